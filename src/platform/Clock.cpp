@@ -1,0 +1,41 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace platform {
+
+double TimeScale() {
+  const char* s = std::getenv("SUITE_TIME_SCALE");
+  if (!s || !*s) return 1.0;
+  char* end = nullptr;
+  double v = std::strtod(s, &end);
+  return (end != s && v > 0 && std::isfinite(v)) ? v : 1.0;
+}
+
+void SetTimeScale(double factor) {
+  setenv("SUITE_TIME_SCALE", std::to_string(factor).c_str(), 1);
+}
+
+int ScaledInterval(int ms) {
+  if (ms <= 0) return 0;
+  double v = std::round(ms * TimeScale());
+  if (v < 1) return 1;
+  if (v > 2147483647.0) return 2147483647;
+  return static_cast<int>(v);
+}
+
+uint32_t GetTickCount() {
+  using namespace std::chrono;
+  return static_cast<uint32_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void Sleep(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ScaledInterval(ms)));
+}
+
+}  // namespace platform

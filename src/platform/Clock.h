@@ -1,0 +1,19 @@
+#pragma once
+// Time seam. Every interval the suite waits for (timers, pauses, time-outs)
+// passes through ScaledInterval, so a test can run long time-outs in
+// milliseconds by setting SUITE_TIME_SCALE (a factor, 1 by default). The
+// factor is read from the environment, which every library copy shares.
+#include <cstdint>
+
+namespace platform {
+
+double TimeScale();
+void SetTimeScale(double factor);
+// ms x scale, rounded, at least 1 for a positive interval.
+int ScaledInterval(int ms);
+// Milliseconds of a monotonic clock (wraps like the system tick count).
+uint32_t GetTickCount();
+// Blocks the calling thread for the scaled interval.
+void Sleep(int ms);
+
+}  // namespace platform

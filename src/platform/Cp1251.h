@@ -1,0 +1,17 @@
+#pragma once
+// Code page 1251 at the file and wire boundaries; UTF-8 everywhere in memory.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// UTF-8 text to code page 1251 bytes; characters with no cp1251 form become '?'.
+std::string ToCp1251(std::string_view utf8);
+// Code page 1251 bytes to UTF-8 text.
+std::string FromCp1251(std::string_view cp1251);
+// One code point (U+0000..U+FFFF) to its cp1251 byte, or -1 when it has none.
+int Cp1251ByteOf(char32_t cp);
+// Upper case of a cp1251 byte (Latin and Cyrillic letters).
+unsigned char Cp1251Upper(unsigned char b);
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// Ini files with the class library's semantics: sections and keys compared
+// without regard to case, every write reaches the disk at once, reads of a
+// missing file or key give the default, booleans "0"/"1". On disk the text is
+// code page 1251 with CRLF line ends; in memory it is UTF-8.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class TIniFile {
+ public:
+  explicit TIniFile(std::string fileName);
+
+  const std::string& FileName() const { return fileName_; }
+
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& def) const;
+  // Decimal, or hexadecimal with a "$" or "0x" prefix; anything else gives def.
+  long long ReadInt64(const std::string& section, const std::string& key, long long def) const;
+  int ReadInteger(const std::string& section, const std::string& key, int def) const;
+  bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+  double ReadFloat(const std::string& section, const std::string& key, double def) const;
+
+  // Writes return false when the file could not be written.
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value);
+  bool WriteInteger(const std::string& section, const std::string& key, long long value);
+  bool WriteBool(const std::string& section, const std::string& key, bool value);
+  bool WriteFloat(const std::string& section, const std::string& key, double value);
+
+  std::vector<std::string> ReadSections() const;
+  std::vector<std::string> ReadSection(const std::string& section) const;  // key names
+  std::vector<std::string> ReadSectionValues(const std::string& section) const;  // "key=value"
+  bool SectionExists(const std::string& section) const;
+  bool ValueExists(const std::string& section, const std::string& key) const;
+  bool EraseSection(const std::string& section);
+  bool DeleteKey(const std::string& section, const std::string& key);
+  void UpdateFile() {}
+
+  // What a key, section or value becomes before it is written: no line
+  // breaks anywhere, no "=" in keys, no "]" in section names, so written
+  // input can never add keys or sections of its own.
+  static std::string CleanSection(const std::string& s);
+  static std::string CleanKey(const std::string& s);
+  static std::string CleanValue(const std::string& s);
+
+ private:
+  std::vector<std::string> Load() const;  // UTF-8 lines
+  bool Save(const std::vector<std::string>& lines) const;
+
+  std::string fileName_;
+};
+
+}  // namespace platform

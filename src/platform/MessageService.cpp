@@ -1,0 +1,198 @@
+#include "platform/MessageService.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QThread>
+#include <QVariant>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/MainThread.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kHandlerProp = "suite.dialogHandler";
+constexpr const char* kContextProp = "suite.dialogContext";
+
+// Without an application object (plain unit tests) the handler lives here.
+TDialogHandler g_handler = nullptr;
+void* g_context = nullptr;
+
+bool CurrentHandler(TDialogHandler* h, void** ctx) {
+  if (auto* app = QCoreApplication::instance()) {
+    QVariant hv = app->property(kHandlerProp);
+    if (hv.isValid() && hv.toULongLong() != 0) {
+      *h = reinterpret_cast<TDialogHandler>(static_cast<uintptr_t>(hv.toULongLong()));
+      *ctx = reinterpret_cast<void*>(static_cast<uintptr_t>(app->property(kContextProp).toULongLong()));
+      return true;
+    }
+  }
+  if (g_handler) {
+    *h = g_handler;
+    *ctx = g_context;
+    return true;
+  }
+  return false;
+}
+
+bool CanShowWidgets() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  return !(qpa && std::strcmp(qpa, "offscreen") == 0);
+}
+
+QMessageBox::StandardButtons ButtonsOf(int buttons) {
+  switch (buttons) {
+    case mbOKCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case mbAbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case mbYesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case mbYesNo: return QMessageBox::Yes | QMessageBox::No;
+    case mbRetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    default: return QMessageBox::Ok;
+  }
+}
+
+int ResultOf(int qtButton) {
+  switch (qtButton) {
+    case QMessageBox::Ok: return mrOk;
+    case QMessageBox::Cancel: return mrCancel;
+    case QMessageBox::Abort: return mrAbort;
+    case QMessageBox::Retry: return mrRetry;
+    case QMessageBox::Ignore: return mrIgnore;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return mrCancel;
+  }
+}
+
+// The answer when nothing can be shown: the first, harmless choice.
+int DefaultAnswer(int buttons) {
+  switch (buttons) {
+    case mbOKCancel: return mrCancel;
+    case mbYesNo: return mrNo;
+    case mbYesNoCancel: return mrCancel;
+    case mbRetryCancel: return mrCancel;
+    case mbAbortRetryIgnore: return mrAbort;
+    default: return mrOk;
+  }
+}
+
+int ShowOnMainThread(const TDialogRequest& req, std::string* answer) {
+  TDialogHandler h = nullptr;
+  void* ctx = nullptr;
+  if (CurrentHandler(&h, &ctx)) {
+    std::vector<char> buf(4096, 0);
+    int r = h(ctx, &req, buf.data(), buf.size());
+    buf.back() = 0;
+    if (answer) *answer = buf.data();
+    return r;
+  }
+  if (!CanShowWidgets()) {
+    std::fprintf(stderr, "[%s] %s\n", req.caption ? req.caption : "", req.text ? req.text : "");
+    if (answer) answer->clear();
+    return req.kind == dkMessage ? DefaultAnswer(req.buttons) : mrCancel;
+  }
+  QString caption = QString::fromUtf8(req.caption ? req.caption : "");
+  QString text = QString::fromUtf8(req.text ? req.text : "");
+  QString extra = QString::fromUtf8(req.extra ? req.extra : "");
+  switch (req.kind) {
+    case dkMessageModeless: {
+      auto* box = new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
+      box->setAttribute(Qt::WA_DeleteOnClose);
+      box->setModal(false);
+      box->show();
+      return mrOk;
+    }
+    case dkSelectDirectory: {
+      QString d = QFileDialog::getExistingDirectory(nullptr, caption, extra);
+      if (answer) *answer = d.toStdString();
+      return d.isEmpty() ? mrCancel : mrOk;
+    }
+    case dkOpenFile:
+    case dkSaveFile: {
+      QString f = req.kind == dkOpenFile
+                      ? QFileDialog::getOpenFileName(nullptr, caption, text, extra)
+                      : QFileDialog::getSaveFileName(nullptr, caption, text, extra);
+      if (answer) *answer = f.toStdString();
+      return f.isEmpty() ? mrCancel : mrOk;
+    }
+    default: {
+      QMessageBox::Icon icon = QMessageBox::NoIcon;
+      if (req.icon == miError) icon = QMessageBox::Critical;
+      else if (req.icon == miQuestion) icon = QMessageBox::Question;
+      else if (req.icon == miWarning) icon = QMessageBox::Warning;
+      else if (req.icon == miInformation) icon = QMessageBox::Information;
+      QMessageBox box(icon, caption, text, ButtonsOf(req.buttons));
+      return ResultOf(box.exec());
+    }
+  }
+}
+
+int Show(const TDialogRequest& req, std::string* answer) {
+  int result = mrCancel;
+  RunOnMainThreadBlocking([&] { result = ShowOnMainThread(req, answer); });
+  return result;
+}
+
+}  // namespace
+
+void InstallDialogHandler(TDialogHandler handler, void* context) {
+  g_handler = handler;
+  g_context = context;
+  if (auto* app = QCoreApplication::instance()) {
+    app->setProperty(kHandlerProp, QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(handler)));
+    app->setProperty(kContextProp, QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(context)));
+  }
+}
+
+void RemoveDialogHandler() { InstallDialogHandler(nullptr, nullptr); }
+
+int MessageBox(const std::string& text, const std::string& caption, int buttons, int icon) {
+  TDialogRequest req{dkMessage, text.c_str(), caption.c_str(), buttons, icon, ""};
+  return Show(req, nullptr);
+}
+
+void ShowMessage(const std::string& text) {
+  std::string caption = QCoreApplication::instance()
+                            ? QCoreApplication::applicationName().toStdString()
+                            : std::string();
+  MessageBox(text, caption, mbOK, miNone);
+}
+
+void ShowMessageModeless(const std::string& text, const std::string& caption) {
+  TDialogRequest req{dkMessageModeless, text.c_str(), caption.c_str(), mbOK, miNone, ""};
+  RunOnMainThread([req, t = text, c = caption]() mutable {
+    req.text = t.c_str();
+    req.caption = c.c_str();
+    ShowOnMainThread(req, nullptr);
+  });
+}
+
+std::string SelectDirectory(const std::string& caption, const std::string& startFolder) {
+  std::string answer;
+  TDialogRequest req{dkSelectDirectory, "", caption.c_str(), mbOK, miNone, startFolder.c_str()};
+  return Show(req, &answer) == mrOk ? answer : std::string();
+}
+
+std::string OpenFileName(const std::string& caption, const std::string& startFolder,
+                         const std::string& filter) {
+  std::string answer;
+  TDialogRequest req{dkOpenFile, startFolder.c_str(), caption.c_str(), mbOK, miNone, filter.c_str()};
+  return Show(req, &answer) == mrOk ? answer : std::string();
+}
+
+std::string SaveFileName(const std::string& caption, const std::string& startFolder,
+                         const std::string& filter) {
+  std::string answer;
+  TDialogRequest req{dkSaveFile, startFolder.c_str(), caption.c_str(), mbOK, miNone, filter.c_str()};
+  return Show(req, &answer) == mrOk ? answer : std::string();
+}
+
+void ReportException(const std::string& what) { MessageBox(what, "Error", mbOK, miError); }
+
+}  // namespace platform

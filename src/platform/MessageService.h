@@ -1,0 +1,60 @@
+#pragma once
+// Every message box, question and file dialog of the suite goes through here.
+// On the main thread it shows the Qt dialog; a test installs a handler that
+// records each request and answers it, so no test ever blocks on a modal box.
+// The handler is kept on the application object, so the copies of this unit
+// inside the run-time libraries reach the same handler as the program.
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+enum TMsgButtons : int { mbOK = 0, mbOKCancel = 1, mbAbortRetryIgnore = 2, mbYesNoCancel = 3,
+                         mbYesNo = 4, mbRetryCancel = 5 };
+enum TMsgIcon : int { miNone = 0, miError = 0x10, miQuestion = 0x20, miWarning = 0x30,
+                      miInformation = 0x40 };
+enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
+                          mrIgnore = 5, mrYes = 6, mrNo = 7 };
+
+enum TDialogKind : int {
+  dkMessage = 0,          // modal box; answer is a TModalResult
+  dkMessageModeless = 1,  // shown without waiting; answer ignored
+  dkSelectDirectory = 2,  // answer text: the folder, empty when cancelled
+  dkOpenFile = 3,         // answer text: the file, empty when cancelled
+  dkSaveFile = 4,
+};
+
+struct TDialogRequest {
+  int kind;
+  const char* text;     // UTF-8
+  const char* caption;  // UTF-8
+  int buttons;
+  int icon;
+  const char* extra;    // start folder, or file filter "Name (*.x)"
+};
+
+// Returns the modal result; for file and folder dialogs writes the chosen
+// path (UTF-8, NUL-terminated) to answer and returns mrOk, or mrCancel.
+using TDialogHandler = int (*)(void* context, const TDialogRequest* request, char* answer,
+                               size_t answerSize);
+
+void InstallDialogHandler(TDialogHandler handler, void* context);
+void RemoveDialogHandler();
+
+int MessageBox(const std::string& text, const std::string& caption, int buttons = mbOK,
+               int icon = miNone);
+void ShowMessage(const std::string& text);  // caption: the application's name
+// A box that does not wait for the operator (used where an exchange must go on).
+void ShowMessageModeless(const std::string& text, const std::string& caption);
+// Empty when cancelled.
+std::string SelectDirectory(const std::string& caption, const std::string& startFolder);
+std::string OpenFileName(const std::string& caption, const std::string& startFolder,
+                         const std::string& filter);
+std::string SaveFileName(const std::string& caption, const std::string& startFolder,
+                         const std::string& filter);
+
+// Shows an exception that reached an event handler, as the class library's
+// default handler did.
+void ReportException(const std::string& what);
+
+}  // namespace platform

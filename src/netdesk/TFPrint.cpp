@@ -9,7 +9,6 @@
 #include <QSpinBox>
 
 #include "netdesk/NetDeskTexts.h"
-#include "netdesk/PrintDateText.h"
 
 namespace netdesk {
 
@@ -120,7 +119,12 @@ void TFPrint::CBArhivtypeChange() {
 
 void TFPrint::ShowPeriod() {
   const TPrintPeriod p = ComputePrintPeriod(PickerDate(), PeriodKind(), CS_DM->value(), false);
-  Label5->setText(Q(Tr(txt::PrintWith) + PrintDateText(p.Start) + Tr(txt::PrintOn) + " " + PrintDateText(p.End)));
+  auto text = [this](const TYmd& d) {
+    SDeviceDateTime dt{static_cast<uint8_t>(d.Day), static_cast<uint8_t>(d.Month),
+                       static_cast<uint8_t>(d.Year - 2000), 0, 0, 0};
+    return DateTimeQZ1.DateToText(dt);
+  };
+  Label5->setText(Q(Tr(txt::PrintWith) + text(p.Start) + Tr(txt::PrintOn) + " " + text(p.End)));
 }
 
 void TFPrint::Button1Click() {

@@ -2,6 +2,7 @@
 // The print dialog of one device module: archive kind, period (a contract
 // month or a number of days from a date), and the edit and error logs to
 // print in addition.
+#include "components/DateTimeQZ.h"
 #include "netdesk/TPrintDialogBase.h"
 
 class QCheckBox;
@@ -25,6 +26,7 @@ class TFPrint : public TPrintDialogBase {
   QLabel* Label6;
   QCheckBox* ChBEdit;
   QCheckBox* ChBError;
+  TDateTimeQZ DateTimeQZ1;
 
   // Days since 30 December 1899 of the picker's last change; 0 = never.
   double PickedDate = 0;

@@ -6,19 +6,9 @@
 #include "components/EDAdd.h"
 #include "platform/Convert.h"
 #include "platform/FormatSettings.h"
+#include "support/Scopes.h"
 
 namespace {
-
-class SeparatorScope {
- public:
-  explicit SeparatorScope(char sep) : old_(platform::FormatSettings().DecimalSeparator) {
-    platform::FormatSettings().DecimalSeparator = sep;
-  }
-  ~SeparatorScope() { platform::FormatSettings().DecimalSeparator = old_; }
-
- private:
-  char old_;
-};
 
 struct InCase {
   const char* what;
@@ -31,7 +21,7 @@ struct InCase {
 }  // namespace
 
 TEST(EDAdd, ValueInAddsTheOffsetAndCutsToTheType) {
-  SeparatorScope sep('.');
+  testsupport::DecimalSeparatorScope sep('.');
   const int64_t high = (int64_t{1} << 32) + 5;  // low 32 bits: 5
   const InCase cases[] = {
       {"uchar wraps", 10, 0, [](TEDAdd& e) { e.EDValueIn(static_cast<unsigned char>(250)); }, "4"},
@@ -62,7 +52,7 @@ TEST(EDAdd, ValueInAddsTheOffsetAndCutsToTheType) {
 }
 
 TEST(EDAdd, RealsUseTheProcessSeparatorBothWays) {
-  SeparatorScope sep(',');
+  testsupport::DecimalSeparatorScope sep(',');
   TEDAdd edit;
   edit.InAdd = 2;
   edit.FloatDigit = 3;

@@ -6,22 +6,12 @@
 
 #include "components/EditDigital.h"
 #include "platform/FormatSettings.h"
+#include "support/Scopes.h"
 #include "support/DialogRecorder.h"
 
 namespace {
 
 // Sets the process-wide decimal separator for one test.
-class SeparatorScope {
- public:
-  explicit SeparatorScope(char sep) : old_(platform::FormatSettings().DecimalSeparator) {
-    platform::FormatSettings().DecimalSeparator = sep;
-  }
-  ~SeparatorScope() { platform::FormatSettings().DecimalSeparator = old_; }
-
- private:
-  char old_;
-};
-
 // One typed key: a printable text, or a key with modifiers.
 struct Typed {
   QString text;
@@ -89,7 +79,7 @@ TEST(EditDigital, KeyFilterPerKind) {
       {deFloat, ',', "1", Text("e"), "1"},
   };
   for (const FilterCase& c : cases) {
-    SeparatorScope sep(c.separator);
+    testsupport::DecimalSeparatorScope sep(c.separator);
     TEditDigital edit;
     edit.DigitalType = c.kind;
     edit.setText(QString::fromUtf8(c.before));
@@ -166,7 +156,7 @@ TEST(EditDigital, RangeControlRefusesDigitsOutOfRange) {
 }
 
 TEST(EditDigital, RangeControlLeavesHexBackspaceSignAndSeparatorAlone) {
-  SeparatorScope sep(',');
+  testsupport::DecimalSeparatorScope sep(',');
   TEditDigital edit;
   edit.ControlOfRange = true;
   edit.MinValue = 5;
@@ -186,7 +176,7 @@ TEST(EditDigital, RangeControlLeavesHexBackspaceSignAndSeparatorAlone) {
 }
 
 TEST(EditDigital, ConversionErrorInKeyHandlerIsReportedNotThrown) {
-  SeparatorScope sep(',');
+  testsupport::DecimalSeparatorScope sep(',');
   auto& rec = testsupport::DialogRecorder::Instance();
   rec.Clear();
   TEditDigital edit;

@@ -14,6 +14,7 @@
 #include "components/FormStatus.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "support/Scopes.h"
 #include "support/TempDir.h"
 
 // A labelled edit as a form would declare it; the form-state file knows it by
@@ -32,23 +33,6 @@ class TLabeledEdit : public QWidget {
 };
 
 namespace {
-
-// Points "next to the program" at a folder of the test's own.
-class ProgramDirScope {
- public:
-  explicit ProgramDirScope(const std::string& dir) {
-    if (const char* old = std::getenv("SUITE_PROGRAM_DIR")) old_ = old, had_ = true;
-    setenv("SUITE_PROGRAM_DIR", dir.c_str(), 1);
-  }
-  ~ProgramDirScope() {
-    if (had_) setenv("SUITE_PROGRAM_DIR", old_.c_str(), 1);
-    else unsetenv("SUITE_PROGRAM_DIR");
-  }
-
- private:
-  std::string old_;
-  bool had_ = false;
-};
 
 QSize Screen() { return QGuiApplication::primaryScreen()->geometry().size(); }
 
@@ -70,7 +54,7 @@ T* Control(QWidget* form, const char* name) {
 class FormStatusTest : public ::testing::Test {
  protected:
   testsupport::TempDir dir;
-  ProgramDirScope scope{dir.Path()};
+  testsupport::ProgramDirScope scope{dir.Path()};
 };
 
 }  // namespace
@@ -78,14 +62,14 @@ class FormStatusTest : public ::testing::Test {
 TEST_F(FormStatusTest, FileSitsNextToTheProgramEvenInADottedFolder) {
   const std::string dotted = dir.File("a.b");
   platform::ForceDirectories(dotted);
-  ProgramDirScope inner(dotted);
+  testsupport::ProgramDirScope inner(dotted);
   TFormStatus status;
   EXPECT_EQ(status.FileName(), dotted + "/components_tests_SP.ini");
 }
 
 TEST_F(FormStatusTest, ReadOnlyProgramFolderFallsBackToUserConfiguration) {
   QStandardPaths::setTestModeEnabled(true);
-  ProgramDirScope inner("/proc");  // no file can be created there, not even by root
+  testsupport::ProgramDirScope inner("/proc");  // no file can be created there, not even by root
   TFormStatus status;
   const std::string config =
       QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();

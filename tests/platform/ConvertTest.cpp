@@ -2,24 +2,10 @@
 
 #include "platform/Convert.h"
 #include "platform/FormatSettings.h"
-
-namespace {
-
-class SeparatorScope {
- public:
-  explicit SeparatorScope(char sep) : old_(platform::FormatSettings().DecimalSeparator) {
-    platform::FormatSettings().DecimalSeparator = sep;
-  }
-  ~SeparatorScope() { platform::FormatSettings().DecimalSeparator = old_; }
-
- private:
-  char old_;
-};
-
-}  // namespace
+#include "support/Scopes.h"
 
 TEST(Convert, TextToRealFollowsTheDecimalSeparator) {
-  SeparatorScope sep(',');
+  testsupport::DecimalSeparatorScope sep(',');
   struct Case {
     const char* text;
     bool ok;
@@ -53,7 +39,7 @@ TEST(Convert, TextToIntegerKeeps32Bits) {
 }
 
 TEST(Convert, RealToText) {
-  SeparatorScope sep('.');
+  testsupport::DecimalSeparatorScope sep('.');
   EXPECT_EQ(platform::FloatToStr(0), "0");
   EXPECT_EQ(platform::FloatToStr(-2.5), "-2.5");
   EXPECT_EQ(platform::FloatToStr(123456789012345.0L), "123456789012345");
@@ -63,6 +49,6 @@ TEST(Convert, RealToText) {
   EXPECT_EQ(platform::FloatToStrFixed(2.0L / 3, 10, 12), "0.666666666700");
   EXPECT_EQ(platform::FloatToStrFixed(-0.0001L, 10, 2), "0.00");
   EXPECT_EQ(platform::FloatToStrFixed(12345678901.0L, 10, 2), "1.23456789E10");
-  SeparatorScope comma(',');
+  testsupport::DecimalSeparatorScope comma(',');
   EXPECT_EQ(platform::FloatToStrFixed(1.5L, 10, 1), "1,5");
 }

@@ -42,7 +42,7 @@ void Wire(QToolButton* button, const char* name, F fn) {
 
 TFR80K47MMain::TFR80K47MMain(QWidget* parent) : QMainWindow(parent) {
   BuildForm();
-  ApplyDeviceDateFormats();
+  DateTimeQZ1.ShowSecond = true;
   for (platform::TTimer* t : {&TimerModemConnect, &TimerUpdataGrups, &Timer3}) t->SetSingleShot(true);
   FR80MSetup = new TFR80MSetup(this);
   FGrups = new TFGrups(this);
@@ -114,16 +114,6 @@ void TFR80K47MMain::BuildForm() {
   connect(Splitter1, &QSplitter::splitterMoved, this,
           [this] { platform::SafeCall("Splitter1Moved", [this] { Splitter1Moved(); }); });
   Wire(Resetting, "ResettingClick", [this] { ResettingClick(); });
-}
-
-void TFR80K47MMain::ApplyDeviceDateFormats() {
-  // Dates and times the desk writes look like the device texts:
-  // day.month.two-digit year and HH:mm:ss.
-  platform::TFormatSettings& f = platform::FormatSettings();
-  f.DateSeparator = '.';
-  f.LongDateFormat = f.ShortDateFormat = "dd/MM/yy";
-  f.TimeSeparator = ':';
-  f.ShortTimeFormat = f.LongTimeFormat = "HH:mm:ss";
 }
 
 void TFR80K47MMain::showEvent(QShowEvent* event) {

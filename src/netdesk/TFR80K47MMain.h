@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "components/DateTimeQZ.h"
 #include "platform/Timer.h"
 
 class QAction;
@@ -67,6 +68,8 @@ class TFR80K47MMain : public QMainWindow {
   QAction* Remove1;
   QAction* Resetting;
   QAction* SetParametrK47;
+  // Its construction sets the process-wide date and time formats.
+  TDateTimeQZ DateTimeQZ1;
   platform::TTimer TimerModemConnect{10};
   platform::TTimer TimerUpdataGrups{1000};
   platform::TTimer Timer3{30000};
@@ -96,7 +99,6 @@ class TFR80K47MMain : public QMainWindow {
 
  private:
   void BuildForm();
-  void ApplyDeviceDateFormats();
   void LoadOrAskSettings();
   bool shown_ = false;
 };

@@ -66,31 +66,22 @@ void TNewDevComPas::SetOpen(bool v) {
   }
 }
 
-void TNewDevComPas::SetDTR(bool v) {
-  if (!Port->GetOpened()) {
-    DTR = false;
+// A closed port keeps the line off; a toggle that fails stores the opposite.
+static void SetLine(TLinkPort* port, bool& stored, bool v, void (TLinkPort::*toggle)(TBreakStatus)) {
+  if (!port->GetOpened()) {
+    stored = false;
     return;
   }
-  DTR = v;
+  stored = v;
   try {
-    Port->ToggleDTR(v ? brSet : brClear);
+    (port->*toggle)(v ? brSet : brClear);
   } catch (...) {
-    DTR = !v;
+    stored = !v;
   }
 }
 
-void TNewDevComPas::SetRTS(bool v) {
-  if (!Port->GetOpened()) {
-    RTS = false;
-    return;
-  }
-  RTS = v;
-  try {
-    Port->ToggleRTS(v ? brSet : brClear);
-  } catch (...) {
-    RTS = !v;
-  }
-}
+void TNewDevComPas::SetDTR(bool v) { SetLine(Port, DTR, v, &TLinkPort::ToggleDTR); }
+void TNewDevComPas::SetRTS(bool v) { SetLine(Port, RTS, v, &TLinkPort::ToggleRTS); }
 
 void TNewDevComPas::SetIrda(bool v) {
   IrDA = v;

@@ -34,6 +34,13 @@ constexpr uint8_t kF149Address = 0xCA;
 
 }  // namespace
 
+bool TZerEdeQZ::SendFrame(uint8_t destination, uint8_t code, const void* params, int paramCount,
+                          uint8_t headerLength, TAnswerRoutine routine) {
+  if (!BuildFrame(destination, code, params, paramCount)) return false;
+  StartRequest(headerLength, std::move(routine));
+  return true;
+}
+
 #define ROUTINE(name) [this](uint8_t* packet) { name(packet); }
 
 void TZerEdeQZ::GetDeviceID() {
@@ -47,102 +54,87 @@ void TZerEdeQZ::GetModuleCounter(uint16_t type) {
     if (OnReceiveModuleCounter) OnReceiveModuleCounter(0);
     return;
   }
-  if (!BuildFrame(SlaveNetAddress, 0x08, nullptr, 0)) return;
-  StartRequest(6, ROUTINE(ReciveMC));
+  SendFrame(SlaveNetAddress, 0x08, nullptr, 0, 6, ROUTINE(ReciveMC));
 }
 
 void TZerEdeQZ::ReadRAM(uint16_t address, uint8_t count) {
   Params p;
   p.U16(address).U8(count);
-  if (!BuildFrame(SlaveNetAddress, 0x10, p.bytes(), p.size())) return;
-  StartRequest(kDataHeader, ROUTINE(ReceivedData));
+  SendFrame(SlaveNetAddress, 0x10, p.bytes(), p.size(), kDataHeader, ROUTINE(ReceivedData));
 }
 
 void TZerEdeQZ::WriteRAM(uint16_t address, uint8_t count, const void* data) {
   Params p;
   p.U16(address).U8(count).Data(data, count);
-  if (!BuildFrame(SlaveNetAddress, 0x20, p.bytes(), p.size())) return;
-  StartRequest(kAckHeader, ROUTINE(OnlyTransmit));
+  SendFrame(SlaveNetAddress, 0x20, p.bytes(), p.size(), kAckHeader, ROUTINE(OnlyTransmit));
 }
 
 void TZerEdeQZ::ReadFlash(uint16_t address, uint8_t count) {
   Params p;
   p.U16(address).U8(count);
-  if (!BuildFrame(SlaveNetAddress, 0x30, p.bytes(), p.size())) return;
-  StartRequest(kDataHeader, ROUTINE(ReceivedData));
+  SendFrame(SlaveNetAddress, 0x30, p.bytes(), p.size(), kDataHeader, ROUTINE(ReceivedData));
 }
 
 void TZerEdeQZ::WriteFlash(uint16_t address, uint8_t count, const void* data) {
   Params p;
   p.U16(address).U8(count).Data(data, count);
-  if (!BuildFrame(SlaveNetAddress, 0x40, p.bytes(), p.size())) return;
-  StartRequest(kAckHeader, ROUTINE(OnlyTransmit));
+  SendFrame(SlaveNetAddress, 0x40, p.bytes(), p.size(), kAckHeader, ROUTINE(OnlyTransmit));
 }
 
 void TZerEdeQZ::ReadFlashLarge(uint32_t address, uint8_t count) {
   Params p;
   p.U32(address).U8(count);
-  if (!BuildFrame(SlaveNetAddress, 0x31, p.bytes(), p.size())) return;
-  StartRequest(kDataHeader, ROUTINE(ReceivedData));
+  SendFrame(SlaveNetAddress, 0x31, p.bytes(), p.size(), kDataHeader, ROUTINE(ReceivedData));
 }
 
 void TZerEdeQZ::WriteFlashLarge(uint32_t address, uint8_t count, const void* data) {
   Params p;
   p.U32(address).U8(count).Data(data, count);
-  if (!BuildFrame(SlaveNetAddress, 0x41, p.bytes(), p.size())) return;
-  StartRequest(kAckHeader, ROUTINE(OnlyTransmit));
+  SendFrame(SlaveNetAddress, 0x41, p.bytes(), p.size(), kAckHeader, ROUTINE(OnlyTransmit));
 }
 
 void TZerEdeQZ::GetCtrSUM(uint16_t value) {
   Params p;
   p.U16(value);
-  if (!BuildFrame(SlaveNetAddress, 0x07, p.bytes(), p.size())) return;
-  StartRequest(kDataHeader, ROUTINE(ReceivedData));
+  SendFrame(SlaveNetAddress, 0x07, p.bytes(), p.size(), kDataHeader, ROUTINE(ReceivedData));
 }
 
 void TZerEdeQZ::GetCtrSUM2618(uint32_t address, uint16_t count) {
   Params p;
   p.U8(static_cast<uint8_t>(address)).U8(static_cast<uint8_t>(address >> 8)).U8(static_cast<uint8_t>(address >> 16));
   p.U16(count);
-  if (!BuildFrame(SlaveNetAddress, 0x0A, p.bytes(), p.size())) return;
-  StartRequest(kDataHeader, ROUTINE(ReceivedData));
+  SendFrame(SlaveNetAddress, 0x0A, p.bytes(), p.size(), kDataHeader, ROUTINE(ReceivedData));
 }
 
 void TZerEdeQZ::SetPassword(uint32_t value) {
   Params p;
   p.U32(value);
-  if (!BuildFrame(SlaveNetAddress, 0x50, p.bytes(), p.size())) return;
-  StartRequest(kAckHeader, ROUTINE(OnlyTransmit));
+  SendFrame(SlaveNetAddress, 0x50, p.bytes(), p.size(), kAckHeader, ROUTINE(OnlyTransmit));
 }
 
 void TZerEdeQZ::IDCOMAND(uint32_t value) { SetPassword(value); }
 
 void TZerEdeQZ::SetTime(const SNextTime* time) {
   if (!time) return;
-  if (!BuildFrame(SlaveNetAddress, 0x51, time, sizeof(SNextTime))) return;
-  StartRequest(kAckHeader, ROUTINE(OnlyTransmit));
+  SendFrame(SlaveNetAddress, 0x51, time, sizeof(SNextTime), kAckHeader, ROUTINE(OnlyTransmit));
 }
 
 void TZerEdeQZ::KeyPress(uint8_t key) {
-  if (!BuildFrame(SlaveNetAddress, 0x53, &key, 1)) return;
-  StartRequest(kAckHeader, ROUTINE(OnlyTransmit));
+  SendFrame(SlaveNetAddress, 0x53, &key, 1, kAckHeader, ROUTINE(OnlyTransmit));
 }
 
 void TZerEdeQZ::GetDisplayData() {
-  if (!BuildFrame(SlaveNetAddress, 0x54, nullptr, 0)) return;
-  StartRequest(kDataHeader, ROUTINE(ReceivedData));
+  SendFrame(SlaveNetAddress, 0x54, nullptr, 0, kDataHeader, ROUTINE(ReceivedData));
 }
 
 void TZerEdeQZ::ClearFlashF149() {
-  if (!BuildFrame(SlaveNetAddress, 0x55, nullptr, 0)) return;
-  StartRequest(kAckHeader, ROUTINE(OnlyTransmit));
+  SendFrame(SlaveNetAddress, 0x55, nullptr, 0, kAckHeader, ROUTINE(OnlyTransmit));
 }
 
 void TZerEdeQZ::WriteFlashF149(uint16_t address, uint8_t count, const void* data) {
   Params p;
   p.U8(count).U16(address).Data(data, count);
-  if (!BuildFrame(kF149Address, 0x5A, p.bytes(), p.size())) return;
-  StartRequest(kAckHeader, ROUTINE(OnlyTransmit));
+  SendFrame(kF149Address, 0x5A, p.bytes(), p.size(), kAckHeader, ROUTINE(OnlyTransmit));
 }
 
 void TZerEdeQZ::Transmitpackage(uint8_t length, const void* data) {

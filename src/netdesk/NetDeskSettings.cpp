@@ -1,0 +1,91 @@
+#include "netdesk/NetDeskSettings.h"
+
+#include <QDateTime>
+
+#include "platform/FormatSettings.h"
+#include "platform/IniFile.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+
+namespace netdesk {
+
+TNetDeskSettings& Settings() {
+  static TNetDeskSettings settings;
+  return settings;
+}
+
+std::string SettingsFilePath() { return platform::JoinPath(platform::ProgramFolder(), kSettingsFileName); }
+
+namespace {
+std::string SlotKey(int i) { return "ConnectCOM" + std::to_string(i + 1); }
+std::string SlotNameKey(int i) { return SlotKey(i) + "_Name"; }
+}  // namespace
+
+TNetDeskSettings LoadSettings(const platform::TIniFile& ini, const std::string& programFolder) {
+  const char* sec = kSettingsSection;
+  TNetDeskSettings s;
+  const std::string baza = platform::JoinPath(programFolder, "Baza");
+  s.PathLib = ini.ReadString(sec, "PathLib", platform::JoinPath(programFolder, "Lib"));
+  s.PathBazaNet = ini.ReadString(sec, "PathBazaNet", baza);
+  s.PathBazaLoger = ini.ReadString(sec, "PathBazaLoger", baza);
+  s.PathBazaZip = ini.ReadString(sec, "PathBazaZip", baza);
+  s.Language = ini.ReadInteger(sec, "Language", 1);
+  for (int i = 0; i < kPortSlots; ++i) {
+    s.ConnectCOM[i] = ini.ReadBool(sec, SlotKey(i), false);
+    s.ConnectCOMName[i] = ini.ReadString(sec, SlotNameKey(i), "COM" + std::to_string(i + 1));
+  }
+  s.ShowDataArhive = ini.ReadInteger(sec, "ShowDataArhive", 0);
+  s.NewConnectTimeOut = ini.ReadInteger(sec, "NewConnectTimeout", 1000);
+  s.NewConnectTimeOutModem = ini.ReadInteger(sec, "NewConnectTimeOutModem", 1000);
+  s.ReadDataTimeOut = ini.ReadInteger(sec, "ReadDataTimeOut", 1000);
+  s.ReadDataTimeOutModem = ini.ReadInteger(sec, "ReadDataTimeOutModem", 3000);
+  s.Amount_of_repetitions = ini.ReadInteger(sec, "Amount_of_repetitions", 5);
+  return s;
+}
+
+void ApplyCancelledDefaults(TNetDeskSettings& s, const std::string& programFolder) {
+  s.PathLib = platform::JoinPath(programFolder, "Lib");
+  s.PathBazaNet = platform::JoinPath(programFolder, "BazaNet");
+  s.PathBazaLoger = platform::JoinPath(programFolder, "BazaLoger");
+  s.PathBazaZip = platform::JoinPath(programFolder, "BazaZip");
+  for (int i = 0; i < kPortSlots; ++i) {
+    s.ConnectCOM[i] = false;
+    s.ConnectCOMName[i] = "COM" + std::to_string(i + 1);
+  }
+  s.ShowDataArhive = 0;
+  s.NewConnectTimeOut = kDefaultSearchTimeOut;
+  s.NewConnectTimeOutModem = kDefaultSearchTimeOut;
+}
+
+bool WriteFirstStart(platform::TIniFile& ini, const TNetDeskSettings& s, const QDateTime& now) {
+  bool ok = true;
+  ok &= ini.WriteString(kCreationSection, "Date", platform::DateToStr(now.date()));
+  ok &= ini.WriteString(kCreationSection, "Time", platform::TimeToStr(now.time()));
+  const char* sec = kSettingsSection;
+  ok &= ini.WriteString(sec, "PathLib", s.PathLib);
+  ok &= ini.WriteString(sec, "PathBazaNet", s.PathBazaNet);
+  ok &= ini.WriteString(sec, "PathBazaLoger", s.PathBazaLoger);
+  ok &= ini.WriteString(sec, "PathBazaZip", s.PathBazaZip);
+  ok &= ini.WriteInteger(sec, "Language", s.Language);
+  for (int i = 0; i < kPortSlots; ++i) {
+    ok &= ini.WriteBool(sec, SlotKey(i), s.ConnectCOM[i]);
+    ok &= ini.WriteString(sec, SlotNameKey(i), s.ConnectCOMName[i]);
+  }
+  ok &= ini.WriteInteger(sec, "ShowDataArhive", s.ShowDataArhive);
+  ok &= ini.WriteInteger(sec, "NewConnectTimeOut", s.NewConnectTimeOut);
+  ok &= ini.WriteInteger(sec, "NewConnectTimeOutModem", s.NewConnectTimeOutModem);
+  ok &= ini.WriteInteger(sec, "ReadDataTimeOut", 1000);
+  ok &= ini.WriteInteger(sec, "ReadDataTimeOutModem", 3000);
+  ok &= ini.WriteInteger(sec, "Amount_of_repetitions", 5);
+  return ok;
+}
+
+void CreateMissingFolders(const TNetDeskSettings& s) {
+  for (const std::string* folder : {&s.PathLib, &s.PathBazaNet, &s.PathBazaLoger, &s.PathBazaZip}) {
+    if (folder->empty() || platform::DirectoryExists(*folder)) continue;
+    if (!platform::ForceDirectories(*folder))
+      platform::MessageBox("Cannot create " + *folder, "Error.", platform::mbOK);
+  }
+}
+
+}  // namespace netdesk

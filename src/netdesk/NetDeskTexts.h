@@ -1,0 +1,99 @@
+#pragma once
+// The desk's own three-language texts (English, Russian, Ukrainian), picked
+// by the current language index. Catalogue texts (by number) are fetched
+// from the message catalogue instead.
+#include <string>
+
+namespace netdesk {
+
+using TTextTriple = const char* const[3];
+
+// The current language's entry of a triple.
+std::string Tr(const TTextTriple& t);
+
+namespace txt {
+
+// Main window.
+inline constexpr const char* kVersion = "Ver.№7.021.004";
+inline constexpr TTextTriple Title = {"NetK47", "NetK47", "Net47"};
+inline constexpr TTextTriple NewConnect = {"New connect", "Новое соединение", "Нове з єднання "};
+inline constexpr TTextTriple UpDateBaza = {"Up date baza", "Обновить данные", "Обновити дані"};
+inline constexpr TTextTriple ViewBaza = {"View baza", "Просмотр базы", "Перегляд бази"};
+inline constexpr TTextTriple Loger = {"Loger", "Адаптер K47A", "Адаптер K47A"};
+inline constexpr TTextTriple ConnectLoger = {"Connect Loger K47A", "Соединение Адаптер K47A",
+                                             " З єднання Адаптер K47A"};
+inline constexpr TTextTriple Setup = {"Setup", "Настройка", "Настройка"};
+inline constexpr TTextTriple Print = {"Print", "Печать", "Друк"};
+inline constexpr TTextTriple Grups = {"Grups", "Группы", "Групи"};
+inline constexpr TTextTriple Resetting = {"Resetting", "Переустановить", "Переустановити"};
+inline constexpr TTextTriple Remove = {"Remove Device ", "Удаление прибора ", "Видалення приладу"};
+inline constexpr TTextTriple SetParametrK47 = {"Set parametrs K47 ", "Установка параметров K47 ",
+                                               "Установлення параметрів K47 "};
+
+// Settings dialog.
+inline constexpr TTextTriple SelectLangvige = {"SelectLangvige", "Выбор языка", "Вибір мови"};
+inline constexpr TTextTriple LangEnglish = {"English", "Английский", "Англiйська"};
+inline constexpr TTextTriple LangRussian = {"Russin", "Русcкий", "Росiйська"};
+inline constexpr TTextTriple LangUkrainian = {"Ukrain", "Украинский", "Українська"};
+inline constexpr TTextTriple Path = {"Path", "Путь", "Шлях"};
+inline constexpr TTextTriple PathLib = {"Path Lib", "Путь к библиотекам", "Шлях до бiблiотек"};
+inline constexpr TTextTriple PathBazaNet = {"Path baza Net", "Путь к базам (Сеть)", "Шлях до баз (Мережа)"};
+inline constexpr TTextTriple PathBazaLoger = {"Path baza Loger", "Путь к базам (Адаптер)",
+                                              "Шлях до баз (Адаптер)"};
+inline constexpr TTextTriple PathZip = {"Path Zip Archive", "Путь к Zip архивам", "Шлях до Zip архiвiв)"};
+inline constexpr TTextTriple ConnectCOM = {"Connect COM", "Соединение через COM", "З єднання через COM"};
+inline constexpr TTextTriple ShowDataArhive = {"Show data arhive", "Вывод данных при просмотре",
+                                               "Виведення даних при перегляді"};
+inline constexpr TTextTriple PeriodAll = {"ALL", "Все", "Все"};
+inline constexpr TTextTriple PeriodPrevious = {"Previous Month", "Прошлый месяц", "Минулий місяць"};
+inline constexpr TTextTriple PeriodNow = {"Now Month", "Текущий месяц", "Поточний місяць"};
+inline constexpr TTextTriple SearchTimeOut = {"Rotational latency of the answer at searching for mS",
+                                              "Время ожидания ответа при поиске мС",
+                                              "Чус очікування відповіді при пошуку мС"};
+
+// Device tree and groups.
+inline constexpr TTextTriple All = {"All", "Все", "Все"};
+inline constexpr TTextTriple Net = {"Net", "Сеть", "Сеть"};
+inline constexpr TTextTriple LogerK47A = {"Loger K47A", "Адаптер K47A", "Адаптер K47A"};
+inline constexpr TTextTriple DeviceR80 = {"Device R80 №", "Прибор R80 №", "Прилад R80 №"};
+inline constexpr TTextTriple K47 = {"K47 №", "K47 №", "K47 №"};
+inline constexpr TTextTriple Module = {"Module №", "Модуль №", "Модуль №"};
+inline constexpr TTextTriple ModuleType = {" type ", " исп. ", " викон. "};
+
+// Polls and library bindings.
+inline constexpr TTextTriple ModemInit = {"Initializang the modem ", "Инициализация модема ",
+                                          "Iніціалiзацiя модему "};
+inline constexpr TTextTriple ModemConnect = {"Modem connect executed ", "Модемная связь  установлена ",
+                                             "Модемний зв'язок встановлений "};
+inline constexpr TTextTriple ModemClosed = {"Modem connect closed ", "Модемная связь  завершена ",
+                                            "Модемний зв'язок завершений "};
+inline constexpr TTextTriple ModemNoCarrier = {"Modem - no connect ( NOCARRIER ) ", "Нет несущей ( NOCARRIER ) ",
+                                               "Модем - 'Нема звязку ( NOCARRIER ) "};
+inline constexpr TTextTriple ModemBusy = {"Modem - BUSY ", "Модем занят ", "Модем - зайнят "};
+inline constexpr TTextTriple DeviceNotFound = {"Device is not found. ", "Прибор не найден. ",
+                                               "Прилад  не знайдений. "};
+inline constexpr TTextTriple NoLibrary = {"Not library is found", "Не найдена библиотека",
+                                          "Не знайдена бібліотека"};
+inline constexpr TTextTriple NoFunction = {"Not function is found ", "Не найдена функция ",
+                                           "Не знайдена функція "};
+inline constexpr TTextTriple ErrorCaption = {"Error ", "Аварий ", "Аварiй "};
+
+// Print dialogs.
+inline constexpr TTextTriple ArhiveType = {"Arhive type", "Тип архива", "Тип архиву"};
+inline constexpr TTextTriple PrintType = {"Print type", "Тип печати", "Тип друку"};
+inline constexpr TTextTriple Begin = {"Begin", "Начало ", "Початок "};
+inline constexpr TTextTriple Month = {"Month", "Месяц ", "Мiсяць"};
+inline constexpr TTextTriple Days = {"days", "дней", "днів"};
+inline constexpr TTextTriple ContractMonth = {"Contract month", "Контрактный месяц", "Контрактний мiсяць"};
+inline constexpr TTextTriple Decade = {"DeKaDaOfContractMonth", "Декада", "Декада"};
+inline constexpr TTextTriple ArchHour = {"Hour ", "Часовой ", "Часові "};
+inline constexpr TTextTriple ArchDay = {"Day ", "Суточный ", "Добові "};
+inline constexpr TTextTriple ArchError = {"Error ", "Аварий ", "Аварiй "};
+inline constexpr TTextTriple ArchEdit = {"Edit ", "Редакций ", "Редакцiй "};
+inline constexpr TTextTriple ArchMonthly = {"Month", "Месячный", "Місячний"};
+inline constexpr TTextTriple InAddition = {"In addition print", "Дополнительлно печатать", "Додатково друкувати"};
+inline constexpr TTextTriple PrintWith = {"Print with ", "Печать с ", "Друк з "};
+inline constexpr TTextTriple PrintOn = {" on ", " по ", " по "};
+
+}  // namespace txt
+}  // namespace netdesk

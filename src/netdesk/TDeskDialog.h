@@ -1,0 +1,27 @@
+#pragma once
+// Base of the desk's modal dialogs. Each dialog is created once and shown
+// many times; ShowModal runs the dialog's FormShow and then the modal loop.
+// A test replaces the modal loop with a hook that drives the dialog's
+// controls and returns the closing result, so nothing ever blocks.
+#include <QDialog>
+#include <functional>
+
+namespace netdesk {
+
+class TDeskDialog : public QDialog {
+ public:
+  explicit TDeskDialog(QWidget* parent = nullptr);
+
+  // What happens when the dialog is shown: texts, lists, remembered state.
+  virtual void FormShow() {}
+
+  // FormShow, then the modal loop (or the installed hook). Returns the
+  // closing result: QDialog::Accepted or QDialog::Rejected.
+  int ShowModal();
+
+  using TModalHook = std::function<int(TDeskDialog&)>;
+  // Process-wide; an empty hook restores the real modal loop.
+  static void SetModalHook(TModalHook hook);
+};
+
+}  // namespace netdesk

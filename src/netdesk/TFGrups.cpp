@@ -1,0 +1,194 @@
+#include "netdesk/TFGrups.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+#include "netdesk/DeviceFolders.h"
+#include "netdesk/NetDeskTexts.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/SafeCall.h"
+
+namespace netdesk {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+void FillCheckList(QListWidget* list, const std::vector<std::string>& items) {
+  list->clear();
+  for (const std::string& s : items) {
+    auto* item = new QListWidgetItem(Q(s), list);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+}
+}  // namespace
+
+TFGrups::TFGrups(QWidget* parent) : TDeskDialog(parent) {
+  setObjectName("FGrups");
+  auto* top = new QVBoxLayout(this);
+  CBGrups1 = new QComboBox(this);
+  CBGrups1->setEditable(true);
+  CBGrups1->setInsertPolicy(QComboBox::NoInsert);
+  top->addWidget(CBGrups1);
+
+  Splitter1 = new QSplitter(this);
+  GLBGrups = new QListWidget(Splitter1);
+  auto* middle = new QWidget(Splitter1);
+  auto* buttons = new QVBoxLayout(middle);
+  BitBtn2 = new QPushButton("<", middle);
+  Button1 = new QPushButton(">", middle);
+  Grups = new QPushButton(middle);
+  buttons->addWidget(BitBtn2);
+  buttons->addWidget(Button1);
+  buttons->addWidget(Grups);
+  buttons->addStretch();
+  GLBGrups1 = new QListWidget(Splitter1);
+  top->addWidget(Splitter1);
+
+  connect(BitBtn2, &QPushButton::clicked, this,
+          [this] { platform::SafeCall("BitBtn2Click", [this] { BitBtn2Click(); }); });
+  connect(Button1, &QPushButton::clicked, this,
+          [this] { platform::SafeCall("Button1Click", [this] { Button1Click(); }); });
+  connect(Grups, &QPushButton::clicked, this,
+          [this] { platform::SafeCall("GrupsClick", [this] { GrupsClick(); }); });
+  connect(CBGrups1, &QComboBox::currentTextChanged, this,
+          [this] { platform::SafeCall("CBGrups1Change", [this] { CBGrups1Change(); }); });
+}
+
+TFGrups::~TFGrups() = default;
+
+void TFGrups::FormShow() {
+  ApplyLanguage();
+  RebuildGroupsFile();
+  FillLists();
+}
+
+void TFGrups::ApplyLanguage() {
+  setWindowTitle(Q(Tr(txt::Grups)));
+  QSignalBlocker block(CBGrups1);
+  CBGrups1->clear();
+  CBGrups1->addItem(Q(Tr(txt::All)));
+  CBGrups1->setCurrentIndex(0);
+  CBGrups1->setEditText(Q(Tr(txt::All)));
+  Grups->setText(Q(Tr(txt::Grups)));
+}
+
+void TFGrups::OpenGroupsFile() {
+  const std::string path = GroupsFilePath(NetFolder);
+  if (!GroupsIni || GroupsIni->FileName() != path) GroupsIni = std::make_unique<platform::TIniFile>(path);
+}
+
+std::string TFGrups::DeviceKey(std::string& folder) {
+  const std::string base = folder;
+  folder = platform::JoinPath(base, "DeviceReestr.ini");
+  std::string serial = platform::TIniFile(folder).ReadString("DeviceInfo", "SerialDevice", "");
+  if (serial.empty()) {
+    folder = platform::JoinPath(base, "K47Reestr.ini");
+    serial = platform::TIniFile(folder).ReadString("DeviceInfo", "SerialDevice", "");
+  }
+  return platform::TIniFile::CleanKey(serial);
+}
+
+void TFGrups::WriteFolderEntries(const std::string& database, const std::string& section) {
+  for (std::string folder : ListDeviceFolders(database)) {
+    DeviceIni = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, "DeviceReestr.ini"));
+    NetIni = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, "K47Reestr.ini"));
+    const std::string key = DeviceKey(folder);
+    GroupsIni->WriteString(section, key + " ", folder);
+  }
+}
+
+void TFGrups::RebuildGroupsFile() {
+  OpenGroupsFile();
+  const std::string all = Tr(txt::All), net = Tr(txt::Net), loger = Tr(txt::LogerK47A);
+  GroupsIni->EraseSection(all);
+  GroupsIni->EraseSection(net);
+  GroupsIni->EraseSection(loger);
+  WriteFolderEntries(NetFolder, all);
+  WriteFolderEntries(NetFolder, net);
+  if (LogerFolder != NetFolder) {
+    WriteFolderEntries(LogerFolder, all);
+    WriteFolderEntries(LogerFolder, loger);
+  }
+}
+
+std::string TFGrups::GroupName() const {
+  return platform::TIniFile::CleanSection(CBGrups1->currentText().toStdString());
+}
+
+void TFGrups::FillLists() {
+  OpenGroupsFile();
+  QSignalBlocker block(CBGrups1);
+  const QString text = CBGrups1->currentText();
+  const int index = CBGrups1->currentIndex();
+  CBGrups1->clear();
+  for (const std::string& s : GroupsIni->ReadSections()) CBGrups1->addItem(Q(s));
+  FillCheckList(GLBGrups1, GroupsIni->ReadSection(Tr(txt::All)));
+  CBGrups1->setCurrentIndex(index < CBGrups1->count() ? index : -1);
+  CBGrups1->setEditText(text);
+  FillCheckList(GLBGrups, GroupsIni->ReadSection(GroupName()));
+}
+
+void TFGrups::BitBtn2Click() {
+  const std::string text = CBGrups1->currentText().toStdString();
+  if (text == Tr(txt::Grups) || text == Tr(txt::All)) return;
+  OpenGroupsFile();
+  const std::string group = GroupName();
+  if (group.empty()) return;
+  const std::string all = Tr(txt::All);
+  for (int i = 0; i < GLBGrups1->count(); ++i) {
+    const QListWidgetItem* item = GLBGrups1->item(i);
+    if (item->checkState() != Qt::Checked) continue;
+    const std::string key = item->text().toStdString();
+    GroupsIni->WriteString(group, key, GroupsIni->ReadString(all, key, ""));
+  }
+  FillLists();
+}
+
+void TFGrups::Button1Click() {
+  const std::string text = CBGrups1->currentText().toStdString();
+  if (text == Tr(txt::All)) return;
+  OpenGroupsFile();
+  if (text != Tr(txt::Grups)) {
+    const std::string group = GroupName();
+    for (int i = 0; i < GLBGrups->count(); ++i) {
+      const QListWidgetItem* item = GLBGrups->item(i);
+      if (item->checkState() == Qt::Checked) GroupsIni->DeleteKey(group, item->text().toStdString());
+    }
+    FillLists();
+    return;
+  }
+  // The first group of the list is never erased, ticked or not.
+  for (int i = 1; i < GLBGrups->count(); ++i) {
+    const QListWidgetItem* item = GLBGrups->item(i);
+    if (item->checkState() == Qt::Checked) GroupsIni->EraseSection(item->text().toStdString());
+  }
+  {
+    QSignalBlocker block(CBGrups1);
+    CBGrups1->clear();
+    for (const std::string& s : GroupsIni->ReadSections()) CBGrups1->addItem(Q(s));
+  }
+  GrupsClick();
+}
+
+void TFGrups::GrupsClick() {
+  std::vector<std::string> names;
+  for (int i = 0; i < CBGrups1->count(); ++i) names.push_back(CBGrups1->itemText(i).toStdString());
+  FillCheckList(GLBGrups, names);
+  QSignalBlocker block(CBGrups1);
+  CBGrups1->setEditText(Q(Tr(txt::Grups)));
+}
+
+void TFGrups::CBGrups1Change() {
+  if (CBGrups1->currentText().isEmpty()) return;
+  FillLists();
+  if (QLineEdit* edit = CBGrups1->lineEdit()) edit->setCursorPosition(edit->text().size());
+}
+
+}  // namespace netdesk

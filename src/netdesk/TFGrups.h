@@ -1,0 +1,64 @@
+#pragma once
+// The groups dialog and the groups file ZazudID.ini in the network database
+// folder: three sections rebuilt from the device folders (all devices, the
+// network database, the logger database, named in the current language) and
+// the operator's own groups, each a copy of entries of the all-devices
+// section (key: serial number, value: the registry file it came from).
+#include <memory>
+#include <string>
+
+#include "netdesk/TDeskDialog.h"
+
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class QSplitter;
+
+namespace platform { class TIniFile; }
+
+namespace netdesk {
+
+class TFGrups : public TDeskDialog {
+ public:
+  explicit TFGrups(QWidget* parent = nullptr);
+  ~TFGrups() override;
+
+  void FormShow() override;
+  void ApplyLanguage();
+  void RebuildGroupsFile();
+  void FillLists();
+  void BitBtn2Click();  // add the ticked devices to the group
+  void Button1Click();  // remove ticked members, or ticked groups
+  void GrupsClick();    // the left list shows the group names
+  void CBGrups1Change();
+
+  // Serial number of a device folder; folder becomes the registry file it
+  // was read from. The text is made safe to stand as an ini key.
+  static std::string DeviceKey(std::string& folder);
+
+  // Section name the combo's text stands for (what the file can hold).
+  std::string GroupName() const;
+
+  platform::TIniFile* GroupsIniFile() const { return GroupsIni.get(); }
+
+  QComboBox* CBGrups1;
+  QListWidget* GLBGrups;   // members of the group, or the group names
+  QListWidget* GLBGrups1;  // every device (keys of the all-devices section)
+  QPushButton* BitBtn2;    // "<"
+  QPushButton* Button1;    // ">"
+  QPushButton* Grups;
+  QSplitter* Splitter1;
+
+  std::unique_ptr<platform::TIniFile> GroupsIni;
+  std::unique_ptr<platform::TIniFile> DeviceIni;
+  std::unique_ptr<platform::TIniFile> NetIni;
+  std::string NetFolder;
+  std::string LogerFolder;
+
+ private:
+  // Opens ZazudID.ini of NetFolder, again when NetFolder has moved.
+  void OpenGroupsFile();
+  void WriteFolderEntries(const std::string& database, const std::string& section);
+};
+
+}  // namespace netdesk

@@ -1,0 +1,124 @@
+// The simulator's slave side on an in-memory transport.
+#include <gtest/gtest.h>
+
+#include "sim/FrameSlave.h"
+
+namespace {
+
+using sim::Bytes;
+using sim::Fault;
+using sim::FrameSlave;
+using sim::LogEntry;
+
+struct SlaveFixture : ::testing::Test {
+  Bytes out;
+  std::vector<Bytes> writes;
+  FrameSlave slave{[this](const uint8_t* d, size_t n) {
+    out.insert(out.end(), d, d + n);
+    writes.emplace_back(d, d + n);
+  }};
+  std::shared_ptr<sim::InstrumentModel> model = sim::MakeModel(0x0B01, 7);
+
+  void SetUp() override { slave.AddModel(model); }
+  void Send(const Bytes& b) { slave.Feed(b.data(), b.size()); }
+};
+
+TEST(FrameBuilding, RequestAndAnswerBytes) {
+  EXPECT_EQ(sim::BuildRequest(7, 0x0F, {}, 0xF0), (Bytes{0x07, 0x01, 0x0F, 0xF0, 0x07, 0x01}));
+  EXPECT_EQ(sim::BuildAnswer(0xF0, {0xAA, 0xBB}, 0x07),
+            (Bytes{0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02}));
+}
+
+TEST_F(SlaveFixture, AnswersIdentificationOfItsOwnAddressOnly) {
+  model->SerialDevice = 123456;
+  Send(sim::BuildRequest(8, 0x0F, {}, 0xF0));
+  EXPECT_TRUE(out.empty());
+  Send(sim::BuildRequest(7, 0x0F, {}, 0xF0));
+  ASSERT_EQ(out.size(), 19u);
+  EXPECT_EQ(out[0], 0xF0);
+  EXPECT_EQ(out[1], 14);
+  EXPECT_EQ(out[2] | (out[3] << 8), 0x0B01);
+  EXPECT_EQ(out[10] | (out[11] << 8) | (out[12] << 16) | (out[13] << 24), 123456);
+  EXPECT_EQ(out[16], 7);
+  EXPECT_EQ(slave.Count(LogEntry::kOtherAddress), 1u);
+  EXPECT_EQ(slave.Frames(LogEntry::kToMaster).back(), out);
+}
+
+TEST_F(SlaveFixture, DropsBadSumAndSkipsWakeBytes) {
+  Bytes bad = sim::BuildRequest(7, 0x0F, {}, 0xF0);
+  bad.back() ^= 1;
+  Send(bad);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(slave.Count(LogEntry::kBadFrame), 1u);
+  Bytes woken{0x00, 0x10, 0x5A};
+  const Bytes req = sim::BuildRequest(7, 0x08, {}, 0xF0);
+  woken.insert(woken.end(), req.begin(), req.end());
+  Send(woken);
+  EXPECT_EQ(out, sim::BuildAnswer(0xF0, {2}, 7));
+}
+
+TEST_F(SlaveFixture, ReadsAndWritesRamAndSparseFlash) {
+  Send(sim::BuildRequest(7, 0x20, {0x48, 0x02, 3, 1, 2, 3}, 0xF0));
+  EXPECT_EQ(out, Bytes{0x06});
+  out.clear();
+  Send(sim::BuildRequest(7, 0x10, {0x48, 0x02, 4}, 0xF0));
+  EXPECT_EQ(out, sim::BuildAnswer(0xF0, {1, 2, 3, 0}, 7));
+  out.clear();
+  Send(sim::BuildRequest(7, 0x41, {0x00, 0x00, 0x01, 0x00, 2, 0x55, 0x66}, 0xF0));
+  out.clear();
+  Send(sim::BuildRequest(7, 0x31, {0xFF, 0xFF, 0x00, 0x00, 4}, 0xF0));
+  EXPECT_EQ(out, sim::BuildAnswer(0xF0, {0xFF, 0x55, 0x66, 0xFF}, 7));
+  EXPECT_EQ(model->Flash.StoredBytes(), 2u);
+}
+
+TEST_F(SlaveFixture, EchoesEveryByteBeforeTheAnswer) {
+  slave.SetEcho(true);
+  const Bytes req = sim::BuildRequest(7, 0x08, {}, 0xF0);
+  Send(req);
+  Bytes expected = req;
+  const Bytes answer = sim::BuildAnswer(0xF0, {2}, 7);
+  expected.insert(expected.end(), answer.begin(), answer.end());
+  EXPECT_EQ(out, expected);
+}
+
+TEST_F(SlaveFixture, FaultsApplyPerRequestThenWearOff) {
+  const Bytes req = sim::BuildRequest(7, 0x08, {}, 0xF0);
+  const Bytes good = sim::BuildAnswer(0xF0, {2}, 7);
+  struct Case {
+    Fault fault;
+    Bytes expected;
+  };
+  Bytes badSum = good;
+  badSum[badSum.size() - 2] ^= 1;
+  Bytes garbage{0x11, 0x22};
+  garbage.insert(garbage.end(), good.begin(), good.end());
+  const std::vector<Case> cases = {
+      {Fault::Drop(), {}},
+      {Fault::BadSum(), badSum},
+      {Fault::Garbage({0x11, 0x22}), garbage},
+      {Fault::Truncate(3), Bytes(good.begin(), good.begin() + 3)},
+  };
+  for (const auto& c : cases) {
+    out.clear();
+    slave.InjectFault(c.fault);
+    Send(req);
+    EXPECT_EQ(out, c.expected) << "fault kind " << c.fault.kind;
+    out.clear();
+    Send(req);
+    EXPECT_EQ(out, good) << "after fault kind " << c.fault.kind;
+  }
+  // A fault for another code leaves this one alone.
+  slave.InjectFault(Fault::Drop().ForCode(0x0F));
+  out.clear();
+  Send(req);
+  EXPECT_EQ(out, good);
+}
+
+TEST_F(SlaveFixture, SplitAnswerGoesOutByteByByte) {
+  slave.InjectFault(Fault::Split(1));
+  Send(sim::BuildRequest(7, 0x08, {}, 0xF0));
+  EXPECT_EQ(writes.size(), 6u);
+  EXPECT_EQ(out, sim::BuildAnswer(0xF0, {2}, 7));
+}
+
+}  // namespace

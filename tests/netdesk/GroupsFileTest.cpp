@@ -1,0 +1,153 @@
+// ZazudID.ini: the rebuilt sections, the operator's groups and the dialog's
+// add and remove commands.
+#include <QComboBox>
+#include <QListWidget>
+
+#include "netdesk/DeskFixture.h"
+#include "netdesk/NetDeskSettings.h"
+#include "netdesk/TFGrups.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+
+using netdesk::Settings;
+using netdesk::TFGrups;
+
+namespace netdesk_test {
+namespace {
+
+class GroupsFileTest : public DeskFixture {
+ protected:
+  void AddDevice(const std::string& db, const std::string& folder, const std::string& serial,
+                 const char* file = "DeviceReestr.ini") {
+    WriteIni(Path(db + "/" + folder + "/" + file), "DeviceInfo", {{"SerialDevice", serial}});
+  }
+  platform::TIniFile Groups(const std::string& db = "net") { return platform::TIniFile(Path(db + "/ZazudID.ini")); }
+  void Tick(QListWidget* list, const std::string& text) {
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->text().toStdString() == text) list->item(i)->setCheckState(Qt::Checked);
+  }
+  std::vector<std::string> Items(QListWidget* list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
+    return out;
+  }
+  void Show(TFGrups& g, const std::string& net, const std::string& loger) {
+    g.NetFolder = Path(net);
+    g.LogerFolder = Path(loger);
+    g.FormShow();
+  }
+  void SetGroup(TFGrups& g, const std::string& name) { g.CBGrups1->setEditText(QString::fromStdString(name)); }
+};
+
+TEST_F(GroupsFileTest, RebuildListsNetAndLoggerFolders) {
+  AddDevice("net", "b&1", "222");
+  AddDevice("net", "A&1", "111");
+  // No serial in DeviceReestr.ini: the corrector network's file gives it.
+  AddDevice("net", "c&1", "", "DeviceReestr.ini");
+  AddDevice("net", "c&1", "1234", "K47Reestr.ini");
+  AddDevice("log", "x&9", "999");
+  Settings().Language = 0;
+  TFGrups g;
+  Show(g, "net", "log");
+
+  platform::TIniFile ini = Groups();
+  EXPECT_EQ(ini.ReadSection("All"), (std::vector<std::string>{"111", "222", "1234", "999"}));
+  EXPECT_EQ(ini.ReadSection("Net"), (std::vector<std::string>{"111", "222", "1234"}));
+  EXPECT_EQ(ini.ReadSection("Loger K47A"), (std::vector<std::string>{"999"}));
+  EXPECT_EQ(ini.ReadString("All", "1234", ""), Path("net/c&1/K47Reestr.ini"));
+  EXPECT_EQ(ini.ReadString("All", "111", ""), Path("net/A&1/DeviceReestr.ini"));
+  EXPECT_EQ(Items(g.GLBGrups1), (std::vector<std::string>{"111", "222", "1234", "999"}));
+
+  // The same folder for both databases: no logger section.
+  TFGrups same;
+  Show(same, "log", "log");
+  EXPECT_EQ(Groups("log").ReadSections(), (std::vector<std::string>{"All", "Net"}));
+}
+
+TEST_F(GroupsFileTest, LanguageChangeLeavesOldSectionsAsGroups) {
+  AddDevice("net", "a", "1");
+  Settings().Language = 0;
+  TFGrups g;
+  Show(g, "net", "net");
+  Settings().Language = 1;
+  g.RebuildGroupsFile();
+  EXPECT_EQ(Groups().ReadSections(), (std::vector<std::string>{"All", "Net", "Все", "Сеть"}));
+}
+
+TEST_F(GroupsFileTest, AddRemoveAndEraseGroups) {
+  for (auto [f, s] : {std::pair{"a", "11"}, {"b", "22"}, {"c", "33"}}) AddDevice("net", f, s);
+  Settings().Language = 0;
+  TFGrups g;
+  Show(g, "net", "net");
+
+  // Adding while "All" is shown does nothing.
+  Tick(g.GLBGrups1, "11");
+  g.BitBtn2Click();
+  EXPECT_EQ(Groups().ReadSections().size(), 2u);
+
+  SetGroup(g, "Boiler ]house\r\n[x]");
+  Tick(g.GLBGrups1, "11");
+  Tick(g.GLBGrups1, "33");
+  g.BitBtn2Click();
+  // The typed name cannot open a section of its own in the file.
+  const std::string group = "Boiler housex";
+  EXPECT_EQ(g.GroupName(), group);
+  EXPECT_EQ(Groups().ReadSection(group), (std::vector<std::string>{"11", "33"}));
+  EXPECT_EQ(Groups().ReadString(group, "33", ""), Path("net/c/DeviceReestr.ini"));
+  EXPECT_EQ(Items(g.GLBGrups), (std::vector<std::string>{"11", "33"}));
+  EXPECT_EQ(Groups().ReadSections().size(), 3u);
+
+  Tick(g.GLBGrups, "11");
+  g.Button1Click();
+  EXPECT_EQ(Groups().ReadSection(group), (std::vector<std::string>{"33"}));
+
+  SetGroup(g, "Second");
+  Tick(g.GLBGrups1, "22");
+  g.BitBtn2Click();
+
+  // The list of groups: the first one is never erased, even ticked.
+  g.GrupsClick();
+  EXPECT_EQ(g.CBGrups1->currentText().toStdString(), "Grups");
+  EXPECT_EQ(Items(g.GLBGrups), (std::vector<std::string>{"All", "Net", group, "Second"}));
+  Tick(g.GLBGrups, "All");
+  Tick(g.GLBGrups, "Second");
+  g.Button1Click();
+  EXPECT_EQ(Groups().ReadSections(), (std::vector<std::string>{"All", "Net", group}));
+  EXPECT_EQ(Items(g.GLBGrups), (std::vector<std::string>{"All", "Net", group}));
+
+  // Removing while "All" is shown does nothing.
+  SetGroup(g, "All");
+  g.FillLists();
+  Tick(g.GLBGrups, "11");
+  g.Button1Click();
+  EXPECT_EQ(Groups().ReadSection("All").size(), 3u);
+}
+
+TEST_F(GroupsFileTest, SerialTextsBecomeSafeKeys) {
+  AddDevice("net", "a", "12=5\r\n[Net]");
+  Settings().Language = 0;
+  TFGrups g;
+  Show(g, "net", "net");
+  EXPECT_EQ(Groups().ReadSections(), (std::vector<std::string>{"All", "Net"}));
+  std::vector<std::string> keys = Groups().ReadSection("All");
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].find_first_of("=[\r\n"), std::string::npos) << keys[0];
+}
+
+TEST_F(GroupsFileTest, GroupsFileFollowsTheNetworkFolder) {
+  AddDevice("net", "a", "11");
+  AddDevice("net2", "b", "22");
+  Settings().Language = 0;
+  TFGrups g;
+  Show(g, "net", "net");
+  // The settings were reset to another network database.
+  Show(g, "net2", "net2");
+  SetGroup(g, "G");
+  Tick(g.GLBGrups1, "22");
+  g.BitBtn2Click();
+  EXPECT_EQ(Groups("net2").ReadSection("G"), (std::vector<std::string>{"22"}));
+  EXPECT_FALSE(Groups("net").SectionExists("G"));
+}
+
+}  // namespace
+}  // namespace netdesk_test

@@ -1,0 +1,172 @@
+// First start (dialog cancelled or accepted), an existing RizAV.ini, and
+// Resetting, through the real main window on a temporary program folder.
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTreeWidget>
+
+#include "netdesk/DeskFixture.h"
+#include "netdesk/NetDeskSettings.h"
+#include "netdesk/SystemPorts.h"
+#include "netdesk/TFR80K47MMain.h"
+#include "netdesk/TFR80MSetup.h"
+#include "platform/Cp1251.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/TextUtil.h"
+#include "support/DialogRecorder.h"
+
+using netdesk::Settings;
+using netdesk::TDeskDialog;
+using netdesk::TFR80MSetup;
+
+namespace netdesk_test {
+namespace {
+
+class StartupSettingsTest : public DeskFixture {
+ protected:
+  std::vector<std::string> SettingsLines() {
+    std::string bytes = testsupport::ReadFileBytes(Path("RizAV.ini"));
+    std::vector<std::string> lines;
+    for (std::string& l : platform::Split(platform::FromCp1251(bytes), '\n')) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      if (!l.empty()) lines.push_back(l);
+    }
+    return lines;
+  }
+};
+
+TEST_F(StartupSettingsTest, CancelledFirstStartWritesTheDefaults) {
+  // The operator picks English and then cancels: the language stays.
+  OnModal([](TDeskDialog& d) {
+    static_cast<TFR80MSetup&>(d).RadioButton1->click();
+    return int(QDialog::Rejected);
+  });
+  netdesk::TFR80K47MMain window;
+  window.FormShow();
+  EXPECT_EQ(modalCount_, 1);
+
+  std::vector<std::string> lines = SettingsLines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "[Date of creation]");
+  EXPECT_TRUE(lines[1].rfind("Date=", 0) == 0 && lines[1].size() == 13) << lines[1];  // dd.mm.yy
+  EXPECT_TRUE(lines[2].rfind("Time=", 0) == 0 && lines[2].size() == 13) << lines[2];  // hh:mm:ss
+  std::vector<std::string> expected = {
+      "[Adjustments Main]",
+      "PathLib=" + Path("Lib"),
+      "PathBazaNet=" + Path("BazaNet"),
+      "PathBazaLoger=" + Path("BazaLoger"),
+      "PathBazaZip=" + Path("BazaZip"),
+      "Language=0"};
+  for (int i = 1; i <= 16; ++i) {
+    expected.push_back("ConnectCOM" + std::to_string(i) + "=0");
+    expected.push_back("ConnectCOM" + std::to_string(i) + "_Name=COM" + std::to_string(i));
+  }
+  for (const char* tail : {"ShowDataArhive=0", "NewConnectTimeOut=3000", "NewConnectTimeOutModem=3000",
+                           "ReadDataTimeOut=1000", "ReadDataTimeOutModem=3000", "Amount_of_repetitions=5"})
+    expected.push_back(tail);
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), expected);
+
+  for (const char* f : {"Lib", "BazaNet", "BazaLoger", "BazaZip"})
+    EXPECT_TRUE(platform::DirectoryExists(Path(f))) << f;
+  EXPECT_EQ(window.windowTitle().toStdString(), "NetK47Ver.№7.021.004");
+  EXPECT_EQ(window.Grups1->text().toStdString(), "Grups");
+}
+
+TEST_F(StartupSettingsTest, AcceptedFirstStartTakesTheDialogsChoices) {
+  netdesk::SetSystemPortsSeam({[] { return std::vector<std::string>{"COM1", "COM3", "COM7"}; },
+                               [](const std::string&) { return false; }});
+  OnModal([this](TDeskDialog& d) {
+    auto& setup = static_cast<TFR80MSetup&>(d);
+    // The dialog ticks the first port itself; the operator ticks the second.
+    EXPECT_EQ(setup.VQCheckListDevicePresence1->item(0)->checkState(), Qt::Checked);
+    setup.VQCheckListDevicePresence1->item(1)->setCheckState(Qt::Checked);
+    setup.RadioButton3->click();
+    setup.Edit2->setText(QString::fromStdString(Path("db/net")));
+    setup.RadioButton5->setChecked(true);
+    setup.EDAdd1->setText("2500");
+    return int(QDialog::Accepted);
+  });
+  netdesk::TFR80K47MMain window;
+  window.FormShow();
+
+  platform::TIniFile ini(Path("RizAV.ini"));
+  const char* sec = "Adjustments Main";
+  EXPECT_EQ(ini.ReadString(sec, "ConnectCOM1", ""), "1");
+  EXPECT_EQ(ini.ReadString(sec, "ConnectCOM2", ""), "1");
+  EXPECT_EQ(ini.ReadString(sec, "ConnectCOM3", ""), "0");
+  EXPECT_EQ(ini.ReadString(sec, "ConnectCOM2_Name", "?"), "COM3");
+  EXPECT_EQ(ini.ReadString(sec, "ConnectCOM3_Name", "?"), "COM7");
+  for (int i = 4; i <= 16; ++i) {
+    EXPECT_EQ(ini.ReadString(sec, "ConnectCOM" + std::to_string(i), ""), "0");
+    EXPECT_TRUE(ini.ValueExists(sec, "ConnectCOM" + std::to_string(i) + "_Name"));
+    EXPECT_EQ(ini.ReadString(sec, "ConnectCOM" + std::to_string(i) + "_Name", "?"), "");
+  }
+  EXPECT_EQ(ini.ReadInteger(sec, "Language", -1), 2);
+  EXPECT_EQ(ini.ReadString(sec, "PathBazaNet", ""), Path("db/net"));
+  EXPECT_TRUE(platform::DirectoryExists(Path("db/net")));
+  EXPECT_EQ(ini.ReadInteger(sec, "ShowDataArhive", -1), 1);
+  EXPECT_EQ(ini.ReadInteger(sec, "NewConnectTimeOut", -1), 2500);
+  EXPECT_EQ(ini.ReadInteger(sec, "NewConnectTimeOutModem", -1), 2500);
+  EXPECT_EQ(window.ShowDataArhive, 1);
+  EXPECT_EQ(window.windowTitle().toStdString(), "Net47Ver.№7.021.004");
+}
+
+TEST_F(StartupSettingsTest, EmptyTimeOutBoxGivesTheDefault) {
+  OnModal([](TDeskDialog& d) {
+    static_cast<TFR80MSetup&>(d).EDAdd1->clear();
+    return int(QDialog::Accepted);
+  });
+  netdesk::TFR80K47MMain window;
+  window.FormShow();
+  EXPECT_EQ(Settings().NewConnectTimeOut, 3000);
+  EXPECT_EQ(platform::TIniFile(Path("RizAV.ini")).ReadInteger("Adjustments Main", "NewConnectTimeOut", -1), 3000);
+}
+
+TEST_F(StartupSettingsTest, ExistingFileIsReadWithDefaultsForMissingKeys) {
+  WriteIni(Path("RizAV.ini"), "Adjustments Main",
+           {{"PathLib", "/opt/lib"}, {"PathBazaNet", Path("net")}, {"Language", "0"},
+            {"NewConnectTimeOut", "2500"}, {"ReadDataTimeOutModem", "4500"}, {"ConnectCOM5", "1"}});
+  netdesk::TFR80K47MMain window;
+  window.FormShow();
+  EXPECT_EQ(modalCount_, 0);
+  const auto& s = Settings();
+  EXPECT_EQ(s.PathLib, "/opt/lib");
+  EXPECT_EQ(s.PathBazaLoger, Path("Baza"));
+  EXPECT_EQ(s.PathBazaZip, Path("Baza"));
+  EXPECT_EQ(s.NewConnectTimeOut, 2500);
+  EXPECT_EQ(s.NewConnectTimeOutModem, 1000);
+  EXPECT_EQ(window.ReadDataTimeOutModem, 4500);
+  EXPECT_EQ(window.Amount_of_repetitions, 5);
+  EXPECT_TRUE(s.ConnectCOM[4]);
+  EXPECT_EQ(s.ConnectCOMName[4], "COM5");
+  EXPECT_EQ(window.windowTitle().toStdString(), "NetK47Ver.№7.021.004");
+}
+
+TEST_F(StartupSettingsTest, ResettingAsksAgainAndReplacesTheFile) {
+  netdesk::TFR80K47MMain window;
+  window.FormShow();  // cancelled: defaults
+  ASSERT_EQ(modalCount_, 1);
+  OnModal([this](TDeskDialog& d) {
+    static_cast<TFR80MSetup&>(d).Edit1->setText(QString::fromStdString(Path("otherlib")));
+    return int(QDialog::Accepted);
+  });
+  window.ResettingClick();
+  EXPECT_EQ(modalCount_, 2);
+  EXPECT_EQ(platform::TIniFile(Path("RizAV.ini")).ReadString("Adjustments Main", "PathLib", ""), Path("otherlib"));
+  EXPECT_EQ(Settings().PathLib, Path("otherlib"));
+}
+
+TEST_F(StartupSettingsTest, TreeKeepsAtLeastTenPixels) {
+  netdesk::TFR80K47MMain window;
+  window.resize(400, 500);
+  window.show();
+  window.Splitter1->setSizes({4, 400});
+  window.Splitter1Moved();
+  EXPECT_EQ(window.Splitter1->sizes()[0], 10);
+}
+
+}  // namespace
+}  // namespace netdesk_test

@@ -1,0 +1,260 @@
+#include "sim/FrameSlave.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/Clock.h"
+
+namespace sim {
+
+namespace {
+bool IsWakeByte(uint8_t b) { return b == 0x00 || b == 0x10 || b == 0x5A; }
+}  // namespace
+
+FrameSlave::FrameSlave(Writer write) : write_(std::move(write)) {}
+
+FrameSlave::~FrameSlave() { Abort(); }
+
+void FrameSlave::AddModel(std::shared_ptr<InstrumentModel> model) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  models_.push_back(std::move(model));
+}
+
+std::shared_ptr<InstrumentModel> FrameSlave::Model(size_t index) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return index < models_.size() ? models_[index] : nullptr;
+}
+
+void FrameSlave::SetEcho(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  echo_ = on;
+}
+
+bool FrameSlave::Echo() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return echo_;
+}
+
+void FrameSlave::SetFrameGap(int ms) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  frameGapMs_ = ms;
+}
+
+void FrameSlave::InjectFault(const Fault& fault) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (fault.times > 0) faults_.push_back(fault);
+}
+
+void FrameSlave::ClearFaults() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  faults_.clear();
+}
+
+void FrameSlave::Abort() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  aborted_ = true;
+  changed_.notify_all();
+}
+
+bool FrameSlave::IsOwnAddress(uint8_t destination, uint8_t code) const {
+  for (const auto& m : models_)
+    if (m->Accepts(destination, code)) return true;
+  return false;
+}
+
+void FrameSlave::AddLog(LogEntry::Direction direction, const Bytes& bytes) {
+  // mutex_ held by the caller
+  log_.push_back({direction, bytes, platform::GetTickCount()});
+  changed_.notify_all();
+}
+
+void FrameSlave::Feed(const uint8_t* data, size_t count) {
+  if (count == 0) return;
+  std::vector<Bytes> frames;
+  bool echo;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    echo = echo_;
+    const uint32_t now = platform::GetTickCount();
+    if (!in_.empty() && static_cast<int>(now - lastByteTick_) > frameGapMs_) {
+      AddLog(LogEntry::kNoise, in_);
+      in_.clear();
+    }
+    lastByteTick_ = now;
+    in_.insert(in_.end(), data, data + count);
+    // Cut complete frames off the front.
+    while (!in_.empty()) {
+      const uint8_t first = in_[0];
+      if (IsWakeByte(first) && !IsOwnAddress(first, in_.size() > 2 ? in_[2] : 0)) {
+        AddLog(LogEntry::kNoise, Bytes{first});
+        in_.erase(in_.begin());
+        continue;
+      }
+      if (in_.size() < 2) break;
+      const size_t n = in_[1];
+      if (n == 0) {
+        AddLog(LogEntry::kNoise, Bytes{first});
+        in_.erase(in_.begin());
+        continue;
+      }
+      const size_t total = n + 5;
+      if (in_.size() < total) break;
+      Bytes frame(in_.begin(), in_.begin() + static_cast<long>(total));
+      in_.erase(in_.begin(), in_.begin() + static_cast<long>(total));
+      const uint16_t sum = FrameSum(frame.data(), total - 2);
+      const uint16_t carried = static_cast<uint16_t>(frame[total - 2] | (frame[total - 1] << 8));
+      if (sum != carried) {
+        AddLog(LogEntry::kBadFrame, frame);
+        continue;
+      }
+      frames.push_back(std::move(frame));
+    }
+  }
+  if (echo) write_(data, count);
+  for (const auto& frame : frames) Dispatch(frame);
+}
+
+void FrameSlave::Idle() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!in_.empty() && static_cast<int>(platform::GetTickCount() - lastByteTick_) > frameGapMs_) {
+    AddLog(LogEntry::kNoise, in_);
+    in_.clear();
+  }
+}
+
+bool FrameSlave::TakeFault(uint8_t code, Fault& out) {
+  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+    if (it->code != -1 && it->code != code) continue;
+    out = *it;
+    if (--it->times <= 0) faults_.erase(it);
+    return true;
+  }
+  return false;
+}
+
+void FrameSlave::Dispatch(const Bytes& frame) {
+  const uint8_t destination = frame[0];
+  const uint8_t code = frame[2];
+  std::shared_ptr<InstrumentModel> model;
+  Fault fault;
+  bool faulty = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& m : models_)
+      if (m->Accepts(destination, code)) { model = m; break; }
+    if (!model) {
+      AddLog(LogEntry::kOtherAddress, frame);
+      return;
+    }
+    AddLog(LogEntry::kFromMaster, frame);
+    faulty = TakeFault(code, fault);
+  }
+  Request request;
+  request.destination = destination;
+  request.code = code;
+  request.params.assign(frame.begin() + 3, frame.end() - 3);
+  request.source = frame[frame.size() - 3];
+  request.frame = frame;
+
+  Reply reply;
+  uint8_t address;
+  {
+    std::lock_guard<std::recursive_mutex> lock(model->Mutex);
+    reply = model->Answer(request);
+    address = model->NetAddress;
+  }
+  Bytes answer;
+  switch (reply.kind) {
+    case Reply::kData: answer = BuildAnswer(request.source, reply.bytes, address); break;
+    case Reply::kAck:
+    case Reply::kRaw: answer = reply.bytes; break;
+    case Reply::kNone: break;
+  }
+  if (!faulty) {
+    if (!answer.empty()) Send(answer, nullptr);
+    return;
+  }
+  switch (fault.kind) {
+    case Fault::kDrop:
+      return;
+    case Fault::kBadSum:
+      if (!answer.empty()) answer[answer.size() >= 2 ? answer.size() - 2 : 0] ^= 0x01;
+      break;
+    case Fault::kGarbage:
+      answer.insert(answer.begin(), fault.bytes.begin(), fault.bytes.end());
+      break;
+    case Fault::kTruncate:
+      answer.resize(std::min<size_t>(answer.size(), static_cast<size_t>(std::max(fault.keep, 0))));
+      break;
+    case Fault::kOverLong: {
+      const int n = std::clamp(fault.lengthByte, 0, 255);
+      answer = BuildAnswer(request.source, Bytes(static_cast<size_t>(n), 0xAB), address);
+      break;
+    }
+    case Fault::kExtraBytes:
+      answer.insert(answer.end(), fault.bytes.begin(), fault.bytes.end());
+      break;
+    case Fault::kDelay:
+      if (!Pause(fault.delayMs)) return;
+      break;
+    case Fault::kSplit:
+      break;
+  }
+  if (!answer.empty()) Send(answer, &fault);
+}
+
+bool FrameSlave::Pause(int ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return aborted_; });
+  return !aborted_;
+}
+
+void FrameSlave::Send(const Bytes& answer, const Fault* fault) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    AddLog(LogEntry::kToMaster, answer);
+  }
+  if (fault && fault->kind == Fault::kSplit) {
+    for (size_t i = 0; i < answer.size(); ++i) {
+      if (i > 0 && !Pause(fault->delayMs)) return;
+      write_(&answer[i], 1);
+    }
+    return;
+  }
+  write_(answer.data(), answer.size());
+}
+
+std::vector<LogEntry> FrameSlave::Log() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return log_;
+}
+
+std::vector<Bytes> FrameSlave::Frames(LogEntry::Direction direction) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<Bytes> out;
+  for (const auto& e : log_)
+    if (e.direction == direction) out.push_back(e.bytes);
+  return out;
+}
+
+void FrameSlave::ClearLog() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  log_.clear();
+}
+
+size_t FrameSlave::Count(LogEntry::Direction direction) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<size_t>(std::count_if(log_.begin(), log_.end(),
+                                           [direction](const LogEntry& e) { return e.direction == direction; }));
+}
+
+bool FrameSlave::WaitFor(LogEntry::Direction direction, size_t count, int timeoutMs) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    return static_cast<size_t>(std::count_if(log_.begin(), log_.end(), [direction](const LogEntry& e) {
+             return e.direction == direction;
+           })) >= count;
+  });
+}
+
+}  // namespace sim

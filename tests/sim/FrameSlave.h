@@ -1,0 +1,126 @@
+#pragma once
+// The slave's side of the frame protocol on any byte transport: feed it the
+// bytes the master sent (Feed), it writes answers through Write. It checks
+// the sum and drops bad frames, answers only its own instruments, can echo
+// every received byte, skips the idle wake byte 0x00 and the IrDA bytes 0x10
+// and 0x5A between frames, applies injected faults per request, and logs
+// every frame both ways.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "sim/InstrumentModel.h"
+
+namespace sim {
+
+// One fault, applied to the next `times` requests (of `code`, or of any code
+// when code is -1) addressed to an instrument of the line.
+struct Fault {
+  enum Kind {
+    kDrop,        // no answer at all
+    kBadSum,      // answer with its sum off by one
+    kSplit,       // answer written one byte at a time, delayMs between bytes
+    kGarbage,     // `bytes` written before the answer
+    kTruncate,    // only the first `keep` bytes of the answer
+    kOverLong,    // a data answer whose length byte is `lengthByte` (with that many data bytes)
+    kDelay,       // answer after delayMs
+    kExtraBytes,  // `bytes` written after the answer
+  };
+  Kind kind = kDrop;
+  int times = 1;
+  int code = -1;
+  int delayMs = 0;
+  int keep = 0;
+  int lengthByte = 253;
+  Bytes bytes;
+
+  static Fault Drop(int times = 1) { return Make(kDrop, times); }
+  static Fault BadSum(int times = 1) { return Make(kBadSum, times); }
+  static Fault Split(int delayMs) { Fault f = Make(kSplit, 1); f.delayMs = delayMs; return f; }
+  static Fault Garbage(Bytes lead) { Fault f = Make(kGarbage, 1); f.bytes = std::move(lead); return f; }
+  static Fault Truncate(int keep) { Fault f = Make(kTruncate, 1); f.keep = keep; return f; }
+  static Fault OverLong(int lengthByte = 253) { Fault f = Make(kOverLong, 1); f.lengthByte = lengthByte; return f; }
+  static Fault Delay(int delayMs) { Fault f = Make(kDelay, 1); f.delayMs = delayMs; return f; }
+  static Fault Extra(Bytes tail) { Fault f = Make(kExtraBytes, 1); f.bytes = std::move(tail); return f; }
+  // Restricts the fault to requests with this command code.
+  Fault& ForCode(int c) { code = c; return *this; }
+  Fault& Times(int n) { times = n; return *this; }
+
+ private:
+  static Fault Make(Kind k, int t) { Fault f; f.kind = k; f.times = t; return f; }
+};
+
+struct LogEntry {
+  enum Direction {
+    kFromMaster,  // a request frame with a good sum
+    kToMaster,    // an answer as written (whole, also when split)
+    kBadFrame,    // a frame with a wrong sum, dropped
+    kOtherAddress,// a good frame for another address, ignored
+    kNoise,       // bytes skipped between frames (wake bytes, stale partial frames)
+  };
+  Direction direction;
+  Bytes bytes;
+  uint32_t tick;  // platform::GetTickCount() when logged
+};
+
+class FrameSlave {
+ public:
+  using Writer = std::function<void(const uint8_t* data, size_t count)>;
+
+  explicit FrameSlave(Writer write);
+  ~FrameSlave();
+
+  // Instruments on the line (several may share one line, each on its address).
+  void AddModel(std::shared_ptr<InstrumentModel> model);
+  std::shared_ptr<InstrumentModel> Model(size_t index = 0) const;
+
+  // Echo every received byte back at once (wired lines and IrDA adapters).
+  void SetEcho(bool on);
+  bool Echo() const;
+  // A partial frame older than this (real milliseconds) is dropped as noise.
+  void SetFrameGap(int ms);
+
+  void InjectFault(const Fault& fault);
+  void ClearFaults();
+
+  // Called by the transport.
+  void Feed(const uint8_t* data, size_t count);
+  // Drops a stale partial frame; call when the line has been quiet.
+  void Idle();
+  // Wakes a delayed answer so the transport can stop.
+  void Abort();
+
+  std::vector<LogEntry> Log() const;
+  std::vector<Bytes> Frames(LogEntry::Direction direction) const;
+  void ClearLog();
+  // Waits (real time) until `count` entries of `direction` are logged.
+  bool WaitFor(LogEntry::Direction direction, size_t count, int timeoutMs) const;
+  size_t Count(LogEntry::Direction direction) const;
+
+ private:
+  void Parse();
+  void Dispatch(const Bytes& frame);
+  void Send(const Bytes& answer, const Fault* fault);
+  bool Pause(int ms);
+  bool TakeFault(uint8_t code, Fault& out);
+  bool IsOwnAddress(uint8_t destination, uint8_t code) const;
+  void AddLog(LogEntry::Direction direction, const Bytes& bytes);
+
+  Writer write_;
+  std::vector<std::shared_ptr<InstrumentModel>> models_;
+  bool echo_ = false;
+  int frameGapMs_ = 100;
+  Bytes in_;
+  uint32_t lastByteTick_ = 0;
+  std::deque<Fault> faults_;
+  std::vector<LogEntry> log_;
+  bool aborted_ = false;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+};
+
+}  // namespace sim

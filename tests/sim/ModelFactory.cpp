@@ -1,0 +1,25 @@
+// Identity defaults of the simulated instruments by type code. Richer models
+// of a type (with their records in RAM and flash) are added here.
+#include "sim/InstrumentModel.h"
+
+namespace sim {
+
+namespace {
+bool TwoModules(uint16_t type) {
+  const int high = type >> 8;
+  return high == 0x10 || high == 0x14 || high == 0x0B;
+}
+}  // namespace
+
+std::unique_ptr<InstrumentModel> MakeModel(uint16_t typeDevice, uint8_t netAddress) {
+  auto model = std::make_unique<InstrumentModel>(typeDevice, netAddress);
+  model->ModuleCount = TwoModules(typeDevice) ? 2 : 1;
+  // Distinct, recognisable identities per type; tests override what they check.
+  model->VersionDevice = static_cast<uint16_t>(100 + (typeDevice & 0xFF));
+  model->IDDevice = 0x1000u + typeDevice;
+  model->SerialDevice = 100000u + typeDevice;
+  model->ConditionDevice = 0x0000;
+  return model;
+}
+
+}  // namespace sim

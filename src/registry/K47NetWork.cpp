@@ -60,18 +60,13 @@ TK47NetWork::TK47NetWork(const std::string& deviceFolder, TLangvige* langvige,
   readFive(admin, "LastEditAdmin");
   readFive(oper, "LastEditOperator");
   AutoRead = ini.ReadBool(kSectionDeviceInfo, "AutoRead", false);
-  IntervalAutoread = ini.ReadInteger(kSectionDeviceInfo, "IntervalAutoread", 0);
-  AutoReadTime = ini.ReadInteger(kSectionDeviceInfo, "AutoReadTime", 0);
-  NextAutoReadTime = ini.ReadInteger(kSectionDeviceInfo, "NextAutoReadTime", 0);
-  ReadInfo = ini.ReadInteger(kSectionDeviceInfo, "ReadInfo", 1);
-  ReadLogHoure = ini.ReadInteger(kSectionDeviceInfo, "ReadLogHoure", 1);
-  ReadLogDay = ini.ReadInteger(kSectionDeviceInfo, "ReadLogDay", 1);
-  ReadLogError = ini.ReadInteger(kSectionDeviceInfo, "ReadLogError", 1);
-  ReadLogEdit = ini.ReadInteger(kSectionDeviceInfo, "ReadLogEdit", 1);
-  ReadLogUser = ini.ReadInteger(kSectionDeviceInfo, "ReadLogUser", 1);
-  ViewUserComment = ini.ReadInteger(kSectionDeviceInfo, "ViewUserComment", 0);
-  ViewDataRead = ini.ReadInteger(kSectionDeviceInfo, "ViewDataRead", 1);
-  ViewNameK47 = ini.ReadInteger(kSectionDeviceInfo, "ViewNameK47", 1);
+  ReadIntegerKeys(ini, kSectionDeviceInfo,
+                  {{"IntervalAutoread", &IntervalAutoread, 0}, {"AutoReadTime", &AutoReadTime, 0},
+                   {"NextAutoReadTime", &NextAutoReadTime, 0}, {"ReadInfo", &ReadInfo, 1},
+                   {"ReadLogHoure", &ReadLogHoure, 1}, {"ReadLogDay", &ReadLogDay, 1},
+                   {"ReadLogError", &ReadLogError, 1}, {"ReadLogEdit", &ReadLogEdit, 1},
+                   {"ReadLogUser", &ReadLogUser, 1}, {"ViewUserComment", &ViewUserComment, 0},
+                   {"ViewDataRead", &ViewDataRead, 1}, {"ViewNameK47", &ViewNameK47, 1}});
   UserComment = ini.ReadString(kSectionDeviceInfo, "UserComment", "");
   UserDateRead = ini.ReadString(kSectionDeviceInfo, "UserDateRead", "--/--/-- --:--");
 }

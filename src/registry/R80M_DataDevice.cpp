@@ -30,16 +30,12 @@ TR80M_DataDevice::TR80M_DataDevice(const std::string& rootFolder,
   ReadDataTimeOut = ini.ReadInteger(kSectionDeviceConnect, "ReadDataTimeOut", 1000);
   TelephonNumber = ini.ReadString(kSectionDeviceConnect, "TelephonNumber", "");
   Speed4800 = ini.ReadBool(kSectionDeviceInfo, "Speed4800", true);
-  ReadInfo = ini.ReadInteger(kSectionDeviceInfo, "ReadInfo", 1);
-  ReadLogHoure = ini.ReadInteger(kSectionDeviceInfo, "ReadLogHoure", 1);
-  ReadLogDay = ini.ReadInteger(kSectionDeviceInfo, "ReadLogDay", 1);
-  ReadLogError = ini.ReadInteger(kSectionDeviceInfo, "ReadLogError", 1);
-  ReadLogEdit = ini.ReadInteger(kSectionDeviceInfo, "ReadLogEdit", 1);
-  ReadLogUser = ini.ReadInteger(kSectionDeviceInfo, "ReadLogUser", 1);
-  ReadLogMonth = ini.ReadInteger(kSectionDeviceInfo, "ReadLogMonth", 1);
-  ViewUserComment = ini.ReadInteger(kSectionDeviceInfo, "ViewUserComment", 0);
-  ViewDataRead = ini.ReadInteger(kSectionDeviceInfo, "ViewDataRead", 1);
-  ViewNameK47 = ini.ReadInteger(kSectionDeviceInfo, "ViewNameK47", 1);
+  ReadIntegerKeys(ini, kSectionDeviceInfo,
+                  {{"ReadInfo", &ReadInfo, 1}, {"ReadLogHoure", &ReadLogHoure, 1},
+                   {"ReadLogDay", &ReadLogDay, 1}, {"ReadLogError", &ReadLogError, 1},
+                   {"ReadLogEdit", &ReadLogEdit, 1}, {"ReadLogUser", &ReadLogUser, 1},
+                   {"ReadLogMonth", &ReadLogMonth, 1}, {"ViewUserComment", &ViewUserComment, 0},
+                   {"ViewDataRead", &ViewDataRead, 1}, {"ViewNameK47", &ViewNameK47, 1}});
   UserNameComment = ini.ReadString(kSectionDeviceInfo, "UserNameComment", "");
   NameFirm = ini.ReadString(kSectionDeviceInfo, "NameFirm", "");
   UserDateRead = ini.ReadString(kSectionDeviceInfo, "UserDateRead", "--/--/-- --:--");

@@ -24,15 +24,10 @@ TR80M_DataModule::TR80M_DataModule(const std::string& deviceFolder,
   ModuleNumber = ini.ReadInteger(kSectionModule, "ModuleNumber", 1);
   VorM = ini.ReadBool(kSectionModule, "VorM", true);
   SiorSGS = ini.ReadBool(kSectionModule, "SiorSGS", true);
-  TSA = ini.ReadInteger(kSectionModule, "TSA", 255);
-  TSB = ini.ReadInteger(kSectionModule, "TSB", 255);
-  TSC = ini.ReadInteger(kSectionModule, "TSC", 255);
-  TSD = ini.ReadInteger(kSectionModule, "TSD", 255);
-  TSE = ini.ReadInteger(kSectionModule, "TSE", 255);
-  TSF = ini.ReadInteger(kSectionModule, "TSF", 255);
-  FSA = ini.ReadInteger(kSectionModule, "FSA", 255);
-  FSB = ini.ReadInteger(kSectionModule, "FSB", 255);
-  FSC = ini.ReadInteger(kSectionModule, "FSC", 255);
+  ReadIntegerKeys(ini, kSectionModule,
+                  {{"TSA", &TSA, 255}, {"TSB", &TSB, 255}, {"TSC", &TSC, 255}, {"TSD", &TSD, 255},
+                   {"TSE", &TSE, 255}, {"TSF", &TSF, 255}, {"FSA", &FSA, 255}, {"FSB", &FSB, 255},
+                   {"FSC", &FSC, 255}});
   TConst = static_cast<float>(ini.ReadFloat(kSectionModule, "TConst", 0));
   Accumulative = ini.ReadBool(kSectionModule, "Accumulative", false);
   Version = static_cast<std::uint16_t>(ini.ReadInteger(kSectionDeviceInfo, "Version", 0));

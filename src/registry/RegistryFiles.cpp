@@ -17,6 +17,11 @@ std::string DeviceFolderName(const std::string& serialText, const std::string& i
 
 std::string ModuleFolderName(int moduleNumber) { return "#" + std::to_string(moduleNumber); }
 
+void ReadIntegerKeys(const platform::TIniFile& ini, const std::string& section,
+                     std::initializer_list<TIntegerKey> keys) {
+  for (const TIntegerKey& k : keys) *k.Field = ini.ReadInteger(section, k.Key, k.Default);
+}
+
 std::vector<std::string> ReadNotes(const platform::TIniFile& ini) {
   std::vector<std::string> notes;
   for (int k = 0; k <= 254; ++k) {

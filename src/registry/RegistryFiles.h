@@ -3,6 +3,7 @@
 // number and identifier, with a subfolder per module. What every reader and
 // writer of the registry files shares.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,17 @@ std::string DeviceFolderName(std::uint32_t serial, std::uint32_t identifier);
 std::string DeviceFolderName(const std::string& serialText, const std::string& identifierText);
 // "#<k>": the folder of module k.
 std::string ModuleFolderName(int moduleNumber);
+
+// One integer key and the field it fills.
+struct TIntegerKey {
+  const char* Key;
+  std::int32_t* Field;
+  std::int32_t Default;
+};
+// Reads each key of `section` into its field (default on a missing or
+// malformed value).
+void ReadIntegerKeys(const platform::TIniFile& ini, const std::string& section,
+                     std::initializer_list<TIntegerKey> keys);
 
 // [Notes] "0" ... "254", up to the first empty value.
 std::vector<std::string> ReadNotes(const platform::TIniFile& ini);

@@ -26,7 +26,9 @@
 // The exact class is the one the meta-object reports, so a subclass declared
 // with Q_OBJECT (TEDAdd) does not match its base; a widget class named with
 // the file's own name ("TCSpinEdit", "TEdit", "TComboBox") matches as well.
-// Only named controls of the form's own window count; Qt's internal parts
+// Left and Top are the window's position with its frame (QWidget::pos), Width
+// and Height the size Qt resizes, so a save and a restore give back the same
+// geometry. Only named controls of the form's own window count; Qt's internal parts
 // (names starting "qt_", such as a spin box's line edit) never do.
 
 namespace {

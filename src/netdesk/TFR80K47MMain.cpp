@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "components/FormStatus.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/TFGrups.h"
@@ -95,6 +96,9 @@ void TFR80K47MMain::BuildForm() {
   layout->addWidget(Splitter1, 1);
   setCentralWidget(central);
 
+  FormStatus1 = new TFormStatus(this);
+  FormStatus1->SP_Left = FormStatus1->SP_Top = FormStatus1->SP_Width = FormStatus1->SP_Height = true;
+
   LStatus = new QLabel("OK", this);
   LStatus->setProperty("Tag", 800);
   statusBar()->addWidget(LStatus, 1);
@@ -128,7 +132,7 @@ void TFR80K47MMain::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void TFR80K47MMain::FormClose() {}
+void TFR80K47MMain::FormClose() { FormStatus1->SaveSizePosition(); }
 
 void TFR80K47MMain::Splitter1Moved() {
   QList<int> sizes = Splitter1->sizes();
@@ -145,6 +149,7 @@ void TFR80K47MMain::ResettingClick() {
 }
 
 void TFR80K47MMain::FormShow() {
+  FormStatus1->SetSizePosition();
   SBNewConnect->setEnabled(true);
   SBBreak->setEnabled(true);
   SBView->setEnabled(false);

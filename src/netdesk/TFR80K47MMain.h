@@ -20,6 +20,7 @@ class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TFormStatus;
 
 namespace platform { class TIniFile; }
 
@@ -68,6 +69,7 @@ class TFR80K47MMain : public QMainWindow {
   QAction* Remove1;
   QAction* Resetting;
   QAction* SetParametrK47;
+  TFormStatus* FormStatus1;
   // Its construction sets the process-wide date and time formats.
   TDateTimeQZ DateTimeQZ1;
   platform::TTimer TimerModemConnect{10};

@@ -55,6 +55,12 @@ int StrToInt(const std::string& text) {
   return static_cast<int>(v);
 }
 
+long long StrToInt64(const std::string& text) {
+  long long v = 0;
+  if (!ParseInt(text, &v)) throw EConvertError("'" + text + "' is not a valid integer value");
+  return v;
+}
+
 long double StrToFloat(const std::string& text) {
   const std::string s = Trim(text);
   const char sep = Separator();

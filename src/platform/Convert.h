@@ -16,6 +16,8 @@ class EConvertError : public std::runtime_error {
 // blanks around allowed. Raises EConvertError "'<text>' is not a valid integer
 // value" for anything else or a value outside 32 bits.
 int StrToInt(const std::string& text);
+// The same for 64-bit integers.
+long long StrToInt64(const std::string& text);
 // Real: optional sign, digits with the current decimal separator, optional
 // exponent; blanks around allowed. Raises EConvertError "'<text>' is not a
 // valid floating point value".

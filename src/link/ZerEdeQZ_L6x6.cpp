@@ -13,11 +13,11 @@ TZerEdeQZ_L6x6::TZerEdeQZ_L6x6(void* Owner) : R80ReadsV2<TZerEdeQZ, R80LoggerLog
 
 void TZerEdeQZ_L6x6::ReadModuleCouter() {
   if (BuildFrame(SlaveNetAddress, 0x80, nullptr, 0))
-    StartRequest(6, [this](uint8_t* packet) { ModuleCounterAnswer(packet); });
+    StartRequest(6, [this](uint8_t* packet) { ReceivedModuleCounter(packet); });
 }
 
 // [master][1][count][address][sum]: the count is taken without a sum test.
-void TZerEdeQZ_L6x6::ModuleCounterAnswer(uint8_t* packet) {
+void TZerEdeQZ_L6x6::ReceivedModuleCounter(uint8_t* packet) {
   if (ReceiveState == 0) {
     ReceiveState = 1;
     SetPacketLength(6);

@@ -85,7 +85,7 @@ class TZerEdeQZ_L6x6 : public R80ReadsV2<TZerEdeQZ, R80LoggerLogLayout> {
  private:
   void ReadStored(unsigned B, uint16_t offset, void* image, size_t size, std::vector<uint8_t> pieces,
                   std::function<void()> fire);
-  void ModuleCounterAnswer(uint8_t* packet);
+  void ReceivedModuleCounter(uint8_t* packet);
   void ReadFlashRing(V2Kind kind, uint32_t capacity, uint32_t width, unsigned base, uint32_t counter,
                      unsigned last, int count);
 };

@@ -58,8 +58,8 @@ class Bench {
   }
   ~Bench() { link.SetOpen(false); }
 
-  std::vector<Bytes> Requests() const { return dev.Slave().Frames(sim::LogEntry::kFromMaster); }
-  size_t RequestCount() const { return dev.Slave().Count(sim::LogEntry::kFromMaster); }
+  std::vector<Bytes> Requests() { return dev.Slave().Frames(sim::LogEntry::kFromMaster); }
+  size_t RequestCount() { return dev.Slave().Count(sim::LogEntry::kFromMaster); }
   static bool Wait(const std::function<bool()>& cond, int ms = 10000) { return linktest::WaitUntil(cond, ms); }
   Bytes Flash(uint32_t address, size_t count) {
     std::lock_guard<std::recursive_mutex> lock(model->Mutex);

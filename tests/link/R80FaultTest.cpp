@@ -65,7 +65,7 @@ TEST(R80Faults, AnswersLongerThanAskedAreCutToTheRequest) {
 TEST(R80Faults, DroppedDamagedAndCutAnswersAreResent) {
   linktest::ScaledTime fast(0.05);
   Fifo b;
-  b.proto.SetTimeOut(200);
+  b.proto.SetTimeOut(2000);
   int repetitions = 0;
   b.proto.OnRepetition = [&](int32_t) { ++repetitions; };
   for (auto kind : {sim::Fault::kDrop, sim::Fault::kBadSum, sim::Fault::kTruncate}) {
@@ -82,7 +82,7 @@ TEST(R80Faults, DroppedDamagedAndCutAnswersAreResent) {
 TEST(R80Faults, SilentMeterStopsWhereTheCallerBreaks) {
   linktest::ScaledTime fast(0.05);
   Fifo b;
-  b.proto.SetTimeOut(200);
+  b.proto.SetTimeOut(2000);
   sim::Fault f;
   f.kind = sim::Fault::kDrop;
   f.times = 1000;

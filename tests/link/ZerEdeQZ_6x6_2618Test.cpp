@@ -16,35 +16,29 @@ using namespace r80test;
 using M2618 = Bench<TZerEdeQZ_6x6_2618>;
 using sim::R80MeterModel;
 
+// A logger's V2 log read goes to the meter's layout until a 2618 object is
+// made, and to the 2618 layout after. Exits 0 when all of it holds.
+void LogAreasFollowThe2618Constructor() {
+  bool ok = FlashAddressMap2618[174] == 468328 && FlashAddressMap2618[175] == 476248;
+  {
+    Bench<TZerEdeQZ_L6x6, sim::R80LoggerModel> b(std::make_shared<sim::R80LoggerModel>());
+    int events = 0;
+    b.proto.OnErrorH1V2 = [&](SHead*) { ++events; };
+    b.proto.GetErrorH1V2();
+    ok = ok && b.Wait([&] { return events == 1; }) && b.Requests().back() == FlashRead(468328, 16, 203);
+    { TZerEdeQZ_6x6_2618 meter; }
+    ok = ok && FlashAddressMap2618[174] == 872448 && FlashAddressMap2618[175] == 917504;
+    ok = ok && FlashAddressMap[174] == 468328;
+    b.proto.GetErrorH1V2();
+    ok = ok && b.Wait([&] { return events == 2; }) && b.Requests().back() == FlashRead(872448, 16, 203);
+  }
+  std::exit(ok ? 0 : 1);
+}
+
 // Runs in a process of its own, so no earlier test has built a 2618 object.
 TEST(Map2618DeathTest, ConstructingOneMovesTheLogAreasForEveryUser) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        bool ok = FlashAddressMap2618[174] == 468328 && FlashAddressMap2618[175] == 476248;
-        // A logger's V2 log read goes to the meter's layout first ...
-        sim::R80LoggerModel* model = nullptr;
-        {
-          auto m = std::make_shared<sim::R80LoggerModel>();
-          model = m.get();
-          Bench<TZerEdeQZ_L6x6, sim::R80LoggerModel> b(m);
-          int events = 0;
-          b.proto.OnErrorH1V2 = [&](SHead*) { ++events; };
-          b.proto.GetErrorH1V2();
-          ok = ok && b.Wait([&] { return events == 1; }) && b.Requests().back() == FlashRead(468328, 16, 203);
-          {
-            TZerEdeQZ_6x6_2618 meter;
-          }
-          ok = ok && FlashAddressMap2618[174] == 872448 && FlashAddressMap2618[175] == 917504;
-          ok = ok && FlashAddressMap[174] == 468328;
-          // ... and to the 2618 layout once a 2618 object was made.
-          b.proto.GetErrorH1V2();
-          ok = ok && b.Wait([&] { return events == 2; }) && b.Requests().back() == FlashRead(872448, 16, 203);
-        }
-        (void)model;
-        std::exit(ok ? 0 : 1);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(LogAreasFollowThe2618Constructor(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(R80Meter2618, PointerTablesAndEVh) {

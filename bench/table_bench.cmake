@@ -1,0 +1,1 @@
+set(SUITE_BENCH_LINKS_table_bench suite_components)

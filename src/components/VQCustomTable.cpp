@@ -1,0 +1,424 @@
+#include "components/VQCustomTable.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Cp1251.h"
+#include "platform/FileLock.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+
+namespace {
+
+// Far above any record of the suite (the largest is a few kilobytes); a
+// description that claims more is treated as damaged, not allocated.
+constexpr int64_t kMaxRecordSize = 16 * 1024 * 1024;
+
+const char kCaptionError[] = "Ошибка.";
+
+// The base name must name a file directly inside Path.
+bool IsPlainName(const std::string& name) { return platform::SafeName(name) == name; }
+
+bool ReadAt(int fd, void* buffer, size_t size, off_t offset, size_t* got = nullptr) {
+  size_t done = 0;
+  auto* p = static_cast<uint8_t*>(buffer);
+  while (done < size) {
+    ssize_t n = pread(fd, p + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (got) *got = done;
+  return done == size;
+}
+
+bool WriteAt(int fd, const void* buffer, size_t size, off_t offset) {
+  size_t done = 0;
+  const auto* p = static_cast<const uint8_t*>(buffer);
+  while (done < size) {
+    ssize_t n = pwrite(fd, p + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+int64_t FileSize(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+
+// Opens and locks without waiting; -1 when either fails.
+int OpenLocked(const std::string& path, int flags, platform::TLockKind lock) {
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (!platform::TryLockFile(fd, lock)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) {
+    platform::UnlockFile(fd);
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+std::string UpperCp1251(std::string bytes) {
+  for (char& c : bytes) c = static_cast<char>(platform::Cp1251Upper(static_cast<unsigned char>(c)));
+  return bytes;
+}
+
+// A width: decimal digits, blanks around allowed; no sign, no other base.
+bool ParseWidth(const std::string& item, int64_t* out) {
+  size_t b = item.find_first_not_of(' ');
+  size_t e = item.find_last_not_of(' ');
+  if (b == std::string::npos || e - b + 1 > 9) return false;
+  int64_t v = 0;
+  for (size_t i = b; i <= e; ++i) {
+    if (item[i] < '0' || item[i] > '9') return false;
+    v = v * 10 + (item[i] - '0');
+  }
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+TVQCustomTable::TVQCustomTable() : fPath(platform::ProgramFolder()) {}
+
+TVQCustomTable::~TVQCustomTable() { CloseFiles(); }
+
+std::string TVQCustomTable::DescriptionPath(const std::string& folder, const std::string& baseName) {
+  return platform::JoinPath(folder, baseName + ".VQD");
+}
+
+std::string TVQCustomTable::DataPath(const std::string& folder, const std::string& baseName,
+                                     TVQTableType type) {
+  return platform::JoinPath(folder, baseName + (type == ttVQBin ? ".VQB" : ".VQT"));
+}
+
+void TVQCustomTable::SetActive(bool value) {
+  if (value == fActive) return;
+  if (value) {
+    OpenVQTable();
+  } else {
+    CloseVQTable();
+    ClearFieldLists();
+  }
+}
+
+void TVQCustomTable::SetTableName(const std::string& name) {
+  SetActive(false);
+  fTableName = name;
+}
+
+void TVQCustomTable::SetPath(const std::string& path) {
+  CloseVQTable();
+  SetActive(false);
+  ClearFieldLists();
+  fPath = path;
+}
+
+void TVQCustomTable::ClearFieldLists() {
+  FieldsName.clear();
+  FieldsType.clear();
+  FieldsLength1.clear();
+  FieldsLength2.clear();
+  FieldsVisible.clear();
+  fFieldCount = 0;
+}
+
+void TVQCustomTable::CloseFiles() {
+  CloseFd(fDataFd);
+  CloseFd(fDescriptionFd);
+}
+
+void TVQCustomTable::CloseVQTable() {
+  CloseFiles();
+  fRecordBuffer.clear();
+  FieldsPtr.clear();
+  fFields.clear();
+  // FieldsPtr is gone, so no caller may index it by a stale count.
+  fFieldCount = 0;
+  fRecordSize = 0;
+  fRecordCount = 0;
+  fCurrentIndex = 0;
+  fAppending = false;
+  fActive = false;
+}
+
+bool TVQCustomTable::OpenVQTable() {
+  CloseVQTable();
+  // A reopen starts from empty lists, so the counts always match the file.
+  ClearFieldLists();
+  const std::string descPath = DescriptionPath(fPath, fTableName);
+  const std::string dataPath = DataPath(fPath, fTableName, TableType);
+  if (!IsPlainName(fTableName) || !platform::FileExists(descPath) ||
+      !platform::FileExists(dataPath)) {
+    platform::MessageBox("Файл ненайден. " + platform::JoinPath(fPath, fTableName), "Ошибка");
+    return false;
+  }
+  const int flags = ReadOnly ? O_RDONLY : O_RDWR;
+  const auto lock = ReadOnly ? platform::TLockKind::Shared : platform::TLockKind::Exclusive;
+  fDescriptionFd = OpenLocked(descPath, flags, lock);
+  if (fDescriptionFd < 0) {
+    platform::MessageBox("Невозможно открыть Файл " + descPath, kCaptionError);
+    return false;
+  }
+  fDataFd = OpenLocked(dataPath, flags, lock);
+  if (fDataFd < 0) {
+    CloseFiles();
+    platform::MessageBox("Невозможно открыть Файл " + dataPath, kCaptionError);
+    return false;
+  }
+  if (!ReadDescription()) {
+    CloseVQTable();
+    ClearFieldLists();
+    platform::MessageBox("Файл поврежден " + descPath, kCaptionError);
+    return false;
+  }
+  fActive = true;
+  GetRecordsCount();
+  fCurrentIndex = 0;
+  GoToRec(0);
+  return true;
+}
+
+bool TVQCustomTable::ReadDescription() {
+  const int64_t fileSize = FileSize(fDescriptionFd);
+  char signature[kVQTableSignature.size()];
+  if (!ReadAt(fDescriptionFd, signature, sizeof signature, 0) ||
+      std::string_view(signature, sizeof signature) != kVQTableSignature)
+    return false;
+  uint8_t header[sizeof(STableHeader)];
+  if (!ReadAt(fDescriptionFd, header, sizeof header, kVQTableSignature.size())) return false;
+  fOpenHeader = DecodeTableHeader(header);
+  const int64_t listLength = fOpenHeader.ListLength;
+  if (listLength < 0 || listLength > fileSize - static_cast<int64_t>(kVQListOffset)) return false;
+  std::string list(static_cast<size_t>(listLength), '\0');
+  if (!ReadAt(fDescriptionFd, list.data(), list.size(), kVQListOffset)) return false;
+  list.resize(std::strlen(list.c_str()));  // the list is a NUL-terminated text
+  return ParseFieldList(UpperCp1251(std::move(list)));
+}
+
+bool TVQCustomTable::ParseFieldList(const std::string& list) {
+  // Five comma-separated items per field: name, type, Length1, Length2,
+  // visible. Commas also join the groups; one trailing comma is allowed.
+  std::vector<std::string> items[5];
+  size_t pos = 0;
+  while (list.find(',', pos) != std::string::npos) {
+    for (int k = 0; k < 4; ++k) {
+      size_t comma = list.find(',', pos);
+      if (comma == std::string::npos) return false;  // not a whole field
+      items[k].push_back(list.substr(pos, comma - pos));
+      pos = comma + 1;
+    }
+    size_t comma = list.find(',', pos);
+    if (comma == std::string::npos) {
+      items[4].push_back(list.substr(pos));
+      pos = list.size();
+    } else {
+      items[4].push_back(list.substr(pos, comma - pos));
+      pos = comma + 1;
+    }
+  }
+  if (pos < list.size()) return false;  // text after the last field's comma
+
+  std::vector<TField> fields;
+  int64_t offset = 0;
+  int64_t recordSize = 0;
+  for (size_t i = 0; i < items[0].size(); ++i) {
+    int64_t length1 = 0, length2 = 0;
+    if (!ParseWidth(items[2][i], &length1) || !ParseWidth(items[3][i], &length2)) return false;
+    fields.push_back({static_cast<int32_t>(offset), static_cast<int32_t>(length1)});
+    offset += length1;
+    recordSize += length1 + length2;
+    if (recordSize > kMaxRecordSize) return false;
+  }
+  if (recordSize <= 0) return false;
+
+  auto toUtf8 = [](const std::vector<std::string>& from, std::vector<std::string>& to) {
+    to.clear();
+    for (const auto& s : from) to.push_back(platform::FromCp1251(s));
+  };
+  toUtf8(items[0], FieldsName);
+  toUtf8(items[1], FieldsType);
+  toUtf8(items[2], FieldsLength1);
+  toUtf8(items[3], FieldsLength2);
+  toUtf8(items[4], FieldsVisible);
+  fFieldCount = static_cast<int32_t>(FieldsVisible.size());
+  fFields = std::move(fields);
+  fRecordSize = static_cast<int32_t>(recordSize);
+  CurrentRecord.assign(fFieldCount, std::string());
+  FieldsPtr.assign(fFieldCount, nullptr);
+  fRecordBuffer.assign(static_cast<size_t>(fRecordSize) + 1, 0);
+  return true;
+}
+
+int32_t TVQCustomTable::GetRecordsCount() {
+  if (fDataFd < 0 || fRecordSize <= 0) return 0;
+  int64_t count = FileSize(fDataFd) / fRecordSize;
+  fRecordCount = static_cast<int32_t>(std::min<int64_t>(count, INT32_MAX));
+  return fRecordCount;
+}
+
+void TVQCustomTable::Scramble(uint8_t* bytes, size_t size) const {
+  // Eight bytes at a time: the key repeats every four bytes from the
+  // record's start, so a word of the key twice covers any 8-byte step.
+  uint8_t key[8];
+  const auto k = static_cast<uint32_t>(XORData);
+  for (int i = 0; i < 8; ++i) key[i] = static_cast<uint8_t>(k >> (8 * (i % 4)));
+  uint64_t word;
+  std::memcpy(&word, key, 8);
+  size_t j = 0;
+  for (; j + 8 <= size; j += 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, bytes + j, 8);
+    chunk ^= word;
+    std::memcpy(bytes + j, &chunk, 8);
+  }
+  for (; j < size; ++j) bytes[j] ^= key[j % 4];
+}
+
+void TVQCustomTable::GoToRec(int32_t index) {
+  if (fDataFd < 0 || fRecordBuffer.empty()) return;
+  if (index < 0 || index > fRecordCount) {
+    for (auto& text : CurrentRecord) text.clear();
+    fCurrentIndex = 0;
+    return;
+  }
+  uint8_t* buffer = fRecordBuffer.data();
+  size_t got = 0;
+  ReadAt(fDataFd, buffer, static_cast<size_t>(fRecordSize),
+         static_cast<off_t>(index) * fRecordSize, &got);
+  if (got < static_cast<size_t>(fRecordSize)) {
+    // Past the last whole record: no bytes of a record to show.
+    std::fill(buffer, buffer + fRecordSize, 0);
+  } else if (XOR) {
+    Scramble(buffer, static_cast<size_t>(fRecordSize));
+  }
+  buffer[fRecordSize] = 0;
+  fCurrentIndex = index;
+  // A caller may have assigned its own arrays; keep them one per field.
+  CurrentRecord.resize(fFieldCount);
+  FieldsPtr.resize(fFieldCount);
+  for (int32_t i = 0; i < fFieldCount; ++i) {
+    const TField& f = fFields[i];
+    const uint8_t* start = buffer + f.offset;
+    const auto* end = static_cast<const uint8_t*>(std::memchr(start, 0, f.length1));
+    size_t len = end ? static_cast<size_t>(end - start) : static_cast<size_t>(f.length1);
+    CurrentRecord[i] = platform::FromCp1251(std::string_view(reinterpret_cast<const char*>(start), len));
+    FieldsPtr[i] = start;
+  }
+}
+
+void TVQCustomTable::Insert() {
+  if (ReadOnly) {
+    platform::MessageBox("Файл только для чтения.", kCaptionError);
+    return;
+  }
+  if (!fActive) return;
+  fAppending = true;
+  fCurrentIndex = fRecordCount + 1;
+}
+
+bool TVQCustomTable::AppendChecks() {
+  if (ReadOnly) {
+    platform::MessageBox("Файл только для чтения.", kCaptionError);
+    return false;
+  }
+  return fActive && fAppending && fDataFd >= 0;
+}
+
+bool TVQCustomTable::AppendRecord(std::vector<uint8_t>& record) {
+  if (XOR) Scramble(record.data(), record.size());
+  // Whole records only: a partial record left by an interrupted writer is
+  // overwritten instead of shifting every later record.
+  const int32_t count = GetRecordsCount();
+  const auto end = static_cast<off_t>(count) * fRecordSize;
+  const bool written = WriteAt(fDataFd, record.data(), record.size(), end);
+  if (written) {
+    fRecordCount = count + 1;
+  } else if (ftruncate(fDataFd, end) != 0) {
+    fRecordCount = GetRecordsCount();  // whatever reached the disk
+  }
+  fCurrentIndex = fRecordCount;
+  fAppending = false;
+  return written;
+}
+
+bool TVQCustomTable::PostBin() {
+  if (!AppendChecks()) return false;
+  // Length2 bytes, where a field has them, are kept as zeros at the record's
+  // end, so every record stays RecordSize bytes long.
+  std::vector<uint8_t>& record = fWorkBuffer;
+  record.assign(static_cast<size_t>(fRecordSize), 0);
+  for (int32_t i = 0; i < fFieldCount; ++i) {
+    const uint8_t* src = i < static_cast<int32_t>(FieldsPtr.size()) ? FieldsPtr[i] : nullptr;
+    if (src) std::memcpy(record.data() + fFields[i].offset, src, fFields[i].length1);
+  }
+  return AppendRecord(record);
+}
+
+bool TVQCustomTable::PostString() {
+  if (!AppendChecks()) return false;
+  std::vector<uint8_t>& record = fWorkBuffer;
+  record.assign(static_cast<size_t>(fRecordSize), ' ');
+  for (int32_t i = 0; i < fFieldCount; ++i) {
+    if (i >= static_cast<int32_t>(CurrentRecord.size())) break;
+    const std::string text = platform::ToCp1251(CurrentRecord[i]);
+    const size_t width = static_cast<size_t>(fFields[i].length1);
+    const size_t n = std::min(text.size(), width);
+    std::memcpy(record.data() + fFields[i].offset + (width - n), text.data(), n);
+  }
+  return AppendRecord(record);
+}
+
+void TVQCustomTable::Cancel() {
+  if (!fAppending) return;
+  fAppending = false;
+  fCurrentIndex = fRecordCount;
+  GoToRec(fCurrentIndex);
+}
+
+void TVQCustomTable::CreateTable(const std::string& baseName, const std::string& fieldList) {
+  if (!IsPlainName(baseName)) return;
+  const std::string descPath = DescriptionPath(fPath, baseName);
+  if (platform::FileExists(descPath) &&
+      platform::MessageBox("Файл существует " + descPath + " переписать?", "Внимание.",
+                           platform::mbYesNo, platform::miQuestion) != platform::mrYes)
+    return;
+  SetActive(false);
+  CloseVQTable();
+  const std::string list = UpperCp1251(platform::ToCp1251(fieldList));
+  fCreateHeader = STableHeader{};
+  fCreateHeader.ListLength = static_cast<int32_t>(list.size());
+  fCreateHeader.TableType = static_cast<int16_t>(TableType);
+
+  // Both files are locked before either is truncated, so a table someone
+  // else has open is left whole.
+  int descFd = OpenLocked(descPath, O_RDWR | O_CREAT, platform::TLockKind::Exclusive);
+  int dataFd = descFd < 0 ? -1
+                          : OpenLocked(DataPath(fPath, baseName, TableType), O_RDWR | O_CREAT,
+                                       platform::TLockKind::Exclusive);
+  if (descFd >= 0 && dataFd >= 0 && ftruncate(descFd, 0) == 0 && ftruncate(dataFd, 0) == 0) {
+    std::string bytes(kVQTableSignature);
+    const auto header = EncodeTableHeader(fCreateHeader);
+    bytes.append(reinterpret_cast<const char*>(header.data()), header.size());
+    bytes += list;
+    bytes += '\0';
+    WriteAt(descFd, bytes.data(), bytes.size(), 0);
+  }
+  CloseFd(dataFd);
+  CloseFd(descFd);
+}

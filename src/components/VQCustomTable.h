@@ -1,0 +1,129 @@
+#pragma once
+// A table kept in two files in one folder: a description file (<name>.VQD:
+// signature, header, field list) and a data file of fixed-size records back
+// to back (<name>.VQB binary, <name>.VQT text), optionally scrambled per
+// device with a 32-bit key. Every deliverable that reads or writes archives
+// compiles this class, so the file layout here is the contract between them.
+//
+// Texts: field names and CurrentRecord are UTF-8 in memory; on disk the field
+// list and the text fields are code page 1251 (converted here, at the file
+// boundary). FieldsPtr always points at raw record bytes.
+//
+// Sharing: an open for writing holds exclusive locks on both files, a
+// ReadOnly open shared ones; a lock held elsewhere makes the open fail at
+// once with the "cannot open" message. Touch a table on the main thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "components/TableHeader.h"
+
+enum TVQTableType { ttVQBin = 0, ttVQTxt = 1 };
+
+class TVQCustomTable {
+ public:
+  TVQCustomTable();
+  ~TVQCustomTable();  // closes any open file
+  TVQCustomTable(const TVQCustomTable&) = delete;
+  TVQCustomTable& operator=(const TVQCustomTable&) = delete;
+
+  // Scrambling: byte j of every record is XORed with byte (j mod 4) of
+  // XORData, least significant first; the key index restarts per record.
+  int32_t XORData = 0;
+  bool XOR = false;
+  // Open both files for reading only (shared); appending is refused.
+  bool ReadOnly = false;
+  // Type of data file used by the next open or CreateTable. The declared
+  // default of the original component was text, but a new table is binary.
+  TVQTableType TableType = ttVQBin;
+
+  // Field lists of the open table (upper-case names; the type and visible
+  // items are kept as texts). Filled by an open, cleared on deactivation.
+  std::vector<std::string> FieldsName;
+  std::vector<std::string> FieldsType;
+  std::vector<std::string> FieldsLength1;
+  std::vector<std::string> FieldsLength2;
+  std::vector<std::string> FieldsVisible;
+  // One UTF-8 text per field of the current record. GoToRec fills it (the
+  // field's bytes up to the first NUL); PostString writes from it. A caller
+  // may assign its own vector; the next open replaces it.
+  std::vector<std::string> CurrentRecord;
+  // After GoToRec entry i points at field i inside the record buffer (valid
+  // until the next GoToRec or close). A writer points each entry at its own
+  // Length1 bytes before PostBin; they are read, never kept or freed.
+  std::vector<const uint8_t*> FieldsPtr;
+
+  bool GetActive() const { return fActive; }
+  void SetActive(bool value);
+  const std::string& GetTableName() const { return fTableName; }
+  void SetTableName(const std::string& name);  // deactivates first
+  // Folder of the table's files; the program's folder at first.
+  const std::string& GetPath() const { return fPath; }
+  void SetPath(const std::string& path);  // closes and deactivates first
+
+  // Opens both files, reads the description, goes to record 0. Reports a
+  // missing, locked or damaged table in a message box and returns false
+  // with nothing open.
+  bool OpenVQTable();
+  void CloseVQTable();
+  // Writes a new description file and an empty data file for baseName in
+  // Path (after asking before it overwrites one); leaves this table inactive.
+  // Files it cannot create or lock are not reported: the next open reports
+  // them missing or locked.
+  void CreateTable(const std::string& baseName, const std::string& fieldList);
+
+  // Whole records in the data file; 0 when no data file is open.
+  int32_t GetRecordsCount();
+  // Reads record index into the buffer, unscrambles it and refreshes
+  // CurrentRecord and FieldsPtr. An index below 0 or past the count only
+  // blanks CurrentRecord; the index equal to the count gives a zeroed record.
+  void GoToRec(int32_t index);
+  void Insert();
+  // Appends one record from the bytes FieldsPtr points at (Length1 bytes per
+  // field). Needs its own Insert. True when the record reached the file.
+  bool PostBin();
+  // Appends one record from CurrentRecord: every field right-aligned in
+  // Length1 characters with leading blanks; a longer text keeps its first
+  // Length1 characters. True when the record reached the file.
+  bool PostString();
+  void Cancel();
+  int32_t GetFieldCount() const { return fFieldCount; }
+  int32_t GetRecordSize() const { return fRecordSize; }
+  int32_t GetCurrentIndex() const { return fCurrentIndex; }
+  bool IsAppending() const { return fAppending; }
+
+  // File names of a table in a folder.
+  static std::string DescriptionPath(const std::string& folder, const std::string& baseName);
+  static std::string DataPath(const std::string& folder, const std::string& baseName,
+                              TVQTableType type);
+
+ private:
+  struct TField {
+    int32_t offset;
+    int32_t length1;
+  };
+
+  bool ReadDescription();
+  bool ParseFieldList(const std::string& list);
+  bool AppendChecks();
+  bool AppendRecord(std::vector<uint8_t>& record);
+  void Scramble(uint8_t* bytes, size_t size) const;
+  void CloseFiles();
+  void ClearFieldLists();
+
+  bool fActive = false;
+  std::string fTableName;
+  std::string fPath;
+  STableHeader fCreateHeader{};
+  STableHeader fOpenHeader{};
+  int32_t fFieldCount = 0;
+  int fDescriptionFd = -1;
+  int fDataFd = -1;
+  int32_t fRecordSize = 0;
+  int32_t fRecordCount = 0;
+  int32_t fCurrentIndex = 0;
+  std::vector<uint8_t> fRecordBuffer;  // RecordSize + 1 bytes, NUL after the record
+  std::vector<uint8_t> fWorkBuffer;  // the record being appended
+  std::vector<TField> fFields;
+  bool fAppending = false;
+};

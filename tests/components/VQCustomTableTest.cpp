@@ -1,0 +1,476 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "components/VQCustomTable.h"
+#include "platform/FileLock.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+#include "support/DialogRecorder.h"
+#include "support/TempDir.h"
+
+using testsupport::DialogRecorder;
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+// ---- The file format, written here from its byte table alone ----
+
+std::string Le(uint32_t v, int size) {
+  std::string s;
+  for (int i = 0; i < size; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return s;
+}
+
+// Signature, ListLength, TableType, 58 reserved zero bytes, list, NUL.
+std::string Description(const std::string& list, uint16_t type = 0,
+                        std::optional<int32_t> listLength = std::nullopt) {
+  std::string d = "VQBazaFile V1.00";
+  d += std::string(15, ' ');
+  d += '\0';
+  d += Le(static_cast<uint32_t>(listLength.value_or(static_cast<int32_t>(list.size()))), 4);
+  d += Le(type, 2);
+  d += std::string(58, '\0');
+  d += list;
+  d += '\0';
+  return d;
+}
+
+std::string Scrambled(std::string data, size_t recordSize, uint32_t key) {
+  for (size_t i = 0; i < data.size(); ++i)
+    data[i] = static_cast<char>(data[i] ^ ((key >> (8 * ((i % recordSize) % 4))) & 0xFF));
+  return data;
+}
+
+struct ParsedField {
+  std::string name;
+  size_t length1;
+};
+
+// Reads a description file by the byte table: header at 32, list at 96.
+std::vector<ParsedField> ReadDescription(const std::string& bytes) {
+  uint32_t len = 0;
+  for (int i = 0; i < 4; ++i) len |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[32 + i])) << (8 * i);
+  std::string list = bytes.substr(96, len);
+  std::vector<std::string> items;
+  size_t start = 0;
+  for (size_t comma; (comma = list.find(',', start)) != std::string::npos; start = comma + 1)
+    items.push_back(list.substr(start, comma - start));
+  if (start < list.size()) items.push_back(list.substr(start));  // no trailing comma
+  std::vector<ParsedField> fields;
+  for (size_t i = 0; i + 4 < items.size(); i += 5)
+    fields.push_back({items[i], static_cast<size_t>(std::stoul(items[i + 2]))});
+  return fields;
+}
+
+const std::string kTwoFields = "DateTimePC,C,4,0,true,System,C,240,0,false";
+
+class TableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DialogRecorder::Instance().Clear();
+    table.SetPath(dir.Path());
+  }
+  void TearDown() override { DialogRecorder::Instance().Clear(); }
+
+  // Opens name with the current settings and says whether it worked.
+  bool Open(TVQCustomTable& t, const std::string& name) {
+    t.SetPath(dir.Path());
+    t.SetTableName(name);
+    t.SetActive(true);
+    return t.GetActive();
+  }
+
+  std::vector<std::string> Messages() { return DialogRecorder::Instance().Texts(); }
+  std::string Caption(size_t i = 0) { return DialogRecorder::Instance().Requests().at(i).caption; }
+
+  // True when no open of this process still holds a lock on the file.
+  bool Unlocked(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    bool ok = platform::TryLockFile(fd, platform::TLockKind::Exclusive);
+    platform::UnlockFile(fd);
+    ::close(fd);
+    return ok;
+  }
+
+  TempDir dir;
+  TVQCustomTable table;
+};
+
+}  // namespace
+
+TEST_F(TableTest, NewTableIsBinaryInTheProgramFolder) {
+  TVQCustomTable fresh;
+  EXPECT_EQ(fresh.TableType, ttVQBin);
+  EXPECT_EQ(fresh.GetPath(), platform::ProgramFolder());
+  EXPECT_FALSE(fresh.GetActive());
+  EXPECT_EQ(fresh.XORData, 0);
+  EXPECT_FALSE(fresh.XOR);
+  EXPECT_FALSE(fresh.ReadOnly);
+}
+
+TEST_F(TableTest, CreateTableWritesTheDescriptionByteForByte) {
+  // Cyrillic names are upper-cased too, in code page 1251 on disk.
+  table.CreateTable("Hour", kTwoFields + ",Имя,C,8,0,true");
+  const std::string upper = "DATETIMEPC,C,4,0,TRUE,SYSTEM,C,240,0,FALSE,\xC8\xCC\xDF,C,8,0,TRUE";
+  EXPECT_EQ(ReadFileBytes(dir.File("Hour.VQD")), Description(upper, 0));
+  EXPECT_TRUE(platform::FileExists(dir.File("Hour.VQB")));
+  EXPECT_EQ(ReadFileBytes(dir.File("Hour.VQB")), "");
+  EXPECT_FALSE(table.GetActive());
+  EXPECT_TRUE(Messages().empty());
+
+  table.TableType = ttVQTxt;
+  table.CreateTable("Text", "a,C,3,0,true");
+  EXPECT_EQ(ReadFileBytes(dir.File("Text.VQD")), Description("A,C,3,0,TRUE", 1));
+  EXPECT_TRUE(platform::FileExists(dir.File("Text.VQT")));
+  EXPECT_FALSE(platform::FileExists(dir.File("Text.VQB")));
+
+  table.TableType = ttVQBin;
+  ASSERT_TRUE(Open(table, "Hour")) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(table.GetRecordsCount(), 0);
+  EXPECT_EQ(table.FieldsName, (std::vector<std::string>{"DATETIMEPC", "SYSTEM", "ИМЯ"}));
+  EXPECT_EQ(table.FieldsVisible, (std::vector<std::string>{"TRUE", "FALSE", "TRUE"}));
+}
+
+TEST_F(TableTest, FieldListOpensWithOrWithoutTrailingComma) {
+  for (const std::string& list : {kTwoFields, kTwoFields + ","}) {
+    SCOPED_TRACE(list);
+    WriteFileBytes(dir.File("T.VQD"), Description(list));
+    WriteFileBytes(dir.File("T.VQB"), "");
+    TVQCustomTable t;
+    ASSERT_TRUE(Open(t, "T")) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(t.GetFieldCount(), 2);
+    EXPECT_EQ(t.FieldsName, (std::vector<std::string>{"DATETIMEPC", "SYSTEM"}));
+    EXPECT_EQ(t.FieldsType, (std::vector<std::string>{"C", "C"}));
+    EXPECT_EQ(t.FieldsLength1, (std::vector<std::string>{"4", "240"}));
+    EXPECT_EQ(t.FieldsLength2, (std::vector<std::string>{"0", "0"}));
+    EXPECT_EQ(t.FieldsVisible, (std::vector<std::string>{"TRUE", "FALSE"}));
+    EXPECT_EQ(t.GetRecordSize(), 244);
+    // A second open of the same object starts from empty lists.
+    ASSERT_TRUE(t.OpenVQTable());
+    EXPECT_EQ(t.FieldsName.size(), 2u);
+    t.SetActive(false);
+    EXPECT_TRUE(t.FieldsName.empty());
+    EXPECT_EQ(t.GetFieldCount(), 0);
+  }
+}
+
+TEST_F(TableTest, DamagedDescriptionOpensNothing) {
+  std::string badNul = Description("A,C,4,0,TRUE");
+  badNul[31] = ' ';
+  std::string badText = Description("A,C,4,0,TRUE");
+  badText[15] = '1';
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"32nd signature byte not NUL", badNul},
+      {"other signature", badText},
+      {"shorter than its header", Description("A,C,4,0,TRUE").substr(0, 60)},
+      {"widths add to 0", Description("A,C,0,0,TRUE")},
+      {"empty list", Description("")},
+      {"four items", Description("A,C,4,0")},
+      {"six items", Description("A,C,4,0,TRUE,B")},
+      {"nine items", Description("A,C,4,0,TRUE,B,C,4,0")},
+      {"width not a number", Description("A,C,4X,0,TRUE")},
+      {"width in hex", Description("A,C,$4,0,TRUE")},
+      {"empty width", Description("A,C,,0,TRUE")},
+      {"negative width", Description("A,C,-4,8,TRUE")},
+      {"absurd width", Description("A,C,999999999,0,TRUE")},
+      {"list longer than the file", Description("A,C,4,0,TRUE", 0, 400)},
+      {"negative list length", Description("A,C,4,0,TRUE", 0, -2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DialogRecorder::Instance().Clear();
+    WriteFileBytes(dir.File("D.VQD"), c.bytes);
+    WriteFileBytes(dir.File("D.VQB"), std::string(100, 'x'));
+    TVQCustomTable t;
+    t.CurrentRecord = {"kept"};
+    EXPECT_FALSE(Open(t, "D"));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Файл поврежден " + dir.File("D.VQD")});
+    EXPECT_EQ(Caption(), "Ошибка.");
+    EXPECT_EQ(t.GetFieldCount(), 0);
+    EXPECT_EQ(t.GetRecordsCount(), 0);
+    t.GoToRec(0);
+    t.Insert();
+    EXPECT_FALSE(t.PostBin());
+    EXPECT_TRUE(Unlocked(dir.File("D.VQD")));
+    EXPECT_TRUE(Unlocked(dir.File("D.VQB")));
+  }
+}
+
+TEST_F(TableTest, MissingFileIsReportedWithoutExtension) {
+  WriteFileBytes(dir.File("OnlyDesc.VQD"), Description("A,C,4,0,TRUE"));
+  WriteFileBytes(dir.File("OnlyData.VQB"), "");
+  WriteFileBytes(dir.File("BinData.VQD"), Description("A,C,4,0,TRUE"));
+  WriteFileBytes(dir.File("BinData.VQB"), "");
+  struct Case {
+    std::string name;
+    TVQTableType type;
+  };
+  for (const Case& c : std::vector<Case>{{"None", ttVQBin}, {"OnlyDesc", ttVQBin},
+                                          {"OnlyData", ttVQBin}, {"BinData", ttVQTxt}}) {
+    SCOPED_TRACE(c.name);
+    DialogRecorder::Instance().Clear();
+    TVQCustomTable t;
+    t.TableType = c.type;
+    EXPECT_FALSE(Open(t, c.name));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Файл ненайден. " + dir.File(c.name)});
+    EXPECT_EQ(Caption(), "Ошибка");
+  }
+}
+
+TEST_F(TableTest, WriterExcludesEveryOtherOpenAndReadersShare) {
+  table.CreateTable("L", "A,C,4,0,TRUE");
+  struct Case {
+    bool firstReadOnly, secondReadOnly, secondOpens;
+  };
+  for (const Case& c : std::vector<Case>{{false, false, false},
+                                          {false, true, false},
+                                          {true, false, false},
+                                          {true, true, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.firstReadOnly << c.secondReadOnly);
+    DialogRecorder::Instance().Clear();
+    TVQCustomTable first, second;
+    first.ReadOnly = c.firstReadOnly;
+    second.ReadOnly = c.secondReadOnly;
+    ASSERT_TRUE(Open(first, "L"));
+    EXPECT_EQ(Open(second, "L"), c.secondOpens);
+    if (!c.secondOpens) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{"Невозможно открыть Файл " + dir.File("L.VQD")});
+      EXPECT_EQ(Caption(), "Ошибка.");
+      first.SetActive(false);
+      EXPECT_TRUE(Open(second, "L"));  // the lock went with the close
+    }
+  }
+}
+
+TEST_F(TableTest, ScrambledRecordsMatchAReaderWrittenFromTheFormat) {
+  // Odd record size: the key index must restart with each record, not run on.
+  const uint32_t key = 0xA1B2C3D4;
+  table.XORData = static_cast<int32_t>(key);
+  table.XOR = true;
+  table.CreateTable("X", "N,C,2,0,TRUE,DATA,C,3,0,TRUE");
+  ASSERT_TRUE(Open(table, "X"));
+  table.GoToRec(table.GetRecordsCount() - 1);
+  const std::string plain = std::string("\x01\x02", 2) + "abc" + std::string("\x03\x04", 2) + "xyz";
+  for (int r = 0; r < 2; ++r) {
+    table.Insert();
+    table.FieldsPtr[0] = reinterpret_cast<const uint8_t*>(plain.data() + 5 * r);
+    table.FieldsPtr[1] = reinterpret_cast<const uint8_t*>(plain.data() + 5 * r + 2);
+    ASSERT_TRUE(table.PostBin());
+  }
+  EXPECT_EQ(table.GetRecordsCount(), 2);
+  table.SetActive(false);
+
+  const std::string onDisk = ReadFileBytes(dir.File("X.VQB"));
+  EXPECT_EQ(onDisk, Scrambled(plain, 5, key));
+  EXPECT_EQ(static_cast<uint8_t>(onDisk[4]), static_cast<uint8_t>('c' ^ 0xD4));    // byte 4: lowest
+  EXPECT_EQ(static_cast<uint8_t>(onDisk[5]), static_cast<uint8_t>(0x03 ^ 0xD4));   // next record
+  auto fields = ReadDescription(ReadFileBytes(dir.File("X.VQD")));
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[0].name, "N");
+  EXPECT_EQ(fields[0].length1 + fields[1].length1, 5u);
+
+  table.ReadOnly = true;
+  ASSERT_TRUE(Open(table, "X"));
+  table.GoToRec(1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.FieldsPtr[0]), 2), "\x03\x04");
+  EXPECT_EQ(table.CurrentRecord[1], "xyz");
+  EXPECT_EQ(table.GetCurrentIndex(), 1);
+}
+
+TEST_F(TableTest, ReadsATableWrittenFromTheFormat) {
+  // A 28-byte record: running number, device time, 18 bytes of values.
+  const uint32_t key = 123456789;
+  std::string plain;
+  for (uint32_t r = 0; r < 3; ++r) {
+    std::string rec = Le(r + 1, 4);
+    rec += std::string("\x0D\x0C\x1A\x0E\x05\x09", 6);
+    for (int i = 0; i < 18; ++i) rec += static_cast<char>(r * 18 + i);
+    plain += rec;
+  }
+  WriteFileBytes(dir.File("Day.VQD"),
+                 Description("NUMBER,C,4,0,TRUE,DATETIME,C,6,0,TRUE,VALUES,C,18,0,FALSE"));
+  WriteFileBytes(dir.File("Day.VQB"), Scrambled(plain, 28, key));
+  table.XOR = true;
+  table.XORData = static_cast<int32_t>(key);
+  table.ReadOnly = true;
+  ASSERT_TRUE(Open(table, "Day"));
+  ASSERT_EQ(table.GetRecordsCount(), 3);
+  for (int r = 0; r < 3; ++r) {
+    table.GoToRec(r);
+    uint32_t number = 0;
+    std::memcpy(&number, table.FieldsPtr[0], 4);
+    EXPECT_EQ(number, static_cast<uint32_t>(r + 1));
+    EXPECT_EQ(std::memcmp(table.FieldsPtr[1], plain.data() + 28 * r + 4, 24), 0);
+  }
+}
+
+TEST_F(TableTest, CountTakesWholeRecordsAndAppendingKeepsThemAligned) {
+  table.CreateTable("P", kTwoFields);
+  std::string data;
+  for (int i = 0; i < 500; ++i) data += static_cast<char>('A' + i % 26);
+  WriteFileBytes(dir.File("P.VQB"), data);
+  ASSERT_TRUE(Open(table, "P"));
+  EXPECT_EQ(table.GetRecordsCount(), 2);
+  table.GoToRec(1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.FieldsPtr[0]), 4), data.substr(244, 4));
+
+  // The 12-byte tail of an interrupted write is overwritten, not appended to.
+  const std::string rec(244, 'z');
+  table.Insert();
+  table.FieldsPtr[0] = reinterpret_cast<const uint8_t*>(rec.data());
+  table.FieldsPtr[1] = reinterpret_cast<const uint8_t*>(rec.data() + 4);
+  ASSERT_TRUE(table.PostBin());
+  EXPECT_EQ(table.GetRecordsCount(), 3);
+  table.SetActive(false);
+  EXPECT_EQ(ReadFileBytes(dir.File("P.VQB")), data.substr(0, 488) + rec);
+}
+
+TEST_F(TableTest, EveryRecordNeedsItsOwnInsert) {
+  table.CreateTable("I", "A,C,2,0,TRUE");
+  const uint8_t bytes[2] = {7, 8};
+  // Not active: nothing written, nothing said.
+  table.Insert();
+  EXPECT_FALSE(table.PostBin());
+  ASSERT_TRUE(Open(table, "I"));
+  table.FieldsPtr[0] = bytes;
+  EXPECT_FALSE(table.PostBin());
+  table.Insert();
+  EXPECT_TRUE(table.PostBin());
+  EXPECT_FALSE(table.PostBin());
+  table.Insert();
+  EXPECT_TRUE(table.PostBin());
+  table.Insert();
+  table.Cancel();
+  EXPECT_FALSE(table.IsAppending());
+  EXPECT_FALSE(table.PostBin());
+  table.SetActive(false);
+  EXPECT_EQ(ReadFileBytes(dir.File("I.VQB")), "\x07\x08\x07\x08");
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(TableTest, ReadOnlyTableRefusesToAppend) {
+  table.CreateTable("R", "A,C,3,0,TRUE");
+  WriteFileBytes(dir.File("R.VQB"), "abc");
+  table.ReadOnly = true;
+  ASSERT_TRUE(Open(table, "R"));
+  table.Insert();
+  table.CurrentRecord = {"x"};
+  EXPECT_FALSE(table.PostString());
+  EXPECT_FALSE(table.PostBin());
+  EXPECT_EQ(Messages(), std::vector<std::string>(3, "Файл только для чтения."));
+  EXPECT_EQ(Caption(2), "Ошибка.");
+  EXPECT_EQ(ReadFileBytes(dir.File("R.VQB")), "abc");
+}
+
+TEST_F(TableTest, GoToRecOutsideTheTableOnlyBlanksTheTexts) {
+  table.CreateTable("E", "A,C,3,0,TRUE,B,C,2,0,TRUE");
+  ASSERT_TRUE(Open(table, "E"));
+  ASSERT_EQ(table.GetRecordsCount(), 0);
+  const std::vector<const uint8_t*> pointers = table.FieldsPtr;
+  table.CurrentRecord = {"x", "y"};
+  table.GoToRec(-1);
+  EXPECT_EQ(table.CurrentRecord, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(table.FieldsPtr, pointers);
+  table.CurrentRecord = {"x", "y"};
+  table.GoToRec(5);
+  EXPECT_EQ(table.CurrentRecord, (std::vector<std::string>{"", ""}));
+  EXPECT_EQ(table.GetCurrentIndex(), 0);
+}
+
+TEST_F(TableTest, OverwriteQuestionAnsweredNoChangesNothing) {
+  table.CreateTable("O", "A,C,2,0,TRUE");
+  WriteFileBytes(dir.File("O.VQB"), "abcd");
+  const std::string desc = ReadFileBytes(dir.File("O.VQD"));
+  ASSERT_TRUE(Open(table, "O"));
+  table.GoToRec(1);
+
+  DialogRecorder::Instance().Answer(platform::mrNo);
+  table.CreateTable("O", "B,C,9,0,TRUE");
+  ASSERT_EQ(Messages(), std::vector<std::string>{"Файл существует " + dir.File("O.VQD") + " переписать?"});
+  EXPECT_EQ(Caption(), "Внимание.");
+  EXPECT_EQ(DialogRecorder::Instance().Requests()[0].buttons, platform::mbYesNo);
+  EXPECT_EQ(ReadFileBytes(dir.File("O.VQD")), desc);
+  EXPECT_EQ(ReadFileBytes(dir.File("O.VQB")), "abcd");
+  EXPECT_TRUE(table.GetActive());
+  EXPECT_EQ(table.CurrentRecord[0], "cd");
+  EXPECT_EQ(table.GetRecordsCount(), 2);
+
+  DialogRecorder::Instance().Clear();
+  DialogRecorder::Instance().Answer(platform::mrYes);
+  table.CreateTable("O", "B,C,9,0,TRUE");
+  EXPECT_FALSE(table.GetActive());
+  EXPECT_EQ(ReadFileBytes(dir.File("O.VQD")), Description("B,C,9,0,TRUE"));
+  EXPECT_EQ(ReadFileBytes(dir.File("O.VQB")), "");
+}
+
+TEST_F(TableTest, CreateTableLeavesATableOpenElsewhereWhole) {
+  table.CreateTable("S", "A,C,2,0,TRUE");
+  WriteFileBytes(dir.File("S.VQB"), "abcd");
+  TVQCustomTable writer;
+  ASSERT_TRUE(Open(writer, "S"));
+  DialogRecorder::Instance().Answer(platform::mrYes);
+  table.CreateTable("S", "B,C,9,0,TRUE");
+  EXPECT_EQ(ReadFileBytes(dir.File("S.VQB")), "abcd");
+  EXPECT_EQ(ReadFileBytes(dir.File("S.VQD")), Description("A,C,2,0,TRUE"));
+}
+
+TEST_F(TableTest, TextRecordsAreRightAlignedCp1251) {
+  table.TableType = ttVQTxt;
+  table.XOR = true;
+  table.XORData = 0x01010101;
+  table.CreateTable("Txt", "A,C,4,0,TRUE,B,C,3,0,TRUE,C,C,5,0,TRUE");
+  ASSERT_TRUE(Open(table, "Txt"));
+  const std::vector<std::vector<std::string>> rows = {
+      {"ab", "", "Щит"}, {"toolong", "xyz", "12345"}};
+  for (const auto& row : rows) {
+    table.Insert();
+    table.CurrentRecord = row;
+    ASSERT_TRUE(table.PostString());
+  }
+  table.SetActive(false);
+  const std::string plain = std::string("  ab") + "   " + "  \xD9\xE8\xF2" +  // cp1251 "Щит"
+                            "tool" + "xyz" + "12345";
+  EXPECT_EQ(ReadFileBytes(dir.File("Txt.VQT")), Scrambled(plain, 12, 0x01010101));
+
+  ASSERT_TRUE(Open(table, "Txt"));
+  table.GoToRec(0);
+  EXPECT_EQ(table.CurrentRecord, (std::vector<std::string>{"  ab", "   ", "  Щит"}));
+  table.GoToRec(1);
+  EXPECT_EQ(table.CurrentRecord, (std::vector<std::string>{"tool", "xyz", "12345"}));
+}
+
+TEST_F(TableTest, SecondLengthCountsInTheRecordButFieldsUseTheFirst) {
+  table.CreateTable("L2", "A,C,2,3,TRUE,B,C,1,0,TRUE");
+  ASSERT_TRUE(Open(table, "L2"));
+  EXPECT_EQ(table.GetRecordSize(), 6);
+  const uint8_t a[2] = {1, 2}, b[1] = {3};
+  table.Insert();
+  table.FieldsPtr[0] = a;
+  table.FieldsPtr[1] = b;
+  ASSERT_TRUE(table.PostBin());
+  table.GoToRec(0);
+  EXPECT_EQ(table.FieldsPtr[1][0], 3);
+  table.SetActive(false);
+  EXPECT_EQ(ReadFileBytes(dir.File("L2.VQB")), std::string("\x01\x02\x03\0\0\0", 6));
+}
+
+TEST_F(TableTest, NamesThatLeaveTheFolderAreNotUsed) {
+  TempDir inner;
+  table.SetPath(inner.Path());
+  table.CreateTable("../Escape", "A,C,2,0,TRUE");
+  EXPECT_FALSE(platform::FileExists(platform::JoinPath(inner.Path(), "../Escape.VQD")));
+  EXPECT_FALSE(Open(table, "../Escape"));
+}

@@ -1,5 +1,11 @@
 #include "netdesk/SystemPorts.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "link/PortNames.h"
+
 namespace netdesk {
 
 namespace {
@@ -18,7 +24,13 @@ std::vector<std::string> SystemPortNames() {
 
 bool PortKnown(const std::string& name) {
   if (Seam().Known) return Seam().Known(name);
-  return false;
+  if (name.empty()) return false;
+  const std::vector<std::string> names = SystemPortNames();
+  if (std::find(names.begin(), names.end(), name) != names.end()) return true;
+  // A port named by its device path (a pseudo-terminal, a by-id link).
+  struct stat st {};
+  return name.find('/') != std::string::npos && stat(PortDevicePath(name).c_str(), &st) == 0 &&
+         S_ISCHR(st.st_mode);
 }
 
 }  // namespace netdesk

@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "components/FormStatus.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/TFGrups.h"
@@ -42,7 +43,7 @@ void Wire(QToolButton* button, const char* name, F fn) {
 
 TFR80K47MMain::TFR80K47MMain(QWidget* parent) : QMainWindow(parent) {
   BuildForm();
-  ApplyDeviceDateFormats();
+  DateTimeQZ1.ShowSecond = true;
   for (platform::TTimer* t : {&TimerModemConnect, &TimerUpdataGrups, &Timer3}) t->SetSingleShot(true);
   FR80MSetup = new TFR80MSetup(this);
   FGrups = new TFGrups(this);
@@ -95,6 +96,9 @@ void TFR80K47MMain::BuildForm() {
   layout->addWidget(Splitter1, 1);
   setCentralWidget(central);
 
+  FormStatus1 = new TFormStatus(this);
+  FormStatus1->SP_Left = FormStatus1->SP_Top = FormStatus1->SP_Width = FormStatus1->SP_Height = true;
+
   LStatus = new QLabel("OK", this);
   LStatus->setProperty("Tag", 800);
   statusBar()->addWidget(LStatus, 1);
@@ -116,16 +120,6 @@ void TFR80K47MMain::BuildForm() {
   Wire(Resetting, "ResettingClick", [this] { ResettingClick(); });
 }
 
-void TFR80K47MMain::ApplyDeviceDateFormats() {
-  // Dates and times the desk writes look like the device texts:
-  // day.month.two-digit year and HH:mm:ss.
-  platform::TFormatSettings& f = platform::FormatSettings();
-  f.DateSeparator = '.';
-  f.LongDateFormat = f.ShortDateFormat = "dd/MM/yy";
-  f.TimeSeparator = ':';
-  f.ShortTimeFormat = f.LongTimeFormat = "HH:mm:ss";
-}
-
 void TFR80K47MMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
@@ -138,7 +132,7 @@ void TFR80K47MMain::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void TFR80K47MMain::FormClose() {}
+void TFR80K47MMain::FormClose() { FormStatus1->SaveSizePosition(); }
 
 void TFR80K47MMain::Splitter1Moved() {
   QList<int> sizes = Splitter1->sizes();
@@ -155,6 +149,7 @@ void TFR80K47MMain::ResettingClick() {
 }
 
 void TFR80K47MMain::FormShow() {
+  FormStatus1->SetSizePosition();
   SBNewConnect->setEnabled(true);
   SBBreak->setEnabled(true);
   SBView->setEnabled(false);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "components/DateTimeQZ.h"
 #include "platform/Timer.h"
 
 class QAction;
@@ -19,6 +20,7 @@ class QSplitter;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TFormStatus;
 
 namespace platform { class TIniFile; }
 
@@ -67,6 +69,9 @@ class TFR80K47MMain : public QMainWindow {
   QAction* Remove1;
   QAction* Resetting;
   QAction* SetParametrK47;
+  TFormStatus* FormStatus1;
+  // Its construction sets the process-wide date and time formats.
+  TDateTimeQZ DateTimeQZ1;
   platform::TTimer TimerModemConnect{10};
   platform::TTimer TimerUpdataGrups{1000};
   platform::TTimer Timer3{30000};
@@ -96,7 +101,6 @@ class TFR80K47MMain : public QMainWindow {
 
  private:
   void BuildForm();
-  void ApplyDeviceDateFormats();
   void LoadOrAskSettings();
   bool shown_ = false;
 };

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "components/EDAdd.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/SystemPorts.h"
@@ -78,8 +78,8 @@ TFR80MSetup::TFR80MSetup(QWidget* parent) : TDeskDialog(parent) {
   right->addWidget(GroupBox4);
   GBTimeOut = new QGroupBox(this);
   auto* timeLayout = new QVBoxLayout(GBTimeOut);
-  EDAdd1 = new QLineEdit(GBTimeOut);
-  EDAdd1->setValidator(new QIntValidator(0, 999999999, EDAdd1));
+  EDAdd1 = new TEDAdd(GBTimeOut);
+  EDAdd1->DigitalType = deDecimal;
   EDAdd1->setText("3000");
   timeLayout->addWidget(EDAdd1);
   right->addWidget(GBTimeOut);

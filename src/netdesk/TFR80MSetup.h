@@ -13,6 +13,7 @@ class QLabel;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
+class TEDAdd;
 
 namespace netdesk {
 
@@ -58,7 +59,7 @@ class TFR80MSetup : public TDeskDialog {
   QRadioButton* RadioButton4;
   QRadioButton* RadioButton5;
   QRadioButton* RadioButton6;
-  QLineEdit* EDAdd1;
+  TEDAdd* EDAdd1;
   QPushButton* BitBtn2;  // OK
   QPushButton* BitBtn1;  // Cancel
 

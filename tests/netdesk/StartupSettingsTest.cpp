@@ -11,6 +11,7 @@
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/SystemPorts.h"
 #include "netdesk/TFR80K47MMain.h"
+#include "components/EDAdd.h"
 #include "netdesk/TFR80MSetup.h"
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"

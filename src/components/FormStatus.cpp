@@ -1,0 +1,188 @@
+#include "components/FormStatus.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSpinBox>
+#include <QVariant>
+#include <QWidget>
+#include <algorithm>
+#include <climits>
+
+#include "platform/SideFile.h"
+#include "platform/TextUtil.h"
+
+// The file names each kind of control by its exact class name, so a control
+// of a derived class is not taken. The classes that play those parts here:
+//
+//   file's class    Qt class here       what is kept
+//   TCSpinEdit      QSpinBox            value (property "value")
+//   TEditDigital    TEditDigital        text
+//   TComboBox       QComboBox           text (currentText), item index
+//   TEdit           QLineEdit           text
+//   TLabeledEdit    TLabeledEdit        text (property "text")
+//
+// The exact class is the one the meta-object reports, so a subclass declared
+// with Q_OBJECT (TEDAdd) does not match its base; a widget class named with
+// the file's own name ("TCSpinEdit", "TEdit", "TComboBox") matches as well.
+// Left and Top are the window's position with its frame (QWidget::pos), Width
+// and Height the size Qt resizes, so a save and a restore give back the same
+// geometry. Only named controls of the form's own window count; Qt's internal parts
+// (names starting "qt_", such as a spin box's line edit) never do.
+
+namespace {
+
+enum class Kind { Spin, EditDigital, ComboBox, Edit, LabeledEdit };
+
+bool IsKind(const QObject* o, Kind kind) {
+  const char* name = o->metaObject()->className();
+  auto is = [name](const char* a) { return qstrcmp(name, a) == 0; };
+  switch (kind) {
+    case Kind::Spin: return is("QSpinBox") || is("TCSpinEdit");
+    case Kind::EditDigital: return is("TEditDigital");
+    case Kind::ComboBox: return is("QComboBox") || is("TComboBox");
+    case Kind::Edit: return is("QLineEdit") || is("TEdit");
+    case Kind::LabeledEdit: return is("TLabeledEdit");
+  }
+  return false;
+}
+
+QList<QWidget*> Controls(QWidget* form, Kind kind) {
+  QList<QWidget*> out;
+  for (QWidget* w : form->findChildren<QWidget*>()) {
+    const QString name = w->objectName();
+    if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || w->window() != form) continue;
+    if (IsKind(w, kind)) out.append(w);
+  }
+  return out;
+}
+
+std::string Name(const QObject* o) { return o->objectName().toStdString(); }
+
+QString TextOf(QWidget* w) {
+  if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+  return w->property("text").toString();
+}
+
+void SetTextOf(QWidget* w, const QString& text) {
+  if (auto* combo = qobject_cast<QComboBox*>(w)) combo->setCurrentText(text);
+  else if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(text);
+  else w->setProperty("text", text);
+}
+
+QSize ScreenSize() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().size() : QSize(0, 0);
+}
+
+}  // namespace
+
+TFormStatus::TFormStatus(QObject* owner)
+    : QObject(owner), ini_(platform::ProgramSideFile("_SP.ini")) {}
+
+void TFormStatus::SetIndex_ComboBox(bool value) {
+  index_ComboBox_ = value;
+  if (value) Text_ComboBox = false;
+}
+
+QList<QWidget*> TFormStatus::Forms() {
+  QList<QWidget*> forms;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = w->windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Sheet && type != Qt::Tool)
+      continue;
+    if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_"))) continue;
+    forms.append(w);
+  }
+  std::stable_sort(forms.begin(), forms.end(), [](QWidget* a, QWidget* b) {
+    return a->objectName() < b->objectName();
+  });
+  return forms;
+}
+
+void TFormStatus::SetSizePosition() {
+  for (QWidget* form : Forms()) RestoreForm(form);
+}
+
+void TFormStatus::SaveSizePosition() {
+  for (QWidget* form : Forms()) SaveForm(form);
+}
+
+void TFormStatus::RestoreForm(QWidget* form) {
+  const std::string section = Name(form);
+  const QSize screen = ScreenSize();
+  if (SP_Left) {
+    const int left = ini_.ReadInteger(section, "Left", 0);
+    if (left > 0) form->move(left, form->y());
+    else if (screen.width() < form->width()) form->resize(screen.width(), form->height());
+    else form->move((screen.width() - form->width()) / 2, form->y());
+  }
+  if (SP_Top) {
+    const int top = ini_.ReadInteger(section, "Top", 0);
+    if (top > 0) form->move(form->x(), top);
+    else if (screen.height() < form->height()) form->resize(form->width(), screen.height());
+    else form->move(form->x(), (screen.height() - form->height()) / 2);
+  }
+  if (SP_Width) {
+    const int width = ini_.ReadInteger(section, "Width", 0);
+    if (width > 0) form->resize(width, form->height());
+  }
+  if (SP_Height) {
+    const int height = ini_.ReadInteger(section, "Height", 0);
+    if (height > 0) form->resize(form->width(), height);
+  }
+  if (Value_CSpinEdit) {
+    for (QWidget* w : Controls(form, Kind::Spin)) {
+      const std::string stored = ini_.ReadString(section, Name(w), "NULL");
+      long long value = 0;
+      // A value that is not an integer counts as missing: a hand-edited or
+      // damaged file must not stop the program from starting.
+      if (stored == "NULL" || !platform::ParseInt(stored, &value) || value < INT_MIN ||
+          value > INT_MAX)
+        continue;
+      w->setProperty("value", static_cast<int>(value));
+    }
+  }
+  auto restoreTexts = [&](Kind kind) {
+    for (QWidget* w : Controls(form, kind)) {
+      const std::string stored = ini_.ReadString(section, Name(w), "NULL");
+      if (stored != "NULL") SetTextOf(w, QString::fromStdString(stored));
+    }
+  };
+  if (Text_EditDigital) restoreTexts(Kind::EditDigital);
+  if (Text_Edit) restoreTexts(Kind::Edit);
+  if (Text_ComboBox) restoreTexts(Kind::ComboBox);
+  if (index_ComboBox_) {
+    for (QWidget* w : Controls(form, Kind::ComboBox)) {
+      auto* combo = qobject_cast<QComboBox*>(w);
+      const int index = ini_.ReadInteger(section + "_index", Name(w), 0);
+      if (combo) combo->setCurrentIndex(index);
+      else w->setProperty("currentIndex", index);
+    }
+  }
+  if (Text_LabeledEdit) restoreTexts(Kind::LabeledEdit);
+}
+
+void TFormStatus::SaveForm(QWidget* form) {
+  const std::string section = Name(form);
+  if (SP_Left) ini_.WriteInteger(section, "Left", form->x());
+  if (SP_Top) ini_.WriteInteger(section, "Top", form->y());
+  if (SP_Width) ini_.WriteInteger(section, "Width", form->width());
+  if (SP_Height) ini_.WriteInteger(section, "Height", form->height());
+  if (Value_CSpinEdit)
+    for (QWidget* w : Controls(form, Kind::Spin))
+      ini_.WriteInteger(section, Name(w), w->property("value").toInt());
+  auto saveTexts = [&](Kind kind) {
+    for (QWidget* w : Controls(form, kind))
+      ini_.WriteString(section, Name(w), TextOf(w).toStdString());
+  };
+  if (Text_EditDigital) saveTexts(Kind::EditDigital);
+  if (Text_Edit) saveTexts(Kind::Edit);
+  if (index_ComboBox_)
+    for (QWidget* w : Controls(form, Kind::ComboBox))
+      ini_.WriteInteger(section + "_index", Name(w), w->property("currentIndex").toInt());
+  if (Text_LabeledEdit) saveTexts(Kind::LabeledEdit);
+  if (Text_ComboBox) saveTexts(Kind::ComboBox);
+}

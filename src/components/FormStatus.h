@@ -1,0 +1,49 @@
+#pragma once
+// Remembers the position and size of the program's forms, and optionally the
+// values of chosen kinds of input controls, in "<program>_SP.ini" next to the
+// program, and puts them back on the next start. One call covers every form
+// of the program (the application's top-level windows).
+#include <QObject>
+#include <string>
+
+#include "platform/IniFile.h"
+
+class QWidget;
+
+class TFormStatus : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit TFormStatus(QObject* owner = nullptr);
+
+  bool SP_Left = false;
+  bool SP_Top = false;
+  bool SP_Width = false;
+  bool SP_Height = false;
+  bool Value_CSpinEdit = false;
+  bool Text_EditDigital = false;
+  bool Text_ComboBox = false;
+  bool Text_Edit = false;
+  bool Text_LabeledEdit = false;
+
+  // Switching the item index on switches the combo box text off; switching
+  // it off leaves the text flag as it is.
+  void SetIndex_ComboBox(bool value);
+  bool GetIndex_ComboBox() const { return index_ComboBox_; }
+
+  void SetSizePosition();
+  void SaveSizePosition();
+
+  const std::string& FileName() const { return ini_.FileName(); }
+
+  // The program's forms in a stable order: named top-level windows (menus,
+  // tool tips and popups are not forms).
+  static QList<QWidget*> Forms();
+
+ private:
+  void RestoreForm(QWidget* form);
+  void SaveForm(QWidget* form);
+
+  bool index_ComboBox_ = false;
+  platform::TIniFile ini_;
+};

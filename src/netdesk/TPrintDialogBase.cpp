@@ -1,0 +1,103 @@
+#include "netdesk/TPrintDialogBase.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "netdesk/NetDeskTexts.h"
+#include "platform/FormatSettings.h"
+#include "platform/SafeCall.h"
+
+namespace netdesk {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+TPrintDialogBase::TPrintDialogBase(QWidget* parent) : TDeskDialog(parent) {
+  Label1 = new QLabel(this);
+  Label2 = new QLabel(this);
+  Label3 = new QLabel(this);
+  Label4 = new QLabel(this);
+  CBArhivtype = new QComboBox(this);
+  CBPrinttype = new QComboBox(this);
+  DateTimePicker2 = new QDateEdit(this);
+  DateTimePicker2->setDisplayFormat("dd.MM.yy");
+  DateTimePicker2->setDateRange(QDate(2000, 1, 1), QDate(2099, 1, 1));
+  DateTimePicker2->setDate(QDate(2000, 1, 1));
+  DateTimePicker2->setCalendarPopup(true);
+  CS_DM = new QSpinBox(this);
+  CS_DM->setRange(1, 2);
+  Button1 = new QPushButton("OK", this);
+  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+TYmd TPrintDialogBase::PickerDate() const {
+  const QDate d = DateTimePicker2->date();
+  return {d.year(), d.month(), d.day()};
+}
+
+void TPrintDialogBase::SetPickerDate(const QDate& d) {
+  QSignalBlocker block(DateTimePicker2);
+  DateTimePicker2->setDate(d);
+}
+
+void TPrintDialogBase::SetSpin(int value, int min, int max) {
+  QSignalBlocker block(CS_DM);
+  CS_DM->setRange(min, max);
+  CS_DM->setValue(value);
+}
+
+int TPrintDialogBase::PeriodKind() const { return CBPrinttype->currentIndex() == pkDays ? pkDays : pkContractMonth; }
+
+void TPrintDialogBase::ApplyCommonTexts() {
+  setWindowTitle(Q(Tr(txt::Print)));
+  Label1->setText(Q(Tr(txt::ArhiveType)));
+  Label2->setText(Q(Tr(txt::PrintType)));
+  Label3->setText(Q(Tr(txt::Begin)));
+  platform::TFormatSettings& f = platform::FormatSettings();
+  f.ShortDateFormat = "dd.MM.yy";
+  f.ShortTimeFormat = "hh.MM.ss";
+}
+
+void TPrintDialogBase::ShowLabel4() {
+  Label4->setText(Q(Tr(PeriodKind() == pkDays ? txt::Days : txt::Month)));
+}
+
+void TPrintDialogBase::SpinForDays() {
+  const int upper = DaysLeftInMonth(PickerDate());
+  SetSpin(1, upper == 1 ? 0 : 1, upper);
+}
+
+void TPrintDialogBase::SelectRemembered() {
+  QSignalBlocker a(CBArhivtype), p(CBPrinttype);
+  CBArhivtype->setCurrentIndex(ArchiveIndex < CBArhivtype->count() ? ArchiveIndex : 0);
+  CBPrinttype->setCurrentIndex(PeriodIndex < CBPrinttype->count() ? PeriodIndex : 0);
+}
+
+void TPrintDialogBase::KeepChoices(bool contractFromFirst) {
+  ArchiveIndex = CBArhivtype->currentIndex() < 0 ? 0 : CBArhivtype->currentIndex();
+  PeriodIndex = PeriodKind();
+  SpinValue = CS_DM->value();
+  SpinMin = CS_DM->minimum();
+  SpinMax = CS_DM->maximum();
+  Period = ComputePrintPeriod(PickerDate(), PeriodIndex, SpinValue, contractFromFirst);
+}
+
+void TPrintDialogBase::OnArchiveChanged(std::function<void()> fn) {
+  connect(CBArhivtype, &QComboBox::activated, this, [fn] { platform::SafeCall("CBArhivtypeChange", fn); });
+}
+void TPrintDialogBase::OnPeriodChanged(std::function<void()> fn) {
+  connect(CBPrinttype, &QComboBox::activated, this, [fn] { platform::SafeCall("CBPrinttypeChange", fn); });
+}
+void TPrintDialogBase::OnDateChanged(std::function<void()> fn) {
+  connect(DateTimePicker2, &QDateEdit::dateChanged, this,
+          [fn] { platform::SafeCall("DateTimePicker2Change", fn); });
+}
+void TPrintDialogBase::OnSpinChanged(std::function<void()> fn) {
+  connect(CS_DM, &QSpinBox::valueChanged, this, [fn] { platform::SafeCall("CS_DMChange", fn); });
+}
+
+}  // namespace netdesk

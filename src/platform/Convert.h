@@ -1,0 +1,32 @@
+#pragma once
+// The class library's number conversions: text to number raises
+// EConvertError on anything that is not a number; reals use the process-wide
+// decimal separator (FormatSettings) both ways.
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+class EConvertError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// 32-bit integer: optional sign, decimal digits or "$"/"0x" and hex digits,
+// blanks around allowed. Raises EConvertError "'<text>' is not a valid integer
+// value" for anything else or a value outside 32 bits.
+int StrToInt(const std::string& text);
+// The same for 64-bit integers.
+long long StrToInt64(const std::string& text);
+// Real: optional sign, digits with the current decimal separator, optional
+// exponent; blanks around allowed. Raises EConvertError "'<text>' is not a
+// valid floating point value".
+long double StrToFloat(const std::string& text);
+// General format with up to 15 significant digits ("1,5", "1E20", "1E-6").
+std::string FloatToStr(long double value);
+// Fixed notation with `digits` decimals after rounding to `precision`
+// significant digits; scientific when the integer part has more digits than
+// `precision`.
+std::string FloatToStrFixed(long double value, int precision, int digits);
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// Registry record of one module folder, read from its ModuleReestr.ini.
+// Handed by pointer to the viewer, printing and chart libraries, which run
+// their own copy of this class on the caller's object: every deliverable
+// compiles this one definition and reads the fields by name.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/IniFile.h"
+#include "platform/LibraryLoader.h"
+#include "registry/LibraryContracts.h"
+
+class TR80M_DataModule {
+ public:
+  // Reads <ModuleFolder>/ModuleReestr.ini. A missing file, section or key
+  // gives the defaults; an IDDevice text that is not an integer raises
+  // platform::EConvertError naming the file.
+  TR80M_DataModule(const std::string& deviceFolder, const std::string& moduleFolder,
+                   const std::string& libFolder, TLabel* statusLabel,
+                   std::int32_t showDataArhive);
+  ~TR80M_DataModule();
+  TR80M_DataModule(const TR80M_DataModule&) = delete;
+  TR80M_DataModule& operator=(const TR80M_DataModule&) = delete;
+
+  std::int32_t ModuleType = 1;     // 0 "P", 1 "T", 255 not yet known
+  std::int32_t ShowDataArhive = 0;
+  std::string ModuleFolder;        // the module's table files lie here
+  std::string DeviceFolder;
+  std::string LibFolder;
+  std::unique_ptr<platform::TIniFile> IniFile;  // read only
+  TLabel* StatusLabel = nullptr;               // borrowed
+  platform::TLibHandle ViewLibrary = nullptr;  // set by the desk when loaded
+  platform::TLibHandle PrintLibrary = nullptr;
+  TNewDevCom* DevCom = nullptr;                // borrowed
+  std::int32_t PortNumber = 0;
+  bool IrDA = false;
+  std::uint8_t NetAddress = 7;
+  std::uint32_t IDDevice = 0;
+  std::uint32_t SerialDevice = 0;  // also the XOR key of the module's tables
+  std::uint16_t Version = 0;
+  std::uint16_t TypeDevice = 4096;
+  void* CurrentDataCopy = nullptr;  // written by the viewer and printing libraries
+  std::int32_t ModuleNumber = 1;
+  std::int32_t Language = 0;        // set by the desk: 0 English, 1 Russian, 2 Ukrainian
+  std::int32_t TSA = 255, TSB = 255, TSC = 255, TSD = 255, TSE = 255, TSF = 255;
+  std::int32_t FSA = 255, FSB = 255, FSC = 255;
+  bool VorM = true;
+  bool SiorSGS = true;
+  float TConst = 0;
+  bool Loger = false;
+  std::int32_t pFlash = 0;
+  bool Modem = false;
+  std::string TelephonNumber;  // the device's, set by its module scan
+  bool Speed4800 = true;       // the device's, set by its module scan
+  bool Accumulative = false;
+  std::string UserNameComment;
+  std::vector<std::string> Notes;
+};

@@ -1,0 +1,52 @@
+#include "registry/RegistryFiles.h"
+
+#include "platform/Convert.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/TextUtil.h"
+
+namespace registry {
+
+std::string DeviceFolderName(std::uint32_t serial, std::uint32_t identifier) {
+  return std::to_string(serial) + "&" + std::to_string(identifier);
+}
+
+std::string DeviceFolderName(const std::string& serialText, const std::string& identifierText) {
+  return platform::SafeName(platform::Trim(serialText) + "&" + platform::Trim(identifierText));
+}
+
+std::string ModuleFolderName(int moduleNumber) { return "#" + std::to_string(moduleNumber); }
+
+void ReadIntegerKeys(const platform::TIniFile& ini, const std::string& section,
+                     std::initializer_list<TIntegerKey> keys) {
+  for (const TIntegerKey& k : keys) *k.Field = ini.ReadInteger(section, k.Key, k.Default);
+}
+
+std::vector<std::string> ReadNotes(const platform::TIniFile& ini) {
+  std::vector<std::string> notes;
+  for (int k = 0; k <= 254; ++k) {
+    std::string line = ini.ReadString(kSectionNotes, std::to_string(k), "");
+    if (line.empty()) break;
+    notes.push_back(std::move(line));
+  }
+  return notes;
+}
+
+std::uint32_t ReadUnsigned32(const platform::TIniFile& ini, const std::string& section,
+                             const std::string& key, const std::string& def) {
+  const std::string text = ini.ReadString(section, key, def);
+  try {
+    return static_cast<std::uint32_t>(platform::StrToInt64(text));
+  } catch (const platform::EConvertError& e) {
+    throw platform::EConvertError(ini.FileName() + ": [" + section + "] " + key + ": " + e.what());
+  }
+}
+
+std::uint32_t ReadUnsigned32Or(const platform::TIniFile& ini, const std::string& section,
+                               const std::string& key, std::uint32_t def) {
+  long long v = 0;
+  if (!platform::ParseInt(ini.ReadString(section, key, ""), &v)) return def;
+  return static_cast<std::uint32_t>(v);
+}
+
+}  // namespace registry

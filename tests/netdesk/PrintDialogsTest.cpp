@@ -1,0 +1,137 @@
+// The print dialogs driven as an operator would: first showing, the picker,
+// the period kind, the spin limits, the label and what OK builds.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QSpinBox>
+
+#include "netdesk/DeskFixture.h"
+#include "netdesk/NetDeskSettings.h"
+#include "netdesk/TFPrint.h"
+#include "netdesk/TFPrintGrup.h"
+
+using netdesk::TFPrint;
+using netdesk::TFPrintGrup;
+using netdesk::TYmd;
+
+namespace netdesk_test {
+namespace {
+
+class PrintDialogsTest : public DeskFixture {
+ protected:
+  void SetUp() override {
+    DeskFixture::SetUp();
+    netdesk::Settings().Language = 0;
+  }
+  static void ChoosePeriod(netdesk::TPrintDialogBase& d, int index) {
+    d.CBPrinttype->setCurrentIndex(index);
+    emit d.CBPrinttype->activated(index);
+  }
+  static void ChooseArchive(netdesk::TPrintDialogBase& d, int index) {
+    d.CBArhivtype->setCurrentIndex(index);
+    emit d.CBArhivtype->activated(index);
+  }
+};
+
+TEST_F(PrintDialogsTest, FirstShowingOffersThePreviousMonth) {
+  TFPrint p;
+  p.Today = [] { return QDate(2024, 3, 15); };
+  p.FormShow();
+  EXPECT_EQ(p.DateTimePicker2->date(), QDate(2024, 2, 1));
+  EXPECT_EQ(p.CBPrinttype->currentText().toStdString(), "Contract month");
+  EXPECT_EQ(p.CS_DM->value(), 2);
+  EXPECT_EQ(p.Label5->text().toStdString(), "Print with 01.02.24 on  01.03.24");
+  p.Button1Click();
+  EXPECT_EQ(p.Period.Start, (TYmd{2024, 2, 1}));
+  EXPECT_EQ(p.Period.End, (TYmd{2024, 3, 1}));
+
+  // January goes back to December of the year before.
+  TFPrint jan;
+  jan.Today = [] { return QDate(2024, 1, 20); };
+  jan.FormShow();
+  EXPECT_EQ(jan.DateTimePicker2->date(), QDate(2023, 12, 1));
+  EXPECT_EQ(jan.CS_DM->value(), 12);
+}
+
+TEST_F(PrintDialogsTest, ContractMonthEndMatchesTheLabel) {
+  TFPrint p;
+  p.FormShow();
+  p.DateTimePicker2->setDate(QDate(2023, 7, 5));  // the operator picks a date
+  EXPECT_EQ(p.CS_DM->value(), 7);
+  p.CS_DM->setValue(12);
+  EXPECT_EQ(p.Label5->text().toStdString(), "Print with 05.12.23 on  05.01.24");
+  p.Button1Click();
+  EXPECT_EQ(p.Period.Start, (TYmd{2023, 12, 5}));
+  EXPECT_EQ(p.Period.End, (TYmd{2024, 1, 5}));
+}
+
+TEST_F(PrintDialogsTest, DaysFromTheEndOfAMonth) {
+  TFPrint p;
+  p.FormShow();
+  ChoosePeriod(p, 1);
+  EXPECT_EQ(p.Label4->text().toStdString(), "days");
+  p.DateTimePicker2->setDate(QDate(2023, 2, 28));
+  EXPECT_EQ(p.CS_DM->value(), 1);
+  EXPECT_EQ(p.CS_DM->maximum(), 1);
+  p.Button1Click();
+  EXPECT_EQ(p.Period.Start, (TYmd{2023, 2, 28}));
+  EXPECT_EQ(p.Period.End, (TYmd{2023, 3, 1}));
+
+  p.DateTimePicker2->setDate(QDate(2024, 1, 31));
+  EXPECT_EQ(p.CS_DM->minimum(), 0);
+  EXPECT_EQ(p.CS_DM->maximum(), 1);
+  p.CS_DM->setValue(0);
+  p.Button1Click();
+  EXPECT_EQ(p.Period.End, p.Period.Start);
+}
+
+TEST_F(PrintDialogsTest, ErrorAndEditArchivesHideTheExtraLogs) {
+  TFPrint p;
+  p.show();
+  p.FormShow();
+  p.ChBEdit->setChecked(true);
+  p.ChBError->setChecked(true);
+  ChooseArchive(p, 2);
+  EXPECT_FALSE(p.ChBEdit->isChecked());
+  EXPECT_FALSE(p.ChBError->isChecked());
+  EXPECT_FALSE(p.ChBEdit->isVisible());
+  ChooseArchive(p, 1);
+  EXPECT_TRUE(p.ChBEdit->isVisible());
+  p.close();
+}
+
+TEST_F(PrintDialogsTest, ChoicesAreKeptBetweenShowings) {
+  TFPrint p;
+  p.FormShow();
+  ChooseArchive(p, 3);
+  p.DateTimePicker2->setDate(QDate(2022, 6, 10));
+  ChoosePeriod(p, 1);
+  p.CS_DM->setValue(4);
+  p.Button1Click();
+  EXPECT_EQ(p.Period.End, (TYmd{2022, 6, 14}));
+
+  p.FormShow();
+  EXPECT_EQ(p.CBArhivtype->currentIndex(), 3);
+  EXPECT_EQ(p.CBPrinttype->currentIndex(), 1);
+  EXPECT_EQ(p.DateTimePicker2->date(), QDate(2022, 6, 10));
+  EXPECT_EQ(p.CS_DM->value(), 4);
+  EXPECT_EQ(p.CS_DM->maximum(), 21);
+}
+
+TEST_F(PrintDialogsTest, GroupContractMonthRunsFromTheFirst) {
+  TFPrintGrup g;
+  g.FormShow();
+  EXPECT_EQ(g.DateTimePicker2->date(), QDate(2000, 1, 1));
+  EXPECT_EQ(g.CBArhivtype->count(), 1);
+  g.DateTimePicker2->setDate(QDate(2023, 8, 20));
+  EXPECT_EQ(g.CS_DM->value(), 1);  // not the picked month
+  g.CS_DM->setValue(12);
+  g.Button1Click();
+  EXPECT_EQ(g.ArchiveIndex, 0);
+  EXPECT_EQ(g.Period.Start, (TYmd{2023, 12, 1}));
+  EXPECT_EQ(g.Period.End, (TYmd{2024, 1, 1}));
+}
+
+}  // namespace
+}  // namespace netdesk_test

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/LibraryLoader.h"
+#include "registry/LibraryContracts.h"
+#include "registry/StubFixture.h"
+
+namespace {
+
+// Names of the dynamic symbols a library defines.
+std::set<std::string> DefinedExports(const std::string& path) {
+  std::set<std::string> names;
+  const std::string command = std::string(SUITE_NM) + " -D --defined-only '" + path + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return names;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::istringstream words(line);
+    std::string address, type, name;
+    if (words >> address >> type >> name) names.insert(name);
+  }
+  pclose(pipe);
+  return names;
+}
+
+TEST(StubLibraries, ExportExactlyTheContractNames) {
+  for (const TLibraryExports& lib : kLibraryExports) {
+    SCOPED_TRACE(lib.Library);
+    std::set<std::string> expected;
+    for (const char* name : lib.Names)
+      if (name) expected.insert(name);
+    EXPECT_EQ(DefinedExports(LibraryPath(SUITE_STUB_LIB_DIR, lib.Library)), expected);
+  }
+}
+
+TEST(LibraryNames, FollowTheTypeCode) {
+  EXPECT_EQ(DevfeedLibraryName(0x0B01), "devfeed0B00");
+  EXPECT_EQ(DevfeedLibraryName(0x0E07), "devfeed0E00");
+  EXPECT_EQ(ArcpullLibraryName(0x0701), "arcpull_0701");
+  EXPECT_EQ(ArcpullLibraryName(0x0801), "arcpull_0801");
+  EXPECT_EQ(BasebrowseLibraryName(0x0B01), "basebrowse0B01");
+  EXPECT_EQ(SheetoutLibraryName(0x0B05), "sheetout0B01");
+  EXPECT_EQ(LibraryPath("/lib", GroupsheetLibraryName()), "/lib/groupsheet0B01.so");
+  EXPECT_EQ(LibraryPath("/lib/", PackerLibraryName()), "/lib/packer.so");
+}
+
+class StubAnswers : public StubTest {
+ protected:
+  template <class Proc>
+  Proc Entry(const char* library, const char* name) {
+    platform::TLibHandle h = platform::LoadLibrary(LibraryPath(StubFolder(), library));
+    return reinterpret_cast<Proc>(platform::GetProcAddress(h, name));
+  }
+};
+
+TEST_F(StubAnswers, ScriptedStepsRunInOrderAtOnceOrLate) {
+  auto info = Entry<TGetDeviceInfoProc>("devfeed0E00", entry::GetDeviceInfo);
+  ASSERT_NE(info, nullptr);
+  TDeviceInfoRequest request;
+  request.BaseFolder = "/db";
+  request.EntryCount = 2;
+  request.ThroughAdapter = 1;
+  struct Case { const char* steps; std::vector<int> atOnce, done, second; } cases[] = {
+      {"done 0, done 0, done 10 late", {0, 0}, {0, 0, 10}, {}},
+      {"done 0, done 0", {0, 0}, {0, 0}, {}},
+      {"never", {}, {}, {}},
+      {"error 1 late", {}, {}, {1}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.steps);
+    stubs::Script("devfeed0E00", entry::GetDeviceInfo, k.steps);
+    ResultSink done, second;
+    info(&request, done.Pair(), second.Pair());
+    EXPECT_EQ(done.codes, k.atOnce);
+    RunPosted();
+    EXPECT_EQ(done.codes, k.done);
+    EXPECT_EQ(second.codes, k.second);
+  }
+  const auto calls = stubs::Calls("devfeed0E00");
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0].rfind("_GetDeviceInfo request=" + stubs::PointerText(&request) +
+                               " base=/db entries=2 through=1",
+                           0),
+            0u)
+      << calls[0];
+}
+
+TEST_F(StubAnswers, RecordTheRecordsTheyAreHanded) {
+  auto zip = Entry<TShowQZFormZipProc>("packer", entry::ShowQZFormZip);
+  ASSERT_NE(zip, nullptr);
+  std::vector<std::string> masks{"*.*"};
+  TZipSettings settings;
+  settings.ZipFileName = "/zip/03_02_26_07_05_09.zip";
+  settings.BaseFolder = "/db";
+  settings.FileMasks = &masks;
+  zip(2, nullptr, nullptr, &settings);
+  EXPECT_EQ(stubs::Calls("packer"),
+            std::vector<std::string>{"_ShowQZFormZip language=2 ignored=0/0 settings=" +
+                                     stubs::PointerText(&settings) +
+                                     " zip=/zip/03_02_26_07_05_09.zip base=/db masks=*.*"});
+
+  auto print = Entry<TPrintBazaProc>("sheetout0B01", entry::PrintBaza);
+  ASSERT_NE(print, nullptr);
+  TPrintSelection selection{1, 0, 26, 2, 1, 26, 3, 1};
+  ResultSink finished;
+  print(nullptr, finished.Pair(), TDllResultEvent{}, &selection);
+  EXPECT_EQ(finished.codes, std::vector<int>{0});  // the report is made during the call
+  EXPECT_NE(stubs::Calls("sheetout0B01").at(0).find("selection=1,0,26,2,1,26,3,1"),
+            std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// Process-wide settings changed for one test and put back afterwards.
+#include <cstdlib>
+#include <string>
+
+#include "platform/FormatSettings.h"
+
+namespace testsupport {
+
+// The process-wide decimal separator.
+class DecimalSeparatorScope {
+ public:
+  explicit DecimalSeparatorScope(char sep) : old_(platform::FormatSettings().DecimalSeparator) {
+    platform::FormatSettings().DecimalSeparator = sep;
+  }
+  ~DecimalSeparatorScope() { platform::FormatSettings().DecimalSeparator = old_; }
+  DecimalSeparatorScope(const DecimalSeparatorScope&) = delete;
+  DecimalSeparatorScope& operator=(const DecimalSeparatorScope&) = delete;
+
+ private:
+  char old_;
+};
+
+// "Next to the program" (SUITE_PROGRAM_DIR) moved to a folder of the test's own.
+class ProgramDirScope {
+ public:
+  explicit ProgramDirScope(const std::string& dir) {
+    if (const char* old = std::getenv("SUITE_PROGRAM_DIR")) {
+      old_ = old;
+      had_ = true;
+    }
+    setenv("SUITE_PROGRAM_DIR", dir.c_str(), 1);
+  }
+  ~ProgramDirScope() {
+    if (had_) setenv("SUITE_PROGRAM_DIR", old_.c_str(), 1);
+    else unsetenv("SUITE_PROGRAM_DIR");
+  }
+  ProgramDirScope(const ProgramDirScope&) = delete;
+  ProgramDirScope& operator=(const ProgramDirScope&) = delete;
+
+ private:
+  std::string old_;
+  bool had_ = false;
+};
+
+}  // namespace testsupport

@@ -160,6 +160,9 @@ class TZerEdeQZ {
   // and sets RequestLength. A frame above 255 bytes is refused: nothing is
   // written, a line goes to stderr, and false comes back.
   bool BuildFrame(uint8_t destination, uint8_t code, const void* params, int paramCount);
+  // BuildFrame, then StartRequest when the frame was built.
+  bool SendFrame(uint8_t destination, uint8_t code, const void* params, int paramCount, uint8_t headerLength,
+                 TAnswerRoutine routine);
   // The request start: echo/header lengths, answer routine, packet mode, send armed.
   void StartRequest(uint8_t headerLength, TAnswerRoutine routine);
   // Back to the start of the answer (echo when expected, else answer start).

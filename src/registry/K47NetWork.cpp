@@ -73,13 +73,19 @@ TK47NetWork::TK47NetWork(const std::string& deviceFolder, TLangvige* langvige,
 
 TK47NetWork::~TK47NetWork() = default;
 
-std::string TK47NetWork::LibraryFile() const {
-  long long type = 0;
+bool TK47NetWork::TypeCode(int* type, std::string* error) const {
   try {
-    type = platform::StrToInt(TypeDevice);
-  } catch (const platform::EConvertError&) {
-    return std::string();
+    *type = platform::StrToInt(TypeDevice);
+    return true;
+  } catch (const platform::EConvertError& e) {
+    if (error) *error = e.what();
+    return false;
   }
+}
+
+std::string TK47NetWork::LibraryFile() const {
+  int type = 0;
+  if (!TypeCode(&type, nullptr)) return std::string();
   return LibraryPath(LibFolder, ArcpullLibraryName(static_cast<unsigned>(type)));
 }
 
@@ -93,16 +99,12 @@ void* TK47NetWork::BindEntry(const char* name) {
   // The type text comes from a file anyone may edit: a text that is not a
   // number is told to the operator instead of escaping the menu handler.
   int type = 0;
-  try {
-    type = platform::StrToInt(TypeDevice);
-  } catch (const platform::EConvertError& e) {
-    platform::MessageBox(e.what(), CatalogueText(Langvige, 2), platform::mbOK, platform::miError);
+  std::string error;
+  if (!TypeCode(&type, &error)) {
+    platform::MessageBox(error, CatalogueText(Langvige, 2), platform::mbOK, platform::miError);
     return nullptr;
   }
-  if (!ArhiveLibrary) {
-    ArhiveLibrary =
-        platform::LoadLibrary(LibraryPath(LibFolder, ArcpullLibraryName(static_cast<unsigned>(type))));
-  }
+  if (!ArhiveLibrary) ArhiveLibrary = platform::LoadLibrary(LibraryFile());
   if (!ArhiveLibrary) {
     platform::MessageBox(CatalogueText(Langvige, 30), CatalogueText(Langvige, 2), platform::mbOK);
     return nullptr;

@@ -83,4 +83,6 @@ class TK47NetWork {
   // telling the operator where that is due) when there is nothing to call.
   void* BindEntry(const char* name);
   std::string FolderArgument() const;
+  // The TypeDevice text as a number, or the conversion's message.
+  bool TypeCode(int* type, std::string* error) const;
 };

@@ -253,17 +253,19 @@ TEST(TrayComp, AnimationCyclesThroughTheIconsOnTheTimer) {
   t.comp->SetInterval(1000);
   t.comp->SetAnimate(true);
   EXPECT_TRUE(t.comp->Animate());
-  std::vector<int> seen;
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] {
-        if (seen.empty() || seen.back() != t.comp->IconIndex()) seen.push_back(t.comp->IconIndex());
-        return seen.size() >= 5;
-      },
-      5000));
+  // Every tick hands the next icon to the shell; read the cycle from there.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return t.host->modified.size() >= 8; }, 5000));
   t.comp->SetAnimate(false);
   platform::SetTimeScale(scale);
-  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0, 1}));
-  ASSERT_FALSE(t.host->modified.empty());
+  std::vector<int> seen;
+  for (const TNotifyIconData& d : t.host->modified) {
+    int index = -1;
+    for (int i = 0; i < icons.size(); ++i)
+      if (icons[i].cacheKey() == d.hIcon.cacheKey()) index = i;
+    if (seen.empty() || seen.back() != index) seen.push_back(index);
+  }
+  seen.resize(4);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 0, 1}));
   EXPECT_EQ(t.host->modified.back().hIcon.cacheKey(), icons[t.comp->IconIndex()].cacheKey());
 
   t.comp->SetDefaultIcon();

@@ -210,4 +210,9 @@ class TZerEdeQZ {
   std::unique_ptr<platform::TTimer> NullByteTimer;
   std::unique_ptr<TVQTimer> IrdaTestTimer;
   bool BreakFlag = false;
+
+ private:
+  // Handlers this object leaves in the link check it first, so a link that
+  // outlives its protocol object never calls into a destroyed one.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -137,6 +137,22 @@ TEST(LinkAll, WithoutHandlerBytesWaitThenComeInSlices) {
   EXPECT_TRUE(zeroBehind);
 }
 
+TEST(LinkClear, ClearBufDropsAtMost400BytesAndTheGathering) {
+  FakeLink link;
+  std::vector<Bytes> packets;
+  link.SetLengthPacket(4);
+  link.OnReceivePacket = [&](uint8_t* d) { packets.emplace_back(d, d + 4); };
+  link.SetReceiveType(rtPacket);
+  link.Arrive({1, 2});
+  link.input.insert(link.input.end(), 1000, 9);
+  link.ClearBuf();
+  EXPECT_EQ(link.input.size(), 600u);
+  link.input.clear();
+  link.Arrive({5, 6, 7, 8});
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0], (Bytes{5, 6, 7, 8}));
+}
+
 TEST(LinkLines, LinesOfAClosedPortStayOff) {
   FakeLink link;
   link.SetDTR(true);

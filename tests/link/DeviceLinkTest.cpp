@@ -68,6 +68,23 @@ TEST_F(PacketLink, HandlerChangingTheLengthCutsTheRestOfTheBatch) {
   EXPECT_EQ(packets[3], (Bytes{11, 12}));
 }
 
+TEST_F(PacketLink, ModeChangedMidBatchTakesEffectWithTheNextEvent) {
+  std::vector<char> chars;
+  link.OnReceiveChar = [&](char c) { chars.push_back(c); };
+  link.SetLengthPacket(2);
+  link.OnReceivePacket = [this](uint8_t* d) {
+    packets.emplace_back(d, d + 2);
+    link.SetReceiveType(rtChar);
+  };
+  link.SetReceiveType(rtPacket);
+  link.Arrive({1, 2, 3, 4, 5});
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(packets[1], (Bytes{3, 4}));
+  EXPECT_TRUE(chars.empty());
+  link.Arrive({6});
+  EXPECT_EQ(chars, (std::vector<char>{5, 6}));
+}
+
 TEST_F(PacketLink, LengthLoweredBelowHeldBytesNeverReadsNegative) {
   Packets(10);
   link.Arrive({1, 2, 3, 4, 5, 6, 7});

@@ -130,7 +130,10 @@ void TNewDevComPas::Gather(uint32_t received) {
   if (received == 0) return;
   // received never exceeds what a port queue holds; keep the sum in range.
   PendingCount += static_cast<int32_t>(std::min<uint32_t>(received, 1u << 30));
-  auto unitLength = [this] { return ReceiveType == rtPacket ? LengthPacket : ElementSize; };
+  // The handler that took the event finishes its batch in its own mode; a
+  // mode set meanwhile takes effect from the next event.
+  const TReceiveType mode = ReceiveType;
+  auto unitLength = [this, mode] { return mode == rtPacket ? LengthPacket : ElementSize; };
   int32_t length = unitLength();
   while (length >= 1 && PendingCount >= length) {
     if (HeldCount < length) {
@@ -147,7 +150,7 @@ void TNewDevComPas::Gather(uint32_t received) {
     const int32_t extra = HeldCount - length;
     PendingCount -= length;
     const uint32_t generation = resetGeneration_;
-    DeliverUnit(ReceiveBuffer);
+    DeliverUnit(mode, ReceiveBuffer);
     if (generation != resetGeneration_) return;  // a handler started a new gathering
     if (extra > 0) std::memmove(ReceiveBuffer, ReceiveBuffer + length, static_cast<size_t>(extra));
     HeldCount = extra;
@@ -161,8 +164,8 @@ void TNewDevComPas::Gather(uint32_t received) {
   }
 }
 
-void TNewDevComPas::DeliverUnit(const uint8_t* unit) {
-  switch (ReceiveType) {
+void TNewDevComPas::DeliverUnit(TReceiveType mode, const uint8_t* unit) {
+  switch (mode) {
     case rtChar:
       if (OnReceiveChar) OnReceiveChar(static_cast<char>(unit[0]));
       break;

@@ -102,7 +102,7 @@ class TNewDevComPas {
   enum class TimerJob { kTransmit, kIrdaSetup, kReceiveTest };
   void InstallReceiveHandler();
   void Gather(uint32_t received);
-  void DeliverUnit(const uint8_t* unit);
+  void DeliverUnit(TReceiveType mode, const uint8_t* unit);
   void ReceiveAll(uint32_t received);
   void TransmitTimerTick();
   void IrdaSequenceStep(bool test);

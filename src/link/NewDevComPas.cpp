@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "link/VQComDrv.h"
+#include "link/VQRS232_Modem.h"
 #include "platform/Timer.h"
 
 namespace {
@@ -19,6 +19,16 @@ TNewDevComPas::TNewDevComPas(void*)
   Port->DataControl()->SetStopBits(sb1);
   Port->DataControl()->SetParity(paNone);
   Port->DataControl()->SetDataBits(db8);
+  HandModemEventsToPort();
+}
+
+void TNewDevComPas::HandModemEventsToPort() {
+  // The link's modem events as they are now (still empty at construction).
+  TNotifyEvent connect = OnModemConnect;
+  TNotifyEvent disconnect = OnModemDisconnect;
+  Port->OnConnect = connect ? TCommNotifyEvent([connect](TVQCustomComm* s) { connect(s); }) : TCommNotifyEvent();
+  Port->OnDisconnect =
+      disconnect ? TCommNotifyEvent([disconnect](TVQCustomComm* s) { disconnect(s); }) : TCommNotifyEvent();
 }
 
 TNewDevComPas::~TNewDevComPas() {
@@ -130,7 +140,10 @@ void TNewDevComPas::Gather(uint32_t received) {
   if (received == 0) return;
   // received never exceeds what a port queue holds; keep the sum in range.
   PendingCount += static_cast<int32_t>(std::min<uint32_t>(received, 1u << 30));
-  auto unitLength = [this] { return ReceiveType == rtPacket ? LengthPacket : ElementSize; };
+  // The handler that took the event finishes its batch in its own mode; a
+  // mode set meanwhile takes effect from the next event.
+  const TReceiveType mode = ReceiveType;
+  auto unitLength = [this, mode] { return mode == rtPacket ? LengthPacket : ElementSize; };
   int32_t length = unitLength();
   while (length >= 1 && PendingCount >= length) {
     if (HeldCount < length) {
@@ -147,7 +160,7 @@ void TNewDevComPas::Gather(uint32_t received) {
     const int32_t extra = HeldCount - length;
     PendingCount -= length;
     const uint32_t generation = resetGeneration_;
-    DeliverUnit(ReceiveBuffer);
+    DeliverUnit(mode, ReceiveBuffer);
     if (generation != resetGeneration_) return;  // a handler started a new gathering
     if (extra > 0) std::memmove(ReceiveBuffer, ReceiveBuffer + length, static_cast<size_t>(extra));
     HeldCount = extra;
@@ -161,8 +174,8 @@ void TNewDevComPas::Gather(uint32_t received) {
   }
 }
 
-void TNewDevComPas::DeliverUnit(const uint8_t* unit) {
-  switch (ReceiveType) {
+void TNewDevComPas::DeliverUnit(TReceiveType mode, const uint8_t* unit) {
+  switch (mode) {
     case rtChar:
       if (OnReceiveChar) OnReceiveChar(static_cast<char>(unit[0]));
       break;
@@ -261,7 +274,7 @@ void TNewDevComPas::ClearBuf() {
 
 void TNewDevComPas::ModemCommand(const std::string& line) {
   SetReceiveType(rtAll);
-  // TODO(modem layer): the port's OnConnect/OnDisconnect take the link's modem events here.
+  HandModemEventsToPort();
   std::string text = line + '\r';
   if (TransmitEnabled) {
     WriteOutput(text.data(), static_cast<uint32_t>(text.size()));

@@ -23,6 +23,7 @@ TZerEdeQZ::TZerEdeQZ(void*)
 }
 
 TZerEdeQZ::~TZerEdeQZ() {
+  *alive_ = false;
   TimeOutTimer->SetEnabled(false);
   NullByteTimer->SetEnabled(false);
   PackageTimer->SetEnabled(false);
@@ -34,7 +35,9 @@ TZerEdeQZ::~TZerEdeQZ() {
 void TZerEdeQZ::SetDeviceComm(TNewDevCom* link) {
   DeviceComm = link;
   if (!link) return;
-  link->OnTransmitEnabled = [this](void* sender) { SetTransmitEnabled(sender); };
+  link->OnTransmitEnabled = [this, alive = alive_](void* sender) {
+    if (*alive) SetTransmitEnabled(sender);
+  };
   link->OnModemConnect = OnModemConnect;
   link->OnModemDisconnect = OnModemDisconnect;
 }
@@ -88,8 +91,8 @@ bool TZerEdeQZ::Initialization() {
       DeviceComm->OnModemConnect = OnModemConnect;
       DeviceComm->OnModemDisconnect = OnModemDisconnect;
       DeviceComm->SetReceiveType(rtAll);
-      DeviceComm->OnAllReceive = [this](uint8_t* buf, int32_t size) {
-        if (OnModemCommand) OnModemCommand(buf, size);
+      DeviceComm->OnAllReceive = [this, alive = alive_](uint8_t* buf, int32_t size) {
+        if (*alive && OnModemCommand) OnModemCommand(buf, size);
       };
       break;
     default:
@@ -137,7 +140,9 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   EchoLength = RequestLength;
   HeaderLength = headerLength;
   if (!DeviceComm) return;
-  DeviceComm->OnReceivePacket = std::move(routine);
+  DeviceComm->OnReceivePacket = [alive = alive_, routine = std::move(routine)](uint8_t* packet) {
+    if (*alive) routine(packet);
+  };
   RestartAnswer();
   DeviceComm->SetReceiveType(rtPacket);
   PackageTimer->SetEnabled(true);

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "link/VQComDrv.h"
+#include "link/VQRS232_Modem.h"
 #include "link/LinkTestSupport.h"
 
 namespace {
@@ -66,6 +66,23 @@ TEST_F(PacketLink, HandlerChangingTheLengthCutsTheRestOfTheBatch) {
   link.Arrive({12});
   ASSERT_EQ(packets.size(), 4u);
   EXPECT_EQ(packets[3], (Bytes{11, 12}));
+}
+
+TEST_F(PacketLink, ModeChangedMidBatchTakesEffectWithTheNextEvent) {
+  std::vector<char> chars;
+  link.OnReceiveChar = [&](char c) { chars.push_back(c); };
+  link.SetLengthPacket(2);
+  link.OnReceivePacket = [this](uint8_t* d) {
+    packets.emplace_back(d, d + 2);
+    link.SetReceiveType(rtChar);
+  };
+  link.SetReceiveType(rtPacket);
+  link.Arrive({1, 2, 3, 4, 5});
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(packets[1], (Bytes{3, 4}));
+  EXPECT_TRUE(chars.empty());
+  link.Arrive({6});
+  EXPECT_EQ(chars, (std::vector<char>{5, 6}));
 }
 
 TEST_F(PacketLink, LengthLoweredBelowHeldBytesNeverReadsNegative) {
@@ -135,6 +152,22 @@ TEST(LinkAll, WithoutHandlerBytesWaitThenComeInSlices) {
   link.GetPort()->OnData(nullptr, 1600);
   EXPECT_EQ(sizes, (std::vector<int>{999, 601}));
   EXPECT_TRUE(zeroBehind);
+}
+
+TEST(LinkClear, ClearBufDropsAtMost400BytesAndTheGathering) {
+  FakeLink link;
+  std::vector<Bytes> packets;
+  link.SetLengthPacket(4);
+  link.OnReceivePacket = [&](uint8_t* d) { packets.emplace_back(d, d + 4); };
+  link.SetReceiveType(rtPacket);
+  link.Arrive({1, 2});
+  link.input.insert(link.input.end(), 1000, 9);
+  link.ClearBuf();
+  EXPECT_EQ(link.input.size(), 600u);
+  link.input.clear();
+  link.Arrive({5, 6, 7, 8});
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0], (Bytes{5, 6, 7, 8}));
 }
 
 TEST(LinkLines, LinesOfAClosedPortStayOff) {

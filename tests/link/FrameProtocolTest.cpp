@@ -299,6 +299,18 @@ TEST_F(Engine, WakeByteOnlyAfterTheIdleTime) {
   EXPECT_EQ(request(), Bytes{0x00});
 }
 
+TEST(EngineLife, LinkOutlivingItsProtocolCallsNothing) {
+  FakeLink link;
+  {
+    TZerEdeQZ proto;
+    proto.SetDeviceComm(&link);
+    proto.ReadRAM(0, 2);
+  }
+  link.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02});
+  link.SetTransmitEnabled(true);
+  SUCCEED();
+}
+
 TEST(DeviceTexts, TypeAndConditionTexts) {
   TZerEdeQZ proto;
   const std::vector<std::pair<uint16_t, std::string>> types = {

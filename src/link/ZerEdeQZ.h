@@ -22,11 +22,13 @@
 // time-out or send timers.
 //
 // Writing a device variant:
-// - Derive from TZerEdeQZ. A command calls BuildFrame(...) (it refuses frames
-//   longer than 255 bytes: nothing is sent and the refusal is logged) and then
-//   StartRequest(headerLength, routine). Use ReceivedData/OnlyTransmit/... as
+// - Derive from TZerEdeQZ. A command calls SendFrame(destination, code,
+//   params, count, headerLength, routine), which is BuildFrame (it refuses
+//   frames longer than 255 bytes: nothing is sent and the refusal is logged)
+//   followed by StartRequest(headerLength, routine). Use ReceivedData/OnlyTransmit/... as
 //   the routine, or a member of the variant of the same shape
-//   (void(uint8_t* Packet)) that uses AcceptEcho, BadSum and the fields below.
+//   (void(uint8_t* Packet)) that uses SetPacketLength, RestartAnswer, BadSum
+//   and the fields below (ReceiveState, AnswerBuffer, TimeOutTimer, ...).
 // - Chunked transfer convention (every multi-step Get/Read of a variant):
 //   1. save the current OnReceiveExecuted in the variant's own save slot and
 //      install the variant's step handler as OnReceiveExecuted;
@@ -160,6 +162,9 @@ class TZerEdeQZ {
   // and sets RequestLength. A frame above 255 bytes is refused: nothing is
   // written, a line goes to stderr, and false comes back.
   bool BuildFrame(uint8_t destination, uint8_t code, const void* params, int paramCount);
+  // BuildFrame, then StartRequest when the frame was built.
+  bool SendFrame(uint8_t destination, uint8_t code, const void* params, int paramCount, uint8_t headerLength,
+                 TAnswerRoutine routine);
   // The request start: echo/header lengths, answer routine, packet mode, send armed.
   void StartRequest(uint8_t headerLength, TAnswerRoutine routine);
   // Back to the start of the answer (echo when expected, else answer start).
@@ -207,4 +212,9 @@ class TZerEdeQZ {
   std::unique_ptr<platform::TTimer> NullByteTimer;
   std::unique_ptr<TVQTimer> IrdaTestTimer;
   bool BreakFlag = false;
+
+ private:
+  // Handlers this object leaves in the link check it first, so a link that
+  // outlives its protocol object never calls into a destroyed one.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -64,18 +64,6 @@ struct Server {
   }
 };
 
-sim::K47v4Archive SmallWrappedArchive() {
-  sim::K47v4Archive a = sim::MakePlausibleArchive(850000000u, 4, 3);
-  a.hours.size = 40;      // 96 hours written: wrapped
-  a.days.size = 5;        // 5 days written: exactly full
-  a.dayErrors.size = 3;   // wrapped
-  for (int m = 0; m < 2; ++m) {
-    a.alarms[m].size = 4;  // module 1 has 5 alarms: wrapped
-    a.edits[m].size = 8;
-  }
-  return a;
-}
-
 template <class Record>
 void ExpectRecords(const std::vector<Record>& want, int count, const uint8_t* got) {
   ASSERT_EQ(size_t(count), want.size());
@@ -130,7 +118,7 @@ void ReadAll(const SLOGinFlash_K47v4xx& block, uint32_t base, bool direct,
 }
 
 TEST(K47v4ArchiveImage, CorrectorImageReadsBackAsTheArchive) {
-  const sim::K47v4Archive a = SmallWrappedArchive();
+  const sim::K47v4Archive a = sim::SmallWrappedArchive();
   Memory mem;
   const sim::K47v4RingPlaces places = sim::PackRings(a, 0x20000);
   sim::LayOutCorrector(a, places, mem.RamWriter(), mem.FlashWriter());
@@ -146,7 +134,7 @@ TEST(K47v4ArchiveImage, CorrectorImageReadsBackAsTheArchive) {
 }
 
 TEST(K47v4ArchiveImage, ModuleImageReadsBackAsTheArchive) {
-  const sim::K47v4Archive a = SmallWrappedArchive();
+  const sim::K47v4Archive a = sim::SmallWrappedArchive();
   Memory mem;
   const uint32_t pFlash = 0x40000;
   const sim::K47v4RingPlaces places = sim::PackRings(a, 0x2000);

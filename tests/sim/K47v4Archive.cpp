@@ -185,6 +185,18 @@ void LayOutModuleImage(const K47v4Archive& a, const K47v4RingPlaces& p, uint32_t
   LayOutRings(a, p, pFlash, flash);
 }
 
+K47v4Archive SmallWrappedArchive(uint32_t seed) {
+  K47v4Archive a = MakePlausibleArchive(850000000u, 4, seed);
+  a.hours.size = 40;     // 96 hours written
+  a.days.size = 5;       // 5 days written
+  a.dayErrors.size = 3;
+  for (int m = 0; m < 2; ++m) {
+    a.alarms[m].size = 4;  // module 1 wrote 5 alarms
+    a.edits[m].size = 8;
+  }
+  return a;
+}
+
 K47v4Archive MakePlausibleArchive(uint32_t now, int days, uint32_t seed) {
   K47v4Archive a;
   Random rnd{seed * 2654435761u + 7};

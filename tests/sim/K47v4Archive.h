@@ -53,6 +53,11 @@ struct K47v4Archive {
 // live values for two modules. `seed` varies the numbers.
 K47v4Archive MakePlausibleArchive(uint32_t now, int days, uint32_t seed = 1);
 
+// Four days of a plausible archive in small rings, so reads cover every case:
+// the hour, day-error and module 1 alarm rings have wrapped, the day ring is
+// exactly full, the others are partly filled.
+K47v4Archive SmallWrappedArchive(uint32_t seed = 3);
+
 using MemoryWriter = std::function<void(uint32_t address, const void* data, size_t count)>;
 
 // Where the rings lie: slot 0 of each ring, relative to the start of the

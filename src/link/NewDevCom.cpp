@@ -1,0 +1,4 @@
+#include "link/NewDevCom.h"
+
+TNewDevCom::TNewDevCom(void* Owner) : TNewDevComPas(Owner) {}
+TNewDevCom::~TNewDevCom() = default;

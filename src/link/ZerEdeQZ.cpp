@@ -1,0 +1,335 @@
+#include "link/ZerEdeQZ.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "link/DeviceTexts.h"
+#include "link/NewDevCom.h"
+#include "link/VQTimer.h"
+#include "platform/Clock.h"
+#include "platform/Timer.h"
+
+TZerEdeQZ::TZerEdeQZ(void*)
+    : TimeOutTimer(std::make_unique<TVQTimer>()),
+      PackageTimer(std::make_unique<platform::TTimer>(10, false)),
+      NullByteTimer(std::make_unique<platform::TTimer>(3000, false)),
+      IrdaTestTimer(std::make_unique<TVQTimer>()) {
+  TimeOutTimer->SetOnTimer([this](void*) { TOut(); });
+  PackageTimer->OnTimer = [this] { TPackage(); };
+  IrdaTestTimer->SetInterval(1000);
+  IrdaTestTimer->SetOnTimer([this](void*) { TimerTimer_IrDA_TestReceiving(); });
+  NullByteTimer->OnTimer = [this] { TNullByte(); };
+  for (int i = 0; i < devicetexts::kEntryCount; ++i) DeviceTexts[i] = devicetexts::kEntries[i];
+}
+
+TZerEdeQZ::~TZerEdeQZ() {
+  *alive_ = false;
+  TimeOutTimer->SetEnabled(false);
+  NullByteTimer->SetEnabled(false);
+  PackageTimer->SetEnabled(false);
+  IrdaTestTimer->SetEnabled(false);
+  PackageTimer->OnTimer = nullptr;
+  NullByteTimer->OnTimer = nullptr;
+}
+
+void TZerEdeQZ::SetDeviceComm(TNewDevCom* link) {
+  DeviceComm = link;
+  if (!link) return;
+  link->OnTransmitEnabled = [this, alive = alive_](void* sender) {
+    if (*alive) SetTransmitEnabled(sender);
+  };
+  link->OnModemConnect = OnModemConnect;
+  link->OnModemDisconnect = OnModemDisconnect;
+}
+
+void TZerEdeQZ::SetMasterNetAddress(uint8_t v) {
+  if (v >= 1 && v <= 254) MasterNetAddress = v;
+}
+
+void TZerEdeQZ::SetSlaveNetAddress(uint8_t v) {
+  if (v >= 1 && v <= 238) SlaveNetAddress = v;
+}
+
+int32_t TZerEdeQZ::GetTimeOut() const { return static_cast<int32_t>(TimeOutTimer->GetInterval()); }
+void TZerEdeQZ::SetTimeOut(int32_t ms) { TimeOutTimer->SetInterval(static_cast<uint32_t>(ms < 0 ? 0 : ms)); }
+int32_t TZerEdeQZ::GetTimePackage() const { return PackageTimer->Interval(); }
+void TZerEdeQZ::SetTimePackage(int32_t ms) { PackageTimer->SetInterval(ms); }
+
+uint16_t TZerEdeQZ::CRC(const void* data, uint8_t count) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  uint16_t sum = 0;
+  for (int i = 0; i < count; ++i) sum = static_cast<uint16_t>(sum + p[i]);
+  return sum;
+}
+
+bool TZerEdeQZ::Initialization() {
+  if (DeviceComm && DeviceComm->GetOpen()) {
+    NullByteTimer->SetInterval(static_cast<int>(NullByteInterval));
+    return false;
+  }
+  if (!DeviceComm) return false;
+  switch (WorkType) {
+    case wtNet4800:
+      DeviceComm->SetBaudRate(br4800);
+      DeviceComm->SetIrda(false);
+      break;
+    case wtNet115200:
+      DeviceComm->SetBaudRate(br115200);
+      DeviceComm->SetIrda(false);
+      break;
+    case wtIrDA:
+      DeviceComm->SetBaudRate(br115200);
+      DeviceComm->SetIrda(true);
+      break;
+    case wtNet9600:
+      DeviceComm->SetBaudRate(br9600);
+      DeviceComm->SetIrda(false);
+      break;
+    case wtModem:
+      DeviceComm->SetBaudRate(br4800);
+      DeviceComm->SetIrda(false);
+      DeviceComm->OnModemConnect = OnModemConnect;
+      DeviceComm->OnModemDisconnect = OnModemDisconnect;
+      DeviceComm->SetReceiveType(rtAll);
+      DeviceComm->OnAllReceive = [this, alive = alive_](uint8_t* buf, int32_t size) {
+        if (*alive && OnModemCommand) OnModemCommand(buf, size);
+      };
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void TZerEdeQZ::BreakTransmit() {
+  BreakFlag = true;
+  PackageTimer->SetEnabled(false);
+  TimeOutTimer->SetEnabled(false);
+  NullByteTimer->SetEnabled(false);
+}
+
+void TZerEdeQZ::SetTransmitEnabled(void*) { BreakTransmit(); }
+
+bool TZerEdeQZ::BuildFrame(uint8_t destination, uint8_t code, const void* params, int paramCount) {
+  const int n = 1 + paramCount;
+  const int length = n + 5;
+  if (paramCount < 0 || length > kMaxFrame) {
+    // The length byte would wrap and put a truncated, wrongly summed frame on
+    // the wire: refuse it.
+    std::fprintf(stderr, "TZerEdeQZ: request 0x%02X with %d parameter bytes refused (frame above %d bytes)\n",
+                 code, paramCount, kMaxFrame);
+    return false;
+  }
+  TransmitBuffer[0] = destination;
+  TransmitBuffer[1] = static_cast<uint8_t>(n);
+  TransmitBuffer[2] = code;
+  if (paramCount > 0) std::memcpy(TransmitBuffer + 3, params, static_cast<size_t>(paramCount));
+  TransmitBuffer[n + 2] = MasterNetAddress;
+  const uint16_t sum = CRC(TransmitBuffer, static_cast<uint8_t>(n + 3));
+  TransmitBuffer[n + 3] = static_cast<uint8_t>(sum & 0xFF);
+  TransmitBuffer[n + 4] = static_cast<uint8_t>(sum >> 8);
+  RequestLength = static_cast<uint8_t>(length);
+  return true;
+}
+
+void TZerEdeQZ::SetPacketLength(int32_t length) {
+  if (DeviceComm) DeviceComm->SetLengthPacket(length);
+}
+
+void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
+  EchoLength = RequestLength;
+  HeaderLength = headerLength;
+  if (!DeviceComm) return;
+  DeviceComm->OnReceivePacket = [alive = alive_, routine = std::move(routine)](uint8_t* packet) {
+    if (*alive) routine(packet);
+  };
+  RestartAnswer();
+  DeviceComm->SetReceiveType(rtPacket);
+  PackageTimer->SetEnabled(true);
+}
+
+void TZerEdeQZ::RestartAnswer() {
+  if (Receiving_back) {
+    SetPacketLength(EchoLength);
+    ReceiveState = 0;
+  } else {
+    SetPacketLength(HeaderLength);
+    ReceiveState = 1;
+  }
+}
+
+void TZerEdeQZ::WakeByteStep() {
+  if (!NullByteEnabled) return;
+  if (NullByteDue) {
+    NullByteDue = false;
+    NullByteTimer->SetEnabled(false);
+    NullByteTimer->SetEnabled(true);
+    DeviceComm->Transmit_Byte(0x00);
+    platform::Sleep(100);
+  } else {
+    NullByteTimer->SetEnabled(false);
+    NullByteTimer->SetEnabled(true);
+  }
+}
+
+void TZerEdeQZ::TPackage() {
+  BreakFlag = false;
+  PackageTimer->SetEnabled(false);
+  if (!DeviceComm) return;
+  if (DeviceComm->GetIrDA() && !DeviceComm->ReceiveTestDone) {
+    DeviceComm->IrDA_TestReceiving();
+    IrdaTestTimer->SetEnabled(true);
+    return;
+  }
+  if (DeviceComm->GetIrDA() && DeviceComm->TestCharReceived) {
+    // The adapter returns what is sent: expect the echo whatever Receiving_back says.
+    SetPacketLength(EchoLength);
+    ReceiveState = 0;
+  }
+  WakeByteStep();
+  DeviceComm->Transmit_Packed(TransmitBuffer, RequestLength);
+  TimeOutTimer->SetEnabled(true);
+}
+
+void TZerEdeQZ::TimerTimer_IrDA_TestReceiving() {
+  IrdaTestTimer->SetEnabled(false);
+  if (!BreakFlag) PackageTimer->SetEnabled(true);
+}
+
+void TZerEdeQZ::TNullByte() {
+  if (!NullByteEnabled || WorkType == wtIrDA) return;
+  if (NullByteDue) NullByteTimer->SetEnabled(false);
+  NullByteDue = true;
+}
+
+void TZerEdeQZ::TOut() {
+  ReceiveState = Receiving_back ? 0 : 1;
+  if (Repetition) {
+    ++RepetitionCounter;
+    TimeOutTimer->SetEnabled(false);
+    if (OnRepetition) OnRepetition(RepetitionCounter);
+    RestartAnswer();
+    if (!BreakFlag) PackageTimer->SetEnabled(true);
+  } else {
+    TimeOutTimer->SetEnabled(false);
+    if (OnTimeOut) OnTimeOut(this);
+  }
+}
+
+void TZerEdeQZ::BadSum() {
+  TimeOutTimer->SetEnabled(false);
+  RestartAnswer();
+  if (OnFalseCRC) OnFalseCRC(this);
+  if (Repetition) {
+    ++RepetitionCounter;
+    if (OnRepetition) OnRepetition(RepetitionCounter);
+    if (!BreakFlag) PackageTimer->SetEnabled(true);
+  }
+}
+
+void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
+  switch (ReceiveState) {
+    case 0:
+      if (packet[0] == SlaveNetAddress) {
+        ReceiveState = 1;
+        SetPacketLength(HeaderLength);
+      }
+      return;
+    case 1: {
+      if (packet[0] != MasterNetAddress) return;
+      const int n = packet[1];
+      if (n > kMaxAnswerData) {
+        // n + 3 does not fit the body length: the frame cannot be taken.
+        BadSum();
+        return;
+      }
+      AnswerBuffer[0] = packet[0];
+      AnswerBuffer[1] = packet[1];
+      AnswerCursor = reinterpret_cast<char*>(AnswerBuffer + 2);
+      BodyLength = static_cast<uint8_t>(n + 3);
+      SetPacketLength(BodyLength);
+      ReceiveState = 2;
+      return;
+    }
+    default: {
+      TimeOutTimer->SetEnabled(false);
+      if (!target) return;
+      std::memcpy(AnswerBuffer + 2, packet, BodyLength);
+      const uint16_t sum = CRC(AnswerBuffer, BodyLength);
+      const uint16_t carried = static_cast<uint16_t>(AnswerBuffer[BodyLength] | (AnswerBuffer[BodyLength + 1] << 8));
+      if (sum == carried) {
+        // A copy keeps the handler alive when it replaces itself.
+        const TReceiveExecuted handler = target;
+        handler(static_cast<int16_t>(AnswerBuffer[1]), reinterpret_cast<char*>(AnswerBuffer + 2));
+      } else {
+        BadSum();
+      }
+      return;
+    }
+  }
+}
+
+void TZerEdeQZ::ReceivedData(uint8_t* packet) { DataAnswer(packet, OnReceiveExecuted); }
+void TZerEdeQZ::VarReceivedData(uint8_t* packet) { DataAnswer(packet, OnVarReceiveExecuted); }
+
+void TZerEdeQZ::OnlyTransmit(uint8_t* packet) {
+  if (ReceiveState == 0) {
+    ReceiveState = 1;
+    SetPacketLength(HeaderLength);
+    return;
+  }
+  TimeOutTimer->SetEnabled(false);
+  if (OnReceiveExecuted) {
+    AnswerBuffer[0] = packet[0];
+    const TReceiveExecuted handler = OnReceiveExecuted;
+    handler(1, reinterpret_cast<char*>(AnswerBuffer));
+  }
+}
+
+void TZerEdeQZ::ReceivedIDDevice(uint8_t* packet) {
+  constexpr int kIdAnswer = 19;
+  if (ReceiveState == 0) {
+    ReceiveState = 1;
+    SetPacketLength(kIdAnswer);
+    return;
+  }
+  if (!OnReceivedIDDevice) return;
+  if (packet[0] != MasterNetAddress) return;
+  TimeOutTimer->SetEnabled(false);
+  std::memcpy(AnswerBuffer, packet, kIdAnswer);
+  const uint16_t sum = CRC(AnswerBuffer, 17);
+  const uint16_t carried = static_cast<uint16_t>(AnswerBuffer[17] | (AnswerBuffer[18] << 8));
+  if (sum == carried) {
+    const TReceivedIDDevice handler = OnReceivedIDDevice;
+    handler(reinterpret_cast<SIDDevice*>(packet + 2));
+  } else {
+    BadSum();
+  }
+}
+
+void TZerEdeQZ::ReciveMC(uint8_t* packet) {
+  constexpr int kCounterAnswer = 6;
+  if (ReceiveState == 0) {
+    ReceiveState = 1;
+    SetPacketLength(kCounterAnswer);
+    return;
+  }
+  if (packet[0] != MasterNetAddress) return;
+  TimeOutTimer->SetEnabled(false);
+  if (OnReceiveModuleCounter) {
+    const TReceiveModuleCounter handler = OnReceiveModuleCounter;
+    handler(static_cast<int32_t>(static_cast<int8_t>(packet[2])));
+  }
+}
+
+std::string TZerEdeQZ::GetDeviceTypeStr(uint16_t type) const { return devicetexts::TypeText(type); }
+std::string TZerEdeQZ::GetDeviceConditionStr(uint16_t condition) const {
+  return devicetexts::ConditionText(condition);
+}
+
+bool TZerEdeQZ::IncludeDevices(uint16_t type) { return (type >> 8) == 0x08; }
+
+bool TZerEdeQZ::Multic(uint16_t type) {
+  const int high = type >> 8;
+  return high == 0x10 || high == 0x14 || high == 0x0B;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Helpers of the link and protocol tests: an in-memory link, waiting on the
+// event loop, and scaled time.
+#include <QCoreApplication>
+#include <QTest>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "link/NewDevCom.h"
+#include "platform/Clock.h"
+
+namespace linktest {
+
+using Bytes = std::vector<uint8_t>;
+
+// A link whose port is memory: what it sends is recorded with its time, what
+// the test lets "arrive" is read by the link's own receive path.
+class FakeLink : public TNewDevCom {
+ public:
+  struct Sent {
+    Bytes bytes;
+    uint32_t tick;
+  };
+  std::deque<uint8_t> input;
+  std::vector<Sent> sent;
+
+  // The bytes arrive as one port event.
+  void Arrive(const Bytes& bytes) {
+    input.insert(input.end(), bytes.begin(), bytes.end());
+    DataArrived(static_cast<uint32_t>(bytes.size()));
+  }
+  Bytes AllSent() const {
+    Bytes all;
+    for (const auto& s : sent) all.insert(all.end(), s.bytes.begin(), s.bytes.end());
+    return all;
+  }
+
+ protected:
+  uint32_t ReadInput(void* buffer, uint32_t count) override {
+    uint32_t n = 0;
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (n < count && !input.empty()) {
+      out[n++] = input.front();
+      input.pop_front();
+    }
+    return n;
+  }
+  void WriteOutput(const void* data, uint32_t count) override {
+    const auto* p = static_cast<const uint8_t*>(data);
+    sent.push_back({Bytes(p, p + count), platform::GetTickCount()});
+  }
+};
+
+// Runs the event loop until cond holds or timeoutMs (real) pass.
+inline bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 3000) {
+  return QTest::qWaitFor(cond, timeoutMs);
+}
+
+// Runs the event loop for ms real milliseconds.
+inline void Spin(int ms) { QTest::qWait(ms); }
+
+// Sets the time scale for one test and puts 1 back afterwards.
+class ScaledTime {
+ public:
+  explicit ScaledTime(double factor) { platform::SetTimeScale(factor); }
+  ~ScaledTime() { platform::SetTimeScale(1.0); }
+};
+
+}  // namespace linktest

@@ -1,0 +1,75 @@
+#include "sim/K47v4Models.h"
+
+#include <cstring>
+
+namespace sim {
+
+namespace {
+constexpr uint32_t kCorrectorRings = 0x10000;
+
+MemoryWriter FlashWriter(SparseFlash& flash) {
+  return [&flash](uint32_t address, const void* data, size_t count) {
+    flash.Write(address, static_cast<const uint8_t*>(data), count);
+  };
+}
+}  // namespace
+
+K47v4CorrectorModel::K47v4CorrectorModel(K47v4Archive archive, uint8_t netAddress)
+    : InstrumentModel(0x0B01, netAddress), archive_(std::move(archive)) {
+  const SDeviceInfo_K47v4xx& d = archive_.deviceInfo[0];
+  VersionDevice = d.VersionDevice;
+  IDDevice = d.IDDevice;
+  SerialDevice = d.SerialDevice;
+  ModuleCount = int8_t(archive_.info1.ModuleCount);
+  places_ = PackRings(archive_, kCorrectorRings);
+  LayOutCorrector(
+      archive_, places_,
+      [this](uint32_t address, const void* data, size_t count) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < count; ++i) Ram[(address + i) & 0xFFFF] = bytes[i];
+      },
+      FlashWriter(Flash));
+}
+
+K47AdapterModel::K47AdapterModel(uint16_t typeDevice, uint8_t netAddress)
+    : InstrumentModel(typeDevice, netAddress) {
+  ModuleCount = 0;
+}
+
+void K47AdapterModel::AddModule(const SModuleInfoRAM& info, const K47v4Archive* archive,
+                                uint32_t ringStart) {
+  modules_.push_back(info);
+  ModuleCount = int8_t(modules_.size());
+  archives_.push_back(archive ? *archive : K47v4Archive{});
+  places_.push_back(archive ? PackRings(*archive, ringStart) : K47v4RingPlaces{});
+  if (archive) LayOutModuleImage(*archive, places_.back(), info.pFlash, FlashWriter(Flash));
+}
+
+std::optional<Reply> K47AdapterModel::Handle(const Request& r) {
+  switch (r.code) {
+    case 0x80:
+      return Reply::Data(Bytes{CountByte ? *CountByte : uint8_t(modules_.size())});
+    case 0x81: {
+      Bytes out(sizeof(SModuleInfoRAM), 0);
+      const size_t index = r.U8(0);
+      if (index < modules_.size()) std::memcpy(out.data(), &modules_[index], out.size());
+      return Reply::Data(out);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+SModuleInfoRAM ModuleInfoOf(const K47v4Archive& archive, uint32_t pFlash, uint8_t netAddress) {
+  SModuleInfoRAM info{};
+  const SDeviceInfo_K47v4xx& d = archive.deviceInfo[0];
+  info.TypeDevice = d.TypeDevice;
+  info.VersionDevice = d.VersionDevice;
+  info.IDDevice = d.IDDevice;
+  info.SerialDevice = d.SerialDevice;
+  info.pFlash = pFlash;
+  info.NetAddress = netAddress;
+  return info;
+}
+
+}  // namespace sim

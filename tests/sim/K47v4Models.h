@@ -1,0 +1,56 @@
+#pragma once
+// Simulated K47 V4 correctors and the adapters and loggers that hold their
+// memory. The corrector answers reads of its RAM and flash, laid out from a
+// K47v4Archive; the adapter answers the module count (0x80) and module
+// information (0x81) and reads of its flash, where each module's image lies
+// at its pFlash.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "link/ModuleInfoRAM.h"
+#include "sim/InstrumentModel.h"
+#include "sim/K47v4Archive.h"
+
+namespace sim {
+
+class K47v4CorrectorModel : public InstrumentModel {
+ public:
+  explicit K47v4CorrectorModel(K47v4Archive archive, uint8_t netAddress = 1);
+
+  const K47v4Archive& Archive() const { return archive_; }
+  const K47v4RingPlaces& Places() const { return places_; }
+
+ private:
+  K47v4Archive archive_;
+  K47v4RingPlaces places_;
+};
+
+class K47AdapterModel : public InstrumentModel {
+ public:
+  // 0x0E00: adapter K47A V3X/4.X; 0x0801: logger 08.01.
+  explicit K47AdapterModel(uint16_t typeDevice = 0x0E00, uint8_t netAddress = 203);
+
+  // Adds a module: `info` as the 0x81 answer, and, with an archive, its
+  // image at info.pFlash (rings from pFlash + ringStart on).
+  void AddModule(const SModuleInfoRAM& info, const K47v4Archive* archive = nullptr,
+                 uint32_t ringStart = 0x2000);
+  const std::vector<SModuleInfoRAM>& Modules() const { return modules_; }
+  const K47v4Archive& ModuleArchive(size_t index) const { return archives_.at(index); }
+  const K47v4RingPlaces& ModulePlaces(size_t index) const { return places_.at(index); }
+
+  // The count byte of the 0x80 answer; unset: the number of modules.
+  std::optional<uint8_t> CountByte;
+
+  std::optional<Reply> Handle(const Request& request) override;
+
+ private:
+  std::vector<SModuleInfoRAM> modules_;
+  std::vector<K47v4Archive> archives_;
+  std::vector<K47v4RingPlaces> places_;
+};
+
+// Module information of a corrector archive for an adapter's list.
+SModuleInfoRAM ModuleInfoOf(const K47v4Archive& archive, uint32_t pFlash, uint8_t netAddress);
+
+}  // namespace sim

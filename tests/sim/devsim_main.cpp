@@ -1,0 +1,95 @@
+// devsim: runs a simulated instrument on a pseudo-terminal until interrupted.
+//
+//   devsim [--type 0B01] [--address 7] [--serial N] [--echo] [--log]
+//
+// Prints the pty's path; open it as the port's device name. With --log every
+// frame both ways is printed as it passes.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "sim/PtyDevice.h"
+
+namespace {
+
+volatile std::sig_atomic_t stop = 0;
+void OnSignal(int) { stop = 1; }
+
+const char* DirectionText(sim::LogEntry::Direction d) {
+  switch (d) {
+    case sim::LogEntry::kFromMaster: return "<-";
+    case sim::LogEntry::kToMaster: return "->";
+    case sim::LogEntry::kBadFrame: return "<- bad sum";
+    case sim::LogEntry::kOtherAddress: return "<- other address";
+    case sim::LogEntry::kNoise: return "<- skipped";
+  }
+  return "?";
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: devsim [--type HEX] [--address N] [--serial N] [--echo] [--log]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned type = 0x0B01;
+  unsigned address = 7;
+  long serial = -1;
+  bool echo = false;
+  bool log = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](int base) -> long {
+      if (i + 1 >= argc) return -1;
+      char* end = nullptr;
+      const long v = std::strtol(argv[++i], &end, base);
+      return (end && *end == 0) ? v : -1;
+    };
+    if (arg == "--type") {
+      const long v = value(16);
+      if (v < 0 || v > 0xFFFF) return Usage();
+      type = static_cast<unsigned>(v);
+    } else if (arg == "--address") {
+      const long v = value(10);
+      if (v < 1 || v > 255) return Usage();
+      address = static_cast<unsigned>(v);
+    } else if (arg == "--serial") {
+      serial = value(10);
+      if (serial < 0) return Usage();
+    } else if (arg == "--echo") {
+      echo = true;
+    } else if (arg == "--log") {
+      log = true;
+    } else {
+      return Usage();
+    }
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  auto model = sim::MakeModel(static_cast<uint16_t>(type), static_cast<uint8_t>(address));
+  if (serial >= 0) model->SerialDevice = static_cast<uint32_t>(serial);
+  sim::PtyDevice device(std::move(model));
+  device.Slave().SetEcho(echo);
+  std::printf("%s\n", device.Path().c_str());
+  std::fflush(stdout);
+
+  size_t shown = 0;
+  while (!stop) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!log) continue;
+    const auto entries = device.Slave().Log();
+    for (; shown < entries.size(); ++shown) {
+      std::printf("%s", DirectionText(entries[shown].direction));
+      for (uint8_t b : entries[shown].bytes) std::printf(" %02X", b);
+      std::printf("\n");
+    }
+    std::fflush(stdout);
+  }
+  return 0;
+}

@@ -2,6 +2,8 @@
 // counters, and the V1 and V2 ring reads, on the wire and in the records.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "link/R80Bench.h"
 #include "link/ZerEdeQZ_6x6.h"
 
@@ -122,6 +124,28 @@ INSTANTIATE_TEST_SUITE_P(
         RingCase{"V2WidthZeroIsRefused", [](auto& p, uint32_t a) { p.GetArrayDayLongV2(a, 0, 0, 0); }, false, 550,
                  4, 100, 0, 0, 4, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(R80MeterRingProgress, RemainingCountsGoToTheControl) {
+  Meter b;
+  b.model->AddRing({kBase, 1080, 4, 1500});
+  bool counted = false;
+  b.proto.OnArhives = [&](SArhives*) { counted = true; };
+  b.proto.GetFArhives();
+  ASSERT_TRUE(b.Wait([&] { return counted; }));
+  QLabel label;
+  QStringList shown;
+  b.proto.ProgressControl = &label;
+  int events = 0;
+  b.proto.OnArhivesHourLong = [&](int, int32_t*) {
+    ++events;
+    shown << label.text();
+  };
+  b.proto.GetArrayHourLong(kBase, 100, 0);
+  ASSERT_TRUE(b.Wait([&] { return events == 1; }));
+  // 660 records to the ring's end, then 420 from its start, 40 a request:
+  // the last count shown is the 20 records of the final request.
+  EXPECT_EQ(shown, QStringList{"20"});
+}
 
 TEST(R80MeterFlashMap, SetFlashAddressAndRestore) {
   const TFlashAddressMap saved = FlashAddressMap;

@@ -1,5 +1,7 @@
 #include "sim/R80MeterModel.h"
 
+#include "sim/R80LoggerModel.h"
+
 namespace sim {
 
 namespace {
@@ -146,6 +148,31 @@ std::optional<Reply> R80MeterModel::Own(const Request& request) {
       return Reply::Ack(AckByte);
     default:
       return std::nullopt;
+  }
+}
+
+std::unique_ptr<InstrumentModel> MakeR80Model(uint16_t typeDevice, uint8_t netAddress) {
+  switch (typeDevice >> 8) {
+    case 0x10:
+    case 0x14:
+    case 0x18:
+    case 0x19:
+    case 0x1A: {
+      auto meter = std::make_unique<R80MeterModel>(typeDevice, netAddress);
+      meter->AddRing({31680, 1080, 4, 1500});
+      meter->AddRing({280896, 550, 4, 600});
+      return meter;
+    }
+    case 0x11:
+    case 0x15: {
+      auto logger = std::make_unique<R80LoggerModel>(typeDevice, netAddress);
+      R80LoggerModel::Module module;
+      module.pFlash = 0x10000;
+      logger->AddModule(module);
+      return logger;
+    }
+    default:
+      return nullptr;
   }
 }
 

@@ -9,6 +9,7 @@
 // out, 0x83 ends the capture).
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "sim/InstrumentModel.h"
@@ -57,5 +58,11 @@ class R80MeterModel : public InstrumentModel {
   std::vector<Ring> rings_;
   std::deque<uint8_t> fifo_;
 };
+
+// A meter or an adapter of the R80 family by type code (meters: high byte
+// 0x10, 0x14, 0x18, 0x19, 0x1A; adapters 0x11, 0x15), filled for trying by
+// hand: the meter with hourly and daily Long rings at map entries 38 and 98,
+// the adapter with one meter module at 0x10000. Null for other types.
+std::unique_ptr<InstrumentModel> MakeR80Model(uint16_t typeDevice, uint8_t netAddress);
 
 }  // namespace sim

@@ -52,6 +52,18 @@ TEST(R80Logger, ModuleListAndInformation) {
   b.ExpectCallerHandlerBack();
 }
 
+TEST(R80Logger, ModuleCountAfterTheEcho) {
+  Logger b(LoggerWithModules());
+  b.dev.Slave().SetEcho(true);
+  b.proto.Receiving_back = true;
+  std::vector<int> counts;
+  b.proto.OnReceiveModuleCounter = [&](int32_t n) { counts.push_back(n); };
+  b.proto.ReadModuleCouter();
+  ASSERT_TRUE(b.Wait([&] { return !counts.empty(); }));
+  b.Wait([] { return false; }, 20);
+  EXPECT_EQ(counts, std::vector<int>{2});
+}
+
 struct StoredCase {
   const char* name;
   std::function<void(TZerEdeQZ_L6x6&, int& events)> arm;

@@ -115,7 +115,9 @@ void TVQCustomComm::StopEventThread() {
 
 void TVQCustomComm::DispatchEvents(TDeviceEvents events) {
   if (events.Empty()) return;
+  ++FDispatchDepth;
   platform::SafeCall("port event", [&] { HandleEvents(events); });
+  --FDispatchDepth;
 }
 
 void TVQCustomComm::BeginUpdate() {

@@ -126,6 +126,9 @@ class TVQCustomComm {
   void CheckOpen() const;
   // Set while the destructor runs: no events reach a half-destroyed object.
   bool destroying_ = false;
+  // Depth of event hand-overs being handled right now (the event thread
+  // waits meanwhile, so a wait inside a handler reads the port itself).
+  int FDispatchDepth = 0;
 
  private:
   friend class TVQCommDataControl;

@@ -1,0 +1,53 @@
+#include "sim/ModemLines.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace sim {
+
+ModemLines::ModemLines(uint32_t initial) : bits_(initial) {
+  fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+ModemLines::~ModemLines() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void ModemLines::Set(uint32_t bits) {
+  bits_ = bits;
+  uint64_t one = 1;
+  [[maybe_unused]] auto r = ::write(fd_, &one, sizeof one);
+}
+
+void ModemLines::Drain() {
+  uint64_t v;
+  while (::read(fd_, &v, sizeof v) > 0) {
+  }
+}
+
+void ModemLines::RecordEscape(TCommEscape fn) {
+  switch (fn) {
+    case ceSetDtr: dtr_ = true; break;
+    case ceClrDtr: dtr_ = false; break;
+    case ceSetRts: rts_ = true; break;
+    case ceClrRts: rts_ = false; break;
+    case ceSetBreak: break_ = true; ++breaks_; break;
+    case ceClrBreak: break_ = false; break;
+    default: break;
+  }
+}
+
+TLineResult ScriptedLinesBackend::ModemStatus(uint32_t& bits) {
+  if (!IsOpen()) return TLineResult::Failed;
+  bits = lines_->Get();
+  return TLineResult::Done;
+}
+
+TLineResult ScriptedLinesBackend::Escape(TCommEscape fn) {
+  if (!IsOpen()) return TLineResult::Failed;
+  if (fn == ceSetXon || fn == ceSetXoff) return TTermiosBackend::Escape(fn);
+  lines_->RecordEscape(fn);
+  return TLineResult::Done;
+}
+
+}  // namespace sim

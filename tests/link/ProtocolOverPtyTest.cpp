@@ -136,6 +136,9 @@ TEST_F(OverPty, IrdaLinkRunsTheReceiveTestThenExpectsTheEcho) {
   ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 5000));
   EXPECT_TRUE(link.ReceiveTestDone);
   EXPECT_TRUE(link.TestCharReceived);
+  // The probe's echo stays queued for the next receive handler, as the design
+  // has it; it spoils the first request's echo once, which one resend mends.
+  EXPECT_LE(repetitions, 1);
   EXPECT_EQ(link.GetBaudRate(), br115200);
   // The wake byte and the probe reached the instrument before the request.
   const auto noise = device.Slave().Frames(LogEntry::kNoise);

@@ -15,7 +15,7 @@
 #include "link/NewDevCom.h"
 #include "link/SIDDevice.h"
 #include "link/VQRS232_Modem.h"
-#include "link/ZerEdeQZ.h"
+#include "link/ZerEdeQZ_6x6.h"
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskSettings.h"
 #include "platform/Clock.h"
@@ -37,7 +37,7 @@ constexpr int kIrdaAddress = 201;
 }  // namespace
 
 TFR80M_NewConnect::TFR80M_NewConnect(QWidget* parent)
-    : TDeskDialog(parent), ZerEdeQZ6x6(std::make_unique<TZerEdeQZ>(this)) {
+    : TDeskDialog(parent), ZerEdeQZ6x6(std::make_unique<TZerEdeQZ_6x6>(this)) {
   setObjectName("FR80M_NewConnect");
   resize(234, 235);
   auto* top = new QVBoxLayout(this);

@@ -25,7 +25,7 @@ class QRadioButton;
 class QToolButton;
 class TEditDigital;
 class TNewDevCom;
-class TZerEdeQZ;
+class TZerEdeQZ_6x6;
 struct SIDDevice;
 
 namespace platform { class TIniFile; }
@@ -79,7 +79,7 @@ class TFR80M_NewConnect : public TDeskDialog {
   QLabel* LStatus;
   QToolButton* SB1;
   QPushButton* BitBtn1;
-  std::unique_ptr<TZerEdeQZ> ZerEdeQZ6x6;
+  std::unique_ptr<TZerEdeQZ_6x6> ZerEdeQZ6x6;
   platform::TTimer Timer1{1};
   platform::TTimer Timer2{1};
   platform::TTimer Timer3{60000};

@@ -12,7 +12,7 @@
 
 #include "components/EditDigital.h"
 #include "link/VQRS232_Modem.h"
-#include "link/ZerEdeQZ.h"
+#include "link/ZerEdeQZ_6x6.h"
 #include "netdesk/ConnectFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80M_NewConnect.h"
@@ -170,7 +170,7 @@ TEST_F(NewConnectTest, CorrectorFrom0B00IsHandedToItsDataLibrary) {
             std::string::npos)
       << calls[0];
   const TDeviceInfoRequest& r = dlg->Request;
-  EXPECT_EQ(r.Protocol, dlg->ZerEdeQZ6x6.get());
+  EXPECT_EQ(r.Protocol, static_cast<TZerEdeQZ*>(dlg->ZerEdeQZ6x6.get()));
   EXPECT_EQ(r.AdapterLink, nullptr);
   EXPECT_EQ(r.StatusLabel, dlg->LStatus);
   EXPECT_EQ(r.Modem, 0);

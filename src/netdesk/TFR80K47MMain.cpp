@@ -138,7 +138,7 @@ void TFR80K47MMain::BuildForm() {
   FormStatus1->SP_Left = FormStatus1->SP_Top = FormStatus1->SP_Width = FormStatus1->SP_Height = true;
 
   LStatus = new QLabel("OK", this);
-  LStatus->setProperty("Tag", 800);
+  SetStatusTag(LStatus, 800);
   statusBar()->addWidget(LStatus, 1);
 
   PopupMenu1 = new QMenu(this);
@@ -254,6 +254,7 @@ void TFR80K47MMain::OpenPorts() {
     link->SetTransmitEnabled(true);
   }
   for (int i = 0; i < kPortSlots; ++i) Ports[i] = NewDevCom[i].get();
+  if (PortsOpened) PortsOpened();
 }
 
 void TFR80K47MMain::LoadOrAskSettings() {
@@ -314,6 +315,7 @@ void TFR80K47MMain::ApplyLanguage() {
   Resetting->setText(Q(Tr(txt::Resetting)));
   Remove1->setText(Q(Tr(txt::Remove)));
   SetParametrK47->setText(Q(Tr(txt::SetParametrK47)));
+  if (LanguageApplied) LanguageApplied();
 }
 
 }  // namespace netdesk

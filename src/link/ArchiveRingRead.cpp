@@ -66,8 +66,9 @@ RingStep AdvanceRingRead(RingReadState& st, const RingShape& shape, uint32_t len
   run -= n;
   st.RecordsReceived += n;
   step.records = n;
-  if (arrayRoom == n && (st.FirstRun != 0 || st.SecondRun != 0)) {
-    // The destination is full: end here rather than ask for what cannot be kept.
+  if (n == 0 || (arrayRoom == n && (st.FirstRun != 0 || st.SecondRun != 0))) {
+    // An answer without a whole record would be asked again for ever, and a
+    // full destination cannot keep more: the read ends with what it has.
     step.done = true;
     return step;
   }

@@ -84,6 +84,14 @@ void TPrintDialogBase::KeepChoices(bool contractFromFirst) {
   SpinMin = CS_DM->minimum();
   SpinMax = CS_DM->maximum();
   Period = ComputePrintPeriod(PickerDate(), PeriodIndex, SpinValue, contractFromFirst);
+  Selection.Kind = static_cast<std::int16_t>(ArchiveIndex);
+  Selection.PrintType = static_cast<std::int16_t>(PeriodIndex);
+  Selection.StartYear = static_cast<std::int16_t>(Period.Start.Year - 2000);
+  Selection.StartMonth = static_cast<std::int16_t>(Period.Start.Month);
+  Selection.StartDay = static_cast<std::int16_t>(Period.Start.Day);
+  Selection.EndYear = static_cast<std::int16_t>(Period.End.Year - 2000);
+  Selection.EndMonth = static_cast<std::int16_t>(Period.End.Month);
+  Selection.EndDay = static_cast<std::int16_t>(Period.End.Day);
 }
 
 void TPrintDialogBase::OnArchiveChanged(std::function<void()> fn) {

@@ -7,6 +7,7 @@
 
 #include "netdesk/PrintPeriod.h"
 #include "netdesk/TDeskDialog.h"
+#include "registry/LibraryContracts.h"
 
 class QComboBox;
 class QDateEdit;
@@ -37,6 +38,8 @@ class TPrintDialogBase : public TDeskDialog {
   int SpinMax = 0;
   // The period built by the last OK (the day after the period as End).
   TPrintPeriod Period;
+  // The request the main window hands to the printing library.
+  TPrintSelection Selection;
 
   // Today's date; tests fix it.
   std::function<QDate()> Today = [] { return QDate::currentDate(); };

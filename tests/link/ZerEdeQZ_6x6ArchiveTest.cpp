@@ -1,0 +1,171 @@
+// The R80M meter class against the simulated meter: pointer table, archive
+// counters, and the V1 and V2 ring reads, on the wire and in the records.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "link/R80Bench.h"
+#include "link/ZerEdeQZ_6x6.h"
+
+namespace {
+
+using namespace r80test;
+using Meter = Bench<TZerEdeQZ_6x6>;
+
+TEST(R80MeterPointers, PointerTableAndCounters) {
+  Meter b;
+  int pointerEvents = 0;
+  SPointerRAM* handed = nullptr;
+  b.proto.OnPointerRAM = [&](SPointerRAM* p) {
+    ++pointerEvents;
+    handed = p;
+  };
+  b.proto.GetFPointerRAM(0);
+  ASSERT_TRUE(b.Wait([&] { return pointerEvents == 1; }));
+  EXPECT_EQ(b.Requests().back(), FlashRead(16, 70));
+  EXPECT_EQ(static_cast<void*>(handed), static_cast<void*>(b.proto.PointerBlock));
+  for (int i = 0; i < 17; ++i) EXPECT_EQ(b.proto.PointerRAM.Word[i], sim::R80MeterModel::PointerWord(i)) << i;
+  EXPECT_EQ(b.proto.PointerBlock[30], sim::R80MeterModel::PointerWord(30));
+
+  // A 4-byte read refreshes words 0 and 1 only.
+  for (auto& w : b.proto.PointerRAM.Word) w = 0xABCD;
+  b.proto.GetFPointerRAM(4);
+  ASSERT_TRUE(b.Wait([&] { return pointerEvents == 2; }));
+  EXPECT_EQ(b.Requests().back(), FlashRead(16, 4));
+  EXPECT_EQ(b.proto.PointerRAM.Word[1], sim::R80MeterModel::PointerWord(1));
+  EXPECT_EQ(b.proto.PointerRAM.Word[2], 0xABCD);
+
+  SArhives* counters = nullptr;
+  b.proto.OnArhives = [&](SArhives* a) { counters = a; };
+  b.proto.GetFArhives();
+  ASSERT_TRUE(b.Wait([&] { return counters != nullptr; }));
+  EXPECT_EQ(b.Requests().back(), FlashRead(10496, 12));
+  EXPECT_EQ(counters->HourCounter, 1500u);
+  EXPECT_EQ(counters->DayCounter, 600u);
+  b.ExpectCallerHandlerBack();
+}
+
+struct RingCase {
+  const char* name;
+  std::function<void(TZerEdeQZ_6x6&, uint32_t base)> start;
+  bool hourly;
+  uint32_t capacity, storedWidth, counter;
+  uint32_t firstRecord, records, outWidth;
+  Bytes firstRequest;  // empty: nothing may be asked
+};
+
+constexpr uint32_t kBase = 0x30000;
+
+class R80MeterRings : public ::testing::TestWithParam<RingCase> {};
+
+TEST_P(R80MeterRings, ReadsTheNewRecordsInTimeOrder) {
+  const RingCase& c = GetParam();
+  Meter b;
+  b.model->SetCounters(c.hourly ? c.counter : 5, c.hourly ? 5 : c.counter);
+  b.model->AddRing({kBase, c.capacity, c.storedWidth, c.counter});
+  bool counted = false;
+  b.proto.OnArhives = [&](SArhives*) { counted = true; };
+  b.proto.GetFArhives();
+  ASSERT_TRUE(b.Wait([&] { return counted; }));
+
+  int events = 0;
+  std::vector<int64_t> got;
+  auto take = [&](int n, auto* a) {
+    ++events;
+    got.assign(a, a + n);
+  };
+  auto& p = b.proto;
+  p.OnArhivesHourLong = p.OnArhivesDayLong = p.OnArhivesV2HourLong = p.OnArhivesV2DayLong = [&](int n, int32_t* a) { take(n, a); };
+  p.OnArhivesHourShort = p.OnArhivesDayShort = p.OnArhivesV2HourShort = p.OnArhivesV2DayShort = [&](int n, int16_t* a) { take(n, a); };
+  p.OnArhivesV2HourDLong = p.OnArhivesV2DayDLong = [&](int n, int64_t* a) { take(n, a); };
+
+  const size_t before = b.RequestCount();
+  c.start(b.proto, kBase);
+  ASSERT_TRUE(b.Wait([&] { return events == 1; }));
+  std::vector<int64_t> expected;
+  for (uint32_t r = c.firstRecord; r < c.firstRecord + c.records; ++r)
+    expected.push_back(int64_t(sim::R80MeterModel::RecordValue(r)));
+  EXPECT_EQ(got, expected);
+  const auto requests = b.Requests();
+  if (c.firstRequest.empty()) {
+    EXPECT_EQ(requests.size(), before);
+  } else {
+    ASSERT_GT(requests.size(), before);
+    EXPECT_EQ(requests[before], c.firstRequest);
+  }
+  b.Wait([] { return false; }, 20);
+  EXPECT_EQ(events, 1);
+  b.ExpectCallerHandlerBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rings, R80MeterRings,
+    ::testing::Values(
+        RingCase{"V1HourLongWrappedPastLast", [](auto& p, uint32_t a) { p.GetArrayHourLong(a, 100, 0); }, true,
+                 1080, 4, 1500, 420, 1080, 4, FlashRead(kBase + 1680, 160)},
+        RingCase{"V1HourShortTenNew", [](auto& p, uint32_t a) { p.GetArrayHourShort(a, 990, 0); }, true, 1080, 2,
+                 1000, 990, 10, 2, FlashRead(kBase + 1980, 20)},
+        RingCase{"V1DayLongCrossesTheEnd", [](auto& p, uint32_t a) { p.GetArrayDayLong(a, 540, 0); }, false, 550,
+                 4, 560, 540, 20, 4, FlashRead(kBase + 2160, 40)},
+        RingCase{"V1DayShortLastAboveCounter", [](auto& p, uint32_t a) { p.GetArrayDayShort(a, 700, 0); }, false,
+                 550, 2, 600, 0, 0, 2, {}},
+        RingCase{"V1HourLongCount", [](auto& p, uint32_t a) { p.GetArrayHourLong(a, 10, 5); }, true, 1080, 4, 50,
+                 10, 5, 4, FlashRead(kBase + 40, 20)},
+        RingCase{"V2HourLongLastZeroSkipsOldest", [](auto& p, uint32_t a) { p.GetArrayHourLongV2(a, 0, 4, 0); },
+                 true, 1080, 4, 1500, 421, 1079, 4, ArchiveRead(kBase + 421 * 4, 160, 4)},
+        RingCase{"V2HourLongLastSet", [](auto& p, uint32_t a) { p.GetArrayHourLongV2(a, 100, 4, 0); }, true, 1080,
+                 4, 1500, 420, 1080, 4, ArchiveRead(kBase + 420 * 4, 160, 4)},
+        RingCase{"V2DayDLongStoredThree", [](auto& p, uint32_t a) { p.GetArrayDayDLongV2(a, 10, 3, 0); }, false,
+                 550, 3, 100, 10, 90, 8, ArchiveRead(kBase + 30, 160, 8)},
+        RingCase{"V2DayShortStoredThree", [](auto& p, uint32_t a) { p.GetArrayDayShortV2(a, 0, 3, 0); }, false,
+                 550, 3, 40, 0, 40, 2, ArchiveRead(kBase, 80, 2)},
+        RingCase{"V2HourShortCountsTwoByteRecords", [](auto& p, uint32_t a) { p.GetArrayHourShortV2(a, 5, 3, 0); },
+                 true, 1080, 2, 20, 5, 15, 2, ArchiveRead(kBase + 10, 30, 2)},
+        RingCase{"V2WidthZeroIsRefused", [](auto& p, uint32_t a) { p.GetArrayDayLongV2(a, 0, 0, 0); }, false, 550,
+                 4, 100, 0, 0, 4, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(R80MeterRingProgress, RemainingCountsGoToTheControl) {
+  Meter b;
+  b.model->AddRing({kBase, 1080, 4, 1500});
+  bool counted = false;
+  b.proto.OnArhives = [&](SArhives*) { counted = true; };
+  b.proto.GetFArhives();
+  ASSERT_TRUE(b.Wait([&] { return counted; }));
+  QLabel label;
+  QStringList shown;
+  b.proto.ProgressControl = &label;
+  int events = 0;
+  b.proto.OnArhivesHourLong = [&](int, int32_t*) {
+    ++events;
+    shown << label.text();
+  };
+  b.proto.GetArrayHourLong(kBase, 100, 0);
+  ASSERT_TRUE(b.Wait([&] { return events == 1; }));
+  // 660 records to the ring's end, then 420 from its start, 40 a request:
+  // the last count shown is the 20 records of the final request.
+  EXPECT_EQ(shown, QStringList{"20"});
+}
+
+TEST(R80MeterFlashMap, SetFlashAddressAndRestore) {
+  const TFlashAddressMap saved = FlashAddressMap;
+  TZerEdeQZ_6x6 meter;
+  SDevR80 dev{};
+  dev.BaseOffset = 0x100;
+  dev.GroupsA[0] = 0x4310;
+  dev.ErrorLogArea = 0x1000;
+  FlashAddressMap[29] = 7;
+  FlashAddressMap[176] = 8;
+  meter.SetFlashAddress(&dev);
+  EXPECT_EQ(FlashAddressMap[32], 0x4410u);
+  EXPECT_EQ(FlashAddressMap[37], 0x4410u + 2376 * 5);
+  EXPECT_EQ(FlashAddressMap[174], 0x1100u);
+  meter.SetFlashAddressDefault();
+  EXPECT_EQ(FlashAddressMap[32], 17424u);
+  EXPECT_EQ(FlashAddressMap[174], 468328u);
+  EXPECT_EQ(FlashAddressMap[29], 7u);
+  EXPECT_EQ(FlashAddressMap[176], 8u);
+  FlashAddressMap = saved;
+}
+
+}  // namespace

@@ -10,7 +10,7 @@
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/UpdateFixture.h"
 #include "link/LinkTestSupport.h"
-#include "link/VQComDrv.h"
+#include "link/VQRS232_Modem.h"
 #include "link/ZerEdeQZ.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"

@@ -14,7 +14,7 @@ namespace devfeedtest {
 
 std::string BinFolder() {
   const char* dir = std::getenv("SUITE_BIN_DIR");
-  return dir ? dir : "";
+  return dir && *dir ? dir : DEVFEED_TEST_BIN_DIR;
 }
 
 void* EntryPoint(const std::string& folder, const std::string& library, const char* name) {

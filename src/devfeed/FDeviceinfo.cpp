@@ -2,10 +2,9 @@
 
 #include <QLabel>
 #include <algorithm>
-#include <cstdio>
-#include <exception>
 
 #include "devfeed/Devfeed0B00Texts.h"
+#include "devfeed/HandlerGuard.h"
 #include "link/NewDevCom.h"
 #include "platform/IniFile.h"
 #include "platform/LibraryLoader.h"
@@ -18,19 +17,10 @@
 
 namespace {
 
-// Runs a handler; an exception ends the operation with a failure report, so
-// the caller is never left waiting for its callback.
+// Runs a handler of this form; an exception ends the operation as failed.
 template <class F>
 void Guarded(TFDeviceinfo* form, const char* where, F&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "devfeed0B00 %s: %s\n", where, e.what());
-    try { form->Fail(); } catch (...) {}
-  } catch (...) {
-    std::fprintf(stderr, "devfeed0B00 %s: unexpected error\n", where);
-    try { form->Fail(); } catch (...) {}
-  }
+  devfeed::GuardHandler("devfeed0B00", where, fn, [form] { form->Fail(); });
 }
 
 // A module count answer above 2 or below 0 is taken as 2.

@@ -8,6 +8,7 @@
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/DeviceText.h"
 #include "devfeed/Devfeed0B01Texts.h"
+#include "devfeed/HandlerGuard.h"
 #include "link/NewDevCom.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
@@ -21,21 +22,6 @@ using namespace ArchiveTables0B01;
 using k47v4::LogKind;
 
 namespace {
-
-// Runs a handler; an exception ends the update as failed instead of leaving
-// the caller waiting for a callback.
-template <class F>
-void Guarded(TFK47_0B01_UpDateBaza* form, const char* where, F&& fn, void (TFK47_0B01_UpDateBaza::*fail)(bool)) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "devfeed0B01 %s: %s\n", where, e.what());
-    try { (form->*fail)(false); } catch (...) {}
-  } catch (...) {
-    std::fprintf(stderr, "devfeed0B01 %s: unexpected error\n", where);
-    try { (form->*fail)(false); } catch (...) {}
-  }
-}
 
 const char* const* LogText(LogKind kind) {
   switch (kind) {
@@ -77,8 +63,9 @@ TFK47_0B01_UpDateBaza::TFK47_0B01_UpDateBaza() {
 TFK47_0B01_UpDateBaza::~TFK47_0B01_UpDateBaza() = default;
 
 void TFK47_0B01_UpDateBaza::BindEvents() {
+  // An exception in a handler ends the update as failed.
   auto guard = [this](const char* where, auto&& fn) {
-    Guarded(this, where, fn, &TFK47_0B01_UpDateBaza::Finish);
+    devfeed::GuardHandler("devfeed0B01", where, fn, [this] { Finish(false); });
   };
   BeginEndArhivesTimer.OnTimer = [this, guard] { guard("step", [this] { BeginEndArhivesTimerTimer(); }); };
   ConvertError.OnTimer = [this, guard] { guard("end", [this] { ConvertErrorTimer(); }); };

@@ -21,7 +21,7 @@
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
 #include "link/NewDevCom.h"
-#include "link/ZerEdeQZ.h"
+#include "link/ZerEdeQZ_6x6.h"
 #include "netdesk/SystemPorts.h"
 #include "netdesk/TFGrups.h"
 #include "netdesk/TFPrint.h"
@@ -67,7 +67,7 @@ TFR80K47MMain::TFR80K47MMain(QWidget* parent) : QMainWindow(parent) {
     Ports[i] = NewDevCom[i].get();
   }
   NewDevCom[3]->SetLengthPacket(1);
-  ZerEdeQZ6x6 = std::make_unique<TZerEdeQZ>(this);
+  ZerEdeQZ6x6 = std::make_unique<TZerEdeQZ_6x6>(this);
   ZerEdeQZ6x6->SetMasterNetAddress(240);
   ZerEdeQZ6x6->SetSlaveNetAddress(5);
   ZerEdeQZ6x6->SetTimeOut(1000);

@@ -85,6 +85,22 @@ TEST(FifoCommands, AnalogCommandAcknowledgesThroughItsOwnEvent) {
   EXPECT_TRUE(b.callerAnswers.empty());
 }
 
+TEST(FifoCommands, EchoedLineTakesTheEchoFirst) {
+  Fifo b;
+  b.dev.Slave().SetEcho(true);
+  b.proto.Receiving_back = true;
+  std::vector<char> acks;
+  b.proto.OnAnalogCommand = [&](char d) { acks.push_back(d); };
+  b.proto.AnalogCommand(3);
+  ASSERT_TRUE(b.Wait([&] { return !acks.empty(); }));
+  EXPECT_EQ(acks, std::vector<char>{char(b.model->AckByte)});
+  int signal = 0;
+  b.proto.OnGetSignal = [&](char*, int16_t n) { signal = n; };
+  SAnalogParametrFifo params{};
+  b.proto.GetSignalFifo(&params, 40);
+  ASSERT_TRUE(b.Wait([&] { return signal == 40; }));
+}
+
 TEST(FifoCommands, FifoCommandsAreAcknowledgedToTheCaller) {
   Fifo b;
   b.proto.GetSpeedFIFONet(1);

@@ -13,6 +13,7 @@
 
 #include "link/LinkTestSupport.h"
 #include "link/NewDevCom.h"
+#include "link/R80Records.h"
 #include "sim/InstrumentModel.h"
 #include "sim/PtyDevice.h"
 #include "sim/R80MeterModel.h"
@@ -33,11 +34,11 @@ inline Bytes FlashRead(uint32_t address, uint8_t count, uint8_t slave = 7) {
 inline Bytes RamRead(uint16_t address, uint8_t count) {
   return Request(0x10, {uint8_t(address), uint8_t(address >> 8), count});
 }
-inline Bytes ArchiveRead(uint32_t address, uint8_t length, uint8_t width) {
+inline Bytes ArchiveRead(uint32_t address, uint8_t length, uint8_t width, uint8_t slave = 7) {
   Bytes p = Le32(address);
   p.push_back(length);
   p.push_back(width);
-  return Request(0x90, p);
+  return Request(0x90, p, slave);
 }
 inline Bytes Bytes_(const void* p, size_t n) {
   const auto* b = static_cast<const uint8_t*>(p);
@@ -84,5 +85,63 @@ class Bench {
   Proto proto;
   std::vector<Bytes> callerAnswers;
 };
+
+// Catches the archive events of a protocol object: how often one fired and
+// the records of the last.
+template <class Proto>
+struct RingCatch {
+  int events = 0;
+  std::vector<int64_t> got;
+
+  void Arm(Proto& p) {
+    auto take = [this](int n, auto* a) {
+      ++events;
+      got.assign(a, a + n);
+    };
+    p.OnArhivesV2HourLong = p.OnArhivesV2DayLong = [take](int n, int32_t* a) { take(n, a); };
+    p.OnArhivesV2HourShort = p.OnArhivesV2DayShort = [take](int n, int16_t* a) { take(n, a); };
+    p.OnArhivesV2HourDLong = p.OnArhivesV2DayDLong = [take](int n, int64_t* a) { take(n, a); };
+    if constexpr (requires { p.OnArhivesHourLong; }) {
+      p.OnArhivesHourLong = p.OnArhivesDayLong = [take](int n, int32_t* a) { take(n, a); };
+      p.OnArhivesHourShort = p.OnArhivesDayShort = [take](int n, int16_t* a) { take(n, a); };
+    }
+  }
+};
+
+// A ring read of the model's record values: the first request on the wire
+// (none when `firstRequest` is empty), records firstRecord.. in time order,
+// one event, the caller's handler back.
+template <class Proto, class Model>
+void ExpectRingRead(Bench<Proto, Model>& b, const std::function<void(Proto&)>& start, uint32_t firstRecord,
+                    uint32_t records, const Bytes& firstRequest) {
+  RingCatch<Proto> ring;
+  ring.Arm(b.proto);
+  const size_t before = b.RequestCount();
+  start(b.proto);
+  ASSERT_TRUE(b.Wait([&] { return ring.events == 1; }));
+  std::vector<int64_t> expected;
+  for (uint32_t r = firstRecord; r < firstRecord + records; ++r)
+    expected.push_back(int64_t(sim::R80MeterModel::RecordValue(r)));
+  EXPECT_EQ(ring.got, expected);
+  const auto requests = b.Requests();
+  if (firstRequest.empty()) {
+    EXPECT_EQ(requests.size(), before);
+  } else {
+    ASSERT_GT(requests.size(), before);
+    EXPECT_EQ(requests[before], firstRequest);
+  }
+  b.Wait([] { return false; }, 20);
+  EXPECT_EQ(ring.events, 1);
+  b.ExpectCallerHandlerBack();
+}
+
+// Reads the archive counters of a meter object.
+template <class Proto, class Model>
+void ReadCounters(Bench<Proto, Model>& b) {
+  bool counted = false;
+  b.proto.OnArhives = [&](SArhives*) { counted = true; };
+  b.proto.GetFArhives();
+  ASSERT_TRUE(b.Wait([&] { return counted; }));
+}
 
 }  // namespace r80test

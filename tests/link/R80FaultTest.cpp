@@ -18,10 +18,7 @@ constexpr uint32_t kBase = 0x30000;
 // Counters, then the hourly Long ring with 1400 records after `last`.
 std::vector<int32_t> ReadWrappedRing(Fifo& b) {
   b.model->AddRing({kBase, 1080, 4, 1500});
-  bool counted = false;
-  b.proto.OnArhives = [&](SArhives*) { counted = true; };
-  b.proto.GetFArhives();
-  EXPECT_TRUE(b.Wait([&] { return counted; }));
+  ReadCounters(b);
   int events = 0;
   std::vector<int32_t> got;
   b.proto.OnArhivesHourLong = [&](int n, int32_t* a) {

@@ -50,7 +50,7 @@ struct RingCase {
   std::function<void(TZerEdeQZ_6x6&, uint32_t base)> start;
   bool hourly;
   uint32_t capacity, storedWidth, counter;
-  uint32_t firstRecord, records, outWidth;
+  uint32_t firstRecord, records;
   Bytes firstRequest;  // empty: nothing may be asked
 };
 
@@ -63,75 +63,46 @@ TEST_P(R80MeterRings, ReadsTheNewRecordsInTimeOrder) {
   Meter b;
   b.model->SetCounters(c.hourly ? c.counter : 5, c.hourly ? 5 : c.counter);
   b.model->AddRing({kBase, c.capacity, c.storedWidth, c.counter});
-  bool counted = false;
-  b.proto.OnArhives = [&](SArhives*) { counted = true; };
-  b.proto.GetFArhives();
-  ASSERT_TRUE(b.Wait([&] { return counted; }));
-
-  int events = 0;
-  std::vector<int64_t> got;
-  auto take = [&](int n, auto* a) {
-    ++events;
-    got.assign(a, a + n);
-  };
-  auto& p = b.proto;
-  p.OnArhivesHourLong = p.OnArhivesDayLong = p.OnArhivesV2HourLong = p.OnArhivesV2DayLong = [&](int n, int32_t* a) { take(n, a); };
-  p.OnArhivesHourShort = p.OnArhivesDayShort = p.OnArhivesV2HourShort = p.OnArhivesV2DayShort = [&](int n, int16_t* a) { take(n, a); };
-  p.OnArhivesV2HourDLong = p.OnArhivesV2DayDLong = [&](int n, int64_t* a) { take(n, a); };
-
-  const size_t before = b.RequestCount();
-  c.start(b.proto, kBase);
-  ASSERT_TRUE(b.Wait([&] { return events == 1; }));
-  std::vector<int64_t> expected;
-  for (uint32_t r = c.firstRecord; r < c.firstRecord + c.records; ++r)
-    expected.push_back(int64_t(sim::R80MeterModel::RecordValue(r)));
-  EXPECT_EQ(got, expected);
-  const auto requests = b.Requests();
-  if (c.firstRequest.empty()) {
-    EXPECT_EQ(requests.size(), before);
-  } else {
-    ASSERT_GT(requests.size(), before);
-    EXPECT_EQ(requests[before], c.firstRequest);
-  }
-  b.Wait([] { return false; }, 20);
-  EXPECT_EQ(events, 1);
-  b.ExpectCallerHandlerBack();
+  ReadCounters(b);
+  ExpectRingRead<TZerEdeQZ_6x6>(b, [&](TZerEdeQZ_6x6& p) { c.start(p, kBase); }, c.firstRecord, c.records,
+                                c.firstRequest);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rings, R80MeterRings,
     ::testing::Values(
         RingCase{"V1HourLongWrappedPastLast", [](auto& p, uint32_t a) { p.GetArrayHourLong(a, 100, 0); }, true,
-                 1080, 4, 1500, 420, 1080, 4, FlashRead(kBase + 1680, 160)},
+                 1080, 4, 1500, 420, 1080, FlashRead(kBase + 1680, 160)},
         RingCase{"V1HourShortTenNew", [](auto& p, uint32_t a) { p.GetArrayHourShort(a, 990, 0); }, true, 1080, 2,
-                 1000, 990, 10, 2, FlashRead(kBase + 1980, 20)},
+                 1000, 990, 10, FlashRead(kBase + 1980, 20)},
         RingCase{"V1DayLongCrossesTheEnd", [](auto& p, uint32_t a) { p.GetArrayDayLong(a, 540, 0); }, false, 550,
-                 4, 560, 540, 20, 4, FlashRead(kBase + 2160, 40)},
+                 4, 560, 540, 20, FlashRead(kBase + 2160, 40)},
         RingCase{"V1DayShortLastAboveCounter", [](auto& p, uint32_t a) { p.GetArrayDayShort(a, 700, 0); }, false,
-                 550, 2, 600, 0, 0, 2, {}},
+                 550, 2, 600, 0, 0, {}},
         RingCase{"V1HourLongCount", [](auto& p, uint32_t a) { p.GetArrayHourLong(a, 10, 5); }, true, 1080, 4, 50,
-                 10, 5, 4, FlashRead(kBase + 40, 20)},
+                 10, 5, FlashRead(kBase + 40, 20)},
         RingCase{"V2HourLongLastZeroSkipsOldest", [](auto& p, uint32_t a) { p.GetArrayHourLongV2(a, 0, 4, 0); },
-                 true, 1080, 4, 1500, 421, 1079, 4, ArchiveRead(kBase + 421 * 4, 160, 4)},
+                 true, 1080, 4, 1500, 421, 1079, ArchiveRead(kBase + 421 * 4, 160, 4)},
         RingCase{"V2HourLongLastSet", [](auto& p, uint32_t a) { p.GetArrayHourLongV2(a, 100, 4, 0); }, true, 1080,
-                 4, 1500, 420, 1080, 4, ArchiveRead(kBase + 420 * 4, 160, 4)},
+                 4, 1500, 420, 1080, ArchiveRead(kBase + 420 * 4, 160, 4)},
         RingCase{"V2DayDLongStoredThree", [](auto& p, uint32_t a) { p.GetArrayDayDLongV2(a, 10, 3, 0); }, false,
-                 550, 3, 100, 10, 90, 8, ArchiveRead(kBase + 30, 160, 8)},
+                 550, 3, 100, 10, 90, ArchiveRead(kBase + 30, 160, 8)},
         RingCase{"V2DayShortStoredThree", [](auto& p, uint32_t a) { p.GetArrayDayShortV2(a, 0, 3, 0); }, false,
-                 550, 3, 40, 0, 40, 2, ArchiveRead(kBase, 80, 2)},
+                 550, 3, 40, 0, 40, ArchiveRead(kBase, 80, 2)},
         RingCase{"V2HourShortCountsTwoByteRecords", [](auto& p, uint32_t a) { p.GetArrayHourShortV2(a, 5, 3, 0); },
-                 true, 1080, 2, 20, 5, 15, 2, ArchiveRead(kBase + 10, 30, 2)},
+                 true, 1080, 2, 20, 5, 15, ArchiveRead(kBase + 10, 30, 2)},
+        RingCase{"V2HourDLongWidthSix", [](auto& p, uint32_t a) { p.GetArrayHourDLongV2(a, 1, 6, 0); }, true,
+                 1080, 6, 30, 1, 29, ArchiveRead(kBase + 6, 160, 8)},
+        RingCase{"V2DayLongLastZeroSkipsOldest", [](auto& p, uint32_t a) { p.GetArrayDayLongV2(a, 0, 4, 0); }, false,
+                 550, 4, 600, 51, 549, ArchiveRead(kBase + 51 * 4, 160, 4)},
         RingCase{"V2WidthZeroIsRefused", [](auto& p, uint32_t a) { p.GetArrayDayLongV2(a, 0, 0, 0); }, false, 550,
-                 4, 100, 0, 0, 4, {}}),
+                 4, 100, 0, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(R80MeterRingProgress, RemainingCountsGoToTheControl) {
   Meter b;
   b.model->AddRing({kBase, 1080, 4, 1500});
-  bool counted = false;
-  b.proto.OnArhives = [&](SArhives*) { counted = true; };
-  b.proto.GetFArhives();
-  ASSERT_TRUE(b.Wait([&] { return counted; }));
+  ReadCounters(b);
   QLabel label;
   QStringList shown;
   b.proto.ProgressControl = &label;

@@ -67,30 +67,65 @@ TEST(R80Meter2618, PointerTablesAndEVh) {
   b.ExpectCallerHandlerBack();
 }
 
-TEST(R80Meter2618, LargeHourRingFromTheOldestSlot) {
+struct Ring2618Case {
+  const char* name;
+  std::function<void(TZerEdeQZ_6x6_2618&, uint32_t base)> start;
+  bool hourly;
+  uint32_t capacity, storedWidth, counter;
+  uint32_t firstRecord, records;
+  Bytes firstRequest;
+};
+
+constexpr uint32_t kBase = 0x40000;
+
+class R80Meter2618Rings : public ::testing::TestWithParam<Ring2618Case> {};
+
+TEST_P(R80Meter2618Rings, ReadsTheLargerRings) {
+  const Ring2618Case& c = GetParam();
   M2618 b;
-  constexpr uint32_t base = 0x40000;
-  b.model->SetCounters(3000, 5);
-  b.model->AddRing({base, 2160, 3, 3000});
-  bool counted = false;
-  b.proto.OnArhives = [&](SArhives*) { counted = true; };
-  b.proto.GetFArhives();
-  ASSERT_TRUE(b.Wait([&] { return counted; }));
-  int events = 0;
-  std::vector<int32_t> got;
-  b.proto.OnArhivesV2HourLong = [&](int n, int32_t* a) {
-    ++events;
-    got.assign(a, a + n);
-  };
-  const size_t before = b.RequestCount();
-  b.proto.GetArrayHourLongV22618(base, 0, 3, 0);
-  ASSERT_TRUE(b.Wait([&] { return events == 1; }));
-  EXPECT_EQ(b.Requests()[before], ArchiveRead(base + 2520, 160, 4));
-  ASSERT_EQ(got.size(), 2160u);
-  for (uint32_t i = 0; i < 2160; ++i) ASSERT_EQ(got[i], int32_t(R80MeterModel::RecordValue(840 + i))) << i;
+  b.model->SetCounters(c.hourly ? c.counter : 5, c.hourly ? 5 : c.counter);
+  b.model->AddRing({kBase, c.capacity, c.storedWidth, c.counter});
+  ReadCounters(b);
+  ExpectRingRead<TZerEdeQZ_6x6_2618>(b, [&](TZerEdeQZ_6x6_2618& p) { c.start(p, kBase); }, c.firstRecord,
+                                     c.records, c.firstRequest);
   // The inherited meter state saw nothing of it.
   EXPECT_EQ(b.proto.TZerEdeQZ_6x6::Arhives.HourCounter, 0u);
-  b.ExpectCallerHandlerBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rings, R80Meter2618Rings,
+    ::testing::Values(
+        Ring2618Case{"HourLongFromTheOldestSlot", [](auto& p, uint32_t a) { p.GetArrayHourLongV22618(a, 0, 3, 0); },
+                     true, 2160, 3, 3000, 840, 2160, ArchiveRead(kBase + 2520, 160, 4)},
+        Ring2618Case{"DayLongWrappedNoSkip", [](auto& p, uint32_t a) { p.GetArrayDayLongV22618(a, 0, 4, 0); }, false,
+                     1100, 4, 1500, 400, 1100, ArchiveRead(kBase + 1600, 160, 4)},
+        Ring2618Case{"HourDLongNewRecords", [](auto& p, uint32_t a) { p.GetArrayHourDLongV22618(a, 40, 5, 0); }, true,
+                     2160, 5, 100, 40, 60, ArchiveRead(kBase + 200, 160, 8)},
+        Ring2618Case{"DayDLongWidthZeroRefused", [](auto& p, uint32_t a) { p.GetArrayDayDLongV22618(a, 0, 0, 0); },
+                     false, 1100, 4, 100, 0, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(R80Meter2618, ArchiveRequestsAreTheMetersOnes) {
+  M2618 b;
+  b.proto.ReadArhiveV22618(0x01020304, 8, 4);
+  ASSERT_TRUE(b.Wait([&] { return b.callerAnswers.size() == 1; }));
+  b.proto.TestArhiveV22618(0x11, 0x01020304, 0x0506);
+  ASSERT_TRUE(b.Wait([&] { return b.callerAnswers.size() == 2; }));
+  EXPECT_EQ(b.Requests(), (std::vector<Bytes>{{7, 7, 0x90, 4, 3, 2, 1, 8, 4, 0xF0, 0xA4, 0x01},
+                                              {7, 8, 0x91, 0x11, 4, 3, 2, 1, 6, 5, 0xF0, 0xB6, 0x01}}));
+}
+
+TEST(R80Meter2618, ClearHeadOnItsOwnLayout) {
+  M2618 b;
+  std::vector<int> events;
+  b.proto.OnClearHead = [&](char d) { events.push_back(d); };
+  b.proto.ClearHead();
+  ASSERT_TRUE(b.Wait([&] { return !events.empty(); }));
+  EXPECT_EQ(b.RequestCount(), 35u);
+  EXPECT_EQ(b.Flash(872448, 16), Bytes(16, 0));
+  EXPECT_EQ(b.Flash(917504, 16), Bytes(16, 0));
+  EXPECT_NE(b.Flash(468328, 16), Bytes(16, 0));
+  EXPECT_EQ(events, std::vector<int>{0});
 }
 
 TEST(R80Meter2618, LogsAndFlashMapAreItsOwn) {

@@ -52,6 +52,18 @@ TEST(R80Logger, ModuleListAndInformation) {
   b.ExpectCallerHandlerBack();
 }
 
+TEST(R80Logger, ModuleCountAfterTheEcho) {
+  Logger b(LoggerWithModules());
+  b.dev.Slave().SetEcho(true);
+  b.proto.Receiving_back = true;
+  std::vector<int> counts;
+  b.proto.OnReceiveModuleCounter = [&](int32_t n) { counts.push_back(n); };
+  b.proto.ReadModuleCouter();
+  ASSERT_TRUE(b.Wait([&] { return !counts.empty(); }));
+  b.Wait([] { return false; }, 20);
+  EXPECT_EQ(counts, std::vector<int>{2});
+}
+
 struct StoredCase {
   const char* name;
   std::function<void(TZerEdeQZ_L6x6&, int& events)> arm;
@@ -133,47 +145,83 @@ TEST(R80Logger, DeviceStructAtTheDocumentedAddresses) {
   EXPECT_EQ(r[r.size() - 1], FlashRead(0x102C8, 202, 203));
 }
 
-TEST(R80Logger, V2RingsReadTheStoredRecordsAsTheyAre) {
-  auto m = LoggerWithModules();
-  Logger b(m);
-  // Counters 0: a count reads that many records from slot 0; no count, nothing.
-  int events = 0;
-  std::vector<int64_t> got;
-  b.proto.OnArhivesV2DayDLong = [&](int n, int64_t* a) {
-    ++events;
-    got.assign(a, a + n);
-  };
-  {
-    std::lock_guard<std::recursive_mutex> lock(m->Mutex);
-    for (uint32_t i = 0; i < 30; ++i) {
-      Bytes v = Le32(1000 + i);
-      v.resize(8, 0);
-      m->Flash.Write(0x50000 + 8 * i, v);
-    }
-  }
-  b.proto.GetArrayDayDLongV2(0x50000, 0, 3, 0);
-  ASSERT_TRUE(b.Wait([&] { return events == 1; }));
-  EXPECT_TRUE(got.empty());
-  const size_t before = b.RequestCount();
-  b.proto.GetArrayDayDLongV2(0x50000, 0, 3, 30);
-  ASSERT_TRUE(b.Wait([&] { return events == 2; }));
-  EXPECT_EQ(b.Requests()[before], FlashRead(0x50000, 160, 203));
-  ASSERT_EQ(got.size(), 30u);
-  for (uint32_t i = 0; i < 30; ++i) EXPECT_EQ(got[i], int64_t(1000 + i));
+struct LoggerRingCase {
+  const char* name;
+  std::function<void(TZerEdeQZ_L6x6&, uint32_t base)> start;
+  uint32_t hourCounter, dayCounter;
+  uint32_t capacity, storedWidth, counter;
+  uint32_t firstRecord, records;
+  Bytes firstRequest;
+};
 
-  // After the counters are read, the ring reads follow them.
-  b.proto.HourCounter = 0;
-  bool counters = false;
-  b.proto.OnArhives = [&](SArhives*) { counters = true; };
-  b.proto.OnPointerLoginFlash = [&](SPointerLoginFlash*) {};
-  bool head = false;
+constexpr uint32_t kRing = 0x50000;
+
+class R80LoggerRings : public ::testing::TestWithParam<LoggerRingCase> {};
+
+TEST_P(R80LoggerRings, ReadsWithTheObjectsOwnCounters) {
+  const LoggerRingCase& c = GetParam();
+  Logger b(LoggerWithModules());
+  b.model->AddRing({kRing, c.capacity, c.storedWidth, c.counter});
+  b.proto.HourCounter = c.hourCounter;
+  b.proto.DayCounter = c.dayCounter;
+  ExpectRingRead<TZerEdeQZ_L6x6>(b, [&](TZerEdeQZ_L6x6& p) { c.start(p, kRing); }, c.firstRecord, c.records,
+                                 c.firstRequest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rings, R80LoggerRings,
+    ::testing::Values(
+        // Short forms ask the archive command as the meter does.
+        LoggerRingCase{"HourShortTwoByteRecords", [](auto& p, uint32_t a) { p.GetArrayHourShortV2(a, 5, 3, 0); }, 20, 0,
+                       1080, 2, 20, 5, 15, ArchiveRead(kRing + 10, 30, 2, 203)},
+        LoggerRingCase{"DayShortStoredWidth", [](auto& p, uint32_t a) { p.GetArrayDayShortV2(a, 0, 3, 0); }, 0, 40,
+                       550, 3, 40, 0, 40, ArchiveRead(kRing, 80, 2, 203)},
+        // Long and DLong forms read the flash: no skip of the oldest slot.
+        LoggerRingCase{"HourLongWrapped", [](auto& p, uint32_t a) { p.GetArrayHourLongV2(a, 0, 9, 0); }, 1500, 0,
+                       1080, 4, 1500, 420, 1080, FlashRead(kRing + 1680, 160, 203)},
+        LoggerRingCase{"DayLongCrossesTheEnd", [](auto& p, uint32_t a) { p.GetArrayDayLongV2(a, 540, 9, 0); }, 0, 560,
+                       550, 4, 560, 540, 20, FlashRead(kRing + 2160, 40, 203)},
+        LoggerRingCase{"HourDLong", [](auto& p, uint32_t a) { p.GetArrayHourDLongV2(a, 0, 0, 0); }, 30, 0, 1080, 8,
+                       30, 0, 30, FlashRead(kRing, 160, 203)},
+        // Counters at 0: a count reads from slot 0; no count reads nothing.
+        LoggerRingCase{"DayDLongCountFromSlotZero", [](auto& p, uint32_t a) { p.GetArrayDayDLongV2(a, 0, 3, 30); }, 0,
+                       0, 550, 8, 30, 0, 30, FlashRead(kRing, 160, 203)},
+        LoggerRingCase{"DayDLongNothing", [](auto& p, uint32_t a) { p.GetArrayDayDLongV2(a, 0, 3, 0); }, 0, 0, 550, 8,
+                       30, 0, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(R80Logger, CountersReadFromTheImageDriveTheRings) {
+  Logger b(LoggerWithModules());
+  bool head = false, counters = false;
   b.proto.OnPointerLoginFlash = [&](SPointerLoginFlash*) { head = true; };
+  b.proto.OnArhives = [&](SArhives*) { counters = true; };
   b.proto.GetFPointerLoginFlash(B);
   ASSERT_TRUE(b.Wait([&] { return head; }));
   b.proto.GetCurrentInfoArhives(B);
   ASSERT_TRUE(b.Wait([&] { return counters; }));
   EXPECT_EQ(b.proto.HourCounter, b.proto.Arhives.HourCounter);
   EXPECT_EQ(b.proto.DayCounter, b.proto.Arhives.DayCounter);
+}
+
+TEST(R80Logger, V2LogsOnTheLoggersMap) {
+  const TFlashAddressMap saved = FlashAddressMap2618;
+  FlashAddressMap2618[174] = 468328;
+  FlashAddressMap2618[175] = 476248;
+  Logger b(LoggerWithModules());
+  int events = 0;
+  b.proto.OnError6V2 = [&](SErrorRecordV2*) { ++events; };
+  b.proto.OnReceiveEditV2 = [&](SEventRecordV2*) { ++events; };
+  b.proto.GetErr6V2(2, 3);
+  ASSERT_TRUE(b.Wait([&] { return events == 1; }));
+  b.proto.GetEditV2(1);
+  ASSERT_TRUE(b.Wait([&] { return events == 2; }));
+  const auto r = b.Requests();
+  EXPECT_EQ(r[0], FlashRead(468328 + 1376 + 1600 + 480, 160, 203));
+  EXPECT_EQ(r[1], FlashRead(476248 + 16 + 288, 144, 203));
+  EXPECT_EQ(r[2], FlashRead(476248 + 160 + 288, 144, 203));
+  EXPECT_EQ(Bytes_(b.proto.ModulePagesV2[2][3], 160), b.Flash(468328 + 3456, 160));
+  EXPECT_EQ(Bytes_(b.proto.EditPagesV2[1], 288), b.Flash(476248 + 304, 288));
+  FlashAddressMap2618 = saved;
 }
 
 }  // namespace

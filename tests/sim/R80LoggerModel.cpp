@@ -1,7 +1,5 @@
 #include "sim/R80LoggerModel.h"
 
-#include "sim/R80MeterModel.h"
-
 namespace sim {
 
 namespace {
@@ -11,28 +9,19 @@ namespace {
 // sums, stop times).
 constexpr size_t kBlockBytes[10] = {402, 16, 560, 152, 0, 0, 12, 24, 248, 16};
 
-void FillPattern(SparseFlash& flash, uint32_t address, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t b = R80MeterModel::PatternByte(uint32_t(address + i));
-    flash.Write(uint32_t(address + i), &b, 1);
-  }
-}
-
 }  // namespace
 
-R80LoggerModel::R80LoggerModel(uint16_t typeDevice, uint8_t netAddress) : InstrumentModel(typeDevice, netAddress) {
-  for (uint32_t area : {468328u, 476248u, 872448u, 917504u}) FillPattern(Flash, area, 6200);
-}
+R80LoggerModel::R80LoggerModel(uint16_t typeDevice, uint8_t netAddress) : R80MeterModel(typeDevice, netAddress) {}
 
 void R80LoggerModel::AddModule(const Module& module) {
   Modules.push_back(module);
   ModuleCount = int8_t(Modules.size());
   Bytes head(128);
-  for (size_t i = 0; i < 108; ++i) head[i] = R80MeterModel::PatternByte(uint32_t(module.pFlash + i));
+  for (size_t i = 0; i < 108; ++i) head[i] = PatternByte(uint32_t(module.pFlash + i));
   for (int k = 0; k < 10; ++k) {
     head[108 + 2 * k] = module.Offsets[k] & 0xFF;
     head[109 + 2 * k] = module.Offsets[k] >> 8;
-    FillPattern(Flash, module.pFlash + module.Offsets[k], kBlockBytes[k]);
+    FillFlashPattern(module.pFlash + module.Offsets[k], kBlockBytes[k]);
   }
   Flash.Write(module.pFlash, head);
 }
@@ -62,7 +51,7 @@ std::optional<Reply> R80LoggerModel::Handle(const Request& request) {
     case 0x81:
       return Reply::Data(ModuleInfo(request.U8(0)));
     default:
-      return std::nullopt;
+      return R80MeterModel::Handle(request);
   }
 }
 

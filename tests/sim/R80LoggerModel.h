@@ -3,16 +3,16 @@
 // module count (0x80) and each module's 20-byte information (0x81); every
 // module's image in its flash starts with the 128-byte pointer block whose
 // ten offsets lead to the stored blocks, which hold the meter model's byte
-// pattern. The error and edit log areas of both layouts hold the pattern
-// too.
+// pattern. Everything else (log areas, rings, the archive command) is the
+// meter model's.
 #include <cstdint>
 #include <vector>
 
-#include "sim/InstrumentModel.h"
+#include "sim/R80MeterModel.h"
 
 namespace sim {
 
-class R80LoggerModel : public InstrumentModel {
+class R80LoggerModel : public R80MeterModel {
  public:
   explicit R80LoggerModel(uint16_t typeDevice = 0x1100, uint8_t netAddress = 203);
 

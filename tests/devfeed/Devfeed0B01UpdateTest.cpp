@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <algorithm>
+#include <optional>
 #include <cstring>
 
 #include "devfeed/ArchiveTableStore0B01.h"
@@ -41,6 +42,17 @@ void SetWorkingTime(sim::K47v4Archive& a, uint32_t value) {
   // The working-time counter lies at block offset 546, RAM 588.
   std::memcpy(a.configuration.data() + (k47v4::cd::WorkingTime - 542), &value, 4);
 }
+
+// A corrector that falls silent after answering `answered` flash reads.
+struct StallingCorrector : sim::K47v4CorrectorModel {
+  StallingCorrector(sim::K47v4Archive a, int answered)
+      : K47v4CorrectorModel(std::move(a), 5), left(answered) {}
+  std::optional<sim::Reply> Handle(const sim::Request& r) override {
+    if (r.code == 0x31 && left-- <= 0) return sim::Reply::None();
+    return K47v4CorrectorModel::Handle(r);
+  }
+  int left;
+};
 
 struct Devfeed0B01Update : UpdateFixture {
   linktest::ScaledTime scale{0.2};
@@ -197,25 +209,18 @@ TEST_F(Devfeed0B01Update, AnotherInstrumentIsRefusedAndNothingIsWritten) {
 
 TEST_F(Devfeed0B01Update, StallMidLogEndsAtTheLimitAndTheNextUpdateContinues) {
   linktest::ScaledTime fast{0.005};
-  Connect(archive);
+  // The pointer block and five hour records come, then the line goes dead.
+  Connect(std::make_shared<StallingCorrector>(archive, 6));
   MakeDevice(1, kSerial, kId);
   device->ReadInfo = 0;
-  update(device.get(), callbacks.DonePair(), callbacks.ErrorPair());
-  // Let a few hour records land, then the line goes dead.
-  const std::string hourData = TVQCustomTable::DataPath(ModuleFolder(0), "Hour", ttVQBin);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::ReadFileBytes(hourData).size() >= 5 * 38; }, 20000));
-  Slave().InjectFault(sim::Fault::Drop(100000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !callbacks.calls.empty(); }, 30000));
-  QTest::qWait(20);
+  ASSERT_TRUE(RunUpdate());
   ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
   const std::string text = status.text().toStdString();
   EXPECT_EQ(std::count(text.begin(), text.end(), '|'), 120);
-  const auto stored = TableRows(0, TTable0B01::Hour);
-  ASSERT_GE(stored.size(), 5u);
-  ASSERT_LT(stored.size(), ExpectedRows(LogKind::Hour, archive.hours, 0).size());
+  const Rows all = ExpectedRows(LogKind::Hour, archive.hours, 0);
+  EXPECT_EQ(TableRows(0, TTable0B01::Hour), Rows(all.begin(), all.begin() + 5));
 
   // The line is back: the next update continues after the last stored row.
-  Slave().ClearFaults();
   Connect(archive);
   ASSERT_TRUE(RunUpdate());
   ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));

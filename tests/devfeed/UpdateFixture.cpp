@@ -62,8 +62,12 @@ UpdateFixture::~UpdateFixture() {
 }
 
 void UpdateFixture::Connect(const sim::K47v4Archive& archive) {
+  Connect(std::make_shared<sim::K47v4CorrectorModel>(archive, 5));
+}
+
+void UpdateFixture::Connect(std::shared_ptr<sim::K47v4CorrectorModel> corrector) {
   link.SetOpen(false);
-  model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
+  model = std::move(corrector);
   pty = std::make_unique<sim::PtyDevice>(model);
   pty->Slave().SetEcho(true);  // a wired line: the request comes back first
   link.SetCommNet(pty->Path());

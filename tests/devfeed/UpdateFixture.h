@@ -65,6 +65,7 @@ class UpdateFixture : public ::testing::Test {
   // Puts a corrector with `archive` on a new pseudo-terminal and opens the
   // link on it (the same link object every time, as netdesk keeps its port).
   void Connect(const sim::K47v4Archive& archive);
+  void Connect(std::shared_ptr<sim::K47v4CorrectorModel> corrector);
   // The device folder "<serial>&<id>" with its module folders and registry
   // files, and the device record over it.
   void MakeDevice(int modules, uint32_t serial, uint32_t id);

@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QAction>
+#include <QApplication>
+#include <QStyle>
 
 #include "netdesk/DeviceFolders.h"
 #include "netdesk/NetDeskSettings.h"
@@ -32,6 +34,13 @@ void SetNodeObject(QTreeWidgetItem* node, TNodeKind kind, void* object) {
   node->setData(0, kKindRole, int(kind));
   node->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
 }
+// The tree's images: 0 the root, 1 a direct link, 2 a modem, 3 IrDA.
+QIcon ImageList1(int index) {
+  static const QStyle::StandardPixmap kImages[] = {QStyle::SP_DirIcon, QStyle::SP_ComputerIcon,
+                                                   QStyle::SP_DriveNetIcon, QStyle::SP_DriveFDIcon};
+  return QApplication::style()->standardIcon(kImages[index & 3]);
+}
+
 template <class T>
 T* NodeObject(const QTreeWidgetItem* node) {
   return reinterpret_cast<T*>(node->data(0, kObjectRole).value<quintptr>());
@@ -131,6 +140,7 @@ void TFR80K47MMain::FillTree() {
   auto* root = new QTreeWidgetItem(TreeView1);
   root->setText(0, CBGrups1->currentText());
   root->setData(0, kImageRole, 0);
+  root->setIcon(0, ImageList1(0));
   const std::string filter = Edit1->text().toStdString();
   std::vector<std::string> overCounted;
   for (int j = 0; j < DeviceCount; ++j) {
@@ -170,6 +180,7 @@ void TFR80K47MMain::FillTree() {
       SetNodeObject(node, nkDevice, d);
     const int image = d->Modem ? 2 : d->IrDA ? 3 : 1;
     node->setData(0, kImageRole, image);
+    node->setIcon(0, ImageList1(image));
     root->insertChild(0, node);
     if (network) continue;
     // The module count comes from the file; only the records present count.

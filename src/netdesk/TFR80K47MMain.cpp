@@ -138,7 +138,7 @@ void TFR80K47MMain::BuildForm() {
   FormStatus1->SP_Left = FormStatus1->SP_Top = FormStatus1->SP_Width = FormStatus1->SP_Height = true;
 
   LStatus = new QLabel("OK", this);
-  LStatus->setProperty("Tag", 800);
+  SetStatusTag(LStatus, 800);
   statusBar()->addWidget(LStatus, 1);
 
   PopupMenu1 = new QMenu(this);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 #include "netdesk/NetDeskTexts.h"
 #include "platform/FormatSettings.h"
@@ -31,7 +32,18 @@ TPrintDialogBase::TPrintDialogBase(QWidget* parent) : TDeskDialog(parent) {
   CS_DM = new QSpinBox(this);
   CS_DM->setRange(1, 2);
   Button1 = new QPushButton("OK", this);
-  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TPrintDialogBase::LayOut(std::initializer_list<QWidget*> extra, std::function<void()> ok) {
+  auto* column = new QVBoxLayout(this);
+  for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(CBArhivtype),
+                     static_cast<QWidget*>(Label2), static_cast<QWidget*>(CBPrinttype),
+                     static_cast<QWidget*>(Label3), static_cast<QWidget*>(DateTimePicker2),
+                     static_cast<QWidget*>(Label4), static_cast<QWidget*>(CS_DM)})
+    column->addWidget(w);
+  for (QWidget* w : extra) column->addWidget(w);
+  column->addWidget(Button1);
+  connect(Button1, &QPushButton::clicked, this, [ok] { platform::SafeCall("Button1Click", ok); });
 }
 
 TYmd TPrintDialogBase::PickerDate() const {

@@ -4,6 +4,7 @@
 // and the period rule that turns them into the request record.
 #include <QDate>
 #include <functional>
+#include <initializer_list>
 
 #include "netdesk/PrintPeriod.h"
 #include "netdesk/TDeskDialog.h"
@@ -61,6 +62,9 @@ class TPrintDialogBase : public TDeskDialog {
   void SelectRemembered();
   // Keeps the indexes and the spin state, builds Period.
   void KeepChoices(bool contractFromFirst);
+  // One column: the shared controls, then `extra`, then the OK button,
+  // whose click runs `ok`.
+  void LayOut(std::initializer_list<QWidget*> extra, std::function<void()> ok);
   void OnArchiveChanged(std::function<void()> fn);
   void OnPeriodChanged(std::function<void()> fn);
   void OnDateChanged(std::function<void()> fn);

@@ -144,4 +144,27 @@ void ReadCounters(Bench<Proto, Model>& b) {
   ASSERT_TRUE(b.Wait([&] { return counted; }));
 }
 
+// A ring of the meter model read by a meter class: the model's counters and
+// ring as the case gives them, then the read.
+template <class Proto>
+struct MeterRingCase {
+  const char* name;
+  std::function<void(Proto&, uint32_t base)> start;
+  bool hourly;
+  uint32_t capacity, storedWidth, counter;
+  uint32_t firstRecord, records;
+  Bytes firstRequest;  // empty: nothing may be asked
+};
+
+template <class Proto>
+void RunMeterRingCase(const MeterRingCase<Proto>& c, uint32_t base,
+                      const std::function<void(Proto&)>& afterwards = nullptr) {
+  Bench<Proto> b;
+  b.model->SetCounters(c.hourly ? c.counter : 5, c.hourly ? 5 : c.counter);
+  b.model->AddRing({base, c.capacity, c.storedWidth, c.counter});
+  ReadCounters(b);
+  ExpectRingRead<Proto>(b, [&](Proto& p) { c.start(p, base); }, c.firstRecord, c.records, c.firstRequest);
+  if (afterwards) afterwards(b.proto);
+}
+
 }  // namespace r80test

@@ -45,28 +45,12 @@ TEST(R80MeterPointers, PointerTableAndCounters) {
   b.ExpectCallerHandlerBack();
 }
 
-struct RingCase {
-  const char* name;
-  std::function<void(TZerEdeQZ_6x6&, uint32_t base)> start;
-  bool hourly;
-  uint32_t capacity, storedWidth, counter;
-  uint32_t firstRecord, records;
-  Bytes firstRequest;  // empty: nothing may be asked
-};
-
+using RingCase = MeterRingCase<TZerEdeQZ_6x6>;
 constexpr uint32_t kBase = 0x30000;
 
 class R80MeterRings : public ::testing::TestWithParam<RingCase> {};
 
-TEST_P(R80MeterRings, ReadsTheNewRecordsInTimeOrder) {
-  const RingCase& c = GetParam();
-  Meter b;
-  b.model->SetCounters(c.hourly ? c.counter : 5, c.hourly ? 5 : c.counter);
-  b.model->AddRing({kBase, c.capacity, c.storedWidth, c.counter});
-  ReadCounters(b);
-  ExpectRingRead<TZerEdeQZ_6x6>(b, [&](TZerEdeQZ_6x6& p) { c.start(p, kBase); }, c.firstRecord, c.records,
-                                c.firstRequest);
-}
+TEST_P(R80MeterRings, ReadsTheNewRecordsInTimeOrder) { RunMeterRingCase(GetParam(), kBase); }
 
 INSTANTIATE_TEST_SUITE_P(
     Rings, R80MeterRings,

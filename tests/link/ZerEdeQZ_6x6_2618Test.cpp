@@ -67,29 +67,16 @@ TEST(R80Meter2618, PointerTablesAndEVh) {
   b.ExpectCallerHandlerBack();
 }
 
-struct Ring2618Case {
-  const char* name;
-  std::function<void(TZerEdeQZ_6x6_2618&, uint32_t base)> start;
-  bool hourly;
-  uint32_t capacity, storedWidth, counter;
-  uint32_t firstRecord, records;
-  Bytes firstRequest;
-};
-
+using Ring2618Case = MeterRingCase<TZerEdeQZ_6x6_2618>;
 constexpr uint32_t kBase = 0x40000;
 
 class R80Meter2618Rings : public ::testing::TestWithParam<Ring2618Case> {};
 
 TEST_P(R80Meter2618Rings, ReadsTheLargerRings) {
-  const Ring2618Case& c = GetParam();
-  M2618 b;
-  b.model->SetCounters(c.hourly ? c.counter : 5, c.hourly ? 5 : c.counter);
-  b.model->AddRing({kBase, c.capacity, c.storedWidth, c.counter});
-  ReadCounters(b);
-  ExpectRingRead<TZerEdeQZ_6x6_2618>(b, [&](TZerEdeQZ_6x6_2618& p) { c.start(p, kBase); }, c.firstRecord,
-                                     c.records, c.firstRequest);
-  // The inherited meter state saw nothing of it.
-  EXPECT_EQ(b.proto.TZerEdeQZ_6x6::Arhives.HourCounter, 0u);
+  RunMeterRingCase<TZerEdeQZ_6x6_2618>(GetParam(), kBase, [](TZerEdeQZ_6x6_2618& p) {
+    // The inherited meter state saw nothing of it.
+    EXPECT_EQ(p.TZerEdeQZ_6x6::Arhives.HourCounter, 0u);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(

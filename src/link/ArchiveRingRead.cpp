@@ -44,11 +44,6 @@ bool StartRingRead(RingReadState& st, const RingShape& shape, uint32_t base, uin
     st.FirstRun = uint32_t(wanted);
   }
   st.RingOffset = uint32_t(offset);
-  if (st.FirstRun == 0 && st.SecondRun != 0) {
-    st.FirstRun = st.SecondRun;
-    st.SecondRun = 0;
-    st.RingOffset = 0;
-  }
   st.ChunkSize = ChunkFor(st.FirstRun, shape.outWidth);
   return st.ChunkSize != 0;
 }

@@ -104,7 +104,10 @@ void RingReadRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, const RingSha
   *slot_ = engine_->OnReceiveExecuted;
   engine_->OnReceiveExecuted = [this](int16_t length, char* data) { Answer(length, data); };
   if (!StartRingRead(state_, shape_, base, counter, last, count)) {
-    Finish();
+    // Nothing to ask: the caller's handler goes back first, then the event.
+    engine_->OnReceiveExecuted = *slot_;
+    Done done = done_;
+    if (done) done(0);
     return;
   }
   request_(RingRequestAddress(state_), uint8_t(state_.ChunkSize));

@@ -80,7 +80,8 @@ class RingReadRun {
  public:
   // Asks `bytes` at `address` (ReadFlashLarge or the archive command).
   using Request = std::function<void(uint32_t address, uint8_t bytes)>;
-  // Fired with the records read; the saved handler goes back after it returns.
+  // Fired with the records read; the saved handler goes back after it returns
+  // (before it, when there was nothing to ask).
   using Done = std::function<void(int count)>;
 
   // Records land in `array` (outWidth bytes each, at most `arrayRecords`).

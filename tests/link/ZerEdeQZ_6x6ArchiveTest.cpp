@@ -102,6 +102,22 @@ TEST(R80MeterRingProgress, RemainingCountsGoToTheControl) {
   EXPECT_EQ(shown, QStringList{"20"});
 }
 
+// With nothing to read the caller's handler is back before the event, so a
+// transfer started from that event runs.
+TEST(R80MeterRingEmpty, EventOfAnEmptyReadMayStartTheNextTransfer) {
+  Meter b;
+  ReadCounters(b);
+  bool counters = false;
+  b.proto.OnArhivesDayShort = [&](int n, int16_t*) {
+    EXPECT_EQ(n, 0);
+    b.proto.OnArhives = [&](SArhives*) { counters = true; };
+    b.proto.GetFArhives();
+  };
+  b.proto.GetArrayDayShort(kBase, 600, 0);
+  ASSERT_TRUE(b.Wait([&] { return counters; }));
+  b.ExpectCallerHandlerBack();
+}
+
 TEST(R80MeterFlashMap, SetFlashAddressAndRestore) {
   const TFlashAddressMap saved = FlashAddressMap;
   TZerEdeQZ_6x6 meter;

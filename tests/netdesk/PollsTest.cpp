@@ -97,8 +97,8 @@ class PollsTest : public DeskFixture {
       }
     FAIL() << "no node " << serial;
   }
-  static DeviceEntry Device(const std::string& serial, bool modem, int port = 0) {
-    DeviceEntry d;
+  static DeviceSpec Device(const std::string& serial, bool modem, int port = 0) {
+    DeviceSpec d;
     d.Folder = serial + "&1";
     d.Serial = serial;
     d.Modem = modem;
@@ -108,7 +108,7 @@ class PollsTest : public DeskFixture {
     return d;
   }
   void Network(const std::string& serial, bool modem) {
-    DeviceEntry d = Device(serial, false);
+    DeviceSpec d = Device(serial, false);
     d.Type = 0x1000;
     WriteDevice(net_, d);
     WriteNetwork(net_, d.Folder, 1793, serial,
@@ -226,7 +226,7 @@ TEST_F(PollsTest, GroupPollStepsThroughItsMembers) {
   // Five devices; the group holds a modem device, a device the adapter
   // holds, a corrector network and a direct device.
   WriteDevice(net_, Device("31", true));
-  DeviceEntry held = Device("32", false);
+  DeviceSpec held = Device("32", false);
   held.Loger = true;
   WriteDevice(net_, held);
   Network("33", false);
@@ -258,7 +258,7 @@ TEST_F(PollsTest, GroupPollStepsThroughItsMembers) {
 
 TEST_F(PollsTest, GroupPollGoesOnAfterAFailedMember) {
   WriteDevice(net_, Device("41", true));
-  DeviceEntry other = Device("42", false);
+  DeviceSpec other = Device("42", false);
   other.Type = 0x0E01;  // its library has no update entry point
   WriteDevice(net_, other);
   WriteDevice(net_, Device("43", false));

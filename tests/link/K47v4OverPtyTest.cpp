@@ -58,7 +58,7 @@ std::vector<Asked> AskedReads(sim::FrameSlave& slave) {
 // Runs the protocol over a pty to one simulated instrument.
 template <class Protocol>
 struct OverPty {
-  linktest::ScaledTime scale{0.2};
+  linktest::ScaledTime scale{1.0};
   std::unique_ptr<sim::PtyDevice> device;
   TNewDevCom link;
   Protocol proto;
@@ -73,7 +73,9 @@ struct OverPty {
     // A second (scaled) before a resend: a loaded machine never makes a clean
     // read look like a lost answer.
     proto.SetTimeOut(5000);
-    proto.SetTimePackage(1);
+    // A few milliseconds between an answer and the next request, as a real
+    // line has them.
+    proto.SetTimePackage(5);
     proto.NullByteEnabled = false;
     proto.SetSlaveNetAddress(address);
     proto.OnRepetition = [this](int32_t c) {

@@ -113,16 +113,9 @@ TFR80M_NewConnect::TFR80M_NewConnect(QWidget* parent)
 }
 
 TFR80M_NewConnect::~TFR80M_NewConnect() {
-  // The protocol component goes first: none of its events may reach a
-  // half-destroyed dialog.
+  // The link may be gone already (the window's links go before its child
+  // dialogs); the handlers it still holds check that the dialog lives.
   if (ZerEdeQZ6x6) ZerEdeQZ6x6->BreakTransmit();
-  if (Link) {
-    Link->OnAllReceive = nullptr;
-    Link->OnModemConnect = nullptr;
-    Link->OnModemDisconnect = nullptr;
-    Link->OnTransmitEnabled = nullptr;
-  }
-  ZerEdeQZ6x6.reset();
 }
 
 void TFR80M_NewConnect::FormShow() {

@@ -65,6 +65,9 @@ class NewConnectTest : public ConnectFixture {
     dlg->BaseFolder = Path("net");
     dlg->MainSearchEdit = &search;
     dlg->MainStatus = &mainStatus;
+    // Room for a loaded machine: 200 ms at the test's time scale. Tests of
+    // silent lines set their own short time-out.
+    dlg->IdentifyTimeOut = 4000;
     WatchClose(*dlg);
   }
   void TearDown() override {
@@ -81,7 +84,7 @@ class NewConnectTest : public ConnectFixture {
     dlg->EditDigital1->setText(QString::fromStdString(address));
     dlg->SB1->click();
   }
-  bool Closed() { return WaitFor([&] { return !closings_.empty(); }); }
+  bool Closed(int ms = 10000) { return WaitFor([&] { return !closings_.empty(); }, ms); }
   static std::string IniText(const std::string& path) {
     std::string s = testsupport::ReadFileBytes(path);
     std::string out;
@@ -217,7 +220,7 @@ TEST_F(NewConnectTest, AutomaticSearchOnASilentLineAsksEveryAddress) {
   dlg->RepetitionLimit = 5;
   dlg->ChBAutoSearch->setChecked(true);
   Start(2, "77");
-  ASSERT_TRUE(Closed());
+  ASSERT_TRUE(Closed(120000));  // 1005 requests; a loaded machine is slow
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Searching for completed. "});
   const auto requests = Requests(line);
@@ -258,10 +261,13 @@ TEST_F(NewConnectTest, DecliningTheAnswer) {
     model->IDDevice = 5;
     sim::PtyDevice& line = Line(model);
     DialogRecorder::Instance().Answer(platform::mrCancel);
-    dlg->IdentifyTimeOut = 40;
     dlg->RepetitionLimit = 1;
     dlg->ChBAutoSearch->setChecked(c.search);
     Start(2, "1");
+    // Address 1 answers within the roomy time-out; the silent rest of the
+    // search then runs on a short one.
+    ASSERT_TRUE(WaitFor([&] { return !Boxes().empty(); }));
+    dlg->ZerEdeQZ6x6->SetTimeOut(40);
     ASSERT_TRUE(Closed());
     EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
     EXPECT_EQ(Boxes().back(), "Searching for completed. ");

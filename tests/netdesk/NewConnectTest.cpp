@@ -135,6 +135,19 @@ TEST_F(NewConnectTest, CorrectorBelow0B00IsRegisteredByTheDialog) {
   EXPECT_EQ(requests[0].code, 0x0F);
 }
 
+TEST_F(NewConnectTest, FolderThatCannotBeMadeIsReportedAndTheDialogEnds) {
+  Line(Model(0x0701, 7, 40123, 99));
+  testsupport::WriteFileBytes(Path("plain"), "x");
+  dlg->BaseFolder = Path("plain");  // a file: no folder can go below it
+  DialogRecorder::Instance().Answer(platform::mrOk);
+  Start();
+  ASSERT_TRUE(Closed());
+  ASSERT_EQ(DialogRecorder::Instance().Requests().size(), 2u);
+  EXPECT_EQ(DialogRecorder::Instance().Requests()[1].text, "Cannot create " + Path("plain/40123&99"));
+  EXPECT_EQ(DialogRecorder::Instance().Requests()[1].caption, "Error.");
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
+}
+
 // The address in use goes into the registry, not the typed one: an IrDA
 // head always answers on 201.
 TEST_F(NewConnectTest, IrdaUsesAddress201AndRegistersIt) {
@@ -299,6 +312,15 @@ TEST_F(NewConnectTest, PortThatIsNotOpenOrNotASlotSendsNothing) {
   dlg->SB1->click();
   EXPECT_EQ(Boxes(), std::vector<std::string>{"COM port not open " + PortName()});
   EXPECT_EQ(SlotLink().Busy, 0);
+
+  // An address box that holds no number.
+  SlotLink().SetOpen(true);
+  DialogRecorder::Instance().Clear();
+  dlg->EditDigital1->setText("");
+  dlg->SB1->click();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"'' is not a valid integer value"});
+  EXPECT_EQ(SlotLink().Busy, 0);
+  EXPECT_FALSE(dlg->SB1->isChecked());
   QTest::qWait(50);
   EXPECT_EQ(Requests(line).size(), before);
 }

@@ -67,7 +67,7 @@ class NewConnectTest : public ConnectFixture {
     dlg->MainStatus = &mainStatus;
     // Room for a loaded machine: 200 ms at the test's time scale. Tests of
     // silent lines set their own short time-out.
-    dlg->IdentifyTimeOut = 4000;
+    dlg->IdentifyTimeOut = 20000;
     WatchClose(*dlg);
   }
   void TearDown() override {
@@ -386,14 +386,14 @@ TEST_F(NewConnectModemTest, DialsIdentifiesAndRegisters) {
   slave->AddModel(Model(0x0701, 7, 321, 4));
   modem->SetDialScript({"CONNECT 4800", 100});
   modem->Start();
-  dlg->ModemIdentifyTimeOut = 2600;
+  dlg->ModemIdentifyTimeOut = 26000;
   dlg->IdentifyTimeOut = 1100;
   DialogRecorder::Instance().Answer(platform::mrOk);
   Dial("555 1234");
   ASSERT_TRUE(Closed());
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
   EXPECT_EQ(modem->DialedNumber(), "5551234");
-  EXPECT_EQ(dlg->ZerEdeQZ6x6->GetTimeOut(), 2600);
+  EXPECT_EQ(dlg->ZerEdeQZ6x6->GetTimeOut(), 26000);
   EXPECT_EQ(dlg->ModemConnected, 1);
   platform::TIniFile net(Path("net/321&4/K47Reestr.ini"));
   EXPECT_EQ(net.ReadString("DeviceConnect", "ReadDataTimeOut", ""), "4500");

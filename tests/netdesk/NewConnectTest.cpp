@@ -214,6 +214,28 @@ TEST_F(NewConnectTest, AdapterLibraryWalkEndClosesTheDialog) {
   EXPECT_EQ(platform::TIniFile(Path("net/80&1/DeviceReestr.ini")).ReadSection("DeviceInfo").size(), 3u);
 }
 
+// With the search on, the library's report moves the search on to the next
+// address in place of closing the dialog.
+TEST_F(NewConnectTest, LibraryReportDuringSearchGoesOnAtTheNextAddress) {
+  auto adapter = std::make_shared<ListeningModel>(0x0E00, 1);
+  adapter->SerialDevice = 80;
+  adapter->IDDevice = 1;
+  sim::PtyDevice& line = Line(adapter);
+  DialogRecorder::Instance().Answer(platform::mrOk);
+  dlg->RepetitionLimit = 1;
+  dlg->ChBAutoSearch->setChecked(true);
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return !StubCalls("devfeed0E00").empty(); }));
+  dlg->ZerEdeQZ6x6->SetTimeOut(40);  // the silent rest of the search
+  ASSERT_TRUE(Closed(60000));
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
+  EXPECT_EQ(Boxes().back(), "Searching for completed. ");
+  const auto requests = Requests(line);
+  ASSERT_EQ(requests.size(), 201u);
+  EXPECT_EQ(requests[1].destination, 2);
+  EXPECT_EQ(StubCalls("devfeed0E00").size(), 1u);
+}
+
 TEST_F(NewConnectTest, MissingLibraryIsReportedAndTheDialogKeepsRunning) {
   Line(Model(0x0B01, 7, 1, 1));
   netdesk::Settings().PathLib = Path("nolib");

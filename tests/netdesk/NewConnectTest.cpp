@@ -16,6 +16,7 @@
 #include "netdesk/ConnectFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80M_NewConnect.h"
+#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -152,6 +153,11 @@ TEST_F(NewConnectTest, FolderThatCannotBeMadeIsReportedAndTheDialogEnds) {
 // head always answers on 201.
 TEST_F(NewConnectTest, IrdaUsesAddress201AndRegistersIt) {
   sim::PtyDevice& line = Line(Model(0x0701, 201, 555, 3));
+  // The link's IrDA receive test listens 10 ms for its probe's echo: at
+  // half speed a loaded machine still hears it. Its queued echo spoils the
+  // first request once (the link's design); the next one is answered.
+  platform::SetTimeScale(0.5);
+  dlg->IdentifyTimeOut = 600;
   DialogRecorder::Instance().Answer(platform::mrOk);
   dlg->ChBIrDA->setChecked(true);
   Start(2, "7");

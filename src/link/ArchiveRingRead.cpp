@@ -44,11 +44,6 @@ bool StartRingRead(RingReadState& st, const RingShape& shape, uint32_t base, uin
     st.FirstRun = uint32_t(wanted);
   }
   st.RingOffset = uint32_t(offset);
-  if (st.FirstRun == 0 && st.SecondRun != 0) {
-    st.FirstRun = st.SecondRun;
-    st.SecondRun = 0;
-    st.RingOffset = 0;
-  }
   st.ChunkSize = ChunkFor(st.FirstRun, shape.outWidth);
   return st.ChunkSize != 0;
 }
@@ -66,8 +61,9 @@ RingStep AdvanceRingRead(RingReadState& st, const RingShape& shape, uint32_t len
   run -= n;
   st.RecordsReceived += n;
   step.records = n;
-  if (arrayRoom == n && (st.FirstRun != 0 || st.SecondRun != 0)) {
-    // The destination is full: end here rather than ask for what cannot be kept.
+  if (n == 0 || (arrayRoom == n && (st.FirstRun != 0 || st.SecondRun != 0))) {
+    // An answer without a whole record would be asked again for ever, and a
+    // full destination cannot keep more: the read ends with what it has.
     step.done = true;
     return step;
   }

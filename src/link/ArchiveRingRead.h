@@ -44,7 +44,8 @@ struct RingStep {
 // Accounts for an answer of `length` data bytes. The records taken are
 // clamped to what was asked, to the run in progress and to `arrayRoom`
 // places left in the destination array, so a long answer can never drive
-// the counts below zero or the copy past the array. The caller copies
+// the counts below zero or the copy past the array. An answer that brings
+// no whole record ends the read (asking again would loop). The caller copies
 // step.records records, then (when not done) asks ChunkSize bytes at
 // RingRequestAddress.
 RingStep AdvanceRingRead(RingReadState& st, const RingShape& shape, uint32_t length,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "link/VQComDrv.h"
+#include "link/VQRS232_Modem.h"
 #include "platform/Timer.h"
 
 namespace {
@@ -19,6 +19,16 @@ TNewDevComPas::TNewDevComPas(void*)
   Port->DataControl()->SetStopBits(sb1);
   Port->DataControl()->SetParity(paNone);
   Port->DataControl()->SetDataBits(db8);
+  HandModemEventsToPort();
+}
+
+void TNewDevComPas::HandModemEventsToPort() {
+  // The link's modem events as they are now (still empty at construction).
+  TNotifyEvent connect = OnModemConnect;
+  TNotifyEvent disconnect = OnModemDisconnect;
+  Port->OnConnect = connect ? TCommNotifyEvent([connect](TVQCustomComm* s) { connect(s); }) : TCommNotifyEvent();
+  Port->OnDisconnect =
+      disconnect ? TCommNotifyEvent([disconnect](TVQCustomComm* s) { disconnect(s); }) : TCommNotifyEvent();
 }
 
 TNewDevComPas::~TNewDevComPas() {
@@ -264,7 +274,7 @@ void TNewDevComPas::ClearBuf() {
 
 void TNewDevComPas::ModemCommand(const std::string& line) {
   SetReceiveType(rtAll);
-  // TODO(modem layer): the port's OnConnect/OnDisconnect take the link's modem events here.
+  HandModemEventsToPort();
   std::string text = line + '\r';
   if (TransmitEnabled) {
     WriteOutput(text.data(), static_cast<uint32_t>(text.size()));

@@ -21,9 +21,10 @@
 #include "link/LinkEvents.h"
 #include "link/VQComTypes.h"
 
+class TVQRS232_Modem;
 class TVQCustomComm;
 // The port class the link owns.
-using TLinkPort = TVQCustomComm;
+using TLinkPort = TVQRS232_Modem;
 namespace platform { class TTimer; }
 
 class TNewDevComPas {
@@ -101,6 +102,7 @@ class TNewDevComPas {
  private:
   enum class TimerJob { kTransmit, kIrdaSetup, kReceiveTest };
   void InstallReceiveHandler();
+  void HandModemEventsToPort();
   void Gather(uint32_t received);
   void DeliverUnit(TReceiveType mode, const uint8_t* unit);
   void ReceiveAll(uint32_t received);

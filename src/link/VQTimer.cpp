@@ -39,7 +39,8 @@ void TVQTimer::UpdateTimer() {
   // timer restarts its period on every arming, as a newly set system timer does.
   system_->SetEnabled(false);
   if (Interval != 0 && Enabled && OnTimer) {
-    system_->SetInterval(static_cast<int>(Interval > 0x7FFFFFFFu ? 0x7FFFFFFFu : Interval));
+    const uint32_t ms = Interval;
+    system_->SetInterval(static_cast<int>(ms > 0x7FFFFFFFu ? 0x7FFFFFFFu : ms));
     system_->SetEnabled(true);
   }
 }

@@ -3,6 +3,7 @@
 // OnTimer. It keeps firing every Interval while enabled. Arming may be asked
 // from any thread; the timer itself always fires on the main thread, and its
 // handler never runs twice at once.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -33,9 +34,9 @@ class TVQTimer {
   void UpdateTimer();
   void Tick();
 
-  uint32_t Interval = 2;
+  std::atomic<uint32_t> Interval{2};
   TNotifyEvent OnTimer;
-  bool Enabled = false;
+  std::atomic<bool> Enabled{false};
   std::unique_ptr<platform::TTimer> system_;
   std::recursive_mutex updateLock_;
   std::recursive_mutex handlerLock_;

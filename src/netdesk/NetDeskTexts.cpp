@@ -1,13 +1,14 @@
 #include "netdesk/NetDeskTexts.h"
 
 #include "netdesk/NetDeskSettings.h"
+#include "registry/LangText.h"
 
 namespace netdesk {
 
 std::string Tr(const TTextTriple& t) {
-  int lang = Settings().Language;
-  if (lang < 0 || lang > 2) lang = 1;
-  return t[lang];
+  // The settings' language is the desk's language index; the picker follows it.
+  SetLangTextLanguage(Settings().Language);
+  return LangText(t);
 }
 
 }  // namespace netdesk

@@ -78,6 +78,23 @@ inline constexpr TTextTriple NoFunction = {"Not function is found ", "Не на�
                                            "Не знайдена функція "};
 inline constexpr TTextTriple ErrorCaption = {"Error ", "Аварий ", "Аварiй "};
 
+// Status texts of checks the desk makes before it hands a port or a record
+// on (each followed by the device or folder concerned).
+inline constexpr TTextTriple BadPortNumber = {"Port number outside 0..15: ", "Номер порта вне 0..15: ",
+                                              "Номер порту поза 0..15: "};
+inline constexpr TTextTriple PortClosed = {"Port is not open: ", "Порт не открыт: ", "Порт не відкритий: "};
+inline constexpr TTextTriple TooManyFolders = {"More than 200 device folders; not shown: ",
+                                               "Больше 200 папок приборов; не показаны: ",
+                                               "Більше 200 тек приладів; не показані: "};
+inline constexpr TTextTriple FolderSkipped = {"Device folder not read: ", "Папка прибора не прочитана: ",
+                                              "Тека приладу не прочитана: "};
+inline constexpr TTextTriple TooManyModules = {"Module count larger than the modules present: ",
+                                               "Число модулей больше найденных: ",
+                                               "Кількість модулів більша за знайдені: "};
+inline constexpr TTextTriple GroupSkipLoger = {"Held by the adapter, skipped: ", "В адаптере, пропущен: ",
+                                               "В адаптері, пропущений: "};
+inline constexpr TTextTriple GroupMemberFailed = {"Not updated: ", "Не обновлен: ", "Не оновлений: "};
+
 // Print dialogs.
 inline constexpr TTextTriple ArhiveType = {"Arhive type", "Тип архива", "Тип архиву"};
 inline constexpr TTextTriple PrintType = {"Print type", "Тип печати", "Тип друку"};

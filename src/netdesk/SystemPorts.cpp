@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "link/PortNames.h"
+#include "link/VQExistsDevName.h"
 
 namespace netdesk {
 
@@ -19,7 +20,12 @@ void SetSystemPortsSeam(TSystemPortsSeam seam) { Seam() = std::move(seam); }
 
 std::vector<std::string> SystemPortNames() {
   if (Seam().Names) return Seam().Names();
-  return {};
+  try {
+    TVQExistsDevName finder;
+    return *finder.GetDevisesNames("COM");
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 bool PortKnown(const std::string& name) {

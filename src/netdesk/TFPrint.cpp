@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -25,22 +24,7 @@ TFPrint::TFPrint(QWidget* parent) : TPrintDialogBase(parent) {
   ChBError = new QCheckBox(this);
   SpinMin = 1;
   SpinMax = 12;
-  auto* grid = new QGridLayout(this);
-  grid->addWidget(Label1, 0, 0);
-  grid->addWidget(CBArhivtype, 1, 0);
-  grid->addWidget(Label2, 2, 0);
-  grid->addWidget(CBPrinttype, 3, 0);
-  grid->addWidget(Label3, 4, 0);
-  grid->addWidget(DateTimePicker2, 5, 0);
-  grid->addWidget(Label4, 6, 0);
-  grid->addWidget(CS_DM, 7, 0);
-  grid->addWidget(Label5, 8, 0);
-  grid->addWidget(Label6, 9, 0);
-  grid->addWidget(ChBEdit, 10, 0);
-  grid->addWidget(ChBError, 11, 0);
-  grid->addWidget(Button1, 12, 0);
-  disconnect(Button1, nullptr, this, nullptr);
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  LayOut({Label5, Label6, ChBEdit, ChBError}, [this] { Button1Click(); });
   OnArchiveChanged([this] { CBArhivtypeChange(); });
   OnPeriodChanged([this] { CBPrinttypeChange(); });
   OnDateChanged([this] { DateTimePicker2Change(); });

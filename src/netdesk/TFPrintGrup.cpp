@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -17,18 +16,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 TFPrintGrup::TFPrintGrup(QWidget* parent) : TPrintDialogBase(parent) {
   setObjectName("FPrintGrup");
-  auto* grid = new QGridLayout(this);
-  grid->addWidget(Label1, 0, 0);
-  grid->addWidget(CBArhivtype, 1, 0);
-  grid->addWidget(Label2, 2, 0);
-  grid->addWidget(CBPrinttype, 3, 0);
-  grid->addWidget(Label3, 4, 0);
-  grid->addWidget(DateTimePicker2, 5, 0);
-  grid->addWidget(Label4, 6, 0);
-  grid->addWidget(CS_DM, 7, 0);
-  grid->addWidget(Button1, 8, 0);
-  disconnect(Button1, nullptr, this, nullptr);
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+  LayOut({}, [this] { Button1Click(); });
   OnPeriodChanged([this] { CBPrinttypeChange(); });
   OnDateChanged([this] { DateTimePicker2Change(); });
 }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,8 +20,17 @@
 #include "components/FormStatus.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
+#include "link/NewDevCom.h"
+#include "link/ZerEdeQZ_6x6.h"
+#include "netdesk/SystemPorts.h"
 #include "netdesk/TFGrups.h"
+#include "netdesk/TFPrint.h"
+#include "netdesk/TFPrintGrup.h"
 #include "netdesk/TFR80MSetup.h"
+#include "registry/K47NetWork.h"
+#include "registry/Langvige.h"
+#include "registry/R80M_DataDevice.h"
+#include "registry/R80M_DataModule.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -45,8 +55,36 @@ TFR80K47MMain::TFR80K47MMain(QWidget* parent) : QMainWindow(parent) {
   BuildForm();
   DateTimeQZ1.ShowSecond = true;
   for (platform::TTimer* t : {&TimerModemConnect, &TimerUpdataGrups, &Timer3}) t->SetSingleShot(true);
+  TimerModemConnect.OnTimer = [this] { platform::SafeCall("TimerModemConnectTimer", [this] { TimerModemConnectTimer(); }); };
+  TimerUpdataGrups.OnTimer = [this] { platform::SafeCall("TimerUpdataGrupsTimer", [this] { TimerUpdataGrupsTimer(); }); };
+  Timer3.OnTimer = [this] { platform::SafeCall("Timer3Timer", [this] { Timer3Timer(); }); };
+
+  for (int i = 0; i < kPortSlots; ++i) {
+    NewDevCom[i] = std::make_unique<TNewDevCom>(this);
+    NewDevCom[i]->SetCommNet("COM0");
+    NewDevCom[i]->SetBaudRate(br4800);
+    NewDevCom[i]->SetBaudValue(4800);
+    Ports[i] = NewDevCom[i].get();
+  }
+  NewDevCom[3]->SetLengthPacket(1);
+  ZerEdeQZ6x6 = std::make_unique<TZerEdeQZ_6x6>(this);
+  ZerEdeQZ6x6->SetMasterNetAddress(240);
+  ZerEdeQZ6x6->SetSlaveNetAddress(5);
+  ZerEdeQZ6x6->SetTimeOut(1000);
+  ZerEdeQZ6x6->SetTimePackage(1);
+  ZerEdeQZ6x6->NullByteEnabled = false;
+  ZerEdeQZ6x6->OnModemConnect = [this](void*) {
+    platform::SafeCall("ZerEdeQZ6x6ModemConnect", [this] { ZerEdeQZ6x6ModemConnect(); });
+  };
+  ZerEdeQZ6x6->OnModemDisconnect = [this](void*) {
+    platform::SafeCall("ZerEdeQZ6x6ModemDisconnect", [this] { ZerEdeQZ6x6ModemDisconnect(); });
+  };
+
+  // The dialogs, once, in the order the desk has always made them.
   FR80MSetup = new TFR80MSetup(this);
   FGrups = new TFGrups(this);
+  FPrint = new TFPrint(this);
+  FPrintGrup = new TFPrintGrup(this);
 }
 
 TFR80K47MMain::~TFR80K47MMain() = default;
@@ -100,7 +138,7 @@ void TFR80K47MMain::BuildForm() {
   FormStatus1->SP_Left = FormStatus1->SP_Top = FormStatus1->SP_Width = FormStatus1->SP_Height = true;
 
   LStatus = new QLabel("OK", this);
-  LStatus->setProperty("Tag", 800);
+  SetStatusTag(LStatus, 800);
   statusBar()->addWidget(LStatus, 1);
 
   PopupMenu1 = new QMenu(this);
@@ -118,6 +156,39 @@ void TFR80K47MMain::BuildForm() {
   connect(Splitter1, &QSplitter::splitterMoved, this,
           [this] { platform::SafeCall("Splitter1Moved", [this] { Splitter1Moved(); }); });
   Wire(Resetting, "ResettingClick", [this] { ResettingClick(); });
+  Wire(NewConnect1, "NewConnect1Click", [this] { NewConnect1Click(); });
+  Wire(SBNewConnect, "SBNewConnectClick", [this] { NewConnect1Click(); });
+  Wire(UpDateBaza1, "UpDateBaza1Click", [this] { UpDateBaza1Click(); });
+  Wire(SBUpDateBaza, "SBUpDateBazaClick", [this] { UpDateBaza1Click(); });
+  Wire(View1, "View1Click", [this] { View1Click(); });
+  Wire(SBView, "SBViewClick", [this] { View1Click(); });
+  Wire(Setup1, "Setup1Click", [this] { Setup1Click(); });
+  Wire(SBSetup, "SBSetupClick", [this] { Setup1Click(); });
+  Wire(Print1, "Print1Click", [this] { Print1Click(); });
+  Wire(SBPrint, "SBPrintClick", [this] { Print1Click(); });
+  Wire(Grups1, "Grups1Click", [this] { Grups1Click(); });
+  Wire(SBGrups, "SBGrupsClick", [this] { Grups1Click(); });
+  Wire(Remove1, "Remove1Click", [this] { Remove1Click(); });
+  Wire(SetParametrK47, "SetParametrK47Click", [this] { SetParametrK47Click(); });
+  Wire(SBBreak, "SBBreakClick", [this] { SBBreakClick(); });
+  Wire(SBLoger, "SBLogerClick", [this] { SBLogerClick(); });
+  connect(CBGrups1, &QComboBox::activated, this,
+          [this] { platform::SafeCall("CBGrups1Change", [this] { CBGrups1Change(); }); });
+  connect(CBGrups1->lineEdit(), &QLineEdit::textEdited, this,
+          [this] { platform::SafeCall("CBGrups1Change", [this] { CBGrups1Change(); }); });
+  connect(Edit1, &QLineEdit::returnPressed, this,
+          [this] { platform::SafeCall("Edit1KeyPress", [this] { Edit1KeyPress(Qt::Key_Return); }); });
+  connect(TreeView1, &QTreeWidget::itemPressed, this, [this](QTreeWidgetItem* node) {
+    platform::SafeCall("TreeView1MouseDown", [this, node] { TreeView1MouseDown(node); });
+  });
+  connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    platform::SafeCall("TreeView1MouseDown", [this, at] {
+      QTreeWidgetItem* node = TreeView1->itemAt(at);
+      if (node) TreeView1->setCurrentItem(node);
+      TreeView1MouseDown(TreeView1->currentItem());
+      PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(at));
+    });
+  });
 }
 
 void TFR80K47MMain::showEvent(QShowEvent* event) {
@@ -155,6 +226,34 @@ void TFR80K47MMain::FormShow() {
   SBView->setEnabled(false);
   GroupMode = 1;
   LoadOrAskSettings();
+  OpenPorts();
+  if (!Catalogue) Catalogue = std::make_unique<TLangvige>();
+  Catalogue->SetLanguage(static_cast<std::uint8_t>(Settings().Language));
+  DeviceCount = ScanDevices();
+  LoadGroupNames();
+  GroupFilter = 0;
+  FillTree();
+}
+
+void TFR80K47MMain::OpenPorts() {
+  const TNetDeskSettings& s = Settings();
+  OpenPortNames.clear();
+  for (int n = 0; n < kPortSlots; ++n) {
+    TNewDevCom* link = NewDevCom[n].get();
+    const std::string& name = s.ConnectCOMName[n];
+    const bool wanted = s.ConnectCOM[n] && PortKnown(name);
+    // After Resetting a slot may name another port, or none.
+    if (link->GetOpen() && (!wanted || link->GetCommNet() != name)) link->SetOpen(false);
+    if (!wanted) continue;
+    OpenPortNames.push_back(name);
+    link->SetCommNet(name);
+    link->SetOpen(true);
+    link->SetDTR(true);
+    link->SetRTS(true);
+    link->Busy = 0;
+    link->SetTransmitEnabled(true);
+  }
+  for (int i = 0; i < kPortSlots; ++i) Ports[i] = NewDevCom[i].get();
 }
 
 void TFR80K47MMain::LoadOrAskSettings() {

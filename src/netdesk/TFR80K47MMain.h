@@ -4,11 +4,17 @@
 // owns the sixteen port links, the device and network records of the scans
 // and the desk's dialogs, and starts polls, views, prints and the zip form.
 #include <QMainWindow>
+#include <array>
+#include <functional>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "components/DateTimeQZ.h"
+#include "netdesk/ModemReplyParser.h"
 #include "platform/Timer.h"
+#include "registry/LibraryContracts.h"
 
 class QAction;
 class QComboBox;
@@ -21,13 +27,37 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TFormStatus;
+class QDateTime;
 
 namespace platform { class TIniFile; }
+class TK47NetWork;
+class TLangvige;
+class TNewDevCom;
+class TR80M_DataDevice;
+class TR80M_DataModule;
+class TZerEdeQZ;
 
 namespace netdesk {
 
 class TFR80MSetup;
 class TFGrups;
+class TFPrint;
+class TFPrintGrup;
+
+constexpr int kDeviceSlots = 256;
+constexpr int kNetworkSlots = 200;
+
+// A device or a corrector-network record (the tree's node objects and the
+// poll's selection): at most one of the two is set.
+struct TRecordRef {
+  TR80M_DataDevice* Device = nullptr;
+  TK47NetWork* Network = nullptr;
+  bool Empty() const { return !Device && !Network; }
+  void Clear() { Device = nullptr; Network = nullptr; }
+};
+
+// What a tree node carries.
+enum TNodeKind : int { nkNone = 0, nkDevice = 1, nkNetwork = 2, nkModule = 3 };
 
 class TFR80K47MMain : public QMainWindow {
  public:
@@ -42,6 +72,64 @@ class TFR80K47MMain : public QMainWindow {
   void FormClose();
   void Splitter1Moved();
   void ResettingClick();
+
+  // Device scan, tree and groups.
+  int ScanDevices();
+  void FillTree();
+  void RescanAndFill();
+  void TreeView1MouseDown(QTreeWidgetItem* node);
+  void Edit1KeyPress(int key);
+  void CBGrups1Change();
+  void Grups1Click();
+  void NewConnect1Click();
+  void Setup1Click();
+  void Remove1Click();
+  // Whether a device is in the group named by CBGrups1.
+  bool InShownGroup(const std::string& serialText) const;
+  static TNodeKind NodeKind(const QTreeWidgetItem* node);
+
+  // Polls.
+  void UpDateBaza1Click();
+  void TimerModemConnectTimer();
+  void ModemReply(const uint8_t* buf, int size);
+  void ZerEdeQZ6x6ModemConnect();
+  void ZerEdeQZ6x6ModemDisconnect();
+  void Timer3Timer();
+  void GroupPollStep();
+  void TimerUpdataGrupsTimer();
+  static void OnLibraryDone(void* context, std::uint8_t code);
+  static void OnLibraryError(void* context, std::uint8_t code);
+  TDllResultEvent DonePair();
+  TDllResultEvent ErrorPair();
+
+  // Library bindings.
+  void View1Click();
+  void Print1Click();
+  void SBBreakClick();
+  void SBLogerClick();
+  void SetParametrK47Click();
+  static void OnPrintDone(void* context, std::uint8_t code);
+  static void OnPrintError(void* context, std::uint8_t code);
+  // The zip file for a moment: PathBazaZip + "/" + dd_mm_yy_hh_mm_ss.zip.
+  static std::string ZipFileName(const QDateTime& now);
+
+  // The dialogs that register, change or remove device folders and the
+  // corrector settings form plug in here; each hands the window's members
+  // to its dialog and shows it modally. ShowConnectLoger returns true when
+  // the dialog closed with OK; LogerFollowUp then runs after the rescan.
+  std::function<void()> ShowNewConnect;
+  std::function<void()> ShowSetupDevice;
+  std::function<void()> ShowRemoveDevice;
+  std::function<bool()> ShowConnectLoger;
+  std::function<void()> LogerFollowUp;
+  std::function<void()> ShowConfigK47;
+  // Names of the ports opened at start, offered by the connection dialogs.
+  std::vector<std::string> OpenPortNames;
+
+  static int NodeImage(const QTreeWidgetItem* node);
+
+  // Where the desk's own messages and the libraries' progress show.
+  void ShowStatus(const std::string& text);
 
   // Components.
   QWidget* Panel2;
@@ -79,10 +167,16 @@ class TFR80K47MMain : public QMainWindow {
   // Dialogs, created once with the window.
   TFR80MSetup* FR80MSetup;
   TFGrups* FGrups;
+  TFPrint* FPrint;
+  TFPrintGrup* FPrintGrup;
+
+  std::array<std::unique_ptr<TNewDevCom>, 16> NewDevCom;
+  std::unique_ptr<TZerEdeQZ> ZerEdeQZ6x6;
 
   // Members.
   unsigned char GroupMode = 1;
   int GroupIndex = 0;
+  TZipSettings ZipSettings;
   int ShowDataArhive = 0;
   unsigned char SelectedIsDevice = 0;
   std::unique_ptr<platform::TIniFile> GroupsIni;
@@ -90,6 +184,14 @@ class TFR80K47MMain : public QMainWindow {
   unsigned char ModemConnected = 0;
   std::unique_ptr<platform::TIniFile> SettingsIni;
   int DeviceCount = 0;
+  std::array<TR80M_DataDevice*, kDeviceSlots> Devices{};
+  TRecordRef SelectedDevice;
+  TR80M_DataModule* SelectedModule = nullptr;
+  std::array<TNewDevCom*, 16> Ports{};
+  std::array<TK47NetWork*, kNetworkSlots> Networks{};
+  std::unique_ptr<TLangvige> Catalogue;
+  TRecordRef SelectedNetwork;
+  TRecordRef SelectedRecord;
   int ReadDataTimeOut = 1000;
   int ReadDataTimeOutModem = 3000;
   int Amount_of_repetitions = 5;
@@ -102,7 +204,42 @@ class TFR80K47MMain : public QMainWindow {
  private:
   void BuildForm();
   void LoadOrAskSettings();
+  void OpenPorts();
+  void LoadGroupNames();
+  void OpenGroupsIni();
+  void ScanDatabase(const std::string& database, int& i, std::vector<std::string>& skipped, bool& full);
+  void SetCommandsForNode(QTreeWidgetItem* node);
+  // False when nothing was started (the reason is shown).
+  bool PollNetwork(TK47NetWork* network);
+  bool PollDevice(TR80M_DataDevice* device);
+  void Dial(TNewDevCom* link, bool speed4800, const std::string& number);
+  // A dial ended without a connection: the link is freed and a group poll
+  // goes on with its next member.
+  void DialFailed();
+  // A group member could not be updated: logged, and the group goes on.
+  void MemberFailed();
+  bool StartDeviceLibrary(TR80M_DataDevice* device);
+  void ResumeGroupPoll();
+  void LibraryEnded();
+  // The slot of a device's PortNumber when it can take an exchange, or null
+  // (with the reason shown).
+  TNewDevCom* DevicePort(TR80M_DataDevice* device);
+  // Loads a library (keeping the handle in *handle when given) and finds an
+  // entry point; shows the given message and returns null when either is
+  // missing.
+  void* BindLibrary(const std::string& path, platform::TLibHandle* handle, const char* entryName,
+                    const std::string& missingEntryText, const std::string& missingLibraryText);
+
   bool shown_ = false;
+  std::string scanNotice_;  // what the last scan left out
+  std::vector<std::unique_ptr<TR80M_DataDevice>> deviceRecords_;  // every scan's, kept for the run
+  std::vector<std::unique_ptr<TK47NetWork>> networkRecords_;
+  TModemReplyParser modemParser_;
+  TNewDevCom* dialLink_ = nullptr;    // the link of the dial in progress
+  bool dialActive_ = false;           // a dial waits for its answer
+  bool dialForNetwork_ = false;       // the dial is a corrector network's
+  TNewDevCom* deviceLink_ = nullptr;  // link a device library drives, marked busy by the desk
+  std::unique_ptr<std::vector<std::string>> zipMasks_;
 };
 
 }  // namespace netdesk

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "components/EDAdd.h"
+#include "link/VQCheckListDevicePresence.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/SystemPorts.h"
@@ -61,7 +62,7 @@ TFR80MSetup::TFR80MSetup(QWidget* parent) : TDeskDialog(parent) {
   auto* middle = new QHBoxLayout;
   GroupBox3 = new QGroupBox(this);
   auto* portLayout = new QVBoxLayout(GroupBox3);
-  VQCheckListDevicePresence1 = new QListWidget(GroupBox3);
+  VQCheckListDevicePresence1 = new TVQCheckListDevicePresence(GroupBox3);
   portLayout->addWidget(VQCheckListDevicePresence1);
   middle->addWidget(GroupBox3);
 
@@ -125,7 +126,7 @@ void TFR80MSetup::FormShow() {
   if (lang >= 0 && lang <= 2) langButtons[lang]->setChecked(true);
   ApplyLanguage();
   if (VQCheckListDevicePresence1->count() > 0)
-    VQCheckListDevicePresence1->item(0)->setCheckState(Qt::Checked);
+    VQCheckListDevicePresence1->SetChecked(0, true);
 }
 
 void TFR80MSetup::SetLanguage(int index) {
@@ -160,7 +161,7 @@ std::vector<TPortChoice> TFR80MSetup::PortChoices() const {
   std::vector<TPortChoice> out;
   for (int i = 0; i < VQCheckListDevicePresence1->count(); ++i) {
     const QListWidgetItem* item = VQCheckListDevicePresence1->item(i);
-    out.push_back({item->text().toStdString(), item->checkState() == Qt::Checked});
+    out.push_back({item->text().toStdString(), VQCheckListDevicePresence1->Checked(i)});
   }
   return out;
 }

@@ -11,7 +11,7 @@ class QRadioButton;
 class QLineEdit;
 class QLabel;
 class QGroupBox;
-class QListWidget;
+class TVQCheckListDevicePresence;
 class QPushButton;
 class TEDAdd;
 
@@ -55,7 +55,7 @@ class TFR80MSetup : public TDeskDialog {
   QLabel* Label2;
   QLabel* Label3;
   QLabel* Label4;
-  QListWidget* VQCheckListDevicePresence1;
+  TVQCheckListDevicePresence* VQCheckListDevicePresence1;
   QRadioButton* RadioButton4;
   QRadioButton* RadioButton5;
   QRadioButton* RadioButton6;

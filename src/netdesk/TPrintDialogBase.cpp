@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 #include "netdesk/NetDeskTexts.h"
 #include "platform/FormatSettings.h"
@@ -31,7 +32,18 @@ TPrintDialogBase::TPrintDialogBase(QWidget* parent) : TDeskDialog(parent) {
   CS_DM = new QSpinBox(this);
   CS_DM->setRange(1, 2);
   Button1 = new QPushButton("OK", this);
-  connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TPrintDialogBase::LayOut(std::initializer_list<QWidget*> extra, std::function<void()> ok) {
+  auto* column = new QVBoxLayout(this);
+  for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(CBArhivtype),
+                     static_cast<QWidget*>(Label2), static_cast<QWidget*>(CBPrinttype),
+                     static_cast<QWidget*>(Label3), static_cast<QWidget*>(DateTimePicker2),
+                     static_cast<QWidget*>(Label4), static_cast<QWidget*>(CS_DM)})
+    column->addWidget(w);
+  for (QWidget* w : extra) column->addWidget(w);
+  column->addWidget(Button1);
+  connect(Button1, &QPushButton::clicked, this, [ok] { platform::SafeCall("Button1Click", ok); });
 }
 
 TYmd TPrintDialogBase::PickerDate() const {
@@ -84,6 +96,14 @@ void TPrintDialogBase::KeepChoices(bool contractFromFirst) {
   SpinMin = CS_DM->minimum();
   SpinMax = CS_DM->maximum();
   Period = ComputePrintPeriod(PickerDate(), PeriodIndex, SpinValue, contractFromFirst);
+  Selection.Kind = static_cast<std::int16_t>(ArchiveIndex);
+  Selection.PrintType = static_cast<std::int16_t>(PeriodIndex);
+  Selection.StartYear = static_cast<std::int16_t>(Period.Start.Year - 2000);
+  Selection.StartMonth = static_cast<std::int16_t>(Period.Start.Month);
+  Selection.StartDay = static_cast<std::int16_t>(Period.Start.Day);
+  Selection.EndYear = static_cast<std::int16_t>(Period.End.Year - 2000);
+  Selection.EndMonth = static_cast<std::int16_t>(Period.End.Month);
+  Selection.EndDay = static_cast<std::int16_t>(Period.End.Day);
 }
 
 void TPrintDialogBase::OnArchiveChanged(std::function<void()> fn) {

@@ -4,9 +4,11 @@
 // and the period rule that turns them into the request record.
 #include <QDate>
 #include <functional>
+#include <initializer_list>
 
 #include "netdesk/PrintPeriod.h"
 #include "netdesk/TDeskDialog.h"
+#include "registry/LibraryContracts.h"
 
 class QComboBox;
 class QDateEdit;
@@ -37,6 +39,8 @@ class TPrintDialogBase : public TDeskDialog {
   int SpinMax = 0;
   // The period built by the last OK (the day after the period as End).
   TPrintPeriod Period;
+  // The request the main window hands to the printing library.
+  TPrintSelection Selection;
 
   // Today's date; tests fix it.
   std::function<QDate()> Today = [] { return QDate::currentDate(); };
@@ -58,6 +62,9 @@ class TPrintDialogBase : public TDeskDialog {
   void SelectRemembered();
   // Keeps the indexes and the spin state, builds Period.
   void KeepChoices(bool contractFromFirst);
+  // One column: the shared controls, then `extra`, then the OK button,
+  // whose click runs `ok`.
+  void LayOut(std::initializer_list<QWidget*> extra, std::function<void()> ok);
   void OnArchiveChanged(std::function<void()> fn);
   void OnPeriodChanged(std::function<void()> fn);
   void OnDateChanged(std::function<void()> fn);

@@ -129,12 +129,19 @@ TEST(RingRead, ShorterAnswerAsksForTheRest) {
   EXPECT_EQ(step.progress, 7u);
   EXPECT_EQ(st.RingOffset, 1980u + 6);
   EXPECT_EQ(st.ChunkSize, 14u);
-  step = AdvanceRingRead(st, kHourShortV1, 0, kMaxRingRecords);  // an empty answer takes nothing
-  EXPECT_EQ(step.records, 0u);
-  EXPECT_FALSE(step.done);
   step = AdvanceRingRead(st, kHourShortV1, 14, kMaxRingRecords);
   EXPECT_TRUE(step.done);
   EXPECT_EQ(st.RecordsReceived, 10u);
+}
+
+TEST(RingRead, AnswerWithoutAWholeRecordEndsTheRead) {
+  for (uint32_t length : {0u, 1u}) {
+    RingReadState st;
+    ASSERT_TRUE(StartRingRead(st, kHourShortV1, 0, 1000, 990, 0));
+    const RingStep step = AdvanceRingRead(st, kHourShortV1, length, kMaxRingRecords);
+    EXPECT_EQ(step.records, 0u);
+    EXPECT_TRUE(step.done) << length;
+  }
 }
 
 TEST(RingRead, FullArrayEndsTheRead) {

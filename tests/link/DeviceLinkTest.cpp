@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "link/VQComDrv.h"
+#include "link/VQRS232_Modem.h"
 #include "link/LinkTestSupport.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <optional>
 
 #include "link/LinkTestSupport.h"
 #include "link/ZerEdeQZ.h"
@@ -135,6 +136,9 @@ TEST_F(OverPty, IrdaLinkRunsTheReceiveTestThenExpectsTheEcho) {
   ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 5000));
   EXPECT_TRUE(link.ReceiveTestDone);
   EXPECT_TRUE(link.TestCharReceived);
+  // The probe's echo stays queued for the next receive handler, as the design
+  // has it; it spoils the first request's echo once, which one resend mends.
+  EXPECT_LE(repetitions, 1);
   EXPECT_EQ(link.GetBaudRate(), br115200);
   // The wake byte and the probe reached the instrument before the request.
   const auto noise = device.Slave().Frames(LogEntry::kNoise);
@@ -196,6 +200,61 @@ TEST_F(OverPty, SurvivesEveryInjectedFault) {
     proto.BreakTransmit();
     linktest::Spin(20);
   }
+}
+
+}  // namespace
+
+// Through a dialled modem: the dial string goes out as a modem line, the
+// modem's answers reach OnModemCommand, the carrier reaches OnModemConnect,
+// and frames then pass to the instrument behind the modem.
+#include "link/VQRS232_Modem.h"
+#include "sim/HayesModemSim.h"
+
+namespace {
+
+TEST(OverModem, DialsThenIdentifiesTheInstrumentBehindTheModem) {
+  linktest::ScaledTime scale(0.05);
+  sim::Pty pty;
+  auto lines = std::make_shared<sim::ModemLines>();
+  sim::HayesModemSim modem(pty.MasterFd(), lines);
+  modem.SetDialScript({"CONNECT 9600", 5});
+  sim::FrameSlave slave([&](const uint8_t* d, size_t n) {
+    modem.Send(std::string(reinterpret_cast<const char*>(d), n));
+  });
+  slave.AddModel(sim::MakeModel(0x0B01, 7));
+  modem.OnData = [&](const std::string& bytes) {
+    slave.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  };
+  modem.Start();
+
+  TNewDevCom link;
+  link.GetPort()->SetBackend(std::make_unique<sim::ScriptedLinesBackend>(lines));
+  link.SetCommNet(pty.SlavePath());
+  TZerEdeQZ proto;
+  std::string modemText;
+  bool connected = false;
+  std::optional<SIDDevice> id;
+  proto.OnModemCommand = [&](void* buf, int32_t size) { modemText.append(static_cast<char*>(buf), size); };
+  proto.OnModemConnect = [&](void*) { connected = true; };
+  proto.OnReceivedIDDevice = [&](SIDDevice* d) { id = *d; };
+  proto.SetDeviceComm(&link);
+  proto.WorkType = wtModem;
+  proto.NullByteEnabled = false;
+  proto.SetTimeOut(1000);
+  proto.SetTimePackage(1);
+  ASSERT_TRUE(proto.Initialization());
+  link.SetOpen(true);
+  ASSERT_TRUE(link.GetOpen());
+
+  proto.ModemCommand("ATD123");
+  ASSERT_TRUE(linktest::WaitUntil([&] { return connected; }, 5000));
+  EXPECT_NE(modemText.find("CONNECT"), std::string::npos);
+  EXPECT_EQ(modem.DialedNumber(), "123");
+  proto.GetDeviceID();
+  ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 5000));
+  EXPECT_EQ(id->TypeDevice, 0x0B01);
+  link.SetOpen(false);
+  modem.Stop();
 }
 
 }  // namespace

@@ -89,6 +89,29 @@ TEST(Langvige, RowsKeepTheirExactBytesInCodePage1251) {
   EXPECT_EQ((*c.Ukrainian)[308], "T, `C");
 }
 
+// Column titles the archive grids and reports show under these numbers.
+TEST(Langvige, GridTitlesReadAsTheViewersShowThem) {
+  TLangvige c;
+  struct Row {
+    int index;
+    const char* russian;
+    const char* ukrainian;
+  } rows[] = {
+      {57, "Ошибка P", "Помилка P"},
+      {58, "Ошибка T", "Помилка T"},
+      {59, "Ошибка Qw>Qmax", "Помилка Qw>Qmax"},
+      {60, "Qw < Qmin", "Qw < Qmin"},
+      {61, "Оператор", "Оператор"},
+      {62, "Админ.", "Адмін."},
+      {278, "Дата записи", "Час запису "},
+      {311, "Ошибка давления", "Помилка тиску "},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ((*c.Russian)[r.index], r.russian) << r.index;
+    EXPECT_EQ((*c.Ukrainian)[r.index], r.ukrainian) << r.index;
+  }
+}
+
 TEST(Langvige, OneBlankRowsAndSharedWording) {
   TLangvige c;
   auto both = [&](int i) { return (*c.Russian)[i] == " " && (*c.Ukrainian)[i] == " "; };

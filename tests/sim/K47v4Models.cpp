@@ -73,3 +73,24 @@ SModuleInfoRAM ModuleInfoOf(const K47v4Archive& archive, uint32_t pFlash, uint8_
 }
 
 }  // namespace sim
+
+namespace sim {
+
+std::shared_ptr<InstrumentModel> MakeK47v4ArchiveModel(uint16_t type, uint8_t address, int days,
+                                                       uint32_t now) {
+  const int high = type >> 8;
+  if (type == 0x0B01) return std::make_shared<K47v4CorrectorModel>(MakePlausibleArchive(now, days, 1), address);
+  if (high != 0x08 && high != 0x0C && high != 0x0E) return nullptr;
+  auto adapter = std::make_shared<K47AdapterModel>(type, address);
+  K47v4Archive first = MakePlausibleArchive(now, days, 1);
+  K47v4Archive second = MakePlausibleArchive(now, days, 2);
+  for (auto& info : second.deviceInfo) {
+    info.SerialDevice = 23457;
+    info.IDDevice = 4712;
+  }
+  adapter->AddModule(ModuleInfoOf(first, 0x10000, 1), &first);
+  adapter->AddModule(ModuleInfoOf(second, 0x90000, 2), &second);
+  return adapter;
+}
+
+}  // namespace sim

@@ -5,6 +5,7 @@
 // information (0x81) and reads of its flash, where each module's image lies
 // at its pFlash.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -52,5 +53,16 @@ class K47AdapterModel : public InstrumentModel {
 
 // Module information of a corrector archive for an adapter's list.
 SModuleInfoRAM ModuleInfoOf(const K47v4Archive& archive, uint32_t pFlash, uint8_t netAddress);
+
+}  // namespace sim
+
+namespace sim {
+
+// A model with `days` days of plausible archives up to `now` (seconds since
+// 2000-01-01): a K47 V4 corrector for type 0x0B01, or an adapter or logger
+// (types 0x0Cxx, 0x0Exx, 0x08xx) holding two such correctors at pFlash
+// 0x10000 and 0x90000. Null for other types.
+std::shared_ptr<InstrumentModel> MakeK47v4ArchiveModel(uint16_t type, uint8_t address, int days,
+                                                       uint32_t now);
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 // Identity defaults of the simulated instruments by type code. Richer models
 // of a type (with their records in RAM and flash) are added here.
 #include "sim/InstrumentModel.h"
+#include "sim/R80MeterModel.h"
 
 namespace sim {
 
@@ -12,8 +13,9 @@ bool TwoModules(uint16_t type) {
 }  // namespace
 
 std::unique_ptr<InstrumentModel> MakeModel(uint16_t typeDevice, uint8_t netAddress) {
-  auto model = std::make_unique<InstrumentModel>(typeDevice, netAddress);
-  model->ModuleCount = TwoModules(typeDevice) ? 2 : 1;
+  std::unique_ptr<InstrumentModel> model = MakeR80Model(typeDevice, netAddress);
+  if (!model) model = std::make_unique<InstrumentModel>(typeDevice, netAddress);
+  if ((typeDevice >> 8) != 0x11 && (typeDevice >> 8) != 0x15) model->ModuleCount = TwoModules(typeDevice) ? 2 : 1;
   // Distinct, recognisable identities per type; tests override what they check.
   model->VersionDevice = static_cast<uint16_t>(100 + (typeDevice & 0xFF));
   model->IDDevice = 0x1000u + typeDevice;

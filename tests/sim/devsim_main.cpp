@@ -1,9 +1,11 @@
 // devsim: runs a simulated instrument on a pseudo-terminal until interrupted.
 //
-//   devsim [--type 0B01] [--address 7] [--serial N] [--echo] [--log]
+//   devsim [--type 0B01] [--address 7] [--serial N] [--echo] [--log] [--archive DAYS]
 //
 // Prints the pty's path; open it as the port's device name. With --log every
-// frame both ways is printed as it passes.
+// frame both ways is printed as it passes. With --archive a K47 V4 corrector
+// (0B01), or an adapter or logger (0Cxx, 0Exx, 08xx; address 203 by default)
+// holding two of them, starts with DAYS days of made-up archives.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,9 @@
 #include <string>
 #include <thread>
 
+#include <ctime>
+
+#include "sim/K47v4Models.h"
 #include "sim/PtyDevice.h"
 
 namespace {
@@ -30,7 +35,7 @@ const char* DirectionText(sim::LogEntry::Direction d) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: devsim [--type HEX] [--address N] [--serial N] [--echo] [--log]\n");
+  std::fprintf(stderr, "usage: devsim [--type HEX] [--address N] [--serial N] [--echo] [--log] [--archive DAYS]\n");
   return 2;
 }
 
@@ -39,6 +44,8 @@ int Usage() {
 int main(int argc, char** argv) {
   unsigned type = 0x0B01;
   unsigned address = 7;
+  bool addressGiven = false;
+  long archiveDays = 0;
   long serial = -1;
   bool echo = false;
   bool log = false;
@@ -58,11 +65,15 @@ int main(int argc, char** argv) {
       const long v = value(10);
       if (v < 1 || v > 255) return Usage();
       address = static_cast<unsigned>(v);
+      addressGiven = true;
     } else if (arg == "--serial") {
       serial = value(10);
       if (serial < 0) return Usage();
     } else if (arg == "--echo") {
       echo = true;
+    } else if (arg == "--archive") {
+      archiveDays = value(10);
+      if (archiveDays < 1 || archiveDays > 60) return Usage();
     } else if (arg == "--log") {
       log = true;
     } else {
@@ -72,7 +83,16 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
-  auto model = sim::MakeModel(static_cast<uint16_t>(type), static_cast<uint8_t>(address));
+  std::shared_ptr<sim::InstrumentModel> model;
+  if (archiveDays > 0) {
+    if (!addressGiven && type != 0x0B01) address = 203;
+    const uint32_t now = static_cast<uint32_t>(std::time(nullptr) - 946684800);  // since 2000-01-01
+    model = sim::MakeK47v4ArchiveModel(static_cast<uint16_t>(type), static_cast<uint8_t>(address),
+                                       static_cast<int>(archiveDays), now);
+    if (!model) return Usage();
+  } else {
+    model = sim::MakeModel(static_cast<uint16_t>(type), static_cast<uint8_t>(address));
+  }
   if (serial >= 0) model->SerialDevice = static_cast<uint32_t>(serial);
   sim::PtyDevice device(std::move(model));
   device.Slave().SetEcho(echo);

@@ -1,0 +1,84 @@
+#pragma once
+// Texts of the connection dialogs, the device settings dialog and the
+// removal form (three-language triples, picked with netdesk::Tr). Texts the
+// main window shares with these forms stay in NetDeskTexts.h.
+#include "netdesk/NetDeskTexts.h"
+
+namespace netdesk {
+namespace dlgtxt {
+
+// New-connection dialog.
+inline constexpr TTextTriple Modem = {"Modem", "Модем", "Модем"};
+inline constexpr TTextTriple IrDA = {"IrDA (COM)", "IrDA (COM)", "IrDA (COM)"};
+inline constexpr TTextTriple TelephonNumber = {"Telephon number", "Номер телефона", "Номер телефону"};
+inline constexpr TTextTriple AutoSearch = {"Autu serch", "Автоматический поиск", "Автоматичний пошук"};
+inline constexpr TTextTriple NetAddress = {"Net device address", "Сетевой адрес прибора",
+                                           "Адреса приладу в мережі"};
+inline constexpr TTextTriple Start = {"Start", "Старт", "Старт"};
+inline constexpr TTextTriple Stop = {"Stop", "Стоп", "Стоп"};
+inline constexpr TTextTriple FindDevice = {"Find device", "Поиск прибора", "Пошук приладу"};
+inline constexpr TTextTriple Repetition = {"Repetition ", "Автоповтор ", "Автоповтор "};
+inline constexpr TTextTriple SearchCompleted = {"Searching for completed. ", "Поиск завершен. ",
+                                                "Пошук завершений. "};
+inline constexpr TTextTriple Attention = {"Attention ", "Внимание ", "Увага "};
+inline constexpr TTextTriple PortNotOpen = {"COM port not open ", "COM порт не открыт ",
+                                            "COM порт не вiдкритий "};
+inline constexpr TTextTriple FoundDevice = {"Found device", "Найден прибор", "Знайдений прилад"};
+inline constexpr TTextTriple DeviceType = {"Device type", "Тип устройства", "Тип пристрою"};
+inline constexpr TTextTriple DeviceSerial = {"Device serial", "Серийный номер устройства",
+                                             "Серійний номер пристрою"};
+inline constexpr TTextTriple DeviceVersion = {"Device program version", "Версия ПО", "Версія ПО"};
+inline constexpr TTextTriple DeviceCondition = {"Device condition", "Состояние устройства",
+                                                "Стан пристрою"};
+inline constexpr TTextTriple AddBaza = {"Add baza", "Добавить в базу", "Додати в базу"};
+inline constexpr TTextTriple ModulesInArchive = {"Amount of modules in archive",
+                                                 "Количество модулей в архиве",
+                                                 "Кількість модулів в архіві"};
+// Said when the telephone number holds characters a dial string may not.
+inline constexpr TTextTriple BadTelephonNumber = {
+    "The telephone number may hold only digits, blanks and the characters + - ( ) , * # P T W",
+    "Номер телефона может содержать только цифры, пробелы и символы + - ( ) , * # P T W",
+    "Номер телефону може містити лише цифри, пробіли та символи + - ( ) , * # P T W"};
+
+// One-language texts.
+inline constexpr const char* kPortNotOpened = "Порт не бвыл открыт";
+inline constexpr const char* kPortOpenFailed = "Не удалось открыть порт";
+inline constexpr const char* kErrorCaption = "Error";
+inline constexpr const char* kCannotCreate = "Cannot create ";
+inline constexpr const char* kCannotCreateCaption = "Error.";
+inline constexpr const char* kLoggerPortNotOpen = "Порт не открыт ";
+inline constexpr const char* kLoggerPortCaption = "Ошибка";
+inline constexpr const char* kNeedFirmware = "Not supported,\n Need change firmware";
+
+// Device settings dialog.
+inline constexpr TTextTriple Accept = {"Accept", "Принять", "Прийняти"};
+inline constexpr TTextTriple Close = {"Close ", "Закрыть ", "Закрити "};
+inline constexpr TTextTriple AnswerTimeOut = {"Rotational latency of the answer (mS).",
+                                              "Время ожидания ответа (мС).",
+                                              "Час очікування відповіді (мС)."};
+inline constexpr TTextTriple OperatorComment = {"Commentary of Operator", "Комментарий Оператора",
+                                                "Коментар Оператора"};
+inline constexpr TTextTriple ReadLogItems[7] = {
+    {"To Read Current information", "Читать Текущую информацию", "Читати Поточні значення"},
+    {"To Read Hour archive", "Читать Часовой архив", "Читати Погодинний архів"},
+    {"To Read Dayly archive", "Читать Суточный архив", "Читати Добовий архів"},
+    {"To Read Archive of emergencies", "Читать Архив аварийных ситуаций",
+     "Читати Архів аварійних повідомлень"},
+    {"To Read Archive of editings", "Читать Архив редакций", "Читати Архів втручання"},
+    {"To Read Add archive", "Читать Дополнительный архив", "Читати Додатковий архів"},
+    {"To Read Month archive", "Читать Месячный архив", "Читати Місячний архів"},
+};
+inline constexpr TTextTriple ViewUserItems[3] = {
+    {"To Show user commentary", "Показывать пользовательский комментарий",
+     "Показувати коментарій користувача"},
+    {"To Show time of last renovation", "Показывать время последнего обновления",
+     "Показувати час оновлення"},
+    {"To Show Name of enterprise", "Показывать Название предприятия", "Показувати Назву підприємства"},
+};
+
+// Removal form.
+inline constexpr TTextTriple Delete = {"Delete ", "Удалить ", "Видалити "};
+inline constexpr TTextTriple Cancel = {"Cancel ", "Отмена ", "Відміна "};
+
+}  // namespace dlgtxt
+}  // namespace netdesk

@@ -1,0 +1,285 @@
+// The main window's polls: a device through its data library, a corrector
+// network through its archive library, a group one member at a time; the
+// modem dial with its answer parsing and time-out; the completion callbacks.
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "link/NewDevCom.h"
+#include "link/ZerEdeQZ.h"
+#include "netdesk/NetDeskSettings.h"
+#include "netdesk/NetDeskTexts.h"
+#include "netdesk/TFR80K47MMain.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "platform/MessageService.h"
+#include "platform/SafeCall.h"
+#include "registry/K47NetWork.h"
+#include "registry/Langvige.h"
+#include "registry/R80M_DataDevice.h"
+
+namespace netdesk {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+void TFR80K47MMain::ShowStatus(const std::string& text) { LStatus->setText(Q(text)); }
+
+TDllResultEvent TFR80K47MMain::DonePair() { return {&TFR80K47MMain::OnLibraryDone, this}; }
+TDllResultEvent TFR80K47MMain::ErrorPair() { return {&TFR80K47MMain::OnLibraryError, this}; }
+
+void TFR80K47MMain::OnLibraryDone(void* context, std::uint8_t) {
+  auto* self = static_cast<TFR80K47MMain*>(context);
+  platform::SafeCall("OnLibraryDone", [self] { self->LibraryEnded(); });
+}
+
+void TFR80K47MMain::OnLibraryError(void* context, std::uint8_t) {
+  auto* self = static_cast<TFR80K47MMain*>(context);
+  platform::SafeCall("OnLibraryError", [self] { self->LibraryEnded(); });
+}
+
+void TFR80K47MMain::LibraryEnded() {
+  // The desk marked the device's link busy for the library's run.
+  if (deviceLink_) {
+    deviceLink_->Busy = 0;
+    deviceLink_ = nullptr;
+  }
+  ResumeGroupPoll();
+}
+
+void TFR80K47MMain::ResumeGroupPoll() {
+  if (GroupMode == 1) TimerUpdataGrups.SetEnabled(true);
+}
+
+void TFR80K47MMain::UpDateBaza1Click() {
+  if (GroupMode == 1) {
+    GroupIndex = 0;
+    GroupPollStep();
+  } else if (SelectedDevice.Network) {
+    PollNetwork(SelectedDevice.Network);
+  } else if (SelectedDevice.Device) {
+    PollDevice(SelectedDevice.Device);
+  }
+}
+
+TNewDevCom* TFR80K47MMain::DevicePort(TR80M_DataDevice* device) {
+  if (device->PortNumber < 0 || device->PortNumber >= kPortSlots) {
+    ShowStatus(Tr(txt::BadPortNumber) + std::to_string(device->PortNumber) + " (" + device->SerialText + ")");
+    return nullptr;
+  }
+  TNewDevCom* port = Ports[device->PortNumber];
+  if (!port || !port->GetOpen()) {
+    ShowStatus(Tr(txt::PortClosed) + (port ? port->GetCommNet() : std::string()) + " (" + device->SerialText +
+               ")");
+    return nullptr;
+  }
+  if (port->Busy) {
+    // Another exchange drives this link; a second one would interleave.
+    ShowStatus(Catalogue->GetMes(31) + " " + port->GetCommNet());
+    return nullptr;
+  }
+  return port;
+}
+
+bool TFR80K47MMain::PollDevice(TR80M_DataDevice* device) {
+  TNewDevCom* port = DevicePort(device);
+  if (!port) return false;
+  device->DevCom = port;
+  port->Busy = 1;
+  deviceLink_ = port;
+  if (device->Modem) {
+    dialForNetwork_ = false;
+    Dial(port, device->Speed4800, device->TelephonNumber);
+  } else {
+    TimerModemConnect.SetEnabled(true);
+  }
+  return true;
+}
+
+bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
+  TNewDevCom* port = nullptr;
+  for (TNewDevCom* p : Ports)
+    if (p && p->GetCommNet() == network->PortName && p->GetOpen()) {
+      port = p;
+      break;
+    }
+  if (!port) {
+    platform::MessageBox(Catalogue->GetMes(20), Catalogue->GetMes(2), platform::mbOK);
+    return false;
+  }
+  if (port->Busy) {
+    ShowStatus(Catalogue->GetMes(31) + " " + port->GetCommNet());
+    return false;
+  }
+  network->DevCom = port;
+  SetStatusTag(LStatus, network->ReadDataTimeOut);
+  if (network->Modem == "1") {
+    port->Busy = 1;
+    dialForNetwork_ = true;
+    Dial(port, true, network->ModemString);
+    return true;
+  }
+  return network->ReadArhive(DonePair(), ErrorPair());
+}
+
+void TFR80K47MMain::Dial(TNewDevCom* link, bool speed4800, const std::string& number) {
+  ModemConnected = 0;
+  dialLink_ = link;
+  ZerEdeQZ6x6->SetDeviceComm(link);
+  link->OnModemConnect = [this](void*) { platform::SafeCall("ModemConnect", [this] { ZerEdeQZ6x6ModemConnect(); }); };
+  link->OnModemDisconnect = [this](void*) {
+    platform::SafeCall("ModemDisconnect", [this] { ZerEdeQZ6x6ModemDisconnect(); });
+  };
+  link->SetBaudRate(speed4800 ? br4800 : br9600);
+  link->SetBaudValue(speed4800 ? 4800 : 9600);
+  ZerEdeQZ6x6->Initialization();
+  link->SetReceiveType(rtAll);
+  ZerEdeQZ6x6->SetTimeOut(ReadDataTimeOutModem);
+  platform::Sleep(100);
+  Timer3.SetEnabled(true);
+  dialActive_ = true;
+  ZerEdeQZ6x6->ModemCommand("ATD" + number + "\r");
+  link->ClearBuf();
+  ZerEdeQZ6x6->OnModemConnect = link->OnModemConnect;
+  ZerEdeQZ6x6->OnModemDisconnect = link->OnModemDisconnect;
+  link->OnAllReceive = [this](uint8_t* buf, int32_t size) {
+    platform::SafeCall("ModemReply", [this, buf, size] { ModemReply(buf, size); });
+  };
+  ShowStatus(Tr(txt::ModemInit));
+  modemParser_.Reset();
+  ModemAnswer.clear();
+}
+
+void TFR80K47MMain::ModemReply(const uint8_t* buf, int size) {
+  const std::vector<TModemOutcome> outcomes = modemParser_.Feed(buf, size);
+  ModemAnswer = modemParser_.Answer();
+  for (TModemOutcome o : outcomes) {
+    switch (o) {
+      case TModemOutcome::Connect:
+        Timer3.SetEnabled(false);
+        ZerEdeQZ6x6ModemConnect();
+        break;
+      case TModemOutcome::NoCarrier:
+        Timer3.SetEnabled(false);
+        ShowStatus(Tr(txt::ModemNoCarrier));
+        DialFailed();
+        break;
+      case TModemOutcome::NoDialTone:
+        // The reply time-out stays armed and reports later as well.
+        ShowStatus(Tr(txt::ModemNoCarrier));
+        DialFailed();
+        break;
+      case TModemOutcome::Busy:
+        Timer3.SetEnabled(false);
+        ShowStatus(Tr(txt::ModemBusy));
+        DialFailed();
+        break;
+    }
+  }
+}
+
+void TFR80K47MMain::DialFailed() {
+  if (!dialActive_) return;
+  dialActive_ = false;
+  // A failed dial must not leave the link marked busy: the network's viewer
+  // and every later poll on this port would be refused until restart.
+  if (dialLink_) dialLink_->Busy = 0;
+  if (deviceLink_ == dialLink_) deviceLink_ = nullptr;
+  MemberFailed();
+}
+
+void TFR80K47MMain::MemberFailed() {
+  if (GroupMode != 1) return;
+  std::string serial;
+  if (SelectedDevice.Device) serial = SelectedDevice.Device->SerialText;
+  if (SelectedDevice.Network) serial = SelectedDevice.Network->SerialDevice;
+  Memo1->appendPlainText(Q(Tr(txt::GroupMemberFailed) + serial + " " + LStatus->text().toStdString()));
+  TimerUpdataGrups.SetEnabled(true);
+}
+
+void TFR80K47MMain::ZerEdeQZ6x6ModemConnect() {
+  if (ModemConnected == 1) return;
+  ModemConnected = 1;
+  dialActive_ = false;
+  ShowStatus(Tr(txt::ModemConnect));
+  TimerModemConnect.SetEnabled(true);
+}
+
+void TFR80K47MMain::ZerEdeQZ6x6ModemDisconnect() { ShowStatus(Tr(txt::ModemClosed)); }
+
+void TFR80K47MMain::Timer3Timer() {
+  Timer3.SetEnabled(false);
+  ShowStatus(Tr(txt::DeviceNotFound));
+  DialFailed();
+}
+
+void TFR80K47MMain::TimerModemConnectTimer() {
+  TimerModemConnect.SetEnabled(false);
+  if (SelectedDevice.Empty()) return;
+  if (SelectedDevice.Network) {
+    if (!SelectedDevice.Network->ReadArhive(DonePair(), ErrorPair())) {
+      if (SelectedDevice.Network->DevCom) SelectedDevice.Network->DevCom->Busy = 0;
+      MemberFailed();
+    }
+    return;
+  }
+  if (!StartDeviceLibrary(SelectedDevice.Device)) {
+    if (deviceLink_) {
+      deviceLink_->Busy = 0;
+      deviceLink_ = nullptr;
+    }
+    MemberFailed();
+  }
+}
+
+bool TFR80K47MMain::StartDeviceLibrary(TR80M_DataDevice* device) {
+  const std::string path = LibraryPath(Settings().PathLib, DevfeedLibraryName(device->TypeDevice));
+  if (!device->DataLibrary) device->DataLibrary = platform::LoadLibrary(path);
+  if (!device->DataLibrary) {
+    platform::MessageBox(Tr(txt::NoLibrary) + "\n" + path, Tr(txt::ErrorCaption), platform::mbOK);
+    return false;
+  }
+  ShowStatus(" Подключение №" + device->SerialText + " " + device->PortName + " " + device->TelephonNumber);
+  auto fn = reinterpret_cast<TUpDadaBazaProc>(platform::GetProcAddress(device->DataLibrary, entry::UpDadaBaza));
+  if (!fn) {
+    platform::MessageBox(Tr(txt::NoFunction) + "\n" + path, Tr(txt::ErrorCaption), platform::mbOK);
+    return false;
+  }
+  fn(device, DonePair(), ErrorPair());
+  return true;
+}
+
+void TFR80K47MMain::TimerUpdataGrupsTimer() {
+  TimerUpdataGrups.SetEnabled(false);
+  GroupPollStep();
+}
+
+void TFR80K47MMain::GroupPollStep() {
+  if (GroupIndex >= DeviceCount) return;
+  TR80M_DataDevice* device = Devices[GroupIndex];
+  if (!device || !InShownGroup(device->SerialText)) {
+    ++GroupIndex;
+    TimerUpdataGrups.SetEnabled(true);
+    return;
+  }
+  const bool network = device->TypeDevice < 0x0702;
+  if (!network && device->Loger) {
+    // Its library would never report, and the group would wait for ever.
+    Memo1->appendPlainText(Q(Tr(txt::GroupSkipLoger) + device->SerialText));
+    ++GroupIndex;
+    TimerUpdataGrups.SetEnabled(true);
+    return;
+  }
+  SelectedDevice = TRecordRef{device, nullptr};
+  if (network) {
+    SelectedNetwork = TRecordRef{nullptr, Networks[GroupIndex]};
+    SelectedDevice = SelectedNetwork;
+  }
+  Memo1->appendPlainText(Q(Tr(txt::UpDateBaza) + " " + device->SerialText));
+  ++GroupIndex;
+  const bool started = network ? PollNetwork(SelectedDevice.Network) : PollDevice(device);
+  if (!started) MemberFailed();
+}
+
+}  // namespace netdesk

@@ -1,0 +1,334 @@
+// The main window's device scan, tree, group filter and the dialogs that
+// change the device folders.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QAction>
+#include <QApplication>
+#include <QStyle>
+
+#include "netdesk/DeviceFolders.h"
+#include "netdesk/NetDeskSettings.h"
+#include "netdesk/NetDeskTexts.h"
+#include "netdesk/TFGrups.h"
+#include "netdesk/TFR80K47MMain.h"
+#include "platform/IniFile.h"
+#include "platform/TextUtil.h"
+#include "registry/K47NetWork.h"
+#include "registry/Langvige.h"
+#include "registry/R80M_DataDevice.h"
+#include "registry/R80M_DataModule.h"
+
+namespace netdesk {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+constexpr int kKindRole = Qt::UserRole;
+constexpr int kObjectRole = Qt::UserRole + 1;
+constexpr int kImageRole = Qt::UserRole + 2;
+
+void SetNodeObject(QTreeWidgetItem* node, TNodeKind kind, void* object) {
+  node->setData(0, kKindRole, int(kind));
+  node->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
+}
+// The tree's images: 0 the root, 1 a direct link, 2 a modem, 3 IrDA.
+QIcon ImageList1(int index) {
+  static const QStyle::StandardPixmap kImages[] = {QStyle::SP_DirIcon, QStyle::SP_ComputerIcon,
+                                                   QStyle::SP_DriveNetIcon, QStyle::SP_DriveFDIcon};
+  return QApplication::style()->standardIcon(kImages[index & 3]);
+}
+
+template <class T>
+T* NodeObject(const QTreeWidgetItem* node) {
+  return reinterpret_cast<T*>(node->data(0, kObjectRole).value<quintptr>());
+}
+}  // namespace
+
+int TFR80K47MMain::NodeImage(const QTreeWidgetItem* node) {
+  return node ? node->data(0, kImageRole).toInt() : 0;
+}
+
+TNodeKind TFR80K47MMain::NodeKind(const QTreeWidgetItem* node) {
+  return node ? static_cast<TNodeKind>(node->data(0, kKindRole).toInt()) : nkNone;
+}
+
+void TFR80K47MMain::ScanDatabase(const std::string& database, int& i, std::vector<std::string>& skipped,
+                                 bool& full) {
+  const TNetDeskSettings& s = Settings();
+  for (const std::string& folder : ListDeviceFolders(database)) {
+    if (i >= kNetworkSlots) {
+      // Both arrays are bounded; what does not fit is named, not written.
+      full = true;
+      skipped.push_back(folder);
+      continue;
+    }
+    std::unique_ptr<TR80M_DataDevice> device;
+    std::unique_ptr<TK47NetWork> network;
+    try {
+      device = std::make_unique<TR80M_DataDevice>(database, folder, s.PathLib, LStatus, ShowDataArhive);
+      network = std::make_unique<TK47NetWork>(folder, Catalogue.get(), LStatus, s.PathLib);
+    } catch (const std::exception&) {
+      skipped.push_back(folder);
+      continue;
+    }
+    if (network->TypeDevice != Catalogue->GetMes(7)) {
+      long long type = 0;
+      if (platform::ParseInt(network->TypeDevice, &type)) device->TypeDevice = static_cast<std::uint16_t>(type);
+      device->SerialText = network->SerialDevice;
+    }
+    Devices[i] = device.get();
+    Networks[i] = network.get();
+    deviceRecords_.push_back(std::move(device));
+    networkRecords_.push_back(std::move(network));
+    ++i;
+  }
+}
+
+int TFR80K47MMain::ScanDevices() {
+  const TNetDeskSettings& s = Settings();
+  int i = 0;
+  std::vector<std::string> skipped;
+  bool full = false;
+  ScanDatabase(s.PathBazaNet, i, skipped, full);
+  if (s.PathBazaLoger != s.PathBazaNet) ScanDatabase(s.PathBazaLoger, i, skipped, full);
+  scanNotice_.clear();
+  if (!skipped.empty()) {
+    std::string names;
+    for (const std::string& f : skipped) names += (names.empty() ? "" : ", ") + f;
+    scanNotice_ = Tr(full ? txt::TooManyFolders : txt::FolderSkipped) + names;
+    ShowStatus(scanNotice_);
+  }
+  FGrups->NetFolder = s.PathBazaNet;
+  FGrups->LogerFolder = s.PathBazaLoger;
+  FGrups->RebuildGroupsFile();
+  return i;
+}
+
+void TFR80K47MMain::RescanAndFill() {
+  DeviceCount = ScanDevices();
+  FillTree();
+}
+
+void TFR80K47MMain::OpenGroupsIni() {
+  const std::string path = GroupsFilePath(Settings().PathBazaNet);
+  // Reopened when the network database has moved (settings reset).
+  if (!GroupsIni || GroupsIni->FileName() != path) GroupsIni = std::make_unique<platform::TIniFile>(path);
+}
+
+bool TFR80K47MMain::InShownGroup(const std::string& serialText) const {
+  if (!GroupsIni) return false;
+  const std::string group = platform::TIniFile::CleanSection(CBGrups1->currentText().toStdString());
+  return GroupsIni->ValueExists(group, platform::TIniFile::CleanKey(serialText));
+}
+
+void TFR80K47MMain::LoadGroupNames() {
+  OpenGroupsIni();
+  QSignalBlocker block(CBGrups1);
+  CBGrups1->clear();
+  if (platform::FileExists(GroupsIni->FileName()))
+    for (const std::string& name : GroupsIni->ReadSections()) CBGrups1->addItem(Q(name));
+  CBGrups1->setCurrentIndex(CBGrups1->count() > 0 ? 0 : -1);
+  CBGrups1->setEditText(Q(Tr(txt::All)));
+  GroupFilter = 0;
+}
+
+void TFR80K47MMain::FillTree() {
+  TreeView1->clear();
+  auto* root = new QTreeWidgetItem(TreeView1);
+  root->setText(0, CBGrups1->currentText());
+  root->setData(0, kImageRole, 0);
+  root->setIcon(0, ImageList1(0));
+  const std::string filter = Edit1->text().toStdString();
+  std::vector<std::string> overCounted;
+  for (int j = 0; j < DeviceCount; ++j) {
+    TR80M_DataDevice* d = Devices[j];
+    TK47NetWork* n = Networks[j];
+    if (!d || !n) continue;
+    if (GroupFilter && !InShownGroup(d->SerialText)) continue;
+    std::string text;
+    if (d->TypeDevice == 0x1000 || d->TypeDevice == 0x1400)
+      text = Tr(txt::DeviceR80) + d->SerialText;
+    else
+      text = Tr(txt::K47) + (d->TypeDevice < 0x0702 ? n->SerialDevice : d->SerialText);
+    d->Language = Settings().Language;
+    const bool network = d->TypeDevice < 0x0702;
+    if (network) {
+      text += " ";
+      if (n->ViewDataRead != 0) text += "[" + n->UserDateRead + "]";
+      text += " ";
+      if (n->ViewUserComment != 0) text += n->UserComment;
+      text += " ";
+      if (n->ViewNameK47 != 0) text += n->NameFirm;
+    } else {
+      text += " ";
+      if (d->Loger) text += "(K47A) ";
+      if (d->ViewDataRead != 0) text += "[" + d->UserDateRead + "]";
+      text += " ";
+      if (d->ViewUserComment != 0) text += d->UserNameComment;
+      text += " ";
+      if (d->ViewNameK47 != 0) text += d->NameFirm;
+    }
+    if (!filter.empty() && text.find(filter) == std::string::npos) continue;
+    auto* node = new QTreeWidgetItem;
+    node->setText(0, Q(text));
+    if (network)
+      SetNodeObject(node, nkNetwork, n);
+    else
+      SetNodeObject(node, nkDevice, d);
+    const int image = d->Modem ? 2 : d->IrDA ? 3 : 1;
+    node->setData(0, kImageRole, image);
+    node->setIcon(0, ImageList1(image));
+    root->insertChild(0, node);
+    if (network) continue;
+    // The module count comes from the file; only the records present count.
+    const int count = std::min<int>(d->AllModulesCounter, registry::kModuleSlots);
+    if (d->AllModulesCounter > count || (count > 0 && !d->Modules[count - 1]))
+      overCounted.push_back(d->SerialText);
+    for (int k = 0; k < count; ++k) {
+      TR80M_DataModule* m = d->Modules[k];
+      if (!m) break;
+      std::string mtext = Tr(txt::Module) + std::to_string(k + 1) + " ";
+      if (m->ModuleType < 255) {
+        mtext += Tr(txt::ModuleType) + " ";
+        if (m->ModuleType == 0) mtext += "P";
+        if (m->ModuleType == 1) mtext += "T";
+      }
+      mtext += " " + m->UserNameComment;
+      m->Language = Settings().Language;
+      auto* child = new QTreeWidgetItem(node);
+      child->setText(0, Q(mtext));
+      SetNodeObject(child, nkModule, m);
+    }
+  }
+  TreeView1->sortItems(0, Qt::AscendingOrder);
+  TreeView1->expandAll();
+  for (int i = 0; i < root->childCount(); ++i) root->child(i)->setExpanded(false);
+  if (!overCounted.empty()) {
+    std::string names;
+    for (const std::string& s : overCounted) names += (names.empty() ? "" : ", ") + s;
+    ShowStatus((scanNotice_.empty() ? "" : scanNotice_ + "; ") + Tr(txt::TooManyModules) + names);
+  }
+}
+
+void TFR80K47MMain::SetCommandsForNode(QTreeWidgetItem* node) {
+  View1->setVisible(false);
+  SBView->setEnabled(false);
+  Print1->setVisible(true);
+  SBPrint->setEnabled(true);
+  Remove1->setVisible(false);
+  UpDateBaza1->setVisible(true);
+  SBUpDateBaza->setEnabled(true);
+  Setup1->setVisible(false);
+  SBSetup->setEnabled(false);
+  SetParametrK47->setVisible(false);
+  const TNodeKind kind = NodeKind(node);
+  if (kind == nkDevice || kind == nkNetwork) {
+    TRecordRef ref;
+    if (kind == nkDevice)
+      ref.Device = NodeObject<TR80M_DataDevice>(node);
+    else
+      ref.Network = NodeObject<TK47NetWork>(node);
+    SelectedDevice = SelectedNetwork = SelectedRecord = ref;
+    SelectedIsDevice = 1;
+    GroupMode = 0;
+    Remove1->setVisible(true);
+    Setup1->setVisible(true);
+    SBSetup->setEnabled(true);
+    Print1->setVisible(false);
+    SBPrint->setEnabled(false);
+    if (ref.Device) {
+      const bool offered = !ref.Device->Loger;
+      UpDateBaza1->setVisible(offered);
+      SBUpDateBaza->setEnabled(offered);
+      for (const std::string& line : ref.Device->Notes) Memo1->appendPlainText(Q(line));
+    } else {
+      View1->setVisible(true);
+      SBView->setEnabled(true);
+      Print1->setVisible(true);
+      SBPrint->setEnabled(true);
+    }
+  } else if (kind == nkModule) {
+    TR80M_DataModule* m = NodeObject<TR80M_DataModule>(node);
+    SelectedModule = m;
+    SelectedIsDevice = 0;
+    GroupMode = 0;
+    View1->setVisible(true);
+    SBView->setEnabled(true);
+    Print1->setVisible(true);
+    SBPrint->setEnabled(true);
+    Setup1->setVisible(true);
+    SBSetup->setEnabled(true);
+    UpDateBaza1->setVisible(false);
+    SBUpDateBaza->setEnabled(false);
+    Remove1->setVisible(false);
+    if (!m->Loger)
+      for (const std::string& line : m->Notes) Memo1->appendPlainText(Q(line));
+  }
+}
+
+void TFR80K47MMain::TreeView1MouseDown(QTreeWidgetItem* node) {
+  const std::string title = Tr(txt::Title);
+  Memo1->clear();
+  GroupMode = 1;
+  SelectedDevice.Clear();
+  SelectedModule = nullptr;
+  SelectedNetwork.Clear();
+  SetCommandsForNode(node);
+  if (node && NodeKind(node) != nkNone && !node->text(0).isEmpty())
+    setWindowTitle(Q(title + " (") + node->text(0) + ")");
+  else
+    setWindowTitle(Q(title));
+}
+
+void TFR80K47MMain::Edit1KeyPress(int key) {
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) FillTree();
+}
+
+void TFR80K47MMain::CBGrups1Change() {
+  OpenGroupsIni();
+  if (platform::FileExists(GroupsIni->FileName())) {
+    QSignalBlocker block(CBGrups1);
+    const QString text = CBGrups1->currentText();
+    const int index = CBGrups1->currentIndex();
+    CBGrups1->clear();
+    for (const std::string& name : GroupsIni->ReadSections()) CBGrups1->addItem(Q(name));
+    CBGrups1->setCurrentIndex(index < CBGrups1->count() ? index : -1);
+    CBGrups1->setEditText(text);
+    GroupFilter = text.toStdString() == Tr(txt::All) ? 0 : 1;
+  } else {
+    QSignalBlocker block(CBGrups1);
+    CBGrups1->setEditText(Q(Tr(txt::All)));
+    GroupFilter = 0;
+  }
+  FillTree();
+}
+
+void TFR80K47MMain::Grups1Click() {
+  FGrups->NetFolder = Settings().PathBazaNet;
+  FGrups->LogerFolder = Settings().PathBazaLoger;
+  FGrups->ShowModal();
+  CBGrups1Change();
+}
+
+void TFR80K47MMain::NewConnect1Click() {
+  // The new-connection dialog registers instruments into PathBazaNet; the
+  // tree follows the folders it wrote.
+  if (ShowNewConnect) ShowNewConnect();
+  RescanAndFill();
+}
+
+void TFR80K47MMain::Setup1Click() {
+  if (ShowSetupDevice) ShowSetupDevice();
+  RescanAndFill();
+}
+
+void TFR80K47MMain::Remove1Click() {
+  if (SelectedDevice.Empty()) return;
+  if (ShowRemoveDevice) ShowRemoveDevice();
+  RescanAndFill();
+}
+
+}  // namespace netdesk

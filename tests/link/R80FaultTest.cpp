@@ -1,0 +1,102 @@
+// Injected faults against the R80 classes: answers longer than asked,
+// dropped, damaged and cut answers, and a meter that stops answering. Every
+// read still ends with the right data or stops when the caller says so.
+#include <gtest/gtest.h>
+
+#include "link/NetVQ_FIFO.h"
+#include "link/R80Bench.h"
+#include "link/ZerEdeQZ_6x6.h"
+
+namespace {
+
+using namespace r80test;
+using Fifo = Bench<TNetVQ_FIFO>;
+using sim::R80MeterModel;
+
+constexpr uint32_t kBase = 0x30000;
+
+// Counters, then the hourly Long ring with 1400 records after `last`.
+std::vector<int32_t> ReadWrappedRing(Fifo& b) {
+  b.model->AddRing({kBase, 1080, 4, 1500});
+  ReadCounters(b);
+  int events = 0;
+  std::vector<int32_t> got;
+  b.proto.OnArhivesHourLong = [&](int n, int32_t* a) {
+    ++events;
+    got.assign(a, a + n);
+  };
+  b.proto.GetArrayHourLong(kBase, 100, 0);
+  EXPECT_TRUE(b.Wait([&] { return events == 1; }));
+  return got;
+}
+
+std::vector<int32_t> Expected() {
+  std::vector<int32_t> v;
+  for (uint32_t r = 420; r < 1500; ++r) v.push_back(int32_t(R80MeterModel::RecordValue(r)));
+  return v;
+}
+
+TEST(R80Faults, AnswersLongerThanAskedAreCutToTheRequest) {
+  Fifo b;
+  b.model->ExtraAnswerBytes = 40;
+  EXPECT_EQ(ReadWrappedRing(b), Expected());
+
+  int signal = 0;
+  int16_t length = 0;
+  b.proto.OnGetSignal = [&](char*, int16_t n) {
+    ++signal;
+    length = n;
+  };
+  SAnalogParametrFifo params{};
+  b.proto.GetSignalFifo(&params, 70);
+  ASSERT_TRUE(b.Wait([&] { return signal == 1; }));
+  EXPECT_EQ(length, 70);
+
+  bool sums = false;
+  b.proto.OnFAllSumm = [&](SAllSumm*) { sums = true; };
+  b.proto.GetFAllSumm();
+  ASSERT_TRUE(b.Wait([&] { return sums; }));
+  EXPECT_EQ(Bytes_(&b.proto.AllSumm, 560), b.Flash(9472, 560));
+}
+
+TEST(R80Faults, DroppedDamagedAndCutAnswersAreResent) {
+  linktest::ScaledTime fast(0.05);
+  Fifo b;
+  b.proto.SetTimeOut(2000);
+  int repetitions = 0;
+  b.proto.OnRepetition = [&](int32_t) { ++repetitions; };
+  for (auto kind : {sim::Fault::kDrop, sim::Fault::kBadSum, sim::Fault::kTruncate}) {
+    sim::Fault f;
+    f.kind = kind;
+    f.code = 0x31;
+    f.keep = 5;
+    b.dev.Slave().InjectFault(f);
+  }
+  EXPECT_EQ(ReadWrappedRing(b), Expected());
+  EXPECT_GE(repetitions, 3);
+}
+
+TEST(R80Faults, SilentMeterStopsWhereTheCallerBreaks) {
+  linktest::ScaledTime fast(0.05);
+  Fifo b;
+  b.proto.SetTimeOut(2000);
+  sim::Fault f;
+  f.kind = sim::Fault::kDrop;
+  f.times = 1000;
+  b.dev.Slave().InjectFault(f);
+  int repetitions = 0;
+  b.proto.OnRepetition = [&](int32_t n) {
+    repetitions = n;
+    if (n >= 3) b.proto.BreakTransmit();
+  };
+  int events = 0;
+  b.proto.OnClearHead = [&](char) { ++events; };
+  b.proto.ClearHead();
+  ASSERT_TRUE(b.Wait([&] { return repetitions >= 3; }));
+  const size_t sent = b.RequestCount();
+  b.Wait([] { return false; }, 200);
+  EXPECT_EQ(b.RequestCount(), sent);
+  EXPECT_EQ(events, 0);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// Device settings dialog: every check box and the comment land in the right
+// key of the right registry file, and what was written shows again after a
+// rescan.
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "netdesk/DeskFixture.h"
+#include "netdesk/NetDeskSettings.h"
+#include "netdesk/TFSetupDevice.h"
+#include "platform/Convert.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "registry/K47NetWork.h"
+#include "registry/R80M_DataDevice.h"
+#include "support/DialogRecorder.h"
+
+using netdesk::TFSetupDevice;
+
+namespace netdesk_test {
+namespace {
+
+const char* const kRead[7] = {"ReadInfo",    "ReadLogHoure", "ReadLogDay", "ReadLogError",
+                              "ReadLogEdit", "ReadLogUser",  "ReadLogMonth"};
+const char* const kView[3] = {"ViewUserComment", "ViewDataRead", "ViewNameK47"};
+
+class DeviceSettingsTest : public DeskFixture {
+ protected:
+  void SetUp() override {
+    DeskFixture::SetUp();
+    netdesk::Settings().Language = 0;
+  }
+  std::string DeviceFolder() const { return Path("net/55&7"); }
+  std::unique_ptr<TR80M_DataDevice> Device() {
+    return std::make_unique<TR80M_DataDevice>(Path("net"), DeviceFolder(), Path("lib"), nullptr, 0);
+  }
+  std::unique_ptr<TK47NetWork> Network() {
+    return std::make_unique<TK47NetWork>(DeviceFolder(), nullptr, nullptr, Path("lib"));
+  }
+  static std::vector<bool> Ticks(QListWidget* list) {
+    std::vector<bool> out;
+    for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->checkState() == Qt::Checked);
+    return out;
+  }
+  platform::TIniFile File(const char* name) { return platform::TIniFile(DeviceFolder() + "/" + name); }
+};
+
+// Each read item alone unticked: exactly its key drops to 0, in the device's
+// file and in the record.
+TEST_F(DeviceSettingsTest, EachReadItemLandsInItsOwnDeviceKey) {
+  WriteIni(DeviceFolder() + "/DeviceReestr.ini", "DeviceInfo", {{"SerialDevice", "55"}, {"IDDevice", "7"}});
+  for (int off = 0; off < 7; ++off) {
+    SCOPED_TRACE(kRead[off]);
+    auto device = Device();
+    TFSetupDevice dlg;
+    dlg.SelectedDevice = device.get();
+    dlg.FormShow();
+    for (int i = 0; i < 7; ++i)
+      dlg.CheckListReadLog->item(i)->setCheckState(i == off ? Qt::Unchecked : Qt::Checked);
+    dlg.Button1Click();
+    platform::TIniFile ini = File("DeviceReestr.ini");
+    for (int i = 0; i < 7; ++i) {
+      EXPECT_EQ(ini.ReadString("DeviceInfo", kRead[i], "?"), i == off ? "0" : "1") << kRead[i];
+    }
+    EXPECT_EQ(device->ReadLogMonth, off == 6 ? 0 : 1);
+    EXPECT_FALSE(platform::FileExists(DeviceFolder() + "/K47Reestr.ini"));
+  }
+}
+
+TEST_F(DeviceSettingsTest, EachViewItemLandsInItsOwnKeyForBothRecordKinds) {
+  WriteIni(DeviceFolder() + "/DeviceReestr.ini", "DeviceInfo", {{"SerialDevice", "55"}});
+  WriteIni(DeviceFolder() + "/K47Reestr.ini", "DeviceInfo", {{"SerialDevice", "55"}});
+  for (const char* file : {"DeviceReestr.ini", "K47Reestr.ini"}) {
+    for (int on = 0; on < 3; ++on) {
+      SCOPED_TRACE(std::string(file) + " " + kView[on]);
+      auto device = Device();
+      auto network = Network();
+      TFSetupDevice dlg;
+      if (std::string(file) == "K47Reestr.ini") dlg.SelectedNetwork = network.get();
+      else dlg.SelectedDevice = device.get();
+      dlg.FormShow();
+      for (int i = 0; i < 3; ++i)
+        dlg.CheckListViewUser->item(i)->setCheckState(i == on ? Qt::Checked : Qt::Unchecked);
+      dlg.Button1Click();
+      platform::TIniFile ini = File(file);
+      for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ini.ReadString("DeviceInfo", kView[i], "?"), i == on ? "1" : "0") << kView[i];
+    }
+  }
+}
+
+TEST_F(DeviceSettingsTest, DeviceMonthArchiveOffShowsUntickedAfterRescan) {
+  WriteIni(DeviceFolder() + "/DeviceReestr.ini", "DeviceInfo",
+           {{"SerialDevice", "55"}, {"ReadLogMonth", "1"}, {"ViewUserComment", "1"}});
+  TFSetupDevice dlg;
+  {
+    auto device = Device();
+    dlg.SelectedDevice = device.get();
+    dlg.FormShow();
+    EXPECT_EQ(Ticks(dlg.CheckListReadLog), std::vector<bool>(7, true));
+    EXPECT_EQ(Ticks(dlg.CheckListViewUser), (std::vector<bool>{true, true, true}));
+    dlg.CheckListReadLog->item(6)->setCheckState(Qt::Unchecked);
+    dlg.LabeledEdit1->setText("2500");
+    dlg.UserNameComment->setText("boiler room");
+    dlg.Button1Click();
+  }
+  platform::TIniFile ini = File("DeviceReestr.ini");
+  EXPECT_EQ(ini.ReadString("DeviceConnect", "ReadDataTimeOut", ""), "2500");
+  EXPECT_EQ(ini.ReadString("DeviceInfo", "UserNameComment", ""), "boiler room");
+  auto again = Device();  // the rescan
+  dlg.SelectedDevice = again.get();
+  dlg.FormShow();
+  EXPECT_EQ(Ticks(dlg.CheckListReadLog), (std::vector<bool>{true, true, true, true, true, true, false}));
+  EXPECT_EQ(dlg.UserNameComment->text().toStdString(), "boiler room");
+  EXPECT_EQ(dlg.LabeledEdit1->text().toStdString(), "2500");
+}
+
+TEST_F(DeviceSettingsTest, NetworkKeepsNoUserArchiveAndStoresItsComment) {
+  WriteIni(DeviceFolder() + "/K47Reestr.ini", "DeviceInfo",
+           {{"SerialDevice", "55"}, {"UserComment", "old"}, {"ReadLogUser", "1"}});
+  WriteIni(DeviceFolder() + "/K47Reestr.ini", "DeviceConnect",
+           {{"ModemString", "5551234"}, {"PortName", "COM3"}});
+  TFSetupDevice dlg;
+  auto network = Network();
+  dlg.SelectedNetwork = network.get();
+  dlg.FormShow();
+  EXPECT_EQ(dlg.StrInitModem->text().toStdString(), "5551234");
+  EXPECT_EQ(dlg.StrComPort->text().toStdString(), "COM3");
+  EXPECT_EQ(dlg.UserNameComment->text().toStdString(), "old");
+  // Item 6 belongs to devices only.
+  EXPECT_EQ(Ticks(dlg.CheckListReadLog), (std::vector<bool>{true, true, true, true, true, true, false}));
+  dlg.CheckListReadLog->item(6)->setCheckState(Qt::Checked);
+  dlg.UserNameComment->setText("gas station 4");
+  dlg.StrComPort->setText("COM9");  // shown only, never saved
+  dlg.Button1Click();
+
+  platform::TIniFile ini = File("K47Reestr.ini");
+  EXPECT_EQ(ini.ReadString("DeviceInfo", "ReadLogUser", ""), "0");
+  EXPECT_FALSE(ini.ValueExists("DeviceInfo", "ReadLogMonth"));
+  EXPECT_FALSE(ini.ValueExists("DeviceInfo", "UserNameComment"));
+  EXPECT_EQ(ini.ReadString("DeviceInfo", "UserComment", ""), "gas station 4");
+  EXPECT_EQ(ini.ReadString("DeviceConnect", "PortName", ""), "COM3");
+  EXPECT_FALSE(platform::FileExists(DeviceFolder() + "/DeviceReestr.ini"));
+
+  auto again = Network();
+  dlg.SelectedNetwork = again.get();
+  dlg.FormShow();
+  EXPECT_EQ(dlg.UserNameComment->text().toStdString(), "gas station 4");
+}
+
+TEST_F(DeviceSettingsTest, ModuleCommentGoesToDeviceAndModuleFiles) {
+  WriteIni(DeviceFolder() + "/DeviceReestr.ini", "DeviceInfo", {{"SerialDevice", "55"}});
+  WriteIni(DeviceFolder() + "/#1/ModuleReestr.ini", "DeviceInfo", {{"UserNameComment", "module text"}});
+  auto device = Device();
+  ASSERT_NE(device->Modules[0], nullptr);
+  TFSetupDevice dlg;
+  dlg.SelectedDevice = device.get();
+  dlg.SelectedModule = device->Modules[0];
+  dlg.FormShow();
+  EXPECT_EQ(dlg.UserNameComment->text().toStdString(), "module text");
+  dlg.UserNameComment->setText("north line");
+  dlg.Button1Click();
+  EXPECT_EQ(File("DeviceReestr.ini").ReadString("DeviceInfo", "UserNameComment", ""), "north line");
+  EXPECT_EQ(File("#1/ModuleReestr.ini").ReadString("DeviceInfo", "UserNameComment", ""), "north line");
+}
+
+TEST_F(DeviceSettingsTest, CommentWithLineBreaksStaysOneValue) {
+  WriteIni(DeviceFolder() + "/DeviceReestr.ini", "DeviceInfo", {{"SerialDevice", "55"}});
+  auto device = Device();
+  TFSetupDevice dlg;
+  dlg.SelectedDevice = device.get();
+  dlg.FormShow();
+  dlg.UserNameComment->setText("a\r\n[DeviceConnect]\nNetAddress=1");
+  dlg.Button1Click();
+  platform::TIniFile ini = File("DeviceReestr.ini");
+  const std::string comment = ini.ReadString("DeviceInfo", "UserNameComment", "");
+  EXPECT_EQ(comment.find_first_of("\r\n"), std::string::npos);
+  EXPECT_NE(comment.find("NetAddress=1"), std::string::npos);
+  EXPECT_FALSE(ini.ValueExists("DeviceConnect", "NetAddress"));
+}
+
+TEST_F(DeviceSettingsTest, TimeOutThatIsNoNumberWritesNothing) {
+  WriteIni(DeviceFolder() + "/DeviceReestr.ini", "DeviceInfo", {{"SerialDevice", "55"}});
+  const std::string before = testsupport::ReadFileBytes(DeviceFolder() + "/DeviceReestr.ini");
+  auto device = Device();
+  TFSetupDevice dlg;
+  dlg.SelectedDevice = device.get();
+  dlg.FormShow();
+  dlg.LabeledEdit1->setText("25o0");
+  dlg.CheckListReadLog->item(0)->setCheckState(Qt::Unchecked);
+  EXPECT_THROW(dlg.Button1Click(), platform::EConvertError);
+  EXPECT_EQ(testsupport::ReadFileBytes(DeviceFolder() + "/DeviceReestr.ini"), before);
+  EXPECT_EQ(device->ReadInfo, 1);
+}
+
+TEST_F(DeviceSettingsTest, WithoutRecordOnlyTheModuleCommentIsWritten) {
+  WriteIni(DeviceFolder() + "/DeviceReestr.ini", "DeviceInfo", {{"SerialDevice", "55"}});
+  WriteIni(DeviceFolder() + "/#1/ModuleReestr.ini", "DeviceInfo", {{"ModuleNumber", "1"}});
+  auto device = Device();
+  const std::string before = testsupport::ReadFileBytes(DeviceFolder() + "/DeviceReestr.ini");
+  TFSetupDevice dlg;
+  dlg.SelectedModule = device->Modules[0];
+  dlg.FormShow();
+  dlg.UserNameComment->setText("only here");
+  dlg.Button1Click();
+  EXPECT_EQ(testsupport::ReadFileBytes(DeviceFolder() + "/DeviceReestr.ini"), before);
+  EXPECT_EQ(File("#1/ModuleReestr.ini").ReadString("DeviceInfo", "UserNameComment", ""), "only here");
+}
+
+}  // namespace
+}  // namespace netdesk_test

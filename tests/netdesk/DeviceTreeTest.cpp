@@ -1,0 +1,200 @@
+// The scan of both databases into records and the tree built from them:
+// node texts, images, the text and group filters, the commands each kind of
+// node offers, and the bounds on folders and modules.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "netdesk/DeskFixture.h"
+#include "netdesk/NetDeskSettings.h"
+#include "netdesk/TFR80K47MMain.h"
+#include "platform/IniFile.h"
+#include "registry/K47NetWork.h"
+#include "registry/R80M_DataDevice.h"
+
+using netdesk::TFR80K47MMain;
+
+namespace netdesk_test {
+namespace {
+
+class DeviceTreeTest : public DeskFixture {
+ protected:
+  void SetUp() override {
+    DeskFixture::SetUp();
+    net_ = Path("net");
+    DeviceSpec meter;
+    meter.Folder = "777&1";
+    meter.Type = 0x1400;
+    meter.Serial = "777";
+    meter.Loger = true;
+    meter.IrDA = true;
+    meter.Modules = 2;
+    meter.ModuleTypes = {255, 1};
+    meter.ModuleComments = {"boiler", "flat"};
+    meter.Extra = {{"ViewDataRead", "1"}, {"ViewUserComment", "0"}, {"ViewNameK47", "1"},
+                   {"UserDateRead", "01.02.24 10:00"}, {"NameFirm", "Firm"}, {"UserNameComment", "hidden"}};
+    WriteDevice(net_, meter);
+    DeviceSpec corrector;
+    corrector.Folder = "1234&9";
+    corrector.Serial = "1234";
+    corrector.Modules = 1;
+    corrector.Extra = {{"ViewNameK47", "0"}, {"ViewDataRead", "0"}};
+    WriteDevice(net_, corrector);
+    DeviceSpec network;
+    network.Folder = "net&5";
+    network.Type = 0x1000;
+    network.Serial = "1";
+    network.Modem = true;
+    WriteDevice(net_, network);
+    WriteNetwork(net_, "net&5", 1793, "4321", {}, {{"ViewDataRead", "0"}, {"UserComment", "gas"},
+                                                   {"ViewUserComment", "1"}, {"NameFirm", "Gaz"}});
+    WriteSettings(ProgramDir(), Path("lib"), net_, net_);
+  }
+
+  QTreeWidgetItem* Root(TFR80K47MMain& w) { return w.TreeView1->topLevelItem(0); }
+  QTreeWidgetItem* Node(TFR80K47MMain& w, const std::string& prefix) {
+    QTreeWidgetItem* root = Root(w);
+    for (int i = 0; i < root->childCount(); ++i)
+      if (root->child(i)->text(0).toStdString().rfind(prefix, 0) == 0) return root->child(i);
+    return nullptr;
+  }
+  std::vector<std::string> Texts(QTreeWidgetItem* parent) {
+    std::vector<std::string> out;
+    for (int i = 0; i < parent->childCount(); ++i) out.push_back(parent->child(i)->text(0).toStdString());
+    return out;
+  }
+  std::string net_;
+};
+
+TEST_F(DeviceTreeTest, NodesShowTheRecordsAsTheDeskNamesThem) {
+  TFR80K47MMain w;
+  w.FormShow();
+  ASSERT_EQ(w.DeviceCount, 3);  // one database, scanned once
+  EXPECT_EQ(Root(w)->text(0).toStdString(), "All");
+  EXPECT_EQ(Texts(Root(w)), (std::vector<std::string>{"Device R80 №777 (K47A) [01.02.24 10:00]  Firm",
+                                                      "K47 №1234   ", "K47 №4321  gas Gaz"}));
+  QTreeWidgetItem* meter = Node(w, "Device R80");
+  EXPECT_EQ(Texts(meter), (std::vector<std::string>{"Module №1  boiler", "Module №2  type  T flat"}));
+  EXPECT_EQ(TFR80K47MMain::NodeImage(meter), 3);  // IrDA
+  EXPECT_EQ(TFR80K47MMain::NodeImage(Node(w, "K47 №1234")), 1);
+  QTreeWidgetItem* network = Node(w, "K47 №4321");
+  EXPECT_EQ(TFR80K47MMain::NodeKind(network), netdesk::nkNetwork);
+  EXPECT_EQ(network->childCount(), 0);
+  EXPECT_EQ(TFR80K47MMain::NodeImage(network), 2);  // the device record's modem
+  EXPECT_FALSE(meter->isExpanded());
+  EXPECT_TRUE(Root(w)->isExpanded());
+
+  // The network record's type and serial replace the device record's.
+  for (int i = 0; i < w.DeviceCount; ++i)
+    if (w.Networks[i]->SerialDevice == "4321") {
+      EXPECT_EQ(w.Devices[i]->TypeDevice, 0x0701);
+      EXPECT_EQ(w.Devices[i]->SerialText, "4321");
+    }
+}
+
+TEST_F(DeviceTreeTest, TextAndGroupFilters) {
+  TFR80K47MMain w;
+  w.FormShow();
+  w.Edit1->setText("12");
+  w.Edit1KeyPress(Qt::Key_Return);
+  EXPECT_EQ(Texts(Root(w)), (std::vector<std::string>{"K47 №1234   "}));
+  w.Edit1->clear();
+  w.Edit1KeyPress(Qt::Key_Return);
+  EXPECT_EQ(Root(w)->childCount(), 3);
+
+  platform::TIniFile groups(net_ + "/ZazudID.ini");
+  groups.WriteString("Boilers", "777", net_ + "/777&1/DeviceReestr.ini");
+  groups.WriteString("Boilers", "4321", net_ + "/net&5/K47Reestr.ini");
+  w.CBGrups1->setEditText("Boilers");
+  w.CBGrups1Change();
+  EXPECT_EQ(w.GroupFilter, 1);
+  EXPECT_EQ(Root(w)->text(0).toStdString(), "Boilers");
+  EXPECT_EQ(Root(w)->childCount(), 2);
+  w.CBGrups1->setEditText("All");
+  w.CBGrups1Change();
+  EXPECT_EQ(w.GroupFilter, 0);
+  EXPECT_EQ(Root(w)->childCount(), 3);
+}
+
+TEST_F(DeviceTreeTest, CommandsFollowTheSelectedNode) {
+  TFR80K47MMain w;
+  w.FormShow();
+  struct Expect {
+    const char* prefix;  // "" = root; "Module" = first module of the meter
+    bool view, print, update, setup, remove;
+    unsigned char groupMode;
+  };
+  const Expect cases[] = {
+      {"", false, true, true, false, false, 1},
+      {"Device R80", false, false, false, true, true, 0},  // held by the adapter: no update
+      {"K47 №1234", false, false, true, true, true, 0},
+      {"K47 №4321", true, true, true, true, true, 0},
+      {"Module", true, true, false, true, false, 0},
+  };
+  for (const Expect& e : cases) {
+    QTreeWidgetItem* node = Root(w);
+    if (std::string(e.prefix) == "Module")
+      node = Node(w, "Device R80")->child(0);
+    else if (*e.prefix)
+      node = Node(w, e.prefix);
+    ASSERT_NE(node, nullptr) << e.prefix;
+    w.TreeView1MouseDown(node);
+    EXPECT_EQ(w.View1->isVisible(), e.view) << e.prefix;
+    EXPECT_EQ(w.SBView->isEnabled(), e.view) << e.prefix;
+    EXPECT_EQ(w.Print1->isVisible(), e.print) << e.prefix;
+    EXPECT_EQ(w.UpDateBaza1->isVisible(), e.update) << e.prefix;
+    EXPECT_EQ(w.SBUpDateBaza->isEnabled(), e.update) << e.prefix;
+    EXPECT_EQ(w.Setup1->isVisible(), e.setup) << e.prefix;
+    EXPECT_EQ(w.Remove1->isVisible(), e.remove) << e.prefix;
+    EXPECT_FALSE(w.SetParametrK47->isVisible());
+    EXPECT_EQ(w.GroupMode, e.groupMode) << e.prefix;
+  }
+  w.TreeView1MouseDown(Node(w, "K47 №1234"));
+  EXPECT_EQ(w.windowTitle().toStdString(), "NetK47 (K47 №1234   )");
+  EXPECT_NE(w.SelectedDevice.Device, nullptr);
+  w.TreeView1MouseDown(Root(w));
+  EXPECT_EQ(w.windowTitle().toStdString(), "NetK47");
+  EXPECT_TRUE(w.SelectedDevice.Empty());
+}
+
+TEST_F(DeviceTreeTest, LoggerDatabaseIsScannedAfterTheNetworkOne) {
+  const std::string loger = Path("loger");
+  DeviceSpec held;
+  held.Folder = "55&1";
+  held.Serial = "55";
+  held.Loger = true;
+  WriteDevice(loger, held);
+  WriteSettings(ProgramDir(), Path("lib"), net_, loger);
+  TFR80K47MMain w;
+  w.FormShow();
+  ASSERT_EQ(w.DeviceCount, 4);
+  EXPECT_EQ(w.Devices[3]->SerialText, "55");
+  EXPECT_EQ(platform::TIniFile(net_ + "/ZazudID.ini").ReadSection("Loger K47A"), std::vector<std::string>{"55"});
+}
+
+TEST_F(DeviceTreeTest, FolderAndModuleCountsAreBounded) {
+  // More folders than the network array holds, and a module counter that
+  // promises more modules than the folder has.
+  for (int i = 0; i < 205; ++i) {
+    DeviceSpec d;
+    d.Folder = "z" + std::to_string(1000 + i);
+    d.Serial = std::to_string(1000 + i);
+    d.Modules = i == 0 ? 1 : 0;
+    d.AllModulesCounter = i == 0 ? 12 : 0;
+    WriteDevice(net_, d);
+  }
+  TFR80K47MMain w;
+  w.FormShow();
+  EXPECT_EQ(w.DeviceCount, netdesk::kNetworkSlots);
+  EXPECT_NE(w.LStatus->text().toStdString().find("1202"), std::string::npos) << w.LStatus->text().toStdString();
+  QTreeWidgetItem* first = Node(w, "K47 №1000");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->childCount(), 1);
+}
+
+}  // namespace
+}  // namespace netdesk_test

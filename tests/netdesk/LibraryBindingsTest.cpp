@@ -1,0 +1,195 @@
+// The main window's library bindings against the stub libraries: viewer and
+// report printer of a module, group report, zip form, and the messages for
+// a missing library or entry point.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "link/NewDevCom.h"
+#include "netdesk/DeskFixture.h"
+#include "netdesk/NetDeskSettings.h"
+#include "netdesk/TFPrint.h"
+#include "netdesk/TFPrintGrup.h"
+#include "netdesk/TFR80K47MMain.h"
+#include "registry/K47NetWork.h"
+#include "registry/R80M_DataDevice.h"
+#include "registry/R80M_DataModule.h"
+#include "stubs/StubControl.h"
+#include "support/DialogRecorder.h"
+
+using netdesk::TFR80K47MMain;
+namespace fs = std::filesystem;
+
+namespace netdesk_test {
+namespace {
+
+class LibraryBindingsTest : public DeskFixture {
+ protected:
+  void SetUp() override {
+    DeskFixture::SetUp();
+    setenv("SUITE_STUB_DIR", stubDir_.Path().c_str(), 1);
+    lib_ = Path("lib");
+    net_ = Path("net");
+    fs::create_directories(lib_);
+    for (const char* name : {"basebrowse0B01", "sheetout0B01", "groupsheet0B01", "packer", "arcpull_0701"})
+      fs::copy_file(std::string(SUITE_STUB_LIB_DIR) + "/" + name + ".so", lib_ + "/" + name + ".so");
+    // A viewer library of another family that lacks its entry point.
+    fs::copy_file(std::string(SUITE_STUB_LIB_DIR) + "/packer.so", lib_ + "/basebrowse0C01.so");
+  }
+  void TearDown() override {
+    window_.reset();
+    unsetenv("SUITE_STUB_DIR");
+    DeskFixture::TearDown();
+  }
+  TFR80K47MMain& Start() {
+    WriteSettings(ProgramDir(), lib_, net_, net_, 0, {{"PathBazaZip", Path("zip")}});
+    window_ = std::make_unique<TFR80K47MMain>();
+    window_->FormShow();
+    return *window_;
+  }
+  void SelectModule(TFR80K47MMain& w, const std::string& serial) {
+    QTreeWidgetItem* root = w.TreeView1->topLevelItem(0);
+    for (int i = 0; i < root->childCount(); ++i)
+      if (root->child(i)->text(0).contains(QString::fromStdString(serial))) {
+        w.TreeView1MouseDown(root->child(i)->child(0));
+        return;
+      }
+    FAIL() << "no module of " << serial;
+  }
+  void AddDevice(const std::string& serial, int type) {
+    DeviceSpec d;
+    d.Folder = serial + "&1";
+    d.Serial = serial;
+    d.Type = type;
+    d.Modules = 1;
+    WriteDevice(net_, d);
+  }
+  std::vector<std::string> Boxes() { return testsupport::DialogRecorder::Instance().Texts(); }
+
+  testsupport::TempDir stubDir_;
+  std::string lib_, net_;
+  std::unique_ptr<TFR80K47MMain> window_;
+};
+
+TEST_F(LibraryBindingsTest, ViewerIsLoadedOncePerModule) {
+  AddDevice("11", 0x0B01);
+  TFR80K47MMain& w = Start();
+  SelectModule(w, "11");
+  w.View1Click();
+  ASSERT_NE(w.SelectedModule->ViewLibrary, nullptr);
+  void* handle = w.SelectedModule->ViewLibrary;
+  w.View1Click();
+  EXPECT_EQ(w.SelectedModule->ViewLibrary, handle);
+  std::vector<std::string> calls = stubs::Calls("basebrowse0B01");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_NE(calls[0].find("link=" + stubs::PointerText(w.Ports[0])), std::string::npos) << calls[0];
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(LibraryBindingsTest, MissingViewerOrEntryPointIsReported) {
+  AddDevice("21", 0x0C01);  // basebrowse0C01: present, no _ViewBaza
+  AddDevice("22", 0x0701 + 0x0D00);  // basebrowse1401: no such file
+  TFR80K47MMain& w = Start();
+  SelectModule(w, "21");
+  w.View1Click();
+  SelectModule(w, "22");
+  w.View1Click();
+  std::vector<testsupport::RecordedDialog> boxes = testsupport::DialogRecorder::Instance().Requests();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, "Not function is found \n" + lib_ + "/basebrowse0C");
+  EXPECT_EQ(boxes[0].caption, "Error ");
+  EXPECT_EQ(boxes[1].text, lib_ + "/basebrowse1401.so");
+}
+
+TEST_F(LibraryBindingsTest, NetworkViewerWaitsWhileItsLinkIsBusy) {
+  DeviceSpec d;
+  d.Folder = "n&1";
+  d.Serial = "1";
+  d.Type = 0x1000;
+  WriteDevice(net_, d);
+  WriteNetwork(net_, "n&1", 1793, "4321");
+  TFR80K47MMain& w = Start();
+  w.TreeView1MouseDown(w.TreeView1->topLevelItem(0)->child(0));
+  ASSERT_NE(w.SelectedDevice.Network, nullptr);
+  w.SelectedDevice.Network->DevCom = w.Ports[0];
+  w.Ports[0]->Busy = 1;
+  w.View1Click();
+  EXPECT_TRUE(stubs::Calls("arcpull_0701").empty());
+  w.Ports[0]->Busy = 0;
+  w.View1Click();
+  ASSERT_EQ(stubs::Calls("arcpull_0701").size(), 1u);
+  EXPECT_EQ(stubs::Calls("arcpull_0701")[0].rfind("_ViewArhive", 0), 0u);
+}
+
+TEST_F(LibraryBindingsTest, PrintMakesTheExtraLogsFirst) {
+  AddDevice("31", 0x0B01);
+  TFR80K47MMain& w = Start();
+  SelectModule(w, "31");
+  OnModal([](netdesk::TDeskDialog& d) {
+    auto& p = static_cast<netdesk::TFPrint&>(d);
+    p.CBArhivtype->setCurrentIndex(1);
+    p.ChBEdit->setChecked(true);
+    p.ChBError->setChecked(true);
+    p.Button1Click();
+    return int(QDialog::Accepted);
+  });
+  w.Print1Click();
+  std::vector<std::string> calls = stubs::Calls("sheetout0B01");
+  ASSERT_EQ(calls.size(), 3u);
+  const char* kinds[] = {"selection=3,", "selection=2,", "selection=1,"};
+  for (int i = 0; i < 3; ++i) EXPECT_NE(calls[i].find(kinds[i]), std::string::npos) << calls[i];
+  EXPECT_EQ(w.FPrint->Selection.Kind, 1);
+}
+
+TEST_F(LibraryBindingsTest, GroupPrintHandsEveryDeviceAndTheGroupName) {
+  TFR80K47MMain& empty = Start();
+  empty.Print1Click();  // no device folders: nothing at all
+  EXPECT_EQ(modalCount_, 0);
+  EXPECT_TRUE(stubs::Calls("groupsheet0B01").empty());
+  window_.reset();
+
+  AddDevice("41", 0x0B01);
+  AddDevice("42", 0x0B01);
+  TFR80K47MMain& w = Start();
+  w.CBGrups1->setEditText("Boilers");
+  OnModal([](netdesk::TDeskDialog& d) {
+    auto& g = static_cast<netdesk::TFPrintGrup&>(d);
+    g.DateTimePicker2->setDate(QDate(2023, 5, 9));
+    g.CS_DM->setValue(12);
+    g.Button1Click();
+    return int(QDialog::Accepted);
+  });
+  w.Print1Click();
+  std::vector<std::string> calls = stubs::Calls("groupsheet0B01");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NE(calls[0].find("group=Boilers "), std::string::npos) << calls[0];
+  EXPECT_NE(calls[0].find("count=2 serials=41;42"), std::string::npos) << calls[0];
+  EXPECT_NE(calls[0].find("selection=0,0,23,12,1,24,1,1"), std::string::npos) << calls[0];
+}
+
+TEST_F(LibraryBindingsTest, ZipFormGetsTheDatedFileAndTheNetworkFolder) {
+  TFR80K47MMain& w = Start();
+  EXPECT_EQ(TFR80K47MMain::ZipFileName(QDateTime(QDate(2026, 2, 3), QTime(7, 5, 9))),
+            Path("zip") + "/03_02_26_07_05_09.zip");
+  w.SBBreakClick();
+  std::vector<std::string> calls = stubs::Calls("packer");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NE(calls[0].find("language=0"), std::string::npos);
+  EXPECT_NE(calls[0].find("zip=" + Path("zip") + "/"), std::string::npos) << calls[0];
+  EXPECT_NE(calls[0].find("base=" + net_ + " masks=*.*"), std::string::npos) << calls[0];
+
+  fs::remove(lib_ + "/packer.so");
+  testsupport::DialogRecorder::Instance().Clear();
+  // A fresh library folder: the desk loads the zip library on every click.
+  WriteSettings(ProgramDir(), Path("nolib"), net_, net_);
+  netdesk::Settings().PathLib = Path("nolib");
+  w.SBBreakClick();
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], "Not library is found\n" + Path("nolib"));
+}
+
+}  // namespace
+}  // namespace netdesk_test

@@ -1,0 +1,281 @@
+// Polls through the real main window: the Hayes simulator on a
+// pseudo-terminal as the modem, the stub libraries as the data and archive
+// libraries. Time is scaled so the 30-second reply time-out and the
+// one-second group step pass quickly.
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QLabel>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "link/NewDevCom.h"
+#include "netdesk/DeskFixture.h"
+#include "netdesk/NetDeskSettings.h"
+#include "netdesk/NetDeskTexts.h"
+#include "netdesk/TFR80K47MMain.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "registry/K47NetWork.h"
+#include "registry/Langvige.h"
+#include "registry/R80M_DataDevice.h"
+#include "sim/HayesModemSim.h"
+#include "sim/Pty.h"
+#include "stubs/StubControl.h"
+#include "support/DialogRecorder.h"
+
+using netdesk::TFR80K47MMain;
+
+namespace netdesk_test {
+namespace {
+
+// The reply time-out (30 s) becomes 1.2 s. The desk empties the port's input
+// for up to half a second (unscaled) after it dials, as a real modem's
+// answer takes longer than that, so the simulated one answers after 0.7 s.
+constexpr double kScale = 0.04;
+constexpr int kAnswerMs = 700;
+constexpr int kPastTimeOutMs = 1300;
+
+// Sends one command to the simulated modem before the desk opens the port
+// and takes its answer off the line.
+void ModemCommand(const std::string& path, const std::string& line) {
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  termios t{};
+  tcgetattr(fd, &t);
+  cfmakeraw(&t);
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 1;
+  tcsetattr(fd, TCSANOW, &t);
+  ASSERT_EQ(::write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  std::string got;
+  for (int i = 0; i < 50 && got.find("OK\r\n") == std::string::npos; ++i) {
+    char buf[64];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) got.append(buf, n);
+  }
+  ::close(fd);
+  ASSERT_NE(got.find("OK"), std::string::npos) << got;
+}
+
+class PollsTest : public DeskFixture {
+ protected:
+  void SetUp() override {
+    DeskFixture::SetUp();
+    setenv("SUITE_STUB_DIR", stubDir_.Path().c_str(), 1);
+    platform::SetTimeScale(kScale);
+    modem_.Start();
+    net_ = Path("net");
+  }
+  void TearDown() override {
+    // Reports the stubs post for later reach this window, not a freed one.
+    QTest::qWait(100);
+    window_.reset();
+    modem_.Stop();
+    platform::SetTimeScale(1);
+    unsetenv("SUITE_STUB_DIR");
+    DeskFixture::TearDown();
+  }
+  // Slot 1 is the modem's pty; slot 3 an enabled port the system lacks.
+  TFR80K47MMain& Start() {
+    WriteSettings(ProgramDir(), SUITE_STUB_LIB_DIR, net_, net_, 0,
+                  {{"ConnectCOM1", "1"}, {"ConnectCOM1_Name", pty_.SlavePath()},
+                   {"ConnectCOM3", "1"}, {"ConnectCOM3_Name", "/nonexistent/tty"}});
+    window_ = std::make_unique<TFR80K47MMain>();
+    window_->FormShow();
+    return *window_;
+  }
+  void Select(TFR80K47MMain& w, const std::string& serial) {
+    QTreeWidgetItem* root = w.TreeView1->topLevelItem(0);
+    for (int i = 0; i < root->childCount(); ++i)
+      if (root->child(i)->text(0).contains(QString::fromStdString(serial))) {
+        w.TreeView1MouseDown(root->child(i));
+        return;
+      }
+    FAIL() << "no node " << serial;
+  }
+  static DeviceSpec Device(const std::string& serial, bool modem, int port = 0) {
+    DeviceSpec d;
+    d.Folder = serial + "&1";
+    d.Serial = serial;
+    d.Modem = modem;
+    d.PortNumber = port;
+    d.Phone = "555" + serial;
+    d.Modules = 1;
+    return d;
+  }
+  void Network(const std::string& serial, bool modem) {
+    DeviceSpec d = Device(serial, false);
+    d.Type = 0x1000;
+    WriteDevice(net_, d);
+    WriteNetwork(net_, d.Folder, 1793, serial,
+                 {{"PortName", pty_.SlavePath()}, {"Modem", modem ? "1" : "0"}, {"ModemString", "777"}});
+  }
+  std::string Status() { return window_->LStatus->text().toStdString(); }
+  bool WaitFor(const std::function<bool()>& done, int ms = 5000) { return QTest::qWaitFor(done, ms); }
+
+  testsupport::TempDir stubDir_;
+  sim::Pty pty_;
+  sim::HayesModemSim modem_{pty_.MasterFd(), nullptr};
+  std::string net_;
+  std::unique_ptr<TFR80K47MMain> window_;
+};
+
+TEST_F(PollsTest, ModemDeviceConnectsAndStartsItsLibraryOnce) {
+  WriteDevice(net_, Device("11", true));
+  modem_.SetDialScript({"CONNECT 9600", kAnswerMs});
+  TFR80K47MMain& w = Start();
+  Select(w, "11");
+  w.UpDateBaza1Click();
+  ASSERT_TRUE(WaitFor([] { return stubs::Calls("devfeed0B00").size() == 1; }));
+  EXPECT_EQ(modem_.DialedNumber(), "55511");
+  // The late "done" comes and goes; nothing is started twice.
+  QTest::qWait(100);
+  std::vector<std::string> calls = stubs::Calls("devfeed0B00");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_NE(calls[0].find("serial=11"), std::string::npos) << calls[0];
+  EXPECT_NE(calls[0].find("language=0"), std::string::npos) << calls[0];
+  EXPECT_EQ(w.ModemConnected, 1);
+  EXPECT_NE(Status().find(" Подключение №11 "), std::string::npos) << Status();
+  EXPECT_EQ(w.Ports[0]->Busy, 0);  // freed by the library's report
+}
+
+TEST_F(PollsTest, DevicePollChecksItsPortFirst) {
+  WriteDevice(net_, Device("21", false, 20));  // no such slot
+  WriteDevice(net_, Device("22", false, 2));   // slot 3: enabled, but the system lacks it
+  WriteDevice(net_, Device("23", false, 0));
+  TFR80K47MMain& w = Start();
+  EXPECT_FALSE(w.Ports[2]->GetOpen());
+  EXPECT_EQ(w.OpenPortNames, std::vector<std::string>{pty_.SlavePath()});
+
+  Select(w, "21");
+  w.UpDateBaza1Click();
+  EXPECT_NE(Status().find("outside 0..15"), std::string::npos) << Status();
+  Select(w, "22");
+  w.UpDateBaza1Click();
+  EXPECT_NE(Status().find("not open"), std::string::npos) << Status();
+  // A library already drives the port.
+  w.Ports[0]->Busy = 1;
+  Select(w, "23");
+  w.UpDateBaza1Click();
+  EXPECT_EQ(Status(), w.Catalogue->GetMes(31) + " " + pty_.SlavePath());
+  QTest::qWait(50);
+  EXPECT_TRUE(stubs::Calls("devfeed0B00").empty());
+
+  w.Ports[0]->Busy = 0;
+  w.UpDateBaza1Click();
+  ASSERT_TRUE(WaitFor([] { return stubs::Calls("devfeed0B00").size() == 1; }));
+  EXPECT_EQ(w.Ports[0]->Busy, 1);  // until the library reports
+  ASSERT_TRUE(WaitFor([&] { return w.Ports[0]->Busy == 0; }));
+}
+
+struct DialFailure {
+  const char* result;  // the modem's answer to the dial ("" keeps silent)
+  const netdesk::TTextTriple* first;
+  const netdesk::TTextTriple* last;  // after the reply time-out, or null
+};
+
+TEST_F(PollsTest, FailedNetworkDialsCallNothingAndFreeTheLink) {
+  Network("4321", true);
+  ModemCommand(pty_.SlavePath(), "ATE0\r");
+  using namespace netdesk::txt;
+  const DialFailure cases[] = {
+      {"NO CARRIER", &ModemNoCarrier, nullptr},
+      {"BUSY", &ModemBusy, nullptr},
+      {"NO DIALTONE", &ModemNoCarrier, &DeviceNotFound},
+      {"", &DeviceNotFound, nullptr},
+  };
+  TFR80K47MMain& w = Start();
+  for (const DialFailure& c : cases) {
+    modem_.SetDialScript({c.result, kAnswerMs});
+    Select(w, "4321");
+    w.LStatus->clear();
+    w.UpDateBaza1Click();
+    EXPECT_EQ(w.Ports[0]->Busy, 1) << c.result;
+    const std::string first = netdesk::Tr(*c.first);
+    ASSERT_TRUE(WaitFor([&] { return Status() == first; })) << c.result << ": " << Status();
+    EXPECT_EQ(w.Ports[0]->Busy, 0) << c.result;
+    if (c.last) {
+      const std::string last = netdesk::Tr(*c.last);
+      ASSERT_TRUE(WaitFor([&] { return Status() == last; })) << c.result << ": " << Status();
+    }
+    QTest::qWait(kPastTimeOutMs);
+    EXPECT_TRUE(stubs::Calls("arcpull_0701").empty()) << c.result;
+    EXPECT_EQ(w.ModemConnected, 0);
+    // Back to command state for the next dial.
+    w.Ports[0]->ModemCommand("ATH");
+    QTest::qWait(50);
+  }
+  // And a dial that connects starts the archive library through the record.
+  modem_.SetDialScript({"CONNECT", kAnswerMs});
+  Select(w, "4321");
+  w.UpDateBaza1Click();
+  ASSERT_TRUE(WaitFor([] { return stubs::Calls("arcpull_0701").size() == 1; }));
+  EXPECT_EQ(modem_.DialedNumber(), "777");
+  EXPECT_EQ(StatusTag(w.LStatus), 3500);
+}
+
+TEST_F(PollsTest, GroupPollStepsThroughItsMembers) {
+  // Five devices; the group holds a modem device, a device the adapter
+  // holds, a corrector network and a direct device.
+  WriteDevice(net_, Device("31", true));
+  DeviceSpec held = Device("32", false);
+  held.Loger = true;
+  WriteDevice(net_, held);
+  Network("33", false);
+  WriteDevice(net_, Device("34", false));
+  WriteDevice(net_, Device("35", false));
+  platform::TIniFile groups(net_ + "/ZazudID.ini");
+  for (const char* s : {"31", "32", "33", "34"}) groups.WriteString("G", s, "x");
+  modem_.SetDialScript({"CONNECT 9600", kAnswerMs});
+  TFR80K47MMain& w = Start();
+  w.CBGrups1->setEditText("G");
+  w.TreeView1MouseDown(w.TreeView1->topLevelItem(0));
+  ASSERT_EQ(w.GroupMode, 1);
+  w.UpDateBaza1Click();
+  ASSERT_TRUE(WaitFor([&] { return w.GroupIndex >= w.DeviceCount && !w.TimerUpdataGrups.Enabled(); }, 8000));
+  QTest::qWait(100);
+  std::vector<std::string> feed = stubs::Calls("devfeed0B00");
+  ASSERT_EQ(feed.size(), 2u);
+  EXPECT_NE(feed[0].find("serial=31"), std::string::npos);
+  EXPECT_NE(feed[1].find("serial=34"), std::string::npos);
+  std::vector<std::string> arc = stubs::Calls("arcpull_0701");
+  ASSERT_EQ(arc.size(), 1u);
+  EXPECT_NE(arc[0].find("33&1"), std::string::npos) << arc[0];
+  const std::string memo = w.Memo1->toPlainText().toStdString();
+  EXPECT_NE(memo.find("Up date baza 31"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Held by the adapter, skipped: 32"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Up date baza 33"), std::string::npos) << memo;
+  EXPECT_EQ(memo.find("35"), std::string::npos) << memo;
+}
+
+TEST_F(PollsTest, GroupPollGoesOnAfterAFailedMember) {
+  WriteDevice(net_, Device("41", true));
+  DeviceSpec other = Device("42", false);
+  other.Type = 0x0E01;  // its library has no update entry point
+  WriteDevice(net_, other);
+  WriteDevice(net_, Device("43", false));
+  platform::TIniFile groups(net_ + "/ZazudID.ini");
+  for (const char* s : {"41", "42", "43"}) groups.WriteString("G", s, "x");
+  ModemCommand(pty_.SlavePath(), "ATE0\r");
+  modem_.SetDialScript({"BUSY", kAnswerMs});
+  TFR80K47MMain& w = Start();
+  w.CBGrups1->setEditText("G");
+  w.TreeView1MouseDown(w.TreeView1->topLevelItem(0));
+  w.UpDateBaza1Click();
+  ASSERT_TRUE(WaitFor([] { return stubs::Calls("devfeed0B00").size() == 1; }, 8000));
+  EXPECT_NE(stubs::Calls("devfeed0B00")[0].find("serial=43"), std::string::npos);
+  const std::string memo = w.Memo1->toPlainText().toStdString();
+  EXPECT_NE(memo.find("Not updated: 41"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("Not updated: 42"), std::string::npos) << memo;
+  std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("Not function is found \n", 0), 0u) << boxes[0];
+  EXPECT_NE(boxes[0].find("devfeed0E00.so"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace netdesk_test

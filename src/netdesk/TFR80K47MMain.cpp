@@ -254,6 +254,7 @@ void TFR80K47MMain::OpenPorts() {
     link->SetTransmitEnabled(true);
   }
   for (int i = 0; i < kPortSlots; ++i) Ports[i] = NewDevCom[i].get();
+  if (PortsOpened) PortsOpened();
 }
 
 void TFR80K47MMain::LoadOrAskSettings() {
@@ -314,6 +315,7 @@ void TFR80K47MMain::ApplyLanguage() {
   Resetting->setText(Q(Tr(txt::Resetting)));
   Remove1->setText(Q(Tr(txt::Remove)));
   SetParametrK47->setText(Q(Tr(txt::SetParametrK47)));
+  if (LanguageApplied) LanguageApplied();
 }
 
 }  // namespace netdesk

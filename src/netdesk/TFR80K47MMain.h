@@ -123,6 +123,11 @@ class TFR80K47MMain : public QMainWindow {
   std::function<bool()> ShowConnectLoger;
   std::function<void()> LogerFollowUp;
   std::function<void()> ShowConfigK47;
+  // Run at the end of ApplyLanguage (the logger dialog's caption follows the
+  // window's language) and after the ports are opened at start-up (the
+  // connection dialogs take OpenPortNames and Ports then).
+  std::function<void()> LanguageApplied;
+  std::function<void()> PortsOpened;
   // Names of the ports opened at start, offered by the connection dialogs.
   std::vector<std::string> OpenPortNames;
 

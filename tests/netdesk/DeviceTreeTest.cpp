@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
@@ -174,6 +175,37 @@ TEST_F(DeviceTreeTest, LoggerDatabaseIsScannedAfterTheNetworkOne) {
   ASSERT_EQ(w.DeviceCount, 4);
   EXPECT_EQ(w.Devices[3]->SerialText, "55");
   EXPECT_EQ(platform::TIniFile(net_ + "/ZazudID.ini").ReadSection("Loger K47A"), std::vector<std::string>{"55"});
+}
+
+TEST_F(DeviceTreeTest, DialogsThatChangeFoldersAreFollowedByARescan) {
+  TFR80K47MMain w;
+  w.FormShow();
+  ASSERT_EQ(Root(w)->childCount(), 3);
+  w.ShowNewConnect = [this] {
+    DeviceSpec d;
+    d.Folder = "99&1";
+    d.Serial = "99";
+    WriteDevice(net_, d);
+  };
+  w.NewConnect1Click();
+  EXPECT_EQ(w.DeviceCount, 4);
+  EXPECT_NE(Node(w, "K47 №99"), nullptr);
+  EXPECT_EQ(platform::TIniFile(net_ + "/ZazudID.ini").ReadSection("All").size(), 4u);
+
+  // Removal with nothing selected shows nothing and rescans nothing.
+  int shown = 0;
+  w.ShowRemoveDevice = [&] { ++shown; };
+  w.TreeView1MouseDown(Root(w));
+  w.Remove1Click();
+  EXPECT_EQ(shown, 0);
+  w.TreeView1MouseDown(Node(w, "K47 №99"));
+  w.ShowRemoveDevice = [&] {
+    ++shown;
+    std::filesystem::remove_all(net_ + "/99&1");
+  };
+  w.Remove1Click();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(w.DeviceCount, 3);
 }
 
 TEST_F(DeviceTreeTest, FolderAndModuleCountsAreBounded) {

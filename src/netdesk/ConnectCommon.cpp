@@ -1,0 +1,75 @@
+#include "netdesk/ConnectCommon.h"
+
+#include "link/NewDevCom.h"
+#include "link/SIDDevice.h"
+#include "link/ZerEdeQZ.h"
+#include "netdesk/NetDeskTexts.h"
+#include "platform/Convert.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+#include "registry/RegistryFiles.h"
+
+namespace netdesk {
+
+TNewDevCom* FindPortSlot(const TPortSlots* ports, const std::string& name, int* slot) {
+  TNewDevCom* found = nullptr;
+  *slot = -1;
+  if (!ports) return nullptr;
+  for (int i = 0; i < kConnectPortSlots; ++i) {
+    TNewDevCom* link = (*ports)[i];
+    if (link && link->GetCommNet() == name) {
+      found = link;
+      *slot = i;
+    }
+  }
+  return found;
+}
+
+void TFoundDevice::Take(const SIDDevice& id, const TZerEdeQZ& protocol) {
+  Type = id.TypeDevice;
+  Version = id.VersionDevice;
+  Id = id.IDDevice;
+  Serial = id.SerialDevice;
+  Condition = id.ConditionDevice;
+  TypeText = protocol.GetDeviceTypeStr(Type);
+  ConditionText = protocol.GetDeviceConditionStr(Condition);
+  IdText = std::to_string(Id);
+  SerialText = std::to_string(Serial);
+}
+
+std::string TFoundDevice::VersionText() const {
+  return platform::FloatToStrFixed(Version / 100.0L, 15, 2);
+}
+
+std::string FoundDeviceFolder(const std::string& database, uint32_t serial, uint32_t id) {
+  return platform::JoinPath(database, registry::DeviceFolderName(serial, id));
+}
+
+void* BindLibraryEntry(const std::string& path, const char* entry, platform::TLibHandle* handle) {
+  platform::TLibHandle h = handle ? *handle : nullptr;
+  if (!h) h = platform::LoadLibrary(path);
+  if (handle && h) *handle = h;
+  void* proc = h ? platform::GetProcAddress(h, entry) : nullptr;
+  if (!proc) platform::MessageBox(Tr(txt::NoLibrary) + "\n" + path, Tr(txt::ErrorCaption), platform::mbOK);
+  return proc;
+}
+
+bool IsDialNumber(const std::string& number) {
+  bool digit = false;
+  for (char c : number) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+      continue;
+    }
+    switch (c) {
+      case ' ': case '+': case '-': case '(': case ')': case ',': case '*': case '#':
+      case 'P': case 'T': case 'W': case 'p': case 't': case 'w':
+        continue;
+      default:
+        return false;
+    }
+  }
+  return digit;
+}
+
+}  // namespace netdesk

@@ -1,0 +1,56 @@
+#pragma once
+// What the new-connection and logger-connection dialogs share: the port
+// slot named in their port box, the identification answer they keep and
+// show, the device folder it names, the binding of a library entry point
+// with the desk's missing-library message, and the check of a dial string.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/LibraryLoader.h"
+
+class TNewDevCom;
+class TZerEdeQZ;
+struct SIDDevice;
+
+namespace netdesk {
+
+constexpr int kConnectPortSlots = 16;
+using TPortSlots = std::array<TNewDevCom*, kConnectPortSlots>;
+
+// The slot whose link carries the port name `name`: the last match wins.
+// Null (and *slot -1) when no slot matches, so a name that matches nothing
+// is never taken for the port of an earlier start.
+TNewDevCom* FindPortSlot(const TPortSlots* ports, const std::string& name, int* slot);
+
+// The identification answer as the dialogs keep it, with its texts.
+struct TFoundDevice {
+  uint16_t Type = 0;
+  uint16_t Version = 0;  // x100
+  uint32_t Id = 0;
+  uint32_t Serial = 0;
+  uint16_t Condition = 0;
+  std::string TypeText, ConditionText, IdText, SerialText;
+
+  // Stores the five fields and makes the texts (model and condition texts
+  // of the protocol component).
+  void Take(const SIDDevice& id, const TZerEdeQZ& protocol);
+  // Version / 100 with two decimals ("4.12").
+  std::string VersionText() const;
+};
+
+// database + "/" + "<serial>&<identifier>".
+std::string FoundDeviceFolder(const std::string& database, uint32_t serial, uint32_t id);
+
+// Loads `path` (once into *handle when a handle slot is given and filled)
+// and finds `entry`. Null after the desk's "Not library is found" box with
+// the path when either is missing.
+void* BindLibraryEntry(const std::string& path, const char* entry,
+                       platform::TLibHandle* handle = nullptr);
+
+// True when number can go into a dial command as it is: digits, blanks and
+// + - ( ) , * # P T W (either case), at least one digit. Anything else (";",
+// "&", letters) would become a modem command of its own.
+bool IsDialNumber(const std::string& number);
+
+}  // namespace netdesk

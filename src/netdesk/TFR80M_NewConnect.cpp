@@ -1,0 +1,521 @@
+#include "netdesk/TFR80M_NewConnect.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "components/EditDigital.h"
+#include "link/NewDevCom.h"
+#include "link/SIDDevice.h"
+#include "link/VQRS232_Modem.h"
+#include "link/ZerEdeQZ_6x6.h"
+#include "netdesk/ConnectTexts.h"
+#include "netdesk/NetDeskSettings.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+#include "platform/SafeCall.h"
+#include "platform/TextUtil.h"
+#include "registry/RegistryFiles.h"
+
+namespace netdesk {
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Highest address the automatic search asks; the last one is tried too.
+constexpr int kLastSearchAddress = 201;
+constexpr int kIrdaAddress = 201;
+}  // namespace
+
+TFR80M_NewConnect::TFR80M_NewConnect(QWidget* parent)
+    : TDeskDialog(parent), ZerEdeQZ6x6(std::make_unique<TZerEdeQZ_6x6>(this)) {
+  setObjectName("FR80M_NewConnect");
+  resize(234, 235);
+  auto* top = new QVBoxLayout(this);
+  auto* form = new QFormLayout;
+  ChBModem = new QCheckBox(this);
+  ChBIrDA = new QCheckBox(this);
+  form->addRow(ChBModem, ChBIrDA);
+  LModemString = new QLabel(this);
+  Edit1 = new QLineEdit(this);
+  form->addRow(LModemString, Edit1);
+  LPortName = new QLabel(this);
+  CB1 = new QComboBox(this);
+  CB1->setEditable(true);
+  CB1->setEditText("COM1");
+  form->addRow(LPortName, CB1);
+  RadioButton1 = new QRadioButton("4800", this);
+  RadioButton2 = new QRadioButton("9600", this);
+  RadioButton1->setChecked(true);
+  form->addRow(RadioButton1, RadioButton2);
+  ChBAutoSearch = new QCheckBox(this);
+  form->addRow(ChBAutoSearch);
+  LNetAddress = new QLabel(this);
+  EditDigital1 = new TEditDigital(this);
+  EditDigital1->setText("201");
+  form->addRow(LNetAddress, EditDigital1);
+  top->addLayout(form);
+  LStatus = new QLabel(this);
+  top->addWidget(LStatus);
+  auto* buttons = new QHBoxLayout;
+  SB1 = new QToolButton(this);
+  SB1->setCheckable(true);
+  BitBtn1 = new QPushButton("&Close", this);
+  buttons->addWidget(SB1);
+  buttons->addStretch();
+  buttons->addWidget(BitBtn1);
+  top->addLayout(buttons);
+
+  connect(SB1, &QToolButton::clicked, this, [this] { platform::SafeCall("SB1Click", [this] { SB1Click(); }); });
+  connect(BitBtn1, &QPushButton::clicked, this,
+          [this] { platform::SafeCall("BitBtn1Click", [this] { BitBtn1Click(); }); });
+  connect(ChBIrDA, &QCheckBox::clicked, this,
+          [this] { platform::SafeCall("ChBIrDAClick", [this] { ChBIrDAClick(); }); });
+  connect(ChBModem, &QCheckBox::clicked, this,
+          [this] { platform::SafeCall("ChBModemClick", [this] { ChBModemClick(); }); });
+
+  TZerEdeQZ& p = *ZerEdeQZ6x6;
+  p.SetMasterNetAddress(240);
+  p.SetSlaveNetAddress(5);
+  p.SetTimeOut(1000);
+  p.SetTimePackage(1);
+  p.NullByteEnabled = false;
+  p.OnTimeOut = [this](void*) { platform::SafeCall("ZerEdeQZ6x6TimeOut", [this] { ZerEdeQZ6x6TimeOut(); }); };
+  p.OnReceiveExecuted = [this](int16_t, char*) {
+    platform::SafeCall("ZerEdeQZ6x6ReceiveExecuted", [this] { ZerEdeQZ6x6ReceiveExecuted(); });
+  };
+  p.OnReceivedIDDevice = [this](SIDDevice* id) {
+    const SIDDevice copy = *id;  // the answer lives in the link's buffer
+    platform::SafeCall("ZerEdeQZ6x6ReceivedIDDevice", [&] { ZerEdeQZ6x6ReceivedIDDevice(copy); });
+  };
+  // The link and its port keep copies of the modem handlers beyond any one
+  // exchange: they reach the dialog only while it exists.
+  p.OnModemConnect = [self = QPointer<TFR80M_NewConnect>(this)](void*) {
+    if (self) platform::SafeCall("ZerEdeQZ6x6ModemConnect", [&] { self->ZerEdeQZ6x6ModemConnect(); });
+  };
+  p.OnModemDisconnect = [self = QPointer<TFR80M_NewConnect>(this)](void*) {
+    if (self) platform::SafeCall("ZerEdeQZ6x6ModemDisconnect", [&] { self->ZerEdeQZ6x6ModemDisconnect(); });
+  };
+
+  Timer1.OnTimer = [this] { platform::SafeCall("Timer1Timer", [this] { Timer1Timer(); }); };
+  Timer2.OnTimer = [this] { platform::SafeCall("Timer2Timer", [this] { Timer2Timer(); }); };
+  Timer3.OnTimer = [this] { platform::SafeCall("Timer3Timer", [this] { Timer3Timer(); }); };
+  Timer4.OnTimer = [this] { platform::SafeCall("Timer4Timer", [this] { Timer4Timer(); }); };
+}
+
+TFR80M_NewConnect::~TFR80M_NewConnect() {
+  // The protocol component goes first: none of its events may reach a
+  // half-destroyed dialog.
+  if (ZerEdeQZ6x6) ZerEdeQZ6x6->BreakTransmit();
+  if (Link) {
+    Link->OnAllReceive = nullptr;
+    Link->OnModemConnect = nullptr;
+    Link->OnModemDisconnect = nullptr;
+    Link->OnTransmitEnabled = nullptr;
+  }
+  ZerEdeQZ6x6.reset();
+}
+
+void TFR80M_NewConnect::FormShow() {
+  ApplyLanguage();
+  LStatus->clear();
+  SB1->setText(Q(Tr(dlgtxt::Start)));
+}
+
+void TFR80M_NewConnect::ApplyLanguage() {
+  setWindowTitle(Q(Tr(txt::NewConnect)));
+  ChBModem->setText(Q(Tr(dlgtxt::Modem)));
+  ChBIrDA->setText(Q(Tr(dlgtxt::IrDA)));
+  LPortName->setText(Q(Tr(txt::ConnectCOM)));
+  LModemString->setText(Q(Tr(dlgtxt::TelephonNumber)));
+  ChBAutoSearch->setText(Q(Tr(dlgtxt::AutoSearch)));
+  LNetAddress->setText(Q(Tr(dlgtxt::NetAddress)));
+}
+
+void TFR80M_NewConnect::ChBIrDAClick() {
+  if (ChBIrDA->isChecked()) ChBModem->setChecked(false);
+  ChBModem->setEnabled(!ChBIrDA->isChecked());
+}
+
+void TFR80M_NewConnect::ChBModemClick() {
+  if (ChBModem->isChecked()) ChBIrDA->setChecked(false);
+  ChBIrDA->setEnabled(!ChBModem->isChecked());
+}
+
+void TFR80M_NewConnect::SetStatus(const std::string& text) { LStatus->setText(Q(text)); }
+
+void TFR80M_NewConnect::ReleaseSB1() { SB1->setChecked(false); }
+
+void TFR80M_NewConnect::Attention(const std::string& text) {
+  platform::MessageBox(text, Tr(dlgtxt::Attention), platform::mbOK);
+}
+
+void TFR80M_NewConnect::SB1Click() {
+  if (SB1->isChecked()) Start();
+  else Stop();
+}
+
+void TFR80M_NewConnect::BitBtn1Click() { Close(); }
+
+int TFR80M_NewConnect::AddressInUse() const { return ZerEdeQZ6x6->GetSlaveNetAddress(); }
+
+void TFR80M_NewConnect::WaitPortOpen(const char* failure) {
+  for (int i = 0; i < 10; ++i) {
+    if (Link->GetOpen()) return;
+    platform::Sleep(100);
+  }
+  if (!Link->GetOpen()) platform::MessageBox(failure, dlgtxt::kErrorCaption, platform::mbOK);
+}
+
+void TFR80M_NewConnect::PulseDTR(int pauseMs) {
+  if (!Link || !Link->GetOpen()) return;
+  Link->SetDTR(false);
+  platform::Sleep(pauseMs);
+  Link->SetDTR(true);
+}
+
+void TFR80M_NewConnect::Start() {
+  TZerEdeQZ& p = *ZerEdeQZ6x6;
+  const std::string portName = CB1->currentText().toStdString();
+  // Every start looks the port up afresh: a name that matches no slot must
+  // not fall back on the port of an earlier start.
+  Link = FindPortSlot(Ports, portName, &LinkSlot);
+  if (Link) Link->SetTransmitEnabled(true);
+  if (!Link || !Link->GetOpen()) {
+    Attention(Tr(dlgtxt::PortNotOpen) + portName);
+    ReleaseSB1();
+    return;
+  }
+  const bool modem = ChBModem->isChecked();
+  const bool irda = ChBIrDA->isChecked();
+  const std::string number = Edit1->text().toStdString();
+  // The number goes into the dial command: a ";" or "&W" would be a modem
+  // command of its own.
+  if (modem && !IsDialNumber(number)) {
+    Attention(Tr(dlgtxt::BadTelephonNumber));
+    ReleaseSB1();
+    return;
+  }
+
+  SetStatus(Tr(dlgtxt::FindDevice));
+  p.SetDeviceComm(Link);
+  p.NullByteEnabled = false;
+  const bool slow = RadioButton1->isChecked();
+  Link->SetBaudRate(slow ? br4800 : br9600);
+  Link->SetBaudValue(slow ? 4800 : 9600);
+  p.SetTimeOut(IdentifyTimeOut);
+  p.Repetition = false;
+  SB1->setText(Q(Tr(dlgtxt::Stop)));
+  Link->Busy = 1;
+
+  if (irda) {
+    p.WorkType = wtIrDA;
+    p.Receiving_back = false;
+    Link->SetOpen(false);
+    p.Initialization();
+    Link->SetOpen(true);
+  } else {
+    p.WorkType = slow ? wtNet4800 : wtNet9600;
+    Link->SetBaudValue(slow ? 4800 : 9600);
+    p.Receiving_back = true;
+    WaitPortOpen(dlgtxt::kPortNotOpened);
+    if (!modem) {
+      Link->SetOpen(false);
+      p.Initialization();
+      platform::Sleep(100);
+      Link->SetOpen(true);
+      WaitPortOpen(dlgtxt::kPortOpenFailed);
+    }
+  }
+
+  if (ChBAutoSearch->isChecked()) {
+    p.SetSlaveNetAddress(1);
+    EditDigital1->setText("1");
+  } else if (irda) {
+    p.SetSlaveNetAddress(kIrdaAddress);
+  } else {
+    long long address = 0;
+    if (platform::ParseInt(EditDigital1->text().toStdString(), &address) && address >= 0 && address <= 255)
+      p.SetSlaveNetAddress(static_cast<uint8_t>(address));
+  }
+
+  platform::Sleep(100);
+  if (Link->GetOpen() && Link->GetPort()) Link->GetPort()->ToggleDTR(brSet);
+  platform::Sleep(100);
+  if (Link->GetOpen() && Link->GetPort()) Link->GetPort()->ToggleRTS(brSet);
+  RepetitionCount = 0;
+
+  if (modem) {
+    ModemConnected = 0;
+    Link->OnModemConnect = p.OnModemConnect;
+    Link->OnModemDisconnect = p.OnModemDisconnect;
+    Link->SetReceiveType(rtAll);
+    p.SetTimeOut(ModemIdentifyTimeOut);
+    Link->OnAllReceive = [self = QPointer<TFR80M_NewConnect>(this)](uint8_t* buf, int32_t size) {
+      if (self) platform::SafeCall("ModemReply", [&] { self->ModemReply(buf, size); });
+    };
+    p.NullByteEnabled = false;
+    platform::Sleep(100);
+    ModemParser.Reset();
+    ModemAnswer.clear();
+    SetStatus(Tr(txt::ModemInit));
+    p.ModemCommand("ATD" + number);  // the link ends the line with a carriage return
+    Timer3.SetEnabled(true);
+    Link->ClearBuf();
+    platform::Sleep(1000);
+  } else {
+    p.GetDeviceID();
+  }
+}
+
+void TFR80M_NewConnect::Stop() {
+  ZerEdeQZ6x6->BreakTransmit();
+  Timer3.SetEnabled(false);
+  Timer4.SetEnabled(false);
+  SB1->setText(Q(Tr(dlgtxt::Start)));
+  if (Link) Link->Busy = 0;
+}
+
+void TFR80M_NewConnect::Close() {
+  ZerEdeQZ6x6->BreakTransmit();
+  Timer3.SetEnabled(false);
+  Timer4.SetEnabled(false);
+  if (Link) {
+    Link->Busy = 0;
+    PulseDTR(500);
+  }
+  ReleaseSB1();
+  reject();
+}
+
+void TFR80M_NewConnect::ZerEdeQZ6x6ReceivedIDDevice(const SIDDevice& id) {
+  Found.Take(id, *ZerEdeQZ6x6);
+  const std::string text = Tr(dlgtxt::FoundDevice) + ":\n" + Tr(dlgtxt::DeviceType) + ": " + Found.TypeText +
+                           "\n" + Tr(dlgtxt::DeviceSerial) + ": №" + Found.SerialText + "\n" +
+                           Tr(dlgtxt::DeviceVersion) + ": №" + Found.VersionText() + "\n" +
+                           Tr(dlgtxt::DeviceCondition) + ": " + Found.ConditionText + "\n\n" +
+                           Tr(dlgtxt::AddBaza) + "?";
+  if (platform::MessageBox(text, "", platform::mbOKCancel) == platform::mrOk) {
+    if (MainSearchEdit) MainSearchEdit->setText(Q(Found.SerialText));
+    if (Found.Type >= 0x0B00) Timer1.SetEnabled(true);
+    else Timer2.SetEnabled(true);
+    SetStatus(Tr(dlgtxt::FindDevice));
+    return;
+  }
+  if (ChBAutoSearch->isChecked() && AddressInUse() <= kLastSearchAddress - 1) {
+    ZerEdeQZ6x6->SetSlaveNetAddress(static_cast<uint8_t>(AddressInUse() + 1));
+    EditDigital1->setText(QString::number(AddressInUse()));
+    ZerEdeQZ6x6->GetDeviceID();
+    return;
+  }
+  Attention(Tr(dlgtxt::SearchCompleted));
+  Close();
+}
+
+void TFR80M_NewConnect::ZerEdeQZ6x6TimeOut() {
+  ++RepetitionCount;
+  SetStatus(Tr(dlgtxt::Repetition) + std::to_string(RepetitionCount));
+  if (RepetitionCount < RepetitionLimit) {
+    ZerEdeQZ6x6->GetDeviceID();
+    return;
+  }
+  RepetitionCount = 0;
+  if (!ChBAutoSearch->isChecked()) {
+    Attention(Tr(txt::DeviceNotFound));
+    Close();
+    return;
+  }
+  NextAddressOrEnd();
+}
+
+void TFR80M_NewConnect::NextAddressOrEnd() {
+  if (AddressInUse() >= kLastSearchAddress) {
+    Attention(Tr(dlgtxt::SearchCompleted));
+    Close();
+    return;
+  }
+  ZerEdeQZ6x6->SetSlaveNetAddress(static_cast<uint8_t>(AddressInUse() + 1));
+  EditDigital1->setText(QString::number(AddressInUse()));
+  ZerEdeQZ6x6->GetDeviceID();
+}
+
+void TFR80M_NewConnect::ZerEdeQZ6x6ReceiveExecuted() { Timer3.SetEnabled(false); }
+
+void TFR80M_NewConnect::ModemReply(const uint8_t* Buf, int32_t Size) {
+  const std::vector<TModemOutcome> outcomes = ModemParser.Feed(Buf, Size);
+  ModemAnswer = ModemParser.Answer();
+  for (TModemOutcome o : outcomes) {
+    switch (o) {
+      case TModemOutcome::Connect:
+        Timer3.SetEnabled(false);
+        ModemParser.Reset();
+        ModemAnswer.clear();
+        ZerEdeQZ6x6ModemConnect();
+        return;
+      case TModemOutcome::NoCarrier:
+      case TModemOutcome::NoDialTone:
+        ModemParser.Reset();
+        ModemAnswer.clear();
+        Timer3.SetEnabled(false);
+        SetStatus(Tr(txt::ModemNoCarrier));
+        ReleaseSB1();
+        Stop();
+        return;
+      case TModemOutcome::Busy:
+        Timer3.SetEnabled(false);
+        SetStatus(Tr(txt::ModemBusy));
+        ReleaseSB1();
+        Stop();
+        return;
+    }
+  }
+}
+
+void TFR80M_NewConnect::ZerEdeQZ6x6ModemConnect() {
+  if (ModemConnected == 1) return;
+  ModemConnected = 1;
+  SetStatus(Tr(txt::ModemConnect));
+  Timer4.SetEnabled(true);
+}
+
+void TFR80M_NewConnect::Timer4Timer() {
+  Timer4.SetEnabled(false);
+  ZerEdeQZ6x6->GetDeviceID();
+}
+
+void TFR80M_NewConnect::Timer3Timer() {
+  Timer3.SetEnabled(false);
+  SetStatus(Tr(txt::DeviceNotFound));
+  ReleaseSB1();
+  PulseDTR(500);
+  Stop();
+}
+
+void TFR80M_NewConnect::ZerEdeQZ6x6ModemDisconnect() {
+  SetStatus(Tr(txt::ModemClosed));
+  Close();
+  if (MainStatus) MainStatus->setText(LStatus->text());
+}
+
+std::string TFR80M_NewConnect::MakeDeviceFolder() {
+  const std::string folder = FoundDeviceFolder(BaseFolder, Found.Serial, Found.Id);
+  if (!platform::ForceDirectories(folder))
+    platform::MessageBox(dlgtxt::kCannotCreate + folder, dlgtxt::kCannotCreateCaption, platform::mbOK);
+  return folder;
+}
+
+void TFR80M_NewConnect::Timer2Timer() {
+  using registry::kSectionDeviceConnect;
+  using registry::kSectionDeviceInfo;
+  Timer2.SetEnabled(false);
+  const std::string folder = MakeDeviceFolder();
+  const bool modem = ChBModem->isChecked();
+  const std::string number = Edit1->text().toStdString();
+  const std::string portName = CB1->currentText().toStdString();
+  // The address the instrument answered on (IrDA always uses 201), so the
+  // polls reach it where it was found.
+  const std::string address = std::to_string(AddressInUse());
+
+  DeviceIniFile.reset();
+  DeviceIniFile = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, registry::kDeviceFile));
+  platform::TIniFile& d = *DeviceIniFile;
+  d.WriteInteger(kSectionDeviceInfo, "TypeDevice", Found.Type);
+  d.WriteInteger(kSectionDeviceInfo, "Version", Found.Version);
+  d.WriteBool(kSectionDeviceInfo, "Speed4800", RadioButton1->isChecked());
+  d.WriteString(kSectionDeviceInfo, "IDDevice", Found.IdText);
+  d.WriteString(kSectionDeviceInfo, "SerialDevice", Found.SerialText);
+  d.WriteBool(kSectionDeviceInfo, "Loger", false);
+  d.WriteInteger(kSectionDeviceInfo, "AllModulesCounter", 1);
+  d.WriteBool(kSectionDeviceConnect, "Modem", modem);
+  d.WriteBool(kSectionDeviceConnect, "IrDA", ChBIrDA->isChecked());
+  d.WriteString(kSectionDeviceConnect, "TelephonNumber", number);
+  d.WriteString(kSectionDeviceConnect, "PortName", portName);
+  d.WriteInteger(kSectionDeviceConnect, "PortNumber", LinkSlot);
+  d.WriteString(kSectionDeviceConnect, "NetAddress", address);
+
+  NetIniFile = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, registry::kNetworkFile));
+  platform::TIniFile& n = *NetIniFile;
+  n.WriteBool(kSectionDeviceConnect, "Modem", modem);
+  n.WriteString(kSectionDeviceConnect, "ModemString", number);
+  n.WriteString(kSectionDeviceConnect, "PortName", portName);
+  n.WriteString(kSectionDeviceConnect, "NetAddress", address);
+  n.WriteBool(kSectionDeviceConnect, "Auto", false);
+  n.WriteInteger(kSectionDeviceConnect, "Interval", 0);
+  n.WriteInteger(kSectionDeviceInfo, "TypeDevice", Found.Type);
+  n.WriteInteger(kSectionDeviceInfo, "VersionDevice", Found.Version / 100);
+  n.WriteString(kSectionDeviceInfo, "IDDevice", Found.IdText);
+  n.WriteString(kSectionDeviceInfo, "SerialDevice", Found.SerialText);
+  n.WriteString(kSectionDeviceInfo, "ConditionDevice", Found.ConditionText);
+  for (const char* key : {"ReadInfo", "ReadLogHoure", "ReadLogDay", "ReadLogError", "ReadLogEdit", "ReadLogUser"})
+    n.WriteInteger(kSectionDeviceInfo, key, 1);
+  n.WriteInteger(kSectionDeviceInfo, "ViewUserComment", 0);
+  n.WriteInteger(kSectionDeviceInfo, "ViewDataRead", 1);
+  n.WriteInteger(kSectionDeviceInfo, "ViewNameK47", 1);
+  n.WriteString(kSectionDeviceInfo, "UserComment", "");
+  n.WriteString(kSectionDeviceInfo, "UserDateRead", "--/--/-- --:--");
+  n.WriteInteger(kSectionDeviceConnect, "ReadDataTimeOut", modem ? 4500 : 1500);
+
+  SetStatus(Tr(txt::K47) + ": №" + Found.SerialText);
+  PulseDTR(1000);
+  if (Link) Link->Busy = 0;
+  ReleaseSB1();
+  accept();
+}
+
+void TFR80M_NewConnect::Timer1Timer() {
+  using registry::kSectionDeviceInfo;
+  Timer1.SetEnabled(false);
+  const std::string folder = MakeDeviceFolder();
+  DeviceIniFile.reset();
+  DeviceIniFile = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, registry::kDeviceFile));
+  DeviceIniFile->WriteInteger(kSectionDeviceInfo, "TypeDevice", Found.Type);
+  DeviceIniFile->WriteInteger(kSectionDeviceInfo, "Version", Found.Version);
+  DeviceIniFile->WriteBool(kSectionDeviceInfo, "Speed4800", RadioButton1->isChecked());
+
+  const std::string path = LibraryPath(Settings().PathLib, DevfeedLibraryName(Found.Type));
+  auto entry = reinterpret_cast<TGetDeviceInfoProc>(BindLibraryEntry(path, entry::GetDeviceInfo));
+  if (!entry) return;
+
+  TZerEdeQZ& p = *ZerEdeQZ6x6;
+  Request = TDeviceInfoRequest{};
+  Request.Protocol = &p;
+  Request.AdapterLink = nullptr;
+  Request.BaseFolder = BaseFolder;
+  Request.StatusLabel = LStatus;
+  Request.Language = Settings().Language;
+  Request.Modem = ChBModem->isChecked() ? 1 : 0;
+  Request.IrDA = ChBIrDA->isChecked() ? 1 : 0;
+  Request.TelephonNumber = Edit1->text().toStdString();
+  Request.PortName = CB1->currentText().toStdString();
+  Request.NetAddress = AddressInUse();
+  Request.PortNumber = LinkSlot;
+  Request.EntryCount = 0;
+  Request.ThroughAdapter = 0;
+  Request.WorkType = p.WorkType;
+  Request.BaudValue = Link ? Link->GetBaudValue() : 0;
+  Request.ReadDataTimeOut = ReadDataTimeOut;
+  entry(&Request, TDllResultEvent{&TFR80M_NewConnect::OnDeviceInfoDone, this},
+        TDllResultEvent{&TFR80M_NewConnect::OnDeviceInfoError, this});
+}
+
+void TFR80M_NewConnect::OnDeviceInfoDone(void* context, uint8_t) {
+  auto* self = static_cast<TFR80M_NewConnect*>(context);
+  platform::SafeCall("OnDeviceInfoDone", [self] {
+    self->RepetitionCount = 1000;
+    if (self->ChBAutoSearch->isChecked()) self->ZerEdeQZ6x6TimeOut();
+    else self->Close();
+  });
+}
+
+void TFR80M_NewConnect::OnDeviceInfoError(void*, uint8_t) {}
+
+}  // namespace netdesk

@@ -1,0 +1,79 @@
+#include "netdesk/ConnectFixture.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <cstdlib>
+
+#include "platform/Clock.h"
+#include "support/DialogRecorder.h"
+#include "stubs/StubControl.h"
+
+namespace netdesk_test {
+
+void ConnectFixture::SetUp() {
+  DeskFixture::SetUp();
+  platform::SetTimeScale(0.05);
+  setenv("SUITE_STUB_DIR", stubControl_.Path().c_str(), 1);
+}
+
+void ConnectFixture::TearDown() {
+  for (auto& link : links_)
+    if (link) link->SetOpen(false);
+  for (auto& line : lines_) line.reset();
+  unsetenv("SUITE_STUB_DIR");
+  platform::SetTimeScale(1.0);
+  DeskFixture::TearDown();
+}
+
+sim::PtyDevice& ConnectFixture::Line(std::shared_ptr<sim::InstrumentModel> model, int slot) {
+  lines_[slot] = std::make_unique<sim::PtyDevice>(std::move(model));
+  lines_[slot]->Slave().SetEcho(true);
+  links_[slot] = std::make_unique<TNewDevCom>();
+  links_[slot]->SetCommNet(lines_[slot]->Path());
+  links_[slot]->SetOpen(true);
+  links_[slot]->SetDTR(true);
+  ports_[slot] = links_[slot].get();
+  return *lines_[slot];
+}
+
+bool ConnectFixture::WaitFor(const std::function<bool()>& cond, int ms) {
+  // The event loop runs without the pauses of QTest::qWaitFor, so long
+  // chains of short scaled time-outs keep their pace.
+  QElapsedTimer clock;
+  clock.start();
+  while (!cond()) {
+    if (clock.elapsed() > ms) return cond();
+    QEventLoop loop;
+    QTimer::singleShot(1, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return true;
+}
+
+void ConnectFixture::WatchClose(QDialog& dialog) {
+  QObject::connect(&dialog, &QDialog::finished, [this](int r) { closings_.push_back(r); });
+}
+
+std::vector<sim::Request> ConnectFixture::Requests(sim::PtyDevice& line) const {
+  std::vector<sim::Request> out;
+  for (const sim::LogEntry& e : line.Slave().Log()) {
+    if (e.direction != sim::LogEntry::kFromMaster && e.direction != sim::LogEntry::kOtherAddress) continue;
+    const sim::Bytes& f = e.bytes;
+    if (f.size() < 6) continue;
+    sim::Request r;
+    r.destination = f[0];
+    r.code = f[2];
+    r.params.assign(f.begin() + 3, f.end() - 3);
+    r.source = f[f.size() - 3];
+    r.frame = f;
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::vector<std::string> ConnectFixture::Boxes() { return testsupport::DialogRecorder::Instance().Texts(); }
+
+std::vector<std::string> ConnectFixture::StubCalls(const std::string& library) { return stubs::Calls(library); }
+
+}  // namespace netdesk_test

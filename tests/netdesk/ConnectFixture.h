@@ -1,0 +1,50 @@
+#pragma once
+// The connection dialogs against simulated instruments: a port slot whose
+// link is open on a pseudo-terminal, the stub libraries as the library
+// folder (their calls logged to a folder of the test), scaled time, and the
+// dialogs' closings recorded.
+#include <QDialog>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/NewDevCom.h"
+#include "netdesk/ConnectCommon.h"
+#include "netdesk/DeskFixture.h"
+#include "sim/PtyDevice.h"
+#include "support/TempDir.h"
+
+namespace netdesk_test {
+
+class ConnectFixture : public DeskFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Puts an instrument line on slot `slot` (echo on, as wired lines and IrDA
+  // heads answer) and opens its link.
+  sim::PtyDevice& Line(std::shared_ptr<sim::InstrumentModel> model, int slot = 2);
+  TNewDevCom& SlotLink(int slot = 2) { return *links_[slot]; }
+  std::string PortName(int slot = 2) const { return links_[slot]->GetCommNet(); }
+
+  // Runs the event loop until cond holds (real milliseconds).
+  static bool WaitFor(const std::function<bool()>& cond, int ms = 10000);
+  // Records the results of dialog's closings.
+  void WatchClose(QDialog& dialog);
+  // Requests sent on the line, in order (good frames of any address).
+  std::vector<sim::Request> Requests(sim::PtyDevice& line) const;
+  // The texts of the message boxes shown so far.
+  static std::vector<std::string> Boxes();
+  static std::vector<std::string> StubCalls(const std::string& library);
+
+  netdesk::TPortSlots ports_{};
+  std::vector<int> closings_;
+  std::string stubDir() const { return stubControl_.Path(); }
+
+ private:
+  std::unique_ptr<TNewDevCom> links_[netdesk::kConnectPortSlots];
+  std::unique_ptr<sim::PtyDevice> lines_[netdesk::kConnectPortSlots];
+  testsupport::TempDir stubControl_;
+};
+
+}  // namespace netdesk_test

@@ -1,0 +1,437 @@
+// New-connection dialog against simulated instruments on a pty (echo on) and
+// the stub data libraries: identification, own registration with its files,
+// registration through a library, the automatic search, IrDA, the modem
+// path and the failures on the way.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "components/EditDigital.h"
+#include "link/VQRS232_Modem.h"
+#include "link/ZerEdeQZ_6x6.h"
+#include "netdesk/ConnectFixture.h"
+#include "netdesk/NetDeskSettings.h"
+#include "netdesk/TFR80M_NewConnect.h"
+#include "platform/IniFile.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+#include "sim/HayesModemSim.h"
+#include "support/DialogRecorder.h"
+#include "support/Scopes.h"
+
+using netdesk::TFR80M_NewConnect;
+using testsupport::DialogRecorder;
+
+namespace netdesk_test {
+namespace {
+
+std::shared_ptr<sim::InstrumentModel> Model(uint16_t type, uint8_t address, uint32_t serial, uint32_t id,
+                                            uint16_t version = 402) {
+  std::shared_ptr<sim::InstrumentModel> m = sim::MakeModel(type, address);
+  m->SerialDevice = serial;
+  m->IDDevice = id;
+  m->VersionDevice = version;
+  m->ConditionDevice = 0;
+  return m;
+}
+
+// Takes every frame off the line (so no address is mistaken for a wake
+// byte) and answers only on its own address; address 0 answers nothing.
+class ListeningModel : public sim::InstrumentModel {
+ public:
+  ListeningModel(uint16_t type, uint8_t address) : InstrumentModel(type, address) {}
+  bool Accepts(uint8_t, uint8_t) const override { return true; }
+  std::optional<sim::Reply> Handle(const sim::Request& r) override {
+    if (NetAddress == 0 || r.destination != NetAddress) return sim::Reply::None();
+    return std::nullopt;
+  }
+};
+
+std::shared_ptr<sim::InstrumentModel> SilentLine() { return std::make_shared<ListeningModel>(0x0701, 0); }
+
+class NewConnectTest : public ConnectFixture {
+ protected:
+  void SetUp() override {
+    ConnectFixture::SetUp();
+    netdesk::Settings().Language = 0;
+    netdesk::Settings().PathLib = SUITE_STUB_LIB_DIR;
+    platform::ForceDirectories(Path("net"));
+    dlg = std::make_unique<TFR80M_NewConnect>();
+    dlg->Ports = &ports_;
+    dlg->BaseFolder = Path("net");
+    dlg->MainSearchEdit = &search;
+    dlg->MainStatus = &mainStatus;
+    WatchClose(*dlg);
+  }
+  void TearDown() override {
+    dlg.reset();
+    ConnectFixture::TearDown();
+  }
+  // Shows the dialog on the port of `slot` and presses Start.
+  void Start(int slot = 2, const std::string& address = "7", bool speed9600 = true) {
+    dlg->FormShow();
+    dlg->CB1->clear();
+    if (ports_[slot]) dlg->CB1->addItem(QString::fromStdString(PortName(slot)));
+    dlg->CB1->setEditText(QString::fromStdString(ports_[slot] ? PortName(slot) : "COM7"));
+    (speed9600 ? dlg->RadioButton2 : dlg->RadioButton1)->setChecked(true);
+    dlg->EditDigital1->setText(QString::fromStdString(address));
+    dlg->SB1->click();
+  }
+  bool Closed() { return WaitFor([&] { return !closings_.empty(); }); }
+  static std::string IniText(const std::string& path) {
+    std::string s = testsupport::ReadFileBytes(path);
+    std::string out;
+    for (char c : s)
+      if (c != '\r') out += c;
+    return out;
+  }
+
+  std::unique_ptr<TFR80M_NewConnect> dlg;
+  QLineEdit search;
+  QLabel mainStatus;
+};
+
+TEST_F(NewConnectTest, CorrectorBelow0B00IsRegisteredByTheDialog) {
+  sim::PtyDevice& line = Line(Model(0x0701, 7, 40123, 99));
+  DialogRecorder::Instance().Answer(platform::mrOk);
+  Start();
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
+
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_EQ(Boxes()[0],
+            "Found device:\nDevice type: " + dlg->ZerEdeQZ6x6->GetDeviceTypeStr(0x0701) +
+                "\nDevice serial: №40123\nDevice program version: №4,02\nDevice condition: " +
+                dlg->ZerEdeQZ6x6->GetDeviceConditionStr(0) + "\n\nAdd baza?");
+  EXPECT_EQ(search.text().toStdString(), "40123");
+
+  const std::string folder = Path("net/40123&99");
+  EXPECT_EQ(IniText(folder + "/DeviceReestr.ini"),
+            "[DeviceInfo]\nTypeDevice=1793\nVersion=402\nSpeed4800=0\nIDDevice=99\nSerialDevice=40123\n"
+            "Loger=0\nAllModulesCounter=1\n"
+            "\n[DeviceConnect]\nModem=0\nIrDA=0\nTelephonNumber=\nPortName=" +
+                PortName() + "\nPortNumber=2\nNetAddress=7\n");
+  const std::string condition = platform::TIniFile(folder + "/K47Reestr.ini").ReadString("DeviceInfo", "ConditionDevice", "?");
+  EXPECT_EQ(condition, dlg->ZerEdeQZ6x6->GetDeviceConditionStr(0));
+  EXPECT_EQ(IniText(folder + "/K47Reestr.ini"),
+            "[DeviceConnect]\nModem=0\nModemString=\nPortName=" + PortName() +
+                "\nNetAddress=7\nAuto=0\nInterval=0\nReadDataTimeOut=1500\n"
+                "\n[DeviceInfo]\nTypeDevice=1793\nVersionDevice=4\nIDDevice=99\nSerialDevice=40123\n"
+                "ConditionDevice=" + condition + "\nReadInfo=1\nReadLogHoure=1\nReadLogDay=1\nReadLogError=1\n"
+                "ReadLogEdit=1\nReadLogUser=1\nViewUserComment=0\nViewDataRead=1\nViewNameK47=1\n"
+                "UserComment=\nUserDateRead=--/--/-- --:--\n");
+  EXPECT_EQ(SlotLink().Busy, 0);
+  // One identification request at the typed address, nothing more.
+  const auto requests = Requests(line);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].destination, 7);
+  EXPECT_EQ(requests[0].code, 0x0F);
+}
+
+// The address in use goes into the registry, not the typed one: an IrDA
+// head always answers on 201.
+TEST_F(NewConnectTest, IrdaUsesAddress201AndRegistersIt) {
+  sim::PtyDevice& line = Line(Model(0x0701, 201, 555, 3));
+  DialogRecorder::Instance().Answer(platform::mrOk);
+  dlg->ChBIrDA->setChecked(true);
+  Start(2, "7");
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
+  const auto requests = Requests(line);
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0].destination, 201);
+  EXPECT_EQ(dlg->ZerEdeQZ6x6->WorkType, wtIrDA);
+  platform::TIniFile device(Path("net/555&3/DeviceReestr.ini"));
+  EXPECT_EQ(device.ReadString("DeviceConnect", "NetAddress", ""), "201");
+  EXPECT_EQ(device.ReadString("DeviceConnect", "IrDA", ""), "1");
+  EXPECT_EQ(platform::TIniFile(Path("net/555&3/K47Reestr.ini")).ReadString("DeviceConnect", "NetAddress", ""),
+            "201");
+}
+
+TEST_F(NewConnectTest, CorrectorFrom0B00IsHandedToItsDataLibrary) {
+  Line(Model(0x0B01, 9, 7001, 12, 412));
+  DialogRecorder::Instance().Answer(platform::mrOk);
+  dlg->ReadDataTimeOut = 3700;
+  Start(2, "9", false);
+  ASSERT_TRUE(Closed());
+  // The stub answers 10 after its return: without automatic search the
+  // dialog closes (cancel).
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
+  const auto calls = StubCalls("devfeed0B00");
+  ASSERT_EQ(calls.size(), 1u);
+  char request[32];
+  std::snprintf(request, sizeof request, "%p", static_cast<void*>(&dlg->Request));
+  EXPECT_NE(calls[0].find(std::string("request=") + request), std::string::npos) << calls[0];
+  EXPECT_NE(calls[0].find("base=" + Path("net") + " entries=0 through=0 language=0 port=2 address=9 timeout=3700"),
+            std::string::npos)
+      << calls[0];
+  const TDeviceInfoRequest& r = dlg->Request;
+  EXPECT_EQ(r.Protocol, static_cast<TZerEdeQZ*>(dlg->ZerEdeQZ6x6.get()));
+  EXPECT_EQ(r.AdapterLink, nullptr);
+  EXPECT_EQ(r.StatusLabel, dlg->LStatus);
+  EXPECT_EQ(r.Modem, 0);
+  EXPECT_EQ(r.IrDA, 0);
+  EXPECT_EQ(r.PortName, PortName());
+  EXPECT_EQ(r.WorkType, wtNet4800);
+  EXPECT_EQ(r.BaudValue, 4800u);
+  // The dialog writes only the first three keys; the library the rest.
+  platform::TIniFile device(Path("net/7001&12/DeviceReestr.ini"));
+  EXPECT_EQ(device.ReadSection("DeviceInfo"), (std::vector<std::string>{"TypeDevice", "Version", "Speed4800"}));
+  EXPECT_EQ(device.ReadString("DeviceInfo", "TypeDevice", ""), "2817");
+  EXPECT_EQ(device.ReadString("DeviceInfo", "Speed4800", ""), "1");
+  EXPECT_FALSE(platform::FileExists(Path("net/7001&12/K47Reestr.ini")));
+  EXPECT_EQ(SlotLink().Busy, 0);
+}
+
+TEST_F(NewConnectTest, AdapterLibraryWalkEndClosesTheDialog) {
+  Line(Model(0x0E00, 7, 80, 1));
+  DialogRecorder::Instance().Answer(platform::mrOk);
+  Start();
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
+  EXPECT_EQ(StubCalls("devfeed0E00").size(), 1u);
+  EXPECT_TRUE(StubCalls("devfeed0B00").empty());
+  EXPECT_EQ(platform::TIniFile(Path("net/80&1/DeviceReestr.ini")).ReadSection("DeviceInfo").size(), 3u);
+}
+
+TEST_F(NewConnectTest, MissingLibraryIsReportedAndTheDialogKeepsRunning) {
+  Line(Model(0x0B01, 7, 1, 1));
+  netdesk::Settings().PathLib = Path("nolib");
+  DialogRecorder::Instance().Answer(platform::mrOk);
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return Boxes().size() >= 2; }));
+  EXPECT_EQ(Boxes()[1], "Not library is found\n" + Path("nolib/devfeed0B00.so"));
+  EXPECT_TRUE(closings_.empty());
+  EXPECT_TRUE(dlg->SB1->isChecked());
+}
+
+// Automatic search on a silent line: addresses 1..201, each asked
+// RepetitionLimit times, then "search completed".
+TEST_F(NewConnectTest, AutomaticSearchOnASilentLineAsksEveryAddress) {
+  sim::PtyDevice& line = Line(SilentLine());
+  dlg->IdentifyTimeOut = 40;  // 2 ms at the test's time scale
+  dlg->RepetitionLimit = 5;
+  dlg->ChBAutoSearch->setChecked(true);
+  Start(2, "77");
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Searching for completed. "});
+  const auto requests = Requests(line);
+  ASSERT_EQ(requests.size(), 201u * 5u);
+  for (size_t i = 0; i < requests.size(); ++i) {
+    ASSERT_EQ(requests[i].destination, i / 5 + 1) << i;
+    ASSERT_EQ(requests[i].code, 0x0F);
+  }
+  EXPECT_EQ(dlg->EditDigital1->text().toStdString(), "201");
+  EXPECT_EQ(dlg->LStatus->text().toStdString(), "Repetition 5");
+  EXPECT_EQ(SlotLink().Busy, 0);
+}
+
+TEST_F(NewConnectTest, NoAnswerWithoutSearchEndsAfterTheLimit) {
+  sim::PtyDevice& line = Line(SilentLine());
+  dlg->IdentifyTimeOut = 40;
+  dlg->RepetitionLimit = 3;
+  Start(2, "12");
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Device is not found. "});
+  EXPECT_EQ(Requests(line).size(), 3u);
+}
+
+TEST_F(NewConnectTest, DecliningTheAnswer) {
+  struct Case {
+    const char* name;
+    bool search;
+    size_t requests;  // identification requests in all
+  };
+  // With the search the next address is asked (silent: limit 1 each).
+  const Case cases[] = {{"no search", false, 1}, {"search", true, 201}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DialogRecorder::Instance().Clear();
+    closings_.clear();
+    auto model = std::make_shared<ListeningModel>(0x0701, 1);
+    model->SerialDevice = 5;
+    model->IDDevice = 5;
+    sim::PtyDevice& line = Line(model);
+    DialogRecorder::Instance().Answer(platform::mrCancel);
+    dlg->IdentifyTimeOut = 40;
+    dlg->RepetitionLimit = 1;
+    dlg->ChBAutoSearch->setChecked(c.search);
+    Start(2, "1");
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
+    EXPECT_EQ(Boxes().back(), "Searching for completed. ");
+    EXPECT_EQ(Requests(line).size(), c.requests);
+    EXPECT_FALSE(platform::DirectoryExists(Path("net/5&5")));
+  }
+}
+
+TEST_F(NewConnectTest, PortThatIsNotOpenOrNotASlotSendsNothing) {
+  sim::PtyDevice& line = Line(Model(0x0701, 7, 1, 1));
+  // First a start that finds the port, then one on a name no slot carries:
+  // the earlier link must not be used again.
+  DialogRecorder::Instance().Answer(platform::mrCancel);
+  Start();
+  ASSERT_TRUE(Closed());
+  const size_t before = Requests(line).size();
+  DialogRecorder::Instance().Clear();
+  dlg->FormShow();
+  dlg->CB1->setEditText("COM7");
+  dlg->SB1->click();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"COM port not open COM7"});
+  EXPECT_EQ(dlg->Link, nullptr);
+  EXPECT_FALSE(dlg->SB1->isChecked());
+
+  // A slot whose link is closed.
+  DialogRecorder::Instance().Clear();
+  SlotLink().SetOpen(false);
+  dlg->CB1->setEditText(QString::fromStdString(PortName()));
+  dlg->SB1->click();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"COM port not open " + PortName()});
+  EXPECT_EQ(SlotLink().Busy, 0);
+  QTest::qWait(50);
+  EXPECT_EQ(Requests(line).size(), before);
+}
+
+TEST(DialNumber, OnlyDialCharactersPass) {
+  struct Case {
+    const char* number;
+    bool ok;
+  };
+  const Case cases[] = {{"0445551234", true}, {"+38 (044) 555-12-34", true}, {"9,W5551234", true},
+                        {"P*70#123", true},   {"", false},                  {"  ", false},
+                        {"123;&W", false},    {"555\r\nATZ", false},        {"12&F", false},
+                        {"ATH1", false},      {"123 ; ", false},            {"5551234\x7f", false}};
+  for (const Case& c : cases) EXPECT_EQ(netdesk::IsDialNumber(c.number), c.ok) << c.number;
+}
+
+// Through a simulated Hayes modem: the dial, CONNECT, the pause, the
+// identification with the modem time-out, and the files with the modem's
+// read time-out.
+class NewConnectModemTest : public NewConnectTest {
+ protected:
+  void SetUp() override {
+    NewConnectTest::SetUp();
+    lines = std::make_shared<sim::ModemLines>();
+    modem = std::make_unique<sim::HayesModemSim>(pty.MasterFd(), lines);
+    slave = std::make_unique<sim::FrameSlave>(
+        [this](const uint8_t* d, size_t n) { modem->Send(std::string(reinterpret_cast<const char*>(d), n)); });
+    slave->SetEcho(true);
+    modem->OnData = [this](const std::string& bytes) {
+      slave->Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
+    link.GetPort()->SetBackend(std::make_unique<sim::ScriptedLinesBackend>(lines));
+    // The input is cleared behind the dial with a read that waits for the
+    // port's input time-out: keep it short of the modem's answer delay.
+    link.GetPort()->Buffers()->SetInputTimeout(20);
+    link.SetCommNet(pty.SlavePath());
+    link.SetOpen(true);
+    ports_[4] = &link;
+  }
+  void TearDown() override {
+    dlg.reset();
+    link.SetOpen(false);
+    modem->Stop();
+    NewConnectTest::TearDown();
+  }
+  void Dial(const std::string& number) {
+    dlg->ChBModem->setChecked(true);
+    dlg->Edit1->setText(QString::fromStdString(number));
+    dlg->FormShow();
+    dlg->CB1->setEditText(QString::fromStdString(pty.SlavePath()));
+    dlg->RadioButton1->setChecked(true);
+    dlg->EditDigital1->setText("7");
+    dlg->SB1->click();
+  }
+  sim::Pty pty;
+  std::shared_ptr<sim::ModemLines> lines;
+  std::unique_ptr<sim::HayesModemSim> modem;
+  std::unique_ptr<sim::FrameSlave> slave;
+  TNewDevCom link;
+};
+
+TEST_F(NewConnectModemTest, DialsIdentifiesAndRegisters) {
+  slave->AddModel(Model(0x0701, 7, 321, 4));
+  modem->SetDialScript({"CONNECT 4800", 100});
+  modem->Start();
+  dlg->ModemIdentifyTimeOut = 2600;
+  dlg->IdentifyTimeOut = 1100;
+  DialogRecorder::Instance().Answer(platform::mrOk);
+  Dial("555 1234");
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
+  EXPECT_EQ(modem->DialedNumber(), "5551234");
+  EXPECT_EQ(dlg->ZerEdeQZ6x6->GetTimeOut(), 2600);
+  EXPECT_EQ(dlg->ModemConnected, 1);
+  platform::TIniFile net(Path("net/321&4/K47Reestr.ini"));
+  EXPECT_EQ(net.ReadString("DeviceConnect", "ReadDataTimeOut", ""), "4500");
+  EXPECT_EQ(net.ReadString("DeviceConnect", "Modem", ""), "1");
+  EXPECT_EQ(net.ReadString("DeviceConnect", "ModemString", ""), "555 1234");
+  platform::TIniFile device(Path("net/321&4/DeviceReestr.ini"));
+  EXPECT_EQ(device.ReadString("DeviceConnect", "TelephonNumber", ""), "555 1234");
+  EXPECT_EQ(device.ReadString("DeviceConnect", "PortNumber", ""), "4");
+  EXPECT_EQ(device.ReadString("DeviceInfo", "Speed4800", ""), "1");
+}
+
+TEST_F(NewConnectModemTest, ModemResultsStopTheSearch) {
+  struct Case {
+    const char* result;
+    bool echo;  // the modem echoes the dial command in front of its result
+    const char* status;
+  };
+  const Case cases[] = {
+      {"BUSY", true, "Modem - BUSY "},  // found anywhere in the answer
+      {"NO CARRIER", false, "Modem - no connect ( NOCARRIER ) "},
+      {"NO DIALTONE", false, "Modem - no connect ( NOCARRIER ) "},
+      // No result at all: the 60-second watch ends the attempt.
+      {"", false, "Device is not found. "},
+  };
+  modem->Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.result) + (c.echo ? " echoed" : ""));
+    link.ModemCommand(c.echo ? "ATE1" : "ATE0");
+    ASSERT_TRUE(WaitFor([&] { return modem->EchoOn() == c.echo; }));
+    // A real modem answers long after the dial went out (and the dialog
+    // cleared the input behind it).
+    modem->SetDialScript({c.result, 100});
+    dlg->LStatus->clear();
+    Dial("123");
+    ASSERT_TRUE(WaitFor([&] { return dlg->LStatus->text().toStdString() == c.status; }, 6000))
+        << dlg->LStatus->text().toStdString() << " / " << dlg->ModemAnswer;
+    EXPECT_FALSE(dlg->SB1->isChecked());
+    EXPECT_EQ(link.Busy, 0);
+    EXPECT_TRUE(closings_.empty());
+  }
+}
+
+TEST_F(NewConnectModemTest, CarrierLossClosesTheDialog) {
+  slave->AddModel(Model(0x0701, 7, 321, 4));
+  modem->SetDialScript({"CONNECT 4800", 100});
+  modem->Start();
+  Dial("5551234");
+  ASSERT_TRUE(WaitFor([&] { return dlg->ModemConnected == 1 && modem->CarrierOn(); }));
+  WaitFor([] { return false; }, 30);  // the port sees the carrier rise
+  modem->DropCarrier();
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
+  EXPECT_EQ(mainStatus.text().toStdString(), "Modem connect closed ");
+  EXPECT_EQ(link.Busy, 0);
+}
+
+TEST_F(NewConnectModemTest, HostileNumberIsNeverDialled) {
+  modem->Start();
+  Dial("123;&W");
+  EXPECT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].rfind("The telephone number may hold only", 0), 0u);
+  QTest::qWait(100);
+  EXPECT_EQ(modem->DialedNumber(), "");
+  EXPECT_EQ(link.Busy, 0);
+  EXPECT_FALSE(dlg->SB1->isChecked());
+}
+
+}  // namespace
+}  // namespace netdesk_test

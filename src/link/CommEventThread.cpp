@@ -59,8 +59,6 @@ void TCommEventThread::Execute() {
   uint32_t lines = lines_;
   bool lineWatch = lineWatch_;
   const int notifyFd = backend_->LineNotifyFd();
-  // Bytes that ever arrived = taken by the component + still queued.
-  auto arrived = [this](uint32_t queued) { return taken_->load() + queued; };
   uint64_t lastArrived = taken_->load();
   bool quiet = false;  // input waits unread, or the other side hung up: poll by time
   for (;;) {
@@ -87,8 +85,12 @@ void TCommEventThread::Execute() {
     bool hup = portIdx >= 0 && (fds[portIdx].revents & (POLLHUP | POLLERR | POLLNVAL));
 
     TDeviceEvents events;
+    // Bytes that ever arrived = taken by the component + still queued. The
+    // count taken is read first: a read in between then shows as a dip,
+    // never as bytes that did not come.
+    const uint64_t taken = taken_->load();
     const uint32_t in = backend_->InQueue();
-    const uint64_t now = arrived(in);
+    const uint64_t now = taken + in;
     // Never lowered: the component counts what it took only after taking it,
     // so a look in between sees a dip that is no news.
     if (now > lastArrived) {

@@ -11,7 +11,8 @@ uint32_t RunningStart(uint32_t after, uint32_t counter, uint32_t capacity) {
   return counter - capacity;
 }
 
-TAppendPlan PlanAppend(const uint32_t* lasts, int tables, uint32_t counter, uint32_t capacity) {
+TAppendPlan PlanAppend(const uint32_t* lasts, int tables, uint32_t counter, uint32_t capacity,
+                       uint32_t limit) {
   TAppendPlan plan;
   const int n = std::clamp(tables, 1, 2);
   uint32_t after = UINT32_MAX;
@@ -21,7 +22,9 @@ TAppendPlan PlanAppend(const uint32_t* lasts, int tables, uint32_t counter, uint
   }
   plan.readAfter = after;
   plan.runningStart = RunningStart(after, counter, capacity);
-  plan.count = counter - plan.runningStart;
+  const uint32_t available = counter - plan.runningStart;
+  plan.count = std::min(available, limit);
+  plan.more = available > plan.count;
   if (n == 1) plan.storeAbove[1] = plan.storeAbove[0];
   return plan;
 }

@@ -5,7 +5,7 @@
 // NumberRecord is the record's number. Appends are incremental: an update
 // asks for the records after the last stored number.
 //
-// Two cases are handled beyond the plain rule:
+// Three cases are handled beyond the plain rule:
 // - a restarted counter (reset or replaced electronics): the last stored
 //   number lies above the device's counter. The device's records then start
 //   again at 1, so they are read from the start and stored with their new
@@ -13,7 +13,10 @@
 //   update continues after the newest row as usual);
 // - a module table that lags the other (a row that could not be written):
 //   the read starts after the older of the two, and each table takes only the
-//   rows above its own last number, so neither gets a row twice.
+//   rows above its own last number, so neither gets a row twice;
+// - more new records than the reader takes in one pass (its buffer): the
+//   oldest of them are read first and the rest in further passes, so none is
+//   skipped.
 #include <cstdint>
 
 namespace ArchiveTables0B01 {
@@ -21,7 +24,8 @@ namespace ArchiveTables0B01 {
 struct TAppendPlan {
   uint32_t readAfter = 0;     // the last number handed to the protocol's reader
   uint32_t runningStart = 0;  // NumberRecord before the first record delivered
-  uint32_t count = 0;         // records the reader delivers
+  uint32_t count = 0;         // records this pass delivers
+  bool more = false;          // records remain for a further pass
   // Per module table: rows numbered above this are appended to it.
   uint32_t storeAbove[2] = {0, 0};
 };
@@ -34,8 +38,10 @@ uint32_t EffectiveLast(uint32_t last, uint32_t counter);
 uint32_t RunningStart(uint32_t after, uint32_t counter, uint32_t capacity);
 
 // `lasts` holds the last stored number of each of `tables` module tables
-// (1 or 2) that receive the log's rows.
-TAppendPlan PlanAppend(const uint32_t* lasts, int tables, uint32_t counter, uint32_t capacity);
+// (1 or 2) that receive the log's rows; `limit` is the most records one pass
+// of the reader delivers (oldest first).
+TAppendPlan PlanAppend(const uint32_t* lasts, int tables, uint32_t counter, uint32_t capacity,
+                       uint32_t limit = UINT32_MAX);
 
 // True when the row numbered `number` is to be appended to a table whose
 // plan says `storeAbove`.

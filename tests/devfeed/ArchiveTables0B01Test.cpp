@@ -133,6 +133,8 @@ TEST(ArchiveTables0B01, AppendRule) {
     uint32_t counter, capacity;
     uint32_t readAfter, first, count;  // first: number of the first row
     std::vector<uint32_t> storeAbove;
+    uint32_t limit = UINT32_MAX;  // records one pass of the reader takes
+    bool more = false;
   };
   const Case cases[] = {
       {"first update", {0, 0}, 10, 1000, 0, 1, 10, {0, 0}},
@@ -146,11 +148,15 @@ TEST(ArchiveTables0B01, AppendRule) {
       {"module 1 lagging past the ring", {990, 5}, 1000, 100, 5, 901, 100, {990, 5}},
       {"empty ring", {0}, 0, 1000, 0, 1, 0, {0}},
       {"ring of no slots", {3}, 9, 0, 3, 10, 0, {3}},
+      {"more new than one pass takes: oldest first", {0}, 8760, 9000, 0, 1, 4000, {0}, 4000, true},
+      {"the last pass", {8000}, 8760, 9000, 8000, 8001, 760, {8000}, 4000, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const TAppendPlan plan = PlanAppend(c.lasts.data(), int(c.lasts.size()), c.counter, c.capacity);
+    const TAppendPlan plan =
+        PlanAppend(c.lasts.data(), int(c.lasts.size()), c.counter, c.capacity, c.limit);
     EXPECT_EQ(plan.readAfter, c.readAfter);
+    EXPECT_EQ(plan.more, c.more);
     EXPECT_EQ(plan.runningStart + 1, c.first);
     EXPECT_EQ(plan.count, c.count);
     for (size_t m = 0; m < c.storeAbove.size(); ++m) EXPECT_EQ(plan.storeAbove[m], c.storeAbove[m]);

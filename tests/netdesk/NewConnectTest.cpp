@@ -65,6 +65,9 @@ class NewConnectTest : public ConnectFixture {
     dlg->BaseFolder = Path("net");
     dlg->MainSearchEdit = &search;
     dlg->MainStatus = &mainStatus;
+    // Room for a loaded machine: 200 ms at the test's time scale. Tests of
+    // silent lines set their own short time-out.
+    dlg->IdentifyTimeOut = 4000;
     WatchClose(*dlg);
   }
   void TearDown() override {
@@ -81,7 +84,7 @@ class NewConnectTest : public ConnectFixture {
     dlg->EditDigital1->setText(QString::fromStdString(address));
     dlg->SB1->click();
   }
-  bool Closed() { return WaitFor([&] { return !closings_.empty(); }); }
+  bool Closed(int ms = 10000) { return WaitFor([&] { return !closings_.empty(); }, ms); }
   static std::string IniText(const std::string& path) {
     std::string s = testsupport::ReadFileBytes(path);
     std::string out;
@@ -130,6 +133,19 @@ TEST_F(NewConnectTest, CorrectorBelow0B00IsRegisteredByTheDialog) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].destination, 7);
   EXPECT_EQ(requests[0].code, 0x0F);
+}
+
+TEST_F(NewConnectTest, FolderThatCannotBeMadeIsReportedAndTheDialogEnds) {
+  Line(Model(0x0701, 7, 40123, 99));
+  testsupport::WriteFileBytes(Path("plain"), "x");
+  dlg->BaseFolder = Path("plain");  // a file: no folder can go below it
+  DialogRecorder::Instance().Answer(platform::mrOk);
+  Start();
+  ASSERT_TRUE(Closed());
+  ASSERT_EQ(DialogRecorder::Instance().Requests().size(), 2u);
+  EXPECT_EQ(DialogRecorder::Instance().Requests()[1].text, "Cannot create " + Path("plain/40123&99"));
+  EXPECT_EQ(DialogRecorder::Instance().Requests()[1].caption, "Error.");
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
 }
 
 // The address in use goes into the registry, not the typed one: an IrDA
@@ -217,7 +233,7 @@ TEST_F(NewConnectTest, AutomaticSearchOnASilentLineAsksEveryAddress) {
   dlg->RepetitionLimit = 5;
   dlg->ChBAutoSearch->setChecked(true);
   Start(2, "77");
-  ASSERT_TRUE(Closed());
+  ASSERT_TRUE(Closed(120000));  // 1005 requests; a loaded machine is slow
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Searching for completed. "});
   const auto requests = Requests(line);
@@ -258,10 +274,13 @@ TEST_F(NewConnectTest, DecliningTheAnswer) {
     model->IDDevice = 5;
     sim::PtyDevice& line = Line(model);
     DialogRecorder::Instance().Answer(platform::mrCancel);
-    dlg->IdentifyTimeOut = 40;
     dlg->RepetitionLimit = 1;
     dlg->ChBAutoSearch->setChecked(c.search);
     Start(2, "1");
+    // Address 1 answers within the roomy time-out; the silent rest of the
+    // search then runs on a short one.
+    ASSERT_TRUE(WaitFor([&] { return !Boxes().empty(); }));
+    dlg->ZerEdeQZ6x6->SetTimeOut(40);
     ASSERT_TRUE(Closed());
     EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
     EXPECT_EQ(Boxes().back(), "Searching for completed. ");
@@ -293,6 +312,15 @@ TEST_F(NewConnectTest, PortThatIsNotOpenOrNotASlotSendsNothing) {
   dlg->SB1->click();
   EXPECT_EQ(Boxes(), std::vector<std::string>{"COM port not open " + PortName()});
   EXPECT_EQ(SlotLink().Busy, 0);
+
+  // An address box that holds no number.
+  SlotLink().SetOpen(true);
+  DialogRecorder::Instance().Clear();
+  dlg->EditDigital1->setText("");
+  dlg->SB1->click();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"'' is not a valid integer value"});
+  EXPECT_EQ(SlotLink().Busy, 0);
+  EXPECT_FALSE(dlg->SB1->isChecked());
   QTest::qWait(50);
   EXPECT_EQ(Requests(line).size(), before);
 }

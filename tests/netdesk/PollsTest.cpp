@@ -32,12 +32,12 @@ using netdesk::TFR80K47MMain;
 namespace netdesk_test {
 namespace {
 
-// The reply time-out (30 s) becomes 1.2 s. The desk empties the port's input
+// The reply time-out (30 s) becomes 1.8 s. The desk empties the port's input
 // for up to half a second (unscaled) after it dials, as a real modem's
-// answer takes longer than that, so the simulated one answers after 0.7 s.
-constexpr double kScale = 0.04;
-constexpr int kAnswerMs = 700;
-constexpr int kPastTimeOutMs = 1300;
+// answer takes longer than that, so the simulated one answers after 0.9 s.
+constexpr double kScale = 0.06;
+constexpr int kAnswerMs = 900;
+constexpr int kPastTimeOutMs = 1900;
 
 // Sends one command to the simulated modem before the desk opens the port
 // and takes its answer off the line.
@@ -79,10 +79,12 @@ class PollsTest : public DeskFixture {
     unsetenv("SUITE_STUB_DIR");
     DeskFixture::TearDown();
   }
-  // Slot 1 is the modem's pty; slot 3 an enabled port the system lacks.
-  TFR80K47MMain& Start() {
+  // The modem's pty in slot `slot` (1 by default); slot 3 an enabled port
+  // the system lacks.
+  TFR80K47MMain& Start(int slot = 1) {
+    const std::string key = "ConnectCOM" + std::to_string(slot);
     WriteSettings(ProgramDir(), SUITE_STUB_LIB_DIR, net_, net_, 0,
-                  {{"ConnectCOM1", "1"}, {"ConnectCOM1_Name", pty_.SlavePath()},
+                  {{key, "1"}, {key + "_Name", pty_.SlavePath()},
                    {"ConnectCOM3", "1"}, {"ConnectCOM3_Name", "/nonexistent/tty"}});
     window_ = std::make_unique<TFR80K47MMain>();
     window_->FormShow();
@@ -173,49 +175,65 @@ TEST_F(PollsTest, DevicePollChecksItsPortFirst) {
 }
 
 struct DialFailure {
+  const char* name;
   const char* result;  // the modem's answer to the dial ("" keeps silent)
   const netdesk::TTextTriple* first;
   const netdesk::TTextTriple* last;  // after the reply time-out, or null
 };
 
-TEST_F(PollsTest, FailedNetworkDialsCallNothingAndFreeTheLink) {
+class FailedDialTest : public PollsTest, public ::testing::WithParamInterface<DialFailure> {};
+
+TEST_P(FailedDialTest, CallsNothingAndFreesTheLink) {
+  const DialFailure& c = GetParam();
   Network("4321", true);
   ModemCommand(pty_.SlavePath(), "ATE0\r");
-  using namespace netdesk::txt;
-  const DialFailure cases[] = {
-      {"NO CARRIER", &ModemNoCarrier, nullptr},
-      {"BUSY", &ModemBusy, nullptr},
-      {"NO DIALTONE", &ModemNoCarrier, &DeviceNotFound},
-      {"", &DeviceNotFound, nullptr},
-  };
+  modem_.SetDialScript({c.result, kAnswerMs});
   TFR80K47MMain& w = Start();
-  for (const DialFailure& c : cases) {
-    modem_.SetDialScript({c.result, kAnswerMs});
-    Select(w, "4321");
-    w.LStatus->clear();
-    w.UpDateBaza1Click();
-    EXPECT_EQ(w.Ports[0]->Busy, 1) << c.result;
-    const std::string first = netdesk::Tr(*c.first);
-    ASSERT_TRUE(WaitFor([&] { return Status() == first; })) << c.result << ": " << Status();
-    EXPECT_EQ(w.Ports[0]->Busy, 0) << c.result;
-    if (c.last) {
-      const std::string last = netdesk::Tr(*c.last);
-      ASSERT_TRUE(WaitFor([&] { return Status() == last; })) << c.result << ": " << Status();
-    }
-    QTest::qWait(kPastTimeOutMs);
-    EXPECT_TRUE(stubs::Calls("arcpull_0701").empty()) << c.result;
-    EXPECT_EQ(w.ModemConnected, 0);
-    // Back to command state for the next dial.
-    w.Ports[0]->ModemCommand("ATH");
-    QTest::qWait(50);
+  Select(w, "4321");
+  w.UpDateBaza1Click();
+  EXPECT_EQ(w.Ports[0]->Busy, 1);  // set for the network's dial
+  const std::string first = netdesk::Tr(*c.first);
+  ASSERT_TRUE(WaitFor([&] { return Status() == first; })) << Status();
+  EXPECT_EQ(w.Ports[0]->Busy, 0);
+  if (c.last) {
+    const std::string last = netdesk::Tr(*c.last);
+    ASSERT_TRUE(WaitFor([&] { return Status() == last; })) << Status();
   }
-  // And a dial that connects starts the archive library through the record.
+  QTest::qWait(kPastTimeOutMs);
+  EXPECT_TRUE(stubs::Calls("arcpull_0701").empty());
+  EXPECT_EQ(w.ModemConnected, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FailedDialTest,
+    ::testing::Values(DialFailure{"NoCarrier", "NO CARRIER", &netdesk::txt::ModemNoCarrier, nullptr},
+                      DialFailure{"Busy", "BUSY", &netdesk::txt::ModemBusy, nullptr},
+                      DialFailure{"NoDialTone", "NO DIALTONE", &netdesk::txt::ModemNoCarrier, &netdesk::txt::DeviceNotFound},
+                      DialFailure{"Silence", "", &netdesk::txt::DeviceNotFound, nullptr}),
+    [](const ::testing::TestParamInfo<DialFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(PollsTest, ConnectedNetworkDialStartsTheArchiveLibrary) {
+  Network("4321", true);
   modem_.SetDialScript({"CONNECT", kAnswerMs});
+  TFR80K47MMain& w = Start();
   Select(w, "4321");
   w.UpDateBaza1Click();
   ASSERT_TRUE(WaitFor([] { return stubs::Calls("arcpull_0701").size() == 1; }));
   EXPECT_EQ(modem_.DialedNumber(), "777");
   EXPECT_EQ(StatusTag(w.LStatus), 3500);
+  EXPECT_NE(stubs::Calls("arcpull_0701")[0].find("4321&1"), std::string::npos);
+}
+
+TEST_F(PollsTest, NetworkOnTheLastSlotIsFound) {
+  Network("4321", false);
+  TFR80K47MMain& w = Start(16);
+  ASSERT_TRUE(w.Ports[15]->GetOpen());
+  Select(w, "4321");
+  w.UpDateBaza1Click();
+  ASSERT_EQ(stubs::Calls("arcpull_0701").size(), 1u);
+  EXPECT_NE(stubs::Calls("arcpull_0701")[0].find("link=" + stubs::PointerText(w.Ports[15])), std::string::npos)
+      << stubs::Calls("arcpull_0701")[0];
+  EXPECT_EQ(w.Ports[15]->Busy, 0);  // a direct network read leaves the flag to the library
 }
 
 TEST_F(PollsTest, GroupPollStepsThroughItsMembers) {

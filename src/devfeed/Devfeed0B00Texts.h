@@ -1,0 +1,9 @@
+#pragma once
+// Texts of devfeed0B00, English / Russian / Ukrainian, for LangText.
+namespace devfeed0B00 {
+
+extern const char* const kTextRepetition[3];   // followed by a blank and the number
+extern const char* const kTextNoLibrary[3];    // a missing library or entry point
+extern const char* const kTextNoLibraryCaption[3];
+
+}  // namespace devfeed0B00

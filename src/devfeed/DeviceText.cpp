@@ -1,0 +1,17 @@
+#include "devfeed/DeviceText.h"
+
+#include "link/K47v4Records.h"
+#include "platform/TextUtil.h"
+
+namespace devfeed {
+
+std::string SanitizedDeviceText(const char* field, size_t size) {
+  std::string text = k47v4::FieldText(field, size);
+  for (char& c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = ' ';
+  }
+  return platform::Trim(text);
+}
+
+}  // namespace devfeed

@@ -1,0 +1,344 @@
+#include "devfeed/FDeviceinfo.h"
+
+#include <QLabel>
+#include <algorithm>
+
+#include "devfeed/Devfeed0B00Texts.h"
+#include "devfeed/HandlerGuard.h"
+#include "link/NewDevCom.h"
+#include "platform/IniFile.h"
+#include "platform/LibraryLoader.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+#include "registry/LangText.h"
+#include "registry/R80M_DataDevice.h"
+#include "registry/R80M_DataModule.h"
+#include "registry/RegistryFiles.h"
+
+namespace {
+
+// Runs a handler of this form; an exception ends the operation as failed.
+template <class F>
+void Guarded(TFDeviceinfo* form, const char* where, F&& fn) {
+  devfeed::GuardHandler("devfeed0B00", where, fn, [form] { form->Fail(); });
+}
+
+// A module count answer above 2 or below 0 is taken as 2.
+int ModuleCountOf(int answer) { return (answer > 2 || answer < 0) ? 2 : answer; }
+
+}  // namespace
+
+TFDeviceinfo::TFDeviceinfo() {
+  setObjectName("FDeviceinfo");
+  ZerEdeQZ_K47V41.SetMasterNetAddress(240);
+  ZerEdeQZ_K47V41.SetSlaveNetAddress(7);
+  ZerEdeQZ_K47V41.SetTimeOut(1000);
+  ZerEdeQZ_K47V41.SetTimePackage(1);
+  ZerEdeQZ_LK47V41.SetMasterNetAddress(240);
+  ZerEdeQZ_LK47V41.SetSlaveNetAddress(203);
+  ZerEdeQZ_LK47V41.SetTimeOut(2000);
+  ZerEdeQZ_LK47V41.SetTimePackage(1);
+  ZerEdeQZ_K47V41.NullByteEnabled = false;
+  ZerEdeQZ_LK47V41.NullByteEnabled = false;
+
+  auto safe = [this](const char* where, auto&& fn) { Guarded(this, where, fn); };
+  Timer1.OnTimer = [this, safe] { safe("Timer1", [this] { Timer1Timer(); }); };
+  TimerTrans.OnTimer = [this, safe] { safe("TimerTrans", [this] { NextIdentificationStep(); }); };
+  TimerDTR.OnTimer = [this, safe] { safe("TimerDTR", [this] { TimerDTRTimer(); }); };
+
+  ZerEdeQZ_K47V41.OnReceivedIDDevice = [this](SIDDevice* id) {
+    if (!busy_ || Walking || !id || IdentificationStep != 0) return;
+    TypeDevice = id->TypeDevice;
+    Version = id->VersionDevice;
+    IDDevice = id->IDDevice;
+    SerialDevice = id->SerialDevice;
+    Condition = id->ConditionDevice;
+    IdentificationStep = 1;
+    TimerTrans.SetEnabled(true);
+  };
+  ZerEdeQZ_K47V41.OnReceiveModuleCounter = [this](int32_t count) {
+    if (!busy_ || Walking || IdentificationStep != 1) return;
+    ModuleCount = ModuleCountOf(count);
+    IdentificationStep = 2;
+    TimerTrans.SetEnabled(true);
+  };
+  ZerEdeQZ_K47V41.OnRepetition = [this](int32_t c) { Repetition(c); };
+  ZerEdeQZ_LK47V41.OnRepetition = [this](int32_t c) { Repetition(c); };
+  // A walked entry: its identity and image address from the adapter's list,
+  // its module count from the information block of its image.
+  ZerEdeQZ_LK47V41.OnModuleInfoRAM = [this](SModuleInfoRAM* info) {
+    if (!busy_ || !Walking || !info) return;
+    TypeDevice = info->TypeDevice;
+    Version = info->VersionDevice;
+    IDDevice = info->IDDevice;
+    SerialDevice = info->SerialDevice;
+    Condition = info->ConditionDevice;
+    FlashBase = info->pFlash;
+    ZerEdeQZ_LK47V41.GetK47Info1(FlashBase);
+  };
+  ZerEdeQZ_LK47V41.OnReadInfo1 = [this](SF149_K47v4xx* info1) {
+    if (!busy_ || !Walking || !info1) return;
+    ModuleCount = ModuleCountOf(info1->ModuleCount);
+    ZerEdeQZ_LK47V41.Repetition = false;
+    Timer1.SetEnabled(true);
+  };
+}
+
+TFDeviceinfo::~TFDeviceinfo() = default;
+
+void TFDeviceinfo::Fail() {
+  if (!busy_) return;
+  ZerEdeQZ_K47V41.BreakTransmit();
+  ZerEdeQZ_LK47V41.BreakTransmit();
+  Report(Walking ? kResultWalkEnd : kResultError);
+}
+
+void TFDeviceinfo::Report(uint8_t code) {
+  busy_ = false;
+  for (platform::TTimer* t : {&Timer1, &TimerTrans, &TimerDTR}) t->SetEnabled(false);
+  DoneEvent(code);
+}
+
+void TFDeviceinfo::Repetition(int32_t counter) {
+  if (!busy_) return;
+  if (Request && Request->StatusLabel)
+    Request->StatusLabel->setText(QString::fromStdString(
+        std::string(LangText(devfeed0B00::kTextRepetition)) + " " + std::to_string(counter)));
+  if (counter >= kRepetitionLimit) {
+    // The device does not answer: stop asking and say so, instead of leaving
+    // the dialog waiting for ever. A walk reports its end.
+    ZerEdeQZ_K47V41.BreakTransmit();
+    ZerEdeQZ_LK47V41.BreakTransmit();
+    Report(Walking ? kResultWalkEnd : kResultError);
+  }
+}
+
+void TFDeviceinfo::GetDeviceInfo(TDeviceInfoRequest* request, TDllResultEvent done) {
+  if (busy_) {
+    done(kResultError);  // one operation at a time; the running one goes on
+    return;
+  }
+  Request = request;
+  DoneEvent = done;
+  busy_ = true;
+  if (!Request) {
+    Report(kResultError);
+    return;
+  }
+  SetLangTextLanguage(Request->Language);
+  if (Request->ThroughAdapter == 0) {
+    StartDirectIdentification();
+  } else {
+    WalkCount = Request->EntryCount;
+    StartAdapterWalk();
+  }
+}
+
+void TFDeviceinfo::StartDirectIdentification() {
+  Walking = false;
+  TZerEdeQZ* source = Request->Protocol;
+  TNewDevCom* port = source ? source->GetDeviceComm() : nullptr;
+  if (!port) {
+    Report(kResultError);
+    return;
+  }
+  auto& p = ZerEdeQZ_K47V41;
+  p.SetDeviceComm(port);
+  p.Receiving_back = source->Receiving_back;
+  p.SetSlaveNetAddress(source->GetSlaveNetAddress());
+  p.SetMasterNetAddress(source->GetMasterNetAddress());
+  p.WorkType = static_cast<TWorkType>(Request->WorkType);
+  port->SetBaudValue(Request->BaudValue);
+  // Without a time-out an unanswered request would wait for ever.
+  p.SetTimeOut(Request->ReadDataTimeOut > 0 ? Request->ReadDataTimeOut : 1000);
+  p.BreakTransmit();
+  p.OnReceiveExecuted = [](int16_t, char*) {};
+  p.Repetition = true;
+  p.SetRepetitionCounter(0);
+  IdentificationStep = 0;
+  TimerTrans.SetEnabled(true);
+}
+
+void TFDeviceinfo::NextIdentificationStep() {
+  TimerTrans.SetEnabled(false);
+  if (!busy_ || Walking) return;
+  switch (IdentificationStep) {
+    case 0: ZerEdeQZ_K47V41.GetDeviceID(); break;
+    case 1: ZerEdeQZ_K47V41.GetModuleCounter(TypeDevice); break;
+    case 2: Timer1.SetEnabled(true); break;
+    default: break;
+  }
+}
+
+void TFDeviceinfo::Timer1Timer() {
+  Timer1.SetEnabled(false);
+  if (!busy_) return;
+  WriteRegistryFiles();
+  if (!Walking) {
+    Report(kResultDone);
+    return;
+  }
+  ++WalkIndex;
+  if (WalkIndex < uint32_t(std::max(WalkCount, 0))) {
+    AskWalkEntry();
+  } else {
+    Report(kResultWalkEnd);
+  }
+}
+
+void TFDeviceinfo::WriteRegistryFiles() {
+  const TDeviceInfoRequest& r = *Request;
+  const std::string folder =
+      platform::JoinPath(r.BaseFolder, registry::DeviceFolderName(SerialDevice, IDDevice));
+  auto makeFolder = [](const std::string& path) {
+    if (!platform::DirectoryExists(path) && !platform::ForceDirectories(path))
+      platform::ShowMessageModeless("Cannot create " + path, "Error.");
+  };
+  makeFolder(folder);
+  const std::string id = std::to_string(IDDevice);
+  const std::string serial = std::to_string(SerialDevice);
+  auto connect = [&](platform::TIniFile& ini) {
+    ini.WriteBool(registry::kSectionDeviceConnect, "Modem", r.Modem != 0);
+    ini.WriteBool(registry::kSectionDeviceConnect, "IrDA", r.IrDA != 0);
+    ini.WriteString(registry::kSectionDeviceConnect, "TelephonNumber", r.TelephonNumber);
+    ini.WriteString(registry::kSectionDeviceConnect, "PortName", r.PortName);
+    ini.WriteInteger(registry::kSectionDeviceConnect, "PortNumber", r.PortNumber);
+    ini.WriteInteger(registry::kSectionDeviceConnect, "NetAddress", r.NetAddress);
+  };
+
+  platform::TIniFile device(platform::JoinPath(folder, registry::kDeviceFile));
+  connect(device);
+  device.WriteString(registry::kSectionDeviceInfo, "IDDevice", id);
+  device.WriteString(registry::kSectionDeviceInfo, "SerialDevice", serial);
+  device.WriteInteger(registry::kSectionDeviceConnect, "ReadDataTimeOut", r.ReadDataTimeOut);
+  if (Walking) device.WriteInteger(registry::kSectionDeviceInfo, "pFlash", FlashBase);
+  else device.WriteBool(registry::kSectionDeviceInfo, "Loger", false);
+  device.WriteInteger(registry::kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
+
+  for (int i = 0; i < ModuleCount; ++i) {
+    const std::string moduleFolder = platform::JoinPath(folder, registry::ModuleFolderName(i));
+    makeFolder(moduleFolder);
+    platform::TIniFile module(platform::JoinPath(moduleFolder, registry::kModuleFile));
+    connect(module);
+    module.WriteInteger(registry::kSectionDeviceInfo, "TypeDevice", TypeDevice);
+    module.WriteInteger(registry::kSectionDeviceInfo, "Version", Version);
+    module.WriteString(registry::kSectionDeviceInfo, "IDDevice", id);
+    module.WriteString(registry::kSectionDeviceInfo, "SerialDevice", serial);
+    module.WriteBool(registry::kSectionDeviceInfo, "Loger", Walking);
+    if (Walking) module.WriteInteger(registry::kSectionDeviceInfo, "pFlash", FlashBase);
+    module.WriteInteger(registry::kSectionModule, "ModuleNumber", i);
+    module.WriteInteger(registry::kSectionModule, "ModuleType", 255);
+  }
+}
+
+void TFDeviceinfo::StartAdapterWalk() {
+  Walking = true;
+  TZerEdeQZ* link = Request->AdapterLink;
+  TNewDevCom* port = link ? link->GetDeviceComm() : nullptr;
+  if (WalkCount <= 0 || !port) {
+    Report(kResultWalkEnd);
+    return;
+  }
+  auto& a = ZerEdeQZ_LK47V41;
+  a.SetDeviceComm(port);
+  a.Receiving_back = link->Receiving_back;
+  a.SetSlaveNetAddress(link->GetSlaveNetAddress());
+  a.SetMasterNetAddress(link->GetMasterNetAddress());
+  a.SetTimeOut(link->GetTimeOut() > 0 ? link->GetTimeOut() : 2000);
+  a.BreakTransmit();
+  a.Repetition = true;
+  a.NullByteEnabled = false;
+  a.SetRepetitionCounter(0);
+  WalkIndex = 0;
+  AskWalkEntry();
+}
+
+void TFDeviceinfo::AskWalkEntry() {
+  ZerEdeQZ_LK47V41.Repetition = true;
+  ZerEdeQZ_LK47V41.GetModuleInfoRAM(uint8_t(WalkIndex));
+}
+
+void TFDeviceinfo::UpDadaBaza(TR80M_DataDevice* device, TDllResultEvent done) {
+  if (busy_) {
+    done(kResultError);
+    return;
+  }
+  Device = device;
+  HandOverCount = 0;
+  HandOverResult = kResultDone;
+  DoneEvent = done;
+  busy_ = true;
+  if (!Device) {
+    Report(kResultError);
+    return;
+  }
+  SetLangTextLanguage(Device->Language);
+  HandOver();
+}
+
+void TFDeviceinfo::HandOver() {
+  if (HandOverCount == 0) {
+    if (Device->AllModulesCounter > 0 && Device->Modules[0]) Device->Modules[0]->DevCom = Device->DevCom;
+    CallUpdateLibrary();
+    return;
+  }
+  if (!DoneEvent.Assigned()) {
+    busy_ = false;
+    return;
+  }
+  // Dropping DTR ends the call of a modem line and resets an adapter; the
+  // pulse runs on a timer so nothing waits in the meantime.
+  if (Device->DevCom) {
+    Device->DevCom->SetDTR(false);
+    TimerDTR.SetEnabled(true);
+  } else {
+    Report(HandOverResult);
+  }
+}
+
+void TFDeviceinfo::TimerDTRTimer() {
+  TimerDTR.SetEnabled(false);
+  if (!busy_) return;
+  if (Device->DevCom) Device->DevCom->SetDTR(true);
+  Report(HandOverResult);
+}
+
+void TFDeviceinfo::CallUpdateLibrary() {
+  const std::string path = LibraryPath(Device->LibFolder, Devfeed0B01LibraryName());
+  platform::TLibHandle handle = platform::LoadLibrary(path);
+  void* proc = handle ? platform::GetProcAddress(handle, entry::UpDadaBaza) : nullptr;
+  if (!proc) {
+    platform::ShowMessageModeless(std::string(LangText(devfeed0B00::kTextNoLibrary)) + "\n" + path,
+                                  LangText(devfeed0B00::kTextNoLibraryCaption));
+    Report(kResultError);
+    return;
+  }
+  reinterpret_cast<TUpDadaBazaProc>(proc)(Device, TDllResultEvent{&UpdateDoneProc, this},
+                                          TDllResultEvent{&UpdateFailedProc, this});
+}
+
+void TFDeviceinfo::UpdateDoneProc(void* form, uint8_t code) {
+  auto* self = static_cast<TFDeviceinfo*>(form);
+  Guarded(self, "UpdateDone", [&] { self->UpdateDone(code); });
+}
+
+void TFDeviceinfo::UpdateFailedProc(void* form, uint8_t code) {
+  auto* self = static_cast<TFDeviceinfo*>(form);
+  Guarded(self, "UpdateFailed", [&] { self->UpdateFailed(code); });
+}
+
+void TFDeviceinfo::UpdateDone(uint8_t) {
+  if (!busy_ || HandOverCount != 0) return;
+  HandOverCount = 1;
+  HandOverResult = kResultDone;
+  HandOver();
+}
+
+void TFDeviceinfo::UpdateFailed(uint8_t) {
+  if (!busy_ || HandOverCount != 0) return;
+  // Shown without waiting: an unattended caller must not stop here.
+  platform::ShowMessageModeless("Error", "Error");
+  HandOverCount = 1;
+  HandOverResult = kResultError;
+  HandOver();
+}

@@ -1,0 +1,110 @@
+#pragma once
+// The hidden form of devfeed0B01: it updates the archive tables of a K47 V4
+// corrector over the caller's link. The update is a chain of protocol events
+// and short timers, all on the main thread: identity check, log pointers,
+// the current data of each module, then each enabled log from the record
+// after the last one stored. Every update that starts ends in exactly one
+// callback: `done` with 0, or `error` with 1 (wrong instrument, the link gave
+// up, a device record it cannot serve, a table it could not write).
+#include <QObject>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "components/DateTimeQZ.h"
+#include "components/VQCustomTable.h"
+#include "devfeed/AppendRule0B01.h"
+#include "link/K47v4CurrentData.h"
+#include "link/K47v4LogRing.h"
+#include "link/ZerEdeQZ_K47V4.h"
+#include "platform/Timer.h"
+#include "registry/LibraryContracts.h"
+
+class TR80M_DataDevice;
+
+class TFK47_0B01_UpDateBaza : public QObject {
+ public:
+  TFK47_0B01_UpDateBaza();
+  ~TFK47_0B01_UpDateBaza() override;
+
+  // The protocol gives up after this many repetitions within one update.
+  static constexpr int kRepetitionLimit = 120;
+
+  // --- components ---
+  platform::TTimer BeginEndArhivesTimer{10, false};
+  platform::TTimer ConvertError{1, false};
+  platform::TTimer TimerConvertCurrent{10, false};
+  platform::TTimer BeginReadCurrent{10, false};
+  TDateTimeQZ DateTimeQZ1;
+  TVQCustomTable VQTable1;  // module 0's tables, and the alarm and edit tables of module 1
+  TVQCustomTable VQTable2;  // module 1's hour, day, month and day-error tables
+  TZerEdeQZ_K47V4 ZerEdeQZ_K47V41;
+
+  // --- state of the update ---
+  TR80M_DataDevice* Device = nullptr;
+  TDllResultEvent DoneEvent;
+  TDllResultEvent ErrorEvent;
+  int ArchiveState = 0;  // 0 none yet, 1..8 the log started last, 100 finished
+  uint32_t RunningNumber = 0;
+  uint32_t LogModule = 0;
+  SLOGinFlash_K47v4xx LogPointers{};
+  int CurrentModule = 0;
+  std::array<SCurrentData, 2> CurrentBlocks{};
+  // True from the start of an update until its one callback.
+  bool Running() const { return running_; }
+  // The first table that could not be opened in this update (empty: none).
+  const std::string& TableFault() const { return tableFault_; }
+
+  // The entry point's work: store the caller's record and callbacks, create
+  // the missing tables and start the exchange.
+  void UpDadaBaza(TR80M_DataDevice* device, TDllResultEvent done, TDllResultEvent error);
+  // The module tables of the device; false for a module count other than 1
+  // or 2 (nothing is created).
+  bool CreateMissingTables();
+  void StartExchange();
+
+  // --- handlers ---
+  void ZerEdeQZ_K47V41Repetition(int32_t counter);
+  void ZerEdeQZ_K47V41ReceivedIDDevice(SIDDevice* id);
+  void ZerEdeQZ_K47V41ReadLOGinFlash(SLOGinFlash_K47v4xx* block);
+  void BeginReadCurrentTimer();
+  void ZerEdeQZ_K47V41CurrentData(SCurrentData* block);
+  void TimerConvertCurrentTimer();
+  void BeginEndArhivesTimerTimer();
+  void NextArchiveStep();
+  void ConvertErrorTimer();
+  // A chunk of log records and the end of a log.
+  void LogRecords(int count, const uint8_t* records);
+  void LogEnd(bool editLog);
+  // Ends the update (once): timers and protocol stopped, then `done` with 0
+  // or `error` with 1. Later events of the same update are ignored.
+  void Finish(bool ok);
+
+ private:
+  struct TLogStep {
+    int state;
+    k47v4::LogKind kind;
+    unsigned module;
+  };
+  static const TLogStep kLogSteps[8];
+
+  bool LogEnabled(const TLogStep& step) const;
+  void StartLog(const TLogStep& step);
+  void CallReader(const TLogStep& step, uint32_t after, int count);
+  void AppendLogRecord(const uint8_t* record);
+  void NoteTableFault(const std::string& folder, const char* table);
+  void ShowStatus(const std::string& text);
+  std::string ModuleFolder(int module) const;
+  int ModuleCount() const;
+  void BindEvents();
+
+  bool running_ = false;
+  std::string tableFault_;
+  // The log being read: its step, plan and target tables.
+  TLogStep log_{};
+  ArchiveTables0B01::TAppendPlan plan_{};
+  bool target_[2] = {false, false};  // module tables that still take rows
+  bool repeatLog_ = false;
+  bool logFault_ = false;     // a target table failed during this log
+  uint32_t delivered_ = 0;    // records of this pass so far
+};

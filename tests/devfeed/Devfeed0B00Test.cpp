@@ -1,0 +1,282 @@
+// devfeed0B00: registry files of a directly identified corrector, the walk
+// over an adapter's list, and the hand-over to devfeed0B01 with its DTR
+// pulse and its failure passed on.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cstdlib>
+#include <fstream>
+
+#include "devfeed/ArchiveTableStore0B01.h"
+#include "devfeed/UpdateFixture.h"
+#include "link/LinkTestSupport.h"
+#include "link/VQRS232_Modem.h"
+#include "link/ZerEdeQZ.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+#include "registry/RegistryFiles.h"
+#include "sim/ModemLines.h"
+#include "support/DialogRecorder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace devfeedtest;
+using Calls = std::vector<std::pair<int, int>>;
+
+TGetDeviceInfoProc GetDeviceInfo() {
+  return reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(BinFolder(), "devfeed0B00", entry::GetDeviceInfo));
+}
+TUpDadaBazaProc HandOverEntry() {
+  return reinterpret_cast<TUpDadaBazaProc>(EntryPoint(BinFolder(), "devfeed0B00", entry::UpDadaBaza));
+}
+
+// The key=value lines of a section, in file order.
+std::vector<std::string> Section(const std::string& file, const std::string& section) {
+  return platform::TIniFile(file).ReadSectionValues(section);
+}
+
+struct Identification : ::testing::Test {
+  linktest::ScaledTime scale{0.2};
+  testsupport::TempDir base;
+  TNewDevCom link;
+  TZerEdeQZ dialogProtocol;  // the new-connection dialog's protocol component
+  std::unique_ptr<sim::PtyDevice> pty;
+  TDeviceInfoRequest request;
+  QLabel status;
+  Callbacks callbacks;
+
+  Identification() { testsupport::DialogRecorder::Instance().Clear(); }
+  ~Identification() override { link.SetOpen(false); }
+
+  void Connect(std::shared_ptr<sim::InstrumentModel> model) {
+    link.SetOpen(false);
+    pty = std::make_unique<sim::PtyDevice>(std::move(model));
+    link.SetCommNet(pty->Path());
+    link.SetOpen(true);
+    ASSERT_TRUE(link.GetOpen());
+  }
+  void FillRequest(uint8_t address) {
+    dialogProtocol.SetDeviceComm(&link);
+    dialogProtocol.SetSlaveNetAddress(address);
+    request.Protocol = &dialogProtocol;
+    request.BaseFolder = base.Path();
+    request.StatusLabel = &status;
+    request.Language = 1;
+    request.Modem = 1;
+    request.IrDA = 0;
+    request.TelephonNumber = "0441234567";
+    request.PortName = "/dev/ttyS3";
+    request.NetAddress = address;
+    request.PortNumber = 3;
+    request.WorkType = wtNet9600;
+    request.BaudValue = 9600;
+    request.ReadDataTimeOut = 2000;
+  }
+  bool Run() {
+    GetDeviceInfo()(&request, callbacks.DonePair(), callbacks.ErrorPair());
+    const bool called = QTest::qWaitFor([&] { return !callbacks.calls.empty(); }, 20000);
+    QTest::qWait(20);
+    return called;
+  }
+};
+
+TEST_F(Identification, DirectCorrectorGetsItsFolderAndRegistryFiles) {
+  struct Case {
+    const char* what;
+    uint16_t type;
+    int8_t answer;  // the module count the instrument answers
+    int modules;    // module folders written
+  };
+  for (const Case& c : {Case{"two modules", 0x0B01, 2, 2}, Case{"count above two", 0x0B01, 5, 2},
+                        Case{"type without modules", 0x0701, 1, 0}}) {
+    SCOPED_TRACE(c.what);
+    auto model = sim::MakeModel(c.type, 9);
+    model->SerialDevice = 123;
+    model->IDDevice = 456;
+    model->ModuleCount = c.answer;
+    model->VersionDevice = 412;
+    Connect(std::move(model));
+    FillRequest(9);
+    callbacks.calls.clear();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(callbacks.calls, (Calls{{0, 0}}));
+
+    const std::string folder = platform::JoinPath(base.Path(), "123&456");
+    const std::string deviceFile = platform::JoinPath(folder, "DeviceReestr.ini");
+    EXPECT_EQ(Section(deviceFile, "DeviceConnect"),
+              (std::vector<std::string>{"Modem=1", "IrDA=0", "TelephonNumber=0441234567",
+                                        "PortName=/dev/ttyS3", "PortNumber=3", "NetAddress=9",
+                                        "ReadDataTimeOut=2000"}));
+    EXPECT_EQ(Section(deviceFile, "DeviceInfo"),
+              (std::vector<std::string>{"IDDevice=456", "SerialDevice=123", "Loger=0",
+                                        "AllModulesCounter=" + std::to_string(c.modules)}));
+    for (int i = 0; i < 3; ++i) {
+      const std::string moduleFolder = platform::JoinPath(folder, "#" + std::to_string(i));
+      ASSERT_EQ(platform::DirectoryExists(moduleFolder), i < c.modules) << i;
+      if (i >= c.modules) continue;
+      const std::string moduleFile = platform::JoinPath(moduleFolder, "ModuleReestr.ini");
+      EXPECT_EQ(Section(moduleFile, "DeviceConnect"),
+                (std::vector<std::string>{"Modem=1", "IrDA=0", "TelephonNumber=0441234567",
+                                          "PortName=/dev/ttyS3", "PortNumber=3", "NetAddress=9"}));
+      EXPECT_EQ(Section(moduleFile, "DeviceInfo"),
+                (std::vector<std::string>{"TypeDevice=" + std::to_string(c.type), "Version=412",
+                                          "IDDevice=456", "SerialDevice=123", "Loger=0"}));
+      EXPECT_EQ(Section(moduleFile, "Module"),
+                (std::vector<std::string>{"ModuleNumber=" + std::to_string(i), "ModuleType=255"}));
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
+  }
+}
+
+TEST_F(Identification, SilentDeviceEndsWithAFailureNotAWaitForEver) {
+  linktest::ScaledTime fast{0.005};
+  Connect(sim::MakeModel(0x0B01, 9));
+  FillRequest(9);
+  pty->Slave().InjectFault(sim::Fault::Drop(100000));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 1}}));
+  EXPECT_EQ(status.text().toStdString(), "Автоповтор  120");
+  EXPECT_FALSE(platform::DirectoryExists(platform::JoinPath(base.Path(), "1&1")));
+}
+
+TEST_F(Identification, AdapterWalkRegistersEachEntryAndEndsWithTen) {
+  // Nothing to walk.
+  request.ThroughAdapter = 1;
+  request.EntryCount = 0;
+  request.BaseFolder = base.Path();
+  GetDeviceInfo()(&request, callbacks.DonePair(), callbacks.ErrorPair());
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+  callbacks.calls.clear();
+
+  // Two correctors held by an adapter: one with two modules, one with one.
+  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+  sim::K47v4Archive one = sim::SmallWrappedArchive(5), two = sim::SmallWrappedArchive(6);
+  one.deviceInfo[0].SerialDevice = 501;
+  one.deviceInfo[0].IDDevice = 61;
+  two.deviceInfo[0].SerialDevice = 502;
+  two.deviceInfo[0].IDDevice = 62;
+  two.info1.ModuleCount = 1;
+  adapter->AddModule(sim::ModuleInfoOf(one, 0x10000, 4), &one);
+  adapter->AddModule(sim::ModuleInfoOf(two, 0x40000, 6), &two);
+  Connect(adapter);
+  TZerEdeQZ adapterLink;
+  adapterLink.SetDeviceComm(&link);
+  adapterLink.SetSlaveNetAddress(203);
+  FillRequest(203);
+  request.AdapterLink = &adapterLink;
+  request.ThroughAdapter = 1;
+  request.EntryCount = 2;
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+  struct Want {
+    const char* folder;
+    uint32_t pFlash;
+    int modules;
+  };
+  for (const Want& w : {Want{"501&61", 0x10000, 2}, Want{"502&62", 0x40000, 1}}) {
+    SCOPED_TRACE(w.folder);
+    const std::string folder = platform::JoinPath(base.Path(), w.folder);
+    platform::TIniFile device(platform::JoinPath(folder, "DeviceReestr.ini"));
+    EXPECT_EQ(device.ReadInteger("DeviceInfo", "pFlash", -1), int(w.pFlash));
+    EXPECT_EQ(device.ReadInteger("DeviceInfo", "AllModulesCounter", -1), w.modules);
+    EXPECT_FALSE(device.ValueExists("DeviceInfo", "Loger"));
+    for (int i = 0; i < w.modules; ++i) {
+      platform::TIniFile module(platform::JoinPath(folder, "#" + std::to_string(i) + "/ModuleReestr.ini"));
+      EXPECT_TRUE(module.ReadBool("DeviceInfo", "Loger", false));
+      EXPECT_EQ(module.ReadInteger("DeviceInfo", "pFlash", -1), int(w.pFlash));
+      EXPECT_EQ(module.ReadInteger("DeviceInfo", "TypeDevice", -1), 0x0B01);
+    }
+    EXPECT_FALSE(platform::DirectoryExists(platform::JoinPath(folder, "#" + std::to_string(w.modules))));
+  }
+}
+
+// The hand-over: devfeed0B00 gives module 0 the port, runs devfeed0B01 and,
+// when it has reported, drops DTR for half a second and reports.
+struct HandOver : UpdateFixture {
+  linktest::ScaledTime scale{0.2};
+  std::shared_ptr<sim::ModemLines> lines = std::make_shared<sim::ModemLines>();
+  testsupport::TempDir stubControl;
+
+  HandOver() { link.GetPort()->SetBackend(std::make_unique<sim::ScriptedLinesBackend>(lines)); }
+  ~HandOver() override { unsetenv("SUITE_STUB_DIR"); }
+
+  // Runs the hand-over; true when the pulse went off and on before the report.
+  bool RunHandOver(uint32_t* pulseMs = nullptr) {
+    link.SetDTR(true);
+    callbacks.calls.clear();
+    HandOverEntry()(device.get(), callbacks.DonePair(), TDllResultEvent{});
+    if (!QTest::qWaitFor([&] { return !lines->Dtr() || !callbacks.calls.empty(); }, 30000)) return false;
+    const uint32_t off = platform::GetTickCount();
+    const bool wentOff = !lines->Dtr() && callbacks.calls.empty();
+    if (!QTest::qWaitFor([&] { return !callbacks.calls.empty(); }, 10000)) return false;
+    if (pulseMs) *pulseMs = platform::GetTickCount() - off;
+    QTest::qWait(20);
+    return wentOff && lines->Dtr();
+  }
+};
+
+TEST_F(HandOver, RealUpdateThenOnePulseThenDone) {
+  sim::K47v4Archive archive = sim::SmallWrappedArchive();
+  Connect(archive);
+  MakeDevice(1, archive.deviceInfo[0].SerialDevice, archive.deviceInfo[0].IDDevice);
+  uint32_t pulse = 0;
+  ASSERT_TRUE(RunHandOver(&pulse));
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 0}}));
+  EXPECT_GE(pulse + 5, uint32_t(platform::ScaledInterval(500)));
+  EXPECT_EQ(device->Modules[0]->DevCom, &link);
+  EXPECT_EQ(TableRows(0, ArchiveTables0B01::TTable0B01::Hour),
+            ExpectedRows(k47v4::LogKind::Hour, archive.hours, 0));
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+}
+
+TEST_F(HandOver, FailureIsPassedOnAfterThePulse) {
+  sim::K47v4Archive archive = sim::SmallWrappedArchive();
+  Connect(archive);
+  MakeDevice(1, archive.deviceInfo[0].SerialDevice + 1, archive.deviceInfo[0].IDDevice);
+  ASSERT_TRUE(RunHandOver());
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 1}}));
+  const auto& boxes = testsupport::DialogRecorder::Instance().Requests();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].kind, platform::dkMessageModeless);
+  EXPECT_EQ(boxes[0].text, "Error");
+  EXPECT_EQ(boxes[0].caption, "Error");
+}
+
+TEST_F(HandOver, ExactlyOneCallIntoTheUpdateLibrary) {
+#ifndef SUITE_STUB_LIB_DIR
+  GTEST_SKIP() << "no stand-in libraries in this build";
+#else
+  sim::K47v4Archive archive = sim::SmallWrappedArchive();
+  Connect(archive);
+  MakeDevice(1, 1, 1);
+  device->LibFolder = SUITE_STUB_LIB_DIR;
+  setenv("SUITE_STUB_DIR", stubControl.Path().c_str(), 1);
+  ASSERT_TRUE(RunHandOver());
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 0}}));
+  std::ifstream calls(stubControl.File("devfeed0B01.calls"));
+  int lines = 0;
+  for (std::string line; std::getline(calls, line);) ++lines;
+  EXPECT_EQ(lines, 1);
+#endif
+}
+
+TEST_F(HandOver, MissingUpdateLibraryIsReportedWithoutWaiting) {
+  testsupport::TempDir empty;
+  Connect(sim::SmallWrappedArchive());
+  MakeDevice(1, 1, 1);
+  device->LibFolder = empty.Path();
+  callbacks.calls.clear();
+  HandOverEntry()(device.get(), callbacks.DonePair(), TDllResultEvent{});
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 1}}));
+  QTest::qWait(20);  // a box that does not wait is shown from the event loop
+  const auto& boxes = testsupport::DialogRecorder::Instance().Requests();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].kind, platform::dkMessageModeless);
+  EXPECT_EQ(boxes[0].text, "Not library is found\n" + LibraryPath(empty.Path(), "devfeed0B01"));
+  EXPECT_EQ(boxes[0].caption, "Error ");
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// devfeed0B01 against a simulated K47 V4 corrector on a pseudo-terminal:
+// what lands in the tables, incremental appends, the identity check, the
+// repetition limit and the paths that must still end in one callback.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <algorithm>
+#include <optional>
+#include <cstring>
+
+#include "devfeed/ArchiveTableStore0B01.h"
+#include "devfeed/UpdateFixture.h"
+#include "link/LinkTestSupport.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "registry/RegistryFiles.h"
+#include "support/DialogRecorder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using namespace devfeedtest;
+using ArchiveTables0B01::TTable0B01;
+using k47v4::LogKind;
+
+constexpr uint32_t kSerial = 40123;
+constexpr uint32_t kId = 777;
+
+sim::K47v4Archive CorrectorArchive() {
+  sim::K47v4Archive a = sim::SmallWrappedArchive();
+  for (auto& info : a.deviceInfo) {
+    info.SerialDevice = kSerial;
+    info.IDDevice = kId;
+  }
+  // The day-error log is read with the day log's counter, as the device
+  // writes one record of each per day.
+  EXPECT_EQ(a.dayErrors.Counter(), a.days.Counter());
+  return a;
+}
+
+void SetWorkingTime(sim::K47v4Archive& a, uint32_t value) {
+  // The working-time counter lies at block offset 546, RAM 588.
+  std::memcpy(a.configuration.data() + (k47v4::cd::WorkingTime - 542), &value, 4);
+}
+
+// A corrector that falls silent after answering `answered` flash reads.
+struct StallingCorrector : sim::K47v4CorrectorModel {
+  StallingCorrector(sim::K47v4Archive a, int answered)
+      : K47v4CorrectorModel(std::move(a), 5), left(answered) {}
+  std::optional<sim::Reply> Handle(const sim::Request& r) override {
+    if (r.code == 0x31 && left-- <= 0) return sim::Reply::None();
+    return K47v4CorrectorModel::Handle(r);
+  }
+  int left;
+};
+
+struct Devfeed0B01Update : UpdateFixture {
+  linktest::ScaledTime scale{0.2};
+  sim::K47v4Archive archive = CorrectorArchive();
+
+  void ExpectTablesHold(const sim::K47v4Archive& a, int modules) {
+    for (int m = 0; m < modules; ++m) {
+      SCOPED_TRACE("module " + std::to_string(m));
+      EXPECT_EQ(TableRows(m, TTable0B01::Hour), ExpectedRows(LogKind::Hour, a.hours, m));
+      EXPECT_EQ(TableRows(m, TTable0B01::Day), ExpectedRows(LogKind::Day, a.days, m));
+      EXPECT_EQ(TableRows(m, TTable0B01::Month), ExpectedRows(LogKind::Month, a.months, m));
+      EXPECT_EQ(TableRows(m, TTable0B01::DayErr),
+                ExpectedRows(LogKind::DayErr, a.dayErrors, m, 0, a.days.Counter()));
+      EXPECT_EQ(TableRows(m, TTable0B01::Error), ExpectedRows(LogKind::Error, a.alarms[size_t(m)], m));
+      EXPECT_EQ(TableRows(m, TTable0B01::Edit), ExpectedRows(LogKind::Edit, a.edits[size_t(m)], m));
+    }
+  }
+};
+
+TEST_F(Devfeed0B01Update, FirstUpdateFillsEveryTableOfBothModules) {
+  SetWorkingTime(archive, 5000);
+  Connect(archive);
+  MakeDevice(2, kSerial, kId);
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  EXPECT_EQ(status.text().toStdString(), "OK");
+  ExpectTablesHold(archive, 2);
+
+  // Field by field for one hour row of module 1: the device's bytes behind
+  // the device's record number.
+  const auto rows = TableRows(1, TTable0B01::Hour);
+  ASSERT_FALSE(rows.empty());
+  const auto& rec = archive.hours.records.back();
+  uint32_t number, date, vk;
+  uint16_t crc;
+  std::memcpy(&number, rows.back().data(), 4);
+  std::memcpy(&date, rows.back().data() + 4, 4);
+  std::memcpy(&vk, rows.back().data() + 8, 4);
+  std::memcpy(&crc, rows.back().data() + 36, 2);
+  EXPECT_EQ(number, archive.hours.Counter());
+  EXPECT_EQ(date, rec.Date);
+  EXPECT_EQ(vk, rec.Module[1].Vk_Global);
+  EXPECT_EQ(crc, rec.Module[1].CRC);
+
+  // One Current row per module: the PC's clock, then the assembled block.
+  for (int m : {0, 1}) {
+    const auto current = TableRows(m, TTable0B01::Current);
+    ASSERT_EQ(current.size(), 1u);
+    const SCurrentData want = archive.ExpectedCurrentData(m);
+    EXPECT_EQ(std::memcmp(current[0].data() + 20, &want, sizeof want), 0);
+    EXPECT_EQ(ArchiveTables0B01::WorkingTime(current[0].data() + 20), 5000u);
+  }
+  platform::TIniFile ini(platform::JoinPath(deviceFolder, registry::kDeviceFile));
+  EXPECT_EQ(ini.ReadString("DeviceInfo", "NameFirm", ""), "ООО «Теплогаз», котельная №3");
+  EXPECT_EQ(ini.ReadString("DeviceInfo", "UserDateRead", "").size(), 17u);
+  // Both modules' types come from module 0's block.
+  const SCurrentData first = archive.ExpectedCurrentData(0);
+  for (int m : {0, 1}) {
+    platform::TIniFile module(platform::JoinPath(ModuleFolder(m), registry::kModuleFile));
+    EXPECT_EQ(module.ReadInteger("Module", "ModuleType", -1),
+              reinterpret_cast<const uint8_t*>(&first)[450 + 40 * m]);
+  }
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+}
+
+TEST_F(Devfeed0B01Update, NextUpdatesAppendOnlyWhatIsNew) {
+  SetWorkingTime(archive, 5000);
+  Connect(archive);
+  MakeDevice(2, kSerial, kId);
+  ASSERT_TRUE(RunUpdate());
+
+  // Nothing new: every table stays as it is (the Current rows too).
+  Connect(archive);
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  ExpectTablesHold(archive, 2);
+  EXPECT_EQ(TableRows(0, TTable0B01::Current).size(), 1u);
+  const auto before = TableRows(0, TTable0B01::Hour).size();
+
+  // Later: hours, days and alarms are new.
+  sim::K47v4Archive later = archive;
+  Grow(later, 30, 2, 3);
+  SetWorkingTime(later, 9000);
+  Connect(later);
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  const auto hours = TableRows(0, TTable0B01::Hour);
+  ASSERT_EQ(hours.size(), before + 30);
+  // Old rows untouched, then the new ones numbered on.
+  EXPECT_EQ(Rows(hours.begin() + long(before), hours.end()),
+            ExpectedRows(LogKind::Hour, later.hours, 0, archive.hours.Counter()));
+  EXPECT_EQ(TableRows(1, TTable0B01::Error).back(),
+            ExpectedRows(LogKind::Error, later.alarms[1], 1).back());
+  for (int m : {0, 1}) EXPECT_EQ(TableRows(m, TTable0B01::Current).size(), 2u);
+}
+
+TEST_F(Devfeed0B01Update, RestartedCounterStoresTheNewRecords) {
+  Connect(archive);
+  MakeDevice(1, kSerial, kId);
+  ASSERT_TRUE(RunUpdate());
+  const auto old = TableRows(0, TTable0B01::Hour);
+
+  // The electronics were reset: the counters start again.
+  sim::K47v4Archive reset = archive;
+  reset.hours.first = 0;
+  reset.hours.records.resize(6);
+  for (auto& r : reset.hours.records) r.Date += 400000;
+  Connect(reset);
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  const auto hours = TableRows(0, TTable0B01::Hour);
+  ASSERT_EQ(hours.size(), old.size() + 6);
+  EXPECT_EQ(Rows(hours.begin() + long(old.size()), hours.end()), ExpectedRows(LogKind::Hour, reset.hours, 0));
+  EXPECT_EQ(ArchiveTables0B01::RowNumber(hours.back().data()), 6u);
+}
+
+TEST_F(Devfeed0B01Update, ModuleCurrentDataIsJudgedOnItsOwn) {
+  SetWorkingTime(archive, 5000);
+  Connect(archive);
+  MakeDevice(2, kSerial, kId);
+  // Module 0 already holds a newer block; module 1 holds none.
+  ASSERT_TRUE(ArchiveTables0B01::CreateMissingTables(*std::make_unique<TVQCustomTable>(),
+                                                     {ModuleFolder(0), ModuleFolder(1)}, 2, kSerial));
+  TVQCustomTable table;
+  ArchiveTables0B01::PrepareTable(table, kSerial);
+  SCurrentData newer{};
+  const uint32_t wt = 6000;
+  std::memcpy(reinterpret_cast<uint8_t*>(&newer) + 546, &wt, 4);
+  ASSERT_TRUE(ArchiveTables0B01::OpenTable(table, ModuleFolder(0), TTable0B01::Current));
+  ASSERT_TRUE(ArchiveTables0B01::AppendRow(table, ArchiveTables0B01::BuildCurrentRow(1, newer)));
+  table.SetActive(false);
+
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  EXPECT_EQ(TableRows(0, TTable0B01::Current).size(), 1u);
+  EXPECT_EQ(TableRows(1, TTable0B01::Current).size(), 1u);
+}
+
+TEST_F(Devfeed0B01Update, AnotherInstrumentIsRefusedAndNothingIsWritten) {
+  for (auto [serial, id] : {std::pair{kSerial + 1, kId}, std::pair{kSerial, kId + 1}}) {
+    SCOPED_TRACE(std::to_string(serial) + "&" + std::to_string(id));
+    Connect(archive);
+    MakeDevice(1, serial, id);
+    ASSERT_TRUE(RunUpdate());
+    ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_TRUE(TableRows(0, TTable0B01::Hour).empty());
+    EXPECT_TRUE(TableRows(0, TTable0B01::Current).empty());
+    platform::TIniFile ini(platform::JoinPath(deviceFolder, registry::kDeviceFile));
+    EXPECT_EQ(ini.ReadString("DeviceInfo", "NameFirm", "none"), "none");
+    // After the identification nothing more was asked.
+    EXPECT_EQ(Slave().Frames(sim::LogEntry::kFromMaster).size(), 1u);
+  }
+}
+
+TEST_F(Devfeed0B01Update, StallMidLogEndsAtTheLimitAndTheNextUpdateContinues) {
+  linktest::ScaledTime fast{0.005};
+  // The pointer block and five hour records come, then the line goes dead.
+  Connect(std::make_shared<StallingCorrector>(archive, 6));
+  MakeDevice(1, kSerial, kId);
+  device->ReadInfo = 0;
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+  const std::string text = status.text().toStdString();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '|'), 120);
+  const Rows all = ExpectedRows(LogKind::Hour, archive.hours, 0);
+  EXPECT_EQ(TableRows(0, TTable0B01::Hour), Rows(all.begin(), all.begin() + 5));
+
+  // The line is back: the next update continues after the last stored row.
+  Connect(archive);
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  ExpectTablesHold(archive, 1);
+}
+
+TEST_F(Devfeed0B01Update, RecordsItCannotServeStillGetOneCallback) {
+  struct Case {
+    const char* what;
+    int modules;
+    bool loger;
+  };
+  for (const Case& c : {Case{"no module", 0, false}, Case{"three modules", 3, false},
+                        Case{"held by a logger", 1, true}}) {
+    SCOPED_TRACE(c.what);
+    Connect(archive);
+    MakeDevice(1, kSerial, kId);
+    device->AllModulesCounter = c.modules;
+    device->Loger = c.loger;
+    ASSERT_TRUE(RunUpdate(5000));
+    EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(Slave().Frames(sim::LogEntry::kFromMaster).size(), 0u);
+    if (c.modules != 1) EXPECT_FALSE(ArchiveTables0B01::TableFilesPresent(ModuleFolder(0), "Current"));
+  }
+}
+
+TEST_F(Devfeed0B01Update, TableThatCannotBeOpenedIsReported) {
+  Connect(archive);
+  MakeDevice(2, kSerial, kId);
+  ASSERT_TRUE(ArchiveTables0B01::CreateMissingTables(*std::make_unique<TVQCustomTable>(),
+                                                     {ModuleFolder(0), ModuleFolder(1)}, 2, kSerial));
+  // Module 1's hour table is damaged.
+  testsupport::WriteFileBytes(TVQCustomTable::DescriptionPath(ModuleFolder(1), "Hour"), "garbage");
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_NE(status.text().toStdString().find(platform::JoinPath(ModuleFolder(1), "Hour")),
+            std::string::npos);
+  // Everything else was stored.
+  EXPECT_EQ(TableRows(0, TTable0B01::Hour), ExpectedRows(LogKind::Hour, archive.hours, 0));
+  EXPECT_EQ(TableRows(1, TTable0B01::Day), ExpectedRows(LogKind::Day, archive.days, 1));
+  EXPECT_EQ(TableRows(1, TTable0B01::Edit), ExpectedRows(LogKind::Edit, archive.edits[1], 1));
+
+  // Repaired (recreated empty): the next update fills module 1's hour table
+  // without giving module 0's any row twice.
+  std::remove(TVQCustomTable::DescriptionPath(ModuleFolder(1), "Hour").c_str());
+  std::remove(TVQCustomTable::DataPath(ModuleFolder(1), "Hour", ttVQBin).c_str());
+  Connect(archive);
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  ExpectTablesHold(archive, 2);
+}
+
+}  // namespace

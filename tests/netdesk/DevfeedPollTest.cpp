@@ -1,0 +1,215 @@
+// The main road end to end: a group poll in the real main window updates two
+// simulated K47 V4 correctors, one on a direct line and one behind the
+// simulated modem, through the real devfeed0B00 and devfeed0B01; a second
+// poll appends only the new records.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTest>
+#include <QTreeWidget>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "components/VQCustomTable.h"
+#include "devfeed/ArchiveTableStore0B01.h"
+#include "link/NewDevCom.h"
+#include "netdesk/DeskFixture.h"
+#include "netdesk/TFR80K47MMain.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "sim/FrameSlave.h"
+#include "sim/HayesModemSim.h"
+#include "sim/K47v4Models.h"
+#include "sim/Pty.h"
+#include "sim/PtyDevice.h"
+
+using netdesk::TFR80K47MMain;
+using ArchiveTables0B01::TTable0B01;
+using k47v4::LogKind;
+
+namespace netdesk_test {
+namespace {
+
+constexpr double kScale = 0.04;
+
+std::string BinFolder() {
+  // Test programs are built next to the bin folder of the libraries.
+  return platform::NormalPath(QCoreApplication::applicationDirPath().toStdString() + "/../bin");
+}
+
+sim::K47v4Archive Archive(uint32_t serial, uint32_t id, uint32_t seed) {
+  sim::K47v4Archive a = sim::SmallWrappedArchive(seed);
+  for (auto& info : a.deviceInfo) {
+    info.SerialDevice = serial;
+    info.IDDevice = id;
+  }
+  return a;
+}
+
+// New hours and alarms, written into the model's memory in place.
+void Grow(sim::K47v4Archive& a, sim::K47v4CorrectorModel& model, int hours) {
+  for (int i = 0; i < hours; ++i) {
+    auto r = a.hours.records.back();
+    r.Date += 3600;
+    r.Module[0].Vk_Global += 77;
+    a.hours.records.push_back(r);
+  }
+  auto alarm = a.alarms[0].records.back();
+  alarm.DATE += 60;
+  a.alarms[0].records.push_back(alarm);
+  std::lock_guard<std::recursive_mutex> lock(model.Mutex);
+  sim::LayOutCorrector(
+      a, model.Places(),
+      [&](uint32_t address, const void* data, size_t count) {
+        std::memcpy(model.Ram.data() + address, data, count);
+      },
+      [&](uint32_t address, const void* data, size_t count) {
+        model.Flash.Write(address, static_cast<const uint8_t*>(data), count);
+      });
+}
+
+template <class Record>
+std::vector<std::vector<uint8_t>> Expected(LogKind kind, const sim::K47v4Log<Record>& log, int module) {
+  std::vector<std::vector<uint8_t>> rows;
+  const auto records = log.After(0);
+  for (size_t i = 0; i < records.size(); ++i)
+    rows.push_back(ArchiveTables0B01::BuildLogRow(
+        kind, log.Counter() - uint32_t(records.size()) + uint32_t(i) + 1,
+        reinterpret_cast<const uint8_t*>(&records[i]), module));
+  return rows;
+}
+
+class DevfeedPollTest : public DeskFixture {
+ protected:
+  void SetUp() override {
+    DeskFixture::SetUp();
+    platform::SetTimeScale(kScale);
+    net_ = Path("net");
+    // Behind the modem: the corrector answers what comes through the call.
+    modemSlave_ = std::make_unique<sim::FrameSlave>(
+        [this](const uint8_t* data, size_t count) { modem_.Send(std::string(reinterpret_cast<const char*>(data), count)); });
+    modemSlave_->AddModel(remote_);
+    modemSlave_->SetEcho(true);
+    modem_.OnData = [this](const std::string& bytes) {
+      modemSlave_->Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
+    modem_.SetDialScript({"CONNECT 9600", 700});
+    modem_.Start();
+    direct_.Slave().SetEcho(true);
+  }
+  void TearDown() override {
+    QTest::qWait(100);
+    window_.reset();
+    modem_.Stop();
+    platform::SetTimeScale(1);
+    DeskFixture::TearDown();
+  }
+  void WriteCorrector(const std::string& serial, const std::string& id, bool modem, int port) {
+    DeviceSpec d;
+    d.Folder = serial + "&" + id;
+    d.Serial = serial;
+    d.Modem = modem;
+    d.PortNumber = port;
+    d.Phone = "555" + serial;
+    d.Modules = 2;
+    d.Extra = {{"IDDevice", id}};
+    WriteDevice(net_, d);
+    platform::TIniFile ini(net_ + "/" + d.Folder + "/DeviceReestr.ini");
+    ini.WriteInteger("DeviceConnect", "NetAddress", 7);
+    ini.WriteInteger("DeviceConnect", "ReadDataTimeOut", 20000);
+  }
+  void GroupPoll() {
+    window_->CBGrups1->setEditText("G");
+    window_->TreeView1MouseDown(window_->TreeView1->topLevelItem(0));
+    ASSERT_EQ(window_->GroupMode, 1);
+    window_->UpDateBaza1Click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window_->GroupIndex >= window_->DeviceCount && !window_->TimerUpdataGrups.Enabled() &&
+                     window_->Ports[0]->Busy == 0 && window_->Ports[1]->Busy == 0; },
+        60000));
+    QTest::qWait(100);
+  }
+  std::vector<std::vector<uint8_t>> Rows(const std::string& folder, uint32_t serial, int module,
+                                         TTable0B01 table) {
+    TVQCustomTable component;
+    ArchiveTables0B01::PrepareTable(component, serial);
+    return ArchiveTables0B01::ReadRows(component, net_ + "/" + folder + "/#" + std::to_string(module + 1), table);
+  }
+
+  std::string net_;
+  sim::K47v4Archive localArchive_ = Archive(3101, 11, 3);
+  sim::K47v4Archive remoteArchive_ = Archive(3102, 12, 4);
+  std::shared_ptr<sim::K47v4CorrectorModel> local_ =
+      std::make_shared<sim::K47v4CorrectorModel>(localArchive_, 7);
+  std::shared_ptr<sim::K47v4CorrectorModel> remote_ =
+      std::make_shared<sim::K47v4CorrectorModel>(remoteArchive_, 7);
+  sim::PtyDevice direct_{local_};
+  sim::Pty modemPty_;
+  sim::HayesModemSim modem_{modemPty_.MasterFd(), nullptr};
+  std::unique_ptr<sim::FrameSlave> modemSlave_;
+  std::unique_ptr<TFR80K47MMain> window_;
+};
+
+TEST_F(DevfeedPollTest, GroupPollFillsBothCorrectorsAndTheNextAppendsOnlyNewRows) {
+  WriteCorrector("3101", "11", false, 1);
+  WriteCorrector("3102", "12", true, 0);
+  platform::TIniFile groups(net_ + "/ZazudID.ini");
+  for (const char* s : {"3101", "3102"}) groups.WriteString("G", s, "x");
+  WriteSettings(ProgramDir(), BinFolder(), net_, net_, 0,
+                {{"ConnectCOM1", "1"}, {"ConnectCOM1_Name", modemPty_.SlavePath()},
+                 {"ConnectCOM2", "1"}, {"ConnectCOM2_Name", direct_.Path()}});
+  window_ = std::make_unique<TFR80K47MMain>();
+  window_->FormShow();
+  ASSERT_TRUE(window_->Ports[0]->GetOpen());
+  ASSERT_TRUE(window_->Ports[1]->GetOpen());
+
+  GroupPoll();
+  EXPECT_EQ(modem_.DialedNumber(), "5553102");
+  struct Device {
+    const char* folder;
+    uint32_t serial;
+    const sim::K47v4Archive* archive;
+  };
+  for (const Device& d : {Device{"3101&11", 3101, &localArchive_}, Device{"3102&12", 3102, &remoteArchive_}}) {
+    SCOPED_TRACE(d.folder);
+    for (int m : {0, 1}) {
+      EXPECT_EQ(Rows(d.folder, d.serial, m, TTable0B01::Hour), Expected(LogKind::Hour, d.archive->hours, m));
+      EXPECT_EQ(Rows(d.folder, d.serial, m, TTable0B01::Day), Expected(LogKind::Day, d.archive->days, m));
+      EXPECT_EQ(Rows(d.folder, d.serial, m, TTable0B01::Error),
+                Expected(LogKind::Error, d.archive->alarms[size_t(m)], m));
+      EXPECT_EQ(Rows(d.folder, d.serial, m, TTable0B01::Current).size(), 1u);
+    }
+  }
+
+  // A while later: new hours and an alarm in both correctors; the call has ended.
+  std::map<std::string, size_t> before;
+  for (const Device& d : {Device{"3101&11", 3101, &localArchive_}, Device{"3102&12", 3102, &remoteArchive_}})
+    for (int m : {0, 1}) {
+      before[d.folder + std::to_string(m)] = Rows(d.folder, d.serial, m, TTable0B01::Hour).size();
+      before[std::string(d.folder) + "alarms"] = Rows(d.folder, d.serial, 0, TTable0B01::Error).size();
+    }
+  Grow(localArchive_, *local_, 3);
+  Grow(remoteArchive_, *remote_, 5);
+  modem_.DropCarrier();
+  QTest::qWait(200);
+  GroupPoll();
+  for (const auto& [d, added] : {std::pair{Device{"3101&11", 3101, &localArchive_}, 3},
+                                 std::pair{Device{"3102&12", 3102, &remoteArchive_}, 5}}) {
+    SCOPED_TRACE(d.folder);
+    for (int m : {0, 1}) {
+      const auto rows = Rows(d.folder, d.serial, m, TTable0B01::Hour);
+      ASSERT_EQ(rows.size(), before[d.folder + std::to_string(m)] + size_t(added));
+      const auto want = Expected(LogKind::Hour, d.archive->hours, m);
+      EXPECT_EQ(decltype(want)(rows.end() - added, rows.end()), decltype(want)(want.end() - added, want.end()));
+      EXPECT_EQ(Rows(d.folder, d.serial, m, TTable0B01::Current).size(), 1u);
+    }
+    // The one new alarm, after the rows the ring has meanwhile dropped.
+    const auto alarms = Rows(d.folder, d.serial, 0, TTable0B01::Error);
+    ASSERT_EQ(alarms.size(), before[std::string(d.folder) + "alarms"] + 1);
+    EXPECT_EQ(alarms.back(), Expected(LogKind::Error, d.archive->alarms[0], 0).back());
+  }
+}
+
+}  // namespace
+}  // namespace netdesk_test

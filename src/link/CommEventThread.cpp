@@ -94,7 +94,9 @@ void TCommEventThread::Execute() {
     // Never lowered: the component counts what it took only after taking it,
     // so a look in between sees a dip that is no news.
     if (now > lastArrived) {
-      events.Include(deChar);
+      // New bytes that the component has already taken (it read on while
+      // handling the last event) are no news: no event for an empty queue.
+      if (in > 0) events.Include(deChar);
       lastArrived = now;
     }
     if (notifyFd >= 0 && !lineWatch)

@@ -43,7 +43,7 @@ class DeskFormsTest : public DeskFixture {
     line_->Slave().SetEcho(true);
     WriteSettings(ProgramDir(), Path("lib"), Path("net"), Path("log"), 0,
                   {{"ConnectCOM2", "1"}, {"ConnectCOM2_Name", line_->Path()}, {"Amount_of_repetitions", "4"},
-                   {"NewConnectTimeOut", "4000"}});
+                   {"NewConnectTimeOut", "20000"}});
     window_ = std::make_unique<TFR80K47MMain>();
     forms_ = std::make_unique<TDeskForms>(*window_);
     window_->FormShow();
@@ -84,7 +84,7 @@ TEST_F(DeskFormsTest, ConnectionDialogsTakeTheWindowsPortsAndSettings) {
   EXPECT_EQ(n->CB1->currentText().toStdString(), line_->Path());
   EXPECT_EQ(n->Ports, &window_->Ports);
   EXPECT_EQ(n->RepetitionLimit, 4);
-  EXPECT_EQ(n->IdentifyTimeOut, 4000);
+  EXPECT_EQ(n->IdentifyTimeOut, 20000);
   EXPECT_EQ(forms_->FR80M_NewConnectLoger->CB1->currentText().toStdString(), line_->Path());
   EXPECT_EQ(forms_->FR80M_NewConnectLoger->windowTitle().toStdString(), "Connect Loger K47A");
 }

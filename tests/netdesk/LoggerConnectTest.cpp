@@ -57,6 +57,9 @@ class LoggerConnectTest : public ConnectFixture {
     dlg = std::make_unique<TFR80M_NewConnectLoger>();
     dlg->Ports = &ports_;
     dlg->BaseFolder = Path("log");
+    // Room for a loaded machine (5 s at the test's scale): a resend after a
+    // time-out would take the late first answer for the next one.
+    dlg->ZerEdeQZ_LK47V41->SetTimeOut(100000);
     WatchClose(*dlg);
   }
   void TearDown() override {

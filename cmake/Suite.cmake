@@ -58,5 +58,7 @@ function(suite_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SUITE_BIN_DIR=${SUITE_BIN_DIR}" TIMEOUT 120)
+    # One value per property: the discovery passes list items on one by one.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "SUITE_BIN_DIR=set:${SUITE_BIN_DIR}" TIMEOUT 120)
 endfunction()

@@ -70,10 +70,18 @@ void TNewDevComPas::SetOpen(bool v) {
     SetDTR(false);
     SetRTS(false);
     TransmitTimer->SetEnabled(false);
+    StopIrdaSequence();
     Port->CloseDevice();
     IrdaReady = false;
   } catch (...) {
   }
+}
+
+void TNewDevComPas::StopIrdaSequence() {
+  // A wake-up or receive test cut short by a close starts again from its
+  // first step next time, and the port's receive handler is given back.
+  if (IrdaStep == 10) Port->OnData = SavedOnData;
+  IrdaStep = 0;
 }
 
 // A closed port keeps the line off; a toggle that fails stores the opposite.

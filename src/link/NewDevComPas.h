@@ -110,6 +110,7 @@ class TNewDevComPas {
   void IrdaSequenceStep(bool test);
   void ReceiveTestChar();
   void SetTransmitTimer(int interval, bool on);
+  void StopIrdaSequence();
 
   std::unique_ptr<platform::TTimer> TransmitTimer;
   TimerJob timerJob_ = TimerJob::kTransmit;

@@ -13,6 +13,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -97,22 +98,23 @@ void TFR80K47MMain::BuildForm() {
 
   Panel2 = new QWidget(central);
   auto* bar = new QHBoxLayout(Panel2);
-  auto makeButton = [&](const char* name) {
+  auto makeButton = [&](const char* name, QStyle::StandardPixmap glyph) {
     auto* b = new QToolButton(Panel2);
     b->setObjectName(name);
     b->setFixedSize(40, 40);
-    b->setText(name + 2);
+    b->setIcon(style()->standardIcon(glyph));
+    b->setIconSize(QSize(28, 28));
     bar->addWidget(b);
     return b;
   };
-  SBNewConnect = makeButton("SBNewConnect");
-  SBUpDateBaza = makeButton("SBUpDateBaza");
-  SBBreak = makeButton("SBBreak");
-  SBView = makeButton("SBView");
-  SBLoger = makeButton("SBLoger");
-  SBSetup = makeButton("SBSetup");
-  SBPrint = makeButton("SBPrint");
-  SBGrups = makeButton("SBGrups");
+  SBNewConnect = makeButton("SBNewConnect", QStyle::SP_FileDialogNewFolder);
+  SBUpDateBaza = makeButton("SBUpDateBaza", QStyle::SP_BrowserReload);
+  SBBreak = makeButton("SBBreak", QStyle::SP_DialogSaveButton);
+  SBView = makeButton("SBView", QStyle::SP_FileDialogContentsView);
+  SBLoger = makeButton("SBLoger", QStyle::SP_DriveHDIcon);
+  SBSetup = makeButton("SBSetup", QStyle::SP_FileDialogDetailedView);
+  SBPrint = makeButton("SBPrint", QStyle::SP_FileIcon);
+  SBGrups = makeButton("SBGrups", QStyle::SP_DirIcon);
   CBGrups1 = new QComboBox(Panel2);
   CBGrups1->setEditable(true);
   CBGrups1->setInsertPolicy(QComboBox::NoInsert);

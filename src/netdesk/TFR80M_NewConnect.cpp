@@ -113,16 +113,9 @@ TFR80M_NewConnect::TFR80M_NewConnect(QWidget* parent)
 }
 
 TFR80M_NewConnect::~TFR80M_NewConnect() {
-  // The protocol component goes first: none of its events may reach a
-  // half-destroyed dialog.
+  // The link may be gone already (the window's links go before its child
+  // dialogs); the handlers it still holds check that the dialog lives.
   if (ZerEdeQZ6x6) ZerEdeQZ6x6->BreakTransmit();
-  if (Link) {
-    Link->OnAllReceive = nullptr;
-    Link->OnModemConnect = nullptr;
-    Link->OnModemDisconnect = nullptr;
-    Link->OnTransmitEnabled = nullptr;
-  }
-  ZerEdeQZ6x6.reset();
 }
 
 void TFR80M_NewConnect::FormShow() {
@@ -206,6 +199,15 @@ void TFR80M_NewConnect::Start() {
     return;
   }
 
+  long long typedAddress = 0;
+  const std::string addressText = EditDigital1->text().toStdString();
+  if (!ChBAutoSearch->isChecked() && !irda && !platform::ParseInt(addressText, &typedAddress)) {
+    // The class library's conversion message, before the port is taken.
+    Attention("'" + addressText + "' is not a valid integer value");
+    ReleaseSB1();
+    return;
+  }
+
   SetStatus(Tr(dlgtxt::FindDevice));
   p.SetDeviceComm(Link);
   p.NullByteEnabled = false;
@@ -242,10 +244,8 @@ void TFR80M_NewConnect::Start() {
     EditDigital1->setText("1");
   } else if (irda) {
     p.SetSlaveNetAddress(kIrdaAddress);
-  } else {
-    long long address = 0;
-    if (platform::ParseInt(EditDigital1->text().toStdString(), &address) && address >= 0 && address <= 255)
-      p.SetSlaveNetAddress(static_cast<uint8_t>(address));
+  } else if (typedAddress >= 0 && typedAddress <= 255) {
+    p.SetSlaveNetAddress(static_cast<uint8_t>(typedAddress));
   }
 
   platform::Sleep(100);

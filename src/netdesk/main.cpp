@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <exception>
 
+#include "netdesk/DeskForms.h"
 #include "netdesk/TFR80K47MMain.h"
 #include "platform/MessageService.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   try {
     netdesk::TFR80K47MMain window;
+    netdesk::TDeskForms forms(window);
     window.show();
     return app.exec();
   } catch (const std::exception& e) {

@@ -151,8 +151,13 @@ long long TIniFile::ReadInt64(const std::string& section, const std::string& key
 int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
   std::string v = ReadString(section, key, "");
   long long out = 0;
-  if (!ParseInt(v, &out) || out < -2147483648LL || out > 4294967295LL) return def;
-  return static_cast<int>(static_cast<long long>(static_cast<int32_t>(out)));
+  if (!ParseInt(v, &out)) return def;
+  // Decimal values must fit 32 signed bits; hexadecimal ones may use all 32
+  // bits and wrap ("$FFFFFFFF" is -1), as the class library reads them.
+  const bool hex = v.find('$') != std::string::npos || v.find("0x") != std::string::npos ||
+                   v.find("0X") != std::string::npos;
+  if (out < -2147483648LL || out > (hex ? 4294967295LL : 2147483647LL)) return def;
+  return static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(out)));
 }
 
 bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {

@@ -227,6 +227,42 @@ TEST(LinkIrda, WakeUpRunsBeforeTheFirstSendWithItsPauses) {
   EXPECT_FALSE(link.GetIrdaReady());
 }
 
+TEST(LinkIrda, CloseCuttingTheWakeUpShortStartsItAgainFromTheTop) {
+  linktest::ScaledTime scale(0.2);
+  FakeLink link;
+  link.SetIrda(true);
+  link.Transmit_Byte(0x01);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.GetIrdaStep() >= 4; }));
+  link.SetOpen(false);
+  linktest::Spin(60);
+  EXPECT_TRUE(link.sent.empty());
+  EXPECT_EQ(link.GetIrdaStep(), 0u);
+  // The next send runs the whole wake-up: every pause before the wake byte.
+  const uint32_t start = platform::GetTickCount();
+  link.Transmit_Byte(0x02);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.sent.size() == 2; }));
+  EXPECT_EQ(link.sent[0].bytes, Bytes{0x10});
+  EXPECT_EQ(link.sent[1].bytes, Bytes{0x02});
+  EXPECT_GE(static_cast<int>(link.sent[0].tick - start), static_cast<int>(241 * 0.2 * 0.8));
+}
+
+TEST(LinkIrda, CloseDuringTheReceiveTestGivesTheReceiveHandlerBack) {
+  linktest::ScaledTime scale(0.05);
+  FakeLink link;
+  link.SetIrda(true);
+  std::vector<Bytes> packets;
+  link.SetLengthPacket(2);
+  link.OnReceivePacket = [&](uint8_t* d) { packets.emplace_back(d, d + 2); };
+  link.SetReceiveType(rtPacket);
+  link.IrDA_TestReceiving();
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.GetIrdaStep() == 10; }));
+  link.SetOpen(false);
+  link.input = {0x11, 0x22};
+  link.GetPort()->OnData(nullptr, 2);
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0], (Bytes{0x11, 0x22}));
+}
+
 TEST(LinkIrda, ReceiveTestSendsTheProbeAndNotesAnAnswer) {
   linktest::ScaledTime scale(0.05);
   FakeLink link;

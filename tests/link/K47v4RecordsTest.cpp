@@ -35,8 +35,7 @@ TEST(K47v4Records, PtWordUnpacksPressureAndTemperature) {
   // The word's bit split: temperature 6315 sits above the 18 pressure bits.
   EXPECT_EQ(k47v4::PackPT(0u, 6315u), 6315u << 18);
   EXPECT_EQ(k47v4::PackPT(0.35, 20.0), (6315u << 18) | 3500u);
-  // A temperature below the field's range cannot be stored as "none" by accident
-  // of rounding: it becomes none explicitly.
+  // A temperature below what the field can hold is stored as "none".
   double t = 0;
   EXPECT_FALSE(k47v4::UnpackTemperature(k47v4::PackPT(0.1, -50.0), &t));
 }

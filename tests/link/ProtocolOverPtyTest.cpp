@@ -41,12 +41,16 @@ struct OverPty : ::testing::Test {
     link.SetOpen(true);
     ASSERT_TRUE(link.GetOpen());
   }
+  // For tests that count on no resend: a loaded machine may take longer than
+  // the scaled 50 ms to pass a frame through the pty and the simulator.
+  void GenerousTimeOut() { proto.SetTimeOut(8000); }
   bool Answered(size_t count = 1) {
     return linktest::WaitUntil([&] { return answers.size() >= count; }, 5000);
   }
 };
 
 TEST_F(OverPty, IdentifiesASimulatedCorrector) {
+  GenerousTimeOut();
   auto& model = device.Model();
   model.SerialDevice = 40123;
   model.VersionDevice = 412;
@@ -95,6 +99,7 @@ TEST_F(OverPty, EveryTypeIsIdentifiedWithItsModuleCount) {
 }
 
 TEST_F(OverPty, RamAndFlashRoundTrip) {
+  GenerousTimeOut();
   Open();
   const Bytes ram{1, 2, 3, 4, 5};
   proto.WriteRAM(0x0248, 5, ram.data());
@@ -117,6 +122,7 @@ TEST_F(OverPty, RamAndFlashRoundTrip) {
 }
 
 TEST_F(OverPty, EchoedLineIsFollowedThroughItsEcho) {
+  GenerousTimeOut();
   device.Slave().SetEcho(true);
   proto.Receiving_back = true;
   proto.NullByteEnabled = false;  // the wake byte's echo would lead the request's

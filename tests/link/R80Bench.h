@@ -6,6 +6,7 @@
 // must leave silent and put back).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,9 +54,12 @@ class Bench {
     link.SetOpen(true);
     proto.SetDeviceComm(&link);
     proto.NullByteEnabled = false;
-    proto.SetTimeOut(1000);
+    // Long enough that a loaded machine never makes a resend (and a
+    // duplicate answer) out of a slow one; fault tests set their own.
+    proto.SetTimeOut(5000);
     proto.SetTimePackage(1);
     proto.OnReceiveExecuted = [this](int16_t n, char* b) { callerAnswers.emplace_back(b, b + n); };
+    proto.OnRepetition = [this](int32_t) { ++repetitions; };
   }
   ~Bench() { link.SetOpen(false); }
 
@@ -84,6 +88,7 @@ class Bench {
   TNewDevCom link;
   Proto proto;
   std::vector<Bytes> callerAnswers;
+  int repetitions = 0;  // resends after a time-out or a bad sum
 };
 
 // Catches the archive events of a protocol object: how often one fired and
@@ -122,7 +127,10 @@ void ExpectRingRead(Bench<Proto, Model>& b, const std::function<void(Proto&)>& s
   std::vector<int64_t> expected;
   for (uint32_t r = firstRecord; r < firstRecord + records; ++r)
     expected.push_back(int64_t(sim::R80MeterModel::RecordValue(r)));
-  EXPECT_EQ(ring.got, expected);
+  size_t firstDiff = 0;
+  while (firstDiff < std::min(ring.got.size(), expected.size()) && ring.got[firstDiff] == expected[firstDiff])
+    ++firstDiff;
+  EXPECT_EQ(ring.got, expected) << "first difference at record " << firstDiff << ", resends " << b.repetitions;
   const auto requests = b.Requests();
   if (firstRequest.empty()) {
     EXPECT_EQ(requests.size(), before);

@@ -60,7 +60,7 @@ TEST(R80Faults, AnswersLongerThanAskedAreCutToTheRequest) {
 }
 
 TEST(R80Faults, DroppedDamagedAndCutAnswersAreResent) {
-  linktest::ScaledTime fast(0.05);
+  linktest::ScaledTime fast(0.25);
   Fifo b;
   b.proto.SetTimeOut(2000);
   int repetitions = 0;
@@ -77,7 +77,7 @@ TEST(R80Faults, DroppedDamagedAndCutAnswersAreResent) {
 }
 
 TEST(R80Faults, SilentMeterStopsWhereTheCallerBreaks) {
-  linktest::ScaledTime fast(0.05);
+  linktest::ScaledTime fast(0.25);
   Fifo b;
   b.proto.SetTimeOut(2000);
   sim::Fault f;

@@ -26,10 +26,12 @@ void ConnectFixture::TearDown() {
   DeskFixture::TearDown();
 }
 
-sim::PtyDevice& ConnectFixture::Line(std::shared_ptr<sim::InstrumentModel> model, int slot) {
+sim::PtyDevice& ConnectFixture::Line(std::shared_ptr<sim::InstrumentModel> model, int slot, bool echo) {
+  // A new line on a slot keeps the slot's link (dialogs hold on to it).
+  if (links_[slot]) links_[slot]->SetOpen(false);
+  else links_[slot] = std::make_unique<TNewDevCom>();
   lines_[slot] = std::make_unique<sim::PtyDevice>(std::move(model));
-  lines_[slot]->Slave().SetEcho(true);
-  links_[slot] = std::make_unique<TNewDevCom>();
+  lines_[slot]->Slave().SetEcho(echo);
   links_[slot]->SetCommNet(lines_[slot]->Path());
   links_[slot]->SetOpen(true);
   links_[slot]->SetDTR(true);

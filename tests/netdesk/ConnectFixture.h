@@ -21,9 +21,9 @@ class ConnectFixture : public DeskFixture {
   void SetUp() override;
   void TearDown() override;
 
-  // Puts an instrument line on slot `slot` (echo on, as wired lines and IrDA
-  // heads answer) and opens its link.
-  sim::PtyDevice& Line(std::shared_ptr<sim::InstrumentModel> model, int slot = 2);
+  // Puts an instrument line on slot `slot` and opens its link; with echo
+  // the line returns every request first (wired lines and IrDA heads).
+  sim::PtyDevice& Line(std::shared_ptr<sim::InstrumentModel> model, int slot = 2, bool echo = true);
   TNewDevCom& SlotLink(int slot = 2) { return *links_[slot]; }
   std::string PortName(int slot = 2) const { return links_[slot]->GetCommNet(); }
 

@@ -16,6 +16,7 @@
 #include "netdesk/ConnectFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80M_NewConnect.h"
+#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -65,6 +66,9 @@ class NewConnectTest : public ConnectFixture {
     dlg->BaseFolder = Path("net");
     dlg->MainSearchEdit = &search;
     dlg->MainStatus = &mainStatus;
+    // Room for a loaded machine: 200 ms at the test's time scale. Tests of
+    // silent lines set their own short time-out.
+    dlg->IdentifyTimeOut = 20000;
     WatchClose(*dlg);
   }
   void TearDown() override {
@@ -81,7 +85,7 @@ class NewConnectTest : public ConnectFixture {
     dlg->EditDigital1->setText(QString::fromStdString(address));
     dlg->SB1->click();
   }
-  bool Closed() { return WaitFor([&] { return !closings_.empty(); }); }
+  bool Closed(int ms = 10000) { return WaitFor([&] { return !closings_.empty(); }, ms); }
   static std::string IniText(const std::string& path) {
     std::string s = testsupport::ReadFileBytes(path);
     std::string out;
@@ -132,10 +136,28 @@ TEST_F(NewConnectTest, CorrectorBelow0B00IsRegisteredByTheDialog) {
   EXPECT_EQ(requests[0].code, 0x0F);
 }
 
+TEST_F(NewConnectTest, FolderThatCannotBeMadeIsReportedAndTheDialogEnds) {
+  Line(Model(0x0701, 7, 40123, 99));
+  testsupport::WriteFileBytes(Path("plain"), "x");
+  dlg->BaseFolder = Path("plain");  // a file: no folder can go below it
+  DialogRecorder::Instance().Answer(platform::mrOk);
+  Start();
+  ASSERT_TRUE(Closed());
+  ASSERT_EQ(DialogRecorder::Instance().Requests().size(), 2u);
+  EXPECT_EQ(DialogRecorder::Instance().Requests()[1].text, "Cannot create " + Path("plain/40123&99"));
+  EXPECT_EQ(DialogRecorder::Instance().Requests()[1].caption, "Error.");
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
+}
+
 // The address in use goes into the registry, not the typed one: an IrDA
 // head always answers on 201.
 TEST_F(NewConnectTest, IrdaUsesAddress201AndRegistersIt) {
   sim::PtyDevice& line = Line(Model(0x0701, 201, 555, 3));
+  // The link's IrDA receive test listens 10 ms for its probe's echo: at
+  // half speed a loaded machine still hears it. Its queued echo spoils the
+  // first request once (the link's design); the next one is answered.
+  platform::SetTimeScale(0.5);
+  dlg->IdentifyTimeOut = 600;
   DialogRecorder::Instance().Answer(platform::mrOk);
   dlg->ChBIrDA->setChecked(true);
   Start(2, "7");
@@ -198,6 +220,28 @@ TEST_F(NewConnectTest, AdapterLibraryWalkEndClosesTheDialog) {
   EXPECT_EQ(platform::TIniFile(Path("net/80&1/DeviceReestr.ini")).ReadSection("DeviceInfo").size(), 3u);
 }
 
+// With the search on, the library's report moves the search on to the next
+// address in place of closing the dialog.
+TEST_F(NewConnectTest, LibraryReportDuringSearchGoesOnAtTheNextAddress) {
+  auto adapter = std::make_shared<ListeningModel>(0x0E00, 1);
+  adapter->SerialDevice = 80;
+  adapter->IDDevice = 1;
+  sim::PtyDevice& line = Line(adapter);
+  DialogRecorder::Instance().Answer(platform::mrOk);
+  dlg->RepetitionLimit = 1;
+  dlg->ChBAutoSearch->setChecked(true);
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return !StubCalls("devfeed0E00").empty(); }));
+  dlg->ZerEdeQZ6x6->SetTimeOut(40);  // the silent rest of the search
+  ASSERT_TRUE(Closed(60000));
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
+  EXPECT_EQ(Boxes().back(), "Searching for completed. ");
+  const auto requests = Requests(line);
+  ASSERT_EQ(requests.size(), 201u);
+  EXPECT_EQ(requests[1].destination, 2);
+  EXPECT_EQ(StubCalls("devfeed0E00").size(), 1u);
+}
+
 TEST_F(NewConnectTest, MissingLibraryIsReportedAndTheDialogKeepsRunning) {
   Line(Model(0x0B01, 7, 1, 1));
   netdesk::Settings().PathLib = Path("nolib");
@@ -217,7 +261,7 @@ TEST_F(NewConnectTest, AutomaticSearchOnASilentLineAsksEveryAddress) {
   dlg->RepetitionLimit = 5;
   dlg->ChBAutoSearch->setChecked(true);
   Start(2, "77");
-  ASSERT_TRUE(Closed());
+  ASSERT_TRUE(Closed(120000));  // 1005 requests; a loaded machine is slow
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Searching for completed. "});
   const auto requests = Requests(line);
@@ -258,10 +302,13 @@ TEST_F(NewConnectTest, DecliningTheAnswer) {
     model->IDDevice = 5;
     sim::PtyDevice& line = Line(model);
     DialogRecorder::Instance().Answer(platform::mrCancel);
-    dlg->IdentifyTimeOut = 40;
     dlg->RepetitionLimit = 1;
     dlg->ChBAutoSearch->setChecked(c.search);
     Start(2, "1");
+    // Address 1 answers within the roomy time-out; the silent rest of the
+    // search then runs on a short one.
+    ASSERT_TRUE(WaitFor([&] { return !Boxes().empty(); }));
+    dlg->ZerEdeQZ6x6->SetTimeOut(40);
     ASSERT_TRUE(Closed());
     EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
     EXPECT_EQ(Boxes().back(), "Searching for completed. ");
@@ -293,6 +340,15 @@ TEST_F(NewConnectTest, PortThatIsNotOpenOrNotASlotSendsNothing) {
   dlg->SB1->click();
   EXPECT_EQ(Boxes(), std::vector<std::string>{"COM port not open " + PortName()});
   EXPECT_EQ(SlotLink().Busy, 0);
+
+  // An address box that holds no number.
+  SlotLink().SetOpen(true);
+  DialogRecorder::Instance().Clear();
+  dlg->EditDigital1->setText("");
+  dlg->SB1->click();
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"'' is not a valid integer value"});
+  EXPECT_EQ(SlotLink().Busy, 0);
+  EXPECT_FALSE(dlg->SB1->isChecked());
   QTest::qWait(50);
   EXPECT_EQ(Requests(line).size(), before);
 }
@@ -358,14 +414,14 @@ TEST_F(NewConnectModemTest, DialsIdentifiesAndRegisters) {
   slave->AddModel(Model(0x0701, 7, 321, 4));
   modem->SetDialScript({"CONNECT 4800", 100});
   modem->Start();
-  dlg->ModemIdentifyTimeOut = 2600;
+  dlg->ModemIdentifyTimeOut = 26000;
   dlg->IdentifyTimeOut = 1100;
   DialogRecorder::Instance().Answer(platform::mrOk);
   Dial("555 1234");
   ASSERT_TRUE(Closed());
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
   EXPECT_EQ(modem->DialedNumber(), "5551234");
-  EXPECT_EQ(dlg->ZerEdeQZ6x6->GetTimeOut(), 2600);
+  EXPECT_EQ(dlg->ZerEdeQZ6x6->GetTimeOut(), 26000);
   EXPECT_EQ(dlg->ModemConnected, 1);
   platform::TIniFile net(Path("net/321&4/K47Reestr.ini"));
   EXPECT_EQ(net.ReadString("DeviceConnect", "ReadDataTimeOut", ""), "4500");

@@ -79,10 +79,12 @@ class PollsTest : public DeskFixture {
     unsetenv("SUITE_STUB_DIR");
     DeskFixture::TearDown();
   }
-  // Slot 1 is the modem's pty; slot 3 an enabled port the system lacks.
-  TFR80K47MMain& Start() {
+  // The modem's pty in slot `slot` (1 by default); slot 3 an enabled port
+  // the system lacks.
+  TFR80K47MMain& Start(int slot = 1) {
+    const std::string key = "ConnectCOM" + std::to_string(slot);
     WriteSettings(ProgramDir(), SUITE_STUB_LIB_DIR, net_, net_, 0,
-                  {{"ConnectCOM1", "1"}, {"ConnectCOM1_Name", pty_.SlavePath()},
+                  {{key, "1"}, {key + "_Name", pty_.SlavePath()},
                    {"ConnectCOM3", "1"}, {"ConnectCOM3_Name", "/nonexistent/tty"}});
     window_ = std::make_unique<TFR80K47MMain>();
     window_->FormShow();
@@ -220,6 +222,18 @@ TEST_F(PollsTest, ConnectedNetworkDialStartsTheArchiveLibrary) {
   EXPECT_EQ(modem_.DialedNumber(), "777");
   EXPECT_EQ(StatusTag(w.LStatus), 3500);
   EXPECT_NE(stubs::Calls("arcpull_0701")[0].find("4321&1"), std::string::npos);
+}
+
+TEST_F(PollsTest, NetworkOnTheLastSlotIsFound) {
+  Network("4321", false);
+  TFR80K47MMain& w = Start(16);
+  ASSERT_TRUE(w.Ports[15]->GetOpen());
+  Select(w, "4321");
+  w.UpDateBaza1Click();
+  ASSERT_EQ(stubs::Calls("arcpull_0701").size(), 1u);
+  EXPECT_NE(stubs::Calls("arcpull_0701")[0].find("link=" + stubs::PointerText(w.Ports[15])), std::string::npos)
+      << stubs::Calls("arcpull_0701")[0];
+  EXPECT_EQ(w.Ports[15]->Busy, 0);  // a direct network read leaves the flag to the library
 }
 
 TEST_F(PollsTest, GroupPollStepsThroughItsMembers) {

@@ -55,12 +55,18 @@ TEST(IniFile, InputCannotAddKeysOrSections) {
 
 TEST(IniFile, NumbersFollowTheClassLibraryRules) {
   TempDir dir;
-  WriteFileBytes(dir.File("n.ini"), "[S]\r\nhex=$1F\r\nbad=12a\r\nneg= -3 \r\nbig=4294967295\r\nf=1,5\r\n");
+  WriteFileBytes(dir.File("n.ini"),
+                 "[S]\r\nhex=$1F\r\nbad=12a\r\nneg= -3 \r\nbig=4294967295\r\nf=1,5\r\n"
+                 "allbits=$FFFFFFFF\r\nmax=2147483647\r\nover=2147483648\r\n");
   TIniFile ini(dir.File("n.ini"));
   EXPECT_EQ(ini.ReadInteger("S", "hex", 0), 31);
   EXPECT_EQ(ini.ReadInteger("S", "bad", 9), 9);
   EXPECT_EQ(ini.ReadInteger("S", "neg", 0), -3);
   EXPECT_EQ(ini.ReadInt64("S", "big", 0), 4294967295LL);
+  EXPECT_EQ(ini.ReadInteger("S", "big", 7), 7);  // beyond 32 signed bits
+  EXPECT_EQ(ini.ReadInteger("S", "over", 7), 7);
+  EXPECT_EQ(ini.ReadInteger("S", "max", 7), 2147483647);
+  EXPECT_EQ(ini.ReadInteger("S", "allbits", 7), -1);
   EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "f", 0), 1.5);
 }
 

@@ -1,0 +1,103 @@
+#pragma once
+// The logger-connection dialog: identifies an adapter or logger (address
+// 203), asks how many modules (instrument records) it holds, collects each
+// module's device folder and hands the logger to a library: arcpull_0801 for
+// a 0x0801 logger, else the data library named after the logger's type
+// (identification through the adapter). After an OK the main window asks it
+// to update the archives of the registered modules one after another.
+#include <QPointer>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "netdesk/ConnectCommon.h"
+#include "netdesk/TDeskDialog.h"
+#include "platform/LibraryLoader.h"
+#include "platform/Timer.h"
+#include "registry/LibraryContracts.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class TLangvige;
+class TNewDevCom;
+class TR80M_DataDevice;
+class TZerEdeQZ_L6x6;
+class TZerEdeQZ_LK47V4;
+class TZerEdeQZ_LK47_08_01;
+struct SIDDevice;
+struct SModuleInfoRAM;
+
+namespace netdesk {
+
+class TFR80M_NewConnectLoger : public TDeskDialog {
+ public:
+  explicit TFR80M_NewConnectLoger(QWidget* parent = nullptr);
+  ~TFR80M_NewConnectLoger() override;
+
+  void SB1Click();      // connect when SB1 goes down
+  void BitBtn1Click();  // close; also called by the main window after an OK
+
+  // Handlers of ZerEdeQZ_LK47V41.
+  void ZerEdeQZ_L6x61ReceivedIDDevice(const SIDDevice& id);
+  void ZerEdeQZ_L6x61ReceiveModuleCounter(int32_t count);
+  void ZerEdeQZ_L6x61ModuleInfoRAM(const SModuleInfoRAM& info);
+  void ZerEdeQZ_LK47V41Repetition(int32_t counter);
+
+  void Timer1Timer();  // hands the logger to a library
+  void ReadLoggerArchive();
+  // Starts the archive update of module ModuleIndex.
+  void UpdateNextModule();
+
+  static void OnDeviceInfoDone(void* context, uint8_t code);
+  static void OnDeviceInfoError(void* context, uint8_t code);
+  static void OnUpdateDone(void* context, uint8_t code);
+  static void OnUpdateError(void* context, uint8_t code);
+
+  // The protocol component the data library of this logger's type drives
+  // as the adapter: an R80 logger component for devfeed0B00, the K47 V4
+  // adapter component for the others.
+  TZerEdeQZ* AdapterComponentFor(uint16_t type);
+
+  // Components.
+  QComboBox* CB1;
+  QCheckBox* ChBIrDA;
+  QToolButton* SB1;
+  QPushButton* BitBtn1;
+  QLabel* LStatus;
+  platform::TTimer Timer1{1};
+  std::unique_ptr<TZerEdeQZ_LK47_08_01> LK47;
+  std::unique_ptr<TZerEdeQZ_LK47V4> ZerEdeQZ_LK47V41;
+  // Handed to devfeed0B00, which drives its adapter as an R80 logger.
+  std::unique_ptr<TZerEdeQZ_L6x6> ZerEdeQZ_L6x61;
+
+  // Members.
+  std::vector<std::string> ModuleFolders;
+  platform::TLibHandle ArchiveLibrary = nullptr;
+  std::unique_ptr<TLangvige> Catalogue;
+  // The main window's device records (set before each update run); entries
+  // at or past DeviceCount are never read.
+  TR80M_DataDevice* const* Devices = nullptr;
+  int DeviceCount = 0;
+  TR80M_DataDevice* CurrentDevice = nullptr;
+  const TPortSlots* Ports = nullptr;
+  TNewDevCom* Link = nullptr;
+  int LinkSlot = -1;
+  TDeviceInfoRequest Request;
+  TFoundDevice Found;
+  std::string BaseFolder;
+  int ModuleCount = 0;
+  int ModuleIndex = 0;
+
+  // The largest module count a logger can report.
+  static constexpr int kMaxModules = 255;
+
+ private:
+  void SetStatus(const std::string& text);
+  void ReleaseSB1();
+};
+
+}  // namespace netdesk

@@ -1,0 +1,137 @@
+// The forms plugged into the main window: a simulated corrector is
+// registered through the new-connection dialog, its settings are changed
+// and it is removed again, each step followed by the window's rescan.
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "components/EditDigital.h"
+#include "netdesk/DeskFixture.h"
+#include "netdesk/DeskForms.h"
+#include "netdesk/NetDeskSettings.h"
+#include "netdesk/TFR80K47MMain.h"
+#include "netdesk/TFR80M_NewConnect.h"
+#include "netdesk/TFR80M_NewConnectLoger.h"
+#include "netdesk/TFSetupDevice.h"
+#include "netdesk/TF_RemoveDevice.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+#include "sim/PtyDevice.h"
+#include "support/DialogRecorder.h"
+
+using namespace netdesk;
+
+namespace netdesk_test {
+namespace {
+
+class DeskFormsTest : public DeskFixture {
+ protected:
+  void SetUp() override {
+    DeskFixture::SetUp();
+    platform::SetTimeScale(0.05);
+    auto model = sim::MakeModel(0x0701, 7);
+    model->SerialDevice = 40123;
+    model->IDDevice = 99;
+    line_ = std::make_unique<sim::PtyDevice>(std::move(model));
+    line_->Slave().SetEcho(true);
+    WriteSettings(ProgramDir(), Path("lib"), Path("net"), Path("log"), 0,
+                  {{"ConnectCOM2", "1"}, {"ConnectCOM2_Name", line_->Path()}, {"Amount_of_repetitions", "4"},
+                   {"NewConnectTimeOut", "20000"}});
+    window_ = std::make_unique<TFR80K47MMain>();
+    forms_ = std::make_unique<TDeskForms>(*window_);
+    window_->FormShow();
+  }
+  void TearDown() override {
+    forms_.reset();
+    window_.reset();
+    line_.reset();
+    platform::SetTimeScale(1);
+    DeskFixture::TearDown();
+  }
+  // Runs the event loop until the dialog closes; its closing result.
+  static int RunUntilClosed(QDialog& d) {
+    int result = -1;
+    auto c = QObject::connect(&d, &QDialog::finished, [&](int r) { result = r; });
+    for (int i = 0; i < 5000 && result < 0; ++i) {
+      QEventLoop loop;
+      QTimer::singleShot(2, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    QObject::disconnect(c);
+    return result;
+  }
+  std::vector<std::string> Nodes() {
+    std::vector<std::string> out;
+    QTreeWidgetItem* root = window_->TreeView1->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i) out.push_back(root->child(i)->text(0).toStdString());
+    return out;
+  }
+  std::unique_ptr<sim::PtyDevice> line_;
+  std::unique_ptr<TFR80K47MMain> window_;
+  std::unique_ptr<TDeskForms> forms_;
+};
+
+TEST_F(DeskFormsTest, ConnectionDialogsTakeTheWindowsPortsAndSettings) {
+  TFR80M_NewConnect* n = forms_->FR80M_NewConnect;
+  EXPECT_EQ(n->CB1->count(), 1);
+  EXPECT_EQ(n->CB1->currentText().toStdString(), line_->Path());
+  EXPECT_EQ(n->Ports, &window_->Ports);
+  EXPECT_EQ(n->RepetitionLimit, 4);
+  EXPECT_EQ(n->IdentifyTimeOut, 20000);
+  EXPECT_EQ(forms_->FR80M_NewConnectLoger->CB1->currentText().toStdString(), line_->Path());
+  EXPECT_EQ(forms_->FR80M_NewConnectLoger->windowTitle().toStdString(), "Connect Loger K47A");
+}
+
+TEST_F(DeskFormsTest, RegisterChangeAndRemoveASimulatedCorrector) {
+  testsupport::DialogRecorder::Instance().Answer(platform::mrOk);  // "Add baza?"
+  OnModal([&](TDeskDialog& d) {
+    auto* n = dynamic_cast<TFR80M_NewConnect*>(&d);
+    if (!n) return int(QDialog::Rejected);
+    n->EditDigital1->setText("7");
+    n->SB1->click();
+    return RunUntilClosed(*n);
+  });
+  window_->NewConnect1Click();
+  const std::string folder = Path("net/40123&99");
+  ASSERT_TRUE(platform::FileExists(folder + "/K47Reestr.ini"));
+  EXPECT_EQ(window_->Edit1->text().toStdString(), "40123");
+  ASSERT_EQ(Nodes().size(), 1u);
+  EXPECT_EQ(Nodes()[0].rfind("K47 №40123", 0), 0u) << Nodes()[0];
+
+  // Settings: the hour archive off.
+  window_->TreeView1MouseDown(window_->TreeView1->topLevelItem(0)->child(0));
+  OnModal([&](TDeskDialog& d) {
+    auto* s = dynamic_cast<TFSetupDevice*>(&d);
+    if (!s) return int(QDialog::Rejected);
+    EXPECT_NE(s->SelectedNetwork, nullptr);
+    s->CheckListReadLog->item(1)->setCheckState(Qt::Unchecked);
+    s->Button1->click();
+    s->Button2->click();
+    return s->result();
+  });
+  window_->Setup1Click();
+  EXPECT_EQ(platform::TIniFile(folder + "/K47Reestr.ini").ReadString("DeviceInfo", "ReadLogHoure", ""), "0");
+
+  // Removal.
+  window_->TreeView1MouseDown(window_->TreeView1->topLevelItem(0)->child(0));
+  OnModal([&](TDeskDialog& d) {
+    auto* r = dynamic_cast<TF_RemoveDevice*>(&d);
+    if (!r) return int(QDialog::Rejected);
+    r->BitBtn1->click();
+    return r->result();
+  });
+  window_->Remove1Click();
+  EXPECT_FALSE(platform::DirectoryExists(folder));
+  EXPECT_TRUE(Nodes().empty());
+  EXPECT_FALSE(platform::TIniFile(Path("net/ZazudID.ini")).ValueExists("All", "40123"));
+}
+
+}  // namespace
+}  // namespace netdesk_test

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -23,10 +24,14 @@ TDeviceEvents LineChanges(uint32_t before, uint32_t now) {
 
 }  // namespace
 
-TCommEventThread::TCommEventThread(TVQCustomComm* comm, TCommBackend* backend)
-    : shared_(std::make_shared<Shared>()), backend_(backend) {
+TCommEventThread::TCommEventThread(TVQCustomComm* comm, TCommBackend* backend,
+                                   const std::atomic<uint64_t>* taken)
+    : shared_(std::make_shared<Shared>()), backend_(backend), taken_(taken) {
   shared_->comm = comm;
   stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  // The line state at open is the base of later changes: taken here, on the
+  // opening thread, so a change right after the open is never missed.
+  lineWatch_ = backend_->ModemStatus(lines_) == TLineResult::Done;
   Start();
 }
 
@@ -51,10 +56,10 @@ void TCommEventThread::Stop() {
 }
 
 void TCommEventThread::Execute() {
-  uint32_t lines = 0;
-  bool lineWatch = backend_->ModemStatus(lines) == TLineResult::Done;
+  uint32_t lines = lines_;
+  bool lineWatch = lineWatch_;
   const int notifyFd = backend_->LineNotifyFd();
-  uint32_t lastIn = 0;
+  uint64_t lastArrived = taken_->load();
   bool quiet = false;  // input waits unread, or the other side hung up: poll by time
   for (;;) {
     pollfd fds[3];
@@ -80,23 +85,37 @@ void TCommEventThread::Execute() {
     bool hup = portIdx >= 0 && (fds[portIdx].revents & (POLLHUP | POLLERR | POLLNVAL));
 
     TDeviceEvents events;
-    uint32_t in = backend_->InQueue();
-    if (in > lastIn) events.Include(deChar);
-    else lastIn = in;
+    // Bytes that ever arrived = taken by the component + still queued. The
+    // count taken is read first: a read in between then shows as a dip,
+    // never as bytes that did not come.
+    const uint64_t taken = taken_->load();
+    const uint32_t in = backend_->InQueue();
+    const uint64_t now = taken + in;
+    // Never lowered: the component counts what it took only after taking it,
+    // so a look in between sees a dip that is no news.
+    if (now > lastArrived) {
+      // New bytes that the component has already taken (it read on while
+      // handling the last event) are no news: no event for an empty queue.
+      if (in > 0) events.Include(deChar);
+      lastArrived = now;
+    }
     if (notifyFd >= 0 && !lineWatch)
       lineWatch = backend_->ModemStatus(lines) == TLineResult::Done;
     if (lineWatch) {
-      uint32_t now = 0;
-      if (backend_->ModemStatus(now) == TLineResult::Done) {
-        events = events + LineChanges(lines, now);
-        lines = now;
+      uint32_t status = 0;
+      if (backend_->ModemStatus(status) == TLineResult::Done) {
+        events = events + LineChanges(lines, status);
+        lines = status;
       }
     }
+    uint32_t left = in;
     if (!events.Empty()) {
       Deliver(events);
-      lastIn = backend_->InQueue();
+      // Bytes that came while the handler ran are news for the next look
+      // (the port remembers events that happen between two waits).
+      left = backend_->InQueue();
     }
-    quiet = lastIn > 0 || hup;
+    quiet = left > 0 || hup;
   }
 }
 

@@ -2,11 +2,12 @@
 // The event thread of one open port. It waits with poll() on the port, the
 // backend's line-change descriptor and an eventfd that stops it, builds the
 // port's event word (deChar when more input is queued than after the last
-// hand-over; deCTS, deDSR, deRLSD, deRing from modem-line changes) and hands
+// hand-over... , deDSR, deRLSD, deRing from modem-line changes) and hands
 // it to the main thread, waiting until it has been handled. The wait for the
 // hand-over also ends when the thread is told to stop, and a hand-over that
 // reaches the main thread after the port was closed is dropped, so closing
 // never deadlocks with an event in flight.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,9 @@ class TVQCustomComm;
 
 class TCommEventThread : public TVQThread {
  public:
-  TCommEventThread(TVQCustomComm* comm, TCommBackend* backend);
+  // taken counts the bytes the component removed from the input queue.
+  TCommEventThread(TVQCustomComm* comm, TCommBackend* backend,
+                   const std::atomic<uint64_t>* taken);
   ~TCommEventThread() override;  // stops and joins
 
   // Signals the stop, detaches the component and joins the thread.
@@ -44,6 +47,9 @@ class TCommEventThread : public TVQThread {
 
   std::shared_ptr<Shared> shared_;
   TCommBackend* backend_;
+  const std::atomic<uint64_t>* taken_;
   int stopFd_ = -1;
   uint64_t sent_ = 0;
+  uint32_t lines_ = 0;
+  bool lineWatch_ = false;
 };

@@ -103,7 +103,7 @@ void TVQCustomComm::CloseDevice() {
 }
 
 void TVQCustomComm::StartEventThread() {
-  FEventThread = std::make_unique<TCommEventThread>(this, backend_.get());
+  FEventThread = std::make_unique<TCommEventThread>(this, backend_.get(), &FTaken);
 }
 
 void TVQCustomComm::StopEventThread() {
@@ -179,7 +179,9 @@ bool TVQCustomComm::UpdateDCB() {
 
 bool TVQCustomComm::UpdateBuffers() {
   CheckOpen();
+  const uint32_t queued = backend_->InQueue();
   backend_->Purge(true, true);
+  FTaken += queued;
   if (!backend_->SetupQueues(buffers_->inputSize_, buffers_->outputSize_))
     VQCommError(SInvalidIOSize, ecIOSize);
   return true;
@@ -355,6 +357,7 @@ uint32_t TVQCustomComm::ReadDataEx(void* buffer, uint32_t count, uint32_t timeou
       if (n > 0) {
         done += static_cast<uint32_t>(n);
         FReadCount += static_cast<uint32_t>(n);
+        FTaken += static_cast<uint64_t>(n);
         FlagGuard busy(FBusy);
         if (OnRead) OnRead(this);
         continue;
@@ -408,8 +411,11 @@ bool TVQCustomComm::WaitForString(const std::string* list, int highIndex, uint32
 
 bool TVQCustomComm::PurgeIn() {
   CheckOpen();
-  FReadCount += backend_->InQueue();
-  return backend_->Purge(true, false);
+  const uint32_t queued = backend_->InQueue();
+  FReadCount += queued;
+  bool done = backend_->Purge(true, false);
+  FTaken += queued;  // after the purge: see TCommEventThread
+  return done;
 }
 
 bool TVQCustomComm::PurgeOut() {

@@ -9,6 +9,7 @@
 // Port events are always handled on the main thread: the event thread hands
 // each event over and waits until it is handled (see docs/ARCHITECTURE.md,
 // threads). Synchronize is kept as a setting; both values deliver there.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -124,6 +125,7 @@ class TVQCustomComm {
   // Reads the device's control block; false when closed or it fails.
   bool ReadDCB(TCommDCB& dcb) const;
   void CheckOpen() const;
+  bool Waiting() const { return FWaiting; }
   // Set while the destructor runs: no events reach a half-destroyed object.
   bool destroying_ = false;
   // Depth of event hand-overs being handled right now (the event thread
@@ -165,6 +167,11 @@ class TVQCustomComm {
   bool FBusy = false;
   bool FOpen = false;
   bool FLpt = false;
+  // Bytes this component took out of the input queue (reads and purges);
+  // with the queue count it gives the bytes that ever arrived, from which
+  // the event thread tells new input from a queue that was emptied and
+  // filled again between two looks.
+  std::atomic<uint64_t> FTaken{0};
   TCommTimeouts FTimeouts{};
 };
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/Clock.h"
@@ -95,6 +96,15 @@ void TVQCustomModem::CloseDevice() {
 void TVQCustomModem::HandleEvents(TDeviceEvents events) {
   if (!GetOpened() || destroying_) return;
   if (events.Contains(deRLSD) && !events.Contains(deCTS) && !events.Contains(deDSR)) {
+    // A modem raises the carrier right after its CONNECT line; when both
+    // come in one event word the answer is taken first, or the connect
+    // would drop the pending answer and leave its caller waiting.
+    if (FModemState.Contains(msATSent) && !Waiting() &&
+        (events.Contains(deChar) || events.Contains(deFlag))) {
+      ReceiveData(GetCount(0));
+      events.Exclude(deChar);
+      events.Exclude(deFlag);
+    }
     if (GetConnected()) {
       FWasCmdState = InState(msCommandState);
       FModemState.Exclude(msCommandState);
@@ -174,7 +184,7 @@ bool TVQCustomModem::ParseAnswer(THayesAT& at) {
   at.ResultCode = ATResultToME(line);
   at.ResultText = line;
   // A result line is final only when nothing follows within one character time.
-  const uint32_t quiet = GetRXTimeout(BaudValue(), 1);
+  const uint32_t quiet = std::max(GetRXTimeout(BaudValue(), 1), MinAnswerQuietMs);
   const uint32_t start = platform::GetTickCount();
   bool more = GetCount(0) > 0;
   while (!more && platform::GetTickCount() - start < quiet) {
@@ -271,6 +281,12 @@ void TVQCustomModem::WaitForAT(uint32_t timeoutMs, THayesAT& at) {
   const uint32_t start = platform::GetTickCount();
   while (FAwaited.ResultCode == -2) {
     if (timeoutMs != 0 && platform::GetTickCount() - start > timeoutMs) break;
+    if (!FModemState.Contains(msATSent)) {
+      // The carrier rose before the answer came, and the connect ended the
+      // exchange: the call is up, which is what the answer would have said.
+      if (GetOpened() && GetConnected()) FAwaited.ResultCode = 1;
+      break;
+    }
     if (QCoreApplication::closingDown() || !GetOpened() || !GetInstalled()) break;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (FAwaited.ResultCode != -2 || !GetOpened()) break;

@@ -72,6 +72,10 @@ class TVQCustomModem : public TVQCustomComm {
 
   // Bound (ms) of the layer's own waits for an answer; 0 waits without limit.
   uint32_t ATWaitTimeout = 0;
+  // Floor of the pause (ms) that ends an answer; 0 keeps one character time.
+  // USB adapters and pseudo-terminals hand bytes over in bursts, so a pause
+  // inside an answer can be longer than a character.
+  uint32_t MinAnswerQuietMs = 0;
 
   bool Connect(bool wait);
   void Disconnect();

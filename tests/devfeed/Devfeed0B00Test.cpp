@@ -77,7 +77,7 @@ struct Identification : ::testing::Test {
   }
   bool Run() {
     GetDeviceInfo()(&request, callbacks.DonePair(), callbacks.ErrorPair());
-    const bool called = QTest::qWaitFor([&] { return !callbacks.calls.empty(); }, 20000);
+    const bool called = callbacks.Wait(20000);
     QTest::qWait(20);
     return called;
   }

@@ -1,6 +1,7 @@
 #include "devfeed/UpdateFixture.h"
 
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 
 #include "devfeed/ArchiveTableStore0B01.h"
@@ -11,6 +12,22 @@
 #include "support/DialogRecorder.h"
 
 namespace devfeedtest {
+
+void Callbacks::Called(int pair, int code) {
+  calls.push_back({pair, code});
+  if (loop_) loop_->quit();
+}
+
+bool Callbacks::Wait(int timeoutMs) {
+  if (calls.empty()) {
+    QEventLoop loop;
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop_ = &loop;
+    loop.exec();
+    loop_ = nullptr;
+  }
+  return !calls.empty();
+}
 
 std::string BinFolder() {
   const char* dir = std::getenv("SUITE_BIN_DIR");
@@ -98,7 +115,7 @@ void UpdateFixture::MakeDevice(int modules, uint32_t serial, uint32_t id) {
 bool UpdateFixture::RunUpdate(int timeoutMs) {
   callbacks.calls.clear();
   update(device.get(), callbacks.DonePair(), callbacks.ErrorPair());
-  const bool called = QTest::qWaitFor([&] { return !callbacks.calls.empty(); }, timeoutMs);
+  const bool called = callbacks.Wait(timeoutMs);
   // Nothing more may follow the one callback.
   QTest::qWait(20);
   return called;

@@ -5,6 +5,7 @@
 // simulator's records.
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QLabel>
 #include <cstdint>
 #include <memory>
@@ -27,10 +28,17 @@ using Rows = std::vector<std::vector<uint8_t>>;
 // Records the callbacks a library makes: (pair, code), pair 0 done, 1 error.
 struct Callbacks {
   std::vector<std::pair<int, int>> calls;
-  static void Done(void* self, uint8_t code) { static_cast<Callbacks*>(self)->calls.push_back({0, code}); }
-  static void Error(void* self, uint8_t code) { static_cast<Callbacks*>(self)->calls.push_back({1, code}); }
+  static void Done(void* self, uint8_t code) { static_cast<Callbacks*>(self)->Called(0, code); }
+  static void Error(void* self, uint8_t code) { static_cast<Callbacks*>(self)->Called(1, code); }
   TDllResultEvent DonePair() { return {&Done, this}; }
   TDllResultEvent ErrorPair() { return {&Error, this}; }
+  // Runs the event loop (as the desk does, nothing sleeping between events)
+  // until a callback came or `timeoutMs` passed.
+  bool Wait(int timeoutMs);
+
+ private:
+  void Called(int pair, int code);
+  QEventLoop* loop_ = nullptr;
 };
 
 // The build's bin folder (programs and the real libraries).

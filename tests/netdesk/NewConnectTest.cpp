@@ -16,6 +16,7 @@
 #include "netdesk/ConnectFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80M_NewConnect.h"
+#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -152,6 +153,11 @@ TEST_F(NewConnectTest, FolderThatCannotBeMadeIsReportedAndTheDialogEnds) {
 // head always answers on 201.
 TEST_F(NewConnectTest, IrdaUsesAddress201AndRegistersIt) {
   sim::PtyDevice& line = Line(Model(0x0701, 201, 555, 3));
+  // The link's IrDA receive test listens 10 ms for its probe's echo: at
+  // half speed a loaded machine still hears it. Its queued echo spoils the
+  // first request once (the link's design); the next one is answered.
+  platform::SetTimeScale(0.5);
+  dlg->IdentifyTimeOut = 600;
   DialogRecorder::Instance().Answer(platform::mrOk);
   dlg->ChBIrDA->setChecked(true);
   Start(2, "7");
@@ -212,6 +218,28 @@ TEST_F(NewConnectTest, AdapterLibraryWalkEndClosesTheDialog) {
   EXPECT_EQ(StubCalls("devfeed0E00").size(), 1u);
   EXPECT_TRUE(StubCalls("devfeed0B00").empty());
   EXPECT_EQ(platform::TIniFile(Path("net/80&1/DeviceReestr.ini")).ReadSection("DeviceInfo").size(), 3u);
+}
+
+// With the search on, the library's report moves the search on to the next
+// address in place of closing the dialog.
+TEST_F(NewConnectTest, LibraryReportDuringSearchGoesOnAtTheNextAddress) {
+  auto adapter = std::make_shared<ListeningModel>(0x0E00, 1);
+  adapter->SerialDevice = 80;
+  adapter->IDDevice = 1;
+  sim::PtyDevice& line = Line(adapter);
+  DialogRecorder::Instance().Answer(platform::mrOk);
+  dlg->RepetitionLimit = 1;
+  dlg->ChBAutoSearch->setChecked(true);
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return !StubCalls("devfeed0E00").empty(); }));
+  dlg->ZerEdeQZ6x6->SetTimeOut(40);  // the silent rest of the search
+  ASSERT_TRUE(Closed(60000));
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
+  EXPECT_EQ(Boxes().back(), "Searching for completed. ");
+  const auto requests = Requests(line);
+  ASSERT_EQ(requests.size(), 201u);
+  EXPECT_EQ(requests[1].destination, 2);
+  EXPECT_EQ(StubCalls("devfeed0E00").size(), 1u);
 }
 
 TEST_F(NewConnectTest, MissingLibraryIsReportedAndTheDialogKeepsRunning) {

@@ -243,8 +243,12 @@ void HayesModemSim::Timers() {
         mode_ = Mode::Online;
         lastRx_ = now;
         plus_ = 0;
-        carrierPending_ = true;
-        carrierAt_ = now + Ms(carrierDelayMs_);
+        if (carrierDelayMs_ < 0) {
+          SetCarrier(true);  // a modem that raises the carrier before its line
+        } else {
+          carrierPending_ = true;
+          carrierAt_ = now + Ms(carrierDelayMs_);
+        }
       } else {
         mode_ = Mode::Command;
       }

@@ -59,7 +59,8 @@ class HayesModemSim {
 
   void SetDialScript(DialScript script);
   void SetGuardTimeMs(int ms);        // escape guard time (else S12 x 20 ms)
-  void SetCarrierDelayMs(int ms);     // carrier after the CONNECT line
+  // Carrier after the CONNECT line (negative: raised just before it).
+  void SetCarrierDelayMs(int ms);
   // Bytes to the port while on line (from any thread).
   void Send(const std::string& bytes);
   // Ends the call from the far side: NO CARRIER in-band, carrier drops.

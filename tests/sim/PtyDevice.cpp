@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
+
 namespace sim {
 
 PtyDevice::PtyDevice(std::shared_ptr<InstrumentModel> model)
@@ -48,6 +50,8 @@ void PtyDevice::Run() {
 }
 
 void PtyDevice::Write(const uint8_t* data, size_t count) {
+  if (const uint32_t baud = lineRate_.load())
+    std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(count) * 10'000'000u / baud));
   pty_.WriteMaster(std::string(reinterpret_cast<const char*>(data), count));
 }
 

@@ -24,6 +24,9 @@ class PtyDevice {
   PtyDevice& operator=(const PtyDevice&) = delete;
 
   const std::string& Path() const { return pty_.SlavePath(); }
+  // Emulates a line of `baud` (10 bits a byte): each write to the port takes
+  // the time its bytes need on the wire. 0 (the default): no pacing.
+  void SetLineRate(uint32_t baud) { lineRate_ = baud; }
   FrameSlave& Slave() { return slave_; }
   InstrumentModel& Model(size_t index = 0) { return *slave_.Model(index); }
 
@@ -34,6 +37,7 @@ class PtyDevice {
   Pty pty_;
   FrameSlave slave_;
   int stop_[2] = {-1, -1};
+  std::atomic<uint32_t> lineRate_{0};
   std::thread thread_;
 };
 

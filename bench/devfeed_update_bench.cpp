@@ -1,0 +1,169 @@
+// A full first update of a K47 V4 corrector through devfeed0B01: a year of
+// hourly records (8,760), 365 daily, 12 monthly, full alarm and edit logs of
+// two modules, from the simulated corrector on a pseudo-terminal whose line
+// rate is emulated. Reported beside the wall time: the time the bytes need on
+// the wire at that rate (the floor), the protocol's own pauses, and the wall
+// time over the two.
+//
+//   build/bench/devfeed_update_bench            (DEVFEED_BENCH_DAYS=30 for a short run)
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QEventLoop>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "link/NewDevCom.h"
+#include "platform/IniFile.h"
+#include "platform/LibraryLoader.h"
+#include "platform/Paths.h"
+#include "registry/LibraryContracts.h"
+#include "registry/R80M_DataDevice.h"
+#include "registry/RegistryFiles.h"
+#include "sim/K47v4Models.h"
+#include "sim/PtyDevice.h"
+
+namespace {
+
+constexpr uint32_t kSerial = 90001;
+constexpr uint32_t kId = 42;
+
+int Days() {
+  const char* d = std::getenv("DEVFEED_BENCH_DAYS");
+  return d ? std::max(1, std::atoi(d)) : 365;
+}
+
+template <class Record>
+void Fill(sim::K47v4Log<Record>& log, uint32_t size) {
+  if (log.records.empty()) log.records.push_back(Record{});
+  while (log.records.size() < size) {
+    Record r = log.records.back();
+    r.DATE += 60;
+    log.records.push_back(r);
+  }
+  log.size = size;
+}
+
+sim::K47v4Archive YearArchive(int days) {
+  sim::K47v4Archive a = sim::MakePlausibleArchive(850000000u, days);
+  a.hours.size = uint32_t(days) * 24;  // the whole year is in the ring
+  a.days.size = 400;
+  a.months.size = 36;
+  a.dayErrors.size = 400;
+  for (int m = 0; m < 2; ++m) {
+    Fill(a.alarms[m], 500);
+    Fill(a.edits[m], 200);
+  }
+  for (auto& info : a.deviceInfo) {
+    info.SerialDevice = kSerial;
+    info.IDDevice = kId;
+  }
+  return a;
+}
+
+std::string BinFolder() {
+  return platform::NormalPath(QCoreApplication::applicationDirPath().toStdString() + "/../bin");
+}
+
+// The end of the update: its code, and the event loop to leave.
+struct TEnd {
+  int code = -1;
+  QEventLoop loop;
+};
+void Done(void* end, uint8_t code) {
+  auto* e = static_cast<TEnd*>(end);
+  e->code = code;
+  e->loop.quit();
+}
+
+void BM_FirstUpdate(benchmark::State& state) {
+  const uint32_t baud = uint32_t(state.range(0));
+  const sim::K47v4Archive archive = YearArchive(Days());
+  auto update = reinterpret_cast<TUpDadaBazaProc>(platform::GetProcAddress(
+      platform::LoadLibrary(LibraryPath(BinFolder(), "devfeed0B01")), entry::UpDadaBaza));
+  if (!update) {
+    state.SkipWithError("devfeed0B01 not found");
+    return;
+  }
+  double floor = 0, pauses = 0;
+  size_t requests = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir temp;
+    const std::string rootFolder = temp.path().toStdString();
+    const std::string folder = platform::JoinPath(rootFolder, registry::DeviceFolderName(kSerial, kId));
+    platform::ForceDirectories(folder);
+    {
+      platform::TIniFile ini(platform::JoinPath(folder, registry::kDeviceFile));
+      ini.WriteString("DeviceInfo", "IDDevice", std::to_string(kId));
+      ini.WriteString("DeviceInfo", "SerialDevice", std::to_string(kSerial));
+      ini.WriteInteger("DeviceInfo", "AllModulesCounter", 2);
+      ini.WriteInteger("DeviceConnect", "NetAddress", 5);
+    }
+    for (int m = 0; m < 2; ++m) platform::ForceDirectories(platform::JoinPath(folder, registry::ModuleFolderName(m)));
+    QLabel status;
+    TR80M_DataDevice device(rootFolder, folder, BinFolder(), &status, 0);
+    auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
+    sim::PtyDevice line(model);
+    line.Slave().SetEcho(true);
+    line.SetLineRate(baud);
+    TNewDevCom link;
+    link.SetCommNet(line.Path());
+    link.SetOpen(true);
+    device.DevCom = &link;
+    TEnd end;
+    state.ResumeTiming();
+
+    // A plain event loop, as the desk runs: nothing sleeps between events.
+    update(&device, TDllResultEvent{&Done, &end}, TDllResultEvent{&Done, &end});
+    if (end.code < 0) end.loop.exec();
+    const int code = end.code;
+
+    state.PauseTiming();
+    if (code != 0) {
+      std::fprintf(stderr, "update failed (%d): %s\n", code, status.text().toStdString().c_str());
+      state.SkipWithError("the update failed");
+      link.SetOpen(false);
+      break;
+    }
+    size_t bytes = 0;
+    requests = 0;
+    for (const auto& f : line.Slave().Frames(sim::LogEntry::kFromMaster)) {
+      bytes += f.size();
+      ++requests;
+    }
+    for (const auto& f : line.Slave().Frames(sim::LogEntry::kToMaster)) bytes += f.size();
+    floor = double(bytes) * 10.0 / baud;
+    if (std::getenv("DEVFEED_BENCH_GAPS")) {
+      const auto log = line.Slave().Log();
+      for (size_t i = 1; i < log.size() && i < 60; ++i)
+        std::fprintf(stderr, "%d %zu +%u\n", int(log[i].direction), log[i].bytes.size(), log[i].tick - log[i - 1].tick);
+    }
+    // The send delay before each request, and the step timer between logs.
+    pauses = requests * 0.001 + 8 * 0.010;
+    link.SetOpen(false);
+    state.ResumeTiming();
+  }
+  state.counters["requests"] = double(requests);
+  state.counters["wire_floor_s"] = floor;
+  state.counters["pauses_s"] = pauses;
+  // Wall time over floor plus pauses (the aim: at most 1.3).
+  state.counters["wall_over_floor"] =
+      benchmark::Counter(floor + pauses, benchmark::Counter::Flags(benchmark::Counter::kIsRate |
+                                                                   benchmark::Counter::kInvert));
+}
+BENCHMARK(BM_FirstUpdate)->Arg(115200)->Arg(9600)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -7,6 +7,8 @@
 
 #include "link/NewDevCom.h"
 #include "link/ZerEdeQZ.h"
+#include "netdesk/ConnectCommon.h"
+#include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/TFR80K47MMain.h"
@@ -126,6 +128,14 @@ bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
 void TFR80K47MMain::Dial(TNewDevCom* link, bool speed4800, const std::string& number) {
   ModemConnected = 0;
   dialLink_ = link;
+  // The stored number goes into the dial command: a ";" or "&W" in a
+  // registry file would become a modem command of its own.
+  if (!IsDialNumber(number)) {
+    dialActive_ = true;
+    ShowStatus(Tr(dlgtxt::BadTelephonNumber) + " " + number);
+    DialFailed();
+    return;
+  }
   ZerEdeQZ6x6->SetDeviceComm(link);
   link->OnModemConnect = [this](void*) { platform::SafeCall("ModemConnect", [this] { ZerEdeQZ6x6ModemConnect(); }); };
   link->OnModemDisconnect = [this](void*) {
@@ -139,7 +149,9 @@ void TFR80K47MMain::Dial(TNewDevCom* link, bool speed4800, const std::string& nu
   platform::Sleep(100);
   Timer3.SetEnabled(true);
   dialActive_ = true;
-  ZerEdeQZ6x6->ModemCommand("ATD" + number + "\r");
+  // The link ends the command line with its carriage return; a second one
+  // right behind it would reach the modem while it dials and abort the call.
+  ZerEdeQZ6x6->ModemCommand("ATD" + number);
   link->ClearBuf();
   ZerEdeQZ6x6->OnModemConnect = link->OnModemConnect;
   ZerEdeQZ6x6->OnModemDisconnect = link->OnModemDisconnect;

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <thread>
 
+#include "link/TermiosBackend.h"
 #include "link/VQComDrv.h"
 #include "link/PortNames.h"
 #include "platform/Clock.h"
@@ -287,6 +288,25 @@ TEST_F(PtyPort, LineTogglesOnAPseudoTerminalAreNotAnError) {
   EXPECT_NO_THROW(port.ToggleXonXoff(brSet));
   EXPECT_TRUE(port.GetCommStatus().Empty());
   EXPECT_EQ(port.GetMaxBaud(), brCustom);
+}
+
+TEST_F(PtyPort, AdoptedDeviceKeepsItsLine) {
+  auto opened = std::make_unique<TTermiosBackend>();
+  ASSERT_EQ(opened->Open(pty.SlavePath()), 0);
+  TCommDCB dcb;
+  dcb.BaudRate = 2400;
+  ASSERT_TRUE(opened->SetState(dcb));
+  port.SetBaudRate(br19200);
+  EXPECT_THROW(port.SpontomOpenDevice(nullptr), EVQDeviceError);
+  ASSERT_TRUE(port.SpontomOpenDevice(std::move(opened)));
+  EXPECT_TRUE(port.GetOpened());
+  EXPECT_EQ(port.BaudValue(), 2400u);  // the line as its owner set it
+  pty.WriteMaster("hi");
+  std::string s;
+  ASSERT_TRUE(WaitUntil([&] { return port.GetCount(0) == 2; }));
+  EXPECT_TRUE(port.ReadString(s));
+  EXPECT_EQ(s, "hi");
+  EXPECT_EQ(Raised([&] { port.SpontomOpenDevice(std::make_unique<TTermiosBackend>()); }).ErrorCode, 2);
 }
 
 TEST_F(PtyPort, DestroyingAnOpenPortEndsItsThread) {

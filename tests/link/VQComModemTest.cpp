@@ -274,6 +274,22 @@ TEST_F(ModemRig, RingInCommandState) {
   EXPECT_EQ(rings, 1);
 }
 
+TEST_F(ModemRig, CommandFromInsideAnEventHandlerGetsItsAnswer) {
+  // The event thread waits while a handler runs, so the answer must be
+  // taken from the port by the wait itself.
+  ASSERT_TRUE(modem.EnterCommandState());
+  THayesAT inner;
+  modem.OnRing = [&](TVQCustomComm*) {
+    if (modem.SendCommand("ATI")) modem.WaitForAT(3000, inner);
+  };
+  const uint32_t start = platform::GetTickCount();
+  lines->Change(MS_RING_ON, 0);
+  ASSERT_TRUE(WaitUntil([&] { return inner.ResultCode != -1; }));
+  EXPECT_EQ(inner.ResultCode, 0);
+  EXPECT_EQ(inner.Answer, "HAYES SIM 9600");
+  EXPECT_LT(platform::GetTickCount() - start, 2000u);
+}
+
 TEST_F(ModemRig, WaitForACall) {
   modem.ModemSettings()->ConnectType = ctWait;
   ASSERT_TRUE(modem.EnterCommandState());

@@ -145,6 +145,21 @@ TEST_F(PollsTest, ModemDeviceConnectsAndStartsItsLibraryOnce) {
   EXPECT_EQ(w.Ports[0]->Busy, 0);  // freed by the library's report
 }
 
+TEST_F(PollsTest, StoredNumberThatIsNotADialStringIsNotDialled) {
+  DeviceSpec d = Device("12", true);
+  d.Phone = "555;&W";  // would store the modem's profile after dialling
+  WriteDevice(net_, d);
+  modem_.SetDialScript({"CONNECT 9600", kAnswerMs});
+  TFR80K47MMain& w = Start();
+  Select(w, "12");
+  w.UpDateBaza1Click();
+  QTest::qWait(300);
+  for (const std::string& c : modem_.Commands()) EXPECT_EQ(c.find("ATD"), std::string::npos) << c;
+  EXPECT_TRUE(stubs::Calls("devfeed0B00").empty());
+  EXPECT_EQ(w.Ports[0]->Busy, 0);
+  EXPECT_NE(Status().find("555;&W"), std::string::npos) << Status();
+}
+
 TEST_F(PollsTest, DevicePollChecksItsPortFirst) {
   WriteDevice(net_, Device("21", false, 20));  // no such slot
   WriteDevice(net_, Device("22", false, 2));   // slot 3: enabled, but the system lacks it

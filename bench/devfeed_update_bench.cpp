@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "components/VQCustomTable.h"
+#include "devfeed/ArchiveTableStore0B01.h"
 #include "link/NewDevCom.h"
 #include "platform/IniFile.h"
 #include "platform/LibraryLoader.h"
@@ -89,7 +91,7 @@ void BM_FirstUpdate(benchmark::State& state) {
     return;
   }
   double floor = 0, pauses = 0;
-  size_t requests = 0;
+  size_t requests = 0, hourRows = 0;
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir temp;
@@ -144,9 +146,15 @@ void BM_FirstUpdate(benchmark::State& state) {
     }
     // The send delay before each request, and the step timer between logs.
     pauses = requests * 0.001 + 8 * 0.010;
+    // Every hourly record is stored, also past the reader's buffer.
+    TVQCustomTable hours;
+    ArchiveTables0B01::PrepareTable(hours, kSerial);
+    hourRows = ArchiveTables0B01::ReadRows(hours, device.Modules[0]->ModuleFolder,
+                                           ArchiveTables0B01::TTable0B01::Hour).size();
     link.SetOpen(false);
     state.ResumeTiming();
   }
+  state.counters["hour_rows"] = double(hourRows);
   state.counters["requests"] = double(requests);
   state.counters["wire_floor_s"] = floor;
   state.counters["pauses_s"] = pauses;

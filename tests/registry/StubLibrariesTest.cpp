@@ -8,23 +8,12 @@
 #include "platform/LibraryLoader.h"
 #include "registry/LibraryContracts.h"
 #include "registry/StubFixture.h"
+#include "support/DefinedExports.h"
 
 namespace {
 
-// Names of the dynamic symbols a library defines.
 std::set<std::string> DefinedExports(const std::string& path) {
-  std::set<std::string> names;
-  const std::string command = std::string(SUITE_NM) + " -D --defined-only '" + path + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return names;
-  char line[512];
-  while (std::fgets(line, sizeof line, pipe)) {
-    std::istringstream words(line);
-    std::string address, type, name;
-    if (words >> address >> type >> name) names.insert(name);
-  }
-  pclose(pipe);
-  return names;
+  return testsupport::DefinedExports(SUITE_NM, path);
 }
 
 TEST(StubLibraries, ExportExactlyTheContractNames) {

@@ -395,12 +395,18 @@ bool TVQCustomComm::WaitForString(const std::string* list, int highIndex, uint32
   CheckOpen();
   if (GetLocked()) VQCommError(SLockedRead, ecLocked);
   FlagGuard waiting(FWaiting);
+  // Only the tail that could still hold a match is kept, so a port that
+  // streams without end cannot grow the text without bound.
+  size_t longest = 1;
+  for (int i = 0; i <= highIndex; ++i) longest = std::max(longest, list[i].size());
+  const size_t keep = std::max<size_t>(longest, 4096);
   std::string acc;
   const uint32_t start = platform::GetTickCount();
   for (;;) {
     uint8_t b = 0;
     if (ReadDataEx(&b, 1, 0) == 1) {
       acc.push_back(static_cast<char>(b));
+      if (acc.size() > 2 * keep) acc.erase(0, acc.size() - keep);
       for (int i = 0; i <= highIndex; ++i)
         if (acc.find(list[i]) != std::string::npos) return true;
     }

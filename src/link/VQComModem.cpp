@@ -10,6 +10,10 @@
 
 using namespace vqcomerr;
 
+namespace {
+constexpr size_t kMaxAnswerText = 8192;
+}  // namespace
+
 void TVQModemSettings::SetSpeed(int32_t v) {
   static constexpr int32_t kSpeeds[] = {0,     2400,  4800,  7200,  9600,  12000,
                                         14400, 16800, 19200, 21600, 24000, 26400,
@@ -169,6 +173,9 @@ void TVQCustomModem::ReceiveData(uint32_t count) {
   std::string clean;
   for (char c : text)
     if (c != '\n') clean.push_back(c);
+  // An answer is a few lines: a modem that sends on without an end keeps
+  // only the tail, where the result line would stand.
+  if (clean.size() > kMaxAnswerText) clean.erase(0, clean.size() - kMaxAnswerText);
   FAnswerBuffer = clean;
   THayesAT at;
   if (!ParseAnswer(at)) return;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PortTestUtil.h"
@@ -202,6 +203,37 @@ TEST_F(ModemRig, CarrierRisingWithTheConnectLineStillAnswersTheDial) {
     Pump(20);
     modem.ExitCommandState();
   }
+}
+
+TEST_F(ModemRig, OnlyCommandsThatGoOnLineAnnounceConnecting) {
+  sim.SetDialScript({"NO CARRIER", 5});
+  ASSERT_TRUE(modem.EnterCommandState());
+  THayesAT at;
+  log.clear();
+  ASSERT_TRUE(modem.InitCommand("ATDT123;"));  // dial and stay in command state
+  modem.WaitForAT(3000, at);
+  EXPECT_EQ(at.ResultCode, 0);
+  EXPECT_TRUE(log.empty());
+  ASSERT_TRUE(modem.InitCommand("ATA"));
+  modem.WaitForAT(3000, at);
+  EXPECT_EQ(at.ResultText, "NO CARRIER");
+  EXPECT_EQ(log, (std::vector<std::string>{"connecting 1", "disconnecting"}));
+}
+
+TEST_F(ModemRig, LongTextBeforeTheResultStillEndsTheWait) {
+  sim.SetDialScript({"", 5});  // the simulator keeps silent; the test talks
+  ASSERT_TRUE(modem.EnterCommandState());
+  ASSERT_TRUE(modem.SendCommand("ATDT 1"));
+  std::thread writer([&] {
+    const std::string noise(4000, 'x');
+    for (int i = 0; i < 10; ++i) pty.WriteMaster(noise);
+    pty.WriteMaster("\r\nBUSY\r\n");
+  });
+  THayesAT at;
+  modem.WaitForAT(5000, at);
+  writer.join();
+  EXPECT_EQ(at.ResultText, "BUSY");
+  EXPECT_EQ(at.ResultCode, 6);
 }
 
 TEST_F(ModemRig, DialRefusals) {

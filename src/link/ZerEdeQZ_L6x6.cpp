@@ -24,7 +24,7 @@ void TZerEdeQZ_L6x6::ReceivedModuleCounter(uint8_t* packet) {
     return;
   }
   TimeOutTimer->SetEnabled(false);
-  if (OnReceiveModuleCounter) OnReceiveModuleCounter(int32_t(int8_t(packet[2])));
+  Fire(OnReceiveModuleCounter, int32_t(int8_t(packet[2])));
 }
 
 void TZerEdeQZ_L6x6::GetModuleInfoRAM(uint8_t Module) {
@@ -33,7 +33,7 @@ void TZerEdeQZ_L6x6::GetModuleInfoRAM(uint8_t Module) {
   OnReceiveExecuted = [this](int16_t length, char* data) {
     std::memcpy(&ModuleInfo, data, std::min<size_t>(std::max<int16_t>(length, 0), sizeof ModuleInfo));
     OnReceiveExecuted = SavedHandler;
-    if (OnModuleInfoRAM) OnModuleInfoRAM(&ModuleInfo);
+    Fire(OnModuleInfoRAM, &ModuleInfo);
   };
   StartRequest(2, [this](uint8_t* packet) { ReceivedData(packet); });
 }

@@ -89,7 +89,7 @@ void TNetVQ_FIFO::AnalogCommandAnswer(uint8_t* packet) {
     return;
   }
   TimeOutTimer->SetEnabled(false);
-  Fire(OnAnalogCommand, char(packet[0]));
+  DeliverAnswer([this, answer = char(packet[0])] { Fire(OnAnalogCommand, answer); });
 }
 
 void TNetVQ_FIFO::ClearHead_2618() {

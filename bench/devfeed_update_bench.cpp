@@ -139,11 +139,6 @@ void BM_FirstUpdate(benchmark::State& state) {
     }
     for (const auto& f : line.Slave().Frames(sim::LogEntry::kToMaster)) bytes += f.size();
     floor = double(bytes) * 10.0 / baud;
-    if (std::getenv("DEVFEED_BENCH_GAPS")) {
-      const auto log = line.Slave().Log();
-      for (size_t i = 1; i < log.size() && i < 60; ++i)
-        std::fprintf(stderr, "%d %zu +%u\n", int(log[i].direction), log[i].bytes.size(), log[i].tick - log[i - 1].tick);
-    }
     // The send delay before each request, and the step timer between logs.
     pauses = requests * 0.001 + 8 * 0.010;
     // Every hourly record is stored, also past the reader's buffer.

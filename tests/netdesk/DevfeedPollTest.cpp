@@ -4,9 +4,12 @@
 // poll appends only the new records.
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -80,6 +83,17 @@ std::vector<std::vector<uint8_t>> Expected(LogKind kind, const sim::K47v4Log<Rec
   return rows;
 }
 
+// Runs the event loop as the program does (nothing sleeps between events)
+// until `done` holds or `ms` pass.
+bool RunUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  QTimer tick;  // wakes the loop to look at `done`
+  tick.start(5);
+  while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return done();
+}
+
 class DevfeedPollTest : public DeskFixture {
  protected:
   void SetUp() override {
@@ -124,7 +138,7 @@ class DevfeedPollTest : public DeskFixture {
     window_->TreeView1MouseDown(window_->TreeView1->topLevelItem(0));
     ASSERT_EQ(window_->GroupMode, 1);
     window_->UpDateBaza1Click();
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(RunUntil(
         [&] { return window_->GroupIndex >= window_->DeviceCount && !window_->TimerUpdataGrups.Enabled() &&
                      window_->Ports[0]->Busy == 0 && window_->Ports[1]->Busy == 0; },
         60000));

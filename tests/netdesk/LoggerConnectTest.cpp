@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 
 #include "link/ZerEdeQZ_L6x6.h"
@@ -221,6 +222,23 @@ TEST_F(LoggerConnectTest, PortNotOpenAndReleasingSB1) {
   dlg->BitBtn1Click();
   EXPECT_EQ(SlotLink().Busy, 0);
   EXPECT_EQ(dlg->SB1->text().toStdString(), "");
+}
+
+// Escape (or the title bar) closes the dialog the way Close does: the
+// unanswered request is not resent behind the hidden dialog.
+TEST_F(LoggerConnectTest, EscapeStopsTheRepetitionsAndFreesThePort) {
+  auto silent = Logger(0x0E00, 412, {});
+  silent->NetAddress = 99;
+  sim::PtyDevice& line = Line(silent, 2, false);
+  dlg->ZerEdeQZ_LK47V41->SetTimeOut(40);
+  Connect();
+  ASSERT_TRUE(WaitFor([&] { return CountRequests(line, 0x0F) >= 2; }));
+  QTest::keyClick(dlg.get(), Qt::Key_Escape);
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
+  EXPECT_EQ(SlotLink().Busy, 0);
+  const size_t before = CountRequests(line, 0x0F);
+  WaitFor([] { return false; }, 100);  // some fifty time-outs' worth
+  EXPECT_LE(CountRequests(line, 0x0F), before + 1);  // at most the one already on its way
 }
 
 // The update run over the collected folders: the first has a record and is

@@ -66,8 +66,8 @@ sim::K47v4Archive YearArchive(int days) {
   return a;
 }
 
-std::string BinFolder() {
-  return platform::NormalPath(QCoreApplication::applicationDirPath().toStdString() + "/../bin");
+std::string LibFolder() {
+  return platform::NormalPath(QCoreApplication::applicationDirPath().toStdString() + "/../bin/Lib");
 }
 
 // The end of the update: its code, and the event loop to leave.
@@ -85,7 +85,7 @@ void BM_FirstUpdate(benchmark::State& state) {
   const uint32_t baud = uint32_t(state.range(0));
   const sim::K47v4Archive archive = YearArchive(Days());
   auto update = reinterpret_cast<TUpDadaBazaProc>(platform::GetProcAddress(
-      platform::LoadLibrary(LibraryPath(BinFolder(), "devfeed0B01")), entry::UpDadaBaza));
+      platform::LoadLibrary(LibraryPath(LibFolder(), "devfeed0B01")), entry::UpDadaBaza));
   if (!update) {
     state.SkipWithError("devfeed0B01 not found");
     return;
@@ -107,7 +107,7 @@ void BM_FirstUpdate(benchmark::State& state) {
     }
     for (int m = 0; m < 2; ++m) platform::ForceDirectories(platform::JoinPath(folder, registry::ModuleFolderName(m)));
     QLabel status;
-    TR80M_DataDevice device(rootFolder, folder, BinFolder(), &status, 0);
+    TR80M_DataDevice device(rootFolder, folder, LibFolder(), &status, 0);
     auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
     sim::PtyDevice line(model);
     line.Slave().SetEcho(true);
@@ -139,11 +139,6 @@ void BM_FirstUpdate(benchmark::State& state) {
     }
     for (const auto& f : line.Slave().Frames(sim::LogEntry::kToMaster)) bytes += f.size();
     floor = double(bytes) * 10.0 / baud;
-    if (std::getenv("DEVFEED_BENCH_GAPS")) {
-      const auto log = line.Slave().Log();
-      for (size_t i = 1; i < log.size() && i < 60; ++i)
-        std::fprintf(stderr, "%d %zu +%u\n", int(log[i].direction), log[i].bytes.size(), log[i].tick - log[i - 1].tick);
-    }
     // The send delay before each request, and the step timer between logs.
     pauses = requests * 0.001 + 8 * 0.010;
     // Every hourly record is stored, also past the reader's buffer.

@@ -244,7 +244,9 @@ void TFDeviceinfo::StartAdapterWalk() {
   a.Receiving_back = link->Receiving_back;
   a.SetSlaveNetAddress(link->GetSlaveNetAddress());
   a.SetMasterNetAddress(link->GetMasterNetAddress());
-  a.SetTimeOut(link->GetTimeOut() > 0 ? link->GetTimeOut() : 2000);
+  // The request's answer time-out; the adapter component's own 2000 ms
+  // when the request gives none.
+  a.SetTimeOut(Request->ReadDataTimeOut > 0 ? Request->ReadDataTimeOut : 2000);
   a.BreakTransmit();
   a.Repetition = true;
   a.NullByteEnabled = false;

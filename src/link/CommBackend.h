@@ -79,6 +79,12 @@ class TCommBackend {
   // Comm-status word (hold bits); 0 when the device reports none.
   virtual uint32_t StatusBits() { return 0; }
 
+  // Running counts of received breaks and of line errors (framing, overrun,
+  // parity); a change raises deBreak or deError.
+  virtual TLineResult LineErrorCounts(uint32_t& breaks, uint32_t& errors) {
+    breaks = errors = 0;
+    return TLineResult::NotSupported;
+  }
   virtual TLineResult ModemStatus(uint32_t& bits) = 0;
   virtual TLineResult Escape(TCommEscape fn) = 0;
 };

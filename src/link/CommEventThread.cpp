@@ -32,6 +32,7 @@ TCommEventThread::TCommEventThread(TVQCustomComm* comm, TCommBackend* backend,
   // The line state at open is the base of later changes: taken here, on the
   // opening thread, so a change right after the open is never missed.
   lineWatch_ = backend_->ModemStatus(lines_) == TLineResult::Done;
+  errorWatch_ = backend_->LineErrorCounts(breaks_, errors_) == TLineResult::Done;
   Start();
 }
 
@@ -58,6 +59,7 @@ void TCommEventThread::Stop() {
 void TCommEventThread::Execute() {
   uint32_t lines = lines_;
   bool lineWatch = lineWatch_;
+  uint32_t breaks = breaks_, errors = errors_;
   const int notifyFd = backend_->LineNotifyFd();
   uint64_t lastArrived = taken_->load();
   bool quiet = false;  // input waits unread, or the other side hung up: poll by time
@@ -74,7 +76,7 @@ void TCommEventThread::Execute() {
       portIdx = n;
       fds[n++] = {backend_->Fd(), POLLIN, 0};
     }
-    int timeout = (quiet || (lineWatch && notifyFd < 0)) ? kLinePollMs : -1;
+    int timeout = (quiet || ((lineWatch || errorWatch_) && notifyFd < 0)) ? kLinePollMs : -1;
     int r = ::poll(fds, n, timeout);
     {
       std::lock_guard<std::mutex> lk(shared_->m);
@@ -106,6 +108,15 @@ void TCommEventThread::Execute() {
       if (backend_->ModemStatus(status) == TLineResult::Done) {
         events = events + LineChanges(lines, status);
         lines = status;
+      }
+    }
+    if (errorWatch_) {
+      uint32_t b = 0, e = 0;
+      if (backend_->LineErrorCounts(b, e) == TLineResult::Done) {
+        if (b != breaks) events.Include(deBreak);
+        if (e != errors) events.Include(deError);
+        breaks = b;
+        errors = e;
       }
     }
     uint32_t left = in;

@@ -1,12 +1,13 @@
 #pragma once
 // The event thread of one open port. It waits with poll() on the port, the
 // backend's line-change descriptor and an eventfd that stops it, builds the
-// port's event word (deChar when more input is queued than after the last
-// hand-over... , deDSR, deRLSD, deRing from modem-line changes) and hands
-// it to the main thread, waiting until it has been handled. The wait for the
-// hand-over also ends when the thread is told to stop, and a hand-over that
-// reaches the main thread after the port was closed is dropped, so closing
-// never deadlocks with an event in flight.
+// port's event word (deChar when more input has arrived than at the last
+// look; deCTS, deDSR, deRLSD, deRing from modem-line changes; deBreak and
+// deError from the line's error counters) and hands it to the main thread,
+// waiting until it has been handled. The wait for the hand-over also ends
+// when the thread is told to stop, and a hand-over that reaches the main
+// thread after the port was closed is dropped, so closing never deadlocks
+// with an event in flight.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -52,4 +53,6 @@ class TCommEventThread : public TVQThread {
   uint64_t sent_ = 0;
   uint32_t lines_ = 0;
   bool lineWatch_ = false;
+  uint32_t breaks_ = 0, errors_ = 0;
+  bool errorWatch_ = false;
 };

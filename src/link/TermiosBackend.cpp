@@ -4,6 +4,7 @@
 #include <asm/termbits.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -202,6 +203,17 @@ void TTermiosBackend::QueueSizes(uint32_t& in, uint32_t& out) {
 }
 
 uint32_t TTermiosBackend::MaxBaud() { return BAUD_USER; }
+
+TLineResult TTermiosBackend::LineErrorCounts(uint32_t& breaks, uint32_t& errors) {
+  breaks = errors = 0;
+  if (fd_ < 0) return TLineResult::Failed;
+  serial_icounter_struct c {};
+  if (::ioctl(fd_, TIOCGICOUNT, &c) != 0) return LineError();
+  breaks = static_cast<uint32_t>(c.brk);
+  errors = static_cast<uint32_t>(c.frame) + static_cast<uint32_t>(c.overrun) +
+           static_cast<uint32_t>(c.parity) + static_cast<uint32_t>(c.buf_overrun);
+  return TLineResult::Done;
+}
 
 TLineResult TTermiosBackend::ModemStatus(uint32_t& bits) {
   bits = 0;

@@ -31,6 +31,7 @@ class TTermiosBackend : public TCommBackend {
   void QueueSizes(uint32_t& in, uint32_t& out) override;
   uint32_t MaxBaud() override;
 
+  TLineResult LineErrorCounts(uint32_t& breaks, uint32_t& errors) override;
   TLineResult ModemStatus(uint32_t& bits) override;
   TLineResult Escape(TCommEscape fn) override;
 

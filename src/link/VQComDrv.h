@@ -9,6 +9,9 @@
 // Port events are always handled on the main thread: the event thread hands
 // each event over and waits until it is handled (see docs/ARCHITECTURE.md,
 // threads). Synchronize is kept as a setting; both values deliver there.
+// Time-outs are the callers' milliseconds, used as they are. The event
+// character (deFlag) is kept in the control block but raises no event of its
+// own here: the bytes are not looked at before a reader takes them.
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <cstring>
 
 #include "devfeed/ArchiveTableStore0B01.h"
@@ -43,15 +44,20 @@ void SetWorkingTime(sim::K47v4Archive& a, uint32_t value) {
   std::memcpy(a.configuration.data() + (k47v4::cd::WorkingTime - 542), &value, 4);
 }
 
-// A corrector that falls silent after answering `answered` flash reads.
+// A corrector that falls silent after answering flash reads of `answered`
+// different addresses (a repeated read of one of them is answered again).
 struct StallingCorrector : sim::K47v4CorrectorModel {
-  StallingCorrector(sim::K47v4Archive a, int answered)
-      : K47v4CorrectorModel(std::move(a), 5), left(answered) {}
+  StallingCorrector(sim::K47v4Archive a, size_t answered)
+      : K47v4CorrectorModel(std::move(a), 5), limit(answered) {}
   std::optional<sim::Reply> Handle(const sim::Request& r) override {
-    if (r.code == 0x31 && left-- <= 0) return sim::Reply::None();
+    if (r.code == 0x31 && !addresses.count(r.U32(0))) {
+      if (addresses.size() >= limit) return sim::Reply::None();
+      addresses.insert(r.U32(0));
+    }
     return K47v4CorrectorModel::Handle(r);
   }
-  int left;
+  size_t limit;
+  std::set<uint32_t> addresses;
 };
 
 struct Devfeed0B01Update : UpdateFixture {
@@ -149,6 +155,19 @@ TEST_F(Devfeed0B01Update, NextUpdatesAppendOnlyWhatIsNew) {
   for (int m : {0, 1}) EXPECT_EQ(TableRows(m, TTable0B01::Current).size(), 2u);
 }
 
+TEST_F(Devfeed0B01Update, IrdaDeviceIsReadAt115200WithIrdaFraming) {
+  // The adapter returns what it is sent, as the wired line's echo.
+  Connect(archive);
+  MakeDevice(1, kSerial, kId);
+  device->IrDA = true;
+  device->Speed4800 = true;  // an IrDA line keeps its own speed
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  EXPECT_TRUE(link.GetIrDA());
+  EXPECT_EQ(link.GetBaudRate(), br115200);
+  EXPECT_EQ(TableRows(0, TTable0B01::Hour), ExpectedRows(LogKind::Hour, archive.hours, 0));
+}
+
 TEST_F(Devfeed0B01Update, RestartedCounterStoresTheNewRecords) {
   Connect(archive);
   MakeDevice(1, kSerial, kId);
@@ -208,15 +227,26 @@ TEST_F(Devfeed0B01Update, AnotherInstrumentIsRefusedAndNothingIsWritten) {
 }
 
 TEST_F(Devfeed0B01Update, StallMidLogEndsAtTheLimitAndTheNextUpdateContinues) {
-  linktest::ScaledTime fast{0.005};
-  // The pointer block and five hour records come, then the line goes dead.
-  Connect(std::make_shared<StallingCorrector>(archive, 6));
-  MakeDevice(1, kSerial, kId);
-  device->ReadInfo = 0;
-  ASSERT_TRUE(RunUpdate());
+  {
+    // Short time-outs, so 120 of them pass quickly.
+    linktest::ScaledTime fast{0.04};
+    // The pointer block and five hour records come, then the line goes dead.
+    Connect(std::make_shared<StallingCorrector>(archive, 6));
+    MakeDevice(1, kSerial, kId);
+    device->ReadInfo = 0;
+    ASSERT_TRUE(RunUpdate());
+  }
   ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+  // 120 repetitions in all; the 120th ends the update instead of going out
+  // again. Each repetition of the unanswered request added a bar after its
+  // progress text.
+  const auto frames = Slave().Frames(sim::LogEntry::kFromMaster);
+  const std::set<sim::Bytes> distinct(frames.begin(), frames.end());
+  EXPECT_EQ(frames.size() - distinct.size(), 119u);
+  const long resends = std::count(frames.begin(), frames.end(), frames.back()) - 1;
   const std::string text = status.text().toStdString();
-  EXPECT_EQ(std::count(text.begin(), text.end(), '|'), 120);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '|'), resends + 1);
+  EXPECT_GT(resends, 100);
   const Rows all = ExpectedRows(LogKind::Hour, archive.hours, 0);
   EXPECT_EQ(TableRows(0, TTable0B01::Hour), Rows(all.begin(), all.begin() + 5));
 

@@ -243,6 +243,33 @@ TEST(PortSetupDialog, ModemShowSetupAppliesTheChoiceAndReopens) {
   EXPECT_EQ(modem.BaudValue(), 4800u);
 }
 
+TEST(PortSetupDialog, GivenSetupStartsTheDialogAndTheRateArgumentApplies) {
+  sim::Pty pty;
+  TVQRS232_Modem modem;
+  modem.SetDeviceName(pty.SlavePath());
+  TVQPortConfig start{11, 3, 2, 1, 3};  // 57600, 7 bits, 2 stop bits, odd, software
+  std::vector<std::string> texts;
+  QTimer::singleShot(0, [&] {
+    for (QComboBox* b : {FPort_Setup->CB_Speed, FPort_Setup->CB_DataBits, FPort_Setup->CB_StopBits,
+                         FPort_Setup->CB_Parity, FPort_Setup->CB_FlowControl})
+      texts.push_back(b->currentText().toStdString());
+    FPort_Setup->BitBtn2->click();
+  });
+  TVQPortConfig* chosen = modem.ShowSetup(&start, brCustom);
+  EXPECT_EQ(texts, (std::vector<std::string>{"57600", "7", "2", "Odd", "Software"}));
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(*chosen, start);
+  EXPECT_TRUE(modem.GetOpened());  // opened although it was closed before
+  EXPECT_EQ(modem.BaudValue(), 57600u);
+  EXPECT_EQ(modem.DataControl()->StopBits(), sb2);
+  EXPECT_EQ(modem.FlowControl(), fcSoftware);
+
+  // With a named rate the speed index only takes effect under brCustom.
+  QTimer::singleShot(0, [&] { FPort_Setup->BitBtn2->click(); });
+  modem.ShowSetup(&start, br2400);
+  EXPECT_EQ(modem.BaudValue(), 2400u);
+}
+
 TEST(PresenceList, ListsNamesUnchecked) {
   TVQCheckListDevicePresence list;
   list.ExistsDevName()->DeviceSource = [] { return Buffer({"COM1", "COM4", "LPT1"}); };

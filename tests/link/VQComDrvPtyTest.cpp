@@ -278,6 +278,14 @@ TEST_F(PtyPort, EventWordsAreFilteredByMonitorEvents) {
   lines->Change(MS_RLSD_ON, 0);
   ASSERT_TRUE(WaitUntil([&] { return shown.size() == 2; }));
   EXPECT_EQ(shown[1], TDeviceEvents{deRLSD});
+  // Breaks and line errors arrive as their own events.
+  port.MonitorEvents = TDeviceEvents{deBreak, deError};
+  lines->AddBreak();
+  ASSERT_TRUE(WaitUntil([&] { return shown.size() == 3; }));
+  EXPECT_EQ(shown[2], TDeviceEvents{deBreak});
+  lines->AddError();
+  ASSERT_TRUE(WaitUntil([&] { return shown.size() == 4; }));
+  EXPECT_EQ(shown[3], TDeviceEvents{deError});
 }
 
 TEST_F(PtyPort, LineTogglesOnAPseudoTerminalAreNotAnError) {

@@ -128,6 +128,27 @@ TEST_F(ModemRig, CommandsAndTheirAnswers) {
   EXPECT_EQ(sim.Commands().back(), "ATZ");
 }
 
+TEST_F(ModemRig, NumericResults) {
+  ASSERT_TRUE(modem.EnterCommandState());
+  struct Step {
+    const char* cmd;
+    int code;
+    const char* text;
+  };
+  // The answer to ATV0 already comes as a digit; with echo the digit line
+  // stands after the echoed command.
+  const Step steps[] = {{"ATV0", 0, "0"}, {"ATX9Y", 4, "4"}, {"ATV1", 0, "OK"}};
+  for (const auto& st : steps) {
+    THayesAT at;
+    ASSERT_TRUE(modem.SendCommand(st.cmd)) << st.cmd;
+    modem.WaitForAT(3000, at);
+    EXPECT_EQ(at.ResultCode, st.code) << st.cmd;
+    EXPECT_EQ(at.ResultText, st.text) << st.cmd;
+    EXPECT_EQ(at.Command, st.cmd);
+  }
+  EXPECT_TRUE(sim.Verbose());
+}
+
 TEST_F(ModemRig, Registers) {
   ASSERT_TRUE(modem.EnterCommandState());
   answers.clear();

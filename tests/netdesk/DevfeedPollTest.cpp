@@ -4,9 +4,12 @@
 // poll appends only the new records.
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -33,9 +36,9 @@ namespace {
 
 constexpr double kScale = 0.04;
 
-std::string BinFolder() {
-  // Test programs are built next to the bin folder of the libraries.
-  return platform::NormalPath(QCoreApplication::applicationDirPath().toStdString() + "/../bin");
+std::string LibFolder() {
+  // Test programs are built next to the bin folder; the libraries are in its Lib folder.
+  return platform::NormalPath(QCoreApplication::applicationDirPath().toStdString() + "/../bin/Lib");
 }
 
 sim::K47v4Archive Archive(uint32_t serial, uint32_t id, uint32_t seed) {
@@ -78,6 +81,17 @@ std::vector<std::vector<uint8_t>> Expected(LogKind kind, const sim::K47v4Log<Rec
         kind, log.Counter() - uint32_t(records.size()) + uint32_t(i) + 1,
         reinterpret_cast<const uint8_t*>(&records[i]), module));
   return rows;
+}
+
+// Runs the event loop as the program does (nothing sleeps between events)
+// until `done` holds or `ms` pass.
+bool RunUntil(const std::function<bool()>& done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  QTimer tick;  // wakes the loop to look at `done`
+  tick.start(5);
+  while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  return done();
 }
 
 class DevfeedPollTest : public DeskFixture {
@@ -124,7 +138,7 @@ class DevfeedPollTest : public DeskFixture {
     window_->TreeView1MouseDown(window_->TreeView1->topLevelItem(0));
     ASSERT_EQ(window_->GroupMode, 1);
     window_->UpDateBaza1Click();
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(RunUntil(
         [&] { return window_->GroupIndex >= window_->DeviceCount && !window_->TimerUpdataGrups.Enabled() &&
                      window_->Ports[0]->Busy == 0 && window_->Ports[1]->Busy == 0; },
         60000));
@@ -156,7 +170,7 @@ TEST_F(DevfeedPollTest, GroupPollFillsBothCorrectorsAndTheNextAppendsOnlyNewRows
   WriteCorrector("3102", "12", true, 0);
   platform::TIniFile groups(net_ + "/ZazudID.ini");
   for (const char* s : {"3101", "3102"}) groups.WriteString("G", s, "x");
-  WriteSettings(ProgramDir(), BinFolder(), net_, net_, 0,
+  WriteSettings(ProgramDir(), LibFolder(), net_, net_, 0,
                 {{"ConnectCOM1", "1"}, {"ConnectCOM1_Name", modemPty_.SlavePath()},
                  {"ConnectCOM2", "1"}, {"ConnectCOM2_Name", direct_.Path()}});
   window_ = std::make_unique<TFR80K47MMain>();

@@ -43,6 +43,13 @@ TLineResult ScriptedLinesBackend::ModemStatus(uint32_t& bits) {
   return TLineResult::Done;
 }
 
+TLineResult ScriptedLinesBackend::LineErrorCounts(uint32_t& breaks, uint32_t& errors) {
+  if (!IsOpen()) return TLineResult::Failed;
+  breaks = lines_->BreaksIn();
+  errors = lines_->ErrorsIn();
+  return TLineResult::Done;
+}
+
 TLineResult ScriptedLinesBackend::Escape(TCommEscape fn) {
   if (!IsOpen()) return TLineResult::Failed;
   if (fn == ceSetXon || fn == ceSetXoff) return TTermiosBackend::Escape(fn);

@@ -37,6 +37,12 @@ class ModemLines {
   int BreakCount() const { return breaks_; }
   void RecordEscape(TCommEscape fn);
 
+  // Line events of the far side: a break, a framing or parity error.
+  void AddBreak() { ++breaksIn_; Set(bits_); }
+  void AddError() { ++errorsIn_; Set(bits_); }
+  uint32_t BreaksIn() const { return breaksIn_; }
+  uint32_t ErrorsIn() const { return errorsIn_; }
+
   int NotifyFd() const { return fd_; }
   void Drain();
 
@@ -44,6 +50,7 @@ class ModemLines {
   std::atomic<uint32_t> bits_;
   std::atomic<bool> dtr_{true}, rts_{true}, break_{false};
   std::atomic<int> breaks_{0};
+  std::atomic<uint32_t> breaksIn_{0}, errorsIn_{0};
   int fd_ = -1;
 };
 
@@ -54,6 +61,7 @@ class ScriptedLinesBackend : public TTermiosBackend {
   int LineNotifyFd() const override { return lines_->NotifyFd(); }
   void DrainLineNotify() override { lines_->Drain(); }
   TLineResult ModemStatus(uint32_t& bits) override;
+  TLineResult LineErrorCounts(uint32_t& breaks, uint32_t& errors) override;
   TLineResult Escape(TCommEscape fn) override;
   uint32_t MaxBaud() override { return MaxBaudWord; }
   uint32_t StatusBits() override { return StatusWord; }

@@ -66,8 +66,8 @@ sim::K47v4Archive YearArchive(int days) {
   return a;
 }
 
-std::string BinFolder() {
-  return platform::NormalPath(QCoreApplication::applicationDirPath().toStdString() + "/../bin");
+std::string LibFolder() {
+  return platform::NormalPath(QCoreApplication::applicationDirPath().toStdString() + "/../bin/Lib");
 }
 
 // The end of the update: its code, and the event loop to leave.
@@ -85,7 +85,7 @@ void BM_FirstUpdate(benchmark::State& state) {
   const uint32_t baud = uint32_t(state.range(0));
   const sim::K47v4Archive archive = YearArchive(Days());
   auto update = reinterpret_cast<TUpDadaBazaProc>(platform::GetProcAddress(
-      platform::LoadLibrary(LibraryPath(BinFolder(), "devfeed0B01")), entry::UpDadaBaza));
+      platform::LoadLibrary(LibraryPath(LibFolder(), "devfeed0B01")), entry::UpDadaBaza));
   if (!update) {
     state.SkipWithError("devfeed0B01 not found");
     return;
@@ -107,7 +107,7 @@ void BM_FirstUpdate(benchmark::State& state) {
     }
     for (int m = 0; m < 2; ++m) platform::ForceDirectories(platform::JoinPath(folder, registry::ModuleFolderName(m)));
     QLabel status;
-    TR80M_DataDevice device(rootFolder, folder, BinFolder(), &status, 0);
+    TR80M_DataDevice device(rootFolder, folder, LibFolder(), &status, 0);
     auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
     sim::PtyDevice line(model);
     line.Slave().SetEcho(true);

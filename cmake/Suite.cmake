@@ -24,9 +24,10 @@ function(suite_add_module name)
   add_library(${name} MODULE ${A_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
-  if(A_OUTPUT_DIR)
-    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIR})
+  if(NOT A_OUTPUT_DIR)
+    set(A_OUTPUT_DIR ${SUITE_LIB_DIR})
   endif()
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIR})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE -fno-gnu-unique)
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined
@@ -60,5 +61,6 @@ function(suite_add_test name)
     DISCOVERY_TIMEOUT 60
     # One value per property: the discovery passes list items on one by one.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               ENVIRONMENT_MODIFICATION "SUITE_BIN_DIR=set:${SUITE_BIN_DIR}" TIMEOUT 120)
+               ENVIRONMENT_MODIFICATION "SUITE_BIN_DIR=set:${SUITE_BIN_DIR};SUITE_LIB_DIR=set:${SUITE_LIB_DIR}"
+               TIMEOUT 120)
 endfunction()

@@ -89,7 +89,9 @@ void TNetVQ_FIFO::AnalogCommandAnswer(uint8_t* packet) {
     return;
   }
   TimeOutTimer->SetEnabled(false);
-  if (OnAnalogCommand) OnAnalogCommand(char(packet[0]));
+  DeliverAnswer([this, answer = char(packet[0])] {
+    if (OnAnalogCommand) OnAnalogCommand(answer);
+  });
 }
 
 void TNetVQ_FIFO::ClearHead_2618() {

@@ -1,5 +1,6 @@
 #include "link/ZerEdeQZ.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -13,12 +14,14 @@ TZerEdeQZ::TZerEdeQZ(void*)
     : TimeOutTimer(std::make_unique<TVQTimer>()),
       PackageTimer(std::make_unique<platform::TTimer>(10, false)),
       NullByteTimer(std::make_unique<platform::TTimer>(3000, false)),
-      IrdaTestTimer(std::make_unique<TVQTimer>()) {
+      IrdaTestTimer(std::make_unique<TVQTimer>()),
+      SettleTimer(std::make_unique<platform::TTimer>(2, false)) {
   TimeOutTimer->SetOnTimer([this](void*) { TOut(); });
   PackageTimer->OnTimer = [this] { TPackage(); };
   IrdaTestTimer->SetInterval(1000);
   IrdaTestTimer->SetOnTimer([this](void*) { TimerTimer_IrDA_TestReceiving(); });
   NullByteTimer->OnTimer = [this] { TNullByte(); };
+  SettleTimer->OnTimer = [this] { LineSettled(); };
   for (int i = 0; i < devicetexts::kEntryCount; ++i) DeviceTexts[i] = devicetexts::kEntries[i];
 }
 
@@ -28,8 +31,10 @@ TZerEdeQZ::~TZerEdeQZ() {
   NullByteTimer->SetEnabled(false);
   PackageTimer->SetEnabled(false);
   IrdaTestTimer->SetEnabled(false);
+  SettleTimer->SetEnabled(false);
   PackageTimer->OnTimer = nullptr;
   NullByteTimer->OnTimer = nullptr;
+  SettleTimer->OnTimer = nullptr;
 }
 
 void TZerEdeQZ::SetDeviceComm(TNewDevCom* link) {
@@ -106,6 +111,9 @@ void TZerEdeQZ::BreakTransmit() {
   PackageTimer->SetEnabled(false);
   TimeOutTimer->SetEnabled(false);
   NullByteTimer->SetEnabled(false);
+  // A held answer belongs to the exchange being stopped.
+  heldAnswer_ = nullptr;
+  EndHold();
 }
 
 void TZerEdeQZ::SetTransmitEnabled(void*) { BreakTransmit(); }
@@ -139,9 +147,20 @@ void TZerEdeQZ::SetPacketLength(int32_t length) {
 void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   EchoLength = RequestLength;
   HeaderLength = headerLength;
+  // A new exchange replaces a held answer of the last one.
+  heldAnswer_ = nullptr;
+  EndHold();
+  ResentAfterTimeOut = false;
   if (!DeviceComm) return;
-  DeviceComm->OnReceivePacket = [alive = alive_, routine = std::move(routine)](uint8_t* packet) {
-    if (*alive) routine(packet);
+  DeviceComm->OnReceivePacket = [this, alive = alive_, routine = std::move(routine)](uint8_t* packet) {
+    if (!*alive) return;
+    if (holding_) {
+      // The duplicate of a late answer: dropped, and the line is not quiet yet.
+      SettleTimer->SetEnabled(false);
+      SettleTimer->SetEnabled(true);
+      return;
+    }
+    routine(packet);
   };
   RestartAnswer();
   DeviceComm->SetReceiveType(rtPacket);
@@ -209,11 +228,59 @@ void TZerEdeQZ::TOut() {
     TimeOutTimer->SetEnabled(false);
     if (OnRepetition) OnRepetition(RepetitionCounter);
     RestartAnswer();
-    if (!BreakFlag) PackageTimer->SetEnabled(true);
+    if (!BreakFlag) {
+      PackageTimer->SetEnabled(true);
+      ResentAfterTimeOut = true;
+    }
   } else {
     TimeOutTimer->SetEnabled(false);
     if (OnTimeOut) OnTimeOut(this);
   }
+}
+
+void TZerEdeQZ::DeliverAnswer(std::function<void()> fire) {
+  if (!ResentAfterTimeOut) {
+    fire();
+    return;
+  }
+  ResentAfterTimeOut = false;
+  HoldUntilQuiet(std::move(fire));
+}
+
+// The answer to a request that was resent after a time-out. The instrument
+// may still be answering the resend (or, when the answer beat the resend
+// out, the resend's answer would follow), and that duplicate looks exactly
+// like the answer to whatever the caller asks next. So the answer waits until
+// no byte has arrived for twice the time-out: the resend, if the instrument
+// got it, has been answered by then. Bytes that arrive meanwhile are dropped
+// one at a time, each restarting the wait. Nothing is sent and no event fires
+// during the hold; the caller sees the same events in the same order, later.
+void TZerEdeQZ::HoldUntilQuiet(std::function<void()> fire) {
+  heldAnswer_ = std::move(fire);
+  holding_ = true;
+  // The answer is in: a resend still waiting to go out has no purpose, and
+  // its answer would keep the line busy.
+  PackageTimer->SetEnabled(false);
+  TimeOutTimer->SetEnabled(false);
+  heldPacketLength_ = DeviceComm ? DeviceComm->GetLengthPacket() : 1;
+  SetPacketLength(1);
+  SettleTimer->SetInterval(std::max(1, 2 * GetTimeOut()));
+  SettleTimer->SetEnabled(false);
+  SettleTimer->SetEnabled(true);
+}
+
+void TZerEdeQZ::LineSettled() {
+  std::function<void()> fire = std::move(heldAnswer_);
+  heldAnswer_ = nullptr;
+  EndHold();
+  if (fire) fire();
+}
+
+void TZerEdeQZ::EndHold() {
+  SettleTimer->SetEnabled(false);
+  if (!holding_) return;
+  holding_ = false;
+  SetPacketLength(heldPacketLength_);
 }
 
 void TZerEdeQZ::BadSum() {
@@ -258,9 +325,11 @@ void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
       const uint16_t sum = CRC(AnswerBuffer, BodyLength);
       const uint16_t carried = static_cast<uint16_t>(AnswerBuffer[BodyLength] | (AnswerBuffer[BodyLength + 1] << 8));
       if (sum == carried) {
-        // A copy keeps the handler alive when it replaces itself.
-        const TReceiveExecuted handler = target;
-        handler(static_cast<int16_t>(AnswerBuffer[1]), reinterpret_cast<char*>(AnswerBuffer + 2));
+        DeliverAnswer([this, event = &target] {
+          // A copy keeps the handler alive when it replaces itself.
+          const TReceiveExecuted handler = *event;
+          if (handler) handler(static_cast<int16_t>(AnswerBuffer[1]), reinterpret_cast<char*>(AnswerBuffer + 2));
+        });
       } else {
         BadSum();
       }
@@ -281,8 +350,10 @@ void TZerEdeQZ::OnlyTransmit(uint8_t* packet) {
   TimeOutTimer->SetEnabled(false);
   if (OnReceiveExecuted) {
     AnswerBuffer[0] = packet[0];
-    const TReceiveExecuted handler = OnReceiveExecuted;
-    handler(1, reinterpret_cast<char*>(AnswerBuffer));
+    DeliverAnswer([this] {
+      const TReceiveExecuted handler = OnReceiveExecuted;
+      if (handler) handler(1, reinterpret_cast<char*>(AnswerBuffer));
+    });
   }
 }
 
@@ -300,8 +371,10 @@ void TZerEdeQZ::ReceivedIDDevice(uint8_t* packet) {
   const uint16_t sum = CRC(AnswerBuffer, 17);
   const uint16_t carried = static_cast<uint16_t>(AnswerBuffer[17] | (AnswerBuffer[18] << 8));
   if (sum == carried) {
-    const TReceivedIDDevice handler = OnReceivedIDDevice;
-    handler(reinterpret_cast<SIDDevice*>(packet + 2));
+    DeliverAnswer([this] {
+      const TReceivedIDDevice handler = OnReceivedIDDevice;
+      if (handler) handler(reinterpret_cast<SIDDevice*>(AnswerBuffer + 2));
+    });
   } else {
     BadSum();
   }
@@ -317,8 +390,10 @@ void TZerEdeQZ::ReciveMC(uint8_t* packet) {
   if (packet[0] != MasterNetAddress) return;
   TimeOutTimer->SetEnabled(false);
   if (OnReceiveModuleCounter) {
-    const TReceiveModuleCounter handler = OnReceiveModuleCounter;
-    handler(static_cast<int32_t>(static_cast<int8_t>(packet[2])));
+    DeliverAnswer([this, count = static_cast<int32_t>(static_cast<int8_t>(packet[2]))] {
+      const TReceiveModuleCounter handler = OnReceiveModuleCounter;
+      if (handler) handler(count);
+    });
   }
 }
 

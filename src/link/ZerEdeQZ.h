@@ -21,6 +21,15 @@
 // the port hands its events over, so the receive path never races the
 // time-out or send timers.
 //
+// Late answers: when a request was resent after a time-out, the instrument
+// may answer both the first send and the resend. The first good answer of
+// such an exchange is held back until the line has been quiet for the settle
+// interval (twice TimeOut); whatever arrives meanwhile is the duplicate and is
+// thrown away; then the answer is delivered. Without the hold a caller that
+// asks its next question from the answer event would take the duplicate for
+// the next answer (shifted ring and archive records). Answer routines hand
+// their events to DeliverAnswer for this.
+//
 // Writing a device variant:
 // - Derive from TZerEdeQZ. A command calls SendFrame(destination, code,
 //   params, count, headerLength, routine), which is BuildFrame (it refuses
@@ -184,6 +193,11 @@ class TZerEdeQZ {
   // The shared body of ReceivedData and VarReceivedData.
   void DataAnswer(uint8_t* packet, const TReceiveExecuted& target);
 
+  // Fires an answer event now, or, when the exchange was resent after a
+  // time-out, after the line has settled (see the class comment). `fire`
+  // must own what it needs: the link's buffer is reused meanwhile.
+  void DeliverAnswer(std::function<void()> fire);
+
   // Timer handlers.
   void TPackage();
   void TNullByte();
@@ -212,8 +226,22 @@ class TZerEdeQZ {
   std::unique_ptr<platform::TTimer> NullByteTimer;
   std::unique_ptr<TVQTimer> IrdaTestTimer;
   bool BreakFlag = false;
+  // The request went out again after a time-out: a late answer and its
+  // duplicate may both come.
+  bool ResentAfterTimeOut = false;
 
  private:
+  void HoldUntilQuiet(std::function<void()> fire);
+  void LineSettled();
+  // Ends a hold: the answer routine takes packets of its length again.
+  void EndHold();
+
+  // Quiet-line watch of a held answer; interval twice TimeOut.
+  std::unique_ptr<platform::TTimer> SettleTimer;
+  bool holding_ = false;
+  std::function<void()> heldAnswer_;
+  int32_t heldPacketLength_ = 1;
+
   // Handlers this object leaves in the link check it first, so a link that
   // outlives its protocol object never calls into a destroyed one.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

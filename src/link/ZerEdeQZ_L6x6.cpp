@@ -24,7 +24,9 @@ void TZerEdeQZ_L6x6::ReceivedModuleCounter(uint8_t* packet) {
     return;
   }
   TimeOutTimer->SetEnabled(false);
-  if (OnReceiveModuleCounter) OnReceiveModuleCounter(int32_t(int8_t(packet[2])));
+  DeliverAnswer([this, count = int32_t(int8_t(packet[2]))] {
+    if (OnReceiveModuleCounter) OnReceiveModuleCounter(count);
+  });
 }
 
 void TZerEdeQZ_L6x6::GetModuleInfoRAM(uint8_t Module) {

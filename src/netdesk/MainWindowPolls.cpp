@@ -28,35 +28,46 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 void TFR80K47MMain::ShowStatus(const std::string& text) { LStatus->setText(Q(text)); }
 
-TDllResultEvent TFR80K47MMain::DonePair() { return {&TFR80K47MMain::OnLibraryDone, this}; }
-TDllResultEvent TFR80K47MMain::ErrorPair() { return {&TFR80K47MMain::OnLibraryError, this}; }
+TDllResultEvent TFR80K47MMain::DonePair() { return {&TFR80K47MMain::OnLibraryDone, &windowContext_}; }
+TDllResultEvent TFR80K47MMain::ErrorPair() { return {&TFR80K47MMain::OnLibraryError, &windowContext_}; }
 
 void TFR80K47MMain::OnLibraryDone(void* context, std::uint8_t) {
-  auto* self = static_cast<TFR80K47MMain*>(context);
-  platform::SafeCall("OnLibraryDone", [self] { self->LibraryEnded(); });
+  auto* c = static_cast<TPollContext*>(context);
+  platform::SafeCall("OnLibraryDone", [c] { c->Window->LibraryEnded(c); });
 }
 
 void TFR80K47MMain::OnLibraryError(void* context, std::uint8_t) {
-  auto* self = static_cast<TFR80K47MMain*>(context);
-  platform::SafeCall("OnLibraryError", [self] { self->LibraryEnded(); });
+  auto* c = static_cast<TPollContext*>(context);
+  platform::SafeCall("OnLibraryError", [c] { c->Window->LibraryEnded(c); });
 }
 
-void TFR80K47MMain::LibraryEnded() {
-  // The desk marked the device's link busy for the library's run.
-  if (deviceLink_) {
-    deviceLink_->Busy = 0;
-    deviceLink_ = nullptr;
+void TFR80K47MMain::LibraryEnded(TPollContext* context) {
+  // The desk marked the device's link busy for this library's run.
+  if (context && context->MarkedLink) {
+    context->MarkedLink->Busy = 0;
+    context->MarkedLink = nullptr;
   }
   ResumeGroupPoll();
 }
 
+void TFR80K47MMain::ReleaseLink(TNewDevCom* link) {
+  if (!link) return;
+  link->Busy = 0;
+  for (TPollContext& c : slotContexts_)
+    if (c.MarkedLink == link) c.MarkedLink = nullptr;
+}
+
 void TFR80K47MMain::ResumeGroupPoll() {
-  if (GroupMode == 1) TimerUpdataGrups.SetEnabled(true);
+  // Only a group poll the operator started goes on: a single poll that ends
+  // after the group root was clicked must not start one of its own.
+  if (GroupMode != 1) groupPollRunning_ = false;
+  if (GroupMode == 1 && groupPollRunning_) TimerUpdataGrups.SetEnabled(true);
 }
 
 void TFR80K47MMain::UpDateBaza1Click() {
   if (GroupMode == 1) {
     GroupIndex = 0;
+    groupPollRunning_ = true;
     GroupPollStep();
   } else if (SelectedDevice.Network) {
     PollNetwork(SelectedDevice.Network);
@@ -84,12 +95,25 @@ TNewDevCom* TFR80K47MMain::DevicePort(TR80M_DataDevice* device) {
   return port;
 }
 
+bool TFR80K47MMain::StartPending() {
+  // One modem component dials and one start timer waits: a second poll
+  // begun meanwhile would take over the first one's connection.
+  if (!dialActive_ && !TimerModemConnect.Enabled()) return false;
+  ShowStatus(Catalogue->GetMes(31) + (dialLink_ ? " " + dialLink_->GetCommNet() : std::string()));
+  return true;
+}
+
 bool TFR80K47MMain::PollDevice(TR80M_DataDevice* device) {
+  if (StartPending()) return false;
   TNewDevCom* port = DevicePort(device);
   if (!port) return false;
   device->DevCom = port;
   port->Busy = 1;
-  deviceLink_ = port;
+  TPollContext& context = slotContexts_[device->PortNumber];
+  context.Window = this;
+  context.MarkedLink = port;
+  pollTarget_ = TRecordRef{device, nullptr};
+  pollContext_ = &context;
   if (device->Modem) {
     dialForNetwork_ = false;
     Dial(port, device->Speed4800, device->TelephonNumber);
@@ -100,6 +124,7 @@ bool TFR80K47MMain::PollDevice(TR80M_DataDevice* device) {
 }
 
 bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
+  if (StartPending()) return false;
   TNewDevCom* port = nullptr;
   for (TNewDevCom* p : Ports)
     if (p && p->GetCommNet() == network->PortName && p->GetOpen()) {
@@ -118,6 +143,8 @@ bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
   SetStatusTag(LStatus, network->ReadDataTimeOut);
   if (network->Modem == "1") {
     port->Busy = 1;
+    pollTarget_ = TRecordRef{nullptr, network};
+    pollContext_ = nullptr;
     dialForNetwork_ = true;
     Dial(port, true, network->ModemString);
     return true;
@@ -147,6 +174,9 @@ void TFR80K47MMain::Dial(TNewDevCom* link, bool speed4800, const std::string& nu
   link->SetReceiveType(rtAll);
   ZerEdeQZ6x6->SetTimeOut(ReadDataTimeOutModem);
   platform::Sleep(100);
+  // A full reply time-out for this dial: the one of an earlier dial may
+  // still run (no dial tone leaves it armed).
+  Timer3.SetEnabled(false);
   Timer3.SetEnabled(true);
   dialActive_ = true;
   // The link ends the command line with its carriage return; a second one
@@ -196,16 +226,15 @@ void TFR80K47MMain::DialFailed() {
   dialActive_ = false;
   // A failed dial must not leave the link marked busy: the network's viewer
   // and every later poll on this port would be refused until restart.
-  if (dialLink_) dialLink_->Busy = 0;
-  if (deviceLink_ == dialLink_) deviceLink_ = nullptr;
-  MemberFailed();
+  ReleaseLink(dialLink_);
+  MemberFailed(pollTarget_);
 }
 
-void TFR80K47MMain::MemberFailed() {
-  if (GroupMode != 1) return;
+void TFR80K47MMain::MemberFailed(const TRecordRef& member) {
+  if (GroupMode != 1 || !groupPollRunning_) return;
   std::string serial;
-  if (SelectedDevice.Device) serial = SelectedDevice.Device->SerialText;
-  if (SelectedDevice.Network) serial = SelectedDevice.Network->SerialDevice;
+  if (member.Device) serial = member.Device->SerialText;
+  if (member.Network) serial = member.Network->SerialDevice;
   Memo1->appendPlainText(Q(Tr(txt::GroupMemberFailed) + serial + " " + LStatus->text().toStdString()));
   TimerUpdataGrups.SetEnabled(true);
 }
@@ -228,24 +257,27 @@ void TFR80K47MMain::Timer3Timer() {
 
 void TFR80K47MMain::TimerModemConnectTimer() {
   TimerModemConnect.SetEnabled(false);
-  if (SelectedDevice.Empty()) return;
-  if (SelectedDevice.Network) {
-    if (!SelectedDevice.Network->ReadArhive(DonePair(), ErrorPair())) {
-      if (SelectedDevice.Network->DevCom) SelectedDevice.Network->DevCom->Busy = 0;
-      MemberFailed();
+  // The record the poll was started for: the connection was made for its
+  // link, whichever node the operator has clicked since.
+  const TRecordRef target = pollTarget_;
+  TPollContext* context = pollContext_;
+  pollTarget_.Clear();
+  pollContext_ = nullptr;
+  if (target.Empty()) return;
+  if (target.Network) {
+    if (!target.Network->ReadArhive(DonePair(), ErrorPair())) {
+      if (target.Network->DevCom) target.Network->DevCom->Busy = 0;
+      MemberFailed(target);
     }
     return;
   }
-  if (!StartDeviceLibrary(SelectedDevice.Device)) {
-    if (deviceLink_) {
-      deviceLink_->Busy = 0;
-      deviceLink_ = nullptr;
-    }
-    MemberFailed();
+  if (!StartDeviceLibrary(target.Device, context)) {
+    if (context) ReleaseLink(context->MarkedLink);
+    MemberFailed(target);
   }
 }
 
-bool TFR80K47MMain::StartDeviceLibrary(TR80M_DataDevice* device) {
+bool TFR80K47MMain::StartDeviceLibrary(TR80M_DataDevice* device, TPollContext* context) {
   const std::string path = LibraryPath(Settings().PathLib, DevfeedLibraryName(device->TypeDevice));
   if (!device->DataLibrary) device->DataLibrary = platform::LoadLibrary(path);
   if (!device->DataLibrary) {
@@ -258,7 +290,9 @@ bool TFR80K47MMain::StartDeviceLibrary(TR80M_DataDevice* device) {
     platform::MessageBox(Tr(txt::NoFunction) + "\n" + path, Tr(txt::ErrorCaption), platform::mbOK);
     return false;
   }
-  fn(device, DonePair(), ErrorPair());
+  if (!context) context = &windowContext_;
+  fn(device, TDllResultEvent{&TFR80K47MMain::OnLibraryDone, context},
+     TDllResultEvent{&TFR80K47MMain::OnLibraryError, context});
   return true;
 }
 
@@ -268,7 +302,10 @@ void TFR80K47MMain::TimerUpdataGrupsTimer() {
 }
 
 void TFR80K47MMain::GroupPollStep() {
-  if (GroupIndex >= DeviceCount) return;
+  if (GroupIndex >= DeviceCount) {
+    groupPollRunning_ = false;
+    return;
+  }
   TR80M_DataDevice* device = Devices[GroupIndex];
   if (!device || !InShownGroup(device->SerialText)) {
     ++GroupIndex;
@@ -291,7 +328,7 @@ void TFR80K47MMain::GroupPollStep() {
   Memo1->appendPlainText(Q(Tr(txt::UpDateBaza) + " " + device->SerialText));
   ++GroupIndex;
   const bool started = network ? PollNetwork(SelectedDevice.Network) : PollDevice(device);
-  if (!started) MemberFailed();
+  if (!started) MemberFailed(SelectedDevice);
 }
 
 }  // namespace netdesk

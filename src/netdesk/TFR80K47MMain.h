@@ -97,6 +97,14 @@ class TFR80K47MMain : public QMainWindow {
   void Timer3Timer();
   void GroupPollStep();
   void TimerUpdataGrupsTimer();
+  // The context a library hands back: the window, and the link the desk
+  // marked busy for that library's run (none for a corrector network, whose
+  // library frees its link itself). One per port slot, so the report of one
+  // run never frees the link another run still drives.
+  struct TPollContext {
+    TFR80K47MMain* Window = nullptr;
+    TNewDevCom* MarkedLink = nullptr;
+  };
   static void OnLibraryDone(void* context, std::uint8_t code);
   static void OnLibraryError(void* context, std::uint8_t code);
   TDllResultEvent DonePair();
@@ -217,15 +225,20 @@ class TFR80K47MMain : public QMainWindow {
   // False when nothing was started (the reason is shown).
   bool PollNetwork(TK47NetWork* network);
   bool PollDevice(TR80M_DataDevice* device);
+  // True (with the reason shown) while a dial waits for its answer or a
+  // library start is due.
+  bool StartPending();
   void Dial(TNewDevCom* link, bool speed4800, const std::string& number);
   // A dial ended without a connection: the link is freed and a group poll
   // goes on with its next member.
   void DialFailed();
   // A group member could not be updated: logged, and the group goes on.
-  void MemberFailed();
-  bool StartDeviceLibrary(TR80M_DataDevice* device);
+  void MemberFailed(const TRecordRef& member);
+  bool StartDeviceLibrary(TR80M_DataDevice* device, TPollContext* context);
   void ResumeGroupPoll();
-  void LibraryEnded();
+  void LibraryEnded(TPollContext* context);
+  // Frees a link the desk marked busy for a device library that will not run.
+  void ReleaseLink(TNewDevCom* link);
   // The slot of a device's PortNumber when it can take an exchange, or null
   // (with the reason shown).
   TNewDevCom* DevicePort(TR80M_DataDevice* device);
@@ -243,7 +256,14 @@ class TFR80K47MMain : public QMainWindow {
   TNewDevCom* dialLink_ = nullptr;    // the link of the dial in progress
   bool dialActive_ = false;           // a dial waits for its answer
   bool dialForNetwork_ = false;       // the dial is a corrector network's
-  TNewDevCom* deviceLink_ = nullptr;  // link a device library drives, marked busy by the desk
+  TPollContext windowContext_{this, nullptr};
+  std::array<TPollContext, 16> slotContexts_{};
+  // The record a poll started for: its library is started after the dial or
+  // the short start timer, whatever the operator selects meanwhile.
+  TRecordRef pollTarget_;
+  TPollContext* pollContext_ = nullptr;  // the slot context of a device poll
+  // A group poll was started and has not come to its end or been left.
+  bool groupPollRunning_ = false;
   std::unique_ptr<std::vector<std::string>> zipMasks_;
 };
 

@@ -27,10 +27,10 @@ using namespace devfeedtest;
 using Calls = std::vector<std::pair<int, int>>;
 
 TGetDeviceInfoProc GetDeviceInfo() {
-  return reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(BinFolder(), "devfeed0B00", entry::GetDeviceInfo));
+  return reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(LibFolder(), "devfeed0B00", entry::GetDeviceInfo));
 }
 TUpDadaBazaProc HandOverEntry() {
-  return reinterpret_cast<TUpDadaBazaProc>(EntryPoint(BinFolder(), "devfeed0B00", entry::UpDadaBaza));
+  return reinterpret_cast<TUpDadaBazaProc>(EntryPoint(LibFolder(), "devfeed0B00", entry::UpDadaBaza));
 }
 
 // The key=value lines of a section, in file order.

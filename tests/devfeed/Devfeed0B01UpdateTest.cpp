@@ -155,6 +155,19 @@ TEST_F(Devfeed0B01Update, NextUpdatesAppendOnlyWhatIsNew) {
   for (int m : {0, 1}) EXPECT_EQ(TableRows(m, TTable0B01::Current).size(), 2u);
 }
 
+TEST_F(Devfeed0B01Update, IrdaDeviceIsReadAt115200WithIrdaFraming) {
+  // The adapter returns what it is sent, as the wired line's echo.
+  Connect(archive);
+  MakeDevice(1, kSerial, kId);
+  device->IrDA = true;
+  device->Speed4800 = true;  // an IrDA line keeps its own speed
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  EXPECT_TRUE(link.GetIrDA());
+  EXPECT_EQ(link.GetBaudRate(), br115200);
+  EXPECT_EQ(TableRows(0, TTable0B01::Hour), ExpectedRows(LogKind::Hour, archive.hours, 0));
+}
+
 TEST_F(Devfeed0B01Update, RestartedCounterStoresTheNewRecords) {
   Connect(archive);
   MakeDevice(1, kSerial, kId);

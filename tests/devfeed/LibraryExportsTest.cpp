@@ -18,7 +18,7 @@ TEST(DevfeedLibraries, ExportExactlyTheirEntryPoints) {
     std::set<std::string> expected;
     for (const char* entry : lib.Names)
       if (entry) expected.insert(entry);
-    EXPECT_EQ(testsupport::DefinedExports(SUITE_NM, LibraryPath(devfeedtest::BinFolder(), name)), expected);
+    EXPECT_EQ(testsupport::DefinedExports(SUITE_NM, LibraryPath(devfeedtest::LibFolder(), name)), expected);
   }
 }
 

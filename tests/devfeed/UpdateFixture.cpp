@@ -29,9 +29,9 @@ bool Callbacks::Wait(int timeoutMs) {
   return !calls.empty();
 }
 
-std::string BinFolder() {
-  const char* dir = std::getenv("SUITE_BIN_DIR");
-  return dir && *dir ? dir : DEVFEED_TEST_BIN_DIR;
+std::string LibFolder() {
+  const char* dir = std::getenv("SUITE_LIB_DIR");
+  return dir && *dir ? dir : DEVFEED_TEST_LIB_DIR;
 }
 
 void* EntryPoint(const std::string& folder, const std::string& library, const char* name) {
@@ -71,7 +71,7 @@ void Grow(sim::K47v4Archive& a, int hours, int days, int alarms) {
 
 UpdateFixture::UpdateFixture() {
   testsupport::DialogRecorder::Instance().Clear();
-  update = reinterpret_cast<TUpDadaBazaProc>(EntryPoint(BinFolder(), "devfeed0B01", entry::UpDadaBaza));
+  update = reinterpret_cast<TUpDadaBazaProc>(EntryPoint(LibFolder(), "devfeed0B01", entry::UpDadaBaza));
 }
 
 UpdateFixture::~UpdateFixture() {
@@ -108,7 +108,7 @@ void UpdateFixture::MakeDevice(int modules, uint32_t serial, uint32_t id) {
     module.WriteString("DeviceInfo", "SerialDevice", std::to_string(serial));
     module.WriteInteger("Module", "ModuleNumber", m);
   }
-  device = std::make_unique<TR80M_DataDevice>(root.Path(), deviceFolder, BinFolder(), &status, 0);
+  device = std::make_unique<TR80M_DataDevice>(root.Path(), deviceFolder, LibFolder(), &status, 0);
   device->DevCom = &link;
 }
 

@@ -42,7 +42,7 @@ struct Callbacks {
 };
 
 // The build's bin folder (programs and the real libraries).
-std::string BinFolder();
+std::string LibFolder();
 // An entry point of a library in `folder`; fails the test when missing.
 void* EntryPoint(const std::string& folder, const std::string& library, const char* name);
 

@@ -166,6 +166,63 @@ TEST_F(Engine, SilenceIsResentWithRepetitionUntilBreak) {
   EXPECT_EQ(proto.GetRepetitionCounter(), 3);
 }
 
+// After a resend for a time-out the instrument may answer twice. The first
+// good answer waits until the line is quiet; the duplicate is dropped.
+struct LateAnswer : Engine {
+  const Bytes answer{0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02};
+  LateAnswer() { proto.SetTimeOut(20000); }  // 200 ms real; the hold is twice that
+  // Sends a request and lets it time out once, with its resend armed.
+  void TimeOutOnce() {
+    proto.ReadRAM(0, 2);
+    ASSERT_TRUE(SentCount(1));
+    ASSERT_TRUE(linktest::WaitUntil([&] { return repetitions.size() == 1; }));
+  }
+};
+
+TEST_F(LateAnswer, IsDeliveredOnceTheLineIsQuietAndTheDuplicateIsDropped) {
+  TimeOutOnce();
+  ASSERT_TRUE(SentCount(2));
+  link.Arrive(answer);
+  link.Arrive(answer);  // the answer to the resend
+  EXPECT_TRUE(answers.empty());
+  ASSERT_TRUE(linktest::WaitUntil([&] { return !answers.empty(); }));
+  linktest::Spin(150);
+  EXPECT_EQ(answers, std::vector<Bytes>{(Bytes{0xAA, 0xBB})});
+  EXPECT_EQ(repetitions, std::vector<int>{1});
+  EXPECT_EQ(link.sent.size(), 2u);
+  // The next exchange had no time-out: its answer comes at once.
+  proto.ReadRAM(2, 2);
+  ASSERT_TRUE(SentCount(3));
+  link.Arrive({0xF0, 0x02, 0x01, 0x02, 0x07, 0xFC, 0x00});
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[1], (Bytes{0x01, 0x02}));
+}
+
+TEST_F(LateAnswer, BeforeTheResendLeftCancelsTheResend) {
+  proto.SetTimePackage(50000);  // 500 ms real between the time-out and the resend
+  TimeOutOnce();
+  ASSERT_EQ(link.sent.size(), 1u);
+  link.Arrive(answer);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return !answers.empty(); }));
+  linktest::Spin(700);
+  EXPECT_EQ(link.sent.size(), 1u);
+  EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(LateAnswer, HeldAnswerIsDroppedByBreakTransmit) {
+  TimeOutOnce();
+  ASSERT_TRUE(SentCount(2));
+  link.Arrive(answer);
+  proto.BreakTransmit();
+  linktest::Spin(600);
+  EXPECT_TRUE(answers.empty());
+  // The link takes whole answers again.
+  proto.ReadRAM(0, 2);
+  ASSERT_TRUE(SentCount(3));
+  link.Arrive(answer);
+  EXPECT_EQ(answers.size(), 1u);
+}
+
 TEST_F(Engine, BreakInsideRepetitionStopsTheResendAfterABadSum) {
   proto.OnRepetition = [this](int32_t c) {
     repetitions.push_back(c);

@@ -156,6 +156,39 @@ TEST_F(OverPty, IrdaLinkRunsTheReceiveTestThenExpectsTheEcho) {
   ASSERT_TRUE(Answered(1));
 }
 
+// A late answer comes after the time-out has resent the request, so the
+// instrument answers twice. A caller that asks the next question as soon as
+// the first answer is in must get the answer to that question, not the
+// duplicate of the first.
+TEST_F(OverPty, LateAnswerIsNotTakenForTheNextRequest) {
+  Open();
+  proto.NullByteEnabled = false;
+  proto.SetTimeOut(4000);  // 200 ms real
+  auto& model = device.Model();
+  for (int i = 0; i < 8; ++i) {
+    model.Ram[0x100 + i] = static_cast<uint8_t>(0xA0 + i);
+    model.Ram[0x200 + i] = static_cast<uint8_t>(0xB0 + i);
+  }
+  const Bytes first(model.Ram.begin() + 0x100, model.Ram.begin() + 0x108);
+  const Bytes second(model.Ram.begin() + 0x200, model.Ram.begin() + 0x208);
+  proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+    answers.emplace_back(b, b + n);
+    if (answers.size() == 1) proto.ReadRAM(0x200, 8);
+  };
+  device.Slave().InjectFault(Fault::Delay(700));
+  proto.ReadRAM(0x100, 8);
+  ASSERT_TRUE(Answered(2));
+  EXPECT_EQ(answers[0], first);
+  EXPECT_EQ(answers[1], second);
+  EXPECT_GE(repetitions, 1);
+  // Every request on the wire was answered, and no further answer reached the caller.
+  ASSERT_TRUE(linktest::WaitUntil([&] {
+    return device.Slave().Count(LogEntry::kToMaster) == device.Slave().Count(LogEntry::kFromMaster);
+  }, 5000));
+  linktest::Spin(100);
+  EXPECT_EQ(answers.size(), 2u);
+}
+
 TEST_F(OverPty, InitializationOnAnOpenPortChangesNothing) {
   Open();
   proto.WorkType = wtIrDA;

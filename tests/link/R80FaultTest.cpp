@@ -76,6 +76,35 @@ TEST(R80Faults, DroppedDamagedAndCutAnswersAreResent) {
   EXPECT_GE(repetitions, 3);
 }
 
+// An answer that comes after the time-out is followed by a second one, to the
+// resend. The chunks that follow must still be the chunks asked for: the
+// duplicate is never taken for the next chunk's answer.
+TEST(R80Faults, LateAnswerAndItsDuplicateDoNotShiftTheRing) {
+  linktest::ScaledTime fast(0.25);
+  Fifo b;
+  b.proto.SetTimeOut(2000);  // 500 ms real
+  b.model->AddRing({kBase, 1080, 4, 1500});
+  ReadCounters(b);
+  int events = 0;
+  std::vector<int32_t> got;
+  b.proto.OnArhivesHourLong = [&](int n, int32_t* a) {
+    ++events;
+    got.assign(a, a + n);
+  };
+  // The first chunk comes on time, the second 900 ms (real) late.
+  b.dev.Slave().InjectFault(sim::Fault::Delay(0).ForCode(0x31));
+  b.dev.Slave().InjectFault(sim::Fault::Delay(900).ForCode(0x31));
+  const size_t requestsBefore = b.RequestCount();
+  const size_t answersBefore = b.dev.Slave().Count(sim::LogEntry::kToMaster);
+  b.proto.GetArrayHourLong(kBase, 100, 0);
+  ASSERT_TRUE(b.Wait([&] { return events == 1; }, 20000));
+  EXPECT_EQ(got, Expected());
+  EXPECT_GE(b.repetitions, 1);
+  // The instrument answered the late request and its resend: every request
+  // on the wire got its answer.
+  EXPECT_EQ(b.dev.Slave().Count(sim::LogEntry::kToMaster) - answersBefore, b.RequestCount() - requestsBefore);
+}
+
 TEST(R80Faults, SilentMeterStopsWhereTheCallerBreaks) {
   linktest::ScaledTime fast(0.25);
   Fifo b;

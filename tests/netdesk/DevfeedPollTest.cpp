@@ -36,9 +36,9 @@ namespace {
 
 constexpr double kScale = 0.04;
 
-std::string BinFolder() {
-  // Test programs are built next to the bin folder of the libraries.
-  return platform::NormalPath(QCoreApplication::applicationDirPath().toStdString() + "/../bin");
+std::string LibFolder() {
+  // Test programs are built next to the bin folder; the libraries are in its Lib folder.
+  return platform::NormalPath(QCoreApplication::applicationDirPath().toStdString() + "/../bin/Lib");
 }
 
 sim::K47v4Archive Archive(uint32_t serial, uint32_t id, uint32_t seed) {
@@ -170,7 +170,7 @@ TEST_F(DevfeedPollTest, GroupPollFillsBothCorrectorsAndTheNextAppendsOnlyNewRows
   WriteCorrector("3102", "12", true, 0);
   platform::TIniFile groups(net_ + "/ZazudID.ini");
   for (const char* s : {"3101", "3102"}) groups.WriteString("G", s, "x");
-  WriteSettings(ProgramDir(), BinFolder(), net_, net_, 0,
+  WriteSettings(ProgramDir(), LibFolder(), net_, net_, 0,
                 {{"ConnectCOM1", "1"}, {"ConnectCOM1_Name", modemPty_.SlavePath()},
                  {"ConnectCOM2", "1"}, {"ConnectCOM2_Name", direct_.Path()}});
   window_ = std::make_unique<TFR80K47MMain>();

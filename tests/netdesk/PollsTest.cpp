@@ -310,5 +310,63 @@ TEST_F(PollsTest, GroupPollGoesOnAfterAFailedMember) {
   EXPECT_NE(boxes[0].find("devfeed0E00.so"), std::string::npos);
 }
 
+
+// Two runs at once: a corrector network's report must not free the link a
+// device library still drives, and each library start goes to the record
+// whose poll began it.
+TEST_F(PollsTest, EachRunKeepsItsOwnLink) {
+  sim::Pty second;
+  WriteDevice(net_, Device("51", false, 0));
+  DeviceSpec n = Device("52", false, 1);
+  n.Type = 0x1000;
+  WriteDevice(net_, n);
+  WriteNetwork(net_, n.Folder, 1793, "52", {{"PortName", second.SlavePath()}, {"Modem", "0"}});
+  WriteSettings(ProgramDir(), SUITE_STUB_LIB_DIR, net_, net_, 0,
+                {{"ConnectCOM1", "1"}, {"ConnectCOM1_Name", pty_.SlavePath()},
+                 {"ConnectCOM2", "1"}, {"ConnectCOM2_Name", second.SlavePath()}});
+  window_ = std::make_unique<TFR80K47MMain>();
+  TFR80K47MMain& w = *window_;
+  w.FormShow();
+  stubs::Script("devfeed0B00", "_UpDadaBaza", "never");  // still exchanging
+  Select(w, "51");
+  w.UpDateBaza1Click();
+  ASSERT_TRUE(WaitFor([] { return stubs::Calls("devfeed0B00").size() == 1; }));
+  Select(w, "52");
+  w.UpDateBaza1Click();
+  ASSERT_EQ(stubs::Calls("arcpull_0701").size(), 1u);
+  QTest::qWait(200);  // the network's report has come
+  EXPECT_EQ(w.Ports[0]->Busy, 1);
+  w.Ports[0]->Busy = 0;  // the test's own release: the stub never reports
+}
+
+TEST_F(PollsTest, DialledDeviceIsStartedWhateverIsClickedMeanwhile) {
+  WriteDevice(net_, Device("61", true));
+  WriteDevice(net_, Device("62", false));
+  modem_.SetDialScript({"CONNECT 9600", kAnswerMs});
+  TFR80K47MMain& w = Start();
+  Select(w, "61");
+  w.UpDateBaza1Click();
+  Select(w, "62");
+  w.UpDateBaza1Click();  // refused: the dial is still waiting
+  EXPECT_EQ(Status(), w.Catalogue->GetMes(31) + " " + pty_.SlavePath());
+  ASSERT_TRUE(WaitFor([] { return stubs::Calls("devfeed0B00").size() == 1; }));
+  EXPECT_NE(stubs::Calls("devfeed0B00")[0].find("serial=61"), std::string::npos);
+  ASSERT_TRUE(WaitFor([&] { return w.Ports[0]->Busy == 0; }));
+}
+
+TEST_F(PollsTest, SinglePollEndingUnderTheRootStartsNoGroupPoll) {
+  WriteDevice(net_, Device("71", false));
+  WriteDevice(net_, Device("72", false));
+  TFR80K47MMain& w = Start();
+  Select(w, "71");
+  w.UpDateBaza1Click();
+  w.TimerModemConnectTimer();  // the library starts; it reports later
+  w.TreeView1MouseDown(w.TreeView1->topLevelItem(0));
+  ASSERT_EQ(w.GroupMode, 1);
+  QTest::qWait(400);  // several group steps' worth
+  EXPECT_EQ(stubs::Calls("devfeed0B00").size(), 1u);
+  EXPECT_FALSE(w.TimerUpdataGrups.Enabled());
+}
+
 }  // namespace
 }  // namespace netdesk_test

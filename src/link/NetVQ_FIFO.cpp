@@ -68,7 +68,7 @@ void TNetVQ_FIFO::SignalAnswer(int16_t length, char* data) {
     case 3:
       SignalStep = 4;
       OnReceiveExecuted = SavedReceive;
-      if (OnGetSignal) OnGetSignal(SignalBuffer, int16_t(SignalLength));
+      Fire(OnGetSignal, SignalBuffer, int16_t(SignalLength));
       break;
     default:
       break;
@@ -89,16 +89,12 @@ void TNetVQ_FIFO::AnalogCommandAnswer(uint8_t* packet) {
     return;
   }
   TimeOutTimer->SetEnabled(false);
-  DeliverAnswer([this, answer = char(packet[0])] {
-    if (OnAnalogCommand) OnAnalogCommand(answer);
-  });
+  DeliverAnswer([this, answer = char(packet[0])] { Fire(OnAnalogCommand, answer); });
 }
 
 void TNetVQ_FIFO::ClearHead_2618() {
   ClearRun.Start(this, &SavedReceive, ZeroBlock2618,
                  r80log::ClearHeadWrites(FlashAddressMap2618[flashmap::kErrorLog2618],
                                          FlashAddressMap2618[flashmap::kEditLog2618]),
-                 [this](char) {
-                   if (OnClearHead_2618) OnClearHead_2618(0);
-                 });
+                 [this](char) { Fire(OnClearHead_2618, char(0)); });
 }

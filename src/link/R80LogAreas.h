@@ -33,8 +33,13 @@ constexpr uint32_t EditPageV2(uint32_t d, int p) { return d + 16 + 288 * p; }
 constexpr bool InRange(int index, int size) { return index >= 0 && index < size; }
 
 // The head-clearing run: the common head, thirty-three 12-byte blocks from
-// E + 1040 on (the six module heads and what follows them, up to E + 1435),
-// then the first 16 bytes of the edit area. Each pair is (address, bytes).
+// E + 1040 to E + 1435, then the first 16 bytes of the edit area (the edit
+// counters). The meter clears that much, so it is kept, but the span holds
+// log data too: in the V1 layout the six module heads and the first 300
+// bytes of module 0's log (pages 0 and 1, the start of page 2); in the V2
+// layout the end of the common log (part of page 6, all of page 7), the six
+// module heads and the first 60 bytes of module 0's log. Each pair is
+// (address, bytes).
 std::vector<std::pair<uint32_t, uint8_t>> ClearHeadWrites(uint32_t e, uint32_t d);
 
 }  // namespace r80log

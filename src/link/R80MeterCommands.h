@@ -227,7 +227,7 @@ class R80MeterCommands : public R80ReadsV2<Base, Layout> {
     Clear({{Map()[flashmap::kEditCheckArea], 28}}, [this](char ack) { V2::Fire(OnClearSetChecEditCounter, ack); });
   }
   // Zeroes the common error head, thirty-three 12-byte blocks from E + 1040
-  // (past the six module heads, into the module logs that follow them) and
+  // (past the six module heads, into log pages: see ClearHeadWrites) and
   // the 16 bytes of edit counters at D: 35 writes.
   void ClearHead() {
     Clear(r80log::ClearHeadWrites(this->E(), this->D()), [this](char) { V2::Fire(OnClearHead, char(0)); });

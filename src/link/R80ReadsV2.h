@@ -115,9 +115,12 @@ class R80ReadsV2 : public Base {
   static uint32_t E() { return Layout::Map()[Layout::kErrorEntry]; }
   static uint32_t D() { return Layout::Map()[Layout::kEditEntry]; }
 
+  // Calls a copy: a handler may replace or clear its own event while it runs.
   template <class Ev, class... A>
   static void Fire(const Ev& ev, A... args) {
-    if (ev) ev(args...);
+    if (!ev) return;
+    const Ev handler = ev;
+    handler(args...);
   }
 
   void ReadLog(uint32_t address, uint8_t bytes, void* image, size_t imageSize, std::function<void()> fire,

@@ -24,9 +24,7 @@ void TZerEdeQZ_L6x6::ReceivedModuleCounter(uint8_t* packet) {
     return;
   }
   TimeOutTimer->SetEnabled(false);
-  DeliverAnswer([this, count = int32_t(int8_t(packet[2]))] {
-    if (OnReceiveModuleCounter) OnReceiveModuleCounter(count);
-  });
+  DeliverAnswer([this, count = int32_t(int8_t(packet[2]))] { Fire(OnReceiveModuleCounter, count); });
 }
 
 void TZerEdeQZ_L6x6::GetModuleInfoRAM(uint8_t Module) {
@@ -35,7 +33,7 @@ void TZerEdeQZ_L6x6::GetModuleInfoRAM(uint8_t Module) {
   OnReceiveExecuted = [this](int16_t length, char* data) {
     std::memcpy(&ModuleInfo, data, std::min<size_t>(std::max<int16_t>(length, 0), sizeof ModuleInfo));
     OnReceiveExecuted = SavedHandler;
-    if (OnModuleInfoRAM) OnModuleInfoRAM(&ModuleInfo);
+    Fire(OnModuleInfoRAM, &ModuleInfo);
   };
   StartRequest(2, [this](uint8_t* packet) { ReceivedData(packet); });
 }

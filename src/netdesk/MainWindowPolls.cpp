@@ -115,7 +115,6 @@ bool TFR80K47MMain::PollDevice(TR80M_DataDevice* device) {
   pollTarget_ = TRecordRef{device, nullptr};
   pollContext_ = &context;
   if (device->Modem) {
-    dialForNetwork_ = false;
     Dial(port, device->Speed4800, device->TelephonNumber);
   } else {
     TimerModemConnect.SetEnabled(true);
@@ -145,7 +144,6 @@ bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
     port->Busy = 1;
     pollTarget_ = TRecordRef{nullptr, network};
     pollContext_ = nullptr;
-    dialForNetwork_ = true;
     Dial(port, true, network->ModemString);
     return true;
   }

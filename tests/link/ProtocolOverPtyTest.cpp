@@ -27,7 +27,10 @@ struct OverPty : ::testing::Test {
     link.SetCommNet(device.Path());
     proto.SetDeviceComm(&link);
     proto.WorkType = wtNet9600;
-    proto.SetTimeOut(1000);
+    // 2 s real: far above any delay a loaded machine adds to a frame's way
+    // through the pty and the simulator, so only an injected fault makes a
+    // resend; an answer that comes is taken at once all the same.
+    proto.SetTimeOut(40000);
     proto.SetTimePackage(1);
     proto.OnReceiveExecuted = [this](int16_t n, char* b) { answers.emplace_back(b, b + n); };
     proto.OnReceivedIDDevice = [this](SIDDevice* d) { id = *d; };
@@ -41,23 +44,19 @@ struct OverPty : ::testing::Test {
     link.SetOpen(true);
     ASSERT_TRUE(link.GetOpen());
   }
-  // For tests that count on no resend: a loaded machine may take longer than
-  // the scaled 50 ms to pass a frame through the pty and the simulator.
-  void GenerousTimeOut() { proto.SetTimeOut(8000); }
   bool Answered(size_t count = 1) {
-    return linktest::WaitUntil([&] { return answers.size() >= count; }, 5000);
+    return linktest::WaitUntil([&] { return answers.size() >= count; }, 15000);
   }
 };
 
 TEST_F(OverPty, IdentifiesASimulatedCorrector) {
-  GenerousTimeOut();
   auto& model = device.Model();
   model.SerialDevice = 40123;
   model.VersionDevice = 412;
   model.ConditionDevice = 0x0000;
   Open();
   proto.GetDeviceID();
-  ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 5000));
+  ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000));
   const std::string type = proto.GetDeviceTypeStr(id->TypeDevice);
   const std::string condition = proto.GetDeviceConditionStr(id->ConditionDevice);
   std::cout << "type: " << type << "\nserial: " << id->SerialDevice << "\ncondition: " << condition << "\n";
@@ -87,19 +86,18 @@ TEST_F(OverPty, EveryTypeIsIdentifiedWithItsModuleCount) {
     proto.SetSlaveNetAddress(12);
     id.reset();
     proto.GetDeviceID();
-    ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 5000)) << std::hex << type;
+    ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000)) << std::hex << type;
     EXPECT_EQ(id->TypeDevice, type);
     EXPECT_EQ(id->SerialDevice, dev.Model().SerialDevice);
     int modules = -99;
     proto.OnReceiveModuleCounter = [&](int32_t c) { modules = c; };
     proto.GetModuleCounter(id->TypeDevice);
-    ASSERT_TRUE(linktest::WaitUntil([&] { return modules != -99; }, 5000)) << std::hex << type;
+    ASSERT_TRUE(linktest::WaitUntil([&] { return modules != -99; }, 15000)) << std::hex << type;
     EXPECT_EQ(modules, TZerEdeQZ::Multic(type) ? 2 : 0) << std::hex << type;
   }
 }
 
 TEST_F(OverPty, RamAndFlashRoundTrip) {
-  GenerousTimeOut();
   Open();
   const Bytes ram{1, 2, 3, 4, 5};
   proto.WriteRAM(0x0248, 5, ram.data());
@@ -122,7 +120,6 @@ TEST_F(OverPty, RamAndFlashRoundTrip) {
 }
 
 TEST_F(OverPty, EchoedLineIsFollowedThroughItsEcho) {
-  GenerousTimeOut();
   device.Slave().SetEcho(true);
   proto.Receiving_back = true;
   proto.NullByteEnabled = false;  // the wake byte's echo would lead the request's
@@ -134,12 +131,18 @@ TEST_F(OverPty, EchoedLineIsFollowedThroughItsEcho) {
 }
 
 TEST_F(OverPty, IrdaLinkRunsTheReceiveTestThenExpectsTheEcho) {
+  // The link listens 10 ms for the probe's echo; at the fixture's scale that
+  // is under a millisecond, which a loaded machine misses, and then the link
+  // never expects the echo. Here it listens 30 ms real (the 1 s pause after
+  // the test becomes 3 s).
+  linktest::ScaledTime slower(3.0);
+  proto.SetTimeOut(200);         // the one resend below comes after 600 ms real
   device.Slave().SetEcho(true);  // the adapter returns what it is sent
   proto.WorkType = wtIrDA;
   proto.NullByteEnabled = false;
   Open();
   proto.GetDeviceID();
-  ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 5000));
+  ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000));
   EXPECT_TRUE(link.ReceiveTestDone);
   EXPECT_TRUE(link.TestCharReceived);
   // The probe's echo stays queued for the next receive handler, as the design
@@ -184,7 +187,7 @@ TEST_F(OverPty, LateAnswerIsNotTakenForTheNextRequest) {
   // Every request on the wire was answered, and no further answer reached the caller.
   ASSERT_TRUE(linktest::WaitUntil([&] {
     return device.Slave().Count(LogEntry::kToMaster) == device.Slave().Count(LogEntry::kFromMaster);
-  }, 5000));
+  }, 15000));
   linktest::Spin(100);
   EXPECT_EQ(answers.size(), 2u);
 }
@@ -200,6 +203,7 @@ TEST_F(OverPty, InitializationOnAnOpenPortChangesNothing) {
 // Every injected fault is survived: the read completes after repetitions,
 // nothing hangs, and the line is usable afterwards.
 TEST_F(OverPty, SurvivesEveryInjectedFault) {
+  proto.SetTimeOut(4000);  // 200 ms real: dropped answers are resent soon
   Open();
   proto.NullByteEnabled = false;
   auto& model = device.Model();
@@ -218,7 +222,7 @@ TEST_F(OverPty, SurvivesEveryInjectedFault) {
       {"over-long length byte", Fault::OverLong(253)},
       {"length byte 255", Fault::OverLong(255)},
       {"trailing bytes", Fault::Extra({0xF0, 0x09, 0x01})},
-      {"delayed past the time-out", Fault::Delay(150)},
+      {"delayed past the time-out", Fault::Delay(600)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,18 +283,18 @@ TEST(OverModem, DialsThenIdentifiesTheInstrumentBehindTheModem) {
   proto.SetDeviceComm(&link);
   proto.WorkType = wtModem;
   proto.NullByteEnabled = false;
-  proto.SetTimeOut(1000);
+  proto.SetTimeOut(20000);  // 1 s real: no resend from a slow machine
   proto.SetTimePackage(1);
   ASSERT_TRUE(proto.Initialization());
   link.SetOpen(true);
   ASSERT_TRUE(link.GetOpen());
 
   proto.ModemCommand("ATD123");
-  ASSERT_TRUE(linktest::WaitUntil([&] { return connected; }, 5000));
+  ASSERT_TRUE(linktest::WaitUntil([&] { return connected; }, 15000));
   EXPECT_NE(modemText.find("CONNECT"), std::string::npos);
   EXPECT_EQ(modem.DialedNumber(), "123");
   proto.GetDeviceID();
-  ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 5000));
+  ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000));
   EXPECT_EQ(id->TypeDevice, 0x0B01);
   link.SetOpen(false);
   modem.Stop();

@@ -129,3 +129,49 @@ TEST(R80Faults, SilentMeterStopsWhereTheCallerBreaks) {
 }
 
 }  // namespace
+
+// A one-shot handler that replaces itself when it runs: the handler object
+// must live until it returns, so what it owns (here a token) stays valid.
+struct SelfReplacing {
+  static inline std::weak_ptr<int> token;
+  static inline bool aliveAfterReplace = false;
+  static inline int calls = 0;
+  template <class Event>
+  static void Arm(Event& event) {
+    auto owned = std::make_shared<int>(1);
+    token = owned;
+    aliveAfterReplace = false;
+    calls = 0;
+    Event* where = &event;
+    event = [owned, where](auto...) {
+      *where = nullptr;
+      aliveAfterReplace = !token.expired();
+      ++calls;
+    };
+  }
+};
+
+TEST(R80Faults, HandlerReplacingItselfStaysAliveUntilItReturns) {
+  Fifo b;
+  SelfReplacing::Arm(b.proto.OnArhives);
+  b.proto.GetFArhives();
+  ASSERT_TRUE(b.Wait([] { return SelfReplacing::calls == 1; }));
+  EXPECT_TRUE(SelfReplacing::aliveAfterReplace) << "block-read event";
+
+  b.model->AddRing({kBase, 1080, 4, 1500});
+  SelfReplacing::Arm(b.proto.OnArhivesHourShort);
+  b.proto.GetArrayHourShort(kBase, 1490, 0);
+  ASSERT_TRUE(b.Wait([] { return SelfReplacing::calls == 1; }));
+  EXPECT_TRUE(SelfReplacing::aliveAfterReplace) << "ring event";
+
+  SelfReplacing::Arm(b.proto.OnGetSignal);
+  SAnalogParametrFifo params{};
+  b.proto.GetSignalFifo(&params, 10);
+  ASSERT_TRUE(b.Wait([] { return SelfReplacing::calls == 1; }));
+  EXPECT_TRUE(SelfReplacing::aliveAfterReplace) << "signal event";
+
+  SelfReplacing::Arm(b.proto.OnAnalogCommand);
+  b.proto.AnalogCommand(1);
+  ASSERT_TRUE(b.Wait([] { return SelfReplacing::calls == 1; }));
+  EXPECT_TRUE(SelfReplacing::aliveAfterReplace) << "analog command event";
+}

@@ -29,6 +29,11 @@ class ModemRig : public ::testing::Test {
     modem.SetBackend(std::make_unique<sim::ScriptedLinesBackend>(lines));
     modem.SetDeviceName(pty.SlavePath());
     modem.ATWaitTimeout = 3000;
+    // The modem probe waits twenty character times for "OK": at 300 baud that
+    // is about 0.7 s, far above any scheduling delay of the simulator's
+    // thread on a loaded machine (at 9600 baud it would be 25 ms). A pty
+    // does not care about the rate.
+    modem.SetBaudRate(br300);
     // A pseudo-terminal hands bytes over in bursts: allow a pause inside an
     // answer longer than one character time.
     modem.MinAnswerQuietMs = 20;
@@ -204,7 +209,7 @@ TEST_F(ModemRig, DialExchangeEscapeAndHangUp) {
     s->ReadString(part);
     atPort += part;
   };
-  DialIn();
+  ASSERT_NO_FATAL_FAILURE(DialIn());
   EXPECT_EQ(sim.DialedNumber(), "5551234");
   EXPECT_EQ(sim.Commands().back(), "ATDT 5551234");
   EXPECT_EQ(modem.GetModemState(), State({msInstalled, msConnected}));
@@ -240,7 +245,7 @@ TEST_F(ModemRig, CarrierRisingWithTheConnectLineStillAnswersTheDial) {
   for (int delay : {0, -1}) {
     sim.SetCarrierDelayMs(delay);
     log.clear();
-    DialIn();
+    ASSERT_NO_FATAL_FAILURE(DialIn());
     EXPECT_EQ(log, (std::vector<std::string>{"cmdstate", "connecting 0", "connect"})) << delay;
     Pump(50);
     modem.Disconnect();
@@ -308,7 +313,7 @@ TEST_F(ModemRig, SilentDialIsAbortedByDisconnect) {
 }
 
 TEST_F(ModemRig, FarSideDropsTheCall) {
-  DialIn();
+  ASSERT_NO_FATAL_FAILURE(DialIn());
   log.clear();
   sim.DropCarrier();
   ASSERT_TRUE(WaitUntil([&] { return !log.empty() && log.back() == "disconnect"; }));
@@ -381,7 +386,7 @@ TEST_F(ModemRig, WaitForACall) {
 }
 
 TEST_F(ModemRig, ClosingAConnectedPortHangsUp) {
-  DialIn();
+  ASSERT_NO_FATAL_FAILURE(DialIn());
   Pump(50);
   log.clear();
   modem.CloseDevice();
@@ -392,7 +397,7 @@ TEST_F(ModemRig, ClosingAConnectedPortHangsUp) {
 }
 
 TEST_F(ModemRig, LowerDTRPulsesBreakAndDropsDTR) {
-  DialIn();
+  ASSERT_NO_FATAL_FAILURE(DialIn());
   log.clear();
   lines->RecordEscape(ceSetDtr);  // as a real modem port would hold it
   Pump(30);
@@ -400,6 +405,7 @@ TEST_F(ModemRig, LowerDTRPulsesBreakAndDropsDTR) {
   EXPECT_FALSE(lines->Dtr());
   EXPECT_EQ(lines->BreakCount(), 1);
   EXPECT_FALSE(lines->Break());
+  ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front(), "disconnecting");
   // The modem hangs up on the DTR drop.
   ASSERT_TRUE(WaitUntil([&] { return !log.empty() && log.back() == "disconnect"; }));

@@ -1,18 +1,17 @@
 #include "netdesk/DeviceFolders.h"
 
-#include <QDir>
-
+#include "platform/FolderList.h"
 #include "platform/Paths.h"
 
 namespace netdesk {
 
 std::vector<std::string> ListDeviceFolders(const std::string& database) {
   std::vector<std::string> out;
-  QDir dir(QString::fromStdString(database));
-  if (database.empty() || !dir.exists()) return out;
-  const QStringList names =
-      dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-  for (const QString& name : names) out.push_back(platform::JoinPath(database, name.toStdString()));
+  if (database.empty()) return out;
+  // Symbolic links are left out: a device folder always lies inside its
+  // database, so what the libraries write there stays inside it too.
+  for (const std::string& name : platform::ListSubfolders(database))
+    out.push_back(platform::JoinPath(database, name));
   return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The device folders of a database folder: its subfolders other than "."
 // and "..", sorted by name without regard to case (the order every reader
-// of the database uses).
+// of the database uses); symbolic links are not device folders.
 #include <string>
 #include <vector>
 

@@ -115,7 +115,6 @@ bool TFR80K47MMain::PollDevice(TR80M_DataDevice* device) {
   pollTarget_ = TRecordRef{device, nullptr};
   pollContext_ = &context;
   if (device->Modem) {
-    dialForNetwork_ = false;
     Dial(port, device->Speed4800, device->TelephonNumber);
   } else {
     TimerModemConnect.SetEnabled(true);
@@ -145,7 +144,6 @@ bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
     port->Busy = 1;
     pollTarget_ = TRecordRef{nullptr, network};
     pollContext_ = nullptr;
-    dialForNetwork_ = true;
     Dial(port, true, network->ModemString);
     return true;
   }
@@ -227,7 +225,12 @@ void TFR80K47MMain::DialFailed() {
   // A failed dial must not leave the link marked busy: the network's viewer
   // and every later poll on this port would be refused until restart.
   ReleaseLink(dialLink_);
-  MemberFailed(pollTarget_);
+  // Nothing is left to start: a carrier that rises later on this line must
+  // not hand the freed link to the library.
+  const TRecordRef target = pollTarget_;
+  pollTarget_.Clear();
+  pollContext_ = nullptr;
+  MemberFailed(target);
 }
 
 void TFR80K47MMain::MemberFailed(const TRecordRef& member) {

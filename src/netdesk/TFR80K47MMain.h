@@ -255,7 +255,6 @@ class TFR80K47MMain : public QMainWindow {
   TModemReplyParser modemParser_;
   TNewDevCom* dialLink_ = nullptr;    // the link of the dial in progress
   bool dialActive_ = false;           // a dial waits for its answer
-  bool dialForNetwork_ = false;       // the dial is a corrector network's
   TPollContext windowContext_{this, nullptr};
   std::array<TPollContext, 16> slotContexts_{};
   // The record a poll started for: its library is started after the dial or

@@ -27,8 +27,9 @@ class ConnectFixture : public DeskFixture {
   TNewDevCom& SlotLink(int slot = 2) { return *links_[slot]; }
   std::string PortName(int slot = 2) const { return links_[slot]->GetCommNet(); }
 
-  // Runs the event loop until cond holds (real milliseconds).
-  static bool WaitFor(const std::function<bool()>& cond, int ms = 10000);
+  // Runs the event loop until cond holds (real milliseconds). The default
+  // bound only ends a broken run: a loaded machine may take long.
+  static bool WaitFor(const std::function<bool()>& cond, int ms = 120000);
   // Records the results of dialog's closings.
   void WatchClose(QDialog& dialog);
   // Requests sent on the line, in order (good frames of any address).

@@ -228,5 +228,18 @@ TEST_F(DeviceTreeTest, FolderAndModuleCountsAreBounded) {
   EXPECT_EQ(first->childCount(), 1);
 }
 
+TEST_F(DeviceTreeTest, LinkedFolderOutsideTheDatabaseIsNotADevice) {
+  DeviceSpec outside;
+  outside.Folder = "88&1";
+  outside.Serial = "88";
+  WriteDevice(Path("elsewhere"), outside);
+  std::filesystem::create_directory_symlink(Path("elsewhere/88&1"), net_ + "/88&1");
+  TFR80K47MMain w;
+  w.FormShow();
+  EXPECT_EQ(w.DeviceCount, 3);
+  EXPECT_EQ(Node(w, "K47 №88"), nullptr);
+  EXPECT_FALSE(platform::TIniFile(net_ + "/ZazudID.ini").ValueExists("All", "88"));
+}
+
 }  // namespace
 }  // namespace netdesk_test

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 
 #include "link/ZerEdeQZ_L6x6.h"
@@ -199,7 +200,7 @@ TEST_F(LoggerConnectTest, ModuleCountOutsideItsRangeStartsNoWalk) {
   }
 }
 
-TEST_F(LoggerConnectTest, PortNotOpenAndReleasingSB1) {
+TEST_F(LoggerConnectTest, PortNotOpenReleasingSB1AndEscape) {
   Connect(5);  // no slot carries this name
   EXPECT_EQ(DialogRecorder::Instance().Requests().size(), 1u);
   EXPECT_EQ(DialogRecorder::Instance().Requests()[0].text, "Порт не открыт COM9");
@@ -215,12 +216,19 @@ TEST_F(LoggerConnectTest, PortNotOpenAndReleasingSB1) {
   ASSERT_TRUE(WaitFor([&] { return CountRequests(line, 0x0F) >= 2; }));
   dlg->SB1->click();
   EXPECT_TRUE(dlg->SB1->isChecked());
-  const size_t before = CountRequests(line, 0x0F);
+  size_t before = CountRequests(line, 0x0F);
   ASSERT_TRUE(WaitFor([&] { return CountRequests(line, 0x0F) > before; }));
   EXPECT_EQ(dlg->LStatus->text().toStdString().rfind("Repetition  ", 0), 0u);
-  dlg->BitBtn1Click();
+
+  // Escape (or the title bar) closes the dialog the way Close does: the
+  // unanswered request is not resent behind the hidden dialog.
+  QTest::keyClick(dlg.get(), Qt::Key_Escape);
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
   EXPECT_EQ(SlotLink().Busy, 0);
   EXPECT_EQ(dlg->SB1->text().toStdString(), "");
+  before = CountRequests(line, 0x0F);
+  WaitFor([] { return false; }, 100);  // some fifty time-outs' worth
+  EXPECT_LE(CountRequests(line, 0x0F), before + 1);  // at most the one already on its way
 }
 
 // The update run over the collected folders: the first has a record and is

@@ -225,7 +225,12 @@ void TFR80K47MMain::DialFailed() {
   // A failed dial must not leave the link marked busy: the network's viewer
   // and every later poll on this port would be refused until restart.
   ReleaseLink(dialLink_);
-  MemberFailed(pollTarget_);
+  // Nothing is left to start: a carrier that rises later on this line must
+  // not hand the freed link to the library.
+  const TRecordRef target = pollTarget_;
+  pollTarget_.Clear();
+  pollContext_ = nullptr;
+  MemberFailed(target);
 }
 
 void TFR80K47MMain::MemberFailed(const TRecordRef& member) {

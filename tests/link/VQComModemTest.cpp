@@ -76,6 +76,30 @@ int ErrorCode(const std::function<void()>& fn) {
   return -1;
 }
 
+TEST(ModemClosed, LineValuesAndCommandsNeedAnOpenPort) {
+  TVQRS232_Modem modem;
+  THayesAT at;
+  uint8_t v = 0;
+  const std::function<void()> calls[] = {
+      [&] { modem.GetLineStatus(); },    [&] { modem.GetInstalled(); },
+      [&] { modem.GetConnected(); },     [&] { modem.GetModemState(); },
+      [&] { modem.GetLocked(); },        [&] { modem.SendCommand("AT"); },
+      [&] { modem.WaitForAT(10, at); },  [&] { modem.SetRegisterValue(0, 1); },
+      [&] { modem.GetRegisterValue(0, v); }, [&] { modem.EnterCommandState(); },
+      [&] { modem.ExitCommandState(); }, [&] { modem.Disconnect(); },
+      [&] { modem.LowerDTR(); },         [&] { modem.CloseDevice(); }};
+  for (size_t i = 0; i < std::size(calls); ++i) {
+    try {
+      calls[i]();
+      ADD_FAILURE() << "call " << i << " did not raise";
+    } catch (const EVQDeviceError& e) {
+      EXPECT_EQ(e.ErrorCode, 1) << "call " << i;
+      EXPECT_STREQ(e.what(), "Устройство не открыто.") << "call " << i;
+    }
+  }
+  EXPECT_EQ(at.ResultCode, -1);
+}
+
 TEST_F(ModemRig, EnterCommandStateProbesTheModem) {
   THayesAT at;
   EXPECT_EQ(ErrorCode([&] { modem.SendCommand("AT"); }), 7);

@@ -368,5 +368,20 @@ TEST_F(PollsTest, SinglePollEndingUnderTheRootStartsNoGroupPoll) {
   EXPECT_FALSE(w.TimerUpdataGrups.Enabled());
 }
 
+TEST_F(PollsTest, CarrierAfterAFailedDialStartsNothing) {
+  WriteDevice(net_, Device("81", true));
+  ModemCommand(pty_.SlavePath(), "ATE0\r");
+  modem_.SetDialScript({"NO CARRIER", kAnswerMs});
+  TFR80K47MMain& w = Start();
+  Select(w, "81");
+  w.UpDateBaza1Click();
+  const std::string noCarrier = netdesk::Tr(netdesk::txt::ModemNoCarrier);
+  ASSERT_TRUE(WaitFor([&] { return Status() == noCarrier; })) << Status();
+  w.ZerEdeQZ6x6ModemConnect();  // the line's carrier rises after all
+  QTest::qWait(200);
+  EXPECT_TRUE(stubs::Calls("devfeed0B00").empty());
+  EXPECT_EQ(w.Ports[0]->Busy, 0);
+}
+
 }  // namespace
 }  // namespace netdesk_test

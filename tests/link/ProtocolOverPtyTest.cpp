@@ -131,18 +131,23 @@ TEST_F(OverPty, EchoedLineIsFollowedThroughItsEcho) {
 }
 
 TEST_F(OverPty, IrdaLinkRunsTheReceiveTestThenExpectsTheEcho) {
-  // The link listens 10 ms for the probe's echo; at the fixture's scale that
-  // is under a millisecond, which a loaded machine misses, and then the link
-  // never expects the echo. Here it listens 30 ms real (the 1 s pause after
-  // the test becomes 3 s).
-  linktest::ScaledTime slower(3.0);
-  proto.SetTimeOut(200);         // the one resend below comes after 600 ms real
+  // The link listens 10 ms for the probe's echo; a loaded machine that runs
+  // the test's thread late may end that window before it takes the echo, and
+  // then the link never expects the echo. The window is the one real-time
+  // race here: it is widened to 200 ms while it is open.
+  linktest::ScaledTime slower(2.0);
+  proto.SetTimeOut(250);         // the one resend below comes after 500 ms real
   device.Slave().SetEcho(true);  // the adapter returns what it is sent
   proto.WorkType = wtIrDA;
   proto.NullByteEnabled = false;
   Open();
   proto.GetDeviceID();
-  ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000));
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.GetIrdaStep() >= 9 || link.ReceiveTestDone; }, 15000));
+  platform::SetTimeScale(20.0);  // the probe step arms the window at this scale
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.ReceiveTestDone; }, 15000));
+  platform::SetTimeScale(2.0);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000))
+      << "probe echo heard " << link.TestCharReceived << ", repetitions " << repetitions;
   EXPECT_TRUE(link.ReceiveTestDone);
   EXPECT_TRUE(link.TestCharReceived);
   // The probe's echo stays queued for the next receive handler, as the design

@@ -176,6 +176,7 @@ TEST_F(LoggerConnectTest, FirmwareBefore112IsRefused) {
   ASSERT_EQ(DialogRecorder::Instance().Requests().size(), 1u);
   EXPECT_EQ(DialogRecorder::Instance().Requests()[0].text, "Not supported,\n Need change firmware");
   EXPECT_EQ(DialogRecorder::Instance().Requests()[0].caption, "Error");
+  Settle();
   EXPECT_EQ(CountRequests(line, 0x80), 0u);
   EXPECT_EQ(SlotLink().Busy, 0);
 }
@@ -194,6 +195,7 @@ TEST_F(LoggerConnectTest, ModuleCountOutsideItsRangeStartsNoWalk) {
     ASSERT_TRUE(WaitFor([&] { return DialogRecorder::Instance().Requests().size() >= 2; }));
     EXPECT_EQ(Boxes()[1].rfind("Amount of modules in archive: ", 0), 0u);
     WaitFor([] { return false; }, 30);
+    Settle();
     EXPECT_TRUE(ModuleInfoRequests(line).empty());
     EXPECT_TRUE(StubCalls("devfeed0E00").empty());
     dlg->BitBtn1Click();
@@ -226,9 +228,11 @@ TEST_F(LoggerConnectTest, PortNotOpenReleasingSB1AndEscape) {
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
   EXPECT_EQ(SlotLink().Busy, 0);
   EXPECT_EQ(dlg->SB1->text().toStdString(), "");
+  Settle();
   before = CountRequests(line, 0x0F);
   WaitFor([] { return false; }, 100);  // some fifty time-outs' worth
-  EXPECT_LE(CountRequests(line, 0x0F), before + 1);  // at most the one already on its way
+  Settle();
+  EXPECT_EQ(CountRequests(line, 0x0F), before);
 }
 
 // The update run over the collected folders: the first has a record and is

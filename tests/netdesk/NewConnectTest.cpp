@@ -246,6 +246,7 @@ TEST_F(NewConnectTest, LibraryReportDuringSearchGoesOnAtTheNextAddress) {
   ASSERT_TRUE(Closed());
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
   EXPECT_EQ(Boxes().back(), "Searching for completed. ");
+  Settle();
   const auto requests = Requests(line);
   ASSERT_EQ(requests.size(), 201u);
   EXPECT_EQ(requests[1].destination, 2);
@@ -274,6 +275,7 @@ TEST_F(NewConnectTest, AutomaticSearchOnASilentLineAsksEveryAddress) {
   ASSERT_TRUE(Closed());  // 1005 requests; a loaded machine is slow
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Searching for completed. "});
+  Settle();
   const auto requests = Requests(line);
   ASSERT_EQ(requests.size(), 201u * 5u);
   for (size_t i = 0; i < requests.size(); ++i) {
@@ -292,6 +294,7 @@ TEST_F(NewConnectTest, NoAnswerWithoutSearchEndsAfterTheLimit) {
   Start(2, "12");
   ASSERT_TRUE(Closed());
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Device is not found. "});
+  Settle();
   EXPECT_EQ(Requests(line).size(), 3u);
 }
 
@@ -307,9 +310,11 @@ TEST_F(NewConnectTest, EscapeEndsTheSearchAsCloseDoes) {
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
   EXPECT_EQ(SlotLink().Busy, 0);
   EXPECT_FALSE(dlg->SB1->isChecked());
+  Settle();
   const size_t before = Requests(line).size();
   WaitFor([] { return false; }, 100);  // some fifty time-outs' worth
-  EXPECT_LE(Requests(line).size(), before + 1);  // at most the one already on its way
+  Settle();
+  EXPECT_EQ(Requests(line).size(), before);
   EXPECT_TRUE(Boxes().empty());
 }
 
@@ -341,6 +346,7 @@ TEST_F(NewConnectTest, DecliningTheAnswer) {
     ASSERT_TRUE(Closed());
     EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
     EXPECT_EQ(Boxes().back(), "Searching for completed. ");
+    Settle();
     EXPECT_EQ(Requests(line).size(), c.requests);
     EXPECT_FALSE(platform::DirectoryExists(Path("net/5&5")));
   }
@@ -383,6 +389,7 @@ TEST_F(NewConnectTest, PortThatIsNotOpenOrNotASlotSendsNothing) {
     EXPECT_FALSE(dlg->SB1->isChecked());
   }
   QTest::qWait(50);
+  Settle();
   EXPECT_EQ(Requests(line).size(), before);
 }
 
@@ -415,12 +422,14 @@ class NewConnectModemTest : public NewConnectTest {
     };
     link.GetPort()->SetBackend(std::make_unique<sim::ScriptedLinesBackend>(lines));
     // The input is cleared behind the dial with a read that waits for the
-    // port's input time-out: keep it short of the modem's answer delay.
+    // port's input time-out: keep it well short of the modem's answer delay
+    // (kAnswerDelay), with room for a loaded machine between the two.
     link.GetPort()->Buffers()->SetInputTimeout(20);
     link.SetCommNet(pty.SlavePath());
     link.SetOpen(true);
     ports_[4] = &link;
   }
+  static constexpr int kAnswerDelay = 400;  // ms from the dial to the modem's result
   void TearDown() override {
     dlg.reset();
     link.SetOpen(false);
@@ -445,7 +454,7 @@ class NewConnectModemTest : public NewConnectTest {
 
 TEST_F(NewConnectModemTest, DialsIdentifiesAndRegisters) {
   slave->AddModel(Model(0x0701, 7, 321, 4));
-  modem->SetDialScript({"CONNECT 4800", 100});
+  modem->SetDialScript({"CONNECT 4800", kAnswerDelay});
   modem->Start();
   dlg->ModemIdentifyTimeOut = 100000;  // 5 s at the test's scale: nothing is repeated
   dlg->IdentifyTimeOut = 1100;
@@ -486,7 +495,7 @@ TEST_F(NewConnectModemTest, ModemResultsStopTheSearch) {
     ASSERT_TRUE(WaitFor([&] { return modem->EchoOn() == c.echo; }));
     // A real modem answers long after the dial went out (and the dialog
     // cleared the input behind it).
-    modem->SetDialScript({c.result, 100});
+    modem->SetDialScript({c.result, kAnswerDelay});
     dlg->LStatus->clear();
     Dial("123");
     ASSERT_TRUE(WaitFor([&] { return dlg->LStatus->text().toStdString() == c.status; }))
@@ -499,7 +508,7 @@ TEST_F(NewConnectModemTest, ModemResultsStopTheSearch) {
 
 TEST_F(NewConnectModemTest, CarrierLossClosesTheDialog) {
   slave->AddModel(Model(0x0701, 7, 321, 4));
-  modem->SetDialScript({"CONNECT 4800", 100});
+  modem->SetDialScript({"CONNECT 4800", kAnswerDelay});
   modem->Start();
   Dial("5551234");
   ASSERT_TRUE(WaitFor([&] { return dlg->ModemConnected == 1 && modem->CarrierOn(); }));

@@ -286,7 +286,9 @@ TEST(LinkIrda, CloseDuringTheReceiveTestGivesTheReceiveHandlerBack) {
 }
 
 TEST(LinkIrda, ReceiveTestSendsTheProbeAndNotesAnAnswer) {
-  linktest::ScaledTime scale(0.05);
+  // Unscaled: the probe's handler stays 10 ms, not half a millisecond that a
+  // preempted test thread could miss.
+  linktest::ScaledTime scale(1.0);
   FakeLink link;
   link.IrDA_TestReceiving();  // not an IrDA link: nothing
   linktest::Spin(30);

@@ -248,7 +248,24 @@ TEST_F(PollsTest, NetworkOnTheLastSlotIsFound) {
   ASSERT_EQ(stubs::Calls("arcpull_0701").size(), 1u);
   EXPECT_NE(stubs::Calls("arcpull_0701")[0].find("link=" + stubs::PointerText(w.Ports[15])), std::string::npos)
       << stubs::Calls("arcpull_0701")[0];
-  EXPECT_EQ(w.Ports[15]->Busy, 0);  // a direct network read leaves the flag to the library
+  // The read drives the link: marked until the library reports ("done 0 late").
+  EXPECT_EQ(w.Ports[15]->Busy, 1);
+  ASSERT_TRUE(WaitFor([&] { return w.Ports[15]->Busy == 0; }));
+}
+
+TEST_F(PollsTest, DevicePollOnAPortANetworkReadsIsRefused) {
+  Network("4321", false);
+  WriteDevice(net_, Device("31", false, 15));
+  stubs::Script("arcpull_0701", "_ReadArhive", "never");
+  TFR80K47MMain& w = Start(16);
+  Select(w, "4321");
+  w.UpDateBaza1Click();
+  ASSERT_EQ(stubs::Calls("arcpull_0701").size(), 1u);
+  Select(w, "31");
+  w.UpDateBaza1Click();
+  QTest::qWait(200);
+  EXPECT_TRUE(stubs::Calls("devfeed0B00").empty());
+  EXPECT_NE(Status().find(w.Catalogue->GetMes(31)), std::string::npos) << Status();
 }
 
 TEST_F(PollsTest, GroupPollStepsThroughItsMembers) {

@@ -34,6 +34,28 @@ inline constexpr uint32_t MS_DSR_ON = 0x20;
 inline constexpr uint32_t MS_RING_ON = 0x40;
 inline constexpr uint32_t MS_RLSD_ON = 0x80;
 
+// Highest-speed words of the comm properties (one bit per speed).
+inline constexpr uint32_t BAUD_075 = 0x00000001;
+inline constexpr uint32_t BAUD_110 = 0x00000002;
+inline constexpr uint32_t BAUD_134_5 = 0x00000004;
+inline constexpr uint32_t BAUD_150 = 0x00000008;
+inline constexpr uint32_t BAUD_300 = 0x00000010;
+inline constexpr uint32_t BAUD_600 = 0x00000020;
+inline constexpr uint32_t BAUD_1200 = 0x00000040;
+inline constexpr uint32_t BAUD_1800 = 0x00000080;
+inline constexpr uint32_t BAUD_2400 = 0x00000100;
+inline constexpr uint32_t BAUD_4800 = 0x00000200;
+inline constexpr uint32_t BAUD_7200 = 0x00000400;
+inline constexpr uint32_t BAUD_9600 = 0x00000800;
+inline constexpr uint32_t BAUD_14400 = 0x00001000;
+inline constexpr uint32_t BAUD_19200 = 0x00002000;
+inline constexpr uint32_t BAUD_38400 = 0x00004000;
+inline constexpr uint32_t BAUD_56K = 0x00008000;
+inline constexpr uint32_t BAUD_128K = 0x00010000;
+inline constexpr uint32_t BAUD_115200 = 0x00020000;
+inline constexpr uint32_t BAUD_57600 = 0x00040000;
+inline constexpr uint32_t BAUD_USER = 0x10000000;
+
 // Line functions of the escape call.
 enum TCommEscape : int {
   ceSetXoff = 1, ceSetXon = 2, ceSetRts = 3, ceClrRts = 4, ceSetDtr = 5, ceClrDtr = 6,

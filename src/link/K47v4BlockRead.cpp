@@ -54,6 +54,7 @@ void TK47v4BlockRead::Start(PiecePlan plan, uint8_t* block, size_t size, DoneEve
 }
 
 void TK47v4BlockRead::Request() {
+  if (!active_ || piece_ >= plan_.size()) return;
   const Piece& p = plan_[piece_];
   if (!p.progress.empty() && port_.progress) port_.progress(p.progress);
   if (p.memory == Memory::Ram)

@@ -51,12 +51,16 @@ class TK47v4BlockRead {
   // no read is in progress are ignored.
   void Answer(int length, const uint8_t* data);
   bool Active() const { return active_; }
+  // Sends the request of the piece in progress (its progress text first);
+  // nothing when no read is in progress.
+  void Request();
   // The piece whose answer is expected next.
   size_t PieceCounter() const { return piece_; }
   const PiecePlan& Plan() const { return plan_; }
+  // The block being filled.
+  const uint8_t* Block() const { return block_; }
 
  private:
-  void Request();
 
   Port port_;
   PiecePlan plan_;

@@ -38,8 +38,8 @@ void TK47v4Reads::Begin(TReceiveExecuted step) {
 void TK47v4Reads::End() { protocol_.OnReceiveExecuted = saved_; }
 
 void TK47v4Reads::ReadBlock(k47v4::PiecePlan plan, void* block, size_t size,
-                            std::function<void()> fire, Order order) {
-  Begin([this](int16_t Length, char* Buffer) { ReceiveBlockPiece(Length, Buffer); });
+                            std::function<void()> fire, Order order, TReceiveExecuted step) {
+  Begin(step ? std::move(step) : AnswerStep(this, &TK47v4Reads::ReceiveBlockPiece));
   blockRead_.Start(std::move(plan), static_cast<uint8_t*>(block), size,
                    [this, fire = std::move(fire), order] {
                      if (order == Order::RestoreThenFire) End();
@@ -87,13 +87,13 @@ SFormatError_K47v4xx* TK47v4Reads::AlarmBuffer() const { return alarm_.get(); }
 SFormatEdit_K47v4xx* TK47v4Reads::EditBuffer() const { return edit_.get(); }
 
 void TK47v4Reads::StartLog(LogKind kind, const SLOGinFlash_K47v4xx& pointers, uint32_t base,
-                           unsigned module, unsigned last, int count,
+                           unsigned module, unsigned last, int count, TReceiveExecuted step,
                            k47v4::TK47v4RingRead::RecordEvent perRecord,
                            k47v4::TK47v4RingRead::DoneEvent done) {
   // The block has two alarm and two edit rings; any other module would read
   // past them.
   if (k47v4::PerModule(kind) && module > 1) return;
-  Begin([this](int16_t Length, char* Buffer) { ReceiveArrayLog(Length, Buffer); });
+  Begin(step ? std::move(step) : AnswerStep(this, &TK47v4Reads::ReceiveArrayLog));
   if (k47v4::PerModule(kind)) logModule_ = module;
   const k47v4::LogRing ring = k47v4::RingOf(pointers, kind, module);
   ringRead_.Start(k47v4::PlanRingRead(ring.counter, last, count, ring.size, Capacity(kind)),

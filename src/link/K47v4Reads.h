@@ -28,6 +28,13 @@ void FireEvent(const Event& event, Args&&... args) {
   }
 }
 
+// An answer step of `owner` (a routine of the OnReceiveExecuted shape) as the
+// handler to install.
+template <class Owner, class Declarer>
+TReceiveExecuted AnswerStep(Owner* owner, void (Declarer::*routine)(int16_t, char*)) {
+  return [owner, routine](int16_t Length, char* Buffer) { (owner->*routine)(Length, Buffer); };
+}
+
 // A log event: the number of records and a pointer to the first of them.
 template <class Record>
 using TK47LogEvent = std::function<void(int RecordCounter, Record* First)>;
@@ -51,20 +58,24 @@ class TK47v4Reads {
   enum class Order { FireThenRestore, RestoreThenFire };
 
   // Reads `plan` into `block` (`size` bytes), then runs `fire` and puts the
-  // caller's handler back, in `order`.
+  // caller's handler back, in `order`. `step` is the variant's answer step to
+  // install (it hands each answer to ReceiveBlockPiece); empty: that routine
+  // itself.
   void ReadBlock(k47v4::PiecePlan plan, void* block, size_t size, std::function<void()> fire,
-                 Order order = Order::FireThenRestore);
+                 Order order = Order::FireThenRestore, TReceiveExecuted step = {});
 
   // Reads the records of one log after `last` (at most `count` when above 0)
   // from the ring that `pointers` describes, at `base` + its address. An
   // alarm or edit log of a module other than 0 or 1 is refused: nothing is
   // sent and no event fires. `perRecord` and `done` point at the variant's
   // event members (perRecord may be null); they are looked at when they fire.
+  // `step` is the variant's answer step (it hands each answer to
+  // ReceiveArrayLog); empty: that routine itself.
   template <class Record>
   void ReadLog(k47v4::LogKind kind, const SLOGinFlash_K47v4xx& pointers, uint32_t base,
                unsigned module, unsigned last, int count, const TK47LogEvent<Record>* perRecord,
-               const TK47LogEvent<Record>* done) {
-    StartLog(kind, pointers, base, module, last, count,
+               const TK47LogEvent<Record>* done, TReceiveExecuted step = {}) {
+    StartLog(kind, pointers, base, module, last, count, std::move(step),
              perRecord ? k47v4::TK47v4RingRead::RecordEvent([perRecord](const uint8_t* r) {
                FireEvent(*perRecord, 1, reinterpret_cast<Record*>(const_cast<uint8_t*>(r)));
              })
@@ -96,16 +107,21 @@ class TK47v4Reads {
   // Copies `length` bytes; the answer steps copy with it.
   static void memory_copy_adv(void* destination, const void* source, uint16_t length);
 
+  // The shared bodies of the variants' answer steps: one answer of the block
+  // read or of the log read in progress.
+  void ReceiveBlockPiece(int16_t Length, char* Buffer);
+  void ReceiveArrayLog(int16_t Length, char* Buffer);
+  // Sends again the request of the block piece in progress, with its
+  // progress text; nothing when no block read is in progress.
+  void RequestPiece() { blockRead_.Request(); }
+
  private:
   void StartLog(k47v4::LogKind kind, const SLOGinFlash_K47v4xx& pointers, uint32_t base,
-                unsigned module, unsigned last, int count,
+                unsigned module, unsigned last, int count, TReceiveExecuted step,
                 k47v4::TK47v4RingRead::RecordEvent perRecord,
                 k47v4::TK47v4RingRead::DoneEvent done);
   uint8_t* Buffer(k47v4::LogKind kind) const;
   void ShowProgress(const std::string& text);
-  // Answer steps installed as OnReceiveExecuted.
-  void ReceiveBlockPiece(int16_t Length, char* Buffer);
-  void ReceiveArrayLog(int16_t Length, char* Buffer);
 
   TZerEdeQZ& protocol_;
   QWidget* const& statusControl_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "link/VQRS232_Modem.h"
 #include "platform/Timer.h"
@@ -191,30 +192,39 @@ void TNewDevComPas::Gather(uint32_t received) {
   }
 }
 
+namespace {
+// Handlers often install the next step's handler on the same event while
+// they run; calling through a copy keeps the running one alive until it
+// returns.
+template <class Event, class... Args>
+void Fire(const Event& event, Args&&... args) {
+  if (!event) return;
+  Event running = event;
+  running(std::forward<Args>(args)...);
+}
+}  // namespace
+
 void TNewDevComPas::DeliverUnit(TReceiveType mode, const uint8_t* unit) {
   switch (mode) {
     case rtChar:
-      if (OnReceiveChar) OnReceiveChar(static_cast<char>(unit[0]));
+      Fire(OnReceiveChar, static_cast<char>(unit[0]));
       break;
     case rtShort:
-      if (OnReceiveShort) OnReceiveShort(static_cast<int16_t>(unit[0] | (unit[1] << 8)));
+      Fire(OnReceiveShort, static_cast<int16_t>(unit[0] | (unit[1] << 8)));
       break;
     case rtLong:
-      if (OnReceiveLong) {
-        OnReceiveLong(static_cast<int32_t>(static_cast<uint32_t>(unit[0]) | (static_cast<uint32_t>(unit[1]) << 8) |
-                                           (static_cast<uint32_t>(unit[2]) << 16) |
-                                           (static_cast<uint32_t>(unit[3]) << 24)));
-      }
+      Fire(OnReceiveLong, static_cast<int32_t>(static_cast<uint32_t>(unit[0]) | (static_cast<uint32_t>(unit[1]) << 8) |
+                                               (static_cast<uint32_t>(unit[2]) << 16) |
+                                               (static_cast<uint32_t>(unit[3]) << 24)));
       break;
-    case rtFloat:
-      if (OnReceiveFloat) {
-        float f;
-        std::memcpy(&f, unit, 4);
-        OnReceiveFloat(f);
-      }
+    case rtFloat: {
+      float f;
+      std::memcpy(&f, unit, 4);
+      Fire(OnReceiveFloat, f);
       break;
+    }
     case rtPacket:
-      if (OnReceivePacket) OnReceivePacket(ReceiveBuffer);
+      Fire(OnReceivePacket, ReceiveBuffer);
       break;
     case rtAll:
       break;
@@ -231,7 +241,7 @@ void TNewDevComPas::ReceiveAll(uint32_t received) {
     if (got == 0) return;
     ReceiveBuffer[got] = 0;
     received -= std::min(got, received);
-    OnAllReceive(ReceiveBuffer, static_cast<int32_t>(got));
+    Fire(OnAllReceive, ReceiveBuffer, static_cast<int32_t>(got));
     if (!OnAllReceive || ReceiveType != rtAll) return;
   }
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t BAUD_USER = 0x10000000;
-
 TLineResult LineError() {
   return (errno == ENOTTY || errno == EINVAL) ? TLineResult::NotSupported : TLineResult::Failed;
 }

@@ -449,20 +449,20 @@ TCommStatus TVQCustomComm::GetCommStatus() {
 TBaudRate TVQCustomComm::GetMaxBaud() {
   CheckOpen();
   switch (backend_->MaxBaud()) {
-    case 0x00000002: return br300;
-    case 0x00000004: return br600;
-    case 0x00000008: case 0x00000010: return br1200;  // 1200, 1800
-    case 0x00000020: return br2400;
-    case 0x00000040: case 0x00000080: return br4800;  // 4800, 7200
-    case 0x00000100: return br9600;
-    case 0x00000200: return br14400;
-    case 0x00000400: return br19200;
-    case 0x00000800: return br38400;
-    case 0x00001000: return br56000;
-    case 0x00010000: return br128000;
-    case 0x00020000: return br115200;
-    case 0x00040000: return br57600;
-    case 0x10000000: return brCustom;
+    case BAUD_300: return br300;
+    case BAUD_600: return br600;
+    case BAUD_1200: case BAUD_1800: return br1200;
+    case BAUD_2400: return br2400;
+    case BAUD_4800: case BAUD_7200: return br4800;
+    case BAUD_9600: return br9600;
+    case BAUD_14400: return br14400;
+    case BAUD_19200: return br19200;
+    case BAUD_38400: return br38400;
+    case BAUD_56K: return br56000;
+    case BAUD_128K: return br128000;
+    case BAUD_115200: return br115200;
+    case BAUD_57600: return br57600;
+    case BAUD_USER: return brCustom;
     default: return br110;
   }
 }

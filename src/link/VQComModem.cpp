@@ -66,7 +66,8 @@ bool TVQCustomModem::InState(TModemStateFlag f) {
 }
 
 bool TVQCustomModem::GetLocked() {
-  if (InState(msCommandState)) return FCmdLocked;
+  // Built on the line status, so like it this needs an open port.
+  if (GetModemState().Contains(msCommandState)) return FCmdLocked;
   return TVQCustomComm::GetLocked();
 }
 

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <algorithm>
 #include <memory>
@@ -65,6 +66,12 @@ TFPort_Setup::TFPort_Setup(QWidget* owner) : QDialog(owner) {
   Ed_PortDevName = new QLineEdit(GB_PortDev);
   Ed_PortDevName->setGeometry(8, 24, 140, 21);
   Ed_PortDevName->setReadOnly(true);
+  {
+    // The name is shown, not edited: the field takes the active-border grey.
+    QPalette pal = Ed_PortDevName->palette();
+    pal.setColor(QPalette::Base, QColor(180, 180, 180));
+    Ed_PortDevName->setPalette(pal);
+  }
   Lb_Speed = MakeLabel(GB_PortDev, 8, 53, 49, 13, "Lb_Speed");
   CB_Speed = MakeBox(GB_PortDev, 8, 69, 141, 21,
                      {"110", "300", "600", "1200", "2400", "4800", "9600", "14400", "19200",

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "link/K47v4AnswerSteps.h"
 #include "link/K47v4CurrentData.h"
 #include "link/K47v4Reads.h"
 #include "link/K47v4Records.h"
@@ -19,7 +20,7 @@
 
 class QWidget;
 
-class TZerEdeQZ_K47V4 : public TZerEdeQZ {
+class TZerEdeQZ_K47V4 : public TZerEdeQZ, public TK47v4AnswerSteps<TZerEdeQZ_K47V4> {
  public:
   explicit TZerEdeQZ_K47V4(void* Owner = nullptr);
   ~TZerEdeQZ_K47V4() override;
@@ -63,6 +64,10 @@ class TZerEdeQZ_K47V4 : public TZerEdeQZ {
   void GetK47LogEdit(unsigned Module, unsigned Last, int Count);
   // Current-data block of measuring module Module: 43 requests.
   void GetCurrentLog(int Module);
+
+  // Answer step of GedK47LOGinFlash (the others and TransfCurrent come from
+  // TK47v4AnswerSteps).
+  void ReceiveLOGinFlash(int16_t Length, char* Buffer) { Piece(Length, Buffer); }
 
   // The pointer block the log reads work from; callers may adjust it.
   SLOGinFlash_K47v4xx LOGinFlash{};

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "link/K47v4AnswerSteps.h"
 #include "link/K47v4CurrentData.h"
 #include "link/K47v4Reads.h"
 #include "link/K47v4Records.h"
@@ -21,7 +22,7 @@
 
 class QWidget;
 
-class TZerEdeQZ_LK47V4 : public TZerEdeQZ {
+class TZerEdeQZ_LK47V4 : public TZerEdeQZ, public TK47v4AnswerSteps<TZerEdeQZ_LK47V4> {
  public:
   explicit TZerEdeQZ_LK47V4(void* Owner = nullptr);
   ~TZerEdeQZ_LK47V4() override;
@@ -66,6 +67,11 @@ class TZerEdeQZ_LK47V4 : public TZerEdeQZ {
   // Current data of measuring module Module from the image at Base.
   void GetCurrentLog(int Module, uint32_t Base);
 
+  // Answer steps of the two pointer-block reads (the others and
+  // TransfCurrent come from TK47v4AnswerSteps).
+  void ReceivedFPointerLoginFlash(int16_t Length, char* Buffer) { Piece(Length, Buffer); }
+  void ReceivedFPointerLOGinFlash(int16_t Length, char* Buffer) { Piece(Length, Buffer); }
+
   uint32_t pFlash = 0;
   SLOGinFlash_K47v4xx WorkLOGinFlash{};
   QWidget* StatusControl = nullptr;
@@ -83,7 +89,10 @@ class TZerEdeQZ_LK47V4 : public TZerEdeQZ {
 
  private:
   void ReadPointerBlock(uint32_t address, SLOGinFlash_K47v4xx* block,
-                        const std::function<void(SLOGinFlash_K47v4xx*)>* event);
+                        const std::function<void(SLOGinFlash_K47v4xx*)>* event,
+                        TReceiveExecuted step);
+  // Packet routine of ReadModuleCouter: the count answer without a sum test.
+  void ReceivedModuleCounter(uint8_t* packet) { ReciveMC(packet); }
   // Answer step of GetModuleInfoRAM.
   void ReceivedModuleInfoRAM(int16_t Length, char* Buffer);
 

@@ -125,9 +125,11 @@ bool TFR80K47MMain::PollDevice(TR80M_DataDevice* device) {
 bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
   if (StartPending()) return false;
   TNewDevCom* port = nullptr;
-  for (TNewDevCom* p : Ports)
-    if (p && p->GetCommNet() == network->PortName && p->GetOpen()) {
-      port = p;
+  size_t slot = 0;
+  for (size_t i = 0; i < Ports.size(); ++i)
+    if (Ports[i] && Ports[i]->GetCommNet() == network->PortName && Ports[i]->GetOpen()) {
+      port = Ports[i];
+      slot = i;
       break;
     }
   if (!port) {
@@ -147,7 +149,19 @@ bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
     Dial(port, true, network->ModemString);
     return true;
   }
-  return network->ReadArhive(DonePair(), ErrorPair());
+  // A direct read drives the link as much as a dialled one: mark it, so a
+  // device poll on the same port is refused instead of interleaving, and
+  // free it when the archive library reports (the library frees it too).
+  port->Busy = 1;
+  TPollContext& context = slotContexts_[slot];
+  context.Window = this;
+  context.MarkedLink = port;
+  if (!network->ReadArhive({&TFR80K47MMain::OnLibraryDone, &context},
+                           {&TFR80K47MMain::OnLibraryError, &context})) {
+    ReleaseLink(port);
+    return false;
+  }
+  return true;
 }
 
 void TFR80K47MMain::Dial(TNewDevCom* link, bool speed4800, const std::string& number) {
@@ -225,7 +239,12 @@ void TFR80K47MMain::DialFailed() {
   // A failed dial must not leave the link marked busy: the network's viewer
   // and every later poll on this port would be refused until restart.
   ReleaseLink(dialLink_);
-  MemberFailed(pollTarget_);
+  // Nothing is left to start: a carrier that rises later on this line must
+  // not hand the freed link to the library.
+  const TRecordRef target = pollTarget_;
+  pollTarget_.Clear();
+  pollContext_ = nullptr;
+  MemberFailed(target);
 }
 
 void TFR80K47MMain::MemberFailed(const TRecordRef& member) {

@@ -30,6 +30,8 @@ TNetDeskSettings LoadSettings(const platform::TIniFile& ini, const std::string& 
   s.PathBazaLoger = ini.ReadString(sec, "PathBazaLoger", baza);
   s.PathBazaZip = ini.ReadString(sec, "PathBazaZip", baza);
   s.Language = ini.ReadInteger(sec, "Language", 1);
+  // The index reaches every library; only the three languages exist.
+  if (s.Language < 0 || s.Language > 2) s.Language = 1;
   for (int i = 0; i < kPortSlots; ++i) {
     s.ConnectCOM[i] = ini.ReadBool(sec, SlotKey(i), false);
     s.ConnectCOMName[i] = ini.ReadString(sec, SlotNameKey(i), "COM" + std::to_string(i + 1));

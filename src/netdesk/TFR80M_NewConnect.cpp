@@ -34,6 +34,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // Highest address the automatic search asks; the last one is tried too.
 constexpr int kLastSearchAddress = 201;
 constexpr int kIrdaAddress = 201;
+constexpr int kLastAddress = 255;
 }  // namespace
 
 TFR80M_NewConnect::TFR80M_NewConnect(QWidget* parent)
@@ -62,6 +63,10 @@ TFR80M_NewConnect::TFR80M_NewConnect(QWidget* parent)
   LNetAddress = new QLabel(this);
   EditDigital1 = new TEditDigital(this);
   EditDigital1->setText("201");
+  // An address is one byte on the wire.
+  EditDigital1->ControlOfRange = true;
+  EditDigital1->MinValue = 0;
+  EditDigital1->MaxValue = kLastAddress;
   form->addRow(LNetAddress, EditDigital1);
   top->addLayout(form);
   LStatus = new QLabel(this);
@@ -159,6 +164,10 @@ void TFR80M_NewConnect::SB1Click() {
 
 void TFR80M_NewConnect::BitBtn1Click() { Close(); }
 
+void TFR80M_NewConnect::reject() {
+  platform::SafeCall("reject", [this] { Close(); });
+}
+
 int TFR80M_NewConnect::AddressInUse() const { return ZerEdeQZ6x6->GetSlaveNetAddress(); }
 
 void TFR80M_NewConnect::WaitPortOpen(const char* failure) {
@@ -201,8 +210,10 @@ void TFR80M_NewConnect::Start() {
 
   long long typedAddress = 0;
   const std::string addressText = EditDigital1->text().toStdString();
-  if (!ChBAutoSearch->isChecked() && !irda && !platform::ParseInt(addressText, &typedAddress)) {
-    // The class library's conversion message, before the port is taken.
+  if (!ChBAutoSearch->isChecked() && !irda &&
+      (!platform::ParseInt(addressText, &typedAddress) || typedAddress < 0 || typedAddress > kLastAddress)) {
+    // The class library's conversion message, before the port is taken. A
+    // number past one byte would be asked and registered as another address.
     Attention("'" + addressText + "' is not a valid integer value");
     ReleaseSB1();
     return;
@@ -244,7 +255,7 @@ void TFR80M_NewConnect::Start() {
     EditDigital1->setText("1");
   } else if (irda) {
     p.SetSlaveNetAddress(kIrdaAddress);
-  } else if (typedAddress >= 0 && typedAddress <= 255) {
+  } else {
     p.SetSlaveNetAddress(static_cast<uint8_t>(typedAddress));
   }
 
@@ -294,7 +305,7 @@ void TFR80M_NewConnect::Close() {
     PulseDTR(500);
   }
   ReleaseSB1();
-  reject();
+  TDeskDialog::reject();
 }
 
 void TFR80M_NewConnect::ZerEdeQZ6x6ReceivedIDDevice(const SIDDevice& id) {

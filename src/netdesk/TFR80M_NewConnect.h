@@ -41,6 +41,9 @@ class TFR80M_NewConnect : public TDeskDialog {
   void ApplyLanguage();
   void SB1Click();  // start when SB1 is down, stop when it is up
   void BitBtn1Click();
+  // Escape and the title bar's close end the search as Close does, so the
+  // port is never left busy with requests going on behind a hidden dialog.
+  void reject() override;
   void ChBIrDAClick();
   void ChBModemClick();
 

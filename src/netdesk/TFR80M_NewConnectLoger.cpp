@@ -235,7 +235,11 @@ void TFR80M_NewConnectLoger::BitBtn1Click() {
   if (Link) Link->Busy = 0;
   ReleaseSB1();
   SB1->setText(QString());
-  reject();
+  TDeskDialog::reject();
+}
+
+void TFR80M_NewConnectLoger::reject() {
+  platform::SafeCall("reject", [this] { BitBtn1Click(); });
 }
 
 void TFR80M_NewConnectLoger::UpdateNextModule() {

@@ -40,6 +40,9 @@ class TFR80M_NewConnectLoger : public TDeskDialog {
 
   void SB1Click();      // connect when SB1 goes down
   void BitBtn1Click();  // close; also called by the main window after an OK
+  // Escape and the title bar's close release the link as Close does, so no
+  // request is resent without limit behind a hidden dialog.
+  void reject() override;
 
   // Handlers of ZerEdeQZ_LK47V41.
   void ZerEdeQZ_L6x61ReceivedIDDevice(const SIDDevice& id);

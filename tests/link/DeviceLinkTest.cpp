@@ -108,6 +108,28 @@ TEST_F(PacketLink, TransmitStartsANewGathering) {
   EXPECT_EQ(packets[0], (Bytes{3, 4, 5, 6}));
 }
 
+// A step handler installs the next step's handler while it runs; what it
+// captured must live until it returns.
+TEST_F(PacketLink, HandlerReplacingItselfStaysAliveUntilItReturns) {
+  struct Tracker {
+    bool* destroyed;
+    ~Tracker() { *destroyed = true; }
+  };
+  bool destroyed = false;
+  bool aliveAfterReplace = false;
+  std::shared_ptr<Tracker> tracker(new Tracker{&destroyed});
+  link.SetLengthPacket(2);
+  link.OnReceivePacket = [this, tracker, &destroyed, &aliveAfterReplace](uint8_t*) {
+    link.OnReceivePacket = [](uint8_t*) {};
+    aliveAfterReplace = !destroyed;
+  };
+  tracker.reset();
+  link.SetReceiveType(rtPacket);
+  link.Arrive({1, 2});
+  EXPECT_TRUE(aliveAfterReplace);
+  EXPECT_TRUE(destroyed);  // released once the call is over
+}
+
 TEST(LinkUnits, ValuesAreLittleEndian) {
   FakeLink link;
   int16_t s = 0;
@@ -264,7 +286,9 @@ TEST(LinkIrda, CloseDuringTheReceiveTestGivesTheReceiveHandlerBack) {
 }
 
 TEST(LinkIrda, ReceiveTestSendsTheProbeAndNotesAnAnswer) {
-  linktest::ScaledTime scale(0.05);
+  // Unscaled: the probe's handler stays 10 ms, not half a millisecond that a
+  // preempted test thread could miss.
+  linktest::ScaledTime scale(1.0);
   FakeLink link;
   link.IrDA_TestReceiving();  // not an IrDA link: nothing
   linktest::Spin(30);

@@ -334,6 +334,10 @@ TEST_F(Engine, AddressSettersIgnoreReservedValues) {
 }
 
 TEST_F(Engine, WakeByteOnlyAfterTheIdleTime) {
+  // The idle time becomes 300 ms real and the time-out 20 ms: a slow machine
+  // still sends the second frame well inside the idle time.
+  linktest::ScaledTime slower(0.1);
+  proto.SetTimeOut(200);
   proto.NullByteEnabled = true;
   proto.OnReceiveExecuted = nullptr;
   proto.Repetition = false;
@@ -352,7 +356,7 @@ TEST_F(Engine, WakeByteOnlyAfterTheIdleTime) {
   // (BreakTransmit would stop the idle watch; these exchanges end by time-out.)
   EXPECT_EQ(request(), Bytes{0x00});          // first frame after construction
   EXPECT_EQ(request().size(), 6u);            // right after the previous one: none
-  linktest::Spin(80);                         // idle 3000 ms, scaled
+  linktest::Spin(400);                        // idle 3000 ms, scaled
   EXPECT_EQ(request(), Bytes{0x00});
 }
 

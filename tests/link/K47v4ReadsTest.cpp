@@ -1,5 +1,6 @@
 // The K47 V4 variants driven answer by answer in memory (no link): which
-// slot a read starts at when a ring is larger than the variant's buffer.
+// slot a read starts at when a ring is larger than the variant's buffer, and
+// the resend of a current-data step.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,6 +22,11 @@ struct Bare : Variant {
     std::memcpy(&a, this->TransmitBuffer + 3, 4);
     return a;
   }
+  // The code byte and the address of the last request.
+  uint8_t LastCode() const { return this->TransmitBuffer[2]; }
+  uint32_t LastRamAddress() const { return this->TransmitBuffer[3] | this->TransmitBuffer[4] << 8; }
+  uint8_t LastCount() const { return this->TransmitBuffer[5]; }
+  void ClearRequest() { std::memset(this->TransmitBuffer, 0, 8); }
   // Answers the last request with a record whose first word is `mark`.
   void Answer(uint32_t mark, size_t length) {
     std::vector<char> data(length, 0);
@@ -75,6 +81,29 @@ TEST(K47v4Reads, RingLargerThanTheBufferGivesItsNewestRecords) {
       run(proto);
     }
   }
+}
+
+TEST(K47v4Reads, TransfCurrentAsksTheCurrentDataStepInProgressAgain) {
+  Bare<TZerEdeQZ_K47V4> p;
+  p.OnReceiveExecuted = [](int16_t, char*) {};
+  p.GetCurrentLog(1);
+  for (int i = 0; i < 8; ++i) p.Answer(0, 80);  // 7 text and number steps, one RAM piece
+  ASSERT_EQ(p.LastCode(), 0x10);
+  ASSERT_EQ(p.LastRamAddress(), 4608u + 32);
+  p.ClearRequest();
+  p.TransfCurrent();
+  EXPECT_EQ(p.LastCode(), 0x10);
+  EXPECT_EQ(p.LastRamAddress(), 4608u + 32);
+  EXPECT_EQ(p.LastCount(), 32);
+  bool done = false;
+  p.OnCurrentData = [&](SCurrentData*) { done = true; };
+  for (int i = 0; i < 35 && !done; ++i) p.Answer(0, 80);
+  ASSERT_TRUE(done);
+  // Outside an assembly (here during an information read) nothing is sent.
+  p.GedK47Info(0);
+  p.ClearRequest();
+  p.TransfCurrent();
+  EXPECT_EQ(p.LastCode(), 0);
 }
 
 }  // namespace

@@ -298,6 +298,27 @@ TEST_F(PtyPort, LineTogglesOnAPseudoTerminalAreNotAnError) {
   EXPECT_EQ(port.GetMaxBaud(), brCustom);
 }
 
+TEST_F(PtyPort, MaxBaudWordMapsToItsRate) {
+  auto lines = std::make_shared<sim::ModemLines>();
+  auto backend = std::make_unique<sim::ScriptedLinesBackend>(lines);
+  auto* scripted = backend.get();
+  port.SetBackend(std::move(backend));
+  port.OpenDevice();
+  // The words as the comm properties report them (one bit per speed).
+  const std::pair<uint32_t, TBaudRate> cases[] = {
+      {0x00000001, br110},    {0x00000002, br110},    {0x00000004, br110},
+      {0x00000008, br110},    {0x00000010, br300},    {0x00000020, br600},
+      {0x00000040, br1200},   {0x00000080, br1200},   {0x00000100, br2400},
+      {0x00000200, br4800},   {0x00000400, br4800},   {0x00000800, br9600},
+      {0x00001000, br14400},  {0x00002000, br19200},  {0x00004000, br38400},
+      {0x00008000, br56000},  {0x00010000, br128000}, {0x00020000, br115200},
+      {0x00040000, br57600},  {0x10000000, brCustom}, {0, br110}};
+  for (auto [word, rate] : cases) {
+    scripted->MaxBaudWord = word;
+    EXPECT_EQ(port.GetMaxBaud(), rate) << std::hex << word;
+  }
+}
+
 TEST_F(PtyPort, AdoptedDeviceKeepsItsLine) {
   auto opened = std::make_unique<TTermiosBackend>();
   ASSERT_EQ(opened->Open(pty.SlavePath()), 0);

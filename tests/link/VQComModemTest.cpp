@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +62,11 @@ class ModemRig : public ::testing::Test {
   std::vector<std::string> log;
   std::vector<THayesAT> answers;
   std::string fromPort, atPort;
+  std::mutex fromPortLock;  // fromPort is written on the simulator's thread
+  std::string FromPort() {
+    std::lock_guard<std::mutex> lk(fromPortLock);
+    return fromPort;
+  }
   sim::Pty pty;
   std::shared_ptr<sim::ModemLines> lines = std::make_shared<sim::ModemLines>();
   sim::HayesModemSim sim{pty.MasterFd(), lines};
@@ -74,6 +80,30 @@ int ErrorCode(const std::function<void()>& fn) {
     return e.ErrorCode;
   }
   return -1;
+}
+
+TEST(ModemClosed, LineValuesAndCommandsNeedAnOpenPort) {
+  TVQRS232_Modem modem;
+  THayesAT at;
+  uint8_t v = 0;
+  const std::function<void()> calls[] = {
+      [&] { modem.GetLineStatus(); },    [&] { modem.GetInstalled(); },
+      [&] { modem.GetConnected(); },     [&] { modem.GetModemState(); },
+      [&] { modem.GetLocked(); },        [&] { modem.SendCommand("AT"); },
+      [&] { modem.WaitForAT(10, at); },  [&] { modem.SetRegisterValue(0, 1); },
+      [&] { modem.GetRegisterValue(0, v); }, [&] { modem.EnterCommandState(); },
+      [&] { modem.ExitCommandState(); }, [&] { modem.Disconnect(); },
+      [&] { modem.LowerDTR(); },         [&] { modem.CloseDevice(); }};
+  for (size_t i = 0; i < std::size(calls); ++i) {
+    try {
+      calls[i]();
+      ADD_FAILURE() << "call " << i << " did not raise";
+    } catch (const EVQDeviceError& e) {
+      EXPECT_EQ(e.ErrorCode, 1) << "call " << i;
+      EXPECT_STREQ(e.what(), "Устройство не открыто.") << "call " << i;
+    }
+  }
+  EXPECT_EQ(at.ResultCode, -1);
 }
 
 TEST_F(ModemRig, EnterCommandStateProbesTheModem) {
@@ -177,6 +207,7 @@ TEST_F(ModemRig, Registers) {
 
 TEST_F(ModemRig, DialExchangeEscapeAndHangUp) {
   sim.OnData = [&](const std::string& bytes) {
+    std::lock_guard<std::mutex> lk(fromPortLock);
     fromPort += bytes;
     if (fromPort == "ping") sim.Send("pong");
   };
@@ -195,7 +226,7 @@ TEST_F(ModemRig, DialExchangeEscapeAndHangUp) {
 
   ASSERT_TRUE(modem.SendString("ping"));
   ASSERT_TRUE(WaitUntil([&] { return atPort == "pong"; }));
-  EXPECT_EQ(fromPort, "ping");
+  EXPECT_EQ(FromPort(), "ping");
 
   Pump(50);  // the guard time before the escape
   log.clear();
@@ -214,7 +245,7 @@ TEST_F(ModemRig, DialExchangeEscapeAndHangUp) {
   EXPECT_EQ(sim.Commands().back(), "ATH");
   EXPECT_FALSE(sim.CarrierOn());
   EXPECT_EQ(modem.GetModemState(), State({msInstalled, msCommandState}));
-  EXPECT_EQ(fromPort, "ping");  // the escape never reached the instrument side
+  EXPECT_EQ(FromPort(), "ping");  // the escape never reached the instrument side
 }
 
 TEST_F(ModemRig, CarrierRisingWithTheConnectLineStillAnswersTheDial) {

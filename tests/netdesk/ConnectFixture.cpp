@@ -11,6 +11,18 @@
 
 namespace netdesk_test {
 
+namespace {
+// A good frame to an address and with a code no test uses.
+constexpr uint8_t kMarkerAddress = 250;
+constexpr uint8_t kMarkerCode = 0x7E;
+
+bool IsMarker(const sim::Bytes& f) { return f.size() == 6 && f[0] == kMarkerAddress && f[2] == kMarkerCode; }
+
+bool IsGoodFrame(const sim::LogEntry& e) {
+  return e.direction == sim::LogEntry::kFromMaster || e.direction == sim::LogEntry::kOtherAddress;
+}
+}  // namespace
+
 void ConnectFixture::SetUp() {
   DeskFixture::SetUp();
   platform::SetTimeScale(0.05);
@@ -60,9 +72,9 @@ void ConnectFixture::WatchClose(QDialog& dialog) {
 std::vector<sim::Request> ConnectFixture::Requests(sim::PtyDevice& line) const {
   std::vector<sim::Request> out;
   for (const sim::LogEntry& e : line.Slave().Log()) {
-    if (e.direction != sim::LogEntry::kFromMaster && e.direction != sim::LogEntry::kOtherAddress) continue;
+    if (!IsGoodFrame(e)) continue;
     const sim::Bytes& f = e.bytes;
-    if (f.size() < 6) continue;
+    if (f.size() < 6 || IsMarker(f)) continue;
     sim::Request r;
     r.destination = f[0];
     r.code = f[2];
@@ -72,6 +84,22 @@ std::vector<sim::Request> ConnectFixture::Requests(sim::PtyDevice& line) const {
     out.push_back(r);
   }
   return out;
+}
+
+void ConnectFixture::Settle(int slot) {
+  sim::PtyDevice& line = *lines_[slot];
+  auto markers = [&line] {
+    size_t n = 0;
+    for (const sim::LogEntry& e : line.Slave().Log()) n += IsGoodFrame(e) && IsMarker(e.bytes);
+    return n;
+  };
+  const size_t before = markers();
+  uint8_t frame[6] = {kMarkerAddress, 1, kMarkerCode, 240, 0, 0};
+  const uint16_t sum = static_cast<uint16_t>(frame[0] + frame[1] + frame[2] + frame[3]);
+  frame[4] = static_cast<uint8_t>(sum & 0xFF);
+  frame[5] = static_cast<uint8_t>(sum >> 8);
+  links_[slot]->Transmit_Packed(frame, sizeof frame);
+  EXPECT_TRUE(WaitFor([&] { return markers() > before; })) << "the line's marker never arrived";
 }
 
 std::vector<std::string> ConnectFixture::Boxes() { return testsupport::DialogRecorder::Instance().Texts(); }

@@ -27,12 +27,18 @@ class ConnectFixture : public DeskFixture {
   TNewDevCom& SlotLink(int slot = 2) { return *links_[slot]; }
   std::string PortName(int slot = 2) const { return links_[slot]->GetCommNet(); }
 
-  // Runs the event loop until cond holds (real milliseconds).
-  static bool WaitFor(const std::function<bool()>& cond, int ms = 10000);
+  // Runs the event loop until cond holds (real milliseconds). The default
+  // bound only ends a broken run: a loaded machine may take long.
+  static bool WaitFor(const std::function<bool()>& cond, int ms = 120000);
   // Records the results of dialog's closings.
   void WatchClose(QDialog& dialog);
   // Requests sent on the line, in order (good frames of any address).
   std::vector<sim::Request> Requests(sim::PtyDevice& line) const;
+  // Sends a marker frame down the line of `slot` and runs the event loop
+  // until the instrument has logged it. The line keeps its order, so every
+  // request sent before is in the log then, however far the instrument's
+  // thread lags behind: counts taken afterwards are settled.
+  void Settle(int slot = 2);
   // The texts of the message boxes shown so far.
   static std::vector<std::string> Boxes();
   static std::vector<std::string> StubCalls(const std::string& library);

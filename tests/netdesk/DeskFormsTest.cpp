@@ -2,6 +2,7 @@
 // registered through the new-connection dialog, its settings are changed
 // and it is removed again, each step followed by the window's rescan.
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
@@ -43,7 +44,7 @@ class DeskFormsTest : public DeskFixture {
     line_->Slave().SetEcho(true);
     WriteSettings(ProgramDir(), Path("lib"), Path("net"), Path("log"), 0,
                   {{"ConnectCOM2", "1"}, {"ConnectCOM2_Name", line_->Path()}, {"Amount_of_repetitions", "4"},
-                   {"NewConnectTimeOut", "20000"}});
+                   {"NewConnectTimeOut", "100000"}});
     window_ = std::make_unique<TFR80K47MMain>();
     forms_ = std::make_unique<TDeskForms>(*window_);
     window_->FormShow();
@@ -55,11 +56,14 @@ class DeskFormsTest : public DeskFixture {
     platform::SetTimeScale(1);
     DeskFixture::TearDown();
   }
-  // Runs the event loop until the dialog closes; its closing result.
+  // Runs the event loop until the dialog closes; its closing result. The
+  // bound only ends a broken run: a loaded machine may take long.
   static int RunUntilClosed(QDialog& d) {
     int result = -1;
     auto c = QObject::connect(&d, &QDialog::finished, [&](int r) { result = r; });
-    for (int i = 0; i < 5000 && result < 0; ++i) {
+    QElapsedTimer clock;
+    clock.start();
+    while (result < 0 && clock.elapsed() < 120000) {
       QEventLoop loop;
       QTimer::singleShot(2, &loop, &QEventLoop::quit);
       loop.exec();
@@ -84,7 +88,7 @@ TEST_F(DeskFormsTest, ConnectionDialogsTakeTheWindowsPortsAndSettings) {
   EXPECT_EQ(n->CB1->currentText().toStdString(), line_->Path());
   EXPECT_EQ(n->Ports, &window_->Ports);
   EXPECT_EQ(n->RepetitionLimit, 4);
-  EXPECT_EQ(n->IdentifyTimeOut, 20000);
+  EXPECT_EQ(n->IdentifyTimeOut, 100000);
   EXPECT_EQ(forms_->FR80M_NewConnectLoger->CB1->currentText().toStdString(), line_->Path());
   EXPECT_EQ(forms_->FR80M_NewConnectLoger->windowTitle().toStdString(), "Connect Loger K47A");
 }

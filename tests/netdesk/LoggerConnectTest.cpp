@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 
 #include "link/ZerEdeQZ_L6x6.h"
@@ -175,6 +176,7 @@ TEST_F(LoggerConnectTest, FirmwareBefore112IsRefused) {
   ASSERT_EQ(DialogRecorder::Instance().Requests().size(), 1u);
   EXPECT_EQ(DialogRecorder::Instance().Requests()[0].text, "Not supported,\n Need change firmware");
   EXPECT_EQ(DialogRecorder::Instance().Requests()[0].caption, "Error");
+  Settle();
   EXPECT_EQ(CountRequests(line, 0x80), 0u);
   EXPECT_EQ(SlotLink().Busy, 0);
 }
@@ -193,13 +195,14 @@ TEST_F(LoggerConnectTest, ModuleCountOutsideItsRangeStartsNoWalk) {
     ASSERT_TRUE(WaitFor([&] { return DialogRecorder::Instance().Requests().size() >= 2; }));
     EXPECT_EQ(Boxes()[1].rfind("Amount of modules in archive: ", 0), 0u);
     WaitFor([] { return false; }, 30);
+    Settle();
     EXPECT_TRUE(ModuleInfoRequests(line).empty());
     EXPECT_TRUE(StubCalls("devfeed0E00").empty());
     dlg->BitBtn1Click();
   }
 }
 
-TEST_F(LoggerConnectTest, PortNotOpenAndReleasingSB1) {
+TEST_F(LoggerConnectTest, PortNotOpenReleasingSB1AndEscape) {
   Connect(5);  // no slot carries this name
   EXPECT_EQ(DialogRecorder::Instance().Requests().size(), 1u);
   EXPECT_EQ(DialogRecorder::Instance().Requests()[0].text, "Порт не открыт COM9");
@@ -215,12 +218,21 @@ TEST_F(LoggerConnectTest, PortNotOpenAndReleasingSB1) {
   ASSERT_TRUE(WaitFor([&] { return CountRequests(line, 0x0F) >= 2; }));
   dlg->SB1->click();
   EXPECT_TRUE(dlg->SB1->isChecked());
-  const size_t before = CountRequests(line, 0x0F);
+  size_t before = CountRequests(line, 0x0F);
   ASSERT_TRUE(WaitFor([&] { return CountRequests(line, 0x0F) > before; }));
   EXPECT_EQ(dlg->LStatus->text().toStdString().rfind("Repetition  ", 0), 0u);
-  dlg->BitBtn1Click();
+
+  // Escape (or the title bar) closes the dialog the way Close does: the
+  // unanswered request is not resent behind the hidden dialog.
+  QTest::keyClick(dlg.get(), Qt::Key_Escape);
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
   EXPECT_EQ(SlotLink().Busy, 0);
   EXPECT_EQ(dlg->SB1->text().toStdString(), "");
+  Settle();
+  before = CountRequests(line, 0x0F);
+  WaitFor([] { return false; }, 100);  // some fifty time-outs' worth
+  Settle();
+  EXPECT_EQ(CountRequests(line, 0x0F), before);
 }
 
 // The update run over the collected folders: the first has a record and is

@@ -54,6 +54,13 @@ class ListeningModel : public sim::InstrumentModel {
 
 std::shared_ptr<sim::InstrumentModel> SilentLine() { return std::make_shared<ListeningModel>(0x0701, 0); }
 
+// Silent stretches run on time-outs of a few milliseconds. A line that
+// returns nothing keeps them exact: an echo arriving after its request's
+// time-out would be gathered with the next request's bytes, and a stray
+// frame start among them ends the exchange without a time-out (the search
+// sends no repetitions), however long the test waits.
+constexpr bool kNoEcho = false;
+
 class NewConnectTest : public ConnectFixture {
  protected:
   void SetUp() override {
@@ -66,9 +73,10 @@ class NewConnectTest : public ConnectFixture {
     dlg->BaseFolder = Path("net");
     dlg->MainSearchEdit = &search;
     dlg->MainStatus = &mainStatus;
-    // Room for a loaded machine: 200 ms at the test's time scale. Tests of
-    // silent lines set their own short time-out.
-    dlg->IdentifyTimeOut = 20000;
+    // Room for a loaded machine: 5 s at the test's time scale, so an
+    // answered request is never sent twice. Tests of silent lines set their
+    // own short time-out.
+    dlg->IdentifyTimeOut = 100000;
     WatchClose(*dlg);
   }
   void TearDown() override {
@@ -85,7 +93,8 @@ class NewConnectTest : public ConnectFixture {
     dlg->EditDigital1->setText(QString::fromStdString(address));
     dlg->SB1->click();
   }
-  bool Closed(int ms = 10000) { return WaitFor([&] { return !closings_.empty(); }, ms); }
+  // The upper bound only ends a broken run: a loaded machine may take long.
+  bool Closed(int ms = 120000) { return WaitFor([&] { return !closings_.empty(); }, ms); }
   static std::string IniText(const std::string& path) {
     std::string s = testsupport::ReadFileBytes(path);
     std::string out;
@@ -152,19 +161,18 @@ TEST_F(NewConnectTest, FolderThatCannotBeMadeIsReportedAndTheDialogEnds) {
 // The address in use goes into the registry, not the typed one: an IrDA
 // head always answers on 201.
 TEST_F(NewConnectTest, IrdaUsesAddress201AndRegistersIt) {
-  sim::PtyDevice& line = Line(Model(0x0701, 201, 555, 3));
-  // The link's IrDA receive test listens 10 ms for its probe's echo: at
-  // half speed a loaded machine still hears it. Its queued echo spoils the
-  // first request once (the link's design); the next one is answered.
-  platform::SetTimeScale(0.5);
-  dlg->IdentifyTimeOut = 600;
+  // A head that returns nothing of what it is sent: the link's receive test
+  // (a 10 ms window for its probe's echo, covered by the link's own tests)
+  // then settles the same way however slow the machine is, so the exchange
+  // runs on the dialog's roomy time-out with nothing to repeat.
+  sim::PtyDevice& line = Line(Model(0x0701, 201, 555, 3), 2, false);
   DialogRecorder::Instance().Answer(platform::mrOk);
   dlg->ChBIrDA->setChecked(true);
   Start(2, "7");
   ASSERT_TRUE(Closed());
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
   const auto requests = Requests(line);
-  ASSERT_FALSE(requests.empty());
+  ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].destination, 201);
   EXPECT_EQ(dlg->ZerEdeQZ6x6->WorkType, wtIrDA);
   platform::TIniFile device(Path("net/555&3/DeviceReestr.ini"));
@@ -232,10 +240,13 @@ TEST_F(NewConnectTest, LibraryReportDuringSearchGoesOnAtTheNextAddress) {
   dlg->ChBAutoSearch->setChecked(true);
   Start();
   ASSERT_TRUE(WaitFor([&] { return !StubCalls("devfeed0E00").empty(); }));
-  dlg->ZerEdeQZ6x6->SetTimeOut(40);  // the silent rest of the search
-  ASSERT_TRUE(Closed(60000));
+  // The silent rest of the search.
+  line.Slave().SetEcho(kNoEcho);
+  dlg->ZerEdeQZ6x6->SetTimeOut(40);
+  ASSERT_TRUE(Closed());
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
   EXPECT_EQ(Boxes().back(), "Searching for completed. ");
+  Settle();
   const auto requests = Requests(line);
   ASSERT_EQ(requests.size(), 201u);
   EXPECT_EQ(requests[1].destination, 2);
@@ -256,14 +267,15 @@ TEST_F(NewConnectTest, MissingLibraryIsReportedAndTheDialogKeepsRunning) {
 // Automatic search on a silent line: addresses 1..201, each asked
 // RepetitionLimit times, then "search completed".
 TEST_F(NewConnectTest, AutomaticSearchOnASilentLineAsksEveryAddress) {
-  sim::PtyDevice& line = Line(SilentLine());
+  sim::PtyDevice& line = Line(SilentLine(), 2, kNoEcho);
   dlg->IdentifyTimeOut = 40;  // 2 ms at the test's time scale
   dlg->RepetitionLimit = 5;
   dlg->ChBAutoSearch->setChecked(true);
   Start(2, "77");
-  ASSERT_TRUE(Closed(120000));  // 1005 requests; a loaded machine is slow
+  ASSERT_TRUE(Closed());  // 1005 requests; a loaded machine is slow
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Searching for completed. "});
+  Settle();
   const auto requests = Requests(line);
   ASSERT_EQ(requests.size(), 201u * 5u);
   for (size_t i = 0; i < requests.size(); ++i) {
@@ -276,13 +288,34 @@ TEST_F(NewConnectTest, AutomaticSearchOnASilentLineAsksEveryAddress) {
 }
 
 TEST_F(NewConnectTest, NoAnswerWithoutSearchEndsAfterTheLimit) {
-  sim::PtyDevice& line = Line(SilentLine());
+  sim::PtyDevice& line = Line(SilentLine(), 2, kNoEcho);
   dlg->IdentifyTimeOut = 40;
   dlg->RepetitionLimit = 3;
   Start(2, "12");
   ASSERT_TRUE(Closed());
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Device is not found. "});
+  Settle();
   EXPECT_EQ(Requests(line).size(), 3u);
+}
+
+// Escape (or the title bar) closes the dialog the way Close does: no
+// request follows, and the port is free for the polls again.
+TEST_F(NewConnectTest, EscapeEndsTheSearchAsCloseDoes) {
+  sim::PtyDevice& line = Line(SilentLine(), 2, kNoEcho);
+  dlg->IdentifyTimeOut = 40;
+  dlg->RepetitionLimit = 1000;
+  Start(2, "12");
+  ASSERT_TRUE(WaitFor([&] { return Requests(line).size() >= 2; }));
+  QTest::keyClick(dlg.get(), Qt::Key_Escape);
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
+  EXPECT_EQ(SlotLink().Busy, 0);
+  EXPECT_FALSE(dlg->SB1->isChecked());
+  Settle();
+  const size_t before = Requests(line).size();
+  WaitFor([] { return false; }, 100);  // some fifty time-outs' worth
+  Settle();
+  EXPECT_EQ(Requests(line).size(), before);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(NewConnectTest, DecliningTheAnswer) {
@@ -308,10 +341,12 @@ TEST_F(NewConnectTest, DecliningTheAnswer) {
     // Address 1 answers within the roomy time-out; the silent rest of the
     // search then runs on a short one.
     ASSERT_TRUE(WaitFor([&] { return !Boxes().empty(); }));
+    line.Slave().SetEcho(kNoEcho);
     dlg->ZerEdeQZ6x6->SetTimeOut(40);
     ASSERT_TRUE(Closed());
     EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
     EXPECT_EQ(Boxes().back(), "Searching for completed. ");
+    Settle();
     EXPECT_EQ(Requests(line).size(), c.requests);
     EXPECT_FALSE(platform::DirectoryExists(Path("net/5&5")));
   }
@@ -341,15 +376,20 @@ TEST_F(NewConnectTest, PortThatIsNotOpenOrNotASlotSendsNothing) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"COM port not open " + PortName()});
   EXPECT_EQ(SlotLink().Busy, 0);
 
-  // An address box that holds no number.
+  // An address box that holds no number, or one past a byte (it would be
+  // asked and registered as another address).
   SlotLink().SetOpen(true);
-  DialogRecorder::Instance().Clear();
-  dlg->EditDigital1->setText("");
-  dlg->SB1->click();
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"'' is not a valid integer value"});
-  EXPECT_EQ(SlotLink().Busy, 0);
-  EXPECT_FALSE(dlg->SB1->isChecked());
+  for (const char* address : {"", "300"}) {
+    SCOPED_TRACE(address);
+    DialogRecorder::Instance().Clear();
+    dlg->EditDigital1->setText(address);
+    dlg->SB1->click();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"'" + std::string(address) + "' is not a valid integer value"});
+    EXPECT_EQ(SlotLink().Busy, 0);
+    EXPECT_FALSE(dlg->SB1->isChecked());
+  }
   QTest::qWait(50);
+  Settle();
   EXPECT_EQ(Requests(line).size(), before);
 }
 
@@ -382,12 +422,14 @@ class NewConnectModemTest : public NewConnectTest {
     };
     link.GetPort()->SetBackend(std::make_unique<sim::ScriptedLinesBackend>(lines));
     // The input is cleared behind the dial with a read that waits for the
-    // port's input time-out: keep it short of the modem's answer delay.
+    // port's input time-out: keep it well short of the modem's answer delay
+    // (kAnswerDelay), with room for a loaded machine between the two.
     link.GetPort()->Buffers()->SetInputTimeout(20);
     link.SetCommNet(pty.SlavePath());
     link.SetOpen(true);
     ports_[4] = &link;
   }
+  static constexpr int kAnswerDelay = 400;  // ms from the dial to the modem's result
   void TearDown() override {
     dlg.reset();
     link.SetOpen(false);
@@ -412,16 +454,16 @@ class NewConnectModemTest : public NewConnectTest {
 
 TEST_F(NewConnectModemTest, DialsIdentifiesAndRegisters) {
   slave->AddModel(Model(0x0701, 7, 321, 4));
-  modem->SetDialScript({"CONNECT 4800", 100});
+  modem->SetDialScript({"CONNECT 4800", kAnswerDelay});
   modem->Start();
-  dlg->ModemIdentifyTimeOut = 26000;
+  dlg->ModemIdentifyTimeOut = 100000;  // 5 s at the test's scale: nothing is repeated
   dlg->IdentifyTimeOut = 1100;
   DialogRecorder::Instance().Answer(platform::mrOk);
   Dial("555 1234");
   ASSERT_TRUE(Closed());
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
   EXPECT_EQ(modem->DialedNumber(), "5551234");
-  EXPECT_EQ(dlg->ZerEdeQZ6x6->GetTimeOut(), 26000);
+  EXPECT_EQ(dlg->ZerEdeQZ6x6->GetTimeOut(), 100000);
   EXPECT_EQ(dlg->ModemConnected, 1);
   platform::TIniFile net(Path("net/321&4/K47Reestr.ini"));
   EXPECT_EQ(net.ReadString("DeviceConnect", "ReadDataTimeOut", ""), "4500");
@@ -453,10 +495,10 @@ TEST_F(NewConnectModemTest, ModemResultsStopTheSearch) {
     ASSERT_TRUE(WaitFor([&] { return modem->EchoOn() == c.echo; }));
     // A real modem answers long after the dial went out (and the dialog
     // cleared the input behind it).
-    modem->SetDialScript({c.result, 100});
+    modem->SetDialScript({c.result, kAnswerDelay});
     dlg->LStatus->clear();
     Dial("123");
-    ASSERT_TRUE(WaitFor([&] { return dlg->LStatus->text().toStdString() == c.status; }, 6000))
+    ASSERT_TRUE(WaitFor([&] { return dlg->LStatus->text().toStdString() == c.status; }))
         << dlg->LStatus->text().toStdString() << " / " << dlg->ModemAnswer;
     EXPECT_FALSE(dlg->SB1->isChecked());
     EXPECT_EQ(link.Busy, 0);
@@ -466,11 +508,12 @@ TEST_F(NewConnectModemTest, ModemResultsStopTheSearch) {
 
 TEST_F(NewConnectModemTest, CarrierLossClosesTheDialog) {
   slave->AddModel(Model(0x0701, 7, 321, 4));
-  modem->SetDialScript({"CONNECT 4800", 100});
+  modem->SetDialScript({"CONNECT 4800", kAnswerDelay});
   modem->Start();
   Dial("5551234");
   ASSERT_TRUE(WaitFor([&] { return dlg->ModemConnected == 1 && modem->CarrierOn(); }));
-  WaitFor([] { return false; }, 30);  // the port sees the carrier rise
+  // The port has taken the carrier's rise, so its drop is a disconnection.
+  ASSERT_TRUE(WaitFor([&] { return link.GetPort()->GetModemState().Contains(msConnected); }));
   modem->DropCarrier();
   ASSERT_TRUE(Closed());
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});

@@ -248,7 +248,24 @@ TEST_F(PollsTest, NetworkOnTheLastSlotIsFound) {
   ASSERT_EQ(stubs::Calls("arcpull_0701").size(), 1u);
   EXPECT_NE(stubs::Calls("arcpull_0701")[0].find("link=" + stubs::PointerText(w.Ports[15])), std::string::npos)
       << stubs::Calls("arcpull_0701")[0];
-  EXPECT_EQ(w.Ports[15]->Busy, 0);  // a direct network read leaves the flag to the library
+  // The read drives the link: marked until the library reports ("done 0 late").
+  EXPECT_EQ(w.Ports[15]->Busy, 1);
+  ASSERT_TRUE(WaitFor([&] { return w.Ports[15]->Busy == 0; }));
+}
+
+TEST_F(PollsTest, DevicePollOnAPortANetworkReadsIsRefused) {
+  Network("4321", false);
+  WriteDevice(net_, Device("31", false, 15));
+  stubs::Script("arcpull_0701", "_ReadArhive", "never");
+  TFR80K47MMain& w = Start(16);
+  Select(w, "4321");
+  w.UpDateBaza1Click();
+  ASSERT_EQ(stubs::Calls("arcpull_0701").size(), 1u);
+  Select(w, "31");
+  w.UpDateBaza1Click();
+  QTest::qWait(200);
+  EXPECT_TRUE(stubs::Calls("devfeed0B00").empty());
+  EXPECT_NE(Status().find(w.Catalogue->GetMes(31)), std::string::npos) << Status();
 }
 
 TEST_F(PollsTest, GroupPollStepsThroughItsMembers) {
@@ -366,6 +383,21 @@ TEST_F(PollsTest, SinglePollEndingUnderTheRootStartsNoGroupPoll) {
   QTest::qWait(400);  // several group steps' worth
   EXPECT_EQ(stubs::Calls("devfeed0B00").size(), 1u);
   EXPECT_FALSE(w.TimerUpdataGrups.Enabled());
+}
+
+TEST_F(PollsTest, CarrierAfterAFailedDialStartsNothing) {
+  WriteDevice(net_, Device("81", true));
+  ModemCommand(pty_.SlavePath(), "ATE0\r");
+  modem_.SetDialScript({"NO CARRIER", kAnswerMs});
+  TFR80K47MMain& w = Start();
+  Select(w, "81");
+  w.UpDateBaza1Click();
+  const std::string noCarrier = netdesk::Tr(netdesk::txt::ModemNoCarrier);
+  ASSERT_TRUE(WaitFor([&] { return Status() == noCarrier; })) << Status();
+  w.ZerEdeQZ6x6ModemConnect();  // the line's carrier rises after all
+  QTest::qWait(200);
+  EXPECT_TRUE(stubs::Calls("devfeed0B00").empty());
+  EXPECT_EQ(w.Ports[0]->Busy, 0);
 }
 
 }  // namespace

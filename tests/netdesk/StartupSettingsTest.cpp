@@ -147,6 +147,15 @@ TEST_F(StartupSettingsTest, ExistingFileIsReadWithDefaultsForMissingKeys) {
   EXPECT_EQ(window.windowTitle().toStdString(), "NetK47Ver.№7.021.004");
 }
 
+TEST_F(StartupSettingsTest, LanguageOutsideTheThreeGivesTheDefault) {
+  for (const char* bad : {"3", "-1", "255"}) {
+    WriteIni(Path("RizAV.ini"), "Adjustments Main", {{"PathBazaNet", Path("net")}, {"Language", bad}});
+    netdesk::TFR80K47MMain window;
+    window.FormShow();
+    EXPECT_EQ(Settings().Language, 1) << bad;
+  }
+}
+
 TEST_F(StartupSettingsTest, ResettingAsksAgainAndReplacesTheFile) {
   netdesk::TFR80K47MMain window;
   window.FormShow();  // cancelled: defaults

@@ -319,6 +319,10 @@ void TNewDevComPas::SetTransmitEnabled(bool v) {
 
 void TNewDevComPas::IrDA_TestReceiving() {
   if (!IrDA) return;
+  // A test still running goes on with what it has seen: started again, it
+  // would forget a probe that already came back and end judging the adapter
+  // silent (the protocol asks again when its pause ends before the test).
+  if (timerJob_ == TimerJob::kReceiveTest && TransmitTimer->Enabled()) return;
   TestCharReceived = false;
   probeMayComeLate_ = false;
   timerJob_ = TimerJob::kReceiveTest;

@@ -28,8 +28,9 @@ class ConnectFixture : public DeskFixture {
   std::string PortName(int slot = 2) const { return links_[slot]->GetCommNet(); }
 
   // Runs the event loop until cond holds (real milliseconds). The default
-  // bound only ends a broken run: a loaded machine may take long.
-  static bool WaitFor(const std::function<bool()>& cond, int ms = 120000);
+  // bound only ends a broken run (a loaded machine may take long); it stays
+  // below the test runner's limit, so a failure names its expectation.
+  static bool WaitFor(const std::function<bool()>& cond, int ms = 90000);
   // Records the results of dialog's closings.
   void WatchClose(QDialog& dialog);
   // Requests sent on the line, in order (good frames of any address).

@@ -63,7 +63,7 @@ class DeskFormsTest : public DeskFixture {
     auto c = QObject::connect(&d, &QDialog::finished, [&](int r) { result = r; });
     QElapsedTimer clock;
     clock.start();
-    while (result < 0 && clock.elapsed() < 120000) {
+    while (result < 0 && clock.elapsed() < 90000) {
       QEventLoop loop;
       QTimer::singleShot(2, &loop, &QEventLoop::quit);
       loop.exec();

@@ -94,7 +94,7 @@ class NewConnectTest : public ConnectFixture {
     dlg->SB1->click();
   }
   // The upper bound only ends a broken run: a loaded machine may take long.
-  bool Closed(int ms = 120000) { return WaitFor([&] { return !closings_.empty(); }, ms); }
+  bool Closed(int ms = 90000) { return WaitFor([&] { return !closings_.empty(); }, ms); }
   static std::string IniText(const std::string& path) {
     std::string s = testsupport::ReadFileBytes(path);
     std::string out;

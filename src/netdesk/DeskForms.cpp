@@ -60,9 +60,9 @@ TDeskForms::TDeskForms(TFR80K47MMain& window)
     FR80M_NewConnectLoger->BaseFolder = Settings().PathBazaLoger;
     return FR80M_NewConnectLoger->ShowModal() == QDialog::Accepted;
   };
+  w->LogerStop = [this] { FR80M_NewConnectLoger->BitBtn1Click(); };  // frees the link
   w->LogerFollowUp = [this, w] {
     TFR80M_NewConnectLoger* d = FR80M_NewConnectLoger;
-    d->BitBtn1Click();  // stops the transfer and frees the link
     d->Devices = w->Devices.data();
     d->DeviceCount = w->DeviceCount;
     d->ModuleIndex = 0;

@@ -122,6 +122,8 @@ void TFR80K47MMain::SBBreakClick() {
 void TFR80K47MMain::SBLogerClick() {
   if (!ShowConnectLoger) return;
   if (!ShowConnectLoger()) return;
+  // The transfer ends and frees its link before the folders are scanned.
+  if (LogerStop) LogerStop();
   RescanAndFill();
   if (LogerFollowUp) LogerFollowUp();
 }

@@ -124,11 +124,13 @@ class TFR80K47MMain : public QMainWindow {
   // The dialogs that register, change or remove device folders and the
   // corrector settings form plug in here; each hands the window's members
   // to its dialog and shows it modally. ShowConnectLoger returns true when
-  // the dialog closed with OK; LogerFollowUp then runs after the rescan.
+  // the dialog closed with OK; LogerStop then ends its transfer before the
+  // rescan, and LogerFollowUp hands it the new device list after it.
   std::function<void()> ShowNewConnect;
   std::function<void()> ShowSetupDevice;
   std::function<void()> ShowRemoveDevice;
   std::function<bool()> ShowConnectLoger;
+  std::function<void()> LogerStop;
   std::function<void()> LogerFollowUp;
   std::function<void()> ShowConfigK47;
   // Run at the end of ApplyLanguage (the logger dialog's caption follows the

@@ -208,6 +208,25 @@ TEST_F(DeviceTreeTest, DialogsThatChangeFoldersAreFollowedByARescan) {
   EXPECT_EQ(w.DeviceCount, 3);
 }
 
+TEST_F(DeviceTreeTest, LoggerTransferEndsBeforeTheRescan) {
+  TFR80K47MMain w;
+  w.FormShow();
+  std::vector<std::string> order;
+  w.ShowConnectLoger = [] { return true; };
+  // The transfer's last device folder is written when it stops.
+  w.LogerStop = [&] {
+    order.push_back("stop");
+    DeviceSpec d;
+    d.Folder = "55&1";
+    d.Serial = "55";
+    WriteDevice(net_, d);
+  };
+  w.LogerFollowUp = [&] { order.push_back("follow-up " + std::to_string(w.DeviceCount)); };
+  w.SBLogerClick();
+  EXPECT_EQ(order, (std::vector<std::string>{"stop", "follow-up 4"}));
+  EXPECT_NE(Node(w, "K47 №55"), nullptr);
+}
+
 TEST_F(DeviceTreeTest, FolderAndModuleCountsAreBounded) {
   // More folders than the network array holds, and a module counter that
   // promises more modules than the folder has.

@@ -83,6 +83,7 @@ void TNewDevComPas::StopIrdaSequence() {
   // first step next time, and the port's receive handler is given back.
   if (IrdaStep == 10) Port->OnData = SavedOnData;
   IrdaStep = 0;
+  probeMayComeLate_ = false;
 }
 
 // A closed port keeps the line off; a toggle that fails stores the opposite.
@@ -137,6 +138,14 @@ uint32_t TNewDevComPas::ReadInput(void* buffer, uint32_t count) {
 void TNewDevComPas::WriteOutput(const void* data, uint32_t count) { Port->SendData(data, count); }
 
 void TNewDevComPas::DataArrived(uint32_t received) {
+  if (probeMayComeLate_ && received > 0) {
+    // The adapter does return what is sent; its echo only missed the test's
+    // short window (a busy machine or a slow adapter). Judged as silent, the
+    // link would make its user expect no echo, and every request's echo would
+    // then be taken for the answer's start, on every resend, for ever.
+    TestCharReceived = true;
+    probeMayComeLate_ = false;
+  }
   if (!handlerInstalled_) return;
   if (ReceiveType == rtAll) {
     ReceiveAll(received);
@@ -243,6 +252,8 @@ void TNewDevComPas::SetTransmitTimer(int interval, bool on) {
 }
 
 void TNewDevComPas::Transmit() {
+  // From the first send on, what arrives may be an answer: no longer the probe.
+  probeMayComeLate_ = false;
   HeldCount = 0;
   PendingCount = 0;
   ++resetGeneration_;
@@ -308,7 +319,12 @@ void TNewDevComPas::SetTransmitEnabled(bool v) {
 
 void TNewDevComPas::IrDA_TestReceiving() {
   if (!IrDA) return;
+  // A test still running goes on with what it has seen: started again, it
+  // would forget a probe that already came back and end judging the adapter
+  // silent (the protocol asks again when its pause ends before the test).
+  if (timerJob_ == TimerJob::kReceiveTest && TransmitTimer->Enabled()) return;
   TestCharReceived = false;
+  probeMayComeLate_ = false;
   timerJob_ = TimerJob::kReceiveTest;
   SetTransmitTimer(1, true);
 }
@@ -370,6 +386,7 @@ void TNewDevComPas::IrdaSequenceStep(bool test) {
       Port->OnData = SavedOnData;
       IrdaReady = true;
       ReceiveTestDone = true;
+      probeMayComeLate_ = !TestCharReceived;
       return;
   }
   ++IrdaStep;

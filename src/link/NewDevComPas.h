@@ -127,6 +127,9 @@ class TNewDevComPas {
   int32_t HeldCount = 0;
   uint32_t resetGeneration_ = 0;
   TDataEvent SavedOnData;
+  // The receive test has ended without seeing its probe and nothing has been
+  // sent since: a byte that arrives now is the probe coming back late.
+  bool probeMayComeLate_ = false;
   uint8_t TransmitData[256] = {};
   uint8_t TransmitLength = 0;
   TLinkPort* Port = nullptr;

@@ -240,21 +240,20 @@ void TFK47_0B01_UpDateBaza::TimerConvertCurrentTimer() {
   const std::string folder = ModuleFolder(m);
   const SCurrentData& block = CurrentBlocks[m];
   const auto stored = LastWorkingTime(VQTable1, folder);
-  if (!stored) {
-    NoteTableFault(folder, TableName(TTable0B01::Current));
-  } else if (CurrentIsNewer(WorkingTime(reinterpret_cast<const uint8_t*>(&block)), *stored)) {
-    if (!AppendRow(VQTable1, BuildCurrentRow(pcSeconds, block))) {
+  // A Current table that cannot be opened reads as empty: it takes no row,
+  // but the device's registry values are still refreshed from the block.
+  if (!stored) NoteTableFault(folder, TableName(TTable0B01::Current));
+  if (CurrentIsNewer(WorkingTime(reinterpret_cast<const uint8_t*>(&block)), stored.value_or(0))) {
+    const auto* first = reinterpret_cast<const uint8_t*>(&CurrentBlocks[0]);
+    platform::TIniFile module(platform::JoinPath(folder, registry::kModuleFile));
+    module.WriteInteger(registry::kSectionModule, "ModuleType", first[k47v4::cd::NoPressureSensor(m)]);
+    platform::TIniFile device(platform::JoinPath(Device->DeviceFolder, registry::kDeviceFile));
+    device.WriteString(registry::kSectionDeviceInfo, "NameFirm",
+                       devfeed::SanitizedDeviceText(CurrentBlocks[0].NameFirm,
+                                                    sizeof CurrentBlocks[0].NameFirm));
+    device.WriteString(registry::kSectionDeviceInfo, "UserDateRead", platform::DateTimeToStr(now));
+    if (stored && !AppendRow(VQTable1, BuildCurrentRow(pcSeconds, block)))
       NoteTableFault(folder, TableName(TTable0B01::Current));
-    } else {
-      const auto* first = reinterpret_cast<const uint8_t*>(&CurrentBlocks[0]);
-      platform::TIniFile module(platform::JoinPath(folder, registry::kModuleFile));
-      module.WriteInteger(registry::kSectionModule, "ModuleType", first[k47v4::cd::NoPressureSensor(m)]);
-      platform::TIniFile device(platform::JoinPath(Device->DeviceFolder, registry::kDeviceFile));
-      device.WriteString(registry::kSectionDeviceInfo, "NameFirm",
-                         devfeed::SanitizedDeviceText(CurrentBlocks[0].NameFirm,
-                                                      sizeof CurrentBlocks[0].NameFirm));
-      device.WriteString(registry::kSectionDeviceInfo, "UserDateRead", platform::DateTimeToStr(now));
-    }
   }
   VQTable1.SetActive(false);
   // Each module's block is compared with its own last row.

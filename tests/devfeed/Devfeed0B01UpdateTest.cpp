@@ -273,7 +273,9 @@ TEST_F(Devfeed0B01Update, RecordsItCannotServeStillGetOneCallback) {
     ASSERT_TRUE(RunUpdate(5000));
     EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
     EXPECT_EQ(Slave().Frames(sim::LogEntry::kFromMaster).size(), 0u);
-    if (c.modules != 1) EXPECT_FALSE(ArchiveTables0B01::TableFilesPresent(ModuleFolder(0), "Current"));
+    if (c.modules != 1) {
+      EXPECT_FALSE(ArchiveTables0B01::TableFilesPresent(ModuleFolder(0), "Current"));
+    }
   }
 }
 
@@ -301,6 +303,29 @@ TEST_F(Devfeed0B01Update, TableThatCannotBeOpenedIsReported) {
   ASSERT_TRUE(RunUpdate());
   ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
   ExpectTablesHold(archive, 2);
+}
+
+TEST_F(Devfeed0B01Update, CurrentTableThatCannotBeOpenedStillRefreshesTheRegistry) {
+  SetWorkingTime(archive, 5000);
+  Connect(archive);
+  MakeDevice(1, kSerial, kId);
+  ASSERT_TRUE(ArchiveTables0B01::CreateMissingTables(*std::make_unique<TVQCustomTable>(),
+                                                     {ModuleFolder(0)}, 1, kSerial));
+  testsupport::WriteFileBytes(TVQCustomTable::DescriptionPath(ModuleFolder(0), "Current"), "garbage");
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_NE(status.text().toStdString().find(platform::JoinPath(ModuleFolder(0), "Current")),
+            std::string::npos);
+  // The block is newer than the empty reading: the device's values are
+  // refreshed although no row could be stored.
+  platform::TIniFile ini(platform::JoinPath(deviceFolder, registry::kDeviceFile));
+  EXPECT_EQ(ini.ReadString("DeviceInfo", "NameFirm", ""), "ООО «Теплогаз», котельная №3");
+  EXPECT_EQ(ini.ReadString("DeviceInfo", "UserDateRead", "").size(), 17u);
+  const SCurrentData first = archive.ExpectedCurrentData(0);
+  platform::TIniFile module(platform::JoinPath(ModuleFolder(0), registry::kModuleFile));
+  EXPECT_EQ(module.ReadInteger("Module", "ModuleType", -1), reinterpret_cast<const uint8_t*>(&first)[450]);
+  // The logs were still read.
+  EXPECT_EQ(TableRows(0, TTable0B01::Hour), ExpectedRows(LogKind::Hour, archive.hours, 0));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <algorithm>
 #include <optional>
+#include <regex>
 #include <set>
 #include <cstring>
 
@@ -114,6 +115,10 @@ TEST_F(Devfeed0B01Update, FirstUpdateFillsEveryTableOfBothModules) {
   platform::TIniFile ini(platform::JoinPath(deviceFolder, registry::kDeviceFile));
   EXPECT_EQ(ini.ReadString("DeviceInfo", "NameFirm", ""), "ООО «Теплогаз», котельная №3");
   EXPECT_EQ(ini.ReadString("DeviceInfo", "UserDateRead", "").size(), 17u);
+  // Day, month and year with points, then the 24-hour time: 14.03.13 09:05:07.
+  EXPECT_TRUE(std::regex_match(ini.ReadString("DeviceInfo", "UserDateRead", ""),
+                               std::regex(R"(\d\d\.\d\d\.\d\d [0-2]\d:[0-5]\d:[0-5]\d)")))
+      << ini.ReadString("DeviceInfo", "UserDateRead", "");
   // Both modules' types come from module 0's block.
   const SCurrentData first = archive.ExpectedCurrentData(0);
   for (int m : {0, 1}) {

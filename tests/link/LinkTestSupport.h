@@ -9,6 +9,8 @@
 
 #include "link/NewDevCom.h"
 #include "platform/Clock.h"
+#include "support/EventLoop.h"
+#include "support/Scopes.h"
 
 namespace linktest {
 
@@ -52,19 +54,8 @@ class FakeLink : public TNewDevCom {
   }
 };
 
-// Runs the event loop until cond holds or timeoutMs (real) pass.
-inline bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 3000) {
-  return QTest::qWaitFor(cond, timeoutMs);
-}
-
-// Runs the event loop for ms real milliseconds.
-inline void Spin(int ms) { QTest::qWait(ms); }
-
-// Sets the time scale for one test and puts 1 back afterwards.
-class ScaledTime {
- public:
-  explicit ScaledTime(double factor) { platform::SetTimeScale(factor); }
-  ~ScaledTime() { platform::SetTimeScale(1.0); }
-};
+using testsupport::ScaledTime;
+using testsupport::WaitUntil;
+inline void Spin(int ms) { testsupport::Pump(ms); }
 
 }  // namespace linktest

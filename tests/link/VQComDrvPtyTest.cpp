@@ -16,6 +16,7 @@
 #include "sim/Pty.h"
 #include "support/TempDir.h"
 #include "PortTestUtil.h"
+#include "platform/Clock.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PortTestUtil.h"
+#include "platform/Clock.h"
 #include "link/VQRS232_Modem.h"
 #include "sim/HayesModemSim.h"
 #include "sim/ModemLines.h"

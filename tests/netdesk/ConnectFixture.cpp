@@ -1,12 +1,10 @@
 #include "netdesk/ConnectFixture.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <cstdlib>
 
 #include "platform/Clock.h"
 #include "support/DialogRecorder.h"
+#include "support/EventLoop.h"
 #include "stubs/StubControl.h"
 
 namespace netdesk_test {
@@ -52,17 +50,7 @@ sim::PtyDevice& ConnectFixture::Line(std::shared_ptr<sim::InstrumentModel> model
 }
 
 bool ConnectFixture::WaitFor(const std::function<bool()>& cond, int ms) {
-  // The event loop runs without the pauses of QTest::qWaitFor, so long
-  // chains of short scaled time-outs keep their pace.
-  QElapsedTimer clock;
-  clock.start();
-  while (!cond()) {
-    if (clock.elapsed() > ms) return cond();
-    QEventLoop loop;
-    QTimer::singleShot(1, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return true;
+  return testsupport::WaitUntil(cond, ms);
 }
 
 void ConnectFixture::WatchClose(QDialog& dialog) {

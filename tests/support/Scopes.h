@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/FormatSettings.h"
 
 namespace testsupport {
@@ -41,6 +42,15 @@ class ProgramDirScope {
  private:
   std::string old_;
   bool had_ = false;
+};
+
+// The time scale (Clock.h) for one test; 1 is put back afterwards.
+class ScaledTime {
+ public:
+  explicit ScaledTime(double factor) { platform::SetTimeScale(factor); }
+  ~ScaledTime() { platform::SetTimeScale(1.0); }
+  ScaledTime(const ScaledTime&) = delete;
+  ScaledTime& operator=(const ScaledTime&) = delete;
 };
 
 }  // namespace testsupport

@@ -42,7 +42,7 @@ void WriteIni(const std::string& path, const std::string& section,
 
 namespace netdesk_test {
 
-void WriteDevice(const std::string& database, const DeviceSpec& d) {
+void WriteDevice(const std::string& database, const DeviceFolderFixture& d) {
   const std::string folder = database + "/" + d.Folder;
   const std::string file = folder + "/DeviceReestr.ini";
   std::vector<std::pair<std::string, std::string>> info = {

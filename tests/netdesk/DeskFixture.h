@@ -37,7 +37,7 @@ void WriteIni(const std::string& path, const std::string& section,
 namespace netdesk_test {
 
 // A device folder written as the connection dialogs write them.
-struct DeviceSpec {
+struct DeviceFolderFixture {
   std::string Folder;  // name under the database folder
   int Type = 0x0B01;
   std::string Serial;
@@ -53,7 +53,7 @@ struct DeviceSpec {
   std::vector<std::pair<std::string, std::string>> Extra;  // more [DeviceInfo] keys
   int AllModulesCounter = -1;           // -1: the number of module folders
 };
-void WriteDevice(const std::string& database, const DeviceSpec& d);
+void WriteDevice(const std::string& database, const DeviceFolderFixture& d);
 // K47Reestr.ini of a corrector network in a device folder.
 void WriteNetwork(const std::string& database, const std::string& folder, int type, const std::string& serial,
                   const std::vector<std::pair<std::string, std::string>>& connect = {},

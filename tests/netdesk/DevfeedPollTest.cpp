@@ -120,7 +120,7 @@ class DevfeedPollTest : public DeskFixture {
     DeskFixture::TearDown();
   }
   void WriteCorrector(const std::string& serial, const std::string& id, bool modem, int port) {
-    DeviceSpec d;
+    DeviceFolderFixture d;
     d.Folder = serial + "&" + id;
     d.Serial = serial;
     d.Modem = modem;

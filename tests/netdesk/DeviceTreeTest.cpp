@@ -27,7 +27,7 @@ class DeviceTreeTest : public DeskFixture {
   void SetUp() override {
     DeskFixture::SetUp();
     net_ = Path("net");
-    DeviceSpec meter;
+    DeviceFolderFixture meter;
     meter.Folder = "777&1";
     meter.Type = 0x1400;
     meter.Serial = "777";
@@ -39,13 +39,13 @@ class DeviceTreeTest : public DeskFixture {
     meter.Extra = {{"ViewDataRead", "1"}, {"ViewUserComment", "0"}, {"ViewNameK47", "1"},
                    {"UserDateRead", "01.02.24 10:00"}, {"NameFirm", "Firm"}, {"UserNameComment", "hidden"}};
     WriteDevice(net_, meter);
-    DeviceSpec corrector;
+    DeviceFolderFixture corrector;
     corrector.Folder = "1234&9";
     corrector.Serial = "1234";
     corrector.Modules = 1;
     corrector.Extra = {{"ViewNameK47", "0"}, {"ViewDataRead", "0"}};
     WriteDevice(net_, corrector);
-    DeviceSpec network;
+    DeviceFolderFixture network;
     network.Folder = "net&5";
     network.Type = 0x1000;
     network.Serial = "1";
@@ -164,7 +164,7 @@ TEST_F(DeviceTreeTest, CommandsFollowTheSelectedNode) {
 
 TEST_F(DeviceTreeTest, LoggerDatabaseIsScannedAfterTheNetworkOne) {
   const std::string loger = Path("loger");
-  DeviceSpec held;
+  DeviceFolderFixture held;
   held.Folder = "55&1";
   held.Serial = "55";
   held.Loger = true;
@@ -182,7 +182,7 @@ TEST_F(DeviceTreeTest, DialogsThatChangeFoldersAreFollowedByARescan) {
   w.FormShow();
   ASSERT_EQ(Root(w)->childCount(), 3);
   w.ShowNewConnect = [this] {
-    DeviceSpec d;
+    DeviceFolderFixture d;
     d.Folder = "99&1";
     d.Serial = "99";
     WriteDevice(net_, d);
@@ -216,7 +216,7 @@ TEST_F(DeviceTreeTest, LoggerTransferEndsBeforeTheRescan) {
   // The transfer's last device folder is written when it stops.
   w.LogerStop = [&] {
     order.push_back("stop");
-    DeviceSpec d;
+    DeviceFolderFixture d;
     d.Folder = "55&1";
     d.Serial = "55";
     WriteDevice(net_, d);
@@ -231,7 +231,7 @@ TEST_F(DeviceTreeTest, FolderAndModuleCountsAreBounded) {
   // More folders than the network array holds, and a module counter that
   // promises more modules than the folder has.
   for (int i = 0; i < 205; ++i) {
-    DeviceSpec d;
+    DeviceFolderFixture d;
     d.Folder = "z" + std::to_string(1000 + i);
     d.Serial = std::to_string(1000 + i);
     d.Modules = i == 0 ? 1 : 0;
@@ -248,7 +248,7 @@ TEST_F(DeviceTreeTest, FolderAndModuleCountsAreBounded) {
 }
 
 TEST_F(DeviceTreeTest, LinkedFolderOutsideTheDatabaseIsNotADevice) {
-  DeviceSpec outside;
+  DeviceFolderFixture outside;
   outside.Folder = "88&1";
   outside.Serial = "88";
   WriteDevice(Path("elsewhere"), outside);

@@ -60,7 +60,7 @@ class LibraryBindingsTest : public DeskFixture {
     FAIL() << "no module of " << serial;
   }
   void AddDevice(const std::string& serial, int type) {
-    DeviceSpec d;
+    DeviceFolderFixture d;
     d.Folder = serial + "&1";
     d.Serial = serial;
     d.Type = type;
@@ -105,7 +105,7 @@ TEST_F(LibraryBindingsTest, MissingViewerOrEntryPointIsReported) {
 }
 
 TEST_F(LibraryBindingsTest, NetworkViewerWaitsWhileItsLinkIsBusy) {
-  DeviceSpec d;
+  DeviceFolderFixture d;
   d.Folder = "n&1";
   d.Serial = "1";
   d.Type = 0x1000;

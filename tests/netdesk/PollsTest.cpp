@@ -99,8 +99,8 @@ class PollsTest : public DeskFixture {
       }
     FAIL() << "no node " << serial;
   }
-  static DeviceSpec Device(const std::string& serial, bool modem, int port = 0) {
-    DeviceSpec d;
+  static DeviceFolderFixture Device(const std::string& serial, bool modem, int port = 0) {
+    DeviceFolderFixture d;
     d.Folder = serial + "&1";
     d.Serial = serial;
     d.Modem = modem;
@@ -110,7 +110,7 @@ class PollsTest : public DeskFixture {
     return d;
   }
   void Network(const std::string& serial, bool modem) {
-    DeviceSpec d = Device(serial, false);
+    DeviceFolderFixture d = Device(serial, false);
     d.Type = 0x1000;
     WriteDevice(net_, d);
     WriteNetwork(net_, d.Folder, 1793, serial,
@@ -146,7 +146,7 @@ TEST_F(PollsTest, ModemDeviceConnectsAndStartsItsLibraryOnce) {
 }
 
 TEST_F(PollsTest, StoredNumberThatIsNotADialStringIsNotDialled) {
-  DeviceSpec d = Device("12", true);
+  DeviceFolderFixture d = Device("12", true);
   d.Phone = "555;&W";  // would store the modem's profile after dialling
   WriteDevice(net_, d);
   modem_.SetDialScript({"CONNECT 9600", kAnswerMs});
@@ -272,7 +272,7 @@ TEST_F(PollsTest, GroupPollStepsThroughItsMembers) {
   // Five devices; the group holds a modem device, a device the adapter
   // holds, a corrector network and a direct device.
   WriteDevice(net_, Device("31", true));
-  DeviceSpec held = Device("32", false);
+  DeviceFolderFixture held = Device("32", false);
   held.Loger = true;
   WriteDevice(net_, held);
   Network("33", false);
@@ -304,7 +304,7 @@ TEST_F(PollsTest, GroupPollStepsThroughItsMembers) {
 
 TEST_F(PollsTest, GroupPollGoesOnAfterAFailedMember) {
   WriteDevice(net_, Device("41", true));
-  DeviceSpec other = Device("42", false);
+  DeviceFolderFixture other = Device("42", false);
   other.Type = 0x0E01;  // its library has no update entry point
   WriteDevice(net_, other);
   WriteDevice(net_, Device("43", false));
@@ -334,7 +334,7 @@ TEST_F(PollsTest, GroupPollGoesOnAfterAFailedMember) {
 TEST_F(PollsTest, EachRunKeepsItsOwnLink) {
   sim::Pty second;
   WriteDevice(net_, Device("51", false, 0));
-  DeviceSpec n = Device("52", false, 1);
+  DeviceFolderFixture n = Device("52", false, 1);
   n.Type = 0x1000;
   WriteDevice(net_, n);
   WriteNetwork(net_, n.Folder, 1793, "52", {{"PortName", second.SlavePath()}, {"Modem", "0"}});

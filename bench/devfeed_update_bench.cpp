@@ -18,7 +18,7 @@
 
 #include "components/VQCustomTable.h"
 #include "devfeed/ArchiveTableStore0B01.h"
-#include "link/NewDevCom.h"
+#include "link/protocol/NewDevCom.h"
 #include "platform/IniFile.h"
 #include "platform/LibraryLoader.h"
 #include "platform/Paths.h"

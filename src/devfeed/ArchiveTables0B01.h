@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "link/K47v4CurrentData.h"
-#include "link/K47v4LogRing.h"
+#include "link/k47/K47v4CurrentData.h"
+#include "link/k47/K47v4LogRing.h"
 
 namespace ArchiveTables0B01 {
 

@@ -1,6 +1,6 @@
 #include "devfeed/DeviceText.h"
 
-#include "link/K47v4Records.h"
+#include "link/k47/K47v4Records.h"
 #include "platform/TextUtil.h"
 
 namespace devfeed {

@@ -5,7 +5,7 @@
 
 #include "devfeed/Devfeed0B00Texts.h"
 #include "devfeed/HandlerGuard.h"
-#include "link/NewDevCom.h"
+#include "link/protocol/NewDevCom.h"
 #include "platform/IniFile.h"
 #include "platform/LibraryLoader.h"
 #include "platform/MessageService.h"

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "link/ModuleInfoRAM.h"
-#include "link/ZerEdeQZ_K47V4.h"
-#include "link/ZerEdeQZ_LK47V4.h"
+#include "link/protocol/ModuleInfoRAM.h"
+#include "link/k47/ZerEdeQZ_K47V4.h"
+#include "link/k47/ZerEdeQZ_LK47V4.h"
 #include "platform/Timer.h"
 #include "registry/LibraryContracts.h"
 

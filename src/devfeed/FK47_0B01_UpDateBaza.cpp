@@ -9,7 +9,7 @@
 #include "devfeed/DeviceText.h"
 #include "devfeed/Devfeed0B01Texts.h"
 #include "devfeed/HandlerGuard.h"
-#include "link/NewDevCom.h"
+#include "link/protocol/NewDevCom.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"

@@ -14,9 +14,9 @@
 #include "components/DateTimeQZ.h"
 #include "components/VQCustomTable.h"
 #include "devfeed/AppendRule0B01.h"
-#include "link/K47v4CurrentData.h"
-#include "link/K47v4LogRing.h"
-#include "link/ZerEdeQZ_K47V4.h"
+#include "link/k47/K47v4CurrentData.h"
+#include "link/k47/K47v4LogRing.h"
+#include "link/k47/ZerEdeQZ_K47V4.h"
 #include "platform/Timer.h"
 #include "registry/LibraryContracts.h"
 

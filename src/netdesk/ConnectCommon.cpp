@@ -1,8 +1,8 @@
 #include "netdesk/ConnectCommon.h"
 
-#include "link/NewDevCom.h"
-#include "link/SIDDevice.h"
-#include "link/ZerEdeQZ.h"
+#include "link/protocol/NewDevCom.h"
+#include "link/protocol/SIDDevice.h"
+#include "link/protocol/ZerEdeQZ.h"
 #include "netdesk/NetDeskTexts.h"
 #include "platform/Convert.h"
 #include "platform/MessageService.h"

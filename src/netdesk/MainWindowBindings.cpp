@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QDateTime>
 
-#include "link/NewDevCom.h"
+#include "link/protocol/NewDevCom.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/TFPrint.h"

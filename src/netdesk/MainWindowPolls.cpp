@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include "link/NewDevCom.h"
-#include "link/ZerEdeQZ.h"
+#include "link/protocol/NewDevCom.h"
+#include "link/protocol/ZerEdeQZ.h"
 #include "netdesk/ConnectCommon.h"
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskSettings.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "link/PortNames.h"
-#include "link/VQExistsDevName.h"
+#include "link/serial/PortNames.h"
+#include "link/serial/VQExistsDevName.h"
 
 namespace netdesk {
 

@@ -3,7 +3,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "link/ZerEdeQZ_K47.h"
+#include "link/protocol/ZerEdeQZ_K47.h"
 
 namespace netdesk {
 

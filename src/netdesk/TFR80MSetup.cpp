@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "components/EDAdd.h"
-#include "link/VQCheckListDevicePresence.h"
+#include "link/serial/VQCheckListDevicePresence.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/SystemPorts.h"

@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 
 #include "components/EditDigital.h"
-#include "link/NewDevCom.h"
-#include "link/SIDDevice.h"
-#include "link/VQRS232_Modem.h"
-#include "link/ZerEdeQZ_6x6.h"
+#include "link/protocol/NewDevCom.h"
+#include "link/protocol/SIDDevice.h"
+#include "link/serial/VQRS232_Modem.h"
+#include "link/r80/ZerEdeQZ_6x6.h"
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskSettings.h"
 #include "platform/Clock.h"

@@ -8,11 +8,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "link/NewDevCom.h"
-#include "link/SIDDevice.h"
-#include "link/ZerEdeQZ_L6x6.h"
-#include "link/ZerEdeQZ_LK47V4.h"
-#include "link/ZerEdeQZ_LK47_08_01.h"
+#include "link/protocol/NewDevCom.h"
+#include "link/protocol/SIDDevice.h"
+#include "link/r80/ZerEdeQZ_L6x6.h"
+#include "link/k47/ZerEdeQZ_LK47V4.h"
+#include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskSettings.h"
 #include "platform/Clock.h"

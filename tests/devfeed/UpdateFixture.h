@@ -14,7 +14,7 @@
 
 #include "components/VQCustomTable.h"
 #include "devfeed/ArchiveTables0B01.h"
-#include "link/NewDevCom.h"
+#include "link/protocol/NewDevCom.h"
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataDevice.h"
 #include "sim/K47v4Models.h"

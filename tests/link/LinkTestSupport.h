@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "link/NewDevCom.h"
+#include "link/protocol/NewDevCom.h"
 #include "platform/Clock.h"
 #include "support/EventLoop.h"
 #include "support/Scopes.h"

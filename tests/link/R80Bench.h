@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "link/LinkTestSupport.h"
-#include "link/NewDevCom.h"
-#include "link/R80Records.h"
+#include "link/protocol/NewDevCom.h"
+#include "link/r80/R80Records.h"
 #include "sim/InstrumentModel.h"
 #include "sim/PtyDevice.h"
 #include "sim/R80MeterModel.h"

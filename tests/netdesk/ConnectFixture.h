@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "link/NewDevCom.h"
+#include "link/protocol/NewDevCom.h"
 #include "netdesk/ConnectCommon.h"
 #include "netdesk/DeskFixture.h"
 #include "sim/PtyDevice.h"

@@ -1,6 +1,6 @@
 // The corrector settings form is inert: its protocol component carries the
 // streamed settings and showing the form sends nothing.
-#include "link/ZerEdeQZ_K47.h"
+#include "link/protocol/ZerEdeQZ_K47.h"
 #include "netdesk/DeskFixture.h"
 #include "netdesk/TFConfigK47.h"
 

@@ -15,7 +15,7 @@
 
 #include "components/VQCustomTable.h"
 #include "devfeed/ArchiveTableStore0B01.h"
-#include "link/NewDevCom.h"
+#include "link/protocol/NewDevCom.h"
 #include "netdesk/DeskFixture.h"
 #include "netdesk/TFR80K47MMain.h"
 #include "platform/Clock.h"

@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 
-#include "link/NewDevCom.h"
+#include "link/protocol/NewDevCom.h"
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFPrint.h"

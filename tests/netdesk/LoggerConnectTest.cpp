@@ -8,9 +8,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "link/ZerEdeQZ_L6x6.h"
-#include "link/ZerEdeQZ_LK47V4.h"
-#include "link/ZerEdeQZ_LK47_08_01.h"
+#include "link/r80/ZerEdeQZ_L6x6.h"
+#include "link/k47/ZerEdeQZ_LK47V4.h"
+#include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "netdesk/ConnectFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80M_NewConnectLoger.h"

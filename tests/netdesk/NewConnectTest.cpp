@@ -11,8 +11,8 @@
 #include <QToolButton>
 
 #include "components/EditDigital.h"
-#include "link/VQRS232_Modem.h"
-#include "link/ZerEdeQZ_6x6.h"
+#include "link/serial/VQRS232_Modem.h"
+#include "link/r80/ZerEdeQZ_6x6.h"
 #include "netdesk/ConnectFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80M_NewConnect.h"

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "link/NewDevCom.h"
+#include "link/protocol/NewDevCom.h"
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"

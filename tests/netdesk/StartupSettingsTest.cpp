@@ -12,7 +12,7 @@
 #include "netdesk/SystemPorts.h"
 #include "netdesk/TFR80K47MMain.h"
 #include "components/EDAdd.h"
-#include "link/VQCheckListDevicePresence.h"
+#include "link/serial/VQCheckListDevicePresence.h"
 #include "netdesk/TFR80MSetup.h"
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "link/ModuleInfoRAM.h"
+#include "link/protocol/ModuleInfoRAM.h"
 
 namespace sim {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
-#include "link/K47v4CurrentData.h"
-#include "link/K47v4LogRing.h"
-#include "link/K47v4Records.h"
+#include "link/k47/K47v4CurrentData.h"
+#include "link/k47/K47v4LogRing.h"
+#include "link/k47/K47v4Records.h"
 
 namespace sim {
 

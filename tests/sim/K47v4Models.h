@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "link/ModuleInfoRAM.h"
+#include "link/protocol/ModuleInfoRAM.h"
 #include "sim/InstrumentModel.h"
 #include "sim/K47v4Archive.h"
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "link/TermiosBackend.h"
+#include "link/serial/TermiosBackend.h"
 
 namespace sim {
 

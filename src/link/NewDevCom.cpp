@@ -1,4 +1,0 @@
-#include "link/NewDevCom.h"
-
-TNewDevCom::TNewDevCom(void* Owner) : TNewDevComPas(Owner) {}
-TNewDevCom::~TNewDevCom() = default;

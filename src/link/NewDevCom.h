@@ -1,9 +1,0 @@
-#pragma once
-// The device link as forms hold it and libraries receive it.
-#include "link/NewDevComPas.h"
-
-class TNewDevCom : public TNewDevComPas {
- public:
-  explicit TNewDevCom(void* Owner = nullptr);
-  ~TNewDevCom() override;
-};

@@ -1,0 +1,85 @@
+#include "link/k47/K47v4BlockRead.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "link/k47/K47v4Records.h"
+#include "link/protocol/ModuleInfoRAM.h"
+
+namespace k47v4 {
+
+namespace {
+
+PiecePlan Split(Memory memory, uint32_t address, std::initializer_list<uint16_t> lengths) {
+  PiecePlan plan;
+  uint16_t target = 0;
+  for (uint16_t len : lengths) {
+    Piece p;
+    p.step = int(plan.size());
+    p.memory = memory;
+    p.address = address + target;
+    p.length = len;
+    p.target = target;
+    plan.push_back(p);
+    target = uint16_t(target + len);
+  }
+  return plan;
+}
+
+}  // namespace
+
+PiecePlan Info1Plan() { return Split(Memory::Ram, kInfo1RamAddress, {100, 100, 56}); }
+
+PiecePlan Info1ImagePlan(uint32_t base) {
+  return Split(Memory::Flash, base + image::Info1, {100, 100, 56});
+}
+
+PiecePlan DeviceInfoPlan(uint32_t address) {
+  return Split(Memory::Flash, address, {100, 100, 100, 72});
+}
+
+void TK47v4BlockRead::Start(PiecePlan plan, uint8_t* block, size_t size, DoneEvent done) {
+  plan_ = std::move(plan);
+  piece_ = 0;
+  block_ = block;
+  size_ = size;
+  done_ = std::move(done);
+  active_ = !plan_.empty();
+  if (!active_) {
+    DoneEvent finish = std::move(done_);
+    if (finish) finish();
+    return;
+  }
+  Request();
+}
+
+void TK47v4BlockRead::Request() {
+  if (!active_ || piece_ >= plan_.size()) return;
+  const Piece& p = plan_[piece_];
+  if (!p.progress.empty() && port_.progress) port_.progress(p.progress);
+  if (p.memory == Memory::Ram)
+    port_.readRam(uint16_t(p.address), uint8_t(p.length));
+  else
+    port_.readFlash(p.address, uint8_t(p.length));
+}
+
+void TK47v4BlockRead::Answer(int length, const uint8_t* data) {
+  if (!active_ || piece_ >= plan_.size()) return;
+  const Piece& p = plan_[piece_];
+  // The piece's room in the block, never past its end.
+  const size_t room = p.target >= size_ ? 0 : std::min<size_t>(p.length, size_ - p.target);
+  const size_t n = length <= 0 || !data ? 0 : std::min<size_t>(size_t(length), room);
+  if (n) std::memcpy(block_ + p.target, data, n);
+  if (room > n) std::memset(block_ + p.target + n, 0, room - n);
+  if (p.terminator >= 0 && size_t(p.terminator) < size_) block_[p.terminator] = 0;
+  ++piece_;
+  if (piece_ < plan_.size()) {
+    Request();
+    return;
+  }
+  active_ = false;
+  DoneEvent finish = std::move(done_);
+  if (finish) finish();
+}
+
+}  // namespace k47v4

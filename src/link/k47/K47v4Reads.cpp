@@ -1,0 +1,106 @@
+#include "link/k47/K47v4Reads.h"
+
+#include <cstring>
+
+#include "link/protocol/StatusText.h"
+
+using k47v4::LogKind;
+
+TK47v4Reads::TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl,
+                         uint32_t dayErrRecords)
+    : protocol_(protocol),
+      statusControl_(statusControl),
+      blockRead_({[this](uint16_t a, uint8_t n) { protocol_.ReadRAM(a, n); },
+                  [this](uint32_t a, uint8_t n) { protocol_.ReadFlashLarge(a, n); },
+                  [this](const std::string& t) { ShowProgress(t); }}),
+      ringRead_({[this](uint32_t a, uint8_t n) { protocol_.ReadFlashLarge(a, n); },
+                 [this](const std::string& t) { ShowProgress(t); }}),
+      dayErrRecords_(dayErrRecords),
+      hour_(new STEMPHoureInFlash_K47v4xx[kHourRecords]()),
+      day_(new STEMPDayInFlash_K47v4xx[kDayRecords]()),
+      dayErr_(new STEMPDayERRORSInFlash_K47v4xx[dayErrRecords]()),
+      alarm_(new SFormatError_K47v4xx[kAlarmRecords]()),
+      edit_(new SFormatEdit_K47v4xx[kEditRecords]()) {}
+
+TK47v4Reads::~TK47v4Reads() = default;
+
+void TK47v4Reads::ShowProgress(const std::string& text) { devlink::ShowStatusText(statusControl_, text); }
+
+void TK47v4Reads::memory_copy_adv(void* destination, const void* source, uint16_t length) {
+  if (length) std::memmove(destination, source, length);
+}
+
+void TK47v4Reads::Begin(TReceiveExecuted step) {
+  saved_ = protocol_.OnReceiveExecuted;
+  protocol_.OnReceiveExecuted = std::move(step);
+}
+
+void TK47v4Reads::End() { protocol_.OnReceiveExecuted = saved_; }
+
+void TK47v4Reads::ReadBlock(k47v4::PiecePlan plan, void* block, size_t size,
+                            std::function<void()> fire, Order order, TReceiveExecuted step) {
+  Begin(step ? std::move(step) : AnswerStep(this, &TK47v4Reads::ReceiveBlockPiece));
+  blockRead_.Start(std::move(plan), static_cast<uint8_t*>(block), size,
+                   [this, fire = std::move(fire), order] {
+                     if (order == Order::RestoreThenFire) End();
+                     if (fire) fire();
+                     if (order == Order::FireThenRestore) End();
+                   });
+}
+
+void TK47v4Reads::ReceiveBlockPiece(int16_t Length, char* Buffer) {
+  blockRead_.Answer(Length, reinterpret_cast<const uint8_t*>(Buffer));
+}
+
+void TK47v4Reads::ReceiveArrayLog(int16_t Length, char* Buffer) {
+  ringRead_.Answer(Length, reinterpret_cast<const uint8_t*>(Buffer));
+}
+
+uint32_t TK47v4Reads::Capacity(LogKind kind) const {
+  switch (kind) {
+    case LogKind::Hour: return kHourRecords;
+    case LogKind::Day:
+    case LogKind::Month: return kDayRecords;
+    case LogKind::DayErr: return dayErrRecords_;
+    case LogKind::Error: return kAlarmRecords;
+    case LogKind::Edit: return kEditRecords;
+  }
+  return 0;
+}
+
+uint8_t* TK47v4Reads::Buffer(LogKind kind) const {
+  switch (kind) {
+    case LogKind::Hour: return reinterpret_cast<uint8_t*>(hour_.get());
+    case LogKind::Day:
+    case LogKind::Month: return reinterpret_cast<uint8_t*>(day_.get());
+    case LogKind::DayErr: return reinterpret_cast<uint8_t*>(dayErr_.get());
+    case LogKind::Error: return reinterpret_cast<uint8_t*>(alarm_.get());
+    case LogKind::Edit: return reinterpret_cast<uint8_t*>(edit_.get());
+  }
+  return nullptr;
+}
+
+STEMPHoureInFlash_K47v4xx* TK47v4Reads::HourBuffer() const { return hour_.get(); }
+STEMPDayInFlash_K47v4xx* TK47v4Reads::DayBuffer() const { return day_.get(); }
+STEMPDayERRORSInFlash_K47v4xx* TK47v4Reads::DayErrBuffer() const { return dayErr_.get(); }
+SFormatError_K47v4xx* TK47v4Reads::AlarmBuffer() const { return alarm_.get(); }
+SFormatEdit_K47v4xx* TK47v4Reads::EditBuffer() const { return edit_.get(); }
+
+void TK47v4Reads::StartLog(LogKind kind, const SLOGinFlash_K47v4xx& pointers, uint32_t base,
+                           unsigned module, unsigned last, int count, TReceiveExecuted step,
+                           k47v4::TK47v4RingRead::RecordEvent perRecord,
+                           k47v4::TK47v4RingRead::DoneEvent done) {
+  // The block has two alarm and two edit rings; any other module would read
+  // past them.
+  if (k47v4::PerModule(kind) && module > 1) return;
+  Begin(step ? std::move(step) : AnswerStep(this, &TK47v4Reads::ReceiveArrayLog));
+  if (k47v4::PerModule(kind)) logModule_ = module;
+  const k47v4::LogRing ring = k47v4::RingOf(pointers, kind, module);
+  ringRead_.Start(k47v4::PlanRingRead(ring.counter, last, count, ring.size, Capacity(kind)),
+                  base + ring.address, k47v4::RecordSize(kind), k47v4::ProgressLabel(kind),
+                  Buffer(kind), std::move(perRecord),
+                  [this, done = std::move(done)](int n, const uint8_t* first) {
+                    done(n, first);
+                    End();
+                  });
+}

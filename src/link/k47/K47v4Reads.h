@@ -1,0 +1,139 @@
+#pragma once
+// The reads of a K47 V4 corrector's memory that both K47 V4 protocol
+// variants make: the corrector read directly (TZerEdeQZ_K47V4) and its image
+// in an adapter's flash (TZerEdeQZ_LK47V4). The variants say where the
+// pieces and rings lie; this object runs the chunked transfers on their
+// protocol engine: it saves the caller's OnReceiveExecuted, installs its own
+// answer step, asks piece after piece, fires the variant's typed event and
+// puts the caller's handler back.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "link/k47/K47v4BlockRead.h"
+#include "link/k47/K47v4LogRing.h"
+#include "link/k47/K47v4Records.h"
+#include "link/protocol/ZerEdeQZ.h"
+
+class QWidget;
+
+// Fires an event when it is assigned; a copy runs, so a handler may replace
+// the event it was called through.
+template <class Event, class... Args>
+void FireEvent(const Event& event, Args&&... args) {
+  if (event) {
+    const Event handler = event;
+    handler(std::forward<Args>(args)...);
+  }
+}
+
+// An answer step of `owner` (a routine of the OnReceiveExecuted shape) as the
+// handler to install.
+template <class Owner, class Declarer>
+TReceiveExecuted AnswerStep(Owner* owner, void (Declarer::*routine)(int16_t, char*)) {
+  return [owner, routine](int16_t Length, char* Buffer) { (owner->*routine)(Length, Buffer); };
+}
+
+// A log event: the number of records and a pointer to the first of them.
+template <class Record>
+using TK47LogEvent = std::function<void(int RecordCounter, Record* First)>;
+
+class TK47v4Reads {
+ public:
+  // Buffer sizes in records. The day-error buffer differs between the
+  // variants; the others are the same.
+  static constexpr uint32_t kHourRecords = 4000;
+  static constexpr uint32_t kDayRecords = 4000;  // day and month logs
+  static constexpr uint32_t kAlarmRecords = 8000;
+  static constexpr uint32_t kEditRecords = 1000;
+
+  // `statusControl` is the variant's public progress control, read each time
+  // a text is shown.
+  TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl, uint32_t dayErrRecords);
+  ~TK47v4Reads();
+  TK47v4Reads(const TK47v4Reads&) = delete;
+  TK47v4Reads& operator=(const TK47v4Reads&) = delete;
+
+  enum class Order { FireThenRestore, RestoreThenFire };
+
+  // Reads `plan` into `block` (`size` bytes), then runs `fire` and puts the
+  // caller's handler back, in `order`. `step` is the variant's answer step to
+  // install (it hands each answer to ReceiveBlockPiece); empty: that routine
+  // itself.
+  void ReadBlock(k47v4::PiecePlan plan, void* block, size_t size, std::function<void()> fire,
+                 Order order = Order::FireThenRestore, TReceiveExecuted step = {});
+
+  // Reads the records of one log after `last` (at most `count` when above 0)
+  // from the ring that `pointers` describes, at `base` + its address. An
+  // alarm or edit log of a module other than 0 or 1 is refused: nothing is
+  // sent and no event fires. `perRecord` and `done` point at the variant's
+  // event members (perRecord may be null); they are looked at when they fire.
+  // `step` is the variant's answer step (it hands each answer to
+  // ReceiveArrayLog); empty: that routine itself.
+  template <class Record>
+  void ReadLog(k47v4::LogKind kind, const SLOGinFlash_K47v4xx& pointers, uint32_t base,
+               unsigned module, unsigned last, int count, const TK47LogEvent<Record>* perRecord,
+               const TK47LogEvent<Record>* done, TReceiveExecuted step = {}) {
+    StartLog(kind, pointers, base, module, last, count, std::move(step),
+             perRecord ? k47v4::TK47v4RingRead::RecordEvent([perRecord](const uint8_t* r) {
+               FireEvent(*perRecord, 1, reinterpret_cast<Record*>(const_cast<uint8_t*>(r)));
+             })
+                       : k47v4::TK47v4RingRead::RecordEvent(),
+             [done](int n, const uint8_t* first) {
+               FireEvent(*done, n, reinterpret_cast<Record*>(const_cast<uint8_t*>(first)));
+             });
+  }
+
+  // Single answers that are not flash or RAM reads (the adapter's module
+  // information): save the caller's handler and install `step`; End puts it
+  // back.
+  void Begin(TReceiveExecuted step);
+  void End();
+
+  // The record buffers of the last reads (the day and month logs share one).
+  STEMPHoureInFlash_K47v4xx* HourBuffer() const;
+  STEMPDayInFlash_K47v4xx* DayBuffer() const;
+  STEMPDayERRORSInFlash_K47v4xx* DayErrBuffer() const;
+  SFormatError_K47v4xx* AlarmBuffer() const;
+  SFormatEdit_K47v4xx* EditBuffer() const;
+  uint32_t Capacity(k47v4::LogKind kind) const;
+
+  // Module of the alarm or edit log read last.
+  unsigned LogModule() const { return logModule_; }
+  // The block read in progress (its plan and the piece expected next).
+  const k47v4::TK47v4BlockRead& BlockRead() const { return blockRead_; }
+
+  // Copies `length` bytes; the answer steps copy with it.
+  static void memory_copy_adv(void* destination, const void* source, uint16_t length);
+
+  // The shared bodies of the variants' answer steps: one answer of the block
+  // read or of the log read in progress.
+  void ReceiveBlockPiece(int16_t Length, char* Buffer);
+  void ReceiveArrayLog(int16_t Length, char* Buffer);
+  // Sends again the request of the block piece in progress, with its
+  // progress text; nothing when no block read is in progress.
+  void RequestPiece() { blockRead_.Request(); }
+
+ private:
+  void StartLog(k47v4::LogKind kind, const SLOGinFlash_K47v4xx& pointers, uint32_t base,
+                unsigned module, unsigned last, int count, TReceiveExecuted step,
+                k47v4::TK47v4RingRead::RecordEvent perRecord,
+                k47v4::TK47v4RingRead::DoneEvent done);
+  uint8_t* Buffer(k47v4::LogKind kind) const;
+  void ShowProgress(const std::string& text);
+
+  TZerEdeQZ& protocol_;
+  QWidget* const& statusControl_;
+  TReceiveExecuted saved_;
+  k47v4::TK47v4BlockRead blockRead_;
+  k47v4::TK47v4RingRead ringRead_;
+  unsigned logModule_ = 0;
+  uint32_t dayErrRecords_;
+  // Large buffers live on the heap.
+  std::unique_ptr<STEMPHoureInFlash_K47v4xx[]> hour_;
+  std::unique_ptr<STEMPDayInFlash_K47v4xx[]> day_;
+  std::unique_ptr<STEMPDayERRORSInFlash_K47v4xx[]> dayErr_;
+  std::unique_ptr<SFormatError_K47v4xx[]> alarm_;
+  std::unique_ptr<SFormatEdit_K47v4xx[]> edit_;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// TZerEdeQZ_LK47_08_01: a logger of type 0x0801, whose modules the 08.01
+// archive library reads. It only asks the number of modules and each
+// module's information; both answers are of variable length and arrive
+// through OnVarReceiveExecuted, so the caller's OnReceiveExecuted stays
+// untouched. The routine installed there stays until the next operation.
+#include <cstdint>
+#include <functional>
+
+#include "link/protocol/ModuleInfoRAM.h"
+#include "link/protocol/ZerEdeQZ.h"
+
+class TZerEdeQZ_LK47_08_01 : public TZerEdeQZ {
+ public:
+  explicit TZerEdeQZ_LK47_08_01(void* Owner = nullptr);
+  ~TZerEdeQZ_LK47_08_01() override;
+
+  // Points at a copy of the answer's module information (zero-padded when the
+  // answer is shorter): valid only while the event runs.
+  std::function<void(SModuleInfoRAMOld* Info)> OnReceiveInfoRAM;
+  // The module count, first data byte as a signed number; takes the place of
+  // the base class's event of the same name.
+  std::function<void(int32_t Data)> OnReceiveModuleCounter;
+
+  // Command 0x80.
+  void ReadModuleCouter();
+  // Command 0x81 with the module's index in the logger.
+  void ReadModuleInfoRAM(uint8_t Module);
+
+ private:
+  void StartVarRequest(uint8_t code, const uint8_t* parameter, int count,
+                       void (TZerEdeQZ_LK47_08_01::*step)(int16_t, char*));
+  void ReceivedModuleCounter(int16_t Length, char* Buffer);
+  void ReceivedInfoRAM(int16_t Length, char* Buffer);
+};

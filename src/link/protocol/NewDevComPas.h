@@ -1,0 +1,142 @@
+#pragma once
+// TNewDevComPas: the device link. It owns one serial port object, opens and
+// closes it, drives DTR and RTS, wakes an IrDA adapter before the first
+// transmission, and cuts the received byte stream into the units its user
+// asks for (characters, 16/32-bit integers, floats, packets of LengthPacket
+// bytes, or everything of each port event). TNewDevCom is the type the rest
+// of the suite passes around.
+//
+// Threads: the port hands every event to the main thread, so the receive
+// handlers, the transmit timer and the users' sends all run there, one at a
+// time; a reset of the gathering state can never interleave with a running
+// receive handler.
+//
+// Transports: Transmit_Byte/Transmit_Packed are the whole send path; a
+// transport that is not a serial port derives from the link and overrides
+// WriteOutput/ReadInput and reports arrivals through DataArrived.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/protocol/LinkEvents.h"
+#include "link/serial/VQComTypes.h"
+
+class TVQRS232_Modem;
+class TVQCustomComm;
+// The port class the link owns.
+using TLinkPort = TVQRS232_Modem;
+namespace platform { class TTimer; }
+
+class TNewDevComPas {
+ public:
+  explicit TNewDevComPas(void* Owner = nullptr);
+  virtual ~TNewDevComPas();
+  TNewDevComPas(const TNewDevComPas&) = delete;
+  TNewDevComPas& operator=(const TNewDevComPas&) = delete;
+
+  static constexpr int kBufferSize = 1000;
+
+  // --- properties ---
+  std::string GetCommNet() const;             // PortName
+  void SetCommNet(const std::string& name);
+  TBaudRate GetBaudRate() const;
+  void SetBaudRate(TBaudRate v);
+  uint32_t GetBaudValue() const;
+  void SetBaudValue(uint32_t v);
+  bool GetDTR() const { return DTR; }
+  void SetDTR(bool v);
+  bool GetRTS() const { return RTS; }
+  void SetRTS(bool v);
+  bool GetOpen() const;
+  void SetOpen(bool v);
+  bool GetIrDA() const { return IrDA; }
+  void SetIrda(bool v);
+  TReceiveType GetReceiveType() const { return ReceiveType; }
+  void SetReceiveType(TReceiveType t);
+  int32_t GetLengthPacket() const { return LengthPacket; }
+  // Kept within 1..1000, the size of the gathering buffer.
+  void SetLengthPacket(int32_t v);
+  bool GetIrdaReady() const { return IrdaReady; }
+  uint32_t GetIrdaStep() const { return IrdaStep; }
+  TLinkPort* GetPort() const { return Port; }
+
+  // --- events ---
+  TReceiveChar OnReceiveChar;
+  TReceiveShort OnReceiveShort;
+  TReceiveLong OnReceiveLong;
+  TReceiveFloat OnReceiveFloat;
+  TReceivePacket OnReceivePacket;
+  TAllReceive OnAllReceive;
+  TNotifyEvent OnModemConnect;
+  TNotifyEvent OnModemDisconnect;
+  TNotifyEvent OnTransmitEnabled;
+
+  // --- operations ---
+  virtual void Transmit_Byte(uint8_t b);
+  // The bytes are copied: the caller's block may change at once.
+  virtual void Transmit_Packed(const void* data, uint8_t length);
+  void Transmit_Short(uint16_t v);
+  void Transmit_Long(uint32_t v);
+  void Transmit_Float(float v);
+  // Forgets the gathering and throws away up to 400 waiting bytes, waiting at
+  // most the port's input time-out for them.
+  void ClearBuf();
+  // Sends a Hayes command line (CR appended) in all-bytes mode.
+  void ModemCommand(const std::string& line);
+  void SetTransmitEnabled(bool v);
+  void IrDA_TestReceiving();
+
+  TProtocolType ProtocolType = ptQZ;
+  bool TransmitEnabled = true;
+  bool TestCharReceived = false;
+  bool ReceiveTestDone = false;
+
+ protected:
+  // Byte transport: reads up to count received bytes, writes a block.
+  virtual uint32_t ReadInput(void* buffer, uint32_t count);
+  virtual void WriteOutput(const void* data, uint32_t count);
+  // `received` bytes arrived since the last call (the port's OnData).
+  void DataArrived(uint32_t received);
+  void Transmit();
+
+ private:
+  enum class TimerJob { kTransmit, kIrdaSetup, kReceiveTest };
+  void InstallReceiveHandler();
+  void HandModemEventsToPort();
+  void Gather(uint32_t received);
+  void DeliverUnit(TReceiveType mode, const uint8_t* unit);
+  void ReceiveAll(uint32_t received);
+  void TransmitTimerTick();
+  void IrdaSequenceStep(bool test);
+  void ReceiveTestChar();
+  void SetTransmitTimer(int interval, bool on);
+  void StopIrdaSequence();
+
+  std::unique_ptr<platform::TTimer> TransmitTimer;
+  TimerJob timerJob_ = TimerJob::kTransmit;
+  bool RTS = false;
+  bool DTR = false;
+  bool IrDA = false;
+  uint32_t IrdaStep = 0;
+  bool IrdaReady = false;
+  TReceiveType ReceiveType = rtChar;
+  bool handlerInstalled_ = false;
+  int32_t ElementSize = 0;
+  int32_t PendingCount = 0;
+  int32_t LengthPacket = 0;
+  int32_t HeldCount = 0;
+  uint32_t resetGeneration_ = 0;
+  TDataEvent SavedOnData;
+  // The receive test has ended without seeing its probe and nothing has been
+  // sent since: a byte that arrives now is the probe coming back late.
+  bool probeMayComeLate_ = false;
+  uint8_t TransmitData[256] = {};
+  uint8_t TransmitLength = 0;
+  TLinkPort* Port = nullptr;
+  uint8_t ReceiveBuffer[kBufferSize] = {};
+
+ public:
+  // Flag of the link's users (set while one runs an exchange on the port);
+  // the link never reads or writes it.
+  uint8_t Busy = 0;
+};

@@ -1,0 +1,410 @@
+#include "link/protocol/ZerEdeQZ.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "link/protocol/DeviceTexts.h"
+#include "link/protocol/NewDevCom.h"
+#include "link/protocol/VQTimer.h"
+#include "platform/Clock.h"
+#include "platform/Timer.h"
+
+TZerEdeQZ::TZerEdeQZ(void*)
+    : TimeOutTimer(std::make_unique<TVQTimer>()),
+      PackageTimer(std::make_unique<platform::TTimer>(10, false)),
+      NullByteTimer(std::make_unique<platform::TTimer>(3000, false)),
+      IrdaTestTimer(std::make_unique<TVQTimer>()),
+      SettleTimer(std::make_unique<platform::TTimer>(2, false)) {
+  TimeOutTimer->SetOnTimer([this](void*) { TOut(); });
+  PackageTimer->OnTimer = [this] { TPackage(); };
+  IrdaTestTimer->SetInterval(1000);
+  IrdaTestTimer->SetOnTimer([this](void*) { TimerTimer_IrDA_TestReceiving(); });
+  NullByteTimer->OnTimer = [this] { TNullByte(); };
+  SettleTimer->OnTimer = [this] { LineSettled(); };
+  for (int i = 0; i < devicetexts::kEntryCount; ++i) DeviceTexts[i] = devicetexts::kEntries[i];
+}
+
+TZerEdeQZ::~TZerEdeQZ() {
+  *alive_ = false;
+  TimeOutTimer->SetEnabled(false);
+  NullByteTimer->SetEnabled(false);
+  PackageTimer->SetEnabled(false);
+  IrdaTestTimer->SetEnabled(false);
+  SettleTimer->SetEnabled(false);
+  PackageTimer->OnTimer = nullptr;
+  NullByteTimer->OnTimer = nullptr;
+  SettleTimer->OnTimer = nullptr;
+}
+
+void TZerEdeQZ::SetDeviceComm(TNewDevCom* link) {
+  DeviceComm = link;
+  if (!link) return;
+  link->OnTransmitEnabled = [this, alive = alive_](void* sender) {
+    if (*alive) SetTransmitEnabled(sender);
+  };
+  link->OnModemConnect = OnModemConnect;
+  link->OnModemDisconnect = OnModemDisconnect;
+}
+
+void TZerEdeQZ::SetMasterNetAddress(uint8_t v) {
+  if (v >= 1 && v <= 254) MasterNetAddress = v;
+}
+
+void TZerEdeQZ::SetSlaveNetAddress(uint8_t v) {
+  if (v >= 1 && v <= 238) SlaveNetAddress = v;
+}
+
+int32_t TZerEdeQZ::GetTimeOut() const { return static_cast<int32_t>(TimeOutTimer->GetInterval()); }
+void TZerEdeQZ::SetTimeOut(int32_t ms) { TimeOutTimer->SetInterval(static_cast<uint32_t>(ms < 0 ? 0 : ms)); }
+int32_t TZerEdeQZ::GetTimePackage() const { return PackageTimer->Interval(); }
+void TZerEdeQZ::SetTimePackage(int32_t ms) { PackageTimer->SetInterval(ms); }
+
+uint16_t TZerEdeQZ::CRC(const void* data, uint8_t count) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  uint16_t sum = 0;
+  for (int i = 0; i < count; ++i) sum = static_cast<uint16_t>(sum + p[i]);
+  return sum;
+}
+
+bool TZerEdeQZ::Initialization() {
+  if (DeviceComm && DeviceComm->GetOpen()) {
+    NullByteTimer->SetInterval(static_cast<int>(NullByteInterval));
+    return false;
+  }
+  if (!DeviceComm) return false;
+  switch (WorkType) {
+    case wtNet4800:
+      DeviceComm->SetBaudRate(br4800);
+      DeviceComm->SetIrda(false);
+      break;
+    case wtNet115200:
+      DeviceComm->SetBaudRate(br115200);
+      DeviceComm->SetIrda(false);
+      break;
+    case wtIrDA:
+      DeviceComm->SetBaudRate(br115200);
+      DeviceComm->SetIrda(true);
+      break;
+    case wtNet9600:
+      DeviceComm->SetBaudRate(br9600);
+      DeviceComm->SetIrda(false);
+      break;
+    case wtModem:
+      DeviceComm->SetBaudRate(br4800);
+      DeviceComm->SetIrda(false);
+      DeviceComm->OnModemConnect = OnModemConnect;
+      DeviceComm->OnModemDisconnect = OnModemDisconnect;
+      DeviceComm->SetReceiveType(rtAll);
+      DeviceComm->OnAllReceive = [this, alive = alive_](uint8_t* buf, int32_t size) {
+        if (*alive && OnModemCommand) OnModemCommand(buf, size);
+      };
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void TZerEdeQZ::BreakTransmit() {
+  BreakFlag = true;
+  PackageTimer->SetEnabled(false);
+  TimeOutTimer->SetEnabled(false);
+  NullByteTimer->SetEnabled(false);
+  // A held answer belongs to the exchange being stopped.
+  heldAnswer_ = nullptr;
+  EndHold();
+}
+
+void TZerEdeQZ::SetTransmitEnabled(void*) { BreakTransmit(); }
+
+bool TZerEdeQZ::BuildFrame(uint8_t destination, uint8_t code, const void* params, int paramCount) {
+  const int n = 1 + paramCount;
+  const int length = n + 5;
+  if (paramCount < 0 || length > kMaxFrame) {
+    // The length byte would wrap and put a truncated, wrongly summed frame on
+    // the wire: refuse it.
+    std::fprintf(stderr, "TZerEdeQZ: request 0x%02X with %d parameter bytes refused (frame above %d bytes)\n",
+                 code, paramCount, kMaxFrame);
+    return false;
+  }
+  TransmitBuffer[0] = destination;
+  TransmitBuffer[1] = static_cast<uint8_t>(n);
+  TransmitBuffer[2] = code;
+  if (paramCount > 0) std::memcpy(TransmitBuffer + 3, params, static_cast<size_t>(paramCount));
+  TransmitBuffer[n + 2] = MasterNetAddress;
+  const uint16_t sum = CRC(TransmitBuffer, static_cast<uint8_t>(n + 3));
+  TransmitBuffer[n + 3] = static_cast<uint8_t>(sum & 0xFF);
+  TransmitBuffer[n + 4] = static_cast<uint8_t>(sum >> 8);
+  RequestLength = static_cast<uint8_t>(length);
+  return true;
+}
+
+void TZerEdeQZ::SetPacketLength(int32_t length) {
+  if (DeviceComm) DeviceComm->SetLengthPacket(length);
+}
+
+void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
+  EchoLength = RequestLength;
+  HeaderLength = headerLength;
+  // A new exchange replaces a held answer of the last one.
+  heldAnswer_ = nullptr;
+  EndHold();
+  ResentAfterTimeOut = false;
+  if (!DeviceComm) return;
+  DeviceComm->OnReceivePacket = [this, alive = alive_, routine = std::move(routine)](uint8_t* packet) {
+    if (!*alive) return;
+    if (holding_) {
+      // The duplicate of a late answer: dropped, and the line is not quiet yet.
+      SettleTimer->SetEnabled(false);
+      SettleTimer->SetEnabled(true);
+      return;
+    }
+    routine(packet);
+  };
+  RestartAnswer();
+  DeviceComm->SetReceiveType(rtPacket);
+  PackageTimer->SetEnabled(true);
+}
+
+void TZerEdeQZ::RestartAnswer() {
+  if (Receiving_back) {
+    SetPacketLength(EchoLength);
+    ReceiveState = 0;
+  } else {
+    SetPacketLength(HeaderLength);
+    ReceiveState = 1;
+  }
+}
+
+void TZerEdeQZ::WakeByteStep() {
+  if (!NullByteEnabled) return;
+  if (NullByteDue) {
+    NullByteDue = false;
+    NullByteTimer->SetEnabled(false);
+    NullByteTimer->SetEnabled(true);
+    DeviceComm->Transmit_Byte(0x00);
+    platform::Sleep(100);
+  } else {
+    NullByteTimer->SetEnabled(false);
+    NullByteTimer->SetEnabled(true);
+  }
+}
+
+void TZerEdeQZ::TPackage() {
+  BreakFlag = false;
+  PackageTimer->SetEnabled(false);
+  if (!DeviceComm) return;
+  if (DeviceComm->GetIrDA() && !DeviceComm->ReceiveTestDone) {
+    DeviceComm->IrDA_TestReceiving();
+    IrdaTestTimer->SetEnabled(true);
+    return;
+  }
+  if (DeviceComm->GetIrDA() && DeviceComm->TestCharReceived) {
+    // The adapter returns what is sent: expect the echo whatever Receiving_back says.
+    SetPacketLength(EchoLength);
+    ReceiveState = 0;
+  }
+  WakeByteStep();
+  DeviceComm->Transmit_Packed(TransmitBuffer, RequestLength);
+  TimeOutTimer->SetEnabled(true);
+}
+
+void TZerEdeQZ::TimerTimer_IrDA_TestReceiving() {
+  IrdaTestTimer->SetEnabled(false);
+  if (!BreakFlag) PackageTimer->SetEnabled(true);
+}
+
+void TZerEdeQZ::TNullByte() {
+  if (!NullByteEnabled || WorkType == wtIrDA) return;
+  if (NullByteDue) NullByteTimer->SetEnabled(false);
+  NullByteDue = true;
+}
+
+void TZerEdeQZ::TOut() {
+  ReceiveState = Receiving_back ? 0 : 1;
+  if (Repetition) {
+    ++RepetitionCounter;
+    TimeOutTimer->SetEnabled(false);
+    if (OnRepetition) OnRepetition(RepetitionCounter);
+    RestartAnswer();
+    if (!BreakFlag) {
+      PackageTimer->SetEnabled(true);
+      ResentAfterTimeOut = true;
+    }
+  } else {
+    TimeOutTimer->SetEnabled(false);
+    if (OnTimeOut) OnTimeOut(this);
+  }
+}
+
+void TZerEdeQZ::DeliverAnswer(std::function<void()> fire) {
+  if (!ResentAfterTimeOut) {
+    fire();
+    return;
+  }
+  ResentAfterTimeOut = false;
+  HoldUntilQuiet(std::move(fire));
+}
+
+// The answer to a request that was resent after a time-out. The instrument
+// may still be answering the resend (or, when the answer beat the resend
+// out, the resend's answer would follow), and that duplicate looks exactly
+// like the answer to whatever the caller asks next. So the answer waits until
+// no byte has arrived for twice the time-out: the resend, if the instrument
+// got it, has been answered by then. Bytes that arrive meanwhile are dropped
+// one at a time, each restarting the wait. Nothing is sent and no event fires
+// during the hold; the caller sees the same events in the same order, later.
+void TZerEdeQZ::HoldUntilQuiet(std::function<void()> fire) {
+  heldAnswer_ = std::move(fire);
+  holding_ = true;
+  // The answer is in: a resend still waiting to go out has no purpose, and
+  // its answer would keep the line busy.
+  PackageTimer->SetEnabled(false);
+  TimeOutTimer->SetEnabled(false);
+  heldPacketLength_ = DeviceComm ? DeviceComm->GetLengthPacket() : 1;
+  SetPacketLength(1);
+  SettleTimer->SetInterval(std::max(1, 2 * GetTimeOut()));
+  SettleTimer->SetEnabled(false);
+  SettleTimer->SetEnabled(true);
+}
+
+void TZerEdeQZ::LineSettled() {
+  std::function<void()> fire = std::move(heldAnswer_);
+  heldAnswer_ = nullptr;
+  EndHold();
+  if (fire) fire();
+}
+
+void TZerEdeQZ::EndHold() {
+  SettleTimer->SetEnabled(false);
+  if (!holding_) return;
+  holding_ = false;
+  SetPacketLength(heldPacketLength_);
+}
+
+void TZerEdeQZ::BadSum() {
+  TimeOutTimer->SetEnabled(false);
+  RestartAnswer();
+  if (OnFalseCRC) OnFalseCRC(this);
+  if (Repetition) {
+    ++RepetitionCounter;
+    if (OnRepetition) OnRepetition(RepetitionCounter);
+    if (!BreakFlag) PackageTimer->SetEnabled(true);
+  }
+}
+
+void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
+  switch (ReceiveState) {
+    case 0:
+      if (packet[0] == SlaveNetAddress) {
+        ReceiveState = 1;
+        SetPacketLength(HeaderLength);
+      }
+      return;
+    case 1: {
+      if (packet[0] != MasterNetAddress) return;
+      const int n = packet[1];
+      if (n > kMaxAnswerData) {
+        // n + 3 does not fit the body length: the frame cannot be taken.
+        BadSum();
+        return;
+      }
+      AnswerBuffer[0] = packet[0];
+      AnswerBuffer[1] = packet[1];
+      AnswerCursor = reinterpret_cast<char*>(AnswerBuffer + 2);
+      BodyLength = static_cast<uint8_t>(n + 3);
+      SetPacketLength(BodyLength);
+      ReceiveState = 2;
+      return;
+    }
+    default: {
+      TimeOutTimer->SetEnabled(false);
+      if (!target) return;
+      std::memcpy(AnswerBuffer + 2, packet, BodyLength);
+      const uint16_t sum = CRC(AnswerBuffer, BodyLength);
+      const uint16_t carried = static_cast<uint16_t>(AnswerBuffer[BodyLength] | (AnswerBuffer[BodyLength + 1] << 8));
+      if (sum == carried) {
+        DeliverAnswer([this, event = &target] {
+          // A copy keeps the handler alive when it replaces itself.
+          const TReceiveExecuted handler = *event;
+          if (handler) handler(static_cast<int16_t>(AnswerBuffer[1]), reinterpret_cast<char*>(AnswerBuffer + 2));
+        });
+      } else {
+        BadSum();
+      }
+      return;
+    }
+  }
+}
+
+void TZerEdeQZ::ReceivedData(uint8_t* packet) { DataAnswer(packet, OnReceiveExecuted); }
+void TZerEdeQZ::VarReceivedData(uint8_t* packet) { DataAnswer(packet, OnVarReceiveExecuted); }
+
+void TZerEdeQZ::OnlyTransmit(uint8_t* packet) {
+  if (ReceiveState == 0) {
+    ReceiveState = 1;
+    SetPacketLength(HeaderLength);
+    return;
+  }
+  TimeOutTimer->SetEnabled(false);
+  if (OnReceiveExecuted) {
+    AnswerBuffer[0] = packet[0];
+    DeliverAnswer([this] {
+      const TReceiveExecuted handler = OnReceiveExecuted;
+      if (handler) handler(1, reinterpret_cast<char*>(AnswerBuffer));
+    });
+  }
+}
+
+void TZerEdeQZ::ReceivedIDDevice(uint8_t* packet) {
+  constexpr int kIdAnswer = 19;
+  if (ReceiveState == 0) {
+    ReceiveState = 1;
+    SetPacketLength(kIdAnswer);
+    return;
+  }
+  if (!OnReceivedIDDevice) return;
+  if (packet[0] != MasterNetAddress) return;
+  TimeOutTimer->SetEnabled(false);
+  std::memcpy(AnswerBuffer, packet, kIdAnswer);
+  const uint16_t sum = CRC(AnswerBuffer, 17);
+  const uint16_t carried = static_cast<uint16_t>(AnswerBuffer[17] | (AnswerBuffer[18] << 8));
+  if (sum == carried) {
+    DeliverAnswer([this] {
+      const TReceivedIDDevice handler = OnReceivedIDDevice;
+      if (handler) handler(reinterpret_cast<SIDDevice*>(AnswerBuffer + 2));
+    });
+  } else {
+    BadSum();
+  }
+}
+
+void TZerEdeQZ::ReciveMC(uint8_t* packet) {
+  constexpr int kCounterAnswer = 6;
+  if (ReceiveState == 0) {
+    ReceiveState = 1;
+    SetPacketLength(kCounterAnswer);
+    return;
+  }
+  if (packet[0] != MasterNetAddress) return;
+  TimeOutTimer->SetEnabled(false);
+  if (OnReceiveModuleCounter) {
+    DeliverAnswer([this, count = static_cast<int32_t>(static_cast<int8_t>(packet[2]))] {
+      const TReceiveModuleCounter handler = OnReceiveModuleCounter;
+      if (handler) handler(count);
+    });
+  }
+}
+
+std::string TZerEdeQZ::GetDeviceTypeStr(uint16_t type) const { return devicetexts::TypeText(type); }
+std::string TZerEdeQZ::GetDeviceConditionStr(uint16_t condition) const {
+  return devicetexts::ConditionText(condition);
+}
+
+bool TZerEdeQZ::IncludeDevices(uint16_t type) { return (type >> 8) == 0x08; }
+
+bool TZerEdeQZ::Multic(uint16_t type) {
+  const int high = type >> 8;
+  return high == 0x10 || high == 0x14 || high == 0x0B;
+}

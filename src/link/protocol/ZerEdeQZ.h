@@ -1,0 +1,248 @@
+#pragma once
+// TZerEdeQZ: the master side of the instruments' frame protocol, and the base
+// class of every device variant.
+//
+// Request frame:  [slave][n][code][n-1 parameter bytes][master][sum lo][sum hi]
+// Answer frame:   [master][n][n data bytes][device address][sum lo][sum hi]
+// Acknowledgement: one byte, passed on unchecked.
+// The sum is the 16-bit wrapping sum of every byte before it (CRC()).
+//
+// One request is outstanding at a time. A command builds its frame in
+// TransmitBuffer and runs the request start (StartRequest): the link is put in
+// packet mode with the command's answer routine as its OnReceivePacket, and
+// PackageTimer sends the frame TimePackage ms later (TPackage). The answer
+// routine follows ReceiveState (0 echo, 1 answer start, 2 answer body) and
+// reports through the events. A bad sum or a time-out resends the same frame
+// while Repetition is on and BreakTransmit has not been called since the last
+// send; there is no limit of its own: callers count OnRepetition and call
+// BreakTransmit.
+//
+// Every handler (answer routines, timers, events) runs on the main thread:
+// the port hands its events over, so the receive path never races the
+// time-out or send timers.
+//
+// Late answers: when a request was resent after a time-out, the instrument
+// may answer both the first send and the resend. The first good answer of
+// such an exchange is held back until the line has been quiet for the settle
+// interval (twice TimeOut); whatever arrives meanwhile is the duplicate and is
+// thrown away; then the answer is delivered. Without the hold a caller that
+// asks its next question from the answer event would take the duplicate for
+// the next answer (shifted ring and archive records). Answer routines hand
+// their events to DeliverAnswer for this.
+//
+// Writing a device variant:
+// - Derive from TZerEdeQZ. A command calls SendFrame(destination, code,
+//   params, count, headerLength, routine), which is BuildFrame (it refuses
+//   frames longer than 255 bytes: nothing is sent and the refusal is logged)
+//   followed by StartRequest(headerLength, routine). Use ReceivedData/OnlyTransmit/... as
+//   the routine, or a member of the variant of the same shape
+//   (void(uint8_t* Packet)) that uses SetPacketLength, RestartAnswer, BadSum
+//   and the fields below (ReceiveState, AnswerBuffer, TimeOutTimer, ...).
+// - Chunked transfer convention (every multi-step Get/Read of a variant):
+//   1. save the current OnReceiveExecuted in the variant's own save slot and
+//      install the variant's step handler as OnReceiveExecuted;
+//   2. set the step/chunk counter and request the first chunk with ReadRAM,
+//      ReadFlash or ReadFlashLarge;
+//   3. each OnReceiveExecuted(Length, Buffer) brings one chunk: copy it to its
+//      place, fire a per-chunk event where there is one, request the next;
+//   4. after the last chunk fire the typed completion event with a pointer to
+//      the assembled record (valid until the same read runs again) and put the
+//      saved handler back, in the order the operation prescribes.
+//   A transfer stopped by BreakTransmit never reaches step 4.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "link/protocol/LinkEvents.h"
+#include "link/protocol/SIDDevice.h"
+
+class TNewDevCom;
+class TVQTimer;
+namespace platform { class TTimer; }
+
+// Link modes applied by Initialization.
+enum TWorkType : uint8_t {
+  wtNet4800 = 0,
+  wtNet115200 = 1,
+  wtIrDA = 2,
+  wtModem = 3,
+  wtNet9600 = 4,
+};
+
+using TRepetitionEvent = std::function<void(int32_t Counter)>;
+// Length data bytes at Buffer (inside the protocol's answer buffer).
+using TReceiveExecuted = std::function<void(int16_t Length, char* Buffer)>;
+// Points into the link's buffer: valid only during the call; copy what you keep.
+using TReceivedIDDevice = std::function<void(SIDDevice* ID)>;
+using TReceiveModuleCounter = std::function<void(int32_t Count)>;
+using TModemCommandEvent = std::function<void(void* Buf, int32_t Size)>;
+
+class TZerEdeQZ {
+ public:
+  explicit TZerEdeQZ(void* Owner = nullptr);
+  virtual ~TZerEdeQZ();
+  TZerEdeQZ(const TZerEdeQZ&) = delete;
+  TZerEdeQZ& operator=(const TZerEdeQZ&) = delete;
+
+  // --- properties ---
+  TNewDevCom* GetDeviceComm() const { return DeviceComm; }
+  // Stores the link; routes its OnTransmitEnabled to SetTransmitEnabled and
+  // copies this object's modem events into it.
+  void SetDeviceComm(TNewDevCom* link);
+
+  TWorkType WorkType = wtNet4800;  // takes effect at Initialization
+  bool Receiving_back = false;     // the request comes back as echo first
+  bool Repetition = true;          // resend after a bad sum or a time-out
+  bool NullByteEnabled = true;     // wake byte 0x00 after an idle line
+
+  uint8_t GetMasterNetAddress() const { return MasterNetAddress; }
+  void SetMasterNetAddress(uint8_t v);  // 1..254, others ignored
+  uint8_t GetSlaveNetAddress() const { return SlaveNetAddress; }
+  void SetSlaveNetAddress(uint8_t v);   // 1..238, others ignored
+  int32_t GetTimeOut() const;
+  void SetTimeOut(int32_t ms);
+  int32_t GetTimePackage() const;
+  void SetTimePackage(int32_t ms);
+  void SetRepetitionCounter(int32_t v) { RepetitionCounter = v; }
+  int32_t GetRepetitionCounter() const { return RepetitionCounter; }
+
+  // --- events ---
+  TRepetitionEvent OnRepetition;
+  TNotifyEvent OnTimeOut;
+  TReceiveExecuted OnReceiveExecuted;
+  TReceiveExecuted OnVarReceiveExecuted;  // taken by VarReceivedData
+  TReceivedIDDevice OnReceivedIDDevice;
+  TReceiveModuleCounter OnReceiveModuleCounter;
+  TNotifyEvent OnFalseCRC;
+  TNotifyEvent OnModemConnect;
+  TNotifyEvent OnModemDisconnect;
+  TModemCommandEvent OnModemCommand;
+
+  // --- engine ---
+  // Applies WorkType to the link's port (baud rate, IrDA, modem). Returns
+  // false and changes nothing but the idle interval when the port is open.
+  bool Initialization();
+  // Blocks the resends until the next send; stops send, time-out and idle timers.
+  void BreakTransmit();
+  // Handler of the link's OnTransmitEnabled: calls BreakTransmit.
+  void SetTransmitEnabled(void* Sender);
+  // 16-bit wrapping sum of count bytes.
+  static uint16_t CRC(const void* data, uint8_t count);
+
+  // --- common commands (answers through the events) ---
+  void GetDeviceID();
+  void GetModuleCounter(uint16_t type);
+  void ReadRAM(uint16_t address, uint8_t count);
+  void WriteRAM(uint16_t address, uint8_t count, const void* data);
+  void ReadFlash(uint16_t address, uint8_t count);
+  void WriteFlash(uint16_t address, uint8_t count, const void* data);
+  void ReadFlashLarge(uint32_t address, uint8_t count);
+  void WriteFlashLarge(uint32_t address, uint8_t count, const void* data);
+  void GetCtrSUM(uint16_t value);
+  void GetCtrSUM2618(uint32_t address, uint16_t count);
+  void SetPassword(uint32_t value);
+  void IDCOMAND(uint32_t value);
+  void SetTime(const SNextTime* time);
+  void KeyPress(uint8_t key);
+  void GetDisplayData();
+  void ClearFlashF149();
+  void WriteFlashF149(uint16_t address, uint8_t count, const void* data);
+  // The caller's whole frame, sent unchanged; answered by an acknowledgement.
+  void Transmitpackage(uint8_t length, const void* data);
+  // A Hayes command line through the link (no frame); answers reach OnModemCommand.
+  void ModemCommand(const std::string& line);
+
+  // --- texts and predicates ---
+  std::string GetDeviceTypeStr(uint16_t type) const;
+  std::string GetDeviceConditionStr(uint16_t condition) const;
+  static bool IncludeDevices(uint16_t type);  // high byte 8: an adapter
+  static bool Multic(uint16_t type);          // high byte 0x10, 0x14, 0x0B
+
+  // Largest data count of one answer the engine takes, and of the writes.
+  static constexpr int kMaxAnswerData = 252;
+  static constexpr int kMaxFrame = 255;
+
+ protected:
+  using TAnswerRoutine = std::function<void(uint8_t* Packet)>;
+
+  // Writes [destination][n][code][params][master][sum] into TransmitBuffer
+  // and sets RequestLength. A frame above 255 bytes is refused: nothing is
+  // written, a line goes to stderr, and false comes back.
+  bool BuildFrame(uint8_t destination, uint8_t code, const void* params, int paramCount);
+  // BuildFrame, then StartRequest when the frame was built.
+  bool SendFrame(uint8_t destination, uint8_t code, const void* params, int paramCount, uint8_t headerLength,
+                 TAnswerRoutine routine);
+  // The request start: echo/header lengths, answer routine, packet mode, send armed.
+  void StartRequest(uint8_t headerLength, TAnswerRoutine routine);
+  // Back to the start of the answer (echo when expected, else answer start).
+  void RestartAnswer();
+  // The bad-sum steps: time-out off, back to the answer start, OnFalseCRC,
+  // and with Repetition a counted repetition and a resend.
+  void BadSum();
+  // Sets the link's packet length.
+  void SetPacketLength(int32_t length);
+
+  // Answer routines of the base class.
+  void ReceivedData(uint8_t* packet);
+  void VarReceivedData(uint8_t* packet);
+  void OnlyTransmit(uint8_t* packet);
+  void ReceivedIDDevice(uint8_t* packet);
+  void ReciveMC(uint8_t* packet);
+  // The shared body of ReceivedData and VarReceivedData.
+  void DataAnswer(uint8_t* packet, const TReceiveExecuted& target);
+
+  // Fires an answer event now, or, when the exchange was resent after a
+  // time-out, after the line has settled (see the class comment). `fire`
+  // must own what it needs: the link's buffer is reused meanwhile.
+  void DeliverAnswer(std::function<void()> fire);
+
+  // Timer handlers.
+  void TPackage();
+  void TNullByte();
+  void TOut();
+  void TimerTimer_IrDA_TestReceiving();
+  // The wake-byte step of a send (also run by ModemCommand).
+  void WakeByteStep();
+
+  TNewDevCom* DeviceComm = nullptr;
+  char* AnswerCursor = nullptr;
+  std::array<const char*, 256> DeviceTexts{};
+  bool NullByteDue = true;
+  uint32_t NullByteInterval = 3000;
+  uint8_t MasterNetAddress = 240;
+  uint8_t SlaveNetAddress = 7;
+  uint8_t TransmitBuffer[1000] = {};
+  uint8_t AnswerBuffer[1000] = {};
+  uint8_t RequestLength = 0;
+  uint8_t EchoLength = 0;
+  uint8_t HeaderLength = 0;
+  uint8_t BodyLength = 0;
+  int32_t ReceiveState = 0;
+  int32_t RepetitionCounter = 0;
+  std::unique_ptr<TVQTimer> TimeOutTimer;
+  std::unique_ptr<platform::TTimer> PackageTimer;
+  std::unique_ptr<platform::TTimer> NullByteTimer;
+  std::unique_ptr<TVQTimer> IrdaTestTimer;
+  bool BreakFlag = false;
+  // The request went out again after a time-out: a late answer and its
+  // duplicate may both come.
+  bool ResentAfterTimeOut = false;
+
+ private:
+  void HoldUntilQuiet(std::function<void()> fire);
+  void LineSettled();
+  // Ends a hold: the answer routine takes packets of its length again.
+  void EndHold();
+
+  // Quiet-line watch of a held answer; interval twice TimeOut.
+  std::unique_ptr<platform::TTimer> SettleTimer;
+  bool holding_ = false;
+  std::function<void()> heldAnswer_;
+  int32_t heldPacketLength_ = 1;
+
+  // Handlers this object leaves in the link check it first, so a link that
+  // outlives its protocol object never calls into a destroyed one.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

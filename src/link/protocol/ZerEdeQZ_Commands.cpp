@@ -1,0 +1,152 @@
+// The commands every instrument understands: identification, module count,
+// RAM and flash reads and writes, control sums, password, clock, key press,
+// display, the F149 flash, raw frames and modem lines.
+#include <cstring>
+
+#include "link/protocol/NewDevCom.h"
+#include "link/protocol/ZerEdeQZ.h"
+#include "platform/Timer.h"
+
+namespace {
+
+// Little-endian parameter bytes of one request.
+class Params {
+ public:
+  Params& U8(uint8_t v) { b_[n_++] = v; return *this; }
+  Params& U16(uint16_t v) { return U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)); }
+  Params& U32(uint32_t v) { return U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v >> 16)); }
+  Params& Data(const void* data, int count) {
+    if (count > 0 && data) std::memcpy(b_ + n_, data, static_cast<size_t>(count));
+    n_ += count;
+    return *this;
+  }
+  const uint8_t* bytes() const { return b_; }
+  int size() const { return n_; }
+
+ private:
+  uint8_t b_[512] = {};
+  int n_ = 0;
+};
+
+constexpr uint8_t kDataHeader = 2;  // answer start: master, n
+constexpr uint8_t kAckHeader = 1;   // one acknowledgement byte
+constexpr uint8_t kF149Address = 0xCA;
+
+}  // namespace
+
+bool TZerEdeQZ::SendFrame(uint8_t destination, uint8_t code, const void* params, int paramCount,
+                          uint8_t headerLength, TAnswerRoutine routine) {
+  if (!BuildFrame(destination, code, params, paramCount)) return false;
+  StartRequest(headerLength, std::move(routine));
+  return true;
+}
+
+#define ROUTINE(name) [this](uint8_t* packet) { name(packet); }
+
+void TZerEdeQZ::GetDeviceID() {
+  if (!BuildFrame(SlaveNetAddress, 0x0F, nullptr, 0)) return;
+  PackageTimer->OnTimer = [this] { TPackage(); };
+  StartRequest(19, ROUTINE(ReceivedIDDevice));
+}
+
+void TZerEdeQZ::GetModuleCounter(uint16_t type) {
+  if (!Multic(type)) {
+    if (OnReceiveModuleCounter) OnReceiveModuleCounter(0);
+    return;
+  }
+  SendFrame(SlaveNetAddress, 0x08, nullptr, 0, 6, ROUTINE(ReciveMC));
+}
+
+void TZerEdeQZ::ReadRAM(uint16_t address, uint8_t count) {
+  Params p;
+  p.U16(address).U8(count);
+  SendFrame(SlaveNetAddress, 0x10, p.bytes(), p.size(), kDataHeader, ROUTINE(ReceivedData));
+}
+
+void TZerEdeQZ::WriteRAM(uint16_t address, uint8_t count, const void* data) {
+  Params p;
+  p.U16(address).U8(count).Data(data, count);
+  SendFrame(SlaveNetAddress, 0x20, p.bytes(), p.size(), kAckHeader, ROUTINE(OnlyTransmit));
+}
+
+void TZerEdeQZ::ReadFlash(uint16_t address, uint8_t count) {
+  Params p;
+  p.U16(address).U8(count);
+  SendFrame(SlaveNetAddress, 0x30, p.bytes(), p.size(), kDataHeader, ROUTINE(ReceivedData));
+}
+
+void TZerEdeQZ::WriteFlash(uint16_t address, uint8_t count, const void* data) {
+  Params p;
+  p.U16(address).U8(count).Data(data, count);
+  SendFrame(SlaveNetAddress, 0x40, p.bytes(), p.size(), kAckHeader, ROUTINE(OnlyTransmit));
+}
+
+void TZerEdeQZ::ReadFlashLarge(uint32_t address, uint8_t count) {
+  Params p;
+  p.U32(address).U8(count);
+  SendFrame(SlaveNetAddress, 0x31, p.bytes(), p.size(), kDataHeader, ROUTINE(ReceivedData));
+}
+
+void TZerEdeQZ::WriteFlashLarge(uint32_t address, uint8_t count, const void* data) {
+  Params p;
+  p.U32(address).U8(count).Data(data, count);
+  SendFrame(SlaveNetAddress, 0x41, p.bytes(), p.size(), kAckHeader, ROUTINE(OnlyTransmit));
+}
+
+void TZerEdeQZ::GetCtrSUM(uint16_t value) {
+  Params p;
+  p.U16(value);
+  SendFrame(SlaveNetAddress, 0x07, p.bytes(), p.size(), kDataHeader, ROUTINE(ReceivedData));
+}
+
+void TZerEdeQZ::GetCtrSUM2618(uint32_t address, uint16_t count) {
+  Params p;
+  p.U8(static_cast<uint8_t>(address)).U8(static_cast<uint8_t>(address >> 8)).U8(static_cast<uint8_t>(address >> 16));
+  p.U16(count);
+  SendFrame(SlaveNetAddress, 0x0A, p.bytes(), p.size(), kDataHeader, ROUTINE(ReceivedData));
+}
+
+void TZerEdeQZ::SetPassword(uint32_t value) {
+  Params p;
+  p.U32(value);
+  SendFrame(SlaveNetAddress, 0x50, p.bytes(), p.size(), kAckHeader, ROUTINE(OnlyTransmit));
+}
+
+void TZerEdeQZ::IDCOMAND(uint32_t value) { SetPassword(value); }
+
+void TZerEdeQZ::SetTime(const SNextTime* time) {
+  if (!time) return;
+  SendFrame(SlaveNetAddress, 0x51, time, sizeof(SNextTime), kAckHeader, ROUTINE(OnlyTransmit));
+}
+
+void TZerEdeQZ::KeyPress(uint8_t key) {
+  SendFrame(SlaveNetAddress, 0x53, &key, 1, kAckHeader, ROUTINE(OnlyTransmit));
+}
+
+void TZerEdeQZ::GetDisplayData() {
+  SendFrame(SlaveNetAddress, 0x54, nullptr, 0, kDataHeader, ROUTINE(ReceivedData));
+}
+
+void TZerEdeQZ::ClearFlashF149() {
+  SendFrame(SlaveNetAddress, 0x55, nullptr, 0, kAckHeader, ROUTINE(OnlyTransmit));
+}
+
+void TZerEdeQZ::WriteFlashF149(uint16_t address, uint8_t count, const void* data) {
+  Params p;
+  p.U8(count).U16(address).Data(data, count);
+  SendFrame(kF149Address, 0x5A, p.bytes(), p.size(), kAckHeader, ROUTINE(OnlyTransmit));
+}
+
+void TZerEdeQZ::Transmitpackage(uint8_t length, const void* data) {
+  if (length > 0 && data) std::memcpy(TransmitBuffer, data, length);
+  RequestLength = length;
+  StartRequest(kAckHeader, ROUTINE(OnlyTransmit));
+}
+
+void TZerEdeQZ::ModemCommand(const std::string& line) {
+  if (!DeviceComm) return;
+  WakeByteStep();
+  DeviceComm->ModemCommand(line);
+}
+
+#undef ROUTINE

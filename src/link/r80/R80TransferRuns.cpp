@@ -1,0 +1,137 @@
+#include "link/r80/R80TransferRuns.h"
+
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+
+void ShowProgressCount(QWidget* control, uint32_t count) {
+  if (control) control->setProperty("text", QString::number(count));
+}
+
+// ---------------------------------------------------------------- block reads
+
+void BlockReadRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, Memory memory, void* dest,
+                         size_t destSize, std::vector<Piece> pieces, Done done, size_t recordSize) {
+  engine_ = engine;
+  slot_ = slot;
+  memory_ = memory;
+  dest_ = static_cast<uint8_t*>(dest);
+  destSize_ = destSize;
+  recordSize_ = recordSize == 0 ? 1 : recordSize;
+  pieces_ = std::move(pieces);
+  next_ = 0;
+  received_ = 0;
+  done_ = std::move(done);
+  *slot_ = engine_->OnReceiveExecuted;
+  engine_->OnReceiveExecuted = [this](int16_t length, char* data) { Answer(length, data); };
+  Ask();
+}
+
+void BlockReadRun::Ask() {
+  const Piece& p = pieces_[next_];
+  if (memory_ == kRam)
+    engine_->ReadRAM(uint16_t(p.address), p.count);
+  else
+    engine_->ReadFlashLarge(p.address, p.count);
+}
+
+void BlockReadRun::Answer(int16_t length, const char* data) {
+  if (next_ >= pieces_.size()) return;
+  const Piece& p = pieces_[next_];
+  size_t take = std::min<size_t>(length < 0 ? 0 : size_t(length), p.count);
+  take = take / recordSize_ * recordSize_;
+  if (p.offset < destSize_) {
+    take = std::min(take, (destSize_ - p.offset) / recordSize_ * recordSize_);
+    std::memcpy(dest_ + p.offset, data, take);
+    received_ += take;
+  }
+  if (++next_ < pieces_.size()) {
+    Ask();
+    return;
+  }
+  engine_->OnReceiveExecuted = *slot_;
+  Done done = std::move(done_);
+  if (done) done(received_);
+}
+
+// ---------------------------------------------------------------- zero writes
+
+void ZeroWriteRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, const uint8_t* zeros,
+                         std::vector<Write> writes, Done done) {
+  engine_ = engine;
+  slot_ = slot;
+  zeros_ = zeros;
+  writes_ = std::move(writes);
+  next_ = 0;
+  done_ = std::move(done);
+  *slot_ = engine_->OnReceiveExecuted;
+  engine_->OnReceiveExecuted = [this](int16_t length, char* data) { Answer(length, data); };
+  Send();
+}
+
+void ZeroWriteRun::Send() {
+  engine_->WriteFlashLarge(writes_[next_].first, writes_[next_].second, zeros_);
+}
+
+void ZeroWriteRun::Answer(int16_t length, const char* data) {
+  if (next_ >= writes_.size()) return;
+  const char ack = length > 0 ? data[0] : 0;
+  if (++next_ < writes_.size()) {
+    Send();
+    return;
+  }
+  engine_->OnReceiveExecuted = *slot_;
+  Done done = std::move(done_);
+  if (done) done(ack);
+}
+
+// ---------------------------------------------------------------- ring reads
+
+void RingReadRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, const RingShape& shape,
+                        uint32_t base, uint32_t counter, uint32_t last, uint32_t count, void* array,
+                        uint32_t arrayRecords, Request request, Done done,
+                        QWidget* const* progress) {
+  engine_ = engine;
+  slot_ = slot;
+  shape_ = shape;
+  array_ = static_cast<uint8_t*>(array);
+  arrayRecords_ = arrayRecords;
+  request_ = std::move(request);
+  done_ = std::move(done);
+  progress_ = progress;
+  *slot_ = engine_->OnReceiveExecuted;
+  engine_->OnReceiveExecuted = [this](int16_t length, char* data) { Answer(length, data); };
+  if (!StartRingRead(state_, shape_, base, counter, last, count)) {
+    // Nothing to ask: the caller's handler goes back first, then the event.
+    engine_->OnReceiveExecuted = *slot_;
+    Done done = done_;
+    if (done) done(0);
+    return;
+  }
+  request_(RingRequestAddress(state_), uint8_t(state_.ChunkSize));
+}
+
+void RingReadRun::Answer(int16_t length, const char* data) {
+  const uint32_t at = state_.RecordsReceived;
+  const RingStep step = AdvanceRingRead(state_, shape_, length < 0 ? 0 : uint32_t(length),
+                                        arrayRecords_ - std::min(at, arrayRecords_));
+  std::memcpy(array_ + size_t(at) * shape_.outWidth, data, size_t(step.records) * shape_.outWidth);
+  if (step.done) {
+    Finish();
+    return;
+  }
+  if (step.progress && progress_) ShowProgressCount(*progress_, step.progress);
+  request_(RingRequestAddress(state_), uint8_t(state_.ChunkSize));
+}
+
+void RingReadRun::Finish() {
+  // The event first, the caller's handler back after it returns.
+  Done done = done_;
+  TReceiveExecuted* slot = slot_;
+  TZerEdeQZ* engine = engine_;
+  TReceiveExecuted saved = *slot;
+  if (done) done(int(state_.RecordsReceived));
+  engine->OnReceiveExecuted = saved;
+}

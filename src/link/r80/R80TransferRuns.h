@@ -1,0 +1,106 @@
+#pragma once
+// The multi-request transfers of the R80 protocol classes, written once:
+// a run of block reads into an image, a run of zero writes, and an archive
+// ring read. Each saves the caller's OnReceiveExecuted in the object's save
+// slot, installs its own step handler, and puts the saved handler back at
+// the end (before the completion for block reads and writes, after it for
+// ring reads). One run is active per object at a time.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "link/r80/ArchiveRingRead.h"
+#include "link/protocol/ZerEdeQZ.h"
+
+class QWidget;
+
+// Writes a remaining count into a control's text (labels, edits); null = none.
+void ShowProgressCount(QWidget* control, uint32_t count);
+
+class BlockReadRun {
+ public:
+  enum Memory { kRam, kFlash };
+  struct Piece {
+    uint32_t address;  // RAM addresses are the low 16 bits
+    uint8_t count;
+    size_t offset;     // where the piece lands in the image
+  };
+  // Called after the saved handler is back, with the bytes copied in all.
+  using Done = std::function<void(size_t received)>;
+
+  // An answer fills at most what its piece asked, in whole records of
+  // recordSize bytes, never past destSize; shorter answers leave the rest
+  // of the image as it was.
+  void Start(TZerEdeQZ* engine, TReceiveExecuted* slot, Memory memory, void* dest, size_t destSize,
+             std::vector<Piece> pieces, Done done, size_t recordSize = 1);
+
+ private:
+  void Ask();
+  void Answer(int16_t length, const char* data);
+
+  TZerEdeQZ* engine_ = nullptr;
+  TReceiveExecuted* slot_ = nullptr;
+  Memory memory_ = kFlash;
+  uint8_t* dest_ = nullptr;
+  size_t destSize_ = 0;
+  size_t recordSize_ = 1;
+  std::vector<Piece> pieces_;
+  size_t next_ = 0;
+  size_t received_ = 0;
+  Done done_;
+};
+
+class ZeroWriteRun {
+ public:
+  using Write = std::pair<uint32_t, uint8_t>;  // flash address, bytes
+  // Called after the saved handler is back, with the last acknowledgement.
+  using Done = std::function<void(char ack)>;
+
+  // Each acknowledgement starts the next WriteFlashLarge from `zeros`.
+  void Start(TZerEdeQZ* engine, TReceiveExecuted* slot, const uint8_t* zeros,
+             std::vector<Write> writes, Done done);
+  // Writes done so far (acknowledged).
+  size_t Acknowledged() const { return next_; }
+
+ private:
+  void Send();
+  void Answer(int16_t length, const char* data);
+
+  TZerEdeQZ* engine_ = nullptr;
+  TReceiveExecuted* slot_ = nullptr;
+  const uint8_t* zeros_ = nullptr;
+  std::vector<Write> writes_;
+  size_t next_ = 0;
+  Done done_;
+};
+
+class RingReadRun {
+ public:
+  // Asks `bytes` at `address` (ReadFlashLarge or the archive command).
+  using Request = std::function<void(uint32_t address, uint8_t bytes)>;
+  // Fired with the records read; the saved handler goes back after it returns
+  // (before it, when there was nothing to ask).
+  using Done = std::function<void(int count)>;
+
+  // Records land in `array` (outWidth bytes each, at most `arrayRecords`).
+  void Start(TZerEdeQZ* engine, TReceiveExecuted* slot, const RingShape& shape, uint32_t base,
+             uint32_t counter, uint32_t last, uint32_t count, void* array, uint32_t arrayRecords,
+             Request request, Done done, QWidget* const* progress);
+  const RingReadState& State() const { return state_; }
+
+ private:
+  void Answer(int16_t length, const char* data);
+  void Finish();
+
+  TZerEdeQZ* engine_ = nullptr;
+  TReceiveExecuted* slot_ = nullptr;
+  RingShape shape_;
+  RingReadState state_;
+  uint8_t* array_ = nullptr;
+  uint32_t arrayRecords_ = 0;
+  Request request_;
+  Done done_;
+  QWidget* const* progress_ = nullptr;
+};

@@ -1,0 +1,58 @@
+#pragma once
+// The event thread of one open port. It waits with poll() on the port, the
+// backend's line-change descriptor and an eventfd that stops it, builds the
+// port's event word (deChar when more input has arrived than at the last
+// look; deCTS, deDSR, deRLSD, deRing from modem-line changes; deBreak and
+// deError from the line's error counters) and hands it to the main thread,
+// waiting until it has been handled. The wait for the hand-over also ends
+// when the thread is told to stop, and a hand-over that reaches the main
+// thread after the port was closed is dropped, so closing never deadlocks
+// with an event in flight.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "link/serial/VQComTypes.h"
+#include "link/serial/VQThread.h"
+
+class TCommBackend;
+class TVQCustomComm;
+
+class TCommEventThread : public TVQThread {
+ public:
+  // taken counts the bytes the component removed from the input queue.
+  TCommEventThread(TVQCustomComm* comm, TCommBackend* backend,
+                   const std::atomic<uint64_t>* taken);
+  ~TCommEventThread() override;  // stops and joins
+
+  // Signals the stop, detaches the component and joins the thread.
+  void Stop();
+
+  // How often modem lines are polled when the backend cannot signal changes.
+  static constexpr int kLinePollMs = 20;
+
+ protected:
+  void Execute() override;
+
+ private:
+  struct Shared {
+    std::mutex m;
+    std::condition_variable cv;
+    bool stop = false;
+    uint64_t handled = 0;
+    TVQCustomComm* comm = nullptr;  // cleared when stopped: late hand-overs drop
+  };
+  void Deliver(TDeviceEvents events);
+
+  std::shared_ptr<Shared> shared_;
+  TCommBackend* backend_;
+  const std::atomic<uint64_t>* taken_;
+  int stopFd_ = -1;
+  uint64_t sent_ = 0;
+  uint32_t lines_ = 0;
+  bool lineWatch_ = false;
+  uint32_t breaks_ = 0, errors_ = 0;
+  bool errorWatch_ = false;
+};

@@ -1,0 +1,109 @@
+// The K47 V4 variants driven answer by answer in memory (no link): which
+// slot a read starts at when a ring is larger than the variant's buffer, and
+// the resend of a current-data step.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "link/k47/ZerEdeQZ_K47V4.h"
+#include "link/k47/ZerEdeQZ_LK47V4.h"
+
+namespace {
+
+// A variant without a link: a command only builds its frame, which the test
+// reads back, and the test hands in the answers.
+template <class Variant>
+struct Bare : Variant {
+  int answered = 0;
+  // The address of the last flash read, [slave][n][0x31][address u32][count]...
+  uint32_t LastAddress() const {
+    uint32_t a;
+    std::memcpy(&a, this->TransmitBuffer + 3, 4);
+    return a;
+  }
+  // The code byte and the address of the last request.
+  uint8_t LastCode() const { return this->TransmitBuffer[2]; }
+  uint32_t LastRamAddress() const { return this->TransmitBuffer[3] | this->TransmitBuffer[4] << 8; }
+  uint8_t LastCount() const { return this->TransmitBuffer[5]; }
+  void ClearRequest() { std::memset(this->TransmitBuffer, 0, 8); }
+  // Answers the last request with a record whose first word is `mark`.
+  void Answer(uint32_t mark, size_t length) {
+    std::vector<char> data(length, 0);
+    std::memcpy(data.data(), &mark, 4);
+    const auto handler = this->OnReceiveExecuted;
+    ++answered;
+    handler(int16_t(length), data.data());
+  }
+};
+
+TEST(K47v4Reads, RingLargerThanTheBufferGivesItsNewestRecords) {
+  struct Case {
+    const char* what;
+    bool throughAdapter;
+    uint32_t wantFirstSlot, wantCount;
+  };
+  // A day-error ring of 1500 records, all written: the corrector's buffer
+  // holds 1000 of them, the adapter variant's 4000.
+  for (const Case& c : {Case{"direct", false, 500, 1000}, Case{"adapter", true, 0, 1500}}) {
+    SCOPED_TRACE(c.what);
+    SLOGinFlash_K47v4xx block{};
+    block.AddrDayErr = 0x40000;
+    block.SizeDayErr = 1500;
+    block.CountDayErr = 1500;
+    const uint32_t base = c.throughAdapter ? 0x100000 : 0;
+    int count = -1;
+    STEMPDayERRORSInFlash_K47v4xx* first = nullptr;
+    auto done = [&](int n, STEMPDayERRORSInFlash_K47v4xx* f) {
+      count = n;
+      first = f;
+    };
+    auto run = [&](auto& proto) {
+      proto.GetK47LogUser(0, 0, 0);
+      ASSERT_EQ(proto.LastAddress(), base + 0x40000 + c.wantFirstSlot * 68);
+      for (uint32_t slot = c.wantFirstSlot; count < 0 && proto.answered < 5000; ++slot)
+        proto.Answer(slot % 1500, 68);
+      EXPECT_EQ(uint32_t(proto.answered), c.wantCount);
+      ASSERT_EQ(uint32_t(count), c.wantCount);
+      EXPECT_EQ(first[0].Date, c.wantFirstSlot);
+      EXPECT_EQ(first[count - 1].Date, 1499u);  // the newest record last
+    };
+    if (c.throughAdapter) {
+      Bare<TZerEdeQZ_LK47V4> proto;
+      proto.WorkLOGinFlash = block;
+      proto.pFlash = base;
+      proto.OnReadLOGDayErr = done;
+      run(proto);
+    } else {
+      Bare<TZerEdeQZ_K47V4> proto;
+      proto.LOGinFlash = block;
+      proto.OnReadLOGDayErr = done;
+      run(proto);
+    }
+  }
+}
+
+TEST(K47v4Reads, TransfCurrentAsksTheCurrentDataStepInProgressAgain) {
+  Bare<TZerEdeQZ_K47V4> p;
+  p.OnReceiveExecuted = [](int16_t, char*) {};
+  p.GetCurrentLog(1);
+  for (int i = 0; i < 8; ++i) p.Answer(0, 80);  // 7 text and number steps, one RAM piece
+  ASSERT_EQ(p.LastCode(), 0x10);
+  ASSERT_EQ(p.LastRamAddress(), 4608u + 32);
+  p.ClearRequest();
+  p.TransfCurrent();
+  EXPECT_EQ(p.LastCode(), 0x10);
+  EXPECT_EQ(p.LastRamAddress(), 4608u + 32);
+  EXPECT_EQ(p.LastCount(), 32);
+  bool done = false;
+  p.OnCurrentData = [&](SCurrentData*) { done = true; };
+  for (int i = 0; i < 35 && !done; ++i) p.Answer(0, 80);
+  ASSERT_TRUE(done);
+  // Outside an assembly (here during an information read) nothing is sent.
+  p.GedK47Info(0);
+  p.ClearRequest();
+  p.TransfCurrent();
+  EXPECT_EQ(p.LastCode(), 0);
+}
+
+}  // namespace

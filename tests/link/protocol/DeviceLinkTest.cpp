@@ -1,0 +1,313 @@
+// The device link: gathering of units and packets, transmission, IrDA
+// wake-up and receive test, modem lines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "link/serial/VQRS232_Modem.h"
+#include "link/LinkTestSupport.h"
+
+namespace {
+
+using linktest::Bytes;
+using linktest::FakeLink;
+
+struct PacketLink : ::testing::Test {
+  FakeLink link;
+  std::vector<Bytes> packets;
+  void Packets(int length) {
+    link.SetLengthPacket(length);
+    link.OnReceivePacket = [this](uint8_t* d) { packets.emplace_back(d, d + link.GetLengthPacket()); };
+    link.SetReceiveType(rtPacket);
+  }
+};
+
+TEST_F(PacketLink, LengthIsKeptWithinTheBuffer) {
+  for (int bad : {0, -5}) {
+    link.SetLengthPacket(bad);
+    link.SetReceiveType(rtPacket);
+    EXPECT_EQ(link.GetLengthPacket(), 1) << bad;
+  }
+  link.SetLengthPacket(5000);
+  EXPECT_EQ(link.GetLengthPacket(), 1000);
+}
+
+TEST_F(PacketLink, MergedAndSplitArrivalsGiveWholePackets) {
+  Packets(6);
+  Bytes three;
+  for (int i = 0; i < 18; ++i) three.push_back(static_cast<uint8_t>(i));
+  link.Arrive(three);
+  ASSERT_EQ(packets.size(), 3u);
+  EXPECT_EQ(packets[2], (Bytes{12, 13, 14, 15, 16, 17}));
+
+  packets.clear();
+  link.Arrive({1, 2, 3, 4});
+  EXPECT_TRUE(packets.empty());
+  link.Arrive({5, 6, 7});
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0], (Bytes{1, 2, 3, 4, 5, 6}));
+  link.Arrive({8, 9, 10, 11, 12});
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(packets[1], (Bytes{7, 8, 9, 10, 11, 12}));
+}
+
+TEST_F(PacketLink, HandlerChangingTheLengthCutsTheRestOfTheBatch) {
+  link.SetLengthPacket(6);
+  link.OnReceivePacket = [this](uint8_t* d) {
+    packets.emplace_back(d, d + link.GetLengthPacket());
+    link.SetLengthPacket(2);
+  };
+  link.SetReceiveType(rtPacket);
+  link.Arrive({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  ASSERT_EQ(packets.size(), 3u);
+  EXPECT_EQ(packets[0].size(), 6u);
+  EXPECT_EQ(packets[1], (Bytes{7, 8}));
+  EXPECT_EQ(packets[2], (Bytes{9, 10}));
+  link.Arrive({12});
+  ASSERT_EQ(packets.size(), 4u);
+  EXPECT_EQ(packets[3], (Bytes{11, 12}));
+}
+
+TEST_F(PacketLink, ModeChangedMidBatchTakesEffectWithTheNextEvent) {
+  std::vector<char> chars;
+  link.OnReceiveChar = [&](char c) { chars.push_back(c); };
+  link.SetLengthPacket(2);
+  link.OnReceivePacket = [this](uint8_t* d) {
+    packets.emplace_back(d, d + 2);
+    link.SetReceiveType(rtChar);
+  };
+  link.SetReceiveType(rtPacket);
+  link.Arrive({1, 2, 3, 4, 5});
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(packets[1], (Bytes{3, 4}));
+  EXPECT_TRUE(chars.empty());
+  link.Arrive({6});
+  EXPECT_EQ(chars, (std::vector<char>{5, 6}));
+}
+
+TEST_F(PacketLink, LengthLoweredBelowHeldBytesNeverReadsNegative) {
+  Packets(10);
+  link.Arrive({1, 2, 3, 4, 5, 6, 7});
+  link.SetLengthPacket(3);  // as a request start does while bytes are held
+  link.Arrive({8});
+  ASSERT_EQ(packets.size(), 2u);
+  EXPECT_EQ(packets[0], (Bytes{1, 2, 3}));
+  EXPECT_EQ(packets[1], (Bytes{4, 5, 6}));
+  link.Arrive({9, 10});
+  ASSERT_EQ(packets.size(), 3u);
+  EXPECT_EQ(packets[2], (Bytes{7, 8, 9}));
+  EXPECT_TRUE(link.input.empty());
+}
+
+TEST_F(PacketLink, TransmitStartsANewGathering) {
+  Packets(4);
+  link.Arrive({1, 2});
+  link.Transmit_Byte(0x55);
+  link.Arrive({3, 4, 5, 6});
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0], (Bytes{3, 4, 5, 6}));
+}
+
+// A step handler installs the next step's handler while it runs; what it
+// captured must live until it returns.
+TEST_F(PacketLink, HandlerReplacingItselfStaysAliveUntilItReturns) {
+  struct Tracker {
+    bool* destroyed;
+    ~Tracker() { *destroyed = true; }
+  };
+  bool destroyed = false;
+  bool aliveAfterReplace = false;
+  std::shared_ptr<Tracker> tracker(new Tracker{&destroyed});
+  link.SetLengthPacket(2);
+  link.OnReceivePacket = [this, tracker, &destroyed, &aliveAfterReplace](uint8_t*) {
+    link.OnReceivePacket = [](uint8_t*) {};
+    aliveAfterReplace = !destroyed;
+  };
+  tracker.reset();
+  link.SetReceiveType(rtPacket);
+  link.Arrive({1, 2});
+  EXPECT_TRUE(aliveAfterReplace);
+  EXPECT_TRUE(destroyed);  // released once the call is over
+}
+
+TEST(LinkUnits, ValuesAreLittleEndian) {
+  FakeLink link;
+  int16_t s = 0;
+  int32_t l = 0;
+  float f = 0;
+  std::vector<char> chars;
+  link.OnReceiveShort = [&](int16_t v) { s = v; };
+  link.OnReceiveLong = [&](int32_t v) { l = v; };
+  link.OnReceiveFloat = [&](float v) { f = v; };
+  link.OnReceiveChar = [&](char c) { chars.push_back(c); };
+  link.SetReceiveType(rtShort);
+  link.Arrive({0x78});
+  link.Arrive({0x56});
+  EXPECT_EQ(s, 0x5678);
+  link.SetReceiveType(rtLong);
+  link.Arrive({0x78, 0x56, 0x34, 0x12});
+  EXPECT_EQ(l, 0x12345678);
+  link.SetReceiveType(rtFloat);
+  Bytes fb(4);
+  const float pi = 3.25f;
+  std::memcpy(fb.data(), &pi, 4);
+  link.Arrive(fb);
+  EXPECT_EQ(f, pi);
+  link.SetReceiveType(rtChar);
+  link.Arrive({'a', 'b'});
+  EXPECT_EQ(chars, (std::vector<char>{'a', 'b'}));
+}
+
+TEST(LinkAll, WithoutHandlerBytesWaitThenComeInSlices) {
+  FakeLink link;
+  link.SetReceiveType(rtAll);
+  link.Arrive(Bytes(600, 1));
+  EXPECT_EQ(link.input.size(), 600u);  // nothing read
+  std::vector<int> sizes;
+  bool zeroBehind = true;
+  link.OnAllReceive = [&](uint8_t* buf, int32_t size) {
+    sizes.push_back(size);
+    zeroBehind = zeroBehind && buf[size] == 0;
+  };
+  // The next event reports everything queued.
+  link.input.insert(link.input.end(), 1000, 2);
+  link.GetPort()->OnData(nullptr, 1600);
+  EXPECT_EQ(sizes, (std::vector<int>{999, 601}));
+  EXPECT_TRUE(zeroBehind);
+}
+
+TEST(LinkClear, ClearBufDropsAtMost400BytesAndTheGathering) {
+  FakeLink link;
+  std::vector<Bytes> packets;
+  link.SetLengthPacket(4);
+  link.OnReceivePacket = [&](uint8_t* d) { packets.emplace_back(d, d + 4); };
+  link.SetReceiveType(rtPacket);
+  link.Arrive({1, 2});
+  link.input.insert(link.input.end(), 1000, 9);
+  link.ClearBuf();
+  EXPECT_EQ(link.input.size(), 600u);
+  link.input.clear();
+  link.Arrive({5, 6, 7, 8});
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0], (Bytes{5, 6, 7, 8}));
+}
+
+TEST(LinkLines, LinesOfAClosedPortStayOff) {
+  FakeLink link;
+  link.SetDTR(true);
+  link.SetRTS(true);
+  EXPECT_FALSE(link.GetDTR());
+  EXPECT_FALSE(link.GetRTS());
+  link.SetCommNet("/nonexistent/tty");
+  link.SetOpen(true);  // fails: no error reaches us
+  EXPECT_FALSE(link.GetOpen());
+}
+
+TEST(LinkModem, CommandLineIsGatedByTransmitEnabled) {
+  FakeLink link;
+  int gateEvents = 0;
+  link.OnTransmitEnabled = [&](void* sender) {
+    EXPECT_EQ(sender, &link);
+    ++gateEvents;
+  };
+  link.TransmitEnabled = false;
+  link.ModemCommand("ATZ");
+  EXPECT_TRUE(link.sent.empty());
+  EXPECT_EQ(gateEvents, 1);
+  EXPECT_EQ(link.GetReceiveType(), rtAll);
+  link.SetTransmitEnabled(true);
+  link.SetTransmitEnabled(true);
+  EXPECT_EQ(gateEvents, 3);  // fires whatever the gate was
+  link.ModemCommand("ATZ");
+  ASSERT_EQ(link.sent.size(), 1u);
+  EXPECT_EQ(link.sent[0].bytes, (Bytes{'A', 'T', 'Z', 0x0D}));
+}
+
+TEST(LinkIrda, WakeUpRunsBeforeTheFirstSendWithItsPauses) {
+  linktest::ScaledTime scale(0.2);
+  FakeLink link;
+  link.SetIrda(true);
+  uint8_t block[3] = {0xA1, 0xA2, 0xA3};
+  const uint32_t start = platform::GetTickCount();
+  link.Transmit_Packed(block, 3);
+  block[0] = 0;  // the link keeps its own copy
+  EXPECT_TRUE(link.sent.empty());
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.sent.size() == 2; }));
+  EXPECT_EQ(link.sent[0].bytes, Bytes{0x10});
+  EXPECT_EQ(link.sent[1].bytes, (Bytes{0xA1, 0xA2, 0xA3}));
+  // Nominal pauses: 10+10+100+1+100+10 before the wake byte, 10+10+1+1 after it.
+  EXPECT_GE(static_cast<int>(link.sent[0].tick - start), static_cast<int>(241 * 0.2 * 0.8));
+  EXPECT_GE(static_cast<int>(link.sent[1].tick - link.sent[0].tick), static_cast<int>(22 * 0.2 * 0.8));
+  EXPECT_TRUE(link.GetIrdaReady());
+  EXPECT_EQ(link.GetBaudRate(), br115200);
+  // Woken: the next send goes at once.
+  link.Transmit_Byte(0x42);
+  ASSERT_EQ(link.sent.size(), 3u);
+  EXPECT_EQ(link.sent[2].bytes, Bytes{0x42});
+  // IrDA set again: asleep again.
+  link.SetIrda(true);
+  EXPECT_FALSE(link.GetIrdaReady());
+}
+
+TEST(LinkIrda, CloseCuttingTheWakeUpShortStartsItAgainFromTheTop) {
+  linktest::ScaledTime scale(0.2);
+  FakeLink link;
+  link.SetIrda(true);
+  link.Transmit_Byte(0x01);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.GetIrdaStep() >= 4; }));
+  link.SetOpen(false);
+  linktest::Spin(60);
+  EXPECT_TRUE(link.sent.empty());
+  EXPECT_EQ(link.GetIrdaStep(), 0u);
+  // The next send runs the whole wake-up: every pause before the wake byte.
+  const uint32_t start = platform::GetTickCount();
+  link.Transmit_Byte(0x02);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.sent.size() == 2; }));
+  EXPECT_EQ(link.sent[0].bytes, Bytes{0x10});
+  EXPECT_EQ(link.sent[1].bytes, Bytes{0x02});
+  EXPECT_GE(static_cast<int>(link.sent[0].tick - start), static_cast<int>(241 * 0.2 * 0.8));
+}
+
+TEST(LinkIrda, CloseDuringTheReceiveTestGivesTheReceiveHandlerBack) {
+  linktest::ScaledTime scale(0.05);
+  FakeLink link;
+  link.SetIrda(true);
+  std::vector<Bytes> packets;
+  link.SetLengthPacket(2);
+  link.OnReceivePacket = [&](uint8_t* d) { packets.emplace_back(d, d + 2); };
+  link.SetReceiveType(rtPacket);
+  link.IrDA_TestReceiving();
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.GetIrdaStep() == 10; }));
+  link.SetOpen(false);
+  link.input = {0x11, 0x22};
+  link.GetPort()->OnData(nullptr, 2);
+  ASSERT_EQ(packets.size(), 1u);
+  EXPECT_EQ(packets[0], (Bytes{0x11, 0x22}));
+}
+
+TEST(LinkIrda, ReceiveTestSendsTheProbeAndNotesAnAnswer) {
+  // Unscaled: the probe's handler stays 10 ms, not half a millisecond that a
+  // preempted test thread could miss.
+  linktest::ScaledTime scale(1.0);
+  FakeLink link;
+  link.IrDA_TestReceiving();  // not an IrDA link: nothing
+  linktest::Spin(30);
+  EXPECT_TRUE(link.sent.empty());
+  link.SetIrda(true);
+  link.SetReceiveType(rtPacket);
+  link.IrDA_TestReceiving();
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.sent.size() == 2; }));
+  EXPECT_EQ(link.sent[1].bytes, Bytes{0x5A});
+  // The adapter answers while the probe's handler is in place.
+  link.GetPort()->OnData(nullptr, 1);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.ReceiveTestDone; }));
+  EXPECT_TRUE(link.TestCharReceived);
+  EXPECT_TRUE(link.GetIrdaReady());
+  // A second run probes again; the test stays done.
+  link.IrDA_TestReceiving();
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.sent.size() == 4; }));
+  EXPECT_FALSE(link.TestCharReceived);
+  EXPECT_TRUE(link.ReceiveTestDone);
+}
+
+}  // namespace

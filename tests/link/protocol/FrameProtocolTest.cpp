@@ -1,0 +1,393 @@
+// The frame protocol engine and the common commands on an in-memory link.
+#include <gtest/gtest.h>
+
+#include "link/LinkTestSupport.h"
+#include "link/protocol/ZerEdeQZ.h"
+#include "sim/InstrumentModel.h"
+
+namespace {
+
+using linktest::Bytes;
+using linktest::FakeLink;
+
+struct Engine : ::testing::Test {
+  linktest::ScaledTime scale{0.01};
+  FakeLink link;
+  TZerEdeQZ proto;
+  std::vector<Bytes> answers;
+  std::vector<int> repetitions;
+  int falseCrc = 0;
+  int timeOuts = 0;
+
+  Engine() {
+    proto.SetDeviceComm(&link);
+    proto.NullByteEnabled = false;
+    proto.SetTimeOut(1000);
+    proto.SetTimePackage(1);
+    proto.OnReceiveExecuted = [this](int16_t n, char* b) { answers.emplace_back(b, b + n); };
+    proto.OnRepetition = [this](int32_t c) { repetitions.push_back(c); };
+    proto.OnFalseCRC = [this](void* s) {
+      EXPECT_EQ(s, &proto);
+      ++falseCrc;
+    };
+    proto.OnTimeOut = [this](void*) { ++timeOuts; };
+  }
+  // Waits until the link has sent `count` blocks.
+  bool SentCount(size_t count) {
+    return linktest::WaitUntil([&] { return link.sent.size() >= count; });
+  }
+};
+
+TEST_F(Engine, RequestBytesOfTheCommonCommands) {
+  proto.SetSlaveNetAddress(7);
+  const uint8_t two[2] = {0x11, 0x22};
+  SNextTime clock{};
+  clock.Day = 14;
+  struct Case {
+    const char* name;
+    std::function<void()> send;
+    Bytes expected;
+  };
+  const std::vector<Case> cases = {
+      {"GetDeviceID", [&] { proto.GetDeviceID(); }, {0x07, 0x01, 0x0F, 0xF0, 0x07, 0x01}},
+      {"ReadRAM", [&] { proto.ReadRAM(0x0248, 100); },
+       sim::BuildRequest(7, 0x10, {0x48, 0x02, 0x64}, 0xF0)},
+      {"WriteRAM", [&] { proto.WriteRAM(0x0102, 2, two); },
+       sim::BuildRequest(7, 0x20, {0x02, 0x01, 2, 0x11, 0x22}, 0xF0)},
+      {"ReadFlash", [&] { proto.ReadFlash(0x1234, 8); }, sim::BuildRequest(7, 0x30, {0x34, 0x12, 8}, 0xF0)},
+      {"ReadFlashLarge", [&] { proto.ReadFlashLarge(0x01020304, 32); },
+       sim::BuildRequest(7, 0x31, {4, 3, 2, 1, 32}, 0xF0)},
+      {"WriteFlashLarge", [&] { proto.WriteFlashLarge(0x00010000, 2, two); },
+       sim::BuildRequest(7, 0x41, {0, 0, 1, 0, 2, 0x11, 0x22}, 0xF0)},
+      {"GetCtrSUM2618", [&] { proto.GetCtrSUM2618(0xAA112233, 0x0400); },
+       sim::BuildRequest(7, 0x0A, {0x33, 0x22, 0x11, 0x00, 0x04}, 0xF0)},
+      {"SetPassword", [&] { proto.SetPassword(0x01020304); }, sim::BuildRequest(7, 0x50, {4, 3, 2, 1}, 0xF0)},
+      {"IDCOMAND", [&] { proto.IDCOMAND(0x01020304); }, sim::BuildRequest(7, 0x50, {4, 3, 2, 1}, 0xF0)},
+      {"KeyPress", [&] { proto.KeyPress(5); }, sim::BuildRequest(7, 0x53, {5}, 0xF0)},
+      {"GetModuleCounter", [&] { proto.GetModuleCounter(0x0B01); }, sim::BuildRequest(7, 0x08, {}, 0xF0)},
+      {"WriteFlashF149", [&] { proto.WriteFlashF149(0x1100, 2, two); },
+       {0xCA, 0x06, 0x5A, 0x02, 0x00, 0x11, 0x11, 0x22, 0xF0, 0x60, 0x02}},
+  };
+  for (const auto& c : cases) {
+    link.sent.clear();
+    c.send();
+    EXPECT_TRUE(link.sent.empty()) << c.name << ": sent before the send delay";
+    ASSERT_TRUE(SentCount(1)) << c.name;
+    EXPECT_EQ(link.sent[0].bytes, c.expected) << c.name;
+    proto.BreakTransmit();
+  }
+  link.sent.clear();
+  proto.SetTime(&clock);
+  ASSERT_TRUE(SentCount(1));
+  EXPECT_EQ(link.sent[0].bytes.size(), 26u);
+  EXPECT_EQ(link.sent[0].bytes[3], 14);
+  proto.BreakTransmit();
+}
+
+TEST_F(Engine, DataAnswerGivesItsBytesAlsoWhenSplit) {
+  proto.ReadRAM(0, 2);
+  ASSERT_TRUE(SentCount(1));
+  link.Arrive({0xF0});
+  link.Arrive({0x02, 0xAA});
+  link.Arrive({0xBB, 0x07, 0x5E});
+  EXPECT_TRUE(answers.empty());
+  link.Arrive({0x02});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], (Bytes{0xAA, 0xBB}));
+  linktest::Spin(40);  // the time-out was stopped
+  EXPECT_TRUE(repetitions.empty());
+  EXPECT_EQ(link.sent.size(), 1u);
+}
+
+TEST_F(Engine, ForeignStartIsDroppedAndEchoWithWrongFirstByteIsSkipped) {
+  proto.Receiving_back = true;
+  proto.ReadRAM(0, 2);
+  ASSERT_TRUE(SentCount(1));
+  const Bytes request = link.sent[0].bytes;
+  Bytes wrongEcho = request;
+  wrongEcho[0] = 0x33;
+  link.Arrive(wrongEcho);  // dropped: waits for another echo
+  link.Arrive(request);
+  link.Arrive({0x55, 0x02});  // not our master: dropped
+  link.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], (Bytes{0xAA, 0xBB}));
+}
+
+TEST_F(Engine, BadSumIsReportedCountedAndResent) {
+  proto.ReadRAM(0, 2);
+  ASSERT_TRUE(SentCount(1));
+  const Bytes bad{0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5F, 0x02};
+  link.Arrive(bad);
+  EXPECT_EQ(falseCrc, 1);
+  EXPECT_EQ(repetitions, (std::vector<int>{1}));
+  ASSERT_TRUE(SentCount(2));
+  EXPECT_EQ(link.sent[1].bytes, link.sent[0].bytes);
+  link.Arrive(bad);
+  EXPECT_EQ(repetitions, (std::vector<int>{1, 2}));
+  ASSERT_TRUE(SentCount(3));
+  link.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02});
+  EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(Engine, BadSumWithoutRepetitionOnlyReports) {
+  proto.Repetition = false;
+  proto.ReadRAM(0, 2);
+  ASSERT_TRUE(SentCount(1));
+  link.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5F, 0x02});
+  EXPECT_EQ(falseCrc, 1);
+  linktest::Spin(60);
+  EXPECT_TRUE(repetitions.empty());
+  EXPECT_EQ(timeOuts, 0);
+  EXPECT_EQ(link.sent.size(), 1u);
+}
+
+TEST_F(Engine, SilenceTimesOutOnceWithoutRepetition) {
+  proto.Repetition = false;
+  proto.GetDeviceID();
+  ASSERT_TRUE(SentCount(1));
+  ASSERT_TRUE(linktest::WaitUntil([&] { return timeOuts == 1; }));
+  linktest::Spin(60);
+  EXPECT_EQ(timeOuts, 1);
+  EXPECT_EQ(link.sent.size(), 1u);
+}
+
+TEST_F(Engine, SilenceIsResentWithRepetitionUntilBreak) {
+  proto.OnRepetition = [this](int32_t c) {
+    repetitions.push_back(c);
+    if (c == 3) proto.BreakTransmit();
+  };
+  proto.GetDeviceID();
+  ASSERT_TRUE(linktest::WaitUntil([&] { return repetitions.size() == 3; }));
+  linktest::Spin(80);
+  EXPECT_EQ(repetitions, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(link.sent.size(), 3u);  // the first send and two resends
+  EXPECT_EQ(timeOuts, 0);
+  EXPECT_EQ(proto.GetRepetitionCounter(), 3);
+}
+
+// After a resend for a time-out the instrument may answer twice. The first
+// good answer waits until the line is quiet; the duplicate is dropped.
+struct LateAnswer : Engine {
+  const Bytes answer{0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02};
+  LateAnswer() { proto.SetTimeOut(20000); }  // 200 ms real; the hold is twice that
+  // Sends a request and lets it time out once, with its resend armed.
+  void TimeOutOnce() {
+    proto.ReadRAM(0, 2);
+    ASSERT_TRUE(SentCount(1));
+    ASSERT_TRUE(linktest::WaitUntil([&] { return repetitions.size() == 1; }));
+  }
+};
+
+TEST_F(LateAnswer, IsDeliveredOnceTheLineIsQuietAndTheDuplicateIsDropped) {
+  TimeOutOnce();
+  ASSERT_TRUE(SentCount(2));
+  link.Arrive(answer);
+  link.Arrive(answer);  // the answer to the resend
+  EXPECT_TRUE(answers.empty());
+  ASSERT_TRUE(linktest::WaitUntil([&] { return !answers.empty(); }));
+  linktest::Spin(150);
+  EXPECT_EQ(answers, std::vector<Bytes>{(Bytes{0xAA, 0xBB})});
+  EXPECT_EQ(repetitions, std::vector<int>{1});
+  EXPECT_EQ(link.sent.size(), 2u);
+  // The next exchange had no time-out: its answer comes at once.
+  proto.ReadRAM(2, 2);
+  ASSERT_TRUE(SentCount(3));
+  link.Arrive({0xF0, 0x02, 0x01, 0x02, 0x07, 0xFC, 0x00});
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[1], (Bytes{0x01, 0x02}));
+}
+
+TEST_F(LateAnswer, BeforeTheResendLeftCancelsTheResend) {
+  proto.SetTimePackage(50000);  // 500 ms real between the time-out and the resend
+  TimeOutOnce();
+  ASSERT_EQ(link.sent.size(), 1u);
+  link.Arrive(answer);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return !answers.empty(); }));
+  linktest::Spin(700);
+  EXPECT_EQ(link.sent.size(), 1u);
+  EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(LateAnswer, HeldAnswerIsDroppedByBreakTransmit) {
+  TimeOutOnce();
+  ASSERT_TRUE(SentCount(2));
+  link.Arrive(answer);
+  proto.BreakTransmit();
+  linktest::Spin(600);
+  EXPECT_TRUE(answers.empty());
+  // The link takes whole answers again.
+  proto.ReadRAM(0, 2);
+  ASSERT_TRUE(SentCount(3));
+  link.Arrive(answer);
+  EXPECT_EQ(answers.size(), 1u);
+}
+
+TEST_F(Engine, BreakInsideRepetitionStopsTheResendAfterABadSum) {
+  proto.OnRepetition = [this](int32_t c) {
+    repetitions.push_back(c);
+    proto.BreakTransmit();
+  };
+  proto.ReadRAM(0, 2);
+  ASSERT_TRUE(SentCount(1));
+  link.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x00, 0x00});
+  linktest::Spin(60);
+  EXPECT_EQ(link.sent.size(), 1u);
+  EXPECT_EQ(repetitions, (std::vector<int>{1}));
+}
+
+TEST_F(Engine, AnswerLengthByteAbove252IsABadFrame) {
+  proto.ReadRAM(0, 2);
+  ASSERT_TRUE(SentCount(1));
+  proto.Repetition = false;
+  link.Arrive({0xF0, 253});
+  EXPECT_EQ(falseCrc, 1);
+  // The link is back at the answer start: a good answer is still taken.
+  link.Arrive(Bytes(20, 0xAB));
+  link.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02});
+  ASSERT_EQ(answers.size(), 1u);
+}
+
+TEST_F(Engine, OverLongWritesAreRefusedAndNothingIsSent) {
+  Bytes data(247, 0x11);
+  proto.WriteRAM(0, 247, data.data());
+  proto.WriteFlashLarge(0, 245, data.data());
+  linktest::Spin(30);
+  EXPECT_TRUE(link.sent.empty());
+  proto.WriteRAM(0, 246, data.data());
+  ASSERT_TRUE(SentCount(1));
+  EXPECT_EQ(link.sent[0].bytes.size(), 255u);
+  EXPECT_EQ(link.sent[0].bytes[1], 250);
+}
+
+TEST_F(Engine, AcknowledgementReachesTheCallerUnexamined) {
+  proto.Receiving_back = true;
+  const uint8_t one = 1;
+  proto.WriteRAM(0x10, 1, &one);
+  ASSERT_TRUE(SentCount(1));
+  link.Arrive(Bytes(link.sent[0].bytes.size(), 0x99));  // any echo is taken
+  link.Arrive({0x3C});
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], Bytes{0x3C});
+  // A stray byte after the acknowledgement raises another reply (kept as designed).
+  link.Arrive({0x3D});
+  EXPECT_EQ(answers.size(), 2u);
+}
+
+TEST_F(Engine, IdentificationAnswerIsTakenAsNineteenBytes) {
+  SIDDevice got{};
+  int ids = 0;
+  proto.OnReceivedIDDevice = [&](SIDDevice* id) {
+    got = *id;
+    ++ids;
+  };
+  sim::InstrumentModel model(0x0B01, 7);
+  model.SerialDevice = 654321;
+  model.ConditionDevice = 0x0100;
+  proto.GetDeviceID();
+  ASSERT_TRUE(SentCount(1));
+  Bytes answer = sim::BuildAnswer(0xF0, model.Identification(), 7);
+  answer[1] = 99;  // another length byte: still 19 bytes, sum fixed up
+  const uint16_t sum = sim::FrameSum(answer.data(), 17);
+  answer[17] = sum & 0xFF;
+  answer[18] = sum >> 8;
+  link.Arrive(answer);
+  ASSERT_EQ(ids, 1);
+  EXPECT_EQ(got.TypeDevice, 0x0B01);
+  EXPECT_EQ(got.SerialDevice, 654321u);
+  EXPECT_EQ(got.ConditionDevice, 0x0100);
+  EXPECT_EQ(got.NetAddress, 7);
+  // A bad sum repeats the request.
+  proto.GetDeviceID();
+  ASSERT_TRUE(SentCount(2));
+  answer[18] ^= 1;
+  link.Arrive(answer);
+  EXPECT_EQ(falseCrc, 1);
+  EXPECT_EQ(repetitions, (std::vector<int>{1}));
+  ASSERT_TRUE(SentCount(3));
+}
+
+TEST_F(Engine, ModuleCounterIsSignedAndSingleModuleTypesAreNotAsked) {
+  std::vector<int> counts;
+  proto.OnReceiveModuleCounter = [&](int32_t c) { counts.push_back(c); };
+  proto.GetModuleCounter(0x0C00);
+  EXPECT_EQ(counts, (std::vector<int>{0}));
+  linktest::Spin(20);
+  EXPECT_TRUE(link.sent.empty());
+  proto.GetModuleCounter(0x1400);
+  ASSERT_TRUE(SentCount(1));
+  link.Arrive({0xF0, 0x01, 0xFF, 0x07, 0x00, 0x00});  // the sum is not compared
+  EXPECT_EQ(counts, (std::vector<int>{0, -1}));
+}
+
+TEST_F(Engine, AddressSettersIgnoreReservedValues) {
+  proto.SetSlaveNetAddress(239);
+  proto.SetMasterNetAddress(255);
+  proto.SetSlaveNetAddress(0);
+  proto.SetMasterNetAddress(0);
+  EXPECT_EQ(proto.GetSlaveNetAddress(), 7);
+  EXPECT_EQ(proto.GetMasterNetAddress(), 240);
+  proto.SetSlaveNetAddress(238);
+  proto.SetMasterNetAddress(254);
+  EXPECT_EQ(proto.GetSlaveNetAddress(), 238);
+  EXPECT_EQ(proto.GetMasterNetAddress(), 254);
+}
+
+TEST_F(Engine, WakeByteOnlyAfterTheIdleTime) {
+  // The idle time becomes 300 ms real and the time-out 20 ms: a slow machine
+  // still sends the second frame well inside the idle time.
+  linktest::ScaledTime slower(0.1);
+  proto.SetTimeOut(200);
+  proto.NullByteEnabled = true;
+  proto.OnReceiveExecuted = nullptr;
+  proto.Repetition = false;
+  auto request = [&] {
+    const size_t before = link.sent.size();
+    proto.GetDisplayData();
+    EXPECT_TRUE(linktest::WaitUntil([&] {
+      for (size_t i = before; i < link.sent.size(); ++i)
+        if (link.sent[i].bytes.size() > 1) return true;
+      return false;
+    }));
+    EXPECT_TRUE(linktest::WaitUntil([&] { return timeOuts > 0; }));
+    timeOuts = 0;
+    return Bytes(link.sent[before].bytes);
+  };
+  // (BreakTransmit would stop the idle watch; these exchanges end by time-out.)
+  EXPECT_EQ(request(), Bytes{0x00});          // first frame after construction
+  EXPECT_EQ(request().size(), 6u);            // right after the previous one: none
+  linktest::Spin(400);                        // idle 3000 ms, scaled
+  EXPECT_EQ(request(), Bytes{0x00});
+}
+
+TEST(EngineLife, LinkOutlivingItsProtocolCallsNothing) {
+  FakeLink link;
+  {
+    TZerEdeQZ proto;
+    proto.SetDeviceComm(&link);
+    proto.ReadRAM(0, 2);
+  }
+  link.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02});
+  link.SetTransmitEnabled(true);
+  SUCCEED();
+}
+
+TEST(DeviceTexts, TypeAndConditionTexts) {
+  TZerEdeQZ proto;
+  const std::vector<std::pair<uint16_t, std::string>> types = {
+      {0x0B01, "Корректор газа K47 V4.X"}, {0x0701, "Корректор газа K47 V1.X"},
+      {0x0801, "Адаптер K47A V1.X"},       {0x0E00, "Адаптер K47A V3X,4.X"},
+      {0x0D00, "Не определен."},           {0x2000, "Тепловодосчетчик J71/2"},
+      {0x2100, "Не определенный тип."},    {0x1000, "Тепловодосчетчик R80M V1.X"},
+  };
+  for (const auto& [type, text] : types) EXPECT_EQ(proto.GetDeviceTypeStr(type), text) << std::hex << type;
+  EXPECT_EQ(proto.GetDeviceConditionStr(0x0000), "OK");
+  EXPECT_EQ(proto.GetDeviceConditionStr(0x0300), "Stopped");
+  EXPECT_EQ(proto.GetDeviceConditionStr(0x0400), "Не определенное состояние.");
+  EXPECT_TRUE(TZerEdeQZ::IncludeDevices(0x0801));
+  EXPECT_FALSE(TZerEdeQZ::IncludeDevices(0x0B01));
+  for (uint16_t t : {0x1000, 0x1400, 0x0B01}) EXPECT_TRUE(TZerEdeQZ::Multic(t));
+  for (uint16_t t : {0x0C00, 0x0701, 0x0E00}) EXPECT_FALSE(TZerEdeQZ::Multic(t));
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+// The link and the protocol against simulated instruments on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <optional>
+
+#include "link/LinkTestSupport.h"
+#include "link/protocol/ZerEdeQZ.h"
+#include "sim/PtyDevice.h"
+
+namespace {
+
+using linktest::Bytes;
+using sim::Fault;
+using sim::LogEntry;
+
+struct OverPty : ::testing::Test {
+  linktest::ScaledTime scale{0.05};
+  sim::PtyDevice device{sim::MakeModel(0x0B01, 7)};
+  TNewDevCom link;
+  TZerEdeQZ proto;
+  std::vector<Bytes> answers;
+  std::optional<SIDDevice> id;
+  int repetitions = 0;
+
+  OverPty() {
+    link.SetCommNet(device.Path());
+    proto.SetDeviceComm(&link);
+    proto.WorkType = wtNet9600;
+    // 2 s real: far above any delay a loaded machine adds to a frame's way
+    // through the pty and the simulator, so only an injected fault makes a
+    // resend; an answer that comes is taken at once all the same.
+    proto.SetTimeOut(40000);
+    proto.SetTimePackage(1);
+    proto.OnReceiveExecuted = [this](int16_t n, char* b) { answers.emplace_back(b, b + n); };
+    proto.OnReceivedIDDevice = [this](SIDDevice* d) { id = *d; };
+    proto.OnRepetition = [this](int32_t c) {
+      repetitions = c;
+      if (c >= 40) proto.BreakTransmit();  // a caller's limit: never hang
+    };
+  }
+  void Open() {
+    ASSERT_TRUE(proto.Initialization());
+    link.SetOpen(true);
+    ASSERT_TRUE(link.GetOpen());
+  }
+  bool Answered(size_t count = 1) {
+    return linktest::WaitUntil([&] { return answers.size() >= count; }, 15000);
+  }
+};
+
+TEST_F(OverPty, IdentifiesASimulatedCorrector) {
+  auto& model = device.Model();
+  model.SerialDevice = 40123;
+  model.VersionDevice = 412;
+  model.ConditionDevice = 0x0000;
+  Open();
+  proto.GetDeviceID();
+  ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000));
+  const std::string type = proto.GetDeviceTypeStr(id->TypeDevice);
+  const std::string condition = proto.GetDeviceConditionStr(id->ConditionDevice);
+  std::cout << "type: " << type << "\nserial: " << id->SerialDevice << "\ncondition: " << condition << "\n";
+  EXPECT_EQ(type, "Корректор газа K47 V4.X");
+  EXPECT_EQ(id->SerialDevice, 40123u);
+  EXPECT_EQ(id->VersionDevice, 412);
+  EXPECT_EQ(condition, "OK");
+  EXPECT_EQ(id->NetAddress, 7);
+  // The first frame went out behind the wake byte, which the instrument skipped.
+  const auto log = device.Slave().Log();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[0].direction, LogEntry::kNoise);
+  EXPECT_EQ(log[0].bytes, Bytes{0x00});
+  EXPECT_EQ(log[1].bytes, (Bytes{0x07, 0x01, 0x0F, 0xF0, 0x07, 0x01}));
+  EXPECT_EQ(log[2].direction, LogEntry::kToMaster);
+  EXPECT_EQ(repetitions, 0);
+}
+
+TEST_F(OverPty, EveryTypeIsIdentifiedWithItsModuleCount) {
+  Open();
+  proto.NullByteEnabled = false;
+  for (uint16_t type : {0x0701, 0x0B01, 0x0C00, 0x0E00, 0x0801, 0x1000, 0x1400}) {
+    sim::PtyDevice dev(sim::MakeModel(type, 12));
+    link.SetOpen(false);
+    link.SetCommNet(dev.Path());
+    link.SetOpen(true);
+    proto.SetSlaveNetAddress(12);
+    id.reset();
+    proto.GetDeviceID();
+    ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000)) << std::hex << type;
+    EXPECT_EQ(id->TypeDevice, type);
+    EXPECT_EQ(id->SerialDevice, dev.Model().SerialDevice);
+    int modules = -99;
+    proto.OnReceiveModuleCounter = [&](int32_t c) { modules = c; };
+    proto.GetModuleCounter(id->TypeDevice);
+    ASSERT_TRUE(linktest::WaitUntil([&] { return modules != -99; }, 15000)) << std::hex << type;
+    EXPECT_EQ(modules, TZerEdeQZ::Multic(type) ? 2 : 0) << std::hex << type;
+  }
+}
+
+TEST_F(OverPty, RamAndFlashRoundTrip) {
+  Open();
+  const Bytes ram{1, 2, 3, 4, 5};
+  proto.WriteRAM(0x0248, 5, ram.data());
+  ASSERT_TRUE(Answered(1));
+  EXPECT_EQ(answers[0].size(), 1u);  // the acknowledgement
+  proto.ReadRAM(0x0248, 5);
+  ASSERT_TRUE(Answered(2));
+  EXPECT_EQ(answers[1], ram);
+  Bytes flash(200);
+  for (size_t i = 0; i < flash.size(); ++i) flash[i] = static_cast<uint8_t>(i * 7);
+  proto.WriteFlashLarge(0x00123400, 200, flash.data());
+  ASSERT_TRUE(Answered(3));
+  proto.ReadFlashLarge(0x00123400, 200);
+  ASSERT_TRUE(Answered(4));
+  EXPECT_EQ(answers[3], flash);
+  proto.ReadFlash(0x0010, 4);  // never written: erased flash
+  ASSERT_TRUE(Answered(5));
+  EXPECT_EQ(answers[4], Bytes(4, 0xFF));
+  EXPECT_EQ(repetitions, 0);
+}
+
+TEST_F(OverPty, EchoedLineIsFollowedThroughItsEcho) {
+  device.Slave().SetEcho(true);
+  proto.Receiving_back = true;
+  proto.NullByteEnabled = false;  // the wake byte's echo would lead the request's
+  Open();
+  proto.ReadRAM(0, 16);
+  ASSERT_TRUE(Answered(1));
+  EXPECT_EQ(answers[0], Bytes(16, 0));
+  EXPECT_EQ(repetitions, 0);
+}
+
+TEST_F(OverPty, IrdaLinkRunsTheReceiveTestThenExpectsTheEcho) {
+  // The link listens 10 ms for the probe's echo; a loaded machine that runs
+  // the test's thread late may end that window before it takes the echo, and
+  // then the link never expects the echo. The window is the one real-time
+  // race here: it is widened to 200 ms while it is open.
+  linktest::ScaledTime slower(2.0);
+  proto.SetTimeOut(250);         // the one resend below comes after 500 ms real
+  device.Slave().SetEcho(true);  // the adapter returns what it is sent
+  proto.WorkType = wtIrDA;
+  proto.NullByteEnabled = false;
+  Open();
+  proto.GetDeviceID();
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.GetIrdaStep() >= 9 || link.ReceiveTestDone; }, 15000));
+  platform::SetTimeScale(20.0);  // the probe step arms the window at this scale
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.ReceiveTestDone; }, 15000));
+  platform::SetTimeScale(2.0);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000))
+      << "probe echo heard " << link.TestCharReceived << ", repetitions " << repetitions;
+  EXPECT_TRUE(link.ReceiveTestDone);
+  EXPECT_TRUE(link.TestCharReceived);
+  // The probe's echo stays queued for the next receive handler, as the design
+  // has it; it spoils the first request's echo once, which one resend mends.
+  EXPECT_LE(repetitions, 1);
+  EXPECT_EQ(link.GetBaudRate(), br115200);
+  // The wake byte and the probe reached the instrument before the request.
+  const auto noise = device.Slave().Frames(LogEntry::kNoise);
+  ASSERT_GE(noise.size(), 2u);
+  EXPECT_EQ(noise[0], Bytes{0x10});
+  EXPECT_EQ(noise[1], Bytes{0x5A});
+  answers.clear();
+  proto.ReadRAM(0, 8);
+  ASSERT_TRUE(Answered(1));
+}
+
+// A late answer comes after the time-out has resent the request, so the
+// instrument answers twice. A caller that asks the next question as soon as
+// the first answer is in must get the answer to that question, not the
+// duplicate of the first.
+TEST_F(OverPty, LateAnswerIsNotTakenForTheNextRequest) {
+  Open();
+  proto.NullByteEnabled = false;
+  proto.SetTimeOut(4000);  // 200 ms real
+  auto& model = device.Model();
+  for (int i = 0; i < 8; ++i) {
+    model.Ram[0x100 + i] = static_cast<uint8_t>(0xA0 + i);
+    model.Ram[0x200 + i] = static_cast<uint8_t>(0xB0 + i);
+  }
+  const Bytes first(model.Ram.begin() + 0x100, model.Ram.begin() + 0x108);
+  const Bytes second(model.Ram.begin() + 0x200, model.Ram.begin() + 0x208);
+  proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+    answers.emplace_back(b, b + n);
+    if (answers.size() == 1) proto.ReadRAM(0x200, 8);
+  };
+  device.Slave().InjectFault(Fault::Delay(700));
+  proto.ReadRAM(0x100, 8);
+  ASSERT_TRUE(Answered(2));
+  EXPECT_EQ(answers[0], first);
+  EXPECT_EQ(answers[1], second);
+  EXPECT_GE(repetitions, 1);
+  // Every request on the wire was answered, and no further answer reached the caller.
+  ASSERT_TRUE(linktest::WaitUntil([&] {
+    return device.Slave().Count(LogEntry::kToMaster) == device.Slave().Count(LogEntry::kFromMaster);
+  }, 15000));
+  linktest::Spin(100);
+  EXPECT_EQ(answers.size(), 2u);
+}
+
+TEST_F(OverPty, InitializationOnAnOpenPortChangesNothing) {
+  Open();
+  proto.WorkType = wtIrDA;
+  EXPECT_FALSE(proto.Initialization());
+  EXPECT_FALSE(link.GetIrDA());
+  EXPECT_EQ(link.GetBaudRate(), br9600);
+}
+
+// Every injected fault is survived: the read completes after repetitions,
+// nothing hangs, and the line is usable afterwards.
+TEST_F(OverPty, SurvivesEveryInjectedFault) {
+  proto.SetTimeOut(4000);  // 200 ms real: dropped answers are resent soon
+  Open();
+  proto.NullByteEnabled = false;
+  auto& model = device.Model();
+  for (int i = 0; i < 32; ++i) model.Ram[0x100 + i] = static_cast<uint8_t>(0x40 + i);
+  const Bytes expected(model.Ram.begin() + 0x100, model.Ram.begin() + 0x120);
+  struct Case {
+    const char* name;
+    Fault fault;
+  };
+  const std::vector<Case> cases = {
+      {"drop 3 times", Fault::Drop(3)},
+      {"bad sum", Fault::BadSum(2)},
+      {"split with delays", Fault::Split(3)},
+      {"leading garbage", Fault::Garbage({0x11, 0x22, 0x33})},
+      {"truncated", Fault::Truncate(10)},
+      {"over-long length byte", Fault::OverLong(253)},
+      {"length byte 255", Fault::OverLong(255)},
+      {"trailing bytes", Fault::Extra({0xF0, 0x09, 0x01})},
+      {"delayed past the time-out", Fault::Delay(600)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    answers.clear();
+    repetitions = 0;
+    proto.SetRepetitionCounter(0);
+    device.Slave().InjectFault(c.fault);
+    proto.ReadRAM(0x100, 32);
+    ASSERT_TRUE(Answered(1));
+    EXPECT_EQ(answers[0], expected);
+    // Let late and stray bytes drain, then the next exchange is clean.
+    proto.BreakTransmit();
+    linktest::Spin(200);
+    answers.clear();
+    proto.ReadRAM(0x100, 32);
+    ASSERT_TRUE(Answered(1));
+    EXPECT_EQ(answers.back(), expected);
+    proto.BreakTransmit();
+    linktest::Spin(20);
+  }
+}
+
+}  // namespace
+
+// Through a dialled modem: the dial string goes out as a modem line, the
+// modem's answers reach OnModemCommand, the carrier reaches OnModemConnect,
+// and frames then pass to the instrument behind the modem.
+#include "link/serial/VQRS232_Modem.h"
+#include "sim/HayesModemSim.h"
+
+namespace {
+
+TEST(OverModem, DialsThenIdentifiesTheInstrumentBehindTheModem) {
+  linktest::ScaledTime scale(0.05);
+  sim::Pty pty;
+  auto lines = std::make_shared<sim::ModemLines>();
+  sim::HayesModemSim modem(pty.MasterFd(), lines);
+  modem.SetDialScript({"CONNECT 9600", 5});
+  sim::FrameSlave slave([&](const uint8_t* d, size_t n) {
+    modem.Send(std::string(reinterpret_cast<const char*>(d), n));
+  });
+  slave.AddModel(sim::MakeModel(0x0B01, 7));
+  modem.OnData = [&](const std::string& bytes) {
+    slave.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  };
+  modem.Start();
+
+  TNewDevCom link;
+  link.GetPort()->SetBackend(std::make_unique<sim::ScriptedLinesBackend>(lines));
+  link.SetCommNet(pty.SlavePath());
+  TZerEdeQZ proto;
+  std::string modemText;
+  bool connected = false;
+  std::optional<SIDDevice> id;
+  proto.OnModemCommand = [&](void* buf, int32_t size) { modemText.append(static_cast<char*>(buf), size); };
+  proto.OnModemConnect = [&](void*) { connected = true; };
+  proto.OnReceivedIDDevice = [&](SIDDevice* d) { id = *d; };
+  proto.SetDeviceComm(&link);
+  proto.WorkType = wtModem;
+  proto.NullByteEnabled = false;
+  proto.SetTimeOut(20000);  // 1 s real: no resend from a slow machine
+  proto.SetTimePackage(1);
+  ASSERT_TRUE(proto.Initialization());
+  link.SetOpen(true);
+  ASSERT_TRUE(link.GetOpen());
+
+  proto.ModemCommand("ATD123");
+  ASSERT_TRUE(linktest::WaitUntil([&] { return connected; }, 15000));
+  EXPECT_NE(modemText.find("CONNECT"), std::string::npos);
+  EXPECT_EQ(modem.DialedNumber(), "123");
+  proto.GetDeviceID();
+  ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000));
+  EXPECT_EQ(id->TypeDevice, 0x0B01);
+  link.SetOpen(false);
+  modem.Stop();
+}
+
+}  // namespace

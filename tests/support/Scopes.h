@@ -5,6 +5,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
+#include "platform/WallClock.h"
 
 namespace testsupport {
 
@@ -51,6 +52,17 @@ class ScaledTime {
   ~ScaledTime() { platform::SetTimeScale(1.0); }
   ScaledTime(const ScaledTime&) = delete;
   ScaledTime& operator=(const ScaledTime&) = delete;
+};
+
+// "Now" pinned (WallClock.h) for one test, for the program and every library
+// it loads; the system clock is back afterwards.
+class FixedNow {
+ public:
+  explicit FixedNow(const QDateTime& at) { platform::SetNow(at); }
+  ~FixedNow() { platform::ClearNow(); }
+  void Set(const QDateTime& at) { platform::SetNow(at); }
+  FixedNow(const FixedNow&) = delete;
+  FixedNow& operator=(const FixedNow&) = delete;
 };
 
 }  // namespace testsupport

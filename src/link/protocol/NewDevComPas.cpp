@@ -15,6 +15,7 @@ TNewDevComPas::TNewDevComPas(void*)
     : TransmitTimer(std::make_unique<platform::TTimer>(1, false)) {
   TransmitTimer->OnTimer = [this] { TransmitTimerTick(); };
   Port = new TLinkPort();
+  ownPort_ = Port;
   // The port's events reach the main thread (see the class comment).
   Port->SetSynchronize(true);
   Port->DataControl()->SetStopBits(sb1);
@@ -24,6 +25,8 @@ TNewDevComPas::TNewDevComPas(void*)
 }
 
 void TNewDevComPas::HandModemEventsToPort() {
+  // A given port's modem events belong to its owner.
+  if (PortAttached()) return;
   // The link's modem events as they are now (still empty at construction).
   TNotifyEvent connect = OnModemConnect;
   TNotifyEvent disconnect = OnModemDisconnect;
@@ -35,8 +38,30 @@ void TNewDevComPas::HandModemEventsToPort() {
 TNewDevComPas::~TNewDevComPas() {
   TransmitTimer->OnTimer = nullptr;
   TransmitTimer->SetEnabled(false);
-  delete Port;  // closes an open port
+  DetachPort();
+  delete ownPort_;  // closes an open port
+  ownPort_ = nullptr;
   Port = nullptr;
+}
+
+void TNewDevComPas::AttachPort(TLinkPort* port) {
+  DetachPort();
+  if (!port || port == ownPort_) return;
+  Port = port;
+  portGivenBack_ = false;
+  if (handlerInstalled_) InstallReceiveHandler();
+}
+
+void TNewDevComPas::DetachPort() {
+  if (!PortAttached()) return;
+  TransmitTimer->SetEnabled(false);
+  StopIrdaSequence();
+  if (handlerInstalled_) Port->OnData = nullptr;
+  Port = ownPort_;
+  portGivenBack_ = true;
+  HeldCount = 0;
+  PendingCount = 0;
+  ++resetGeneration_;
 }
 
 std::string TNewDevComPas::GetCommNet() const { return Port->DeviceName(); }
@@ -51,6 +76,7 @@ bool TNewDevComPas::GetOpen() const { return Port && Port->GetOpened(); }
 void TNewDevComPas::SetOpen(bool v) {
   if (v) {
     if (Port->GetOpened()) return;
+    portGivenBack_ = false;
     try {
       if (ProtocolType == ptQZ) {
         Port->DataControl()->SetParity(paNone);
@@ -132,10 +158,14 @@ void TNewDevComPas::InstallReceiveHandler() {
 }
 
 uint32_t TNewDevComPas::ReadInput(void* buffer, uint32_t count) {
+  if (portGivenBack_ && !Port->GetOpened()) return 0;
   return count ? Port->ReadData(buffer, count) : 0;
 }
 
-void TNewDevComPas::WriteOutput(const void* data, uint32_t count) { Port->SendData(data, count); }
+void TNewDevComPas::WriteOutput(const void* data, uint32_t count) {
+  if (portGivenBack_ && !Port->GetOpened()) return;  // the port went back to its owner
+  Port->SendData(data, count);
+}
 
 void TNewDevComPas::DataArrived(uint32_t received) {
   if (probeMayComeLate_ && received > 0) {

@@ -14,6 +14,14 @@
 // Transports: Transmit_Byte/Transmit_Packed are the whole send path; a
 // transport that is not a serial port derives from the link and overrides
 // WriteOutput/ReadInput and reports arrivals through DataArrived.
+//
+// An outside port: AttachPort lets the link send and receive through a port
+// someone else owns and has opened (the scheduler's modem port); the link
+// hooks that port's data event for its receive modes and leaves its modem
+// events to the owner. DetachPort gives the port back untouched and returns
+// the link to its own closed port, on which sends are dropped: a library
+// still running on a detached link fails by its own time-outs, never on a
+// port that has moved on. The link never frees a port it was given.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,6 +67,12 @@ class TNewDevComPas {
   bool GetIrdaReady() const { return IrdaReady; }
   uint32_t GetIrdaStep() const { return IrdaStep; }
   TLinkPort* GetPort() const { return Port; }
+  // Rides on an open port the caller owns (see the class comment); a port
+  // attached before is detached first. Null detaches.
+  void AttachPort(TLinkPort* port);
+  // Back to the link's own port; the given port keeps its other events.
+  void DetachPort();
+  bool PortAttached() const { return Port != ownPort_; }
 
   // --- events ---
   TReceiveChar OnReceiveChar;
@@ -133,6 +147,9 @@ class TNewDevComPas {
   uint8_t TransmitData[256] = {};
   uint8_t TransmitLength = 0;
   TLinkPort* Port = nullptr;
+  TLinkPort* ownPort_ = nullptr;
+  // Set by DetachPort until the next attach or open: sends are dropped.
+  bool portGivenBack_ = false;
   uint8_t ReceiveBuffer[kBufferSize] = {};
 
  public:

@@ -18,6 +18,9 @@ namespace {
 
 constexpr const char* kHandlerProp = "suite.dialogHandler";
 constexpr const char* kContextProp = "suite.dialogContext";
+constexpr const char* kSinkProp = "suite.unattendedSink";
+constexpr const char* kSinkContextProp = "suite.unattendedSinkContext";
+constexpr const char* kUnattendedVar = "SUITE_UNATTENDED";
 
 // Without an application object (plain unit tests) the handler lives here.
 TDialogHandler g_handler = nullptr;
@@ -82,7 +85,31 @@ int DefaultAnswer(int buttons) {
   }
 }
 
+TUnattendedSink g_sink = nullptr;
+void* g_sinkContext = nullptr;
+
+void WriteUnattended(const TDialogRequest& req) {
+  TUnattendedSink sink = g_sink;
+  void* ctx = g_sinkContext;
+  if (auto* app = QCoreApplication::instance()) {
+    QVariant sv = app->property(kSinkProp);
+    if (sv.isValid()) {
+      sink = reinterpret_cast<TUnattendedSink>(static_cast<uintptr_t>(sv.toULongLong()));
+      ctx = reinterpret_cast<void*>(static_cast<uintptr_t>(app->property(kSinkContextProp).toULongLong()));
+    }
+  }
+  const char* caption = req.caption ? req.caption : "";
+  const char* text = req.text ? req.text : "";
+  if (sink) sink(ctx, caption, text);
+  else std::fprintf(stderr, "[%s] %s\n", caption, text);
+}
+
 int ShowOnMainThread(const TDialogRequest& req, std::string* answer) {
+  if (Unattended() && (req.kind == dkMessage || req.kind == dkMessageModeless)) {
+    WriteUnattended(req);
+    if (answer) answer->clear();
+    return req.kind == dkMessage ? DefaultAnswer(req.buttons) : mrOk;
+  }
   TDialogHandler h = nullptr;
   void* ctx = nullptr;
   if (CurrentHandler(&h, &ctx)) {
@@ -194,5 +221,29 @@ std::string SaveFileName(const std::string& caption, const std::string& startFol
 }
 
 void ReportException(const std::string& what) { MessageBox(what, "Error", mbOK, miError); }
+
+void SetUnattended(bool on) {
+  if (on) setenv(kUnattendedVar, "1", 1);
+  else unsetenv(kUnattendedVar);
+}
+
+bool Unattended() {
+  const char* v = std::getenv(kUnattendedVar);
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
+void InstallUnattendedSink(TUnattendedSink sink, void* context) {
+  g_sink = sink;
+  g_sinkContext = context;
+  if (auto* app = QCoreApplication::instance()) {
+    if (sink) {
+      app->setProperty(kSinkProp, QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(sink)));
+      app->setProperty(kSinkContextProp, QVariant::fromValue<qulonglong>(reinterpret_cast<uintptr_t>(context)));
+    } else {
+      app->setProperty(kSinkProp, QVariant());
+      app->setProperty(kSinkContextProp, QVariant());
+    }
+  }
+}
 
 }  // namespace platform

@@ -57,4 +57,18 @@ std::string SaveFileName(const std::string& caption, const std::string& startFol
 // default handler did.
 void ReportException(const std::string& what);
 
+// The unattended mark. A program that runs with no one at the screen (the
+// scheduler) sets it at start. It lives in the environment
+// (SUITE_UNATTENDED=1), so the copies of this service inside the run-time
+// libraries honour it too. While it is set no message box is shown, modal or
+// not: its caption and text go to the unattended sink (the program's log;
+// stderr when none is installed) and it is answered with its harmless
+// choice, as an offscreen box is. File and folder dialogs, which only an
+// operator's own command opens, are shown as before.
+void SetUnattended(bool on);
+bool Unattended();
+using TUnattendedSink = void (*)(void* context, const char* caption, const char* text);
+// Kept on the application object, like the dialog handler; null removes it.
+void InstallUnattendedSink(TUnattendedSink sink, void* context);
+
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "support/DialogRecorder.h"
+#include "support/Scopes.h"
 #include "support/TempDir.h"
 
 using testsupport::DialogRecorder;
@@ -474,3 +475,27 @@ TEST_F(TableTest, NamesThatLeaveTheFolderAreNotUsed) {
   EXPECT_FALSE(platform::FileExists(platform::JoinPath(inner.Path(), "../Escape.VQD")));
   EXPECT_FALSE(Open(table, "../Escape"));
 }
+
+namespace {
+
+// An unattended program (the scheduler) is never stopped by a table's box:
+// missing, locked and damaged tables are reported to its log instead.
+TEST_F(TableTest, UnattendedTableBoxesGoToTheLogNotTheScreen) {
+  table.CreateTable("L", "A,C,4,0,TRUE");
+  WriteFileBytes(dir.File("D.VQD"), Description("A,C,4X,0,TRUE"));
+  WriteFileBytes(dir.File("D.VQB"), "");
+  DialogRecorder::Instance().Clear();
+  testsupport::UnattendedScope unattended;
+  TVQCustomTable missing, first, second, damaged;
+  EXPECT_FALSE(Open(missing, "None"));
+  ASSERT_TRUE(Open(first, "L"));
+  EXPECT_FALSE(Open(second, "L"));
+  EXPECT_FALSE(Open(damaged, "D"));
+  EXPECT_TRUE(DialogRecorder::Instance().Requests().empty());
+  EXPECT_EQ(unattended.Lines(), (std::vector<std::string>{
+                                    "Ошибка|Файл ненайден. " + dir.File("None"),
+                                    "Ошибка.|Невозможно открыть Файл " + dir.File("L.VQD"),
+                                    "Ошибка.|Файл поврежден " + dir.File("D.VQD")}));
+}
+
+}  // namespace

@@ -2,9 +2,11 @@
 // Process-wide settings changed for one test and put back afterwards.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
+#include "platform/MessageService.h"
 #include "platform/WallClock.h"
 
 namespace testsupport {
@@ -63,6 +65,29 @@ class FixedNow {
   void Set(const QDateTime& at) { platform::SetNow(at); }
   FixedNow(const FixedNow&) = delete;
   FixedNow& operator=(const FixedNow&) = delete;
+};
+
+// The unattended mark (MessageService.h) for one test, with a sink that
+// collects what the boxes would have said ("caption|text" each).
+class UnattendedScope {
+ public:
+  UnattendedScope() {
+    platform::SetUnattended(true);
+    platform::InstallUnattendedSink(&Collect, this);
+  }
+  ~UnattendedScope() {
+    platform::InstallUnattendedSink(nullptr, nullptr);
+    platform::SetUnattended(false);
+  }
+  const std::vector<std::string>& Lines() const { return lines_; }
+  UnattendedScope(const UnattendedScope&) = delete;
+  UnattendedScope& operator=(const UnattendedScope&) = delete;
+
+ private:
+  static void Collect(void* self, const char* caption, const char* text) {
+    static_cast<UnattendedScope*>(self)->lines_.push_back(std::string(caption) + "|" + text);
+  }
+  std::vector<std::string> lines_;
 };
 
 }  // namespace testsupport

@@ -80,9 +80,14 @@ std::string TIniFile::CleanValue(const std::string& s) {
   return out;
 }
 
-std::vector<std::string> TIniFile::Load() const {
+bool TIniFile::SectionLine(const std::string& line, std::string* name) { return IsSectionLine(line, name); }
+bool TIniFile::EntryLine(const std::string& line, std::string* key, std::string* value) {
+  return SplitEntry(line, key, value);
+}
+
+std::vector<std::string> TIniFile::LoadLines(const std::string& fileName) {
   std::vector<std::string> lines;
-  std::ifstream in(fileName_, std::ios::binary);
+  std::ifstream in(fileName, std::ios::binary);
   if (!in) return lines;
   std::stringstream ss;
   ss << in.rdbuf();
@@ -104,14 +109,14 @@ std::vector<std::string> TIniFile::Load() const {
   return lines;
 }
 
-bool TIniFile::Save(const std::vector<std::string>& lines) const {
+bool TIniFile::SaveLines(const std::string& fileName, const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& l : lines) {
     text += l;
     text += "\r\n";
   }
   std::string bytes = ToCp1251(text);
-  std::string tmp = fileName_ + ".tmp" + std::to_string(getpid());
+  std::string tmp = fileName + ".tmp" + std::to_string(getpid());
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) return false;
@@ -122,7 +127,7 @@ bool TIniFile::Save(const std::vector<std::string>& lines) const {
       return false;
     }
   }
-  if (std::rename(tmp.c_str(), fileName_.c_str()) != 0) {
+  if (std::rename(tmp.c_str(), fileName.c_str()) != 0) {
     std::remove(tmp.c_str());
     return false;
   }
@@ -149,7 +154,10 @@ long long TIniFile::ReadInt64(const std::string& section, const std::string& key
 }
 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
-  std::string v = ReadString(section, key, "");
+  return IntegerOf(ReadString(section, key, ""), def);
+}
+
+int TIniFile::IntegerOf(const std::string& v, int def) {
   long long out = 0;
   if (!ParseInt(v, &out)) return def;
   // Decimal values must fit 32 signed bits; hexadecimal ones may use all 32

@@ -44,9 +44,20 @@ class TIniFile {
   static std::string CleanKey(const std::string& s);
   static std::string CleanValue(const std::string& s);
 
+  // The file's lines in UTF-8 (none when it cannot be read), and the whole
+  // file written from lines (cp1251, CRLF, aside first, then renamed); shared
+  // with TMemIniFile.
+  static std::vector<std::string> LoadLines(const std::string& fileName);
+  static bool SaveLines(const std::string& fileName, const std::vector<std::string>& lines);
+  // A line read as a section header or as a key=value entry.
+  static bool SectionLine(const std::string& line, std::string* name);
+  static bool EntryLine(const std::string& line, std::string* key, std::string* value);
+  // An integer value as ReadInteger takes it; def when it is none.
+  static int IntegerOf(const std::string& text, int def);
+
  private:
-  std::vector<std::string> Load() const;  // UTF-8 lines
-  bool Save(const std::vector<std::string>& lines) const;
+  std::vector<std::string> Load() const { return LoadLines(fileName_); }
+  bool Save(const std::vector<std::string>& lines) const { return SaveLines(fileName_, lines); }
 
   std::string fileName_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/IniFile.h"
+#include "platform/MemIniFile.h"
 #include "support/TempDir.h"
 
 using platform::TIniFile;
@@ -88,4 +89,29 @@ TEST(IniFile, WriteIntoMissingFolderFails) {
   TempDir dir;
   TIniFile ini(dir.File("no/such/folder.ini"));
   EXPECT_FALSE(ini.WriteString("A", "b", "c"));
+}
+
+// The memory copy reads and writes what the write-through file does, keeps
+// sections it did not touch, and reaches the disk only at UpdateFile.
+TEST(MemIniFile, AgreesWithTheWriteThroughFile) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("tree.ini");
+  platform::TIniFile disk(path);
+  disk.WriteString("main", "Дата создания", "01.02.2024 10:00:00");
+  disk.WriteInteger("main", "MaxGroupNomber", 4);
+  disk.WriteString("Stale", "Key", "old");
+  platform::TMemIniFile mem(path);
+  EXPECT_EQ(mem.ReadString("MAIN", "дата СОЗДАНИЯ", ""), "01.02.2024 10:00:00");
+  EXPECT_EQ(mem.ReadInteger("main", "maxgroupnomber", 0), 4);
+  EXPECT_EQ(mem.ReadInteger("main", "Missing", 7), 7);
+  mem.WriteInteger("Main", "MaxGroupNomber", 5);
+  mem.WriteString("group0", "Componentry_0_0", " Котельная\r\n№2 ");
+  mem.WriteBool("group0", "Auto", true);
+  EXPECT_EQ(disk.ReadInteger("main", "MaxGroupNomber", 0), 4);  // not yet on disk
+  ASSERT_TRUE(mem.UpdateFile());
+  EXPECT_EQ(disk.ReadInteger("main", "MaxGroupNomber", 0), 5);
+  EXPECT_EQ(disk.ReadString("group0", "Componentry_0_0", ""), "Котельная  №2");
+  EXPECT_TRUE(disk.ReadBool("group0", "Auto", false));
+  EXPECT_EQ(disk.ReadString("Stale", "Key", ""), "old");
+  EXPECT_EQ(disk.ReadSections(), (std::vector<std::string>{"main", "Stale", "group0"}));
 }

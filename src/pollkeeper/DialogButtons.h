@@ -1,0 +1,30 @@
+#pragma once
+// The bottom panel every scheduler dialog has: OK, which runs the dialog's
+// own handler (the handler closes the dialog when the values are taken), and
+// Cancel, which changes nothing.
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <functional>
+
+#include "platform/SafeCall.h"
+
+namespace pollkeeper {
+
+inline void AddOkCancel(QDialog* dialog, QVBoxLayout* layout, QPushButton** ok, QPushButton** cancel,
+                        std::function<void()> onOk) {
+  auto* row = new QHBoxLayout();
+  row->addStretch();
+  *ok = new QPushButton("OK", dialog);
+  *cancel = new QPushButton("Cancel", dialog);
+  (*ok)->setDefault(true);
+  row->addWidget(*ok);
+  row->addWidget(*cancel);
+  layout->addLayout(row);
+  QObject::connect(*ok, &QPushButton::clicked, dialog,
+                   [onOk = std::move(onOk)] { platform::SafeCall("OK", onOk); });
+  QObject::connect(*cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+}  // namespace pollkeeper

@@ -1,0 +1,34 @@
+#pragma once
+// The scheduler's texts. It speaks one language only.
+namespace pollkeeper::texts {
+
+inline constexpr const char kLogCreated[] = "Создание лога.";
+inline constexpr const char kLogNotOpened[] = "Лог не открыт.";
+inline constexpr const char kLogWriteFailed[] = "Запись в файл лога не удалась: ";
+inline constexpr const char kCaptionError[] = "Ошибка";
+
+inline constexpr const char kOpeningPort[] = "Открываем порт.";
+inline constexpr const char kPortWord[] = "Порт ";
+inline constexpr const char kPortOpened[] = " открыт.";
+inline constexpr const char kPortNotOpened[] = "Порт не открыт: ";
+inline constexpr const char kDialling[] = "Попытка установить соединение.";
+inline constexpr const char kConnected[] = "Связь модемов установлена.";
+inline constexpr const char kUpdating[] = "Обновление данных.";
+inline constexpr const char kReachTimeout[] = "Превышен интервал ожидания ответа от модема.";
+inline constexpr const char kClosingPort[] = "Закрываем порт.";
+inline constexpr const char kUpdateTimeout[] = "Превышен интервал ожидания обновления данных";
+inline constexpr const char kFreeingLibrary[] = "Освобождаем библитеку";
+inline constexpr const char kUpdated[] = "Данные успешно обновлены.";
+inline constexpr const char kUpdateFailed[] = "Ошибка обновления данных.";
+inline constexpr const char kHangingUp[] = "Отключение соединения.";
+inline constexpr const char kBreaking[] = "Попытка обрыва связи.";
+// The first letter is the Latin capital C, as the log has always had it.
+inline constexpr const char kDisconnected[] = "Cоединения отключено.";
+inline constexpr const char kStepFailed[] = "Ошибка шага обмена: ";
+inline constexpr const char kNotLib[] = "NotLIB";
+inline constexpr const char kNotFunction[] = "MesNotFunction";
+inline constexpr const char kBadDueTime[] = "Неверное время следующего считывания (час:минута): ";
+inline constexpr const char kBusyElement[] = "Элемент в обмене, удалить нельзя: ";
+inline constexpr const char kTreeNotSaved[] = "Файл конфигурации не сохранён: ";
+
+}  // namespace pollkeeper::texts

@@ -1,0 +1,132 @@
+#include "pollkeeper/ScheduleDialog.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <climits>
+
+#include "platform/Convert.h"
+#include "pollkeeper/DialogButtons.h"
+#include "pollkeeper/VQ_Componentry.h"
+
+namespace pollkeeper {
+
+namespace {
+constexpr const char* kReadItems[6] = {"Текущую информацию", "Часовой архив", "Суточный архив",
+                                        "Архив аварийных ситуаций", "Архив редакций", "Пользовательский архив"};
+
+QLineEdit* Labeled(QFormLayout* form, const char* label, QWidget* parent) {
+  auto* e = new QLineEdit(parent);
+  form->addRow(label, e);
+  return e;
+}
+}  // namespace
+
+std::array<int32_t, 6> ReadFlagsOf(const TVQ_Componentry& e) {
+  return {e.ReadInfo, e.ReadLogHoure, e.ReadLogDay, e.ReadLogError, e.ReadLogEdit, e.ReadLogUser};
+}
+
+void SetReadFlagsOf(TVQ_Componentry& e, const std::array<int32_t, 6>& f) {
+  e.ReadInfo = f[0];
+  e.ReadLogHoure = f[1];
+  e.ReadLogDay = f[2];
+  e.ReadLogError = f[3];
+  e.ReadLogEdit = f[4];
+  e.ReadLogUser = f[5];
+}
+
+TScheduleDialog::TScheduleDialog(QWidget* parent) : TDeskDialog(parent) {
+  auto* params = new QGroupBox("Параметры настройки", this);
+  auto* top = new QFormLayout();
+  ComboBox1 = new QComboBox(params);
+  ComboBox1->setEditable(true);
+  for (int i = 1; i <= 16; ++i) ComboBox1->addItem(QString("COM%1").arg(i));
+  ComboBox1->addItem("");
+  ComboBox1->setEditText("COM1");
+  top->addRow("Имя порта", ComboBox1);
+  LabeledEdit1 = Labeled(top, "Номер телефона", params);
+  LabeledEdit2 = Labeled(top, "Сетевой адрес", params);
+  CheckListReadLog = new QListWidget(params);
+  for (const char* name : kReadItems) {
+    auto* item = new QListWidgetItem(QString("Читать \"%1\"").arg(QString::fromUtf8(name)), CheckListReadLog);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+  }
+  CheckBox1 = new QCheckBox("Автоматическое обнавление", params);
+  GroupBox2 = new QGroupBox("Следующее считывание и интервал между опросами", params);
+  DateTimePicker1 = new QDateEdit(QDate(2009, 11, 30), GroupBox2);
+  DateTimePicker1->setCalendarPopup(true);
+  CSpinEdit1 = new QSpinBox(GroupBox2);
+  CSpinEdit1->setRange(0, 23);
+  CSpinEdit2 = new QSpinBox(GroupBox2);
+  CSpinEdit2->setRange(0, 59);
+  RadioButton1 = new QRadioButton("Нет интервала", GroupBox2);
+  RadioButton2 = new QRadioButton("Один раз в сутки", GroupBox2);
+  RadioButton1->setChecked(true);
+  auto* schedule = new QFormLayout(GroupBox2);
+  schedule->addRow(DateTimePicker1);
+  schedule->addRow("Час следующего считывания", CSpinEdit1);
+  schedule->addRow("Минута следующего считывания", CSpinEdit2);
+  schedule->addRow(RadioButton1);
+  schedule->addRow(RadioButton2);
+  GroupBox3 = new QGroupBox("Времена", params);
+  auto* times = new QFormLayout(GroupBox3);
+  LabeledEdit3 = Labeled(times, "Время ожидания ответа от модема (сек.)", GroupBox3);
+  LabeledEdit4 = Labeled(times, "Количество попыток", GroupBox3);
+  LabeledEdit5 = Labeled(times, "Время ожидания обновления данных (сек.)", GroupBox3);
+  auto* inner = new QVBoxLayout(params);
+  inner->addLayout(top);
+  inner->addWidget(CheckListReadLog);
+  inner->addWidget(CheckBox1);
+  inner->addWidget(GroupBox2);
+  inner->addWidget(GroupBox3);
+  LError = new QLabel(this);
+  LError->setStyleSheet("color: #b00000");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(params);
+  layout->addWidget(LError);
+  AddOkCancel(this, layout, &BitBtn1, &BitBtn2, [this] { BitBtn1Click(); });
+}
+
+std::array<int32_t, 6> TScheduleDialog::ReadFlags() const {
+  std::array<int32_t, 6> f{};
+  for (int i = 0; i < 6; ++i) f[i] = CheckListReadLog->item(i)->checkState() == Qt::Checked ? 1 : 0;
+  return f;
+}
+
+void TScheduleDialog::SetReadFlags(const std::array<int32_t, 6>& f) {
+  for (int i = 0; i < 6; ++i) CheckListReadLog->item(i)->setCheckState(f[i] ? Qt::Checked : Qt::Unchecked);
+}
+
+void TScheduleDialog::ApplySchedule(TVQ_Componentry& e) const {
+  if (!CheckBox1->isChecked()) {
+    e.Auto = false;  // the schedule stays as it was
+    return;
+  }
+  e.Auto = true;
+  e.NextUpDate = QDateTime(DateTimePicker1->date(), QTime(0, 0));
+  e.NextUpHour = CSpinEdit1->value();
+  e.NextUpMinute = CSpinEdit2->value();
+  e.Interval = RadioButton2->isChecked();
+}
+
+bool TScheduleDialog::Field(QLineEdit* edit, const char* label, bool seconds, int32_t* out) {
+  try {
+    const int v = platform::StrToInt(edit->text().toStdString());
+    if (seconds && (v > INT_MAX / 1000 || v < INT_MIN / 1000)) throw platform::EConvertError("");
+    *out = v;
+    return true;
+  } catch (const platform::EConvertError&) {
+    LError->setText(QString("\"%1\": не целое число: \"%2\"").arg(QString::fromUtf8(label), edit->text()));
+    edit->setFocus();
+    return false;
+  }
+}
+
+void TScheduleDialog::DisableElementFields() {
+  for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, LabeledEdit1, LabeledEdit2, LabeledEdit3,
+                                                    LabeledEdit4, LabeledEdit5})
+    w->setEnabled(false);
+}
+
+}  // namespace pollkeeper

@@ -1,0 +1,51 @@
+#include "pollkeeper/TF_NE.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "platform/MessageService.h"
+#include "pollkeeper/DialogButtons.h"
+
+namespace pollkeeper {
+
+TF_NE::TF_NE(QWidget* parent) : TDeskDialog(parent) {
+  setWindowTitle("Новый элемент");
+  auto* nameBox = new QGroupBox("Наименование элемента", this);
+  Edit1 = new QLineEdit(nameBox);
+  (new QVBoxLayout(nameBox))->addWidget(Edit1);
+  auto* fileBox = new QGroupBox("Файл конфигурации", this);
+  Edit2 = new QLineEdit(fileBox);
+  Edit2->setReadOnly(true);
+  SpeedButton1 = new QToolButton(fileBox);
+  SpeedButton1->setText("...");
+  auto* row = new QHBoxLayout(fileBox);
+  row->addWidget(Edit2);
+  row->addWidget(SpeedButton1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(nameBox);
+  layout->addWidget(fileBox);
+  AddOkCancel(this, layout, &BitBtn1, &BitBtn2, [this] { BitBtn1Click(); });
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { platform::SafeCall("open", [this] { SpeedButton1Click(); }); });
+  connect(Edit2, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
+  UpdateOk();
+}
+
+void TF_NE::FormShow() { UpdateOk(); }
+
+void TF_NE::UpdateOk() { BitBtn1->setEnabled(!Edit2->text().isEmpty()); }
+
+void TF_NE::SpeedButton1Click() {
+  const std::string file =
+      platform::OpenFileName("Файл конфигурации", StartFolder, "DeviceReestr.ini (DeviceReestr.ini)");
+  if (!file.empty()) Edit2->setText(QString::fromStdString(file));
+}
+
+void TF_NE::BitBtn1Click() {
+  if (Edit2->text().isEmpty()) return;
+  ConfigFile = Edit2->text().toStdString();
+  ElementName = Edit1->text().toStdString();
+  accept();
+}
+
+}  // namespace pollkeeper

@@ -1,0 +1,34 @@
+#pragma once
+// "Новый элемент": the name of a new element and the device's
+// DeviceReestr.ini it is made from. OK stays off until a file is chosen: an
+// element made from no file would have no section, port or time-outs.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <string>
+
+#include "netdesk/TDeskDialog.h"
+
+namespace pollkeeper {
+
+class TF_NE : public netdesk::TDeskDialog {
+ public:
+  explicit TF_NE(QWidget* parent = nullptr);
+  void FormShow() override;
+  void SpeedButton1Click();
+  void BitBtn1Click();
+
+  QLineEdit* Edit1;
+  QLineEdit* Edit2;  // read-only: the chosen file
+  QToolButton* SpeedButton1;
+  QPushButton* BitBtn1;
+  QPushButton* BitBtn2;
+  std::string StartFolder;  // where the file dialog opens (the database folder)
+  std::string ConfigFile;   // set by OK
+  std::string ElementName;  // set by OK
+
+ private:
+  void UpdateOk();
+};
+
+}  // namespace pollkeeper

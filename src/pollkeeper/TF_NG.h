@@ -1,0 +1,22 @@
+#pragma once
+// "Новая группа": the name of a new group.
+#include <QLineEdit>
+#include <QPushButton>
+#include <string>
+
+#include "netdesk/TDeskDialog.h"
+
+namespace pollkeeper {
+
+class TF_NG : public netdesk::TDeskDialog {
+ public:
+  explicit TF_NG(QWidget* parent = nullptr);
+  void BitBtn1Click();
+
+  QLineEdit* Edit1;
+  QPushButton* BitBtn1;
+  QPushButton* BitBtn2;
+  std::string GroupName;  // set by OK; Edit1 keeps its text for the next use
+};
+
+}  // namespace pollkeeper

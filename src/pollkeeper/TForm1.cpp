@@ -1,0 +1,323 @@
+#include "pollkeeper/TForm1.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "link/serial/VQRS232_Modem.h"
+#include "netdesk/NetDeskSettings.h"
+#include "platform/FormatSettings.h"
+#include "platform/IniFile.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+#include "platform/SafeCall.h"
+#include "platform/WallClock.h"
+#include "pollkeeper/PollTexts.h"
+#include "pollkeeper/TF_ES.h"
+#include "pollkeeper/TF_GS.h"
+#include "pollkeeper/TF_NE.h"
+#include "pollkeeper/TF_NG.h"
+#include "pollkeeper/TreeDates.h"
+#include "pollkeeper/VQ_Log.h"
+#include "pollkeeper/VQ_Modem_Task.h"
+#include "pollkeeper/VQ_Tree.h"
+
+namespace pollkeeper {
+
+namespace {
+constexpr const char kLogFile[] = "VQLogK47.vq_log";
+constexpr const char kTreeFile[] = "ConfTreeDefault.vqtree";
+
+template <class F>
+void Wire(QPushButton* b, QObject* ctx, F f) {
+  QObject::connect(b, &QPushButton::clicked, ctx, [f] { platform::SafeCall("button", f); });
+}
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+  setWindowTitle("Автоматическое обновление архивов");
+  resize(582, 545);
+  TreeView1 = new QTreeWidget(this);
+  TreeView1->setHeaderHidden(true);
+  TreeView1->setIndentation(19);
+  TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+  SBStartStop = new QPushButton("Старт", this);
+  SBStartStop->setCheckable(true);
+  SBAbort = new QPushButton("Обрыв связи", this);
+  Button2 = new QPushButton("Добавить группу", this);
+  Button5 = new QPushButton("Добавить элемент", this);
+  Button1 = new QPushButton("Настройка", this);
+  auto* buttons = new QVBoxLayout();
+  for (QPushButton* b : {SBStartStop, SBAbort, Button2, Button5, Button1}) buttons->addWidget(b);
+  buttons->addStretch();
+  auto* upper = new QHBoxLayout();
+  upper->addWidget(TreeView1, 1);
+  upper->addLayout(buttons);
+  Panel2 = new QWidget(this);
+  LStatus = new QLabel("OK", Panel2);
+  (new QHBoxLayout(Panel2))->addWidget(LStatus);
+  Panel3 = new QWidget(this);
+  Panel4 = new QPushButton("Скрыть", Panel3);
+  Panel4->setFlat(true);
+  Memo1 = new QPlainTextEdit(Panel3);
+  Memo1->setReadOnly(true);
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  auto* bottom = new QVBoxLayout(Panel3);
+  bottom->setContentsMargins(0, 0, 0, 0);
+  bottom->addWidget(Panel4);
+  bottom->addWidget(Memo1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(upper, 1);
+  layout->addWidget(Panel2);
+  layout->addWidget(Panel3, 1);
+
+  PopupMenu1 = new QMenu(this);
+  N1 = PopupMenu1->addAction("Настройка");
+  N2 = PopupMenu1->addAction("Удалить");
+  N3 = PopupMenu1->addAction("Сохранить файл конфигурации");
+  connect(N1, &QAction::triggered, this, [this] { platform::SafeCall("N1", [this] { N1Click(); }); });
+  connect(N2, &QAction::triggered, this, [this] { platform::SafeCall("N2", [this] { N2Click(); }); });
+  connect(N3, &QAction::triggered, this, [this] { platform::SafeCall("N3", [this] { N3Click(); }); });
+  connect(TreeView1, &QTreeWidget::customContextMenuRequested, this,
+          [this](const QPoint& p) { PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(p)); });
+  connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { platform::SafeCall("tree", [this] { TreeView1Click(); }); });
+  Wire(SBStartStop, this, [this] { SBStartStopClick(); });
+  Wire(SBAbort, this, [this] { SBAbortClick(); });
+  Wire(Button2, this, [this] { Button2Click(); });
+  Wire(Button5, this, [this] { Button5Click(); });
+  Wire(Button1, this, [this] { Button1Click(); });
+  Wire(Panel4, this, [this] { Panel4Click(); });
+  Timer1.OnTimer = [this] { platform::SafeCall("Timer1", [this] { Timer1Timer(); }); };
+
+  F_NG = std::make_unique<TF_NG>(this);
+  F_NE = std::make_unique<TF_NE>(this);
+  F_ES = std::make_unique<TF_ES>(this);
+  F_GS = std::make_unique<TF_GS>(this);
+  for (QDialog* d : std::initializer_list<QDialog*>{F_NG.get(), F_NE.get(), F_ES.get(), F_GS.get()})
+    d->setWindowFlag(Qt::Window);
+}
+
+TForm1::~TForm1() {
+  Timer1.OnTimer = nullptr;
+  Timer1.SetEnabled(false);
+  platform::InstallUnattendedSink(nullptr, nullptr);
+  ModemTask.reset();
+  // The dialogs are children of the window: Qt frees them with it.
+  (void)F_NG.release();
+  (void)F_NE.release();
+  (void)F_ES.release();
+  (void)F_GS.release();
+}
+
+std::string TForm1::LogPath() const { return platform::JoinPath(platform::ProgramFolder(), kLogFile); }
+std::string TForm1::TreePath() const { return platform::JoinPath(platform::ProgramFolder(), kTreeFile); }
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  platform::SafeCall("FormShow", [this] { FormShow(); });
+}
+
+void TForm1::LogUnattended(void* self, const char* caption, const char* text) {
+  auto* form = static_cast<TForm1*>(self);
+  if (form->Log) form->Log->AddLine(std::string(caption) + ": " + text);
+}
+
+void TForm1::FormShow() {
+  // 1. The log.
+  Log = std::make_unique<TVQ_Log>();
+  Log->Memo = Memo1;
+  Log->AddInMemo = true;
+  platform::InstallUnattendedSink(&LogUnattended, this);
+  const std::string logPath = LogPath();
+  if (platform::FileExists(logPath)) {
+    if (!Log->OpenLog(logPath)) Log->AddLine(std::string(texts::kLogNotOpened) + " " + logPath);
+  } else if (Log->NewLog(logPath)) {
+    Log->AddLine(texts::kLogCreated);
+  } else {
+    Log->AddLine(std::string(texts::kLogNotOpened) + " " + logPath);
+  }
+  // 2. The folders, as the desk reads them; the file is never written here.
+  Settings = std::make_unique<platform::TIniFile>(netdesk::SettingsFilePath());
+  const netdesk::TNetDeskSettings s = netdesk::LoadSettings(*Settings, platform::ProgramFolder());
+  PathLib = s.PathLib;
+  PathBazaNet = s.PathBazaNet;
+  // 3-5. The tree.
+  Tree = std::make_unique<TVQ_Tree>();
+  Tree->PathBazaNet = PathBazaNet;
+  Tree->PathLib = PathLib;
+  Tree->View = TreeView1;
+  const std::string treePath = TreePath();
+  if (!platform::FileExists(treePath)) {
+    platform::TIniFile file(treePath);
+    file.WriteString("main", "Дата создания", TreeDateTimeText(platform::Now()));
+    file.WriteInteger("main", "MaxGroupNomber", 0);
+  }
+  Tree->LoadFromFile(treePath);
+  Tree->RefreshView();
+  // 6. The modem task.
+  ModemTask = std::make_unique<TVQ_Modem_Task>();
+  ModemTask->SetLog(Log.get());
+  F_NE->StartFolder = PathBazaNet;
+}
+
+bool TForm1::SaveTree() {
+  if (!Tree) return false;
+  if (Tree->SaveToFile(TreePath())) return true;
+  if (Log) Log->AddLine(texts::kTreeNotSaved + TreePath());
+  return false;
+}
+
+void TForm1::FormClose(QCloseEvent* event) {
+  if (ModemTask && ModemTask->Busy()) {
+    // Hang up first; the window closes once the exchange has ended.
+    event->ignore();
+    if (closing_) return;
+    closing_ = true;
+    Timer1.SetEnabled(false);
+    ModemTask->BreakConnect();
+    auto* wait = new QTimer(this);
+    connect(wait, &QTimer::timeout, this, [this, wait] {
+      if (ModemTask && ModemTask->Busy()) return;
+      wait->stop();
+      close();
+    });
+    wait->start(50);
+    return;
+  }
+  SaveTree();
+  Timer1.SetEnabled(false);
+  if (ModemTask) ModemTask->Abort();
+  event->accept();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  platform::SafeCall("FormClose", [&] { FormClose(event); });
+}
+
+void TForm1::RestartSearchTimer() {
+  Timer1.SetEnabled(false);
+  const bool exchanging = ModemTask && ModemTask->Busy() && CurrentElement && CurrentElement->InExchange;
+  if (SBStartStop->isChecked() && !exchanging && !closing_) Timer1.SetEnabled(true);
+}
+
+void TForm1::SBStartStopClick() {
+  if (SBStartStop->isChecked()) {
+    SBStartStop->setText("Стоп");
+    Timer1Timer();
+  } else {
+    SBStartStop->setText("Старт");
+    Timer1.SetEnabled(false);  // a running exchange goes on to its end
+  }
+}
+
+void TForm1::SBAbortClick() {
+  if (ModemTask) ModemTask->BreakConnect();
+}
+
+void TForm1::Timer1Timer() {
+  Timer1.SetEnabled(false);
+  if (!Tree || !ModemTask || !SBStartStop->isChecked() || closing_) return;
+  if (ModemTask->Busy()) return;  // the running exchange's result restarts the search
+  CurrentElement = Tree->FindDue(platform::Now(), [this](TVQ_Componentry& e) {
+    Log->AddLine(texts::kBadDueTime + e.Name + " " + std::to_string(e.NextUpHour) + ":" +
+                 std::to_string(e.NextUpMinute));
+    e.SetAttempts(e.Attempts() + 1);
+  });
+  if (!CurrentElement) {
+    Timer1.SetEnabled(true);
+    return;
+  }
+  ModemTask->ASPathBazaNet = PathBazaNet;
+  ModemTask->ASPathLib = PathLib;
+  ModemTask->LStatus = LStatus;
+  ModemTask->OnGoodResult = [this](std::uint8_t code) { TaskGoodResult(code); };
+  ModemTask->OnBadResult = [this](std::uint8_t code) { TaskBadResult(code); };
+  CurrentElement->InExchange = true;
+  ModemTask->UpdataDev(CurrentElement);
+}
+
+void TForm1::TaskGoodResult(std::uint8_t) {
+  if (TVQ_Componentry* e = CurrentElement) {
+    e->InExchange = false;
+    e->SetAttempts(0);
+    if (e->Interval) e->NextUpDate = e->NextUpDate.addDays(1);
+    else e->Auto = false;
+  }
+  RestartSearchTimer();
+}
+
+void TForm1::TaskBadResult(std::uint8_t code) {
+  Log->AddLine(texts::kUpdateFailed + platform::Hex2(code));
+  if (TVQ_Componentry* e = CurrentElement) {
+    e->InExchange = false;
+    e->SetAttempts(e->Attempts() + 1);
+  }
+  RestartSearchTimer();
+}
+
+void TForm1::Button2Click() {
+  if (F_NG->ShowModal() == QDialog::Accepted) Tree->AddGroup(F_NG->GroupName, kNewGroupNumber);
+  Tree->RefreshView();
+}
+
+void TForm1::Button5Click() {
+  QTreeWidgetItem* node = TreeView1->currentItem();
+  if (!Tree->GroupOf(node)) return;
+  F_NE->Edit2->clear();
+  if (F_NE->ShowModal() == QDialog::Accepted) Tree->AddElement(node, F_NE->ElementName, F_NE->ConfigFile);
+  Tree->RefreshView();
+}
+
+void TForm1::Button1Click() { N1Click(); }
+
+void TForm1::N1Click() {
+  SelectedNode = TreeView1->currentItem();
+  if (TVQ_Group* g = Tree->GroupOf(SelectedNode)) {
+    F_GS->Group = g;
+    F_GS->ShowModal();
+  } else if (TVQ_Componentry* e = Tree->ElementOf(SelectedNode)) {
+    F_ES->Element = e;
+    F_ES->ShowModal();
+  }
+}
+
+void TForm1::N2Click() {
+  SelectedNode = TreeView1->currentItem();
+  if (TVQ_Group* g = Tree->GroupOf(SelectedNode)) {
+    Tree->DeleteGroup(g);
+  } else if (TVQ_Componentry* e = Tree->ElementOf(SelectedNode)) {
+    if (e->InExchange) {
+      Log->AddLine(texts::kBusyElement + e->Name);
+      return;
+    }
+    if (CurrentElement == e) CurrentElement = nullptr;
+    Tree->DeleteElement(e);
+  }
+  SelectedNode = nullptr;
+}
+
+void TForm1::N3Click() { SaveTree(); }
+
+void TForm1::TreeView1Click() {
+  SelectedNode = TreeView1->currentItem();
+  if (Tree->GroupOf(SelectedNode)) Button5->setEnabled(true);
+  else if (Tree->ElementOf(SelectedNode)) Button5->setEnabled(false);
+}
+
+void TForm1::Panel4Click() {
+  if (Memo1->isVisible()) {
+    Memo1->hide();
+    Panel3->setFixedHeight(Panel4->sizeHint().height());
+    Panel4->setText("Показать");
+  } else {
+    Memo1->show();
+    Panel3->setMinimumHeight(0);
+    Panel3->setMaximumHeight(QWIDGETSIZE_MAX);
+    Panel4->setText("Скрыть");
+  }
+}
+
+}  // namespace pollkeeper

@@ -1,0 +1,109 @@
+#pragma once
+// The scheduler's main window: the task tree, the exchange log and a status
+// line. While Start is down it looks for the first due element at once and
+// then every 60 seconds and hands it to the modem task; the result handlers
+// count attempts, reschedule the element and start the search again.
+//
+// The search timer runs only while Start is down and no exchange runs: the
+// tree commands never touch it, and a result that comes after Stop leaves
+// it off. Nothing here waits for an operator: the program's own errors and
+// the libraries' boxes (through the unattended mark) go to the log and the
+// memo.
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "platform/Timer.h"
+
+namespace platform { class TIniFile; }
+
+namespace pollkeeper {
+
+class TF_ES;
+class TF_GS;
+class TF_NE;
+class TF_NG;
+class TVQ_Componentry;
+class TVQ_Log;
+class TVQ_Modem_Task;
+class TVQ_Tree;
+
+class TForm1 : public QWidget {
+ public:
+  explicit TForm1(QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  void FormShow();
+  // Saves the tree; an exchange that runs is broken off and hung up first
+  // (the window closes when it has ended).
+  void FormClose(QCloseEvent* event);
+  void SBStartStopClick();
+  void SBAbortClick();
+  void Timer1Timer();
+  void Button2Click();
+  void Button5Click();
+  void Button1Click();
+  void N1Click();
+  void N2Click();
+  void N3Click();
+  void TreeView1Click();
+  void Panel4Click();
+  void TaskGoodResult(std::uint8_t code);
+  void TaskBadResult(std::uint8_t code);
+
+  // Where the log and the tree file are (the program folder).
+  std::string LogPath() const;
+  std::string TreePath() const;
+
+  std::unique_ptr<TVQ_Modem_Task> ModemTask;
+  std::unique_ptr<TVQ_Log> Log;
+  std::unique_ptr<TVQ_Tree> Tree;
+  QTreeWidgetItem* SelectedNode = nullptr;
+  std::unique_ptr<platform::TIniFile> Settings;
+  std::string PathBazaNet;
+  std::string PathLib;
+  TVQ_Componentry* CurrentElement = nullptr;
+
+  QTreeWidget* TreeView1;
+  QPushButton* SBStartStop;
+  QPushButton* SBAbort;
+  QPushButton* Button2;
+  QPushButton* Button5;
+  QPushButton* Button1;
+  QWidget* Panel2;
+  QLabel* LStatus;
+  QWidget* Panel3;
+  QPushButton* Panel4;
+  QPlainTextEdit* Memo1;
+  platform::TTimer Timer1{60000, false};
+  QMenu* PopupMenu1;
+  QAction* N1;
+  QAction* N2;
+  QAction* N3;
+
+  std::unique_ptr<TF_NG> F_NG;
+  std::unique_ptr<TF_NE> F_NE;
+  std::unique_ptr<TF_ES> F_ES;
+  std::unique_ptr<TF_GS> F_GS;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // On while Start is down and no exchange runs; restarted so the next
+  // search is a whole interval away.
+  void RestartSearchTimer();
+  bool SaveTree();
+  static void LogUnattended(void* self, const char* caption, const char* text);
+
+  bool shown_ = false;
+  bool closing_ = false;
+};
+
+}  // namespace pollkeeper

@@ -1,0 +1,78 @@
+#pragma once
+// One element of the task tree: a device folder of the network database with
+// its connection data, the archive kinds to read, its schedule, its retry
+// count and the two time-outs of its exchange.
+#include <QDateTime>
+#include <cstdint>
+#include <string>
+
+class QTreeWidgetItem;
+namespace platform { class TMemIniFile; }
+
+namespace pollkeeper {
+
+class TVQ_Componentry {
+ public:
+  // Fills a new element from a device's DeviceReestr.ini; does nothing when
+  // path is the file it was filled from already (an empty path included).
+  void LoadFromDevice(const std::string& path);
+  // The element's keys in its section, in the file's order.
+  void SaveToTree(platform::TMemIniFile& file) const;
+  void LoadFromTree(const platform::TMemIniFile& file);
+
+  // Ignored while the element's exchange runs.
+  void SetQuantityAttempt(int32_t value);
+  int32_t QuantityAttempt() const { return quantityAttempt_; }
+  // Ignored while the exchange runs or when unchanged; reaching
+  // QuantityAttempt (above zero) marks the element failed.
+  void SetAttempts(int32_t value);
+  int32_t Attempts() const { return attempts_; }
+  void SetGroupNumber(int32_t value) { GroupNumber = value; }
+
+  // The moment the element falls due: NextUpDate plus NextUpHour:NextUpMinute.
+  // False when the hour or minute is no time of day.
+  bool DueMoment(QDateTime* due) const;
+
+  std::string Name;
+  QTreeWidgetItem* Node = nullptr;
+  std::string Section;
+  std::string ConfigFile;
+  std::string TelephonNumber;
+  std::string PathBaza;
+  std::string PathLib;
+  int32_t AllModulesCounter = 0;
+  bool InExchange = false;
+  bool Failed = false;
+  int32_t GroupNumber = 0;
+  int32_t GroupIndex = 0;
+  int32_t ElementIndex = 0;
+  std::string PortName;
+  int32_t ReadInfo = 0;
+  int32_t ReadLogHoure = 0;
+  int32_t ReadLogDay = 0;
+  int32_t ReadLogError = 0;
+  int32_t ReadLogEdit = 0;
+  int32_t ReadLogUser = 0;
+  QDateTime NextUpDate;
+  int32_t NetAddress = 0;
+  int32_t NextUpHour = 0;
+  int32_t NextUpMinute = 0;
+  bool Auto = false;
+  bool Interval = false;
+  int32_t TimeReachError = 0;   // ms
+  int32_t TimeUpDateError = 0;  // ms
+  std::string PathDeviceBaza;   // ends in a separator
+
+ private:
+  int32_t quantityAttempt_ = 0;
+  int32_t attempts_ = 0;
+};
+
+// Defaults of a key that is missing.
+inline constexpr int32_t kDefaultNetAddress = 7;
+inline constexpr int32_t kDefaultNextUpHour = 12;
+inline constexpr int32_t kDefaultTimeReachError = 60000;
+inline constexpr int32_t kDefaultTimeUpDateError = 3600000;
+inline constexpr int32_t kDefaultQuantityAttempt = 3;
+
+}  // namespace pollkeeper

@@ -1,0 +1,79 @@
+#include "pollkeeper/VQ_Log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QPlainTextEdit>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/Cp1251.h"
+#include "platform/FileLock.h"
+#include "platform/FormatSettings.h"
+#include "platform/WallClock.h"
+#include "pollkeeper/PollTexts.h"
+
+namespace pollkeeper {
+
+TVQ_Log::TVQ_Log() = default;
+TVQ_Log::~TVQ_Log() { Close(); }
+
+void TVQ_Log::Close() {
+  if (fd_ < 0) return;
+  platform::UnlockFile(fd_);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+bool TVQ_Log::Open(const std::string& path, int flags) {
+  Close();
+  const int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  // Held without sharing: a second scheduler cannot write into the same log.
+  if (!platform::TryLockFile(fd, platform::TLockKind::Exclusive)) {
+    ::close(fd);
+    return false;
+  }
+  if (flags & O_TRUNC) {
+    if (::ftruncate(fd, 0) != 0) {
+      platform::UnlockFile(fd);
+      ::close(fd);
+      return false;
+    }
+  }
+  fd_ = fd;
+  faultShown_ = false;
+  return true;
+}
+
+// Truncation waits for the lock: a file held by another program is not emptied.
+bool TVQ_Log::NewLog(const std::string& path) { return Open(path, O_WRONLY | O_CREAT | O_APPEND | O_TRUNC); }
+
+bool TVQ_Log::OpenLog(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return Open(path, O_RDWR | O_APPEND);
+}
+
+void TVQ_Log::ToMemo(const std::string& line) {
+  if (AddInMemo && Memo) Memo->appendPlainText(QString::fromStdString(line));
+}
+
+void TVQ_Log::AddLine(const std::string& text) {
+  const std::string line =
+      "#" + platform::DateTimeToStr(platform::Now()) + "# " + Prefix + "  " + text;
+  if (fd_ >= 0) {
+    const std::string bytes = platform::ToCp1251(line) + "\r";
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n != static_cast<ssize_t>(bytes.size()) && !faultShown_) {
+      faultShown_ = true;
+      ToMemo(line);
+      ToMemo(std::string(texts::kLogWriteFailed) + (n < 0 ? std::strerror(errno) : "short write"));
+      return;
+    }
+  }
+  ToMemo(line);
+}
+
+}  // namespace pollkeeper

@@ -1,0 +1,255 @@
+#include "pollkeeper/VQ_Modem_Task.h"
+
+#include <exception>
+
+#include "link/serial/VQRS232_Modem.h"
+#include "platform/SafeCall.h"
+#include "platform/Timer.h"
+#include "pollkeeper/PollTexts.h"
+#include "pollkeeper/VQ_Componentry.h"
+#include "pollkeeper/VQ_Log.h"
+#include "pollkeeper/VQ_Net_Task.h"
+
+namespace pollkeeper {
+
+namespace {
+std::unique_ptr<platform::TTimer> MakeTimer(int interval, std::function<void()> handler) {
+  auto t = std::make_unique<platform::TTimer>(interval, false);
+  t->SetSingleShot(true);
+  t->OnTimer = [h = std::move(handler)] { platform::SafeCall("modem task", h); };
+  return t;
+}
+}  // namespace
+
+TVQ_Modem_Task::TVQ_Modem_Task(std::unique_ptr<TVQRS232_Modem> port)
+    : FXModem(port ? std::move(port) : std::make_unique<TVQRS232_Modem>()),
+      FNetTask(std::make_unique<TVQ_Net_Task>()) {
+  FTimerReachError = MakeTimer(kDefaultTimeReachError, [this] { FTimerReachErrorTimer(); });
+  FTimerUpDate = MakeTimer(1, [this] { FTimerUpDateTimer(); });
+  FTimerUpDateError = MakeTimer(kDefaultTimeUpDateError, [this] { FTimerUpDateErrorTimer(); });
+  FTimerBreakConnect = MakeTimer(1, [this] { FTimerBreakConnectTimer(); });
+  FTimerEscape = MakeTimer(EscapeGuardMs, [this] { FTimerEscapeTimer(); });
+  FTimerFailed = MakeTimer(1, [this] {
+    FTimerFailed->SetEnabled(false);
+    Report(false, kResultNoConnection);
+  });
+  FXModem->OnConnect = [this](TVQCustomComm* s) { FXModemConnect(s); };
+  FXModem->OnDisconnect = [this](TVQCustomComm* s) { FXModemDisconnect(s); };
+  FNetTask->FXModem = FXModem.get();
+  FNetTask->OnFault = [this](const std::string& text) { Log(text); };
+}
+
+TVQ_Modem_Task::~TVQ_Modem_Task() {
+  StopTimers();
+  FXModem->OnConnect = nullptr;
+  FXModem->OnDisconnect = nullptr;
+  FNetTask.reset();  // detaches its links from the port first
+  try {
+    if (FXModem->GetOpened()) FXModem->CloseDevice();
+  } catch (...) {
+  }
+}
+
+void TVQ_Modem_Task::Log(const std::string& text) {
+  if (FLog) FLog->AddLine(text);
+}
+
+void TVQ_Modem_Task::StopTimers() {
+  for (auto* t : {FTimerReachError.get(), FTimerUpDate.get(), FTimerUpDateError.get(), FTimerBreakConnect.get(),
+                  FTimerEscape.get(), FTimerFailed.get()})
+    t->SetEnabled(false);
+}
+
+bool TVQ_Modem_Task::PortStep(const char* what, const std::function<void()>& op) {
+  try {
+    op();
+    return true;
+  } catch (const std::exception& e) {
+    Log(std::string(texts::kStepFailed) + what + ": " + e.what());
+  } catch (...) {
+    Log(std::string(texts::kStepFailed) + what);
+  }
+  return false;
+}
+
+void TVQ_Modem_Task::LinesOffAndClose() {
+  if (!FXModem->GetOpened()) return;
+  PortStep("DTR", [this] { FXModem->ToggleDTR(brClear); });
+  PortStep("RTS", [this] { FXModem->ToggleRTS(brClear); });
+  PortStep("close", [this] { FXModem->CloseDevice(); });
+}
+
+void TVQ_Modem_Task::Report(bool good, std::uint8_t code) {
+  if (reported_) return;
+  reported_ = true;
+  const auto handler = good ? OnGoodResult : OnBadResult;
+  if (handler) handler(code);
+}
+
+void TVQ_Modem_Task::UpdataDev(TVQ_Componentry* element) {
+  if (!element) return;
+  if (state_ == State::kHangingUp) FTimerBreakConnectTimer();  // finish the last hang-up first
+  if (Busy()) return;  // one exchange at a time
+  StopTimers();
+  reported_ = false;
+  breakResult_ = false;
+  FComponentry = element;
+  if (FLog) FLog->Prefix.clear();
+  Log(texts::kOpeningPort);
+  FXModem->SetDeviceName(element->PortName);
+  FXModem->OnConnect = [this](TVQCustomComm* s) { FXModemConnect(s); };
+  FXModem->OnDisconnect = [this](TVQCustomComm* s) { FXModemDisconnect(s); };
+  FUpdating = false;
+  bool opened = false;
+  try {
+    opened = FXModem->OpenDevice();
+  } catch (const std::exception& e) {
+    Log(std::string(texts::kPortNotOpened) + element->PortName + ": " + e.what());
+  }
+  if (!opened || !FXModem->GetOpened()) {
+    Fail("open");
+    return;
+  }
+  Log(std::string(texts::kPortWord) + element->PortName + texts::kPortOpened);
+  if (!PortStep("DTR", [this] { FXModem->ToggleDTR(brSet); }) ||
+      !PortStep("RTS", [this] { FXModem->ToggleRTS(brSet); })) {
+    Fail("lines");
+    return;
+  }
+  ConnectOtherModem(element);
+  FUpdating = false;
+}
+
+// A step that cannot go on: the port is closed and the exchange fails with
+// 128, after the caller's step has returned, so the search that started it
+// has finished before its result runs.
+void TVQ_Modem_Task::Fail(const std::string&) {
+  StopTimers();
+  LinesOffAndClose();
+  state_ = State::kIdle;
+  FTimerFailed->SetEnabled(true);
+}
+
+void TVQ_Modem_Task::ConnectOtherModem(TVQ_Componentry* element) {
+  FComponentry = element;
+  if (FLog) FLog->Prefix = element->Name;
+  state_ = State::kDialling;
+  if (!PortStep("ATD", [&] { FXModem->SendString("ATD" + element->TelephonNumber + "\r"); })) {
+    Fail("dial");
+    return;
+  }
+  Log(texts::kDialling + element->TelephonNumber);
+  FTimerUpDateError->SetInterval(element->TimeUpDateError);
+  FTimerReachError->SetInterval(element->TimeReachError);
+  FTimerReachError->SetEnabled(true);
+}
+
+void TVQ_Modem_Task::FXModemConnect(TVQCustomComm*) {
+  if (state_ != State::kDialling) return;
+  FTimerReachError->SetEnabled(false);
+  Log(texts::kConnected);
+  state_ = State::kConnected;
+  FTimerUpDate->SetEnabled(true);
+}
+
+void TVQ_Modem_Task::FTimerUpDateTimer() {
+  FTimerUpDate->SetEnabled(false);
+  if (state_ != State::kConnected) return;
+  Log(texts::kUpdating);
+  TVQ_Net_Task& net = *FNetTask;
+  net.FPathLib = ASPathLib;
+  net.FPathBazaNet = ASPathBazaNet;
+  net.FStatus = LStatus;
+  net.SetOnBadResult([this](std::uint8_t code) { BadResult(code); });
+  net.SetOnGoodResult([this](std::uint8_t code) { GoodResult(code); });
+  FUpdating = true;
+  state_ = State::kUpdating;
+  FTimerUpDateError->SetEnabled(true);
+  bool started = false;
+  try {
+    started = net.UpDateBaza(*FComponentry);
+  } catch (const std::exception& e) {
+    Log(std::string(texts::kStepFailed) + e.what());
+  }
+  // Nothing runs that could report: the update fails at once.
+  if (!started && state_ == State::kUpdating) LibraryResult(false, kResultError);
+}
+
+void TVQ_Modem_Task::FTimerReachErrorTimer() {
+  FTimerReachError->SetEnabled(false);
+  if (state_ != State::kDialling) return;
+  Log(texts::kReachTimeout);
+  Log(texts::kClosingPort);
+  state_ = State::kIdle;
+  LinesOffAndClose();
+  Report(false, kResultNoConnection);
+}
+
+void TVQ_Modem_Task::FTimerUpDateErrorTimer() {
+  FTimerUpDateError->SetEnabled(false);
+  if (state_ != State::kUpdating) return;
+  Log(texts::kUpdateTimeout);
+  Log(texts::kFreeingLibrary);
+  FNetTask->BreakTrans();
+  Log(texts::kClosingPort);
+  state_ = State::kIdle;
+  LinesOffAndClose();
+  Report(false, FXModem->GetOpened() ? kResultUpdateTimeoutPortOpen : kResultUpdateTimeout);
+}
+
+void TVQ_Modem_Task::GoodResult(std::uint8_t code) { LibraryResult(true, code); }
+void TVQ_Modem_Task::BadResult(std::uint8_t code) { LibraryResult(false, code); }
+
+void TVQ_Modem_Task::LibraryResult(bool good, std::uint8_t code) {
+  if (state_ != State::kUpdating) return;  // late, or a second one
+  FTimerUpDateError->SetEnabled(false);
+  FUpdating = false;
+  FNetTask->Finish();
+  Log(good ? texts::kUpdated : texts::kUpdateFailed);
+  Log(texts::kHangingUp);
+  state_ = State::kHangingUp;
+  FTimerBreakConnect->SetInterval(1);
+  FTimerBreakConnect->SetEnabled(true);
+  Report(good, code);
+}
+
+void TVQ_Modem_Task::BreakConnect() {
+  if (FLog) FLog->Prefix.clear();
+  Log(texts::kBreaking);
+  if (state_ == State::kIdle || state_ == State::kBreaking || state_ == State::kHangingUp) return;
+  StopTimers();
+  breakResult_ = true;
+  if (state_ == State::kUpdating) {
+    Log(texts::kFreeingLibrary);
+    FNetTask->BreakTrans();
+  }
+  FUpdating = false;
+  state_ = State::kBreaking;
+  // Silence before the escape, the escape, silence after it, then ATH.
+  FTimerEscape->SetInterval(EscapeGuardMs);
+  FTimerEscape->SetEnabled(true);
+}
+
+void TVQ_Modem_Task::FTimerEscapeTimer() {
+  FTimerEscape->SetEnabled(false);
+  if (state_ != State::kBreaking) return;
+  if (FXModem->GetOpened()) PortStep("+++", [this] { FXModem->SendString("+++"); });
+  FTimerBreakConnect->SetInterval(EscapeGuardMs);
+  FTimerBreakConnect->SetEnabled(true);
+}
+
+void TVQ_Modem_Task::FTimerBreakConnectTimer() {
+  FTimerBreakConnect->SetEnabled(false);
+  if (state_ != State::kHangingUp && state_ != State::kBreaking) return;
+  if (FXModem->GetOpened()) PortStep("ATH", [this] { FXModem->SendString("ATH\r"); });
+  state_ = State::kIdle;
+  LinesOffAndClose();  // a connected port reports its disconnect within the close
+  if (breakResult_) Report(false, kResultBroken);
+}
+
+void TVQ_Modem_Task::FXModemDisconnect(TVQCustomComm*) {
+  Log(texts::kDisconnected);
+  FUpdating = true;
+}
+
+}  // namespace pollkeeper

@@ -1,0 +1,208 @@
+#include "pollkeeper/VQ_Net_Task.h"
+
+#include <QLabel>
+#include <exception>
+
+#include "link/protocol/NewDevCom.h"
+#include "link/serial/VQRS232_Modem.h"
+#include "platform/IniFile.h"
+#include "pollkeeper/PollTexts.h"
+#include "pollkeeper/VQ_Componentry.h"
+#include "registry/K47NetWork.h"
+#include "registry/Langvige.h"
+#include "registry/R80M_DataDevice.h"
+
+namespace pollkeeper {
+
+namespace {
+constexpr unsigned kType0701 = 0x0701;
+
+std::string WithoutLastSeparator(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+}  // namespace
+
+struct TVQ_Net_Task::TExchange {
+  uint32_t id = 0;
+  std::unique_ptr<TNewDevCom> link;
+  std::unique_ptr<TR80M_DataDevice> device;
+  std::unique_ptr<TK47NetWork> network;
+  std::unique_ptr<platform::TIniFile> ini;
+  TBreakTransmitProc breakEntry = nullptr;
+};
+
+TVQ_Net_Task::TVQ_Net_Task() {
+  bridge_.OnGoodResult = [this](uint32_t x, std::uint8_t code) { BridgeResult(x, true, code); };
+  bridge_.OnBadResult = [this](uint32_t x, std::uint8_t code) { BridgeResult(x, false, code); };
+}
+
+TVQ_Net_Task::~TVQ_Net_Task() {
+  // The port is the modem task's: no link may close or free it.
+  if (current_ && current_->link) current_->link->DetachPort();
+  for (auto& [id, x] : abandoned_)
+    if (x->link) x->link->DetachPort();
+}
+
+TNewDevCom* TVQ_Net_Task::Link() const { return current_ ? current_->link.get() : nullptr; }
+TR80M_DataDevice* TVQ_Net_Task::Device() const { return current_ ? current_->device.get() : nullptr; }
+TK47NetWork* TVQ_Net_Task::NetWork() const { return current_ ? current_->network.get() : nullptr; }
+
+void TVQ_Net_Task::Fault(const std::string& text) {
+  if (OnFault) OnFault(text);
+}
+
+platform::TLibHandle TVQ_Net_Task::Library(const std::string& path) {
+  auto it = libraries_.find(path);
+  if (it != libraries_.end()) return it->second;
+  platform::TLibHandle h = platform::LoadLibrary(path);
+  if (h) libraries_[path] = h;  // a missing one is looked for again next time
+  return h;
+}
+
+bool TVQ_Net_Task::UpDateBaza(const TVQ_Componentry& element) {
+  // A link that drove the last exchange to its end is used again; one left
+  // to an abandoned exchange stays with it.
+  std::unique_ptr<TNewDevCom> link;
+  if (current_ && current_->link) {
+    current_->link->DetachPort();
+    link = std::move(current_->link);
+  }
+  current_.reset();
+  if (!link) link = std::make_unique<TNewDevCom>();
+  auto x = std::make_unique<TExchange>();
+  x->link = std::move(link);
+  x->link->AttachPort(FXModem);
+  if (!FLangvige) FLangvige = std::make_unique<TLangvige>();
+  const std::string& folder = element.PathDeviceBaza;
+  try {
+    x->device = std::make_unique<TR80M_DataDevice>(FPathBazaNet, WithoutLastSeparator(folder), FPathLib, FStatus, 0);
+    x->network = std::make_unique<TK47NetWork>(folder, FLangvige.get(), FStatus, FPathLib);
+  } catch (const std::exception& e) {
+    current_ = std::move(x);
+    Fault(e.what());
+    return false;
+  }
+  TR80M_DataDevice& d = *x->device;
+  d.NetAddress = static_cast<std::uint8_t>(element.NetAddress);
+  d.DevCom = x->link.get();
+  d.RootFolder = FPathBazaNet;
+  d.DeviceFolder = folder;
+  d.LibFolder = FPathLib;
+  d.ShowDataArhive = 0;
+  x->id = bridge_.NewExchange();
+  current_ = std::move(x);
+  return d.TypeDevice == kType0701 ? StartArcpull(*current_, element) : StartDataLibrary(*current_, element);
+}
+
+bool TVQ_Net_Task::StartArcpull(TExchange& x, const TVQ_Componentry& element) {
+  x.ini = std::make_unique<platform::TIniFile>(element.PathDeviceBaza + "K47Reestr.ini");
+  TK47NetWork& n = *x.network;
+  SetStatusTag(FStatus, n.ReadDataTimeOut);
+  n.ReadInfo = element.ReadInfo;
+  n.ReadLogHoure = element.ReadLogHoure;
+  n.ReadLogDay = element.ReadLogDay;
+  n.ReadLogError = element.ReadLogError;
+  n.ReadLogEdit = element.ReadLogEdit;
+  n.ReadLogUser = element.ReadLogUser;
+  n.ViewUserComment = 0;
+  n.ViewDataRead = 1;
+  x.ini->WriteInteger("DeviceInfo", "ReadInfo", n.ReadInfo);
+  x.ini->WriteInteger("DeviceInfo", "ReadLogHoure", n.ReadLogHoure);
+  x.ini->WriteInteger("DeviceInfo", "ReadLogDay", n.ReadLogDay);
+  x.ini->WriteInteger("DeviceInfo", "ReadLogError", n.ReadLogError);
+  x.ini->WriteInteger("DeviceInfo", "ReadLogEdit", n.ReadLogEdit);
+  x.ini->WriteInteger("DeviceInfo", "ReadLogUser", n.ReadLogUser);
+  n.DevCom = x.link.get();
+  // The record's own boxes (a missing library) reach the log through the
+  // unattended mark; nothing was called when it says false.
+  if (!n.ReadArhive(bridge_.GoodEvent(x.id), bridge_.BadEvent(x.id))) {
+    Fault(std::string(texts::kNotLib) + "\n" + n.LibraryFile());
+    return false;
+  }
+  if (n.ArhiveLibrary)
+    x.breakEntry = reinterpret_cast<TBreakTransmitProc>(
+        platform::GetProcAddress(n.ArhiveLibrary, entry::BreakReadArhive));
+  return true;
+}
+
+bool TVQ_Net_Task::StartDataLibrary(TExchange& x, const TVQ_Componentry& element) {
+  x.ini = std::make_unique<platform::TIniFile>(element.PathDeviceBaza + "DeviceReestr.ini");
+  const platform::TIniFile& ini = *x.ini;
+  TR80M_DataDevice& d = *x.device;
+  d.SerialText = ini.ReadString("DeviceInfo", "SerialDevice", "");
+  d.AllModulesCounter = ini.ReadInteger("DeviceInfo", "AllModulesCounter", 1);
+  d.PortNumber = ini.ReadInteger("DeviceConnect", "PortNumber", 0);
+  d.IrDA = ini.ReadBool("DeviceConnect", "IrDA", false);
+  d.NetAddress = static_cast<std::uint8_t>(ini.ReadInteger("DeviceConnect", "NetAddress", 7));
+  d.IDDevice = static_cast<std::uint32_t>(ini.ReadInt64("DeviceInfo", "IDDevice", 0));
+  d.SerialDevice = static_cast<std::uint32_t>(ini.ReadInt64("DeviceInfo", "SerialDevice", 0));
+  d.Version = static_cast<std::uint16_t>(ini.ReadInteger("DeviceInfo", "Version", 0));
+  d.TypeDevice = static_cast<std::uint16_t>(ini.ReadInteger("DeviceInfo", "TypeDevice", 4096));
+  d.Loger = ini.ReadBool("DeviceInfo", "Loger", false);
+  d.pFlash = ini.ReadInteger("DeviceInfo", "pFlash", 0);
+  // Taken as it stands: a value below 1000 is not raised here.
+  d.ReadDataTimeOut = ini.ReadInteger("DeviceConnect", "ReadDataTimeOut", 1000);
+  d.TelephonNumber = ini.ReadString("DeviceConnect", "TelephonNumber", "");
+  d.Speed4800 = ini.ReadBool("DeviceInfo", "Speed4800", true);
+  d.Modem = true;
+  d.ReadInfo = element.ReadInfo;
+  d.ReadLogHoure = element.ReadLogHoure;
+  d.ReadLogDay = element.ReadLogDay;
+  d.ReadLogError = element.ReadLogError;
+  d.ReadLogEdit = element.ReadLogEdit;
+  d.ReadLogUser = element.ReadLogUser;
+  d.ReadLogMonth = 0;
+  d.ViewUserComment = 0;
+  d.ViewDataRead = 1;
+
+  const std::string path = LibraryPath(FPathLib, DevfeedLibraryName(d.TypeDevice));
+  if (!d.DataLibrary) d.DataLibrary = Library(path);
+  if (!d.DataLibrary) {
+    Fault(std::string(texts::kNotLib) + "\n" + path);
+    return false;
+  }
+  if (FStatus)
+    FStatus->setText(QString::fromStdString(" Подключение №" + d.SerialText + " " + d.PortName + " " +
+                                            d.TelephonNumber));
+  auto update = reinterpret_cast<TUpDadaBazaProc>(platform::GetProcAddress(d.DataLibrary, entry::UpDadaBaza));
+  if (!update) {
+    Fault(std::string(texts::kNotFunction) + "\n" + path);
+    return false;
+  }
+  x.breakEntry = reinterpret_cast<TBreakTransmitProc>(platform::GetProcAddress(d.DataLibrary, entry::BreakTransmit));
+  x.link->SetTransmitEnabled(true);
+  update(&d, bridge_.GoodEvent(x.id), bridge_.BadEvent(x.id));
+  return true;
+}
+
+void TVQ_Net_Task::BreakTrans() {
+  if (!current_) return;
+  std::unique_ptr<TExchange> x = std::move(current_);
+  if (x->link) {
+    x->link->SetTransmitEnabled(false);
+    x->link->DetachPort();
+  }
+  if (x->breakEntry) x->breakEntry();
+  if (x->id == 0) return;  // nothing was started: nothing will report
+  if (x->link) retiredLinks_.push_back(std::move(x->link));
+  abandoned_[x->id] = std::move(x);
+}
+
+void TVQ_Net_Task::Finish() {
+  if (current_ && current_->link) current_->link->DetachPort();
+}
+
+void TVQ_Net_Task::BridgeResult(uint32_t exchange, bool good, std::uint8_t code) {
+  auto it = abandoned_.find(exchange);
+  if (it != abandoned_.end()) {
+    abandoned_.erase(it);  // the library is done with them
+    return;
+  }
+  if (!current_ || current_->id != exchange) return;
+  Finish();
+  const TResultHandler& handler = good ? OnGoodResult : OnBadResult;
+  if (handler) handler(code);
+}
+
+}  // namespace pollkeeper

@@ -1,0 +1,92 @@
+#pragma once
+// The network task: once the modem connection stands, it builds the device's
+// registry records from the element's device folder, lets a device link ride
+// on the modem task's open port and starts the device's data library
+// (_UpDadaBaza of its devfeed library, or arcpull_0701's _ReadArhive through
+// the corrector-network record for type 0x0701). The library reports through
+// the result bridge.
+//
+// Every exchange runs on fresh records. An exchange that is abandoned (a
+// time-out or a break) has its library told to stop, its link detached from
+// the port and its records kept until the library's own callback comes, so a
+// library that goes on for a while never touches freed objects or the next
+// exchange's port. Each library is loaded once and never unloaded.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/LibraryLoader.h"
+#include "pollkeeper/VQ_BridgeResult.h"
+#include "registry/LibraryContracts.h"
+
+class TNewDevCom;
+class TR80M_DataDevice;
+class TK47NetWork;
+class TLangvige;
+class TVQRS232_Modem;
+namespace platform { class TIniFile; }
+
+namespace pollkeeper {
+
+class TVQ_Componentry;
+
+class TVQ_Net_Task {
+ public:
+  TVQ_Net_Task();
+  ~TVQ_Net_Task();
+  TVQ_Net_Task(const TVQ_Net_Task&) = delete;
+  TVQ_Net_Task& operator=(const TVQ_Net_Task&) = delete;
+
+  using TResultHandler = std::function<void(std::uint8_t code)>;
+  void SetOnGoodResult(TResultHandler handler) { OnGoodResult = std::move(handler); }
+  void SetOnBadResult(TResultHandler handler) { OnBadResult = std::move(handler); }
+
+  // Starts the update of the element's device and returns at once. False
+  // when nothing was started (a missing library or entry point, a device
+  // folder that cannot be read): the reason went to OnFault and no result
+  // follows.
+  bool UpDateBaza(const TVQ_Componentry& element);
+  // Abandons the running update: transmit gate off, the library's break
+  // entry point, the port detached; the records wait for the library's end.
+  void BreakTrans();
+  // The running update's result came: the port goes back to the modem task.
+  void Finish();
+
+  std::string FPathBazaNet;
+  std::string FPathLib;
+  TLabel* FStatus = nullptr;
+  TVQRS232_Modem* FXModem = nullptr;  // the modem task's port
+  TResultHandler OnGoodResult;
+  TResultHandler OnBadResult;
+  // The task's own faults, as log lines.
+  std::function<void(const std::string&)> OnFault;
+
+  // What the running (or last) exchange handed the library; for tests.
+  TNewDevCom* Link() const;
+  TR80M_DataDevice* Device() const;
+  TK47NetWork* NetWork() const;
+  size_t AbandonedWaiting() const { return abandoned_.size(); }
+  TVQ_BridgeResult& Bridge() { return bridge_; }
+
+ private:
+  struct TExchange;
+  void BridgeResult(uint32_t exchange, bool good, std::uint8_t code);
+  bool StartDataLibrary(TExchange& x, const TVQ_Componentry& element);
+  bool StartArcpull(TExchange& x, const TVQ_Componentry& element);
+  platform::TLibHandle Library(const std::string& path);
+  void Fault(const std::string& text);
+
+  TVQ_BridgeResult bridge_;
+  std::unique_ptr<TLangvige> FLangvige;
+  std::unique_ptr<TExchange> current_;
+  std::map<uint32_t, std::unique_ptr<TExchange>> abandoned_;
+  // Links of abandoned exchanges: a library's protocol may keep pointing at
+  // its link after it has reported, so they live as long as the task.
+  std::vector<std::unique_ptr<TNewDevCom>> retiredLinks_;
+  std::map<std::string, platform::TLibHandle> libraries_;
+};
+
+}  // namespace pollkeeper

@@ -1,0 +1,201 @@
+#include "pollkeeper/VQ_Tree.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include "platform/MemIniFile.h"
+#include "platform/WallClock.h"
+#include "pollkeeper/TreeDates.h"
+
+namespace pollkeeper {
+
+namespace {
+constexpr int kKindRole = Qt::UserRole;
+constexpr int kObjectRole = Qt::UserRole + 1;
+enum NodeKind { kGroupNode = 1, kElementNode = 2 };
+
+std::string GroupSection(int i) { return "group" + std::to_string(i); }
+std::string ElementKey(int i, int j) { return "Componentry_" + std::to_string(i) + "_" + std::to_string(j); }
+
+void Mark(QTreeWidgetItem* item, NodeKind kind, const void* object) {
+  item->setData(0, kKindRole, static_cast<int>(kind));
+  item->setData(0, kObjectRole, QVariant::fromValue<qulonglong>(reinterpret_cast<quintptr>(object)));
+}
+
+const void* ObjectOf(const QTreeWidgetItem* node, NodeKind kind) {
+  if (!node || node->data(0, kKindRole).toInt() != kind) return nullptr;
+  return reinterpret_cast<const void*>(static_cast<quintptr>(node->data(0, kObjectRole).toULongLong()));
+}
+}  // namespace
+
+TVQ_Tree::TVQ_Tree() = default;
+TVQ_Tree::~TVQ_Tree() = default;
+
+bool TVQ_Tree::AddGroup(const std::string& name, int32_t number) {
+  if (Count() >= kMaxGroups) return false;
+  const int32_t max = TreeFile ? TreeFile->ReadInteger("main", "MaxGroupNomber", 0) : 0;
+  auto g = std::make_unique<TVQ_Group>();
+  g->Name = name;
+  g->Index = Count();
+  g->Number = number > 999999999 ? max + 1 : number;
+  Groups.push_back(std::move(g));
+  if (TreeFile) {
+    TreeFile->WriteInteger("main", "MaxGroupNomber", max + 1);
+    if (!loading_) TreeFile->UpdateFile();
+  }
+  return true;
+}
+
+bool TVQ_Tree::AddElement(QTreeWidgetItem* node, const std::string& name, const std::string& configFile) {
+  TVQ_Group* g = GroupOf(node);
+  if (!g || g->Count() >= kMaxElements) return false;
+  g->AddElementByName(name);
+  TVQ_Componentry& e = *g->Elements.back();
+  e.SetGroupNumber(g->Number);
+  e.GroupIndex = g->Index;
+  e.ElementIndex = g->Count() - 1;
+  e.LoadFromDevice(configFile);
+  return true;
+}
+
+void TVQ_Tree::RefreshView() {
+  if (!View) return;
+  View->setUpdatesEnabled(false);
+  View->clear();
+  const QIcon groupIcon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+  const QIcon elementIcon = QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon);
+  QList<QTreeWidgetItem*> roots;
+  for (const auto& g : Groups) {
+    auto* root = new QTreeWidgetItem(QStringList{QString::fromStdString(g->Name)});
+    root->setIcon(0, groupIcon);
+    Mark(root, kGroupNode, g.get());
+    for (const auto& e : g->Elements) {
+      auto* child = new QTreeWidgetItem(root, QStringList{QString::fromStdString(e->Name)});
+      child->setIcon(0, elementIcon);
+      Mark(child, kElementNode, e.get());
+      e->Node = child;
+    }
+    roots.append(root);
+  }
+  View->addTopLevelItems(roots);
+  View->setUpdatesEnabled(true);
+}
+
+TVQ_Componentry* TVQ_Tree::FindDue(const QDateTime& now,
+                                   const std::function<void(TVQ_Componentry&)>& badTime) const {
+  for (const auto& g : Groups) {
+    for (const auto& e : g->Elements) {
+      if (e->Failed) continue;
+      QDateTime due;
+      if (!e->DueMoment(&due)) {
+        if (e->Auto && badTime) badTime(*e);
+        continue;
+      }
+      if (e->Auto && due < now) return e.get();
+    }
+  }
+  return nullptr;
+}
+
+bool TVQ_Tree::SaveToFile(const std::string& path) {
+  std::unique_ptr<platform::TMemIniFile> other;
+  platform::TMemIniFile* f = TreeFile.get();
+  if (!f || f->FileName() != path) {
+    other = std::make_unique<platform::TMemIniFile>(path);
+    f = other.get();
+  }
+  f->WriteString("Global", "DataSave", TreeDateTimeText(platform::Now()));
+  f->WriteInteger("groups", "Count", Count());
+  for (int i = 0; i < Count(); ++i) f->WriteString("groups", GroupSection(i), Groups[i]->Name);
+  for (int i = 0; i < Count(); ++i) {
+    const TVQ_Group& g = *Groups[i];
+    f->WriteInteger(GroupSection(i), "Count", g.Count());
+    f->WriteInteger(GroupSection(i), "Number", i);
+    f->WriteInteger(GroupSection(i), "GroupNumber", g.Number);
+    for (int j = 0; j < g.Count(); ++j) {
+      const TVQ_Componentry& e = *g.Elements[j];
+      f->WriteString(GroupSection(i), ElementKey(i, j), e.Name);
+      f->WriteString(ElementKey(i, j), "Section", e.Section);
+      // An element never filled from a file has no section of its own.
+      if (e.Section.empty()) continue;
+      e.SaveToTree(*f);
+      f->WriteString(e.Section, "PathBaza", PathBazaNet);
+      f->WriteString(e.Section, "PathLib", PathLib);
+    }
+  }
+  return f->UpdateFile();
+}
+
+void TVQ_Tree::LoadFromFile(const std::string& path) {
+  TreeFile = std::make_unique<platform::TMemIniFile>(path);
+  const platform::TMemIniFile& f = *TreeFile;
+  loading_ = true;
+  const int groups = f.ReadInteger("groups", "Count", 0);
+  for (int i = 0; i < groups; ++i) {
+    const std::string name = f.ReadString("groups", GroupSection(i), "");
+    const int number = f.ReadInteger(GroupSection(i), "GroupNumber", 0);
+    if (!AddGroup(name, number > 999999999 || number < 0 ? 0 : number)) break;
+    TVQ_Group& g = *Groups.back();
+    const int count = f.ReadInteger(GroupSection(i), "Count", 0);
+    for (int j = 0; j < count; ++j) {
+      if (!g.AddElementByName(f.ReadString(GroupSection(i), ElementKey(i, j), ""))) break;
+      TVQ_Componentry& e = *g.Elements.back();
+      e.Section = f.ReadString(ElementKey(i, j), "Section", "");
+      e.SetGroupNumber(g.Number);
+      e.GroupIndex = g.Index;
+      e.ElementIndex = j;
+      e.LoadFromTree(f);
+    }
+  }
+  loading_ = false;
+  TreeFile->UpdateFile();
+}
+
+void TVQ_Tree::DeleteElement(TVQ_Componentry* element) {
+  if (!element || element->GroupIndex < 0 || element->GroupIndex >= Count()) return;
+  TVQ_Group& g = *Groups[element->GroupIndex];
+  const int at = element->ElementIndex;
+  if (at < 0 || at >= g.Count() || g.Elements[at].get() != element) return;
+  g.Elements.erase(g.Elements.begin() + at);
+  for (int j = at; j < g.Count(); ++j) g.Elements[j]->ElementIndex = j;
+  RefreshView();
+}
+
+bool TVQ_Tree::DeleteGroup(TVQ_Group* group) {
+  if (!group || group->Count() > 0) return false;
+  const int at = group->Index;
+  if (at < 0 || at >= Count() || Groups[at].get() != group) return false;
+  Groups.erase(Groups.begin() + at);
+  for (int i = at; i < Count(); ++i) {
+    Groups[i]->Index = i;
+    for (auto& e : Groups[i]->Elements) e->GroupIndex = i;
+  }
+  RefreshView();
+  return true;
+}
+
+TVQ_Group* TVQ_Tree::GroupOf(const QTreeWidgetItem* node) const {
+  auto* p = static_cast<const TVQ_Group*>(ObjectOf(node, kGroupNode));
+  for (const auto& g : Groups)
+    if (g.get() == p) return g.get();
+  return nullptr;
+}
+
+TVQ_Componentry* TVQ_Tree::ElementOf(const QTreeWidgetItem* node) const {
+  auto* p = static_cast<const TVQ_Componentry*>(ObjectOf(node, kElementNode));
+  if (!p) return nullptr;
+  for (const auto& g : Groups)
+    for (const auto& e : g->Elements)
+      if (e.get() == p) return e.get();
+  return nullptr;
+}
+
+std::vector<TVQ_Componentry*> TVQ_Tree::AllElements() const {
+  std::vector<TVQ_Componentry*> out;
+  for (const auto& g : Groups)
+    for (const auto& e : g->Elements) out.push_back(e.get());
+  return out;
+}
+
+}  // namespace pollkeeper

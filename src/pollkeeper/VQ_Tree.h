@@ -1,0 +1,68 @@
+#pragma once
+// The task tree: groups of elements in order, shown in the main window's tree
+// view, searched for the next due element, and kept between runs in the tree
+// file (an ini file, ConfTreeDefault.vqtree next to the program).
+//
+// The file is read and written through a memory copy (TMemIniFile): a tree
+// of a thousand elements is some twenty thousand keys. Saving writes over
+// the existing file, so sections of deleted groups and elements stay in it;
+// loading follows the counts and ignores them. Each group's number is kept
+// under [group i] GroupNumber, so the section names of elements added after
+// a restart do not collide; files without that key load as before.
+#include <QDateTime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pollkeeper/VQ_Group.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+namespace platform { class TMemIniFile; }
+
+namespace pollkeeper {
+
+inline constexpr int32_t kNewGroupNumber = 1000000000;  // asks AddGroup for a new number
+
+class TVQ_Tree {
+ public:
+  TVQ_Tree();
+  ~TVQ_Tree();
+
+  // False at 49 groups. A number above 999999999 asks for MaxGroupNomber + 1;
+  // every added group raises the file's MaxGroupNomber by one.
+  bool AddGroup(const std::string& name, int32_t number);
+  // True only when node is a group's node and the group has room.
+  bool AddElement(QTreeWidgetItem* node, const std::string& name, const std::string& configFile);
+  void RefreshView();
+  // The first element in tree order that is not failed, has Auto set and
+  // whose due moment lies strictly before now. An element whose hour or
+  // minute is no time of day is passed to badTime and skipped.
+  TVQ_Componentry* FindDue(const QDateTime& now,
+                           const std::function<void(TVQ_Componentry&)>& badTime = {}) const;
+  // False when the file could not be written.
+  bool SaveToFile(const std::string& path);
+  void LoadFromFile(const std::string& path);
+  void DeleteElement(TVQ_Componentry* element);
+  // Only an empty group goes; false otherwise.
+  bool DeleteGroup(TVQ_Group* group);
+
+  int32_t Count() const { return static_cast<int32_t>(Groups.size()); }
+  // The group or element a node of the view stands for (null for none).
+  TVQ_Group* GroupOf(const QTreeWidgetItem* node) const;
+  TVQ_Componentry* ElementOf(const QTreeWidgetItem* node) const;
+  // Every element, in tree order.
+  std::vector<TVQ_Componentry*> AllElements() const;
+
+  QTreeWidget* View = nullptr;
+  std::unique_ptr<platform::TMemIniFile> TreeFile;
+  std::vector<std::unique_ptr<TVQ_Group>> Groups;
+  std::string PathBazaNet;
+  std::string PathLib;
+
+ private:
+  bool loading_ = false;
+};
+
+}  // namespace pollkeeper

@@ -1,0 +1,21 @@
+// pollkeeper: runs the desk's exchanges unattended from its task tree.
+#include <QApplication>
+#include <exception>
+
+#include "platform/MessageService.h"
+#include "pollkeeper/TForm1.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("pollkeeper");
+  // No one is at the screen: no box of the program or its libraries waits.
+  platform::SetUnattended(true);
+  try {
+    pollkeeper::TForm1 form;
+    form.show();
+    return app.exec();
+  } catch (const std::exception& e) {
+    platform::ReportException(e.what());
+  }
+  return 1;
+}

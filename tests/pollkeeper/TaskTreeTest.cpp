@@ -1,0 +1,282 @@
+// The task tree and its file: section names, group numbers, every element
+// key through a save and a load, deletions, stale sections, the limits and
+// the due search.
+#include <QTreeWidget>
+
+#include "platform/MemIniFile.h"
+#include "pollkeeper/PollFixture.h"
+#include "pollkeeper/TreeDates.h"
+#include "pollkeeper/VQ_Tree.h"
+
+using pollkeeper::TVQ_Componentry;
+using pollkeeper::TVQ_Tree;
+
+namespace {
+
+struct TreeTest : ::testing::Test {
+  testsupport::TempDir dir;
+  testsupport::FixedNow now{QDateTime(QDate(2026, 3, 10), QTime(15, 0))};
+  std::string treePath = dir.File("ConfTreeDefault.vqtree");
+  QTreeWidget view;
+
+  std::unique_ptr<TVQ_Tree> NewTree() {
+    auto t = std::make_unique<TVQ_Tree>();
+    t->View = &view;
+    t->PathBazaNet = "/db";
+    t->PathLib = "/lib";
+    return t;
+  }
+  std::string Device(const std::string& serial, const std::string& id = "99") {
+    return polltest::WriteDevice(dir.File("baza/" + serial + "&" + id), 2817, serial, id);
+  }
+  QTreeWidgetItem* GroupNode(int i) { return view.topLevelItem(i); }
+  int MaxGroupNomber() { return platform::TIniFile(treePath).ReadInteger("main", "MaxGroupNomber", -1); }
+};
+
+TEST_F(TreeTest, ElementSectionIsGroupTypeSerialAndId) {
+  auto tree = NewTree();
+  tree->LoadFromFile(treePath);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(tree->AddGroup("G" + std::to_string(i), pollkeeper::kNewGroupNumber));
+  tree->RefreshView();
+  EXPECT_EQ(tree->Groups[4]->Number, 5);
+  ASSERT_TRUE(tree->AddElement(GroupNode(4), "E", Device("1234")));
+  const TVQ_Componentry& e = *tree->Groups[4]->Elements[0];
+  EXPECT_EQ(e.Section, "5_2817_1234&99");
+  EXPECT_EQ(e.PathDeviceBaza, dir.File("baza/1234&99") + "/");
+  // A new element waits for its settings: not automatic, due at 12:00 today.
+  EXPECT_FALSE(e.Auto);
+  EXPECT_EQ(e.NextUpDate, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+  EXPECT_EQ(e.NextUpHour, 12);
+  EXPECT_EQ(e.QuantityAttempt(), 3);
+  EXPECT_EQ(e.TimeReachError, 60000);
+  EXPECT_EQ(e.TimeUpDateError, 3600000);
+  EXPECT_FALSE(tree->AddElement(view.topLevelItem(4)->child(0), "on an element", Device("1")));
+}
+
+TEST_F(TreeTest, MaxGroupNomberGrowsWithNewGroupsAndWithLoading) {
+  platform::TIniFile(treePath).WriteInteger("main", "MaxGroupNomber", 0);  // as start-up makes it
+  auto tree = NewTree();
+  tree->LoadFromFile(treePath);
+  EXPECT_EQ(MaxGroupNomber(), 0);
+  tree->AddGroup("A", pollkeeper::kNewGroupNumber);
+  EXPECT_EQ(MaxGroupNomber(), 1);  // on disk at once
+  tree->AddGroup("B", pollkeeper::kNewGroupNumber);
+  tree->AddGroup("C", pollkeeper::kNewGroupNumber);
+  ASSERT_TRUE(tree->SaveToFile(treePath));
+  EXPECT_EQ(MaxGroupNomber(), 3);
+  auto again = NewTree();
+  again->LoadFromFile(treePath);
+  EXPECT_EQ(MaxGroupNomber(), 6);
+  again->AddGroup("D", pollkeeper::kNewGroupNumber);
+  EXPECT_EQ(again->Groups[3]->Number, 7);
+}
+
+// Without the stored number, elements added to loaded groups all got "0_"
+// sections and two of one device overwrote each other's schedule.
+TEST_F(TreeTest, GroupNumbersSurviveASaveAndALoad) {
+  auto tree = NewTree();
+  tree->LoadFromFile(treePath);
+  tree->AddGroup("A", pollkeeper::kNewGroupNumber);
+  tree->AddGroup("B", pollkeeper::kNewGroupNumber);
+  ASSERT_TRUE(tree->SaveToFile(treePath));
+  auto loaded = NewTree();
+  loaded->LoadFromFile(treePath);
+  loaded->RefreshView();
+  EXPECT_EQ(loaded->Groups[0]->Number, 1);
+  EXPECT_EQ(loaded->Groups[1]->Number, 2);
+  const std::string dev = Device("77");
+  ASSERT_TRUE(loaded->AddElement(GroupNode(0), "in A", dev));
+  ASSERT_TRUE(loaded->AddElement(GroupNode(1), "in B", dev));
+  EXPECT_EQ(loaded->Groups[0]->Elements[0]->Section, "1_2817_77&99");
+  EXPECT_EQ(loaded->Groups[1]->Elements[0]->Section, "2_2817_77&99");
+  loaded->Groups[0]->Elements[0]->NextUpHour = 3;
+  loaded->Groups[1]->Elements[0]->NextUpHour = 21;
+  ASSERT_TRUE(loaded->SaveToFile(treePath));
+  auto third = NewTree();
+  third->LoadFromFile(treePath);
+  EXPECT_EQ(third->Groups[0]->Elements[0]->NextUpHour, 3);
+  EXPECT_EQ(third->Groups[1]->Elements[0]->NextUpHour, 21);
+}
+
+TEST_F(TreeTest, AFileWithoutGroupNumbersLoadsAsBeforeAndKeepsItsSections) {
+  {
+    platform::TIniFile f(treePath);
+    f.WriteInteger("groups", "Count", 1);
+    f.WriteString("groups", "group0", "Old");
+    f.WriteInteger("group0", "Count", 1);
+    f.WriteInteger("group0", "Number", 0);
+    f.WriteString("group0", "Componentry_0_0", "Old element");
+    f.WriteString("Componentry_0_0", "Section", "0_2817_5&1");
+    f.WriteString("0_2817_5&1", "NextUpHour", "7");
+    f.WriteString("0_2817_5&1", "NextUpDate", "05/03/26");  // another machine's short date
+  }
+  auto tree = NewTree();
+  tree->LoadFromFile(treePath);
+  ASSERT_EQ(tree->Count(), 1);
+  EXPECT_EQ(tree->Groups[0]->Number, 0);
+  const TVQ_Componentry& e = *tree->Groups[0]->Elements[0];
+  EXPECT_EQ(e.Section, "0_2817_5&1");
+  EXPECT_EQ(e.NextUpHour, 7);
+  EXPECT_EQ(e.NextUpDate, QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+}
+
+TEST_F(TreeTest, EveryElementKeyComesBackFromTheFile) {
+  auto tree = NewTree();
+  tree->LoadFromFile(treePath);
+  tree->AddGroup("A", pollkeeper::kNewGroupNumber);
+  tree->RefreshView();
+  ASSERT_TRUE(tree->AddElement(GroupNode(0), "Котельная №1", Device("4242")));
+  TVQ_Componentry& e = *tree->Groups[0]->Elements[0];
+  e.PortName = "/dev/ttyUSB0";
+  e.TelephonNumber = "8-029-555";
+  e.NetAddress = 12;
+  e.ReadInfo = 1; e.ReadLogHoure = 0; e.ReadLogDay = 1; e.ReadLogError = 0; e.ReadLogEdit = 1; e.ReadLogUser = 1;
+  e.AllModulesCounter = 2;
+  e.Auto = true;
+  e.Interval = true;
+  e.NextUpDate = QDateTime(QDate(2026, 12, 31), QTime(0, 0));
+  e.NextUpHour = 23;
+  e.NextUpMinute = 59;
+  e.TimeReachError = 90000;
+  e.TimeUpDateError = 1800000;
+  e.SetQuantityAttempt(5);
+  e.SetAttempts(2);
+  e.Failed = true;
+  e.InExchange = true;
+  ASSERT_TRUE(tree->SaveToFile(treePath));
+  auto loaded = NewTree();
+  loaded->LoadFromFile(treePath);
+  const TVQ_Componentry& l = *loaded->Groups[0]->Elements[0];
+  struct Key { const char* name; std::string saved, loaded; };
+  auto s = [](auto v) { return std::to_string(v); };
+  const std::vector<Key> keys = {
+      {"Name", e.Name, l.Name}, {"Section", e.Section, l.Section}, {"PortName", e.PortName, l.PortName},
+      {"TelephonNumber", e.TelephonNumber, l.TelephonNumber}, {"NetAddress", s(e.NetAddress), s(l.NetAddress)},
+      {"ReadInfo", s(e.ReadInfo), s(l.ReadInfo)}, {"ReadLogHoure", s(e.ReadLogHoure), s(l.ReadLogHoure)},
+      {"ReadLogDay", s(e.ReadLogDay), s(l.ReadLogDay)}, {"ReadLogError", s(e.ReadLogError), s(l.ReadLogError)},
+      {"ReadLogEdit", s(e.ReadLogEdit), s(l.ReadLogEdit)}, {"ReadLogUser", s(e.ReadLogUser), s(l.ReadLogUser)},
+      {"PathDeviceBaza", e.PathDeviceBaza, l.PathDeviceBaza},
+      {"AllModulesCounter", s(e.AllModulesCounter), s(l.AllModulesCounter)}, {"Auto", s(e.Auto), s(l.Auto)},
+      {"Interval", s(e.Interval), s(l.Interval)},
+      {"NextUpDate", pollkeeper::TreeDateTimeText(e.NextUpDate), pollkeeper::TreeDateTimeText(l.NextUpDate)},
+      {"NextUpHour", s(e.NextUpHour), s(l.NextUpHour)}, {"NextUpMinute", s(e.NextUpMinute), s(l.NextUpMinute)},
+      {"TimeReachError", s(e.TimeReachError), s(l.TimeReachError)},
+      {"TimeUpDateError", s(e.TimeUpDateError), s(l.TimeUpDateError)},
+      {"QuantityAttempt", s(e.QuantityAttempt()), s(l.QuantityAttempt())},
+      {"PathBaza", "/db", l.PathBaza}, {"PathLib", "/lib", l.PathLib},
+  };
+  for (const Key& k : keys) EXPECT_EQ(k.saved, k.loaded) << k.name;
+  EXPECT_EQ(l.Attempts(), 0);
+  EXPECT_FALSE(l.Failed);
+  EXPECT_FALSE(l.InExchange);
+  // The date text does not depend on the machine's settings.
+  EXPECT_EQ(platform::TIniFile(treePath).ReadString(e.Section, "NextUpDate", ""), "31.12.2026 00:00:00");
+}
+
+TEST_F(TreeTest, DatesAreReadLeniently) {
+  struct Case { const char* text; QDateTime expected; };
+  const QDate d(2026, 3, 5);
+  const std::vector<Case> cases = {
+      {"05.03.2026 00:00:00", QDateTime(d, QTime(0, 0))},
+      {"05.03.2026", QDateTime(d, QTime(0, 0))},
+      {"5.3.26 7:05", QDateTime(d, QTime(7, 5))},
+      {"05/03/26", QDateTime(d, QTime(0, 0))},
+      {"2026-03-05T12:30:15", QDateTime(d, QTime(12, 30, 15))},
+      {"46086.5", QDateTime(d, QTime(12, 0))},
+      {"31.02.2026", QDateTime()},
+      {"tomorrow", QDateTime()},
+      {"", QDateTime()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pollkeeper::ParseTreeDateTime(c.text), c.expected) << c.text;
+}
+
+TEST_F(TreeTest, DeletingTheSecondElementTwiceLeavesTheFirst) {
+  auto tree = NewTree();
+  tree->LoadFromFile(treePath);
+  tree->AddGroup("A", pollkeeper::kNewGroupNumber);
+  tree->RefreshView();
+  for (const char* n : {"first", "second", "third"}) tree->AddElement(GroupNode(0), n, Device(n));
+  tree->DeleteElement(tree->Groups[0]->Elements[1].get());
+  ASSERT_EQ(tree->Groups[0]->Count(), 2);
+  EXPECT_EQ(tree->Groups[0]->Elements[1]->Name, "third");
+  EXPECT_EQ(tree->Groups[0]->Elements[1]->ElementIndex, 1);
+  tree->DeleteElement(tree->Groups[0]->Elements[1].get());
+  ASSERT_EQ(tree->Groups[0]->Count(), 1);
+  EXPECT_EQ(tree->Groups[0]->Elements[0]->Name, "first");
+  EXPECT_EQ(view.topLevelItem(0)->childCount(), 1);
+  EXPECT_FALSE(tree->DeleteGroup(tree->Groups[0].get()));  // still holds an element
+}
+
+TEST_F(TreeTest, StaleSectionsOfADeletedGroupAreIgnored) {
+  auto tree = NewTree();
+  tree->LoadFromFile(treePath);
+  tree->AddGroup("A", pollkeeper::kNewGroupNumber);
+  tree->AddGroup("B", pollkeeper::kNewGroupNumber);
+  tree->RefreshView();
+  tree->AddElement(GroupNode(1), "in B", Device("8"));
+  ASSERT_TRUE(tree->SaveToFile(treePath));
+  tree->DeleteElement(tree->Groups[1]->Elements[0].get());
+  ASSERT_TRUE(tree->DeleteGroup(tree->Groups[1].get()));
+  ASSERT_TRUE(tree->SaveToFile(treePath));
+  platform::TIniFile f(treePath);
+  EXPECT_TRUE(f.SectionExists("group1"));  // written over, never emptied
+  EXPECT_TRUE(f.SectionExists("2_2817_8&99"));
+  auto loaded = NewTree();
+  loaded->LoadFromFile(treePath);
+  ASSERT_EQ(loaded->Count(), 1);
+  EXPECT_EQ(loaded->Groups[0]->Name, "A");
+  EXPECT_EQ(loaded->Groups[0]->Count(), 0);
+}
+
+TEST_F(TreeTest, FortyNineGroupsAndElementsAtMost) {
+  auto tree = NewTree();
+  tree->LoadFromFile(treePath);
+  for (int i = 0; i < 49; ++i) ASSERT_TRUE(tree->AddGroup("G", pollkeeper::kNewGroupNumber));
+  EXPECT_FALSE(tree->AddGroup("one too many", pollkeeper::kNewGroupNumber));
+  EXPECT_EQ(MaxGroupNomber(), 49);
+  tree->RefreshView();
+  const std::string dev = Device("1");
+  for (int j = 0; j < 49; ++j) ASSERT_TRUE(tree->AddElement(GroupNode(0), "E", dev));
+  EXPECT_FALSE(tree->AddElement(GroupNode(0), "one too many", dev));
+  // A file that claims more loads the first 49 of each.
+  platform::TIniFile f(treePath);
+  ASSERT_TRUE(tree->SaveToFile(treePath));
+  f.WriteInteger("groups", "Count", 60);
+  f.WriteInteger("group0", "Count", 70);
+  auto loaded = NewTree();
+  loaded->LoadFromFile(treePath);
+  EXPECT_EQ(loaded->Count(), 49);
+  EXPECT_EQ(loaded->Groups[0]->Count(), 49);
+}
+
+TEST_F(TreeTest, DueSearchTakesTheFirstElementStrictlyPastItsMoment) {
+  TVQ_Tree tree;
+  tree.AddGroup("A", 1);
+  tree.AddGroup("B", 2);
+  auto add = [&](int g, const char* name, int hour, bool autoOn) {
+    tree.Groups[g]->AddElementByName(name);
+    TVQ_Componentry& e = *tree.Groups[g]->Elements.back();
+    e.NextUpDate = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    e.NextUpHour = hour;
+    e.Auto = autoOn;
+    e.SetQuantityAttempt(3);
+    return &e;
+  };
+  TVQ_Componentry* off = add(0, "auto off", 1, false);
+  TVQ_Componentry* exact = add(0, "due exactly now", 15, true);
+  TVQ_Componentry* bad = add(0, "hour 24", 24, true);
+  TVQ_Componentry* second = add(1, "B first", 14, true);
+  TVQ_Componentry* third = add(1, "B second", 10, true);
+  const QDateTime at(QDate(2026, 3, 10), QTime(15, 0));
+  std::vector<std::string> badTimes;
+  auto onBad = [&](TVQ_Componentry& e) { badTimes.push_back(e.Name); };
+  EXPECT_EQ(tree.FindDue(at, onBad), second);  // tree order, not the earliest moment
+  EXPECT_EQ(badTimes, std::vector<std::string>{"hour 24"});
+  second->Failed = true;
+  EXPECT_EQ(tree.FindDue(at), third);
+  EXPECT_EQ(tree.FindDue(at.addSecs(1), onBad), exact);
+  (void)off;
+  (void)bad;
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// One exchange of the modem task against the simulated modem, with the
+// stand-in data library for results that come, come late, twice or never.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "link/protocol/NewDevCom.h"
+#include "pollkeeper/PollFixture.h"
+#include "pollkeeper/VQ_Log.h"
+#include "pollkeeper/VQ_Modem_Task.h"
+#include "pollkeeper/VQ_Net_Task.h"
+#include "registry/R80M_DataDevice.h"
+
+using pollkeeper::TVQ_Modem_Task;
+
+namespace {
+
+// A port whose close does not take: the task must say so (161).
+class StuckPort : public TVQRS232_Modem {
+ public:
+  bool stuck = true;
+  void CloseDevice() override {
+    if (!stuck) TVQRS232_Modem::CloseDevice();
+  }
+};
+
+struct ExchangeTest : ::testing::Test {
+  testsupport::TempDir dir;
+  testsupport::TempDir control;
+  testsupport::ScaledTime scale{0.02};
+  polltest::ModemRig rig;
+  QPlainTextEdit memo;
+  pollkeeper::TVQ_Log log;
+  QLabel status;
+  std::unique_ptr<TVQ_Modem_Task> task;
+  std::vector<std::pair<bool, int>> results;
+  std::unique_ptr<pollkeeper::TVQ_Componentry> element;
+
+  void SetUp() override {
+    setenv("SUITE_STUB_DIR", control.Path().c_str(), 1);
+    testsupport::DialogRecorder::Instance().Clear();
+    log.Memo = &memo;
+    log.AddInMemo = true;
+    MakeTask(std::make_unique<TVQRS232_Modem>());
+    element = polltest::DueElement(polltest::WriteDevice(dir.File("baza/1234&99"), 2817, "1234", "99"), rig.Path());
+    // Bounds far above what a loaded machine needs (scaled: 0.4 s, 1.2 s).
+    element->TimeReachError = 20000;
+    element->TimeUpDateError = 60000;
+  }
+  void TearDown() override {
+    task.reset();
+    unsetenv("SUITE_STUB_DIR");
+  }
+  void MakeTask(std::unique_ptr<TVQRS232_Modem> port) {
+    task = std::make_unique<TVQ_Modem_Task>(std::move(port));
+    rig.Wire(*task->Port());
+    task->SetLog(&log);
+    task->ASPathLib = polltest::StubFolder();
+    task->ASPathBazaNet = dir.File("baza");
+    task->LStatus = &status;
+    task->OnGoodResult = [this](std::uint8_t c) { results.push_back({true, c}); };
+    task->OnBadResult = [this](std::uint8_t c) { results.push_back({false, c}); };
+  }
+  void Script(const std::string& library, const std::string& line) {
+    std::ofstream(control.File(library + ".script")) << line << "\n";
+  }
+  std::string Calls(const std::string& library) {
+    std::ifstream in(control.File(library + ".calls"));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  // The memo's lines without their time stamps.
+  std::vector<std::string> Lines() {
+    std::vector<std::string> out;
+    static const QRegularExpression stamp("^#[^#]*#");
+    for (const QString& l : memo.toPlainText().split('\n', Qt::SkipEmptyParts))
+      out.push_back(QString(l).replace(stamp, "#").toStdString());
+    return out;
+  }
+  bool Ended() { return testsupport::WaitUntil([&] { return !results.empty() && !task->Busy(); }, 15000); }
+};
+
+TEST_F(ExchangeTest, ASuccessLogsEveryStepAndHangsUp) {
+  Script("devfeed0B00", "_UpDadaBaza=done 0 late");
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 0}}));
+  const std::string port = rig.Path();
+  EXPECT_EQ(Lines(), (std::vector<std::string>{
+                         "#   Открываем порт.",
+                         "#   Порт " + port + " открыт.",
+                         "# Котельная  Попытка установить соединение.55501234",
+                         "# Котельная  Связь модемов установлена.",
+                         "# Котельная  Обновление данных.",
+                         "# Котельная  Данные успешно обновлены.",
+                         "# Котельная  Отключение соединения.",
+                         "# Котельная  Cоединения отключено.",
+                     }));
+  EXPECT_EQ(rig.modem.Commands(), std::vector<std::string>{"ATD55501234"});
+  EXPECT_FALSE(task->Port()->GetOpened());
+  EXPECT_FALSE(rig.lines->Dtr());
+  EXPECT_FALSE(rig.lines->Rts());
+  // The library got the device through a link riding on the task's port.
+  EXPECT_NE(Calls("devfeed0B00").find("_UpDadaBaza"), std::string::npos);
+  EXPECT_FALSE(task->NetTask()->Link()->PortAttached());  // given back at the result
+}
+
+TEST_F(ExchangeTest, NoCarrierInTimeGives128WithTheLinesOffAndThePortClosed) {
+  rig.modem.SetDialScript({"", 0});  // the far end never answers
+  element->TimeReachError = 3000;
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 128}}));
+  const auto lines = Lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "# Котельная  Превышен интервал ожидания ответа от модема.");
+  EXPECT_EQ(lines.back(), "# Котельная  Закрываем порт.");
+  EXPECT_FALSE(task->Port()->GetOpened());
+  EXPECT_FALSE(rig.lines->Dtr());
+  EXPECT_FALSE(rig.lines->Rts());
+}
+
+// The escape needs silence around "+++": with it the modem leaves the data
+// mode and takes the "ATH" as a command.
+TEST_F(ExchangeTest, ABreakDuringTheUpdateEscapesHangsUpAndGives144) {
+  Script("devfeed0B00", "_UpDadaBaza=never");
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !Calls("devfeed0B00").empty(); }, 15000));
+  task->BreakConnect();
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 144}}));
+  const auto lines = Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "#   Попытка обрыва связи."), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "#   Освобождаем библитеку"), lines.end());
+  EXPECT_NE(Calls("devfeed0B00").find("_BreakTransmit"), std::string::npos);
+  EXPECT_EQ(rig.modem.Commands(), (std::vector<std::string>{"ATD55501234", "ATH"}));
+  EXPECT_FALSE(task->Port()->GetOpened());
+  EXPECT_EQ(task->NetTask()->AbandonedWaiting(), 1u);  // its records wait for the library
+}
+
+TEST_F(ExchangeTest, AnUpdateTimeoutGives160AndALateResultIsIgnored) {
+  Script("devfeed0B00", "_UpDadaBaza=never");
+  element->TimeUpDateError = 3000;
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 160}}));
+  const auto lines = Lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "# Котельная  Превышен интервал ожидания обновления данных"),
+            lines.end());
+  // The library reports after all, through the pair it was given.
+  const std::string calls = Calls("devfeed0B00");
+  static const QRegularExpression pair("done=0x([0-9a-f]+)/0x([0-9a-f]+)");
+  const auto m = pair.match(QString::fromStdString(calls));
+  ASSERT_TRUE(m.hasMatch());
+  auto fn = reinterpret_cast<TDllResultProc>(m.captured(1).toULongLong(nullptr, 16));
+  auto ctx = reinterpret_cast<void*>(m.captured(2).toULongLong(nullptr, 16));
+  fn(ctx, 0);
+  fn(ctx, 0);
+  testsupport::Pump(200);
+  EXPECT_EQ(results.size(), 1u);
+  EXPECT_EQ(task->NetTask()->AbandonedWaiting(), 0u);  // freed once the library ended
+}
+
+TEST_F(ExchangeTest, APortThatStaysOpenGives161) {
+  auto port = std::make_unique<StuckPort>();
+  StuckPort* stuck = port.get();
+  MakeTask(std::move(port));
+  Script("devfeed0B00", "_UpDadaBaza=never");
+  element->TimeUpDateError = 2000;
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !results.empty(); }, 15000));
+  EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 161}}));
+  stuck->stuck = false;
+  stuck->CloseDevice();
+}
+
+TEST_F(ExchangeTest, ABreakWhileDiallingGivesOneResultAndNoLaterTimeout) {
+  rig.modem.SetDialScript({"CONNECT 9600", 60000});
+  task->UpdataDev(element.get());
+  testsupport::Pump(30);
+  task->BreakConnect();
+  ASSERT_TRUE(Ended());
+  testsupport::Pump(600);  // past the reach time-out
+  EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 144}}));
+  EXPECT_FALSE(task->Port()->GetOpened());
+}
+
+TEST_F(ExchangeTest, APortThatDoesNotOpenFailsOnceAndTheTaskIsFreeAgain) {
+  element->PortName = dir.File("no-such-tty");
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 128}}));
+  EXPECT_NE(Lines().back().find("Порт не открыт: " + element->PortName), std::string::npos);
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+  // The next exchange runs normally.
+  results.clear();
+  element->PortName = rig.Path();
+  Script("devfeed0B00", "_UpDadaBaza=done 0 late");
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 0}})) << memo.toPlainText().toStdString();
+}
+
+TEST_F(ExchangeTest, ADoubleResultIsDeliveredOnce) {
+  Script("devfeed0B00", "_UpDadaBaza=done 0, error 1, done 0 late");
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(Ended());
+  testsupport::Pump(200);
+  EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 0}}));
+}
+
+TEST_F(ExchangeTest, AMissingLibraryFailsAtOnceWithoutABox) {
+  testsupport::TempDir empty;
+  task->ASPathLib = empty.Path();
+  element->TimeUpDateError = 600000;  // far beyond the wait below
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 1}}));
+  const auto lines = Lines();
+  const std::string missing = "# Котельная  NotLIB\n" + LibraryPath(empty.Path(), "devfeed0B00");
+  EXPECT_NE(memo.toPlainText().toStdString().find("NotLIB"), std::string::npos);
+  EXPECT_NE(memo.toPlainText().toStdString().find(LibraryPath(empty.Path(), "devfeed0B00")), std::string::npos);
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+  (void)missing;
+}
+
+// ---- What the network task hands the library ----
+
+TEST_F(ExchangeTest, TheDeviceRecordCarriesTheFolderTimeoutAndTheElementsReadFlags) {
+  polltest::WriteDevice(dir.File("baza/1234&99"), 2817, "1234", "99", {{"ReadDataTimeOut", "500"}});
+  element->ReadInfo = element->ReadLogHoure = element->ReadLogDay = 0;
+  element->ReadLogError = element->ReadLogEdit = 0;
+  element->ReadLogUser = 1;
+  Script("devfeed0B00", "_UpDadaBaza=done 0 late");
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(Ended());
+  const TR80M_DataDevice* d = task->NetTask()->Device();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->ReadDataTimeOut, 500);
+  EXPECT_EQ(d->TypeDevice, 0x0B01);
+  EXPECT_EQ(d->SerialDevice, 1234u);
+  EXPECT_TRUE(d->Modem);
+  EXPECT_EQ(d->DeviceFolder, dir.File("baza/1234&99") + "/");
+  const std::vector<int> flags = {d->ReadInfo, d->ReadLogHoure, d->ReadLogDay, d->ReadLogError,
+                                  d->ReadLogEdit, d->ReadLogUser, d->ReadLogMonth};
+  EXPECT_EQ(flags, (std::vector<int>{0, 0, 0, 0, 0, 1, 0}));
+  EXPECT_NE(d->DataLibrary, nullptr);
+  // A second exchange reads the folder again into fresh records.
+  const auto library = d->DataLibrary;
+  polltest::WriteDevice(dir.File("baza/1234&99"), 2817, "1234", "99", {{"ReadDataTimeOut", "700"}});
+  results.clear();
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(task->NetTask()->Device()->ReadDataTimeOut, 700);
+  EXPECT_EQ(task->NetTask()->Device()->DataLibrary, library);
+  const std::string calls = Calls("devfeed0B00");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 2);
+}
+
+TEST_F(ExchangeTest, AType0701GoesThroughTheCorrectorNetworkRecord) {
+  const std::string ini = polltest::WriteDevice(dir.File("baza/77&1"), 0x0701, "77", "1");
+  element = polltest::DueElement(ini, rig.Path());
+  element->ReadInfo = element->ReadLogHoure = element->ReadLogDay = 0;
+  element->ReadLogError = element->ReadLogEdit = 0;
+  element->ReadLogUser = 1;
+  Script("arcpull_0701", "_ReadArhive=done 0 late");
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 0}}));
+  const std::string calls = Calls("arcpull_0701");
+  EXPECT_NE(calls.find("_ReadArhive folder=" + dir.File("baza/77&1")), std::string::npos);
+  EXPECT_EQ(StatusTag(&status), 4200);
+  platform::TIniFile k47(dir.File("baza/77&1/K47Reestr.ini"));
+  const std::vector<int> flags = {k47.ReadInteger("DeviceInfo", "ReadInfo", -1),
+                                  k47.ReadInteger("DeviceInfo", "ReadLogHoure", -1),
+                                  k47.ReadInteger("DeviceInfo", "ReadLogDay", -1),
+                                  k47.ReadInteger("DeviceInfo", "ReadLogError", -1),
+                                  k47.ReadInteger("DeviceInfo", "ReadLogEdit", -1),
+                                  k47.ReadInteger("DeviceInfo", "ReadLogUser", -1)};
+  EXPECT_EQ(flags, (std::vector<int>{0, 0, 0, 0, 0, 1}));
+}
+
+}  // namespace

@@ -128,6 +128,7 @@ TEST_F(ExchangeTest, NoCarrierInTimeGives128WithTheLinesOffAndThePortClosed) {
 // mode and takes the "ATH" as a command.
 TEST_F(ExchangeTest, ABreakDuringTheUpdateEscapesHangsUpAndGives144) {
   Script("devfeed0B00", "_UpDadaBaza=never");
+  task->EscapeGuardMs = 3000;  // scaled: 60 ms, well above the modem's 20 ms guard
   task->UpdataDev(element.get());
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !Calls("devfeed0B00").empty(); }, 15000));
   task->BreakConnect();
@@ -137,6 +138,7 @@ TEST_F(ExchangeTest, ABreakDuringTheUpdateEscapesHangsUpAndGives144) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "#   Попытка обрыва связи."), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "#   Освобождаем библитеку"), lines.end());
   EXPECT_NE(Calls("devfeed0B00").find("_BreakTransmit"), std::string::npos);
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return rig.modem.Commands().size() == 2; }, 3000));
   EXPECT_EQ(rig.modem.Commands(), (std::vector<std::string>{"ATD55501234", "ATH"}));
   EXPECT_FALSE(task->Port()->GetOpened());
   EXPECT_EQ(task->NetTask()->AbandonedWaiting(), 1u);  // its records wait for the library

@@ -1,0 +1,151 @@
+// The group and element dialogs: what they show, what OK takes, and that a
+// field that is not a number takes nothing and keeps the dialog open.
+#include "pollkeeper/PollFixture.h"
+#include "pollkeeper/TF_ES.h"
+#include "pollkeeper/TF_GS.h"
+#include "pollkeeper/TF_NE.h"
+#include "pollkeeper/VQ_Group.h"
+
+using pollkeeper::TVQ_Componentry;
+
+namespace {
+
+std::unique_ptr<TVQ_Componentry> Element() {
+  auto e = std::make_unique<TVQ_Componentry>();
+  e->Name = "Котельная";
+  e->PortName = "COM2";
+  e->TelephonNumber = "555";
+  e->NetAddress = 7;
+  e->TimeReachError = 60000;
+  e->TimeUpDateError = 3600000;
+  e->SetQuantityAttempt(3);
+  e->ReadLogDay = 1;
+  e->NextUpDate = QDateTime(QDate(2026, 1, 5), QTime(0, 0));
+  e->NextUpHour = 6;
+  e->NextUpMinute = 30;
+  e->Interval = true;
+  e->Auto = true;
+  return e;
+}
+
+TEST(ElementDialog, ShowsTheElementAndTakesSecondsAsMilliseconds) {
+  pollkeeper::TF_ES dlg;
+  auto e = Element();
+  e->TimeReachError = 1500;  // shown as whole seconds
+  dlg.Element = e.get();
+  dlg.FormShow();
+  EXPECT_EQ(dlg.windowTitle(), "Настройка элемента: Котельная");
+  EXPECT_EQ(dlg.LabeledEdit3->text(), "1");
+  EXPECT_EQ(dlg.LabeledEdit5->text(), "3600");
+  EXPECT_EQ(dlg.ComboBox1->currentText(), "COM2");
+  EXPECT_TRUE(dlg.RadioButton2->isChecked());
+  EXPECT_EQ(dlg.ReadFlags(), (std::array<int32_t, 6>{0, 0, 1, 0, 0, 0}));
+  dlg.BitBtn1Click();
+  EXPECT_EQ(e->TimeReachError, 1000);
+  dlg.FormShow();
+  dlg.LabeledEdit3->setText("90");
+  dlg.LabeledEdit5->setText("1800");
+  dlg.LabeledEdit2->setText("12");
+  dlg.CheckListReadLog->item(5)->setCheckState(Qt::Checked);
+  dlg.CSpinEdit1->setValue(22);
+  dlg.BitBtn1Click();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(e->TimeReachError, 90000);
+  EXPECT_EQ(e->TimeUpDateError, 1800000);
+  EXPECT_EQ(e->NetAddress, 12);
+  EXPECT_EQ(e->ReadLogUser, 1);
+  EXPECT_EQ(e->NextUpHour, 22);
+}
+
+TEST(ElementDialog, AFieldThatIsNotANumberTakesNothing) {
+  struct Case { int field; const char* text; };
+  for (const Case& c : std::vector<Case>{{2, "7a"}, {3, ""}, {4, "three"}, {5, "99999999"}}) {
+    SCOPED_TRACE(c.text);
+    pollkeeper::TF_ES dlg;
+    auto e = Element();
+    dlg.Element = e.get();
+    dlg.FormShow();
+    dlg.setResult(QDialog::Rejected);
+    dlg.ComboBox1->setEditText("COM9");
+    dlg.LabeledEdit1->setText("777");
+    QLineEdit* fields[] = {nullptr, nullptr, dlg.LabeledEdit2, dlg.LabeledEdit3, dlg.LabeledEdit4, dlg.LabeledEdit5};
+    fields[c.field]->setText(c.text);
+    dlg.BitBtn1Click();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);  // still open
+    EXPECT_FALSE(dlg.LError->text().isEmpty());
+    EXPECT_EQ(e->PortName, "COM2");
+    EXPECT_EQ(e->TelephonNumber, "555");
+    EXPECT_EQ(e->TimeReachError, 60000);
+    EXPECT_EQ(e->TimeUpDateError, 3600000);
+  }
+}
+
+TEST(ElementDialog, AutoOffKeepsTheScheduleAndAQuantityIsKeptDuringAnExchange) {
+  pollkeeper::TF_ES dlg;
+  auto e = Element();
+  e->InExchange = true;
+  dlg.Element = e.get();
+  dlg.FormShow();
+  dlg.CheckBox1->setChecked(false);
+  dlg.CheckBox1Click();
+  EXPECT_FALSE(dlg.GroupBox2->isEnabled());
+  dlg.CSpinEdit1->setValue(1);
+  dlg.LabeledEdit4->setText("9");
+  dlg.BitBtn1Click();
+  EXPECT_FALSE(e->Auto);
+  EXPECT_EQ(e->NextUpHour, 6);
+  EXPECT_EQ(e->NextUpDate, QDateTime(QDate(2026, 1, 5), QTime(0, 0)));
+  EXPECT_TRUE(e->Interval);
+  EXPECT_EQ(e->QuantityAttempt(), 3);
+}
+
+TEST(GroupDialog, GivesEveryElementTheScheduleAndFlagsButKeepsPortsAndTimes) {
+  pollkeeper::TVQ_Group g;
+  g.Elements.push_back(Element());
+  g.Elements.push_back(Element());
+  g.Elements[1]->PortName = "COM5";
+  g.Elements[1]->TimeReachError = 5000;
+  pollkeeper::TF_GS dlg;
+  EXPECT_EQ(dlg.DateTimePicker1->date(), QDate(2009, 11, 30));
+  EXPECT_FALSE(dlg.LabeledEdit3->isEnabled());
+  dlg.Group = &g;
+  dlg.SetReadFlags({1, 1, 0, 0, 0, 1});
+  dlg.CheckBox1->setChecked(true);
+  dlg.DateTimePicker1->setDate(QDate(2026, 4, 1));
+  dlg.CSpinEdit1->setValue(3);
+  dlg.CSpinEdit2->setValue(45);
+  dlg.RadioButton1->setChecked(true);
+  dlg.BitBtn1Click();
+  for (const auto& e : g.Elements) {
+    EXPECT_TRUE(e->Auto);
+    EXPECT_FALSE(e->Interval);
+    EXPECT_EQ(e->NextUpDate, QDateTime(QDate(2026, 4, 1), QTime(0, 0)));
+    EXPECT_EQ(e->NextUpHour, 3);
+    EXPECT_EQ(e->NextUpMinute, 45);
+    EXPECT_EQ(pollkeeper::ReadFlagsOf(*e), (std::array<int32_t, 6>{1, 1, 0, 0, 0, 1}));
+  }
+  EXPECT_EQ(g.Elements[1]->PortName, "COM5");
+  EXPECT_EQ(g.Elements[1]->TimeReachError, 5000);
+}
+
+TEST(NewElementDialog, OkWaitsForAConfigurationFile) {
+  auto& rec = testsupport::DialogRecorder::Instance();
+  rec.Clear();
+  pollkeeper::TF_NE dlg;
+  dlg.FormShow();
+  EXPECT_FALSE(dlg.BitBtn1->isEnabled());
+  rec.AnswerText("");  // the file dialog cancelled
+  dlg.SpeedButton1Click();
+  EXPECT_FALSE(dlg.BitBtn1->isEnabled());
+  rec.AnswerText("/db/1&2/DeviceReestr.ini");
+  dlg.SpeedButton1Click();
+  EXPECT_TRUE(dlg.BitBtn1->isEnabled());
+  dlg.Edit1->setText("Новый");
+  dlg.BitBtn1Click();
+  EXPECT_EQ(dlg.ConfigFile, "/db/1&2/DeviceReestr.ini");
+  EXPECT_EQ(dlg.ElementName, "Новый");
+  EXPECT_EQ(rec.Requests().back().caption, "Файл конфигурации");
+  rec.Clear();
+}
+
+}  // namespace

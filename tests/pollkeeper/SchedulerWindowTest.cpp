@@ -1,0 +1,231 @@
+// The main window's search and result handling, against the simulated modem
+// and the stand-in data library, with the clock pinned and time scaled.
+#include <QCloseEvent>
+#include <fstream>
+#include <sstream>
+
+#include "pollkeeper/PollFixture.h"
+#include "pollkeeper/TForm1.h"
+#include "pollkeeper/VQ_Log.h"
+#include "pollkeeper/VQ_Modem_Task.h"
+#include "pollkeeper/VQ_Net_Task.h"
+#include "pollkeeper/VQ_Tree.h"
+
+using pollkeeper::TForm1;
+using pollkeeper::TVQ_Componentry;
+
+namespace {
+
+struct WindowTest : ::testing::Test {
+  testsupport::TempDir dir;
+  testsupport::TempDir control;
+  testsupport::ProgramDirScope program{dir.Path()};
+  testsupport::FixedNow now{QDateTime(QDate(2026, 3, 10), QTime(15, 0))};
+  testsupport::ScaledTime scale{0.002};  // the 60 s search: 120 ms
+  polltest::ModemRig rig;
+  std::unique_ptr<TForm1> form;
+
+  void SetUp() override {
+    setenv("SUITE_STUB_DIR", control.Path().c_str(), 1);
+    testsupport::DialogRecorder::Instance().Clear();
+    platform::TIniFile ini(dir.File("RizAV.ini"));
+    ini.WriteString("Adjustments Main", "PathLib", polltest::StubFolder());
+    ini.WriteString("Adjustments Main", "PathBazaNet", dir.File("baza"));
+    form = std::make_unique<TForm1>();
+    form->FormShow();
+    rig.Wire(*form->ModemTask->Port());
+    form->Tree->AddGroup("Группа 1", pollkeeper::kNewGroupNumber);
+    form->Tree->AddGroup("Группа 2", pollkeeper::kNewGroupNumber);
+    form->Tree->RefreshView();
+  }
+  void TearDown() override {
+    form.reset();
+    unsetenv("SUITE_STUB_DIR");
+  }
+  // An element of group g, due at `hour` on `date`, automatic.
+  TVQ_Componentry* Add(int g, const std::string& serial, int hour, QDate date = QDate(2026, 3, 10)) {
+    const std::string ini = polltest::WriteDevice(dir.File("baza/" + serial + "&1"), 2817, serial, "1");
+    form->Tree->AddElement(form->TreeView1->topLevelItem(g), "E" + serial, ini);
+    form->Tree->RefreshView();
+    TVQ_Componentry* e = form->Tree->Groups[g]->Elements.back().get();
+    e->PortName = rig.Path();
+    e->Auto = true;
+    e->NextUpDate = QDateTime(date, QTime(0, 0));
+    e->NextUpHour = hour;
+    e->TimeReachError = 200000;
+    e->TimeUpDateError = 600000;
+    return e;
+  }
+  void Script(const std::string& line) { std::ofstream(control.File("devfeed0B00.script")) << line << "\n"; }
+  // Serial numbers of the devices the library was called for, in order.
+  std::vector<std::string> Updated() {
+    std::ifstream in(control.File("devfeed0B00.calls"));
+    std::vector<std::string> out;
+    std::string line;
+    while (std::getline(in, line)) {
+      const auto at = line.find(" serial=");
+      if (at != std::string::npos) out.push_back(line.substr(at + 8, line.find(' ', at + 8) - at - 8));
+    }
+    return out;
+  }
+  void Start() {
+    form->SBStartStop->setChecked(true);
+    form->SBStartStopClick();
+  }
+  void Stop() {
+    form->SBStartStop->setChecked(false);
+    form->SBStartStopClick();
+  }
+  bool Idle() { return !form->ModemTask->Busy() && form->Timer1.Enabled(); }
+  int MemoCount(const QString& text) { return form->Memo1->toPlainText().count(text); }
+};
+
+TEST_F(WindowTest, NothingDueLeavesTheSearchWaiting) {
+  Add(0, "1", 15);            // due exactly now: not yet
+  Add(0, "2", 9)->Auto = false;
+  Start();
+  EXPECT_EQ(form->SBStartStop->text(), "Стоп");
+  EXPECT_EQ(form->CurrentElement, nullptr);
+  EXPECT_TRUE(form->Timer1.Enabled());
+  testsupport::Pump(300);  // two more searches
+  EXPECT_TRUE(Updated().empty());
+  Stop();
+  EXPECT_FALSE(form->Timer1.Enabled());
+  EXPECT_EQ(form->SBStartStop->text(), "Старт");
+}
+
+TEST_F(WindowTest, WithoutIntervalAnElementIsExchangedOnceAndLosesAuto) {
+  Script("_UpDadaBaza=done 0 late");
+  TVQ_Componentry* e = Add(0, "11", 12);
+  Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !e->Auto && Idle(); }, 15000));
+  testsupport::Pump(400);
+  EXPECT_EQ(Updated(), std::vector<std::string>{"11"});
+  EXPECT_FALSE(e->InExchange);
+}
+
+// Three days late at 15:00 with a 12:00 schedule: one exchange per missed
+// day and today's, one search after another, then tomorrow noon.
+TEST_F(WindowTest, ADailyElementDaysLateIsExchangedOncePerMissedDay) {
+  Script("_UpDadaBaza=done 0 late");
+  TVQ_Componentry* e = Add(0, "12", 12, QDate(2026, 3, 7));
+  e->Interval = true;
+  Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Updated().size() == 4 && Idle(); }, 20000));
+  testsupport::Pump(400);
+  EXPECT_EQ(Updated().size(), 4u);
+  EXPECT_EQ(e->NextUpDate, QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
+  EXPECT_TRUE(e->Auto);
+}
+
+TEST_F(WindowTest, TwoDueElementsGoInTreeOrder) {
+  Script("_UpDadaBaza=done 0 late");
+  Add(1, "22", 8);
+  Add(0, "21", 14);
+  Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Updated().size() == 2 && Idle(); }, 15000));
+  EXPECT_EQ(Updated(), (std::vector<std::string>{"21", "22"}));
+}
+
+TEST_F(WindowTest, ThreeFailuresMarkTheElementFailedAndASuccessResetsTheCount) {
+  Script("_UpDadaBaza=error 1 late");
+  TVQ_Componentry* e = Add(0, "31", 12);
+  TVQ_Componentry* other = Add(0, "32", 13);
+  other->Auto = false;
+  Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return e->Failed && Idle(); }, 20000));
+  testsupport::Pump(400);
+  EXPECT_EQ(Updated().size(), 3u);
+  EXPECT_EQ(MemoCount("Ошибка обновления данных.01"), 3);
+  EXPECT_TRUE(e->Auto);
+  // Another element: two failures, then a success clears the count.
+  other->Auto = true;
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return other->Attempts() == 2 && Idle(); }, 20000));
+  Script("_UpDadaBaza=done 0 late");
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !other->Auto && Idle(); }, 20000));
+  EXPECT_EQ(other->Attempts(), 0);
+  EXPECT_FALSE(other->Failed);
+}
+
+TEST_F(WindowTest, StopDuringAnExchangeLetsItEndAndKeepsTheSearchOff) {
+  Script("_UpDadaBaza=done 0 late");
+  rig.modem.SetDialScript({"CONNECT 9600", 150});
+  TVQ_Componentry* e = Add(0, "41", 12);
+  Start();
+  ASSERT_TRUE(form->ModemTask->Busy());
+  Stop();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !e->Auto && !form->ModemTask->Busy(); }, 15000));
+  testsupport::Pump(300);
+  EXPECT_FALSE(form->Timer1.Enabled());
+  EXPECT_EQ(Updated().size(), 1u);
+}
+
+TEST_F(WindowTest, TreeCommandsLeaveTheSearchAsStartHasIt) {
+  Add(0, "51", 18);  // due later today
+  Start();
+  form->N3Click();  // menu Save
+  EXPECT_TRUE(form->Timer1.Enabled());
+  form->TreeView1->setCurrentItem(form->TreeView1->topLevelItem(1));
+  form->N2Click();  // an empty group goes
+  EXPECT_EQ(form->Tree->Count(), 1);
+  EXPECT_TRUE(form->Timer1.Enabled());
+  Stop();
+  form->TreeView1->setCurrentItem(form->TreeView1->topLevelItem(0)->child(0));
+  form->N2Click();  // deleting an element does not start it
+  EXPECT_FALSE(form->Timer1.Enabled());
+}
+
+TEST_F(WindowTest, TheElementUnderExchangeCannotBeDeleted) {
+  Script("_UpDadaBaza=never");
+  TVQ_Componentry* e = Add(0, "61", 12);
+  Start();
+  ASSERT_TRUE(e->InExchange);
+  form->TreeView1->setCurrentItem(e->Node);
+  form->N2Click();
+  EXPECT_EQ(form->Tree->Groups[0]->Count(), 1);
+  EXPECT_EQ(MemoCount("Элемент в обмене, удалить нельзя: E61"), 1);
+  form->SBAbortClick();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !e->InExchange && !form->ModemTask->Busy(); }, 15000));
+  EXPECT_EQ(MemoCount("Ошибка обновления данных.90"), 1);
+  EXPECT_EQ(e->Attempts(), 1);
+}
+
+TEST_F(WindowTest, AnHourOf24IsLoggedCountedAndSkipped) {
+  Script("_UpDadaBaza=done 0 late");
+  TVQ_Componentry* bad = Add(0, "71", 24);
+  Add(0, "72", 12);
+  Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Updated().size() == 1 && Idle(); }, 15000));
+  EXPECT_EQ(Updated(), std::vector<std::string>{"72"});
+  EXPECT_GE(MemoCount("Неверное время следующего считывания (час:минута): E71 24:0"), 1);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return bad->Failed; }, 15000));
+}
+
+TEST_F(WindowTest, APortThatFailsToOpenCountsAFailureAndTheSearchGoesOn) {
+  TVQ_Componentry* e = Add(0, "81", 12);
+  e->PortName = dir.File("gone");
+  Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return e->Attempts() == 1 && Idle(); }, 15000));
+  EXPECT_FALSE(e->InExchange);
+  EXPECT_EQ(MemoCount("Ошибка обновления данных.80"), 1);
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+}
+
+TEST_F(WindowTest, ClosingDuringAnExchangeHangsUpFirstAndSavesTheTree) {
+  Script("_UpDadaBaza=never");
+  TVQ_Componentry* e = Add(0, "91", 12);
+  Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return form->ModemTask->NetTask()->Link() != nullptr; }, 15000));
+  QCloseEvent event;
+  form->FormClose(&event);
+  EXPECT_FALSE(event.isAccepted());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !form->ModemTask->Busy(); }, 15000));
+  EXPECT_FALSE(form->ModemTask->Port()->GetOpened());
+  EXPECT_FALSE(e->InExchange);
+  QCloseEvent second;
+  form->FormClose(&second);
+  EXPECT_TRUE(second.isAccepted());
+  EXPECT_EQ(platform::TIniFile(form->TreePath()).ReadString("groups", "group0", ""), "Группа 1");
+}
+
+}  // namespace

@@ -122,21 +122,24 @@ void TVQPrintService::Preview() {
   form->raise();
 }
 
-int TVQPrintService::PageWidthMm() {
-  TPrintDevice& p = Printer();
+namespace {
+
+// The printable area with the paper upright, whatever way the printer stands.
+QSize PortraitMm(TPrintDevice& p) {
   QSize mm = p.PrintableMm();
-  // The paper upright first, then this service's orientation.
-  int portraitW = p.Orientation() == poLandscape ? mm.height() : mm.width();
-  int portraitH = p.Orientation() == poLandscape ? mm.width() : mm.height();
-  return PrinterOrientation == poLandscape ? portraitH : portraitW;
+  return p.Orientation() == poLandscape ? mm.transposed() : mm;
+}
+
+}  // namespace
+
+int TVQPrintService::PageWidthMm() {
+  QSize mm = PortraitMm(Printer());
+  return PrinterOrientation == poLandscape ? mm.height() : mm.width();
 }
 
 int TVQPrintService::PageHeightMm() {
-  TPrintDevice& p = Printer();
-  QSize mm = p.PrintableMm();
-  int portraitW = p.Orientation() == poLandscape ? mm.height() : mm.width();
-  int portraitH = p.Orientation() == poLandscape ? mm.width() : mm.height();
-  return PrinterOrientation == poLandscape ? portraitW : portraitH;
+  QSize mm = PortraitMm(Printer());
+  return PrinterOrientation == poLandscape ? mm.width() : mm.height();
 }
 
 QSize TVQPrintService::ReplayPagePixels() {

@@ -14,10 +14,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "pollkeeper/VQ_Componentry.h"
-#include "sim/FrameSlave.h"
-#include "sim/HayesModemSim.h"
-#include "sim/ModemLines.h"
-#include "sim/Pty.h"
+#include "sim/ModemDevice.h"
 #include "support/DialogRecorder.h"
 #include "support/EventLoop.h"
 #include "support/Scopes.h"
@@ -63,33 +60,19 @@ inline std::unique_ptr<pollkeeper::TVQ_Componentry> DueElement(const std::string
   return e;
 }
 
-// A Hayes modem behind a pseudo-terminal; what is on line goes to `slave`
-// when one is set.
+// The simulated modem (with an instrument behind it when one is added),
+// answering calls after dialDelayMs with `result`.
 struct ModemRig {
-  sim::Pty pty;
-  std::shared_ptr<sim::ModemLines> lines = std::make_shared<sim::ModemLines>();
-  sim::HayesModemSim modem{pty.MasterFd(), lines};
-  std::unique_ptr<sim::FrameSlave> slave;
+  sim::ModemDevice device;
+  sim::HayesModemSim& modem = device.Modem();
+  const std::shared_ptr<sim::ModemLines>& lines = device.Lines();
 
-  explicit ModemRig(int dialDelayMs = 20, const std::string& result = "CONNECT 9600") {
-    modem.SetDialScript({result, dialDelayMs});
+  explicit ModemRig(std::shared_ptr<sim::InstrumentModel> model = nullptr, int dialDelayMs = 20)
+      : device(std::move(model), sim::DialScript{"CONNECT 9600", dialDelayMs}) {
     modem.SetGuardTimeMs(20);
-    modem.OnData = [this](const std::string& bytes) {
-      if (slave) slave->Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    };
-    modem.Start();
   }
-  ~ModemRig() { modem.Stop(); }
-  void Behind(std::shared_ptr<sim::InstrumentModel> model) {
-    slave = std::make_unique<sim::FrameSlave>([this](const uint8_t* d, size_t n) {
-      modem.Send(std::string(reinterpret_cast<const char*>(d), n));
-    });
-    slave->AddModel(std::move(model));
-    slave->SetEcho(true);
-  }
-  // The port under test reads the scripted lines.
-  void Wire(TVQRS232_Modem& port) { port.SetBackend(std::make_unique<sim::ScriptedLinesBackend>(lines)); }
-  const std::string& Path() const { return pty.SlavePath(); }
+  void Wire(TVQRS232_Modem& port) { device.Wire(port); }
+  const std::string& Path() const { return device.Path(); }
 };
 
 inline std::string StubFolder() {

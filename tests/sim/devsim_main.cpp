@@ -1,6 +1,6 @@
 // devsim: runs a simulated instrument on a pseudo-terminal until interrupted.
 //
-//   devsim [--type 0B01] [--address 7] [--serial N] [--echo] [--log] [--archive DAYS]
+//   devsim [--type 0B01] [--address 7] [--serial N] [--echo] [--log] [--archive DAYS] [--modem]
 //          [--gateway PORT]
 //
 // Prints the pty's path; open it as the port's device name. With --gateway
@@ -9,7 +9,11 @@
 // a K47 V4 corrector (0B01) then answers the configurator's writes too. With --log every
 // frame both ways is printed as it passes. With --archive a K47 V4 corrector
 // (0B01), or an adapter or logger (0Cxx, 0Exx, 08xx; address 203 by default)
-// holding two of them, starts with DAYS days of made-up archives.
+// holding two of them, starts with DAYS days of made-up archives. With
+// --modem the instrument sits behind a simulated Hayes modem: dial any
+// number; the modem answers CONNECT and passes the call's bytes on (a
+// pseudo-terminal has no carrier line, so a program that waits for carrier
+// detect dials in vain by hand; tests script the line).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +26,7 @@
 
 #include "sim/GatewayFront.h"
 #include "sim/K47v4Models.h"
+#include "sim/ModemDevice.h"
 #include "sim/PtyDevice.h"
 
 namespace {
@@ -41,7 +46,8 @@ const char* DirectionText(sim::LogEntry::Direction d) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: devsim [--type HEX] [--address N] [--serial N] [--echo] [--log] [--archive DAYS] [--gateway PORT]\n");
+  std::fprintf(stderr, "usage: devsim [--type HEX] [--address N] [--serial N] [--echo] [--log] [--archive DAYS] [--gateway PORT]\n"
+                       "              [--modem]\n");
   return 2;
 }
 
@@ -56,6 +62,7 @@ int main(int argc, char** argv) {
   bool echo = false;
   bool log = false;
   long gatewayPort = -1;
+  bool modem = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](int base) -> long {
@@ -86,6 +93,8 @@ int main(int argc, char** argv) {
       if (gatewayPort < 1 || gatewayPort > 65535) return Usage();
     } else if (arg == "--log") {
       log = true;
+    } else if (arg == "--modem") {
+      modem = true;
     } else {
       return Usage();
     }
@@ -107,6 +116,7 @@ int main(int argc, char** argv) {
   if (serial >= 0) model->SerialDevice = static_cast<uint32_t>(serial);
   std::unique_ptr<sim::PtyDevice> device;
   std::unique_ptr<sim::GatewayFront> front;
+  std::unique_ptr<sim::ModemDevice> behindModem;
   sim::FrameSlave* slave = nullptr;
   if (gateway) {
     front = std::make_unique<sim::GatewayFront>(std::move(model), static_cast<uint16_t>(gatewayPort));
@@ -116,6 +126,10 @@ int main(int argc, char** argv) {
     }
     slave = &front->Slave();
     std::printf("gateway on 127.0.0.1:%u\n", unsigned(front->Port()));
+  } else if (modem) {
+    behindModem = std::make_unique<sim::ModemDevice>(std::move(model));
+    slave = &behindModem->Slave();
+    std::printf("%s\n", behindModem->Path().c_str());
   } else {
     device = std::make_unique<sim::PtyDevice>(std::move(model));
     slave = &device->Slave();
@@ -126,9 +140,15 @@ int main(int argc, char** argv) {
 
   size_t shown = 0;
   size_t requestsShown = 0;
+  size_t commandsShown = 0;
   while (!stop) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!log) continue;
+    if (behindModem) {
+      const auto commands = behindModem->Modem().Commands();
+      for (; commandsShown < commands.size(); ++commandsShown)
+        std::printf("modem: %s\n", commands[commandsShown].c_str());
+    }
     if (front) {
       const auto requests = front->ConnectRequests();
       for (; requestsShown < requests.size(); ++requestsShown)

@@ -28,9 +28,9 @@ void TVQ_Componentry::SetAttempts(int32_t value) {
   if (value > 0 && value >= quantityAttempt_) Failed = true;
 }
 
-bool TVQ_Componentry::DueMoment(QDateTime* due) const {
+bool TVQ_Componentry::DueSeconds(qint64* due) const {
   if (NextUpHour < 0 || NextUpHour > 23 || NextUpMinute < 0 || NextUpMinute > 59) return false;
-  *due = NextUpDate.addSecs(NextUpHour * 3600 + NextUpMinute * 60);
+  *due = WallSeconds(NextUpDate) + NextUpHour * 3600 + NextUpMinute * 60;
   return true;
 }
 

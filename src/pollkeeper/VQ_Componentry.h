@@ -29,9 +29,11 @@ class TVQ_Componentry {
   int32_t Attempts() const { return attempts_; }
   void SetGroupNumber(int32_t value) { GroupNumber = value; }
 
-  // The moment the element falls due: NextUpDate plus NextUpHour:NextUpMinute.
-  // False when the hour or minute is no time of day.
-  bool DueMoment(QDateTime* due) const;
+  // The moment the element falls due, NextUpDate plus NextUpHour:NextUpMinute,
+  // as wall-clock seconds (WallSeconds): cheap enough for a search over a
+  // thousand elements every minute. False when the hour or minute is no
+  // time of day.
+  bool DueSeconds(qint64* due) const;
 
   std::string Name;
   QTreeWidgetItem* Node = nullptr;
@@ -67,6 +69,12 @@ class TVQ_Componentry {
   int32_t quantityAttempt_ = 0;
   int32_t attempts_ = 0;
 };
+
+// A local date and time as seconds of the wall clock (day number times
+// 86400 plus the time of day): compared without a time-zone lookup.
+inline qint64 WallSeconds(const QDateTime& t) {
+  return t.date().toJulianDay() * 86400 + t.time().msecsSinceStartOfDay() / 1000;
+}
 
 // Defaults of a key that is missing.
 inline constexpr int32_t kDefaultNetAddress = 7;

@@ -84,15 +84,16 @@ void TVQ_Tree::RefreshView() {
 
 TVQ_Componentry* TVQ_Tree::FindDue(const QDateTime& now,
                                    const std::function<void(TVQ_Componentry&)>& badTime) const {
+  const qint64 at = WallSeconds(now);
   for (const auto& g : Groups) {
     for (const auto& e : g->Elements) {
       if (e->Failed) continue;
-      QDateTime due;
-      if (!e->DueMoment(&due)) {
+      qint64 due = 0;
+      if (!e->DueSeconds(&due)) {
         if (e->Auto && badTime) badTime(*e);
         continue;
       }
-      if (e->Auto && due < now) return e.get();
+      if (e->Auto && due < at) return e.get();
     }
   }
   return nullptr;

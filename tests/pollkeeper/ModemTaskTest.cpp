@@ -45,7 +45,7 @@ struct ExchangeTest : ::testing::Test {
     log.Memo = &memo;
     log.AddInMemo = true;
     MakeTask(std::make_unique<TVQRS232_Modem>());
-    element = polltest::DueElement(polltest::WriteDevice(dir.File("baza/1234&99"), 2817, "1234", "99"), rig.Path());
+    element = polltest::DueElement(polltest::WriteDevice(dir.File("baza"), "1234&99", 2817, "1234", "99"), rig.Path());
     // Bounds far above what a loaded machine needs (scaled: 0.4 s, 1.2 s).
     element->TimeReachError = 20000;
     element->TimeUpDateError = 60000;
@@ -233,7 +233,7 @@ TEST_F(ExchangeTest, AMissingLibraryFailsAtOnceWithoutABox) {
 // ---- What the network task hands the library ----
 
 TEST_F(ExchangeTest, TheDeviceRecordCarriesTheFolderTimeoutAndTheElementsReadFlags) {
-  polltest::WriteDevice(dir.File("baza/1234&99"), 2817, "1234", "99", {{"ReadDataTimeOut", "500"}});
+  polltest::WriteDevice(dir.File("baza"), "1234&99", 2817, "1234", "99", {{"ReadDataTimeOut", "500"}});
   element->ReadInfo = element->ReadLogHoure = element->ReadLogDay = 0;
   element->ReadLogError = element->ReadLogEdit = 0;
   element->ReadLogUser = 1;
@@ -253,7 +253,7 @@ TEST_F(ExchangeTest, TheDeviceRecordCarriesTheFolderTimeoutAndTheElementsReadFla
   EXPECT_NE(d->DataLibrary, nullptr);
   // A second exchange reads the folder again into fresh records.
   const auto library = d->DataLibrary;
-  polltest::WriteDevice(dir.File("baza/1234&99"), 2817, "1234", "99", {{"ReadDataTimeOut", "700"}});
+  polltest::WriteDevice(dir.File("baza"), "1234&99", 2817, "1234", "99", {{"ReadDataTimeOut", "700"}});
   results.clear();
   task->UpdataDev(element.get());
   ASSERT_TRUE(Ended());
@@ -264,7 +264,7 @@ TEST_F(ExchangeTest, TheDeviceRecordCarriesTheFolderTimeoutAndTheElementsReadFla
 }
 
 TEST_F(ExchangeTest, AType0701GoesThroughTheCorrectorNetworkRecord) {
-  const std::string ini = polltest::WriteDevice(dir.File("baza/77&1"), 0x0701, "77", "1");
+  const std::string ini = polltest::WriteDevice(dir.File("baza"), "77&1", 0x0701, "77", "1");
   element = polltest::DueElement(ini, rig.Path());
   element->ReadInfo = element->ReadLogHoure = element->ReadLogDay = 0;
   element->ReadLogError = element->ReadLogEdit = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "link/serial/VQRS232_Modem.h"
+#include "fixtures/RegistryWriters.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "pollkeeper/VQ_Componentry.h"
@@ -22,28 +23,28 @@
 
 namespace polltest {
 
-// Writes <folder>/DeviceReestr.ini (and K47Reestr.ini for a 07.01) and
-// returns its path.
-inline std::string WriteDevice(const std::string& folder, int type, const std::string& serial,
-                               const std::string& id, const std::map<std::string, std::string>& connect = {}) {
-  platform::ForceDirectories(folder);
-  const std::string path = folder + "/DeviceReestr.ini";
-  platform::TIniFile ini(path);
-  ini.WriteInteger("DeviceInfo", "TypeDevice", type);
-  ini.WriteString("DeviceInfo", "SerialDevice", serial);
-  ini.WriteString("DeviceInfo", "IDDevice", id);
-  ini.WriteInteger("DeviceInfo", "AllModulesCounter", 1);
-  ini.WriteString("DeviceConnect", "PortName", "COM3");
-  ini.WriteString("DeviceConnect", "TelephonNumber", "5550" + serial);
-  ini.WriteInteger("DeviceConnect", "NetAddress", 7);
-  for (const auto& [k, v] : connect) ini.WriteString("DeviceConnect", k, v);
-  if (type == 0x0701) {
-    platform::TIniFile net(folder + "/K47Reestr.ini");
-    net.WriteString("DeviceInfo", "TypeDevice", "1793");
-    net.WriteString("DeviceInfo", "SerialDevice", serial);
-    net.WriteInteger("DeviceConnect", "ReadDataTimeOut", 4200);
-  }
-  return path;
+// A device folder <database>/<name> as the desk writes it (modules "#1",
+// "#2"), reached by modem at 5550<serial>, with K47Reestr.ini for a 07.01;
+// returns its DeviceReestr.ini.
+inline std::string WriteDevice(const std::string& database, const std::string& name, int type,
+                               const std::string& serial, const std::string& id,
+                               const fixtures::KeyValues& connect = {}) {
+  fixtures::DeviceFolderFixture d;
+  d.Folder = name;
+  d.Type = type;
+  d.Serial = serial;
+  d.Identifier = id;
+  d.Modem = true;
+  d.PortName = "COM3";
+  d.Phone = "5550" + serial;
+  d.Modules = 2;
+  fixtures::WriteDevice(database, d);
+  const std::string folder = database + "/" + name;
+  fixtures::KeyValues keys = {{"NetAddress", "7"}};
+  keys.insert(keys.end(), connect.begin(), connect.end());
+  fixtures::WriteIni(folder + "/DeviceReestr.ini", "DeviceConnect", keys);
+  if (type == 0x0701) fixtures::WriteNetwork(database, name, type, serial, {{"ReadDataTimeOut", "4200"}});
+  return folder + "/DeviceReestr.ini";
 }
 
 // An element due now, dialled on the given port.

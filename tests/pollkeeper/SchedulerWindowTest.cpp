@@ -44,7 +44,7 @@ struct WindowTest : ::testing::Test {
   }
   // An element of group g, due at `hour` on `date`, automatic.
   TVQ_Componentry* Add(int g, const std::string& serial, int hour, QDate date = QDate(2026, 3, 10)) {
-    const std::string ini = polltest::WriteDevice(dir.File("baza/" + serial + "&1"), 2817, serial, "1");
+    const std::string ini = polltest::WriteDevice(dir.File("baza"), serial + "&1", 2817, serial, "1");
     form->Tree->AddElement(form->TreeView1->topLevelItem(g), "E" + serial, ini);
     form->Tree->RefreshView();
     TVQ_Componentry* e = form->Tree->Groups[g]->Elements.back().get();

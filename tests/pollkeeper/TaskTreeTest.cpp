@@ -27,7 +27,7 @@ struct TreeTest : ::testing::Test {
     return t;
   }
   std::string Device(const std::string& serial, const std::string& id = "99") {
-    return polltest::WriteDevice(dir.File("baza/" + serial + "&" + id), 2817, serial, id);
+    return polltest::WriteDevice(dir.File("baza"), serial + "&" + id, 2817, serial, id);
   }
   QTreeWidgetItem* GroupNode(int i) { return view.topLevelItem(i); }
   int MaxGroupNomber() { return platform::TIniFile(treePath).ReadInteger("main", "MaxGroupNomber", -1); }

@@ -1,0 +1,1 @@
+set(SUITE_BENCH_LINKS_pollkeeper_tree_bench suite_pollkeeper Qt6::Widgets)

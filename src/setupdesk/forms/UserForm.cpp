@@ -23,6 +23,7 @@
 #include <map>
 
 #include "components/EditDigital.h"
+#include "link/serial/VQRS232_Modem.h"
 #include "platform/FormatSettings.h"
 #include "platform/SafeCall.h"
 #include "platform/WallClock.h"
@@ -33,6 +34,8 @@
 #include "setupdesk/forms/SpeedButton.h"
 
 namespace setupdesk {
+
+constexpr uint32_t kModemAnswerWaitMs = 5000;
 
 const char* const kWindowCaption =
     "setupdesk  v4.57  + патч на включение и отключение  перехода на летний / зимний ";
@@ -175,6 +178,9 @@ TUserForm::TUserForm(QWidget* parent)
   setWindowTitle(QString::fromUtf8(kWindowCaption));
   setGeometry(346, 154, 999, 656);
   ApplyProtocolSettings(*ZerEdeQZ_K471, *NewDevCom1);
+  // The modem layer's own waits for an answer end: a silent modem must not
+  // hold the window.
+  NewDevCom1->GetPort()->ATWaitTimeout = kModemAnswerWaitMs;
   CreateControls();
   CreateMenu();
   WireHandlers();

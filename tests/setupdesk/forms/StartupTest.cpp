@@ -150,6 +150,7 @@ TEST_F(Desk, TheSettingScreensControlsExistFromTheStart) {
                            "Vw1_now", "adv_control_text", "loadfile"})
     EXPECT_NE(f.Named(name), nullptr) << name;
   EXPECT_FALSE(qobject_cast<QWidget*>(f.Named("adv_cort_buttom"))->isEnabled());
+  EXPECT_GT(f.NewDevCom1->GetPort()->ATWaitTimeout, 0u) << "the modem layer's waits are bounded";
 }
 
 }  // namespace

@@ -64,7 +64,10 @@ bool FrameSlave::IsOwnAddress(uint8_t destination, uint8_t code) const {
 
 void FrameSlave::AddLog(LogEntry::Direction direction, const Bytes& bytes) {
   // mutex_ held by the caller
-  log_.push_back({direction, bytes, platform::GetTickCount()});
+  const uint64_t us = uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count());
+  log_.push_back({direction, bytes, platform::GetTickCount(), us});
   changed_.notify_all();
 }
 

@@ -65,6 +65,7 @@ struct LogEntry {
   Direction direction;
   Bytes bytes;
   uint32_t tick;  // platform::GetTickCount() when logged
+  uint64_t us;    // a steady clock in microseconds, for measuring line timing
 };
 
 class FrameSlave {

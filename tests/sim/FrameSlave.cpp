@@ -201,9 +201,23 @@ void FrameSlave::Dispatch(const Bytes& frame) {
       if (!Pause(fault.delayMs)) return;
       break;
     case Fault::kSplit:
+    case Fault::kNoise:
       break;
   }
   if (!answer.empty()) Send(answer, &fault);
+  if (fault.kind == Fault::kNoise) Noise(fault.delayMs);
+}
+
+void FrameSlave::Noise(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  uint32_t state = 0x2545F491u;
+  while (std::chrono::steady_clock::now() < end) {
+    state = state * 1664525u + 1013904223u;
+    uint8_t b = static_cast<uint8_t>(state >> 24);
+    if (b == 0xF0) b = 0x0F;
+    write_(&b, 1);
+    if (!Pause(1)) break;
+  }
 }
 
 bool FrameSlave::Pause(int ms) {

@@ -1,5 +1,7 @@
 #include "netdesk/TDeskDialog.h"
 
+#include <QPushButton>
+
 #include "platform/SafeCall.h"
 
 namespace netdesk {
@@ -14,6 +16,12 @@ TDeskDialog::TModalHook& Hook() {
 TDeskDialog::TDeskDialog(QWidget* parent) : QDialog(parent) {}
 
 void TDeskDialog::SetModalHook(TModalHook hook) { Hook() = std::move(hook); }
+
+void TDeskDialog::showEvent(QShowEvent* event) {
+  for (QPushButton* button : findChildren<QPushButton*>())
+    if (!button->isDefault()) button->setAutoDefault(false);
+  QDialog::showEvent(event);
+}
 
 int TDeskDialog::ShowModal() {
   platform::SafeCall("FormShow", [&] { FormShow(); });

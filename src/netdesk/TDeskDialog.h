@@ -22,6 +22,12 @@ class TDeskDialog : public QDialog {
   using TModalHook = std::function<int(TDeskDialog&)>;
   // Process-wide; an empty hook restores the real modal loop.
   static void SetModalHook(TModalHook hook);
+
+ protected:
+  // Push buttons of a dialog are not pressed by Enter unless the form makes
+  // one the default: Qt would make every one of them a candidate, so Enter
+  // in an edit would close the dialog or start a search.
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace netdesk

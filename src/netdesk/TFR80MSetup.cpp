@@ -90,7 +90,6 @@ TFR80MSetup::TFR80MSetup(QWidget* parent) : TDeskDialog(parent) {
   auto* buttons = new QHBoxLayout;
   BitBtn2 = new QPushButton("OK", this);
   BitBtn1 = new QPushButton("Cancel", this);
-  BitBtn2->setDefault(true);
   buttons->addStretch();
   buttons->addWidget(BitBtn2);
   buttons->addWidget(BitBtn1);
@@ -116,7 +115,7 @@ void TFR80MSetup::FormShow() {
   if (!platform::FileExists(SettingsFilePath())) {
     Settings().Language = 1;
     const std::string folder = platform::ProgramFolder();
-    Edit1->setText(Q(platform::JoinPath(folder, "Lib")));
+    Edit1->setText(Q(DefaultLibraryFolder()));
     Edit2->setText(Q(platform::JoinPath(folder, "BazaNet")));
     Edit3->setText(Q(platform::JoinPath(folder, "BazaLoger")));
     Edit4->setText(Q(platform::JoinPath(folder, "BazaZip")));

@@ -174,7 +174,9 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
   std::string sec = CleanSection(section);
   std::string k = CleanKey(key);
-  if (sec.empty() || k.empty()) return false;
+  // The empty key is a key ("=value"), as the system's profile calls write
+  // it; a key that only cleaning emptied is refused.
+  if (sec.empty() || (k.empty() && !Trim(key).empty())) return false;
   std::string line = k + "=" + CleanValue(value);
   auto lines = Load();
   SectionRange r = FindSection(lines, sec);

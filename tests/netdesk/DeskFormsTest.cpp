@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -81,6 +83,25 @@ class DeskFormsTest : public DeskFixture {
   std::unique_ptr<TFR80K47MMain> window_;
   std::unique_ptr<TDeskForms> forms_;
 };
+
+TEST_F(DeskFormsTest, EnterInAnEditClosesNoDialog) {
+  // No button of a desk dialog is the default: Enter in the new-connection
+  // dialog's address box must not start or end anything.
+  const QList<QDialog*> dialogs = window_->findChildren<QDialog*>();
+  EXPECT_GE(dialogs.size(), 9);
+  for (QDialog* d : dialogs) {
+    SCOPED_TRACE(d->objectName().toStdString());
+    d->setResult(-1);
+    d->show();
+    for (QPushButton* b : d->findChildren<QPushButton*>()) EXPECT_FALSE(b->autoDefault()) << b->text().toStdString();
+    QWidget* edit = d->findChild<QLineEdit*>();
+    QTest::keyClick(edit ? edit : d, Qt::Key_Return);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->result(), -1);
+    d->hide();
+  }
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Texts().empty());
+}
 
 TEST_F(DeskFormsTest, ConnectionDialogsTakeTheWindowsPortsAndSettings) {
   TFR80M_NewConnect* n = forms_->FR80M_NewConnect;

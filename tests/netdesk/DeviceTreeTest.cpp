@@ -260,5 +260,25 @@ TEST_F(DeviceTreeTest, LinkedFolderOutsideTheDatabaseIsNotADevice) {
   EXPECT_FALSE(platform::TIniFile(net_ + "/ZazudID.ini").ValueExists("All", "88"));
 }
 
+TEST_F(DeviceTreeTest, NetworkTypeThatIsNotANumberLeavesTheFolderOut) {
+  for (const char* type : {"K47", "1793x", "70000"}) {
+    SCOPED_TRACE(type);
+    const std::string folder = std::string("bad") + (type[0] == 'K' ? "1" : type[1] == '7' ? "2" : "3");
+    DeviceFolderFixture d;
+    d.Folder = folder;
+    d.Type = 0x1000;
+    d.Serial = "55";
+    WriteDevice(net_, d);
+    WriteIni(net_ + "/" + folder + "/K47Reestr.ini", "DeviceInfo", {{"TypeDevice", type}, {"SerialDevice", "66"}});
+  }
+  TFR80K47MMain w;
+  w.FormShow();
+  EXPECT_EQ(w.DeviceCount, 3);
+  EXPECT_EQ(Node(w, "Device R80 №66"), nullptr);
+  EXPECT_EQ(Node(w, "Device R80 №55"), nullptr);
+  const std::string status = w.LStatus->text().toStdString();
+  for (const char* folder : {"bad1", "bad2", "bad3"}) EXPECT_NE(status.find(folder), std::string::npos) << status;
+}
+
 }  // namespace
 }  // namespace netdesk_test

@@ -123,6 +123,23 @@ TEST_F(GroupsFileTest, AddRemoveAndEraseGroups) {
   EXPECT_EQ(Groups().ReadSection("All").size(), 3u);
 }
 
+TEST_F(GroupsFileTest, FolderWithoutSerialIsEnteredWithAnEmptyKey) {
+  AddDevice("net", "a&1", "11");
+  ASSERT_TRUE(platform::ForceDirectories(Path("net/bare")));
+  Settings().Language = 0;
+  TFGrups g;
+  Show(g, "net", "net");
+  EXPECT_EQ(Groups().ReadSection("All"), (std::vector<std::string>{"11", ""}));
+  EXPECT_EQ(Groups().ReadSection("Net"), (std::vector<std::string>{"11", ""}));
+  EXPECT_EQ(Groups().ReadString("All", "", "?"), Path("net/bare/K47Reestr.ini"));
+  // It can be put into a group like any other entry.
+  EXPECT_EQ(Items(g.GLBGrups1), (std::vector<std::string>{"11", ""}));
+  SetGroup(g, "Boilers");
+  Tick(g.GLBGrups1, "");
+  g.BitBtn2Click();
+  EXPECT_EQ(Groups().ReadSection("Boilers"), std::vector<std::string>{""});
+}
+
 TEST_F(GroupsFileTest, SerialTextsBecomeSafeKeys) {
   AddDevice("net", "a", "12=5\r\n[Net]");
   Settings().Language = 0;

@@ -53,6 +53,22 @@ TEST(IniFile, InputCannotAddKeysOrSections) {
   EXPECT_EQ(ini.ReadSection(ini.ReadSections()[0]).size(), 1u);
 }
 
+TEST(IniFile, EmptyKeyIsAKeyButAKeyThatCleaningEmptiesIsNot) {
+  TempDir dir;
+  TIniFile ini(dir.File("e.ini"));
+  ASSERT_TRUE(ini.WriteString("All", "", "Net"));
+  ASSERT_TRUE(ini.WriteString("All", "12", "Net"));
+  EXPECT_EQ(ReadFileBytes(dir.File("e.ini")), "[All]\r\n=Net\r\n12=Net\r\n");
+  EXPECT_TRUE(ini.ValueExists("All", ""));
+  EXPECT_EQ(ini.ReadString("All", "", "?"), "Net");
+  EXPECT_EQ(ini.ReadSection("All"), (std::vector<std::string>{"", "12"}));
+  ASSERT_TRUE(ini.DeleteKey("All", ""));
+  EXPECT_FALSE(ini.ValueExists("All", ""));
+  EXPECT_FALSE(ini.WriteString("All", "=\r\n", "x"));
+  EXPECT_FALSE(ini.WriteString("", "k", "x"));
+  EXPECT_EQ(ini.ReadSection("All"), (std::vector<std::string>{"12"}));
+}
+
 TEST(IniFile, NumbersFollowTheClassLibraryRules) {
   TempDir dir;
   WriteFileBytes(dir.File("n.ini"),

@@ -6,7 +6,13 @@
 #include <QDialog>
 #include <functional>
 
+class QListWidget;
+
 namespace netdesk {
+
+// A check list as wide and as high as its items, so no item is cut off in
+// any language (at most maxRows rows high; more scroll).
+void FitListToItems(QListWidget* list, int maxRows = 12);
 
 class TDeskDialog : public QDialog {
  public:
@@ -18,6 +24,10 @@ class TDeskDialog : public QDialog {
   // FormShow, then the modal loop (or the installed hook). Returns the
   // closing result: QDialog::Accepted or QDialog::Rejected.
   int ShowModal();
+
+  // Grows the dialog to what its texts need (never shrinks it) and places it
+  // over the window it belongs to, inside the screen. ShowModal runs it.
+  void FitAndPlace();
 
   using TModalHook = std::function<int(TDeskDialog&)>;
   // Process-wide; an empty hook restores the real modal loop.

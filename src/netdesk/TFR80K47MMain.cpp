@@ -145,6 +145,9 @@ void TFR80K47MMain::BuildForm() {
   FormStatus1->SP_Left = FormStatus1->SP_Top = FormStatus1->SP_Width = FormStatus1->SP_Height = true;
 
   LStatus = new QLabel("OK", this);
+  // A long status (a library's progress, the folders a scan left out) wraps
+  // instead of being cut at the window's edge.
+  LStatus->setWordWrap(true);
   SetStatusTag(LStatus, 800);
   statusBar()->addWidget(LStatus, 1);
 

@@ -15,6 +15,7 @@
 #include "link/serial/VQCheckListDevicePresence.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
+#include "netdesk/StoredText.h"
 #include "netdesk/SystemPorts.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
@@ -126,6 +127,7 @@ void TFR80MSetup::FormShow() {
   ApplyLanguage();
   if (VQCheckListDevicePresence1->count() > 0)
     VQCheckListDevicePresence1->SetChecked(0, true);
+  FitListToItems(VQCheckListDevicePresence1);
 }
 
 void TFR80MSetup::SetLanguage(int index) {
@@ -163,6 +165,17 @@ std::vector<TPortChoice> TFR80MSetup::PortChoices() const {
     out.push_back({item->text().toStdString(), VQCheckListDevicePresence1->Checked(i)});
   }
   return out;
+}
+
+void TFR80MSetup::accept() {
+  bool storable = true;
+  platform::SafeCall("BitBtn2Click", [&] {
+    const QLabel* labels[] = {Label1, Label2, Label3, Label4};
+    const QLineEdit* edits[] = {Edit1, Edit2, Edit3, Edit4};
+    for (int i = 0; i < 4 && storable; ++i)
+      storable = CheckStorable(edits[i]->text(), labels[i]->text().toStdString());
+  });
+  if (storable) TDeskDialog::accept();
 }
 
 int TFR80MSetup::PeriodChoice() const {

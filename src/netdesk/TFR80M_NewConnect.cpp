@@ -71,6 +71,7 @@ TFR80M_NewConnect::TFR80M_NewConnect(QWidget* parent)
   form->addRow(LNetAddress, EditDigital1);
   top->addLayout(form);
   LStatus = new QLabel(this);
+  LStatus->setWordWrap(true);  // long texts (a port's path and reason) stay whole
   top->addWidget(LStatus);
   auto* buttons = new QHBoxLayout;
   SB1 = new QToolButton(this);

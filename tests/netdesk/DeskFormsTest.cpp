@@ -18,6 +18,7 @@
 #include "netdesk/DeskForms.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80K47MMain.h"
+#include "netdesk/TFR80MSetup.h"
 #include "netdesk/TFR80M_NewConnect.h"
 #include "netdesk/TFR80M_NewConnectLoger.h"
 #include "netdesk/TFSetupDevice.h"
@@ -101,6 +102,59 @@ TEST_F(DeskFormsTest, EnterInAnEditClosesNoDialog) {
     d->hide();
   }
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Texts().empty());
+}
+
+TEST_F(DeskFormsTest, DialogsOpenOverTheWindowWithNothingCutOff) {
+  // Each dialog, in each language, with a device selected so the device
+  // settings dialog has its lists: placed over the main window, every check
+  // list item and every label as wide as its text.
+  window_->resize(900, 700);
+  window_->move(100, 80);
+  window_->show();
+  WriteDevice(Path("net"), [] {
+    DeviceFolderFixture d;
+    d.Folder = "5&5";
+    d.Serial = "5";
+    d.Modules = 1;
+    return d;
+  }());
+  window_->RescanAndFill();
+  window_->TreeView1MouseDown(window_->TreeView1->topLevelItem(0)->child(0));
+  std::vector<std::string> seen;
+  for (int language : {0, 1, 2}) {
+    Settings().Language = language;
+    OnModal([&](TDeskDialog& d) {
+      const std::string name = d.objectName().toStdString() + " in language " + std::to_string(language);
+      seen.push_back(name);
+      d.show();
+      QCoreApplication::processEvents();
+      const QRect over = window_->frameGeometry();
+      EXPECT_TRUE(over.contains(d.frameGeometry().center())) << name;
+      EXPECT_GE(d.width(), d.sizeHint().width()) << name;
+      EXPECT_GE(d.height(), d.sizeHint().height()) << name;
+      for (QListWidget* list : d.findChildren<QListWidget*>()) {
+        for (int i = 0; i < list->count(); ++i) {
+          const QRect item = list->visualItemRect(list->item(i));
+          const int textWidth = list->fontMetrics().horizontalAdvance(list->item(i)->text());
+          EXPECT_GE(list->viewport()->width(), textWidth + 20) << name << ": " << list->item(i)->text().toStdString();
+          EXPECT_LE(item.bottom(), list->viewport()->height()) << name << ": " << list->item(i)->text().toStdString();
+        }
+      }
+      for (QLabel* label : d.findChildren<QLabel*>()) {
+        if (label->wordWrap() || label->text().isEmpty() || !label->isVisibleTo(&d)) continue;
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name << ": "
+                                                                                         << label->text().toStdString();
+      }
+      d.hide();
+      return int(QDialog::Rejected);
+    });
+    window_->Setup1Click();
+    window_->Grups1Click();
+    forms_->FR80M_NewConnect->ShowModal();
+    forms_->FR80M_NewConnectLoger->ShowModal();
+    window_->FR80MSetup->ShowModal();
+  }
+  EXPECT_EQ(seen.size(), 15u);
 }
 
 TEST_F(DeskFormsTest, ConnectionDialogsTakeTheWindowsPortsAndSettings) {

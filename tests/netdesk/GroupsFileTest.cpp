@@ -8,6 +8,7 @@
 #include "netdesk/TFGrups.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "support/DialogRecorder.h"
 
 using netdesk::Settings;
 using netdesk::TFGrups;
@@ -138,6 +139,18 @@ TEST_F(GroupsFileTest, FolderWithoutSerialIsEnteredWithAnEmptyKey) {
   Tick(g.GLBGrups1, "");
   g.BitBtn2Click();
   EXPECT_EQ(Groups().ReadSection("Boilers"), std::vector<std::string>{""});
+}
+
+TEST_F(GroupsFileTest, GroupNameTheFileCannotHoldIsRefused) {
+  AddDevice("net", "a&1", "11");
+  Settings().Language = 0;
+  TFGrups g;
+  Show(g, "net", "net");
+  SetGroup(g, "Net✓");
+  Tick(g.GLBGrups1, "11");
+  g.BitBtn2Click();
+  EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts().size(), 1u);
+  EXPECT_EQ(Groups().ReadSections(), (std::vector<std::string>{"All", "Net"}));
 }
 
 TEST_F(GroupsFileTest, SerialTextsBecomeSafeKeys) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -136,6 +137,25 @@ TEST_F(StartupSettingsTest, SettingsThatCannotBeWrittenAreReported) {
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back(), "Cannot write " + platform::JoinPath(program, "RizAV.ini"));
   EXPECT_FALSE(platform::FileExists(platform::JoinPath(program, "RizAV.ini")));
+}
+
+TEST_F(StartupSettingsTest, FolderTheSettingsFileCannotHoldIsRefusedWhereItIsTyped) {
+  OnModal([this](TDeskDialog& d) {
+    auto& setup = static_cast<TFR80MSetup&>(d);
+    setup.Edit2->setText(QString::fromStdString(Path("Net✓")));
+    setup.BitBtn2->click();
+    EXPECT_NE(setup.result(), int(QDialog::Accepted));
+    const std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
+    EXPECT_EQ(boxes.size(), 1u);
+    if (!boxes.empty()) EXPECT_NE(boxes[0].find("✓"), std::string::npos) << boxes[0];
+    setup.Edit2->setText(QString::fromStdString(Path("Net")));
+    setup.BitBtn2->click();
+    return setup.result();
+  });
+  netdesk::TFR80K47MMain window;
+  window.FormShow();
+  EXPECT_EQ(platform::TIniFile(Path("RizAV.ini")).ReadString("Adjustments Main", "PathBazaNet", ""), Path("Net"));
+  EXPECT_FALSE(platform::DirectoryExists(Path("Net✓")));
 }
 
 TEST_F(StartupSettingsTest, EmptyTimeOutBoxGivesTheDefault) {

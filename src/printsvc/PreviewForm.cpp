@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -46,12 +48,29 @@ constexpr TPreviewTexts kRussian{"Предыдущая страница.", "Сл
                                  "Настройка принтера.", "Печать.", "По ширине страницы",
                                  "Страница целиком"};
 
-QToolButton* MakeButton(QWidget* parent, int x, QStyle::StandardPixmap icon, const QString& text) {
+// The style has no printer picture: the theme's, or a small drawn one.
+QIcon PrinterIcon() {
+  QIcon themed = QIcon::fromTheme("document-print");
+  if (!themed.isNull()) return themed;
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(Qt::white);
+  p.drawRect(6, 2, 12, 8);     // paper in
+  p.setBrush(QColor(160, 160, 160));
+  p.drawRect(2, 9, 20, 9);     // body
+  p.setBrush(Qt::white);
+  p.drawRect(6, 15, 12, 7);    // paper out
+  p.drawLine(8, 18, 16, 18);
+  return QIcon(pm);
+}
+
+QToolButton* MakeButton(QWidget* parent, int x, const QIcon& icon) {
   auto* b = new QToolButton(parent);
   b->setAutoRaise(true);
   b->setGeometry(x, 1, 38, 38);
-  if (icon != QStyle::SP_CustomBase) b->setIcon(parent->style()->standardIcon(icon));
-  else b->setText(text);
+  b->setIcon(icon);
   b->setIconSize(QSize(24, 24));
   return b;
 }
@@ -107,11 +126,11 @@ TVQ_PreviewForm::TVQ_PreviewForm(QWidget* parent) : QWidget(parent, Qt::Window) 
   bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   bar->setFixedHeight(40);
   tbrMain = bar;
-  SBPrev = MakeButton(bar, 3, QStyle::SP_ArrowLeft, {});
-  SBNext = MakeButton(bar, 43, QStyle::SP_ArrowRight, {});
-  SBZoom = MakeButton(bar, 82, QStyle::SP_FileDialogContentsView, {});
-  SBPrintSetup = MakeButton(bar, 122, QStyle::SP_FileDialogDetailedView, {});
-  SBPrint = MakeButton(bar, 162, QStyle::SP_CustomBase, QString::fromUtf8("⎙"));
+  SBPrev = MakeButton(bar, 3, style()->standardIcon(QStyle::SP_ArrowLeft));
+  SBNext = MakeButton(bar, 43, style()->standardIcon(QStyle::SP_ArrowRight));
+  SBZoom = MakeButton(bar, 82, style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  SBPrintSetup = MakeButton(bar, 122, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+  SBPrint = MakeButton(bar, 162, PrinterIcon());
   layout->addWidget(bar);
 
   sbxMain = new QScrollArea(this);

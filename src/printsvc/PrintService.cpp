@@ -1,5 +1,6 @@
 #include "printsvc/PrintService.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <exception>
 
@@ -36,7 +37,9 @@ TVQPrintService::TVQPrintService(QObject*) : previewerCaption_("Предвари
 }
 
 TVQPrintService::~TVQPrintService() {
-  if (previewForm_) {
+  // A service that outlives the application (a library's report form kept
+  // to the end of the process) leaves its window to the process's end.
+  if (previewForm_ && QCoreApplication::instance()) {
     previewForm_->Service = nullptr;
     delete previewForm_.data();
   }

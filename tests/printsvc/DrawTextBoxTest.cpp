@@ -25,6 +25,7 @@ struct SingleLineCase {
 TEST(DrawTextBox, SingleLinePlacesTheLineByItsFlags) {
   const SingleLineCase cases[] = {
       {"first part reaching the width", "ABCDEF", {0, 0, 100, 20}, 0, 30, "ABCD", 0, 0},
+      {"part exactly as wide stops", "ABCDEF", {0, 0, 90, 20}, 0, 30, "ABC", 0, 0},
       {"leading blanks skipped", "  AB", {5, 0, 200, 20}, 0, 30, "AB", 5, 0},
       {"right-aligned exactly as wide", "ABCDE", {10, 0, 160, 20}, tbRight, 30, "ABCDE", 10, 0},
       {"right wins over centre", "AB", {0, 0, 100, 20}, tbRight | tbCenter, 30, "AB", 40, 0},

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QLabel>
+#include <QTest>
 #include <QToolButton>
 #include <string>
 #include <vector>
@@ -262,6 +263,11 @@ TEST(PreviewForm, KeysPageAndScroll) {
   EXPECT_TRUE(form->IsShortCut(Qt::Key_PageDown, Qt::NoModifier));
   EXPECT_EQ(form->ShownPage, 5);
   EXPECT_FALSE(form->IsShortCut(Qt::Key_A, Qt::NoModifier));
+  // The same through key presses on the window.
+  QTest::keyClick(form, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(form->ShownPage, 1);
+  QTest::keyClick(form->sbxMain->viewport(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(form->ShownPage, 5);
   form->SBPrevClick();
   EXPECT_EQ(form->ShownPage, 4);
   form->SBNextClick();

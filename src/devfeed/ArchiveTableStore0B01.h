@@ -17,8 +17,8 @@ namespace ArchiveTables0B01 {
 // serial number.
 void PrepareTable(TVQCustomTable& table, uint32_t serial);
 
-// True when a file named `baseName` + ".*" lies in `folder` (names compared
-// without regard to case).
+// True when the table's description or data file lies in `folder`: a table
+// with one of them missing is damaged, not absent, and is never created over.
 bool TableFilesPresent(const std::string& folder, const std::string& baseName);
 
 // Creates in each of the first `moduleCount` folders the tables that are

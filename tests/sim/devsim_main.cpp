@@ -1,7 +1,7 @@
 // devsim: runs a simulated instrument on a pseudo-terminal until interrupted.
 //
 //   devsim [--type 0B01] [--address 201] [--serial N] [--echo] [--log] [--archive DAYS]
-//          [--gateway PORT] [--alias COMn [--folder DIR]]
+//          [--gateway PORT | --modem] [--alias COMn [--folder DIR]]
 //
 // Prints the pty's path; open it as the port's device name. With --alias the
 // port name COMn leads to the pty for the programs of the folder DIR (their
@@ -9,12 +9,17 @@
 // ComPorts.ini there, until devsim ends. With --gateway
 // the instrument is served instead through a TCP gateway on 127.0.0.1:PORT
 // (connect request "   !" + eight hex digits, then frames with their echo);
-// a K47 V4 corrector (0B01) then answers the configurator's writes too. With --log every
+// a K47 V4 corrector (0B01) then answers the configurator's writes too.
+// With --modem a Hayes modem stands in front of the instrument on the pty:
+// AT commands are answered, ATD... connects ("CONNECT 9600"), and from then
+// on frames go to the instrument ("+++" back to command state, ATH hangs up).
+// A pty has no carrier line: the modem's text results tell the state. With --log every
 // frame both ways is printed as it passes. With --archive a K47 V4 corrector
 // (0B01), or an adapter or logger (0Cxx, 0Exx, 08xx; address 203 by default)
-// holding two of them, starts with DAYS days of made-up archives. On a pty a
-// corrector answers at address 201 by default, the address the desk's
-// new-connection dialog asks first (7 behind the gateway).
+// holding two of them, starts with DAYS days of made-up archives; so does a
+// 07.01 corrector (0701, address 201 by default). On a pty a corrector
+// answers at address 201 by default, the address the desk's new-connection
+// dialog asks first (7 behind the gateway).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +32,8 @@
 
 #include "platform/Paths.h"
 #include "sim/GatewayFront.h"
+#include "sim/HayesModemSim.h"
+#include "sim/K470701Model.h"
 #include "sim/K47v4Models.h"
 #include "sim/PortAlias.h"
 #include "sim/PtyDevice.h"
@@ -51,7 +58,7 @@ int Usage(const char* why = nullptr) {
   if (why) std::fprintf(stderr, "devsim: %s\n", why);
   std::fprintf(stderr,
                "usage: devsim [--type HEX] [--address 1..238] [--serial N] [--echo] [--log] [--archive 1..60]\n"
-               "              [--gateway PORT] [--alias COMn [--folder DIR]]\n");
+               "              [--gateway PORT | --modem] [--alias COMn [--folder DIR]]\n");
   return 2;
 }
 
@@ -70,6 +77,7 @@ int main(int argc, char** argv) {
   bool echo = false;
   bool log = false;
   long gatewayPort = -1;
+  bool modemFront = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](int base) -> long {
@@ -99,6 +107,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--gateway") {
       gatewayPort = value(10);
       if (gatewayPort < 1 || gatewayPort > 65535) return Usage("--gateway takes a TCP port from 1 to 65535");
+    } else if (arg == "--modem") {
+      modemFront = true;
     } else if (arg == "--log") {
       log = true;
     } else if (arg == "--alias") {
@@ -119,7 +129,13 @@ int main(int argc, char** argv) {
   const bool gateway = gatewayPort > 0;
   // The desk's new-connection dialog asks 201 first; the gateway keeps 7.
   if (!addressGiven && gateway) address = 7;
-  if (archiveDays > 0 || (gateway && type == 0x0B01)) {
+  if (gateway && modemFront) return Usage("--gateway and --modem cannot go together");
+  if (archiveDays > 0 && type == 0x0701) {
+    if (!addressGiven) address = 201;
+    const uint32_t now = static_cast<uint32_t>(std::time(nullptr) - 946684800);  // since 2000-01-01
+    model = sim::MakeK470701ArchiveModel(static_cast<uint8_t>(address), static_cast<int>(archiveDays),
+                                         now);
+  } else if (archiveDays > 0 || (gateway && type == 0x0B01)) {
     if (!addressGiven && type != 0x0B01) address = 203;
     const uint32_t now = static_cast<uint32_t>(std::time(nullptr) - 946684800);  // since 2000-01-01
     model = sim::MakeK47v4ArchiveModel(static_cast<uint16_t>(type), static_cast<uint8_t>(address),
@@ -131,8 +147,25 @@ int main(int argc, char** argv) {
   if (serial >= 0) model->SerialDevice = static_cast<uint32_t>(serial);
   std::unique_ptr<sim::PtyDevice> device;
   std::unique_ptr<sim::GatewayFront> front;
+  std::unique_ptr<sim::Pty> modemPty;
+  std::unique_ptr<sim::HayesModemSim> modem;
+  std::unique_ptr<sim::FrameSlave> modemSlave;
   sim::FrameSlave* slave = nullptr;
-  if (gateway) {
+  if (modemFront) {
+    modemPty = std::make_unique<sim::Pty>();
+    modem = std::make_unique<sim::HayesModemSim>(modemPty->MasterFd(), nullptr);
+    modemSlave = std::make_unique<sim::FrameSlave>([&modem](const uint8_t* data, size_t count) {
+      modem->Send(std::string(reinterpret_cast<const char*>(data), count));
+    });
+    modemSlave->AddModel(std::move(model));
+    modemSlave->SetEcho(echo);
+    slave = modemSlave.get();
+    modem->OnData = [slave](const std::string& bytes) {
+      slave->Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
+    modem->Start();
+    std::printf("%s\n", modemPty->SlavePath().c_str());
+  } else if (gateway) {
     front = std::make_unique<sim::GatewayFront>(std::move(model), static_cast<uint16_t>(gatewayPort));
     if (!front->Listening()) {
       std::fprintf(stderr, "devsim: port %ld on 127.0.0.1 cannot be had\n", gatewayPort);
@@ -147,8 +180,9 @@ int main(int argc, char** argv) {
     std::printf("%s\n", device->Path().c_str());
   }
   std::unique_ptr<sim::PortAlias> portAlias;
-  if (!alias.empty() && device) {
-    portAlias = std::make_unique<sim::PortAlias>(folder, alias, device->Path());
+  const std::string linePath = device ? device->Path() : modemPty ? modemPty->SlavePath() : std::string();
+  if (!alias.empty() && !linePath.empty()) {
+    portAlias = std::make_unique<sim::PortAlias>(folder, alias, linePath);
     if (!portAlias->Ok()) {
       std::fprintf(stderr, "devsim: cannot write %s\n", portAlias->FilePath().c_str());
       return 1;
@@ -163,6 +197,11 @@ int main(int argc, char** argv) {
   while (!stop) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!log) continue;
+    if (modem) {
+      const auto commands = modem->Commands();
+      for (; requestsShown < commands.size(); ++requestsShown)
+        std::printf("AT %s\n", commands[requestsShown].c_str());
+    }
     if (front) {
       const auto requests = front->ConnectRequests();
       for (; requestsShown < requests.size(); ++requestsShown)
@@ -176,5 +215,6 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
   }
+  if (modem) modem->Stop();
   return 0;
 }

@@ -72,6 +72,11 @@ std::string ToCp1251(std::string_view s) {
       if ((cc & 0xC0) != 0x80) ok = false;
       else cp = (cp << 6) | (cc & 0x3F);
     }
+    // An overlong form (C0 8A for a line feed) would smuggle a control or
+    // separator byte past anyone who cleaned the UTF-8 text; surrogates and
+    // values past U+10FFFF are no characters either.
+    static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
     if (!ok) {
       out += '?';
       ++i;

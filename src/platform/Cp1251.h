@@ -5,7 +5,8 @@
 
 namespace platform {
 
-// UTF-8 text to code page 1251 bytes; characters with no cp1251 form become '?'.
+// UTF-8 text to code page 1251 bytes; characters with no cp1251 form and
+// invalid UTF-8 (overlong forms, surrogates, stray bytes) become '?'.
 std::string ToCp1251(std::string_view utf8);
 // Code page 1251 bytes to UTF-8 text.
 std::string FromCp1251(std::string_view cp1251);

@@ -21,9 +21,14 @@ void PrepareTable(TVQCustomTable& table, uint32_t serial);
 // without regard to case).
 bool TableFilesPresent(const std::string& folder, const std::string& baseName);
 
+// True when a table holds no record (its data file is missing or empty)
+// and its description does not read: what a crash during its creation
+// leaves. Such a pair may be created again; a pair with records never is.
+bool EmptyDamagedTable(const std::string& folder, TTable0B01 name);
+
 // Creates in each of the first `moduleCount` folders the tables that are
-// missing (Current first in every folder, then the six log tables); an
-// existing table is left as it is. A count other than 1 or 2 creates nothing
+// missing or empty and damaged (Current first in every folder, then the six
+// log tables); an existing table is left as it is. A count other than 1 or 2 creates nothing
 // and gives false.
 bool CreateMissingTables(TVQCustomTable& table, const std::vector<std::string>& moduleFolders,
                          int moduleCount, uint32_t serial);

@@ -1,20 +1,17 @@
 #include "platform/IniFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cctype>
-#include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/Cp1251.h"
+#include "platform/FileAside.h"
 #include "platform/TextUtil.h"
 
 namespace platform {
@@ -56,10 +53,6 @@ namespace {
 // its times showing it (file systems keep coarse times): it is compared by
 // its bytes on the next read.
 constexpr int64_t kTimeResolutionNs = 1'000'000'000;
-// A temporary older than this is a killed writer's; a younger one may be a
-// writer at work in another process.
-constexpr int64_t kLeftoverAgeSeconds = 60;
-constexpr char kTempMark[] = ".tmp";
 
 int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
@@ -134,61 +127,6 @@ bool ReadAll(int fd, std::string* out) {
     if (n == 0) return true;
     out->append(buffer, static_cast<size_t>(n));
   }
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The process's file-creation mask (reading it with umask() would change it
-// for a moment under other threads).
-mode_t CurrentUmask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
-  return 022;
-}
-
-// Temporaries of this file that killed writers left: "<name>.tmp" followed
-// by letters and digits only (a process id, or mkstemp's six characters),
-// regular files old enough that no writer is at work on them.
-void RemoveLeftovers(const std::string& folder, const std::string& base) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
-  const std::string prefix = base + kTempMark;
-  const time_t now = ::time(nullptr);
-  while (dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    bool plain = true;
-    for (size_t i = prefix.size(); i < name.size() && plain; ++i)
-      plain = std::isalnum(static_cast<unsigned char>(name[i])) != 0;
-    if (!plain) continue;
-    struct stat st {};
-    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) || now - st.st_mtime < kLeftoverAgeSeconds) continue;
-    ::unlinkat(::dirfd(dir), name.c_str(), 0);
-  }
-  ::closedir(dir);
 }
 
 }  // namespace
@@ -266,31 +204,17 @@ bool TIniFile::Save(const std::vector<std::string>& lines) const {
     text += "\r\n";
   }
   const std::string bytes = ToCp1251(text);
-  const std::string folder = FolderOf(fileName_);
-  RemoveLeftovers(folder, BaseOf(fileName_));
-  // mkstemp opens exclusively under a name nobody can guess in advance, so
-  // no link planted under the name can redirect the write.
-  std::string tmp = fileName_ + kTempMark + "XXXXXX";
-  const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  RemoveLeftoversOf(fileName_);
+  std::string tmp;
+  const int fd = CreateAside(fileName_, &tmp);
   if (fd < 0) return false;
-  // The permissions a file created the usual way would have (mkstemp makes
-  // it private), or those of the file it replaces.
-  struct stat old {};
-  const mode_t mode = ::stat(fileName_.c_str(), &old) == 0 ? (old.st_mode & 07777)
-                                                            : (0666 & ~CurrentUmask());
-  ::fchmod(fd, mode);
-  const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok || std::rename(tmp.c_str(), fileName_.c_str()) != 0) {
+  if (!WriteWhole(fd, bytes.data(), bytes.size())) {
+    ::close(fd);
     ::unlink(tmp.c_str());
     return false;
   }
-  // The rename itself reaches the disk with the folder.
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
+  if (!PutAsideInPlace(fd, tmp, fileName_)) return false;
+  SyncFolderOf(fileName_);
   return true;
 }
 

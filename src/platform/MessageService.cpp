@@ -1,14 +1,22 @@
 #include "platform/MessageService.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontDialog>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QThread>
 #include <QVariant>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/MainThread.h"
@@ -82,7 +90,12 @@ int DefaultAnswer(int buttons) {
   }
 }
 
-int ShowOnMainThread(const TDialogRequest& req, std::string* answer) {
+// A dialog whose widget path is its own (the print dialogs): it shows the
+// Qt dialog and writes the answer text, returning mrOk or mrCancel.
+using TWidgetDialog = std::function<int(std::string* answer)>;
+
+int ShowOnMainThread(const TDialogRequest& req, std::string* answer,
+                     const TWidgetDialog& widget = {}) {
   TDialogHandler h = nullptr;
   void* ctx = nullptr;
   if (CurrentHandler(&h, &ctx)) {
@@ -96,6 +109,12 @@ int ShowOnMainThread(const TDialogRequest& req, std::string* answer) {
     std::fprintf(stderr, "[%s] %s\n", req.caption ? req.caption : "", req.text ? req.text : "");
     if (answer) answer->clear();
     return req.kind == dkMessage ? DefaultAnswer(req.buttons) : mrCancel;
+  }
+  if (widget) {
+    std::string chosen;
+    int r = widget(&chosen);
+    if (answer) *answer = r == mrOk ? chosen : std::string();
+    return r;
   }
   QString caption = QString::fromUtf8(req.caption ? req.caption : "");
   QString text = QString::fromUtf8(req.text ? req.text : "");
@@ -133,10 +152,50 @@ int ShowOnMainThread(const TDialogRequest& req, std::string* answer) {
   }
 }
 
-int Show(const TDialogRequest& req, std::string* answer) {
+int Show(const TDialogRequest& req, std::string* answer, const TWidgetDialog& widget = {}) {
   int result = mrCancel;
-  RunOnMainThreadBlocking([&] { result = ShowOnMainThread(req, answer); });
+  RunOnMainThreadBlocking([&] { result = ShowOnMainThread(req, answer, widget); });
   return result;
+}
+
+// Runs a print dialog kind: the handler answers with settings text, the
+// widget path edits a Qt printer (the caller's, or one made for the dialog).
+bool ShowPrinterDialog(int kind, const std::string& caption, TPrinterSettings& settings,
+                       QPrinter* printer) {
+  std::string extra = settings.ToText();
+  TDialogRequest req{kind, "", caption.c_str(), mbOKCancel, miNone, extra.c_str()};
+  std::string answer;
+  TPrinterSettings chosen = settings;
+  auto widget = [&](std::string* out) {
+    QPrinter own(QPrinter::HighResolution);
+    QPrinter* p = printer ? printer : &own;
+    settings.ApplyTo(*p);
+    if (kind == dkPrint) {
+      QPrintDialog dialog(p);
+      dialog.setWindowTitle(QString::fromUtf8(caption.c_str()));
+      dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+      dialog.setMinMax(settings.minPage, settings.maxPage);
+      dialog.setFromTo(settings.fromPage, settings.toPage);
+      if (dialog.exec() != QDialog::Accepted) return static_cast<int>(mrCancel);
+      chosen.ReadFrom(*p);
+      if (p->printRange() == QPrinter::PageRange && p->fromPage() > 0) {
+        chosen.fromPage = p->fromPage();
+        chosen.toPage = p->toPage();
+      } else {
+        chosen.fromPage = settings.minPage;
+        chosen.toPage = settings.maxPage;
+      }
+    } else {
+      QPageSetupDialog dialog(p);
+      if (dialog.exec() != QDialog::Accepted) return static_cast<int>(mrCancel);
+      chosen.ReadFrom(*p);
+    }
+    *out = chosen.ToText();
+    return static_cast<int>(mrOk);
+  };
+  if (Show(req, &answer, widget) != mrOk || answer.empty()) return false;
+  settings.ApplyText(answer);
+  return true;
 }
 
 }  // namespace
@@ -191,6 +250,49 @@ std::string SaveFileName(const std::string& caption, const std::string& startFol
   std::string answer;
   TDialogRequest req{dkSaveFile, startFolder.c_str(), caption.c_str(), mbOK, miNone, filter.c_str()};
   return Show(req, &answer) == mrOk ? answer : std::string();
+}
+
+bool ExecutePrintDialog(TPrinterSettings& settings, QPrinter* printer) {
+  return ShowPrinterDialog(dkPrint, "Print", settings, printer);
+}
+
+bool ExecutePrinterSetupDialog(TPrinterSettings& settings, QPrinter* printer) {
+  return ShowPrinterDialog(dkPrinterSetup, "Print Setup", settings, printer);
+}
+
+bool ExecuteFontDialog(QFont& font, const std::string& caption) {
+  std::string extra = font.toString().toStdString();
+  TDialogRequest req{dkFont, "", caption.c_str(), mbOKCancel, miNone, extra.c_str()};
+  std::string answer;
+  auto widget = [&](std::string* out) {
+    bool ok = false;
+    QFont chosen = QFontDialog::getFont(&ok, font, nullptr, QString::fromUtf8(caption.c_str()));
+    if (!ok) return static_cast<int>(mrCancel);
+    *out = chosen.toString().toStdString();
+    return static_cast<int>(mrOk);
+  };
+  if (Show(req, &answer, widget) != mrOk || answer.empty()) return false;
+  QFont chosen;
+  if (!chosen.fromString(QString::fromStdString(answer))) return false;
+  font = chosen;
+  return true;
+}
+
+bool ExecuteColorDialog(QColor& color, const std::string& caption) {
+  std::string extra = color.name(QColor::HexRgb).toStdString();
+  TDialogRequest req{dkColor, "", caption.c_str(), mbOKCancel, miNone, extra.c_str()};
+  std::string answer;
+  auto widget = [&](std::string* out) {
+    QColor chosen = QColorDialog::getColor(color, nullptr, QString::fromUtf8(caption.c_str()));
+    if (!chosen.isValid()) return static_cast<int>(mrCancel);
+    *out = chosen.name(QColor::HexRgb).toStdString();
+    return static_cast<int>(mrOk);
+  };
+  if (Show(req, &answer, widget) != mrOk || answer.empty()) return false;
+  QColor chosen(QString::fromStdString(answer));
+  if (!chosen.isValid()) return false;
+  color = chosen;
+  return true;
 }
 
 void ReportException(const std::string& what) { MessageBox(what, "Error", mbOK, miError); }

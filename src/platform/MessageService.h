@@ -7,6 +7,12 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/PrinterSettings.h"
+
+class QColor;
+class QFont;
+class QPrinter;
+
 namespace platform {
 
 enum TMsgButtons : int { mbOK = 0, mbOKCancel = 1, mbAbortRetryIgnore = 2, mbYesNoCancel = 3,
@@ -22,6 +28,12 @@ enum TDialogKind : int {
   dkSelectDirectory = 2,  // answer text: the folder, empty when cancelled
   dkOpenFile = 3,         // answer text: the file, empty when cancelled
   dkSaveFile = 4,
+  // The modal print dialogs. Each hands the current choice as text in extra
+  // and takes the chosen one back as answer text; empty means cancelled.
+  dkPrint = 5,            // TPrinterSettings text with the page range
+  dkPrinterSetup = 6,     // TPrinterSettings text
+  dkFont = 7,             // font as QFont::toString gives it ("Arial,8,-1,5,700,...")
+  dkColor = 8,            // "#rrggbb"
 };
 
 struct TDialogRequest {
@@ -52,6 +64,16 @@ std::string OpenFileName(const std::string& caption, const std::string& startFol
                          const std::string& filter);
 std::string SaveFileName(const std::string& caption, const std::string& startFolder,
                          const std::string& filter);
+
+// The print dialog with a page range (settings.minPage..maxPage, preset to
+// fromPage..toPage). Confirmed: true, settings hold the printer and range
+// chosen. The Qt printer, when given, is the one the dialog edits.
+bool ExecutePrintDialog(TPrinterSettings& settings, QPrinter* printer = nullptr);
+// The printer-setup dialog (paper, orientation); true when confirmed.
+bool ExecutePrinterSetupDialog(TPrinterSettings& settings, QPrinter* printer = nullptr);
+// The font and colour dialogs: true and the choice written back when confirmed.
+bool ExecuteFontDialog(QFont& font, const std::string& caption = std::string());
+bool ExecuteColorDialog(QColor& color, const std::string& caption = std::string());
 
 // Shows an exception that reached an event handler, as the class library's
 // default handler did.

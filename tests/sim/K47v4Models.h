@@ -5,6 +5,8 @@
 // information (0x81) and reads of its flash, where each module's image lies
 // at its pFlash.
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -15,12 +17,35 @@
 
 namespace sim {
 
+// Besides the reads, the corrector answers the configurator's writes:
+// device variables (0x95 with bus module and module, 0x92 for module 0,
+// 0x8D through the module bus) with a verdict, 255 when the password is
+// ConfiguratorPassword and 0 otherwise; an accepted value is kept per module
+// and variable and lands in the RAM settings and live-value blocks where
+// they hold it, so a new read shows it. Device functions (0x91) are
+// acknowledged with 255. Every decoded command is logged in Commands.
 class K47v4CorrectorModel : public InstrumentModel {
  public:
   explicit K47v4CorrectorModel(K47v4Archive archive, uint8_t netAddress = 1);
 
   const K47v4Archive& Archive() const { return archive_; }
   const K47v4RingPlaces& Places() const { return places_; }
+
+  struct Command {
+    uint8_t code = 0;
+    uint8_t busModule = 0;
+    uint8_t module = 0;    // 0x95: the module byte; 0x8D: the slot byte
+    uint8_t variable = 0;  // 0x91: the function
+    uint32_t password = 0;
+    Bytes value;
+    bool accepted = false;
+  };
+  uint32_t ConfiguratorPassword = 0;
+  std::vector<Command> Commands;
+  // Accepted values by (module, variable).
+  std::map<std::pair<int, int>, Bytes> Variables;
+
+  std::optional<Reply> Handle(const Request& request) override;
 
  private:
   K47v4Archive archive_;

@@ -1,8 +1,12 @@
 // devsim: runs a simulated instrument on a pseudo-terminal until interrupted.
 //
 //   devsim [--type 0B01] [--address 7] [--serial N] [--echo] [--log] [--archive DAYS]
+//          [--gateway PORT]
 //
-// Prints the pty's path; open it as the port's device name. With --log every
+// Prints the pty's path; open it as the port's device name. With --gateway
+// the instrument is served instead through a TCP gateway on 127.0.0.1:PORT
+// (connect request "   !" + eight hex digits, then frames with their echo);
+// a K47 V4 corrector (0B01) then answers the configurator's writes too. With --log every
 // frame both ways is printed as it passes. With --archive a K47 V4 corrector
 // (0B01), or an adapter or logger (0Cxx, 0Exx, 08xx; address 203 by default)
 // holding two of them, starts with DAYS days of made-up archives.
@@ -10,11 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include <ctime>
 
+#include "sim/GatewayFront.h"
 #include "sim/K47v4Models.h"
 #include "sim/PtyDevice.h"
 
@@ -35,7 +41,7 @@ const char* DirectionText(sim::LogEntry::Direction d) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: devsim [--type HEX] [--address N] [--serial N] [--echo] [--log] [--archive DAYS]\n");
+  std::fprintf(stderr, "usage: devsim [--type HEX] [--address N] [--serial N] [--echo] [--log] [--archive DAYS] [--gateway PORT]\n");
   return 2;
 }
 
@@ -49,6 +55,7 @@ int main(int argc, char** argv) {
   long serial = -1;
   bool echo = false;
   bool log = false;
+  long gatewayPort = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](int base) -> long {
@@ -74,6 +81,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--archive") {
       archiveDays = value(10);
       if (archiveDays < 1 || archiveDays > 60) return Usage();
+    } else if (arg == "--gateway") {
+      gatewayPort = value(10);
+      if (gatewayPort < 1 || gatewayPort > 65535) return Usage();
     } else if (arg == "--log") {
       log = true;
     } else {
@@ -84,26 +94,47 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
 
   std::shared_ptr<sim::InstrumentModel> model;
-  if (archiveDays > 0) {
+  const bool gateway = gatewayPort > 0;
+  if (archiveDays > 0 || (gateway && type == 0x0B01)) {
     if (!addressGiven && type != 0x0B01) address = 203;
     const uint32_t now = static_cast<uint32_t>(std::time(nullptr) - 946684800);  // since 2000-01-01
     model = sim::MakeK47v4ArchiveModel(static_cast<uint16_t>(type), static_cast<uint8_t>(address),
-                                       static_cast<int>(archiveDays), now);
+                                       static_cast<int>(archiveDays > 0 ? archiveDays : 2), now);
     if (!model) return Usage();
   } else {
     model = sim::MakeModel(static_cast<uint16_t>(type), static_cast<uint8_t>(address));
   }
   if (serial >= 0) model->SerialDevice = static_cast<uint32_t>(serial);
-  sim::PtyDevice device(std::move(model));
-  device.Slave().SetEcho(echo);
-  std::printf("%s\n", device.Path().c_str());
+  std::unique_ptr<sim::PtyDevice> device;
+  std::unique_ptr<sim::GatewayFront> front;
+  sim::FrameSlave* slave = nullptr;
+  if (gateway) {
+    front = std::make_unique<sim::GatewayFront>(std::move(model), static_cast<uint16_t>(gatewayPort));
+    if (!front->Listening()) {
+      std::fprintf(stderr, "devsim: port %ld on 127.0.0.1 cannot be had\n", gatewayPort);
+      return 1;
+    }
+    slave = &front->Slave();
+    std::printf("gateway on 127.0.0.1:%u\n", unsigned(front->Port()));
+  } else {
+    device = std::make_unique<sim::PtyDevice>(std::move(model));
+    slave = &device->Slave();
+    slave->SetEcho(echo);
+    std::printf("%s\n", device->Path().c_str());
+  }
   std::fflush(stdout);
 
   size_t shown = 0;
+  size_t requestsShown = 0;
   while (!stop) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!log) continue;
-    const auto entries = device.Slave().Log();
+    if (front) {
+      const auto requests = front->ConnectRequests();
+      for (; requestsShown < requests.size(); ++requestsShown)
+        std::printf("connect request for device %08X\n", requests[requestsShown]);
+    }
+    const auto entries = slave->Log();
     for (; shown < entries.size(); ++shown) {
       std::printf("%s", DirectionText(entries[shown].direction));
       for (uint8_t b : entries[shown].bytes) std::printf(" %02X", b);

@@ -40,7 +40,9 @@ int DialogRecorder::Handle(void* ctx, const void* request, char* answer, size_t 
   self->requests_.push_back({req->kind, req->text ? req->text : "", req->caption ? req->caption : "",
                              req->buttons, req->icon, req->extra ? req->extra : ""});
   if (req->kind == platform::dkSelectDirectory || req->kind == platform::dkOpenFile ||
-      req->kind == platform::dkSaveFile) {
+      req->kind == platform::dkSaveFile || req->kind == platform::dkPrint ||
+      req->kind == platform::dkPrinterSetup || req->kind == platform::dkFont ||
+      req->kind == platform::dkColor) {
     std::string t;
     if (!self->texts_.empty()) {
       t = self->texts_.front();

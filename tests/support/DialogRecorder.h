@@ -23,6 +23,8 @@ class DialogRecorder {
   void Install();
   void Clear();  // requests and scripted answers
   // Next answers, in order; when none is scripted: Ok / No / Cancel / "".
+  // File, folder, print, printer-setup, font and colour dialogs take the
+  // answer texts (empty: cancelled); message boxes the modal results.
   void Answer(int modalResult);
   void AnswerText(const std::string& path);
   const std::vector<RecordedDialog>& Requests() const { return requests_; }

@@ -28,6 +28,23 @@ PiecePlan Split(Memory memory, uint32_t address, std::initializer_list<uint16_t>
 
 }  // namespace
 
+PiecePlan ChunkPlan(Memory memory, uint32_t address, uint32_t size, uint16_t chunk) {
+  PiecePlan plan;
+  if (chunk == 0) return plan;
+  for (uint32_t offset = 0; offset < size;) {
+    const uint16_t len = uint16_t(std::min<uint32_t>(chunk, size - offset));
+    Piece p;
+    p.step = int(plan.size());
+    p.memory = memory;
+    p.address = address + offset;
+    p.length = len;
+    p.target = uint16_t(offset);
+    plan.push_back(p);
+    offset += len;
+  }
+  return plan;
+}
+
 PiecePlan Info1Plan() { return Split(Memory::Ram, kInfo1RamAddress, {100, 100, 56}); }
 
 PiecePlan Info1ImagePlan(uint32_t base) {

@@ -25,6 +25,10 @@ struct Piece {
 };
 using PiecePlan = std::vector<Piece>;
 
+// `size` bytes from `address` in pieces of `chunk` bytes, the rest last
+// (336 in 64s: five of 64 and one of 16).
+PiecePlan ChunkPlan(Memory memory, uint32_t address, uint32_t size, uint16_t chunk);
+
 // The RAM information block: RAM 4608, 256 bytes in pieces of 100, 100, 56.
 PiecePlan Info1Plan();
 // The same block from an adapter's module image at `base`.

@@ -111,6 +111,62 @@ constexpr size_t Xy(int m) { return 878 + 76 * m; }
 constexpr size_t Density(int m) { return 882 + 76 * m; }
 constexpr size_t PressureConstant(int m) { return 886 + 76 * m; }
 
+// The current-data block carries the configurator's RAM blocks unchanged:
+// the named offsets above are the blocks' fields.
+static_assert(sizeof(SCurrentData::RamData) == sizeof(SSetupRAM_K47));
+static_assert(sizeof(SCurrentData::Configuration) == sizeof(SCurrentRAM_K47));
+static_assert(sizeof(SCurrentData::EditDensity) == sizeof(SGasEditRec_K47));
+static_assert(sizeof(SCurrentData::AlarmDates) == sizeof(SEventDates_K47));
+constexpr size_t kSetupRam = offsetof(SCurrentData, RamData);
+constexpr size_t kCurrentRam = offsetof(SCurrentData, Configuration);
+constexpr size_t SetupField(size_t field) { return kSetupRam + field; }
+constexpr size_t ModuleSetupField(int m, size_t field) {
+  return kSetupRam + offsetof(SSetupRAM_K47, Setup) + sizeof(SModuleSetup_K47) * m + field;
+}
+constexpr size_t ModuleLimitsField(int m, size_t field) {
+  return kSetupRam + offsetof(SSetupRAM_K47, Limits) + sizeof(SModuleLimits_K47) * m + field;
+}
+constexpr size_t TotalsField(int m, size_t field) {
+  return kCurrentRam + offsetof(SCurrentRAM_K47, Totals) + sizeof(SModuleTotals_K47) * m + field;
+}
+constexpr size_t StateField(int m, size_t field) {
+  return kCurrentRam + offsetof(SCurrentRAM_K47, State) + sizeof(SModuleState_K47) * m + field;
+}
+static_assert(MeasurementCycle == SetupField(offsetof(SSetupRAM_K47, Cycle)));
+static_assert(ContractHour == SetupField(offsetof(SSetupRAM_K47, ContractHour)));
+static_assert(AlarmModeFlags == SetupField(offsetof(SSetupRAM_K47, ModeWord)));
+static_assert(SummerSwitch == SetupField(offsetof(SSetupRAM_K47, SummerSwitch)));
+static_assert(WinterSwitch == SetupField(offsetof(SSetupRAM_K47, WinterSwitch)));
+static_assert(CurrentDateTime == kCurrentRam + offsetof(SCurrentRAM_K47, Clock));
+static_assert(WorkingTime == kCurrentRam + offsetof(SCurrentRAM_K47, WorkingTime));
+static_assert(DisplayWorkingTime == kCurrentRam + offsetof(SCurrentRAM_K47, DisplayTime));
+static_assert(ContactTimeOutCode(1) == ModuleSetupField(1, offsetof(SModuleSetup_K47, AntiBounceDivisor)));
+static_assert(ConversionFactor(1) == ModuleSetupField(1, offsetof(SModuleSetup_K47, PulsesPerM3)));
+static_assert(PulseValue(1) == ModuleSetupField(1, offsetof(SModuleSetup_K47, M3PerPulse1000)));
+static_assert(Qmin(1) == ModuleSetupField(1, offsetof(SModuleSetup_K47, Qmin)));
+static_assert(Qmax(1) == ModuleSetupField(1, offsetof(SModuleSetup_K47, Qmax)));
+static_assert(NoPressureSensor(1) == ModuleLimitsField(1, offsetof(SModuleLimits_K47, NoPressureSensor)));
+static_assert(CalculationMethod(1) == ModuleLimitsField(1, offsetof(SModuleLimits_K47, Method)));
+static_assert(Pmin(1) == ModuleLimitsField(1, offsetof(SModuleLimits_K47, Pmin)));
+static_assert(Tmax(1) == ModuleLimitsField(1, offsetof(SModuleLimits_K47, Tmax)));
+static_assert(DeferredXa(1) == ModuleLimitsField(1, offsetof(SModuleLimits_K47, DeferredXa)));
+static_assert(DeferredDate(1) == ModuleLimitsField(1, offsetof(SModuleLimits_K47, DeferredMoment)));
+static_assert(AlarmTemperature(1) == ModuleLimitsField(1, offsetof(SModuleLimits_K47, Ta)));
+static_assert(VolumeWorking(1) == TotalsField(1, offsetof(SModuleTotals_K47, VolumeWorking)));
+static_assert(VolumeStandardAlarm(1) == TotalsField(1, offsetof(SModuleTotals_K47, VolumeStandardAlarm)));
+static_assert(WorkingFlow(1) == TotalsField(1, offsetof(SModuleTotals_K47, WorkingFlow)));
+static_assert(OperatorEdits(1) == TotalsField(1, offsetof(SModuleTotals_K47, OperatorEdits)));
+static_assert(AdminEdits(1) == TotalsField(1, offsetof(SModuleTotals_K47, AdminEdits)));
+static_assert(ContactFlags(1) == TotalsField(1, offsetof(SModuleTotals_K47, Flags)));
+static_assert(AlarmTime(1) == TotalsField(1, offsetof(SModuleTotals_K47, AlarmTime)));
+static_assert(MeasurementErrors(1) == TotalsField(1, offsetof(SModuleTotals_K47, AlarmBitsA)));
+static_assert(WorkTemperature(1) == StateField(1, offsetof(SModuleState_K47, Tw)));
+static_assert(CurrentPressure(1) == StateField(1, offsetof(SModuleState_K47, Pn)));
+static_assert(Compressibility(1) == StateField(1, offsetof(SModuleState_K47, K)));
+static_assert(Xa(1) == StateField(1, offsetof(SModuleState_K47, Xa)));
+static_assert(Density(1) == StateField(1, offsetof(SModuleState_K47, Ro)));
+static_assert(PressureConstant(1) == StateField(1, offsetof(SModuleState_K47, Pa)));
+
 // Reads a little-endian value of type T at a block offset; an offset whose
 // value would pass the block's end reads as 0.
 template <class T>

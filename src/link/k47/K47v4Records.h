@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "link/k47/K47CorrectorBlocks.h"
+
 static_assert(std::endian::native == std::endian::little,
               "the device records are read in place as little-endian");
 
@@ -131,16 +133,6 @@ struct SFormatEdit_K47v4xx {
 };
 static_assert(sizeof(SFormatEdit_K47v4xx) == 16);
 
-// The corrector's RAM information block (RAM 0x1200, 256 bytes). Only the
-// module count is interpreted here; the current-data readers decode the rest.
-struct SF149_K47v4xx {
-  uint8_t Head[112];
-  uint8_t ModuleCount;  // measuring modules, 1 or 2
-  uint8_t Tail[143];
-};
-static_assert(sizeof(SF149_K47v4xx) == 256);
-static_assert(offsetof(SF149_K47v4xx, ModuleCount) == 112);
-
 // One measuring module's device information block in flash. Texts are cp1251
 // and are not NUL-terminated when they fill their field (use FieldText).
 struct SDeviceInfo_K47v4xx {
@@ -170,6 +162,11 @@ static_assert(offsetof(SDeviceInfo_K47v4xx, EditDensity) == 260);
 static_assert(offsetof(SDeviceInfo_K47v4xx, EditOperator) == 324);
 
 #pragma pack(pop)
+
+// The corrector's RAM information block (RAM 0x1200, 256 bytes): the
+// settings block the configurator reads, under the name the archive readers
+// know it by.
+using SF149_K47v4xx = SSetupRAM_K47;
 
 namespace k47v4 {
 

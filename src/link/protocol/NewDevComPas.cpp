@@ -254,9 +254,7 @@ void TNewDevComPas::SetTransmitTimer(int interval, bool on) {
 void TNewDevComPas::Transmit() {
   // From the first send on, what arrives may be an answer: no longer the probe.
   probeMayComeLate_ = false;
-  HeldCount = 0;
-  PendingCount = 0;
-  ++resetGeneration_;
+  ResetGathering();
   TransmitTimer->SetEnabled(false);
   if (!IrDA || IrdaReady) {
     WriteOutput(TransmitData, TransmitLength);
@@ -293,10 +291,14 @@ void TNewDevComPas::Transmit_Float(float v) {
   Transmit_Packed(b, 4);
 }
 
-void TNewDevComPas::ClearBuf() {
-  PendingCount = 0;
+void TNewDevComPas::ResetGathering() {
   HeldCount = 0;
+  PendingCount = 0;
   ++resetGeneration_;
+}
+
+void TNewDevComPas::ClearBuf() {
+  ResetGathering();
   uint8_t scratch[kClearBufBytes];
   ReadInput(scratch, kClearBufBytes);
 }

@@ -98,6 +98,8 @@ class TNewDevComPas {
   // `received` bytes arrived since the last call (the port's OnData).
   void DataArrived(uint32_t received);
   void Transmit();
+  // Forgets the bytes gathered towards the next unit (a new exchange starts).
+  void ResetGathering();
 
  private:
   enum class TimerJob { kTransmit, kIrdaSetup, kReceiveTest };

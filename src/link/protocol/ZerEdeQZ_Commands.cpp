@@ -3,30 +3,14 @@
 // display, the F149 flash, raw frames and modem lines.
 #include <cstring>
 
+#include "link/protocol/FrameParams.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/protocol/ZerEdeQZ.h"
 #include "platform/Timer.h"
 
 namespace {
 
-// Little-endian parameter bytes of one request.
-class Params {
- public:
-  Params& U8(uint8_t v) { b_[n_++] = v; return *this; }
-  Params& U16(uint16_t v) { return U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)); }
-  Params& U32(uint32_t v) { return U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v >> 16)); }
-  Params& Data(const void* data, int count) {
-    if (count > 0 && data) std::memcpy(b_ + n_, data, static_cast<size_t>(count));
-    n_ += count;
-    return *this;
-  }
-  const uint8_t* bytes() const { return b_; }
-  int size() const { return n_; }
-
- private:
-  uint8_t b_[512] = {};
-  int n_ = 0;
-};
+using Params = FrameParams;
 
 constexpr uint8_t kDataHeader = 2;  // answer start: master, n
 constexpr uint8_t kAckHeader = 1;   // one acknowledgement byte

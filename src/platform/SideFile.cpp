@@ -30,15 +30,20 @@ bool FolderWritable(const std::string& folder) {
   return true;
 }
 
-std::string ProgramSideFile(const std::string& suffix) {
-  const std::string base = ProgramPathWithoutExtension();
-  if (FolderWritable(ProgramFolder())) return base + suffix;
+std::string SettingsFolder() {
+  const std::string program = ProgramFolder();
+  if (FolderWritable(program)) return program;
   std::string config =
       QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
-  if (config.empty()) return base + suffix;
+  if (config.empty()) return program;
   ForceDirectories(config);
+  return config;
+}
+
+std::string ProgramSideFile(const std::string& suffix) {
+  const std::string base = ProgramPathWithoutExtension();
   size_t slash = base.find_last_of('/');
-  return JoinPath(config, (slash == std::string::npos ? base : base.substr(slash + 1)) + suffix);
+  return JoinPath(SettingsFolder(), (slash == std::string::npos ? base : base.substr(slash + 1)) + suffix);
 }
 
 }  // namespace platform

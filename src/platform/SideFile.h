@@ -12,6 +12,10 @@ namespace platform {
 std::string ProgramPathWithoutExtension();
 // True when a file can be created in folder.
 bool FolderWritable(const std::string& folder);
+// The folder of settings files kept "next to the program": the program's
+// folder, or the user's configuration folder (created when needed) when the
+// program's folder cannot be written.
+std::string SettingsFolder();
 // ProgramPathWithoutExtension() + suffix, or the same name in the user's
 // configuration folder (created when needed) when the program's folder is
 // read-only.

@@ -1,0 +1,102 @@
+#pragma once
+// The drawing surface report pages are recorded against and replayed onto:
+// the class library's canvas (pen, brush, font; lines, rectangles, text) on
+// a QPainter, in the pixels of the target. Lines leave out their end pixel
+// and rectangles their right and bottom edges, as the drawing calls the
+// layouts were made for do; texts are written from the top of the line.
+//
+// Font sizes are points at the canvas's font resolution (FontDpi): a
+// printer canvas and a preview bitmap mapped to printer pixels both give a
+// point size the same number of printer pixels (points x dpi / 72).
+//
+// The text primitives are virtual so tests can measure with fixed metrics.
+#include <QFont>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <string>
+
+class QPainter;
+class QColor;
+
+namespace printsvc {
+
+// Colour value with red in the lowest byte, then green, then blue.
+using TColor = uint32_t;
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+QColor ToQColor(TColor color);
+
+enum TPenStyle : int { psSolid = 0, psDash = 1, psDot = 2, psDashDot = 3, psDashDotDot = 4,
+                       psClear = 5, psInsideFrame = 6 };
+enum TBrushStyle : int { bsSolid = 0, bsClear = 1 };
+// Font-style set: bit 0 bold, bit 1 italic, bit 2 underline, bit 3 strike-out.
+enum TFontStyleBit : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+struct TFont {
+  std::string Name = "MS Sans Serif";
+  int Size = 8;  // points
+  uint8_t Style = 0;
+  TColor Color = clBlack;
+  bool operator==(const TFont&) const = default;
+};
+
+// The Qt font for a font at a resolution: the substitute face, the pixel
+// size points x dpi / 72 (rounded, at least 1), the style bits.
+QFont ReportFont(const TFont& font, int dpi);
+
+class TCanvas {
+ public:
+  // painter may be null: a canvas that measures only (the printer between
+  // print jobs). dpiX and dpiY are the canvas units per inch.
+  TCanvas(QPainter* painter, int dpiX, int dpiY);
+  virtual ~TCanvas() = default;
+
+  QPainter* Painter() const { return painter_; }
+  void SetPainter(QPainter* painter) { painter_ = painter; }
+  int DpiX() const { return dpiX_; }
+  int DpiY() const { return dpiY_; }
+  void SetDpi(int dpiX, int dpiY);
+  // The font resolution: the smaller of the two, as the preview sets it.
+  int FontDpi() const { return fontDpi_; }
+  void SetFontDpi(int dpi) { fontDpi_ = dpi > 0 ? dpi : 1; }
+
+  TColor PenColor = clBlack;
+  int PenStyle = psSolid;
+  TColor BrushColor = clWhite;
+  int BrushStyle = bsSolid;
+  TFont Font;
+
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  void Rectangle(int left, int top, int right, int bottom);
+  void FillRect(int left, int top, int right, int bottom);
+
+  // Text primitives of the current font. TextExtent is the width and height
+  // of the run (with the justification in force); TextOut writes it with its
+  // top at y, on the brush colour unless the background is transparent.
+  virtual QSize TextExtent(const QString& text);
+  virtual void TextOut(int x, int y, const QString& text);
+  void SetBackgroundTransparent(bool transparent) { transparent_ = transparent; }
+  bool BackgroundTransparent() const { return transparent_; }
+  // Extra pixels spread over the next runs' break characters (blanks);
+  // (0, 0) is none.
+  void SetTextJustification(int extra, int breakCount);
+  int JustifyExtra() const { return justifyExtra_; }
+  int JustifyBreaks() const { return justifyBreaks_; }
+
+  QFont CurrentQFont() const { return ReportFont(Font, fontDpi_); }
+
+ private:
+  QPainter* painter_;
+  int dpiX_;
+  int dpiY_;
+  int fontDpi_;
+  int penX_ = 0;
+  int penY_ = 0;
+  bool transparent_ = false;
+  int justifyExtra_ = 0;
+  int justifyBreaks_ = 0;
+};
+
+}  // namespace printsvc

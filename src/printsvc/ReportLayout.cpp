@@ -1,0 +1,229 @@
+#include "printsvc/ReportLayout.h"
+
+#include <algorithm>
+
+#include "printsvc/PageSnapshot.h"
+
+namespace printsvc {
+namespace {
+
+// A missing line reads as an empty text.
+const std::string& LineOf(const TStrings& list, int i) {
+  static const std::string kEmpty;
+  return i >= 0 && i < static_cast<int>(list.size()) ? list[i] : kEmpty;
+}
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+TVQPrS::TVQPrS(QObject* owner) : TVQPageCreate(owner) {
+  for (int c = 0; c < 20; ++c) details_[c] = std::make_unique<TStrings>();
+  for (int c = 0; c < kMaxColumns; ++c)
+    detailAlign_[c] = c == 0 ? vqAlign_Center : c < 20 ? vqAlign_Right : vqAlign_Left;
+}
+
+TVQPrS::~TVQPrS() = default;
+
+void TVQPrS::SetColCount(int n) {
+  n = std::clamp(n, 0, kMaxColumns);
+  for (int c = 0; c < n; ++c)
+    if (!details_[c]) details_[c] = std::make_unique<TStrings>();
+  colCount_ = n;
+}
+
+TStrings& TVQPrS::GetDetailColumn(int i) {
+  i = std::clamp(i, 0, kMaxColumns - 1);
+  if (!details_[i]) details_[i] = std::make_unique<TStrings>();
+  return *details_[i];
+}
+
+void TVQPrS::SetDetailColumn(int i, const TStrings& strings) { GetDetailColumn(i) = strings; }
+
+TAlignType TVQPrS::GetAlignDetailColumn(int i) const {
+  return i >= 0 && i < kMaxColumns ? detailAlign_[i] : vqAlign_Left;
+}
+
+void TVQPrS::SetAlignDetailColumn(int i, TAlignType alignment) {
+  if (i >= 0 && i < kMaxColumns) detailAlign_[i] = alignment;
+}
+
+void TVQPrS::InitReport() {
+  CaptureRecordingGeometry();
+  TPrintDevice& printer = Printer();
+  // Whole pixels per millimetre (600 dpi gives 23, 300 gives 11); at least
+  // one, so a coarse printer never divides by zero.
+  PixelsPerMmX = std::max(1, static_cast<int>(printer.DpiX() * 0.03937007874015748));
+  PixelsPerMmY = std::max(1, static_cast<int>(printer.DpiY() * 0.03937007874015748));
+  AreaHeight = PageHeightMm() - OffsetTop - OffsetBottom;
+  AreaWidth = PageWidthMm() - OffsetLeft - OffsetRight;
+}
+
+void TVQPrS::TextSection(const TStrings& lines, TAlignType align, const TFont& font, bool pageHeader2) {
+  const int px = std::max(PixelsPerMmX, 1), py = std::max(PixelsPerMmY, 1);
+  TRptEdit& edit = *RptEdit;
+  edit.Reset();
+  edit.Flags = align;
+  edit.FontName = font.Name;
+  edit.FontSize = font.Size;
+  edit.FontColor = font.Color;
+  TCanvas& canvas = Printer().Canvas();
+  canvas.Font = font;
+  for (const std::string& line : lines) {
+    edit.Left = x0_ * px;
+    edit.Top = y_ * py;
+    if (pageHeader2) {
+      edit.Width = (AreaWidth + x0_) * px;
+      edit.Height = (AreaHeight - y_) * py - y_;
+    } else {
+      edit.Width = AreaWidth * px;
+      edit.Height = AreaHeight * py;
+    }
+    edit.Text = line;
+    lastCy_ = canvas.TextExtent(Q(line)).height();
+    y_ += lastCy_ / py;
+    AddObject(edit);
+  }
+}
+
+void TVQPrS::PrepareCellPrototype() {
+  RptEdit->Reset();
+  RptEdit->FontName = FontMaska.Name;
+  RptEdit->FontSize = FontMaska.Size;
+  RptEdit->FontColor = FontMaska.Color;
+}
+
+void TVQPrS::GridRow(TRow row, int detailRow) {
+  const int px = std::max(PixelsPerMmX, 1), py = std::max(PixelsPerMmY, 1);
+  TCanvas& canvas = Printer().Canvas();
+  TRptEdit& edit = *RptEdit;
+  TRptLine& line = *RptLine;
+  const int Y = y_ * py;
+  int xl = x0_ * px;
+  auto addLine = [&](int left, int top, int width, int height) {
+    line.Reset();
+    line.Left = left;
+    line.Top = top;
+    line.Width = width;
+    line.Height = height;
+    AddObject(line);
+  };
+  for (int c = 0; c < colCount_; ++c) {
+    TAlignType align = row == TRow::Head1   ? AlignColumnHead1
+                       : row == TRow::Head2 ? AlignColumnHead2
+                       : row == TRow::Summ1 ? AlignSummary1
+                       : row == TRow::Summ2 ? AlignSummary2
+                                            : detailAlign_[c];
+    int inset = align == vqAlign_Left ? 3 : align == vqAlign_Center ? 0 : -3;
+    edit.Flags = align == vqAlign_Left ? 0 : align == vqAlign_Center ? 1 : 2;
+    QSize extent = canvas.TextExtent(Q(LineOf(Maska, c)));
+    const int cx = extent.width(), cy = extent.height();
+    lastCy_ = cy;
+    const int xr = xl + cx + 1;
+    int hTop = 0, vTop = 0, vLen = 0, textTop = Y - 1;
+    std::string text;
+    switch (row) {
+      case TRow::Head1:
+        hTop = Y - 5; vTop = Y - 5; vLen = cy + 1;
+        text = LineOf(ColumnHead1, c);
+        break;
+      case TRow::Head2:
+        hTop = Y + cy; vTop = Y; vLen = cy + 1;
+        text = LineOf(ColumnHead2, c);
+        break;
+      case TRow::Detail:
+        hTop = Y + py + cy + 1; vTop = Y; vLen = py + cy + 1; textTop = Y + py - 1;
+        text = details_[c] ? LineOf(*details_[c], detailRow) : std::string();
+        break;
+      case TRow::Summ1:
+        hTop = Y + cy + 1; vTop = Y - py; vLen = py + cy + 1;
+        text = LineOf(Summary1, c);
+        inset += 1;
+        break;
+      case TRow::Summ2:
+        hTop = Y + cy + 1; vTop = Y - 2 * py; vLen = 2 * py + cy + 1;
+        text = LineOf(Summary2, c);
+        inset += 1;
+        break;
+    }
+    addLine(xl, hTop, cx + 1, 0);
+    addLine(xl, vTop, 0, vLen);
+    addLine(xr, vTop, 0, vLen);
+    edit.Left = xl + inset;
+    edit.Top = textTop;
+    edit.Width = cx + 1;
+    edit.Height = 0;
+    edit.Text = text;
+    AddObject(edit);
+    xl = xr;
+  }
+  y_ += lastCy_ / py + 1;
+}
+
+void TVQPrS::DrawPage() {
+  if (OnBeforPrintPage) OnBeforPrintPage(this);
+  const int py = std::max(PixelsPerMmY, 1);
+  const int32_t recordsStart = OpenPageRecordsStart();
+  x0_ = OffsetLeft;
+  y_ = OffsetTop;
+  TextSection(PageHeader1, AlignPageHeader1, FontPageHeader1, false);
+  TextSection(PageHeader2, AlignPageHeader2, FontPageHeader2, true);
+  TextSection(Title1, AlignTitle1, FontTitle1, false);
+  TextSection(Title2, AlignTitle2, FontTitle2, false);
+  Printer().Canvas().Font = FontMaska;  // measures every grid row of the page
+  if (!ColumnHead1.empty()) {
+    PrepareCellPrototype();
+    GridRow(TRow::Head1, 0);
+  }
+  if (!ColumnHead2.empty()) {
+    PrepareCellPrototype();
+    GridRow(TRow::Head2, 0);
+  }
+  for (int r = DetailBegin; r < DetailEnd; ++r) {
+    PrepareCellPrototype();
+    if (OnBeforDetail) OnBeforDetail(r);
+    GridRow(TRow::Detail, r);
+    DetailsPrinted += 1;
+  }
+  y_ += 1;
+  PrepareCellPrototype();
+  if (OnBeforSumm1) OnBeforSumm1(DetailsPrinted - 1);
+  if (!Summary1.empty()) GridRow(TRow::Summ1, 0);
+  y_ += 1;
+  PrepareCellPrototype();
+  if (OnBeforSumm2) OnBeforSumm2(DetailsPrinted - 1);
+  if (!Summary2.empty()) GridRow(TRow::Summ2, 0);
+  y_ += lastCy_ / py;
+  TextSection(PageFooter1, AlignPageFooter1, FontPageFooter1, false);
+  TextSection(PageFooter2, AlignPageFooter2, FontPageFooter2, false);
+  if (PageSnapshotWanted()) NotifySnapshot(recordsStart);
+}
+
+void TVQPrS::NotifySnapshot(int32_t recordsStart) {
+  TPageSnapshot s;
+  s.Page = Header.PageCount;
+  s.DetailBegin = DetailBegin;
+  s.DetailEnd = DetailEnd;
+  s.ColCount = colCount_;
+  s.Sections = {{"PageHeader1", PageHeader1}, {"PageHeader2", PageHeader2}, {"Title1", Title1},
+                {"Title2", Title2},           {"ColumnHead1", ColumnHead1}, {"ColumnHead2", ColumnHead2},
+                {"Summary1", Summary1},       {"Summary2", Summary2},       {"PageFooter1", PageFooter1},
+                {"PageFooter2", PageFooter2}, {"Maska", Maska}};
+  for (int r = DetailBegin; r < DetailEnd; ++r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < colCount_; ++c) cells.push_back(details_[c] ? LineOf(*details_[c], r) : std::string());
+    s.DetailRows.push_back(std::move(cells));
+  }
+  if (DocumentOpen && PageOpen && Stream) {
+    int32_t end = Stream->Position();
+    if (end > recordsStart) {
+      s.Records.resize(static_cast<size_t>(end - recordsStart));
+      Stream->Seek(recordsStart, 0);
+      Stream->ReadBuffer(s.Records.data(), end - recordsStart);
+      Stream->Seek(end, 0);
+    }
+  }
+  NotifyPageSnapshot(s);
+}
+
+}  // namespace printsvc

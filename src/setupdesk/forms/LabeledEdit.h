@@ -1,0 +1,26 @@
+#pragma once
+// An edit with its own label above it (the label's caption is the
+// control's text in a caption set).
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace setupdesk {
+
+class TLabeledEdit : public QWidget {
+ public:
+  TLabeledEdit(const QString& name, QWidget* parent) : QWidget(parent) {
+    setObjectName(name);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    EditLabel = new QLabel(this);
+    Edit = new QLineEdit(this);
+    box->addWidget(EditLabel);
+    box->addWidget(Edit);
+  }
+  QLabel* EditLabel;
+  QLineEdit* Edit;
+};
+
+}  // namespace setupdesk

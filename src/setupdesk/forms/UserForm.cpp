@@ -1,0 +1,496 @@
+#include "setupdesk/forms/UserForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <map>
+
+#include "components/EditDigital.h"
+#include "platform/FormatSettings.h"
+#include "platform/SafeCall.h"
+#include "platform/WallClock.h"
+#include "setupdesk/exchange/ConfiguratorProtocol.h"
+#include "setupdesk/forms/CaptionSets.h"
+#include "setupdesk/forms/LabeledEdit.h"
+#include "setupdesk/forms/MainconfGlobals.h"
+#include "setupdesk/forms/SpeedButton.h"
+
+namespace setupdesk {
+
+const char* const kWindowCaption =
+    "setupdesk  v4.57  + патч на включение и отключение  перехода на летний / зимний ";
+
+std::stringstream ModuleUploadStream(std::ios::in | std::ios::out | std::ios::binary);
+std::string CurrentValuesDataPath;
+std::string CurrentValuesViewPath;
+
+namespace {
+
+// A page's controls flow in a grid of three columns.
+class Flow {
+ public:
+  explicit Flow(QWidget* page) {
+    auto* outer = new QVBoxLayout(page);
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    auto* inner = new QWidget(scroll);
+    grid_ = new QGridLayout(inner);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll);
+    parent_ = inner;
+  }
+  QWidget* Parent() const { return parent_; }
+  void Add(QWidget* w, int span = 1) {
+    if (column_ + span > 3) Next();
+    grid_->addWidget(w, row_, column_, 1, span);
+    column_ += span;
+  }
+  void Next() {
+    ++row_;
+    column_ = 0;
+  }
+
+ private:
+  QWidget* parent_;
+  QGridLayout* grid_;
+  int row_ = 0;
+  int column_ = 0;
+};
+
+QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  return b;
+}
+
+QLineEdit* Edit(const char* name, const QString& text, QWidget* parent) {
+  auto* e = new QLineEdit(text, parent);
+  e->setObjectName(name);
+  return e;
+}
+
+// Which page a caption-set control without a place of its own lives on.
+const char* PageOf(const std::string& name) {
+  static const std::map<std::string, const char*> pages = {
+      {"adv_ch_method", "TSCheck"}, {"adv_in", "TSCheck"},        {"adv_in_v", "TSCheck"},
+      {"adv_in_k", "TSCheck"},      {"adv_in_p", "TSCheck"},      {"adv_et_v", "TSCheck"},
+      {"adv_out_k", "TSCheck"},     {"adv_cf", "TSCheck"},        {"adv_vout", "TSCheck"},
+      {"adv_out_pogr", "TSCheck"},  {"adv_st_meth", "TSCheck"},   {"adv_diagn", "TSInfo"},
+      {"adv_control_press_text", "TSInfo"}, {"adv_control_temper_text", "TSInfo"},
+      {"adv_control_flash_text", "TSInfo"}, {"adv_control_adc_text", "TSInfo"},
+      {"adv_k47str", "TSAdmin"},    {"adv_counter_text", "TSAdmin"}, {"adv_boss_text", "TSAdmin"},
+      {"adv_user_text", "TSAdmin"}, {"adv_name_object_text", "TSAdmin"}, {"adv_addr_object_text", "TSAdmin"},
+      {"adv_seve_str", "TSAdmin"},  {"adv_intf_user", "TSAdmin"}, {"adv_userlog_text", "TSAdmin"},
+      {"adv_viewt_text", "TSAdmin"}, {"adv_viewp_text", "TSAdmin"}, {"adv_netaddr_text", "TSAdmin"},
+      {"adv_langv_text", "TSAdmin"}, {"adv_time", "TSAdmin"},     {"adv_userpassword_text", "TSAdmin"},
+      {"adv_adminpasswd_text", "TSAdmin"}, {"adv_pre_volume", "TSAdmin"}, {"adv_set_vk_text", "TSAdmin"},
+      {"adv_set_vw_text", "TSAdmin"}, {"adv_set_vc_text", "TSAdmin"}, {"adv_control_text", "TSInfo"},
+      {"SaveToFile", "AutoUpdate"}, {"RepeatText", "AutoUpdate"}, {"Repeat", "AutoUpdate"},
+      {"CondText", "AutoUpdate"},   {"Ptext", "AutoUpdate"},    {"Ttext", "AutoUpdate"},
+      {"Qtext", "AutoUpdate"},      {"Start", "AutoUpdate"},    {"Stop", "AutoUpdate"},
+      {"B302", "TSInst"},
+  };
+  auto it = pages.find(name);
+  if (it != pages.end()) return it->second;
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, "_now") == 0) return "AutoUpdate";
+  return "TSInst";
+}
+
+// The design captions of the mode boxes without a caption handler.
+struct FixedModeBox {
+  int bit;
+  const char* caption;
+};
+constexpr FixedModeBox kFixedModeBoxes[] = {{0, "Режим расчета С"}, {12, "ADC - не включать"}, {13, "System"}};
+
+}  // namespace
+
+TUserForm::TUserForm(QWidget* parent)
+    : QMainWindow(parent),
+      NewDevCom1(std::make_unique<TNewTCPCom>(this)),
+      ZerEdeQZ_K471(std::make_unique<TZerEdeQZ_K47>(this)) {
+  setObjectName("UserForm");
+  setWindowTitle(QString::fromUtf8(kWindowCaption));
+  setGeometry(346, 154, 999, 656);
+  ApplyProtocolSettings(*ZerEdeQZ_K471, *NewDevCom1);
+  CreateControls();
+  CreateMenu();
+  WireHandlers();
+}
+
+TUserForm::~TUserForm() {
+  ZerEdeQZ_K471->BreakTransmit();
+  for (platform::TTimer* t : {&Timer1, &SearchModem, &TimerTestConnect, &TimerTestConnectDEV, &InfoModem,
+                              &WC1306ModemInit}) {
+    t->SetEnabled(false);
+    t->OnTimer = nullptr;
+  }
+  NewDevCom1->OnAllReceive = nullptr;
+}
+
+QObject* TUserForm::Named(const char* name) const {
+  if (auto* w = findChild<QWidget*>(name)) return w;
+  return findChild<QAction*>(name);
+}
+
+void TUserForm::CreateControls() {
+  auto* central = new QWidget(this);
+  central->setObjectName("Panel0");
+  setCentralWidget(central);
+  auto* column = new QVBoxLayout(central);
+
+  // Tool bar.
+  auto* panel9 = new QWidget(central);
+  panel9->setObjectName("Panel9");
+  auto* tools = new QHBoxLayout(panel9);
+  adv_reload = new TSpeedButton("adv_reload", "Обновить", 11, panel9);
+  adv_savedata = new TSpeedButton("adv_savedata", "Записать новые данные", 11, panel9);
+  SpeedButton7 = new TSpeedButton("SpeedButton7", "Стоп", 11, panel9);
+  SpeedButton8 = new TSpeedButton("SpeedButton8", "Соединение", 11, panel9);
+  EndModem = new TSpeedButton("EndModem", "ATH", 3, panel9);
+  SpeedButton14 = new TSpeedButton("SpeedButton14", "?", 0, panel9);
+  for (TSpeedButton* b : {adv_reload, adv_savedata, SpeedButton7, SpeedButton8}) b->AllowAllUp = true;
+  for (QWidget* w : std::initializer_list<QWidget*>{adv_reload, adv_savedata, SpeedButton7, SpeedButton8, EndModem,
+                                                    SpeedButton14})
+    tools->addWidget(w);
+  tools->addStretch();
+  column->addWidget(panel9);
+  adv_reload->setEnabled(false);
+
+  // Connection panel.
+  Panel10 = new QWidget(central);
+  Panel10->setObjectName("Panel10");
+  auto* conn = new QGridLayout(Panel10);
+  adv_port = new QComboBox(Panel10);
+  adv_port->setObjectName("adv_port");
+  adv_port->setEditable(true);
+  for (int i = 1; i <= 16; ++i) adv_port->addItem(QString("COM%1").arg(i));
+  adv_port->setEditText("COM2");
+  auto* netText = new QLabel("Сетевой адрес", Panel10);
+  netText->setObjectName("adv_net_adr_text");
+  adv_net_adr = new TEditDigital(Panel10);
+  adv_net_adr->setObjectName("adv_net_adr");
+  adv_net_adr->setText("201");
+  adv_TimeOut = Edit("adv_TimeOut", "2000", Panel10);
+  SpeedButton6 = new TSpeedButton("SpeedButton6", "4800 bps", 12, Panel10);
+  SpeedButton5 = new TSpeedButton("SpeedButton5", "9600 bps", 12, Panel10);
+  SpeedButton4 = new TSpeedButton("SpeedButton4", "IrDA COM", 12, Panel10);
+  SpeedButton16 = new TSpeedButton("SpeedButton16", "IrDA  USB", 12, Panel10);
+  Adapter = new TSpeedButton("Adapter", "K47A", 12, Panel10);
+  Internet = new TSpeedButton("Internet", "TCP/IP", 12, Panel10);
+  SpeedButton2 = new TSpeedButton("SpeedButton2", "", 12, Panel10);
+  SpeedButton6->SetDown(true);
+  Internet->hide();
+  SpeedButton2->hide();
+  Server = Edit("Server", "", Panel10);
+  Label6 = new QLabel("№", Panel10);
+  Label6->setObjectName("Label6");
+  Dev = Edit("Dev", "1", Panel10);
+  ConnectDev = Button("ConnectDev", "Подключить", Panel10);
+  DisConnectDev = Button("DisConnectDev", "Отключить", Panel10);
+  for (QWidget* w : std::initializer_list<QWidget*>{Server, Label6, Dev, ConnectDev, DisConnectDev}) w->hide();
+  int c = 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{adv_port, netText, adv_net_adr, adv_TimeOut, SpeedButton6,
+                                                    SpeedButton5, SpeedButton4, SpeedButton16, Adapter, Internet,
+                                                    SpeedButton2, Server, Label6, Dev, ConnectDev, DisConnectDev})
+    conn->addWidget(w, c / 8, c % 8), ++c;
+
+  // The modem group.
+  GroupBoxModem = new QGroupBox(Panel10);
+  GroupBoxModem->setObjectName("GroupBoxModem");
+  auto* modem = new QGridLayout(GroupBoxModem);
+  ModemInitString = Edit("ModemInitString", "ATD", GroupBoxModem);
+  comment = Edit("comment", "comment", GroupBoxModem);
+  AddModemName = new TSpeedButton("AddModemName", "+", 0, GroupBoxModem);
+  DelModemName = new TSpeedButton("DelModemName", "-", 0, GroupBoxModem);
+  PhoneListBox = new QListWidget(GroupBoxModem);
+  PhoneListBox->setObjectName("PhoneListBox");
+  BeginModem = new TSpeedButton("BeginModem", "AT >> ", 3, GroupBoxModem);
+  SpeedButton10 = new TSpeedButton("SpeedButton10", "", 3, GroupBoxModem);
+  SpeedButton10->SetDown(true);
+  SpeedButton10->hide();
+  ComboBox1 = new QComboBox(GroupBoxModem);
+  ComboBox1->setObjectName("ComboBox1");
+  ComboBox1->addItems({"Прямое соединение", "GSM modem", "LINE модем"});
+  ComboBox1->hide();
+  SpeedButton12 = new TSpeedButton("SpeedButton12", "GSM", 14, GroupBoxModem);
+  SpeedButton13 = new TSpeedButton("SpeedButton13", "ACORP", 14, GroupBoxModem);
+  SpeedButton12->hide();
+  SpeedButton13->hide();
+  modem->addWidget(ModemInitString, 0, 0);
+  modem->addWidget(BeginModem, 0, 1);
+  modem->addWidget(comment, 1, 0);
+  modem->addWidget(AddModemName, 1, 1);
+  modem->addWidget(DelModemName, 1, 2);
+  modem->addWidget(PhoneListBox, 2, 0, 1, 3);
+  modem->addWidget(SpeedButton10, 3, 0);
+  modem->addWidget(ComboBox1, 3, 1);
+  modem->addWidget(SpeedButton12, 3, 2);
+  modem->addWidget(SpeedButton13, 3, 3);
+  conn->addWidget(GroupBoxModem, 2, 0, 1, 8);
+  column->addWidget(Panel10);
+
+  // Pages.
+  PageControl1 = new QTabWidget(central);
+  PageControl1->setObjectName("PageControl1");
+  std::map<std::string, Flow*> flows;
+  std::vector<std::unique_ptr<Flow>> flowStore;
+  for (const char* name : {"TSMain", "TSInst", "TSAdmin", "TSInfo", "TSCheck", "TSModem", "AutoUpdate"}) {
+    auto* page = new QWidget(PageControl1);
+    page->setObjectName(name);
+    PageControl1->addTab(page, name);
+    if (std::string(name) == "TSMain" || std::string(name) == "TSModem") continue;
+    flowStore.push_back(std::make_unique<Flow>(page));
+    flows[name] = flowStore.back().get();
+  }
+  column->addWidget(PageControl1, 1);
+
+  // Main page: the report pane.
+  auto* mainPage = PageControl1->widget(0);
+  auto* mainBox = new QVBoxLayout(mainPage);
+  adv_AllDataText = new QPlainTextEdit(mainPage);
+  adv_AllDataText->setObjectName("adv_AllDataText");
+  mainBox->addWidget(adv_AllDataText);
+
+  // Console page.
+  auto* modemPage = PageControl1->widget(5);
+  auto* modemBox = new QGridLayout(modemPage);
+  term_comment = new QPlainTextEdit(modemPage);
+  term_comment->setObjectName("term_comment");
+  term_comment->setToolTip("AT + Enter");
+  BitBtn5 = Button("BitBtn5", "Очистить", modemPage);
+  BitBtn5->setToolTip("Очистка поля ввода/вывода данных");
+  BitBtn3 = Button("BitBtn3", "Сохранить", modemPage);
+  BitBtn3->setToolTip("Сохранить  историю ввода/ответы/конфигурацию модема в файл");
+  BitBtn6 = Button("BitBtn6", "ATI", modemPage);
+  BitBtn6->setToolTip("Описание модема: Название и  текущие  настройки ");
+  SpeedButton11 = new TSpeedButton("SpeedButton11", "COM 115k WaveCom GSM", 12, modemPage);
+  BitBtn2 = Button("BitBtn2", "Wavecom 1306B", modemPage);
+  ModemSearch = Button("ModemSearch", "ModemSearch", modemPage);
+  ModemSearch->setToolTip(BitBtn6->toolTip());
+  BitBtn2->hide();
+  ModemSearch->hide();
+  modemBox->addWidget(term_comment, 0, 0, 1, 6);
+  int m = 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{BitBtn5, BitBtn3, BitBtn6, SpeedButton11, BitBtn2, ModemSearch})
+    modemBox->addWidget(w, 1, m++);
+
+  // Data-collection page: the path, the period and the check box.
+  PathLog = Edit("PathLog", "", flows["AutoUpdate"]->Parent());
+  TimeRepeat = Edit("TimeRepeat", "", flows["AutoUpdate"]->Parent());
+  flows["AutoUpdate"]->Add(PathLog, 2);
+  flows["AutoUpdate"]->Add(TimeRepeat);
+
+  // Installation page: the composition grid.
+  StringGrid1 = new QTableWidget(19, 2, flows["TSInst"]->Parent());
+  StringGrid1->setObjectName("StringGrid1");
+  StringGrid1->horizontalHeader()->hide();
+  StringGrid1->verticalHeader()->hide();
+  flows["TSInst"]->Add(StringGrid1, 3);
+  flows["TSInst"]->Next();
+
+  // The drop-down lists whose items a language switch replaces.
+  for (auto [name, member] : {std::pair{"adv_viewt", &adv_viewt}, std::pair{"adv_viewp", &adv_viewp},
+                              std::pair{"adv_langv", &adv_langv}, std::pair{"adv_typefm", &adv_typefm},
+                              std::pair{"adv_savelogQmin", &adv_savelogQmin}}) {
+    Flow* flow = flows[std::string(name) == "adv_typefm" || std::string(name) == "adv_savelogQmin" ? "TSInst"
+                                                                                                  : "TSAdmin"];
+    *member = new QComboBox(flow->Parent());
+    (*member)->setObjectName(name);
+    flow->Add(*member);
+  }
+
+  // Every other control a caption set names, on its page.
+  for (const CaptionRow& row : CaptionRows()) {
+    if (row.kind == TextKind::kTab || row.kind == TextKind::kMenu || row.kind == TextKind::kHint ||
+        row.kind == TextKind::kItems || findChild<QWidget*>(row.control))
+      continue;
+    Flow* flow = flows[PageOf(row.control)];
+    QWidget* parentWidget = flow ? flow->Parent() : central;
+    QWidget* w = nullptr;
+    switch (row.kind) {
+      case TextKind::kButton: w = Button(row.control, QString::fromUtf8(row.text[1]), parentWidget); break;
+      case TextKind::kGroupBox: w = new QGroupBox(QString::fromUtf8(row.text[1]), parentWidget); break;
+      case TextKind::kCheckBox: w = new QCheckBox(QString::fromUtf8(row.text[1]), parentWidget); break;
+      case TextKind::kEditLabel: w = new TLabeledEdit(row.control, parentWidget); break;
+      default: w = new QLabel(QString::fromUtf8(row.text[1]), parentWidget); break;
+    }
+    w->setObjectName(row.control);
+    if (flow) flow->Add(w, row.kind == TextKind::kGroupBox ? 3 : 1);
+  }
+  adv_st_meth = findChild<QWidget*>("adv_st_meth");
+  SaveToFile = findChild<QCheckBox*>("SaveToFile");
+  findChild<QWidget*>("adv_exe")->hide();
+
+  // Mode check boxes in their group box.
+  auto* modeGroup = findChild<QGroupBox*>("adv_control_text");
+  auto* modeLayout = new QVBoxLayout(modeGroup);
+  for (int bit = 0; bit < 16; ++bit) {
+    if (bit == 5) continue;
+    auto* box = new QCheckBox(modeGroup);
+    box->setObjectName(QString("adv_bit0x%1").arg(1u << bit, 0, 16));
+    modeLayout->addWidget(box);
+    ModeBox[bit] = box;
+  }
+  for (const FixedModeBox& f : kFixedModeBoxes) ModeBox[f.bit]->setText(QString::fromUtf8(f.caption));
+  ModeBox[0]->setEnabled(false);
+  ModeBox[12]->hide();
+  ModeBox[13]->hide();
+  ModeBox[13]->setEnabled(false);
+  ModeBox[14]->hide();
+  ModeBox[15]->hide();
+  // The form's own captions: Russian, unchecked.
+  for (int row = 0; row < kModeRows; ++row) {
+    int bit = 0;
+    while ((1u << bit) != kModeRowBits[row]) ++bit;
+    ModeBox[bit]->setText(QString::fromUtf8(ModeCaptions[row * 3 + 1]) + QString::fromUtf8(kModeOffSuffix[1]));
+  }
+
+  adv_comment = new QListWidget(central);
+  adv_comment->setObjectName("adv_comment");
+  adv_comment->setMaximumHeight(140);
+  column->addWidget(adv_comment);
+}
+
+void TUserForm::CreateMenu() {
+  auto action = [this](QMenu* menu, const char* name, const char* caption) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(name);
+    return a;
+  };
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("MainMenu1");
+  QAction* connect = bar->addAction("Соединение");
+  connect->setObjectName("connect_menu");
+  QMenu* current = bar->addMenu("Текущие значения");
+  current->menuAction()->setObjectName("current_menu");
+  action(current, "reload_menu", "Обновить данные");
+  action(current, "print_menu", "Печать");
+  action(current, "save_menu", "Сохранить как");
+  action(current, "font_menu", "Изменить шрифт");
+  action(current, "ShortView_menu", "Краткая информация");
+  action(current, "FullView_menu", "Полная информация");
+  action(current, "loadfile", "Подключить файл текущих значений");
+  QMenu* set = bar->addMenu("Настройка");
+  set->menuAction()->setObjectName("set_menu");
+  action(set, "net_menu", "Обмен данных");
+  QMenu* lang = set->addMenu("Язык интерфейса");
+  lang->menuAction()->setObjectName("lang_menu");
+  action(lang, "langua_menu", "Украинский");
+  action(lang, "langru_menu", "Русский");
+  action(lang, "langang_menu", "Английский");
+}
+
+void TUserForm::WireHandlers() {
+  auto onAction = [this](const char* name, std::function<void()> fn) {
+    QObject::connect(findChild<QAction*>(name), &QAction::triggered, this,
+                     [name, fn = std::move(fn)] { platform::SafeCall(name, fn); });
+  };
+  auto onButton = [this](QWidget* w, std::function<void()> fn) {
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    const std::string name = w->objectName().toStdString();
+    QObject::connect(b, &QAbstractButton::clicked, this, [name, fn = std::move(fn)] { platform::SafeCall(name.c_str(), fn); });
+  };
+  onAction("connect_menu", [this] { connect_menuClick(); });
+  onAction("reload_menu", [this] { reload_menuClick(); });
+  onAction("print_menu", [this] { print_menuClick(); });
+  onAction("save_menu", [this] { save_menuClick(); });
+  onAction("font_menu", [this] { font_menuClick(); });
+  onAction("langua_menu", [this] { langua_menuClick(); });
+  onAction("langru_menu", [this] { langru_menuClick(); });
+  onAction("langang_menu", [this] { langang_menuClick(); });
+  SpeedButton14->OnClick = [this] { SpeedButton14Click(); };
+  adv_reload->OnClick = [this] { if (adv_reloadClick) adv_reloadClick(); };
+
+  SpeedButton6->OnClick = [this] { SpeedButton6Click(); };
+  SpeedButton5->OnClick = [this] { SpeedButton5Click(); };
+  SpeedButton11->OnClick = [this] { SpeedButton11Click(); };
+  SpeedButton4->OnClick = [this] { SpeedButton4Click(); };
+  SpeedButton16->OnClick = [this] { SpeedButton16Click(); };
+  Adapter->OnClick = [this] { AdapterClick(); };
+  Internet->OnClick = [this] { InternetClick(); };
+  SpeedButton8->OnClick = [this] { SpeedButton8Click(); };
+  onButton(ConnectDev, [this] { ConnectDevClick(); });
+  onButton(DisConnectDev, [this] { DisConnectDevClick(); });
+  QObject::connect(adv_port, &QComboBox::editTextChanged, this,
+                   [this] { platform::SafeCall("adv_portChange", [this] { adv_portChange(); }); });
+  TimerTestConnect.OnTimer = [this] { platform::SafeCall("TimerTestConnect", [this] { TimerTestConnectTimer(); }); };
+  TimerTestConnectDEV.OnTimer = [this] {
+    platform::SafeCall("TimerTestConnectDEV", [this] { TimerTestConnectDEVTimer(); });
+  };
+  SearchModem.OnTimer = [this] { platform::SafeCall("SearchModem", [this] { SearchModemTimer(); }); };
+  Timer1.OnTimer = [this] { platform::SafeCall("Timer1", [this] { Timer1Timer(); }); };
+
+  NewDevCom1->OnAllReceive = [this](uint8_t* buf, int32_t size) { NewDevCom1AllReceive(buf, size); };
+  ZerEdeQZ_K471->OnModemConnect = [this](void*) { ZerEdeQZ_K471ModemConnect(); };
+  ZerEdeQZ_K471->OnModemDisconnect = [this](void*) { ZerEdeQZ_K471ModemDisconnect(); };
+  ZerEdeQZ_K471->SetDeviceComm(NewDevCom1.get());  // hands the modem events to the link
+  BeginModem->OnClick = [this] { BeginModemClick(); };
+  SpeedButton10->OnClick = [this] { BeginModemClick(); };
+  EndModem->OnClick = [this] { EndModemClick(); };
+  onButton(ModemSearch, [this] { ModemSearchClick(); });
+  onButton(BitBtn6, [this] { BitBtn6Click(); });
+  onButton(BitBtn2, [this] { BitBtn2Click(); });
+  onButton(BitBtn3, [this] { BitBtn3Click(); });
+  onButton(BitBtn5, [this] { BitBtn5Click(); });
+  InfoModem.OnTimer = [this] { platform::SafeCall("InfoModem", [this] { InfoModemTimer(); }); };
+  WC1306ModemInit.OnTimer = [this] { platform::SafeCall("WC1306ModemInit", [this] { WC1306ModemInitTimer(); }); };
+  SpeedButton12->OnClick = [this] { SpeedButton12Click(); };
+  SpeedButton13->OnClick = [this] { SpeedButton13Click(); };
+  QObject::connect(ComboBox1, &QComboBox::currentIndexChanged, this,
+                   [this] { platform::SafeCall("ComboBox1", [this] { ComboBox1Change(); }); });
+  AddModemName->OnClick = [this] { AddModemNameClick(); };
+  DelModemName->OnClick = [this] { DelModemNameClick(); };
+  QObject::connect(PhoneListBox, &QListWidget::itemClicked, this,
+                   [this] { platform::SafeCall("PhoneListBox", [this] { PhoneListBoxClick(); }); });
+  QObject::connect(ModemInitString, &QLineEdit::textChanged, this,
+                   [this] { platform::SafeCall("ModemInitString", [this] { ModemInitStringChange(); }); });
+  QObject::connect(comment, &QLineEdit::textChanged, this,
+                   [this] { platform::SafeCall("comment", [this] { commentChange(); }); });
+  term_comment->installEventFilter(this);
+  comment->installEventFilter(this);
+  Timer1.SetEnabled(true);
+}
+
+void TUserForm::Log(const Text3& text, const std::string& tail, bool select) {
+  const char* chosen = Language == 0 ? text.en : Language == 1 ? text.ru : Language == 2 ? text.ua : nullptr;
+  if (!chosen) return;
+  LogSame(std::string(chosen) + tail, select);
+}
+
+void TUserForm::LogSame(const std::string& text, bool select) {
+  adv_comment->addItem(QString::fromStdString(platform::DateTimeToStr(platform::Now()) + text));
+  if (select) SelectLastLogLine();
+}
+
+void TUserForm::SelectLastLogLine() {
+  if (adv_comment->count() > 0) adv_comment->setCurrentRow(adv_comment->count() - 1);
+}
+
+void TUserForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  platform::SafeCall("FormShow", [this] { FormShow(); });
+}
+
+void TUserForm::closeEvent(QCloseEvent* event) {
+  platform::SafeCall("FormClose", [this] { FormClose(); });
+  event->accept();
+}
+
+}  // namespace setupdesk

@@ -1,0 +1,138 @@
+// The window's languages: the caption sets, the language menu, the mode
+// boxes' captions, the remaining menu items and the about box.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "platform/Cp1251.h"
+#include "platform/MessageService.h"
+#include "setupdesk/forms/CaptionSets.h"
+#include "setupdesk/forms/LabeledEdit.h"
+#include "setupdesk/forms/SpeedButton.h"
+#include "setupdesk/forms/UserForm.h"
+
+namespace setupdesk {
+
+namespace {
+// The about box's text (the same in every language).
+constexpr const char* kAboutText =
+    "Конфигуратор корректоров объема газа K47\n"
+    "Служба поддержки: обратитесь к поставщику оборудования\n"
+    "Сведения о версии: setupdesk v4.57\n"
+    "\n"
+    "Лицензионное соглашение в файле license.txt\n"
+    "Загрузить файл соглашения?";
+}  // namespace
+
+void TUserForm::ApplyCaptionSet(int language) {
+  for (const CaptionRow& row : CaptionRows()) {
+    const QString text = QString::fromUtf8(row.text[language]);
+    switch (row.kind) {
+      case TextKind::kTab:
+        if (auto* page = findChild<QWidget*>(row.control)) PageControl1->setTabText(PageControl1->indexOf(page), text);
+        break;
+      case TextKind::kMenu:
+        if (auto* a = findChild<QAction*>(row.control)) a->setText(text);
+        break;
+      case TextKind::kHint:
+        if (auto* w = findChild<QWidget*>(row.control)) w->setToolTip(text);
+        break;
+      case TextKind::kEditLabel:
+        if (auto* e = findChild<TLabeledEdit*>(row.control)) e->EditLabel->setText(text);
+        break;
+      case TextKind::kItems:
+        if (auto* list = findChild<QComboBox*>(row.control)) {
+          // The items are replaced; the selected position stays, so a
+          // position means the same value in every language.
+          const int selected = list->currentIndex();
+          list->blockSignals(true);
+          list->clear();
+          list->addItems(text.split('\n'));
+          list->setCurrentIndex(selected);
+          list->blockSignals(false);
+        }
+        break;
+      default:
+        if (auto* w = findChild<QWidget*>(row.control)) {
+          if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
+          else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+          else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+        }
+        break;
+    }
+  }
+  for (int row = 0; row < kModeRows; ++row) ModeCaption(row);
+}
+
+void TUserForm::SetLanguageEN() { ApplyCaptionSet(0); }
+void TUserForm::SetLanguageRU() { ApplyCaptionSet(1); }
+void TUserForm::SetLanguageUA() { ApplyCaptionSet(2); }
+
+std::string TUserForm::Add_ENABLED() const { return Language <= 2 ? kModeOnSuffix[Language] : std::string(); }
+std::string TUserForm::Add_DISABLED() const { return Language <= 2 ? kModeOffSuffix[Language] : std::string(); }
+
+void TUserForm::ModeCaption(int row) {
+  if (row < 0 || row >= kModeRows) return;
+  int bit = 0;
+  while ((1u << bit) != kModeRowBits[row]) ++bit;
+  QCheckBox* box = ModeBox[bit];
+  if (!box) return;
+  // The form's own captions are the Russian ones; another language value
+  // than 0..2 shows the Russian row without a suffix.
+  const int language = Language <= 2 ? Language : 1;
+  const std::string suffix = box->isChecked() ? Add_ENABLED() : Add_DISABLED();
+  box->setText(QString::fromUtf8(ModeCaptions[row * 3 + language]) + QString::fromStdString(suffix));
+}
+
+namespace {
+void Report(const std::function<void()>& view) {
+  if (view) view();
+}
+}  // namespace
+
+void TUserForm::langua_menuClick() {
+  Language = 2;
+  SetLanguageUA();
+  if (Blocks.SetupRam.ModuleCount != 0) Report(ViewMemoUA);
+}
+
+void TUserForm::langru_menuClick() {
+  Language = 1;
+  SetLanguageRU();
+  if (Blocks.SetupRam.ModuleCount != 0) Report(ViewMemoRU);
+}
+
+void TUserForm::langang_menuClick() {
+  Language = 0;
+  SetLanguageEN();
+  if (Blocks.SetupRam.ModuleCount != 0) Report(ViewMemoEN);
+}
+
+// The report commands come with the reports; until then the items do nothing.
+void TUserForm::reload_menuClick() {
+  if (adv_reloadClick) adv_reloadClick();
+}
+void TUserForm::print_menuClick() {}
+void TUserForm::save_menuClick() {}
+void TUserForm::font_menuClick() {}
+
+void TUserForm::SpeedButton14Click() {
+  if (platform::MessageBox(kAboutText, "Информация", platform::mbYesNo) != platform::mrYes) return;
+  QFile f("license.txt");
+  if (!f.open(QIODevice::ReadOnly)) {
+    platform::MessageBox("Не удается открыть файл license.txt", "Информация", platform::mbOK, platform::miError);
+    return;
+  }
+  const QByteArray all = f.readAll();
+  adv_AllDataText->setPlainText(
+      QString::fromStdString(platform::FromCp1251(std::string_view(all.constData(), size_t(all.size())))));
+}
+
+}  // namespace setupdesk

@@ -1,0 +1,66 @@
+#pragma once
+// The configurator's window in a test: a program folder and a current
+// folder of its own, COM names that lead nowhere (no real port is ever
+// opened), "now" pinned, time scaled, beeps recorded, the port's modem lines
+// scripted.
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Beep.h"
+#include "setupdesk/forms/UserForm.h"
+#include "sim/ModemLines.h"
+#include "support/DialogRecorder.h"
+#include "support/EventLoop.h"
+#include "support/Scopes.h"
+#include "support/TempDir.h"
+#include "link/serial/VQRS232_Modem.h"
+
+namespace desktest {
+
+struct Desk : ::testing::Test {
+  testsupport::TempDir programDir;
+  testsupport::TempDir currentDir;
+  testsupport::ProgramDirScope programScope{programDir.Path()};
+  testsupport::FixedNow now{QDateTime(QDate(2026, 3, 5), QTime(9, 30, 0))};
+  testsupport::ScaledTime scale{0.02};
+  QString oldCurrent = QDir::currentPath();
+  std::vector<std::pair<int, int>> beeps;
+  std::shared_ptr<sim::ModemLines> lines = std::make_shared<sim::ModemLines>();
+  std::unique_ptr<setupdesk::TUserForm> form;
+
+  Desk() {
+    testsupport::WriteFileBytes(programDir.File("ComPorts.ini"),
+                                "[Aliases]\r\nCOM1=/nonexistent/ttyS0\r\nCOM2=/nonexistent/ttyS1\r\n");
+    QDir::setCurrent(QString::fromStdString(currentDir.Path()));
+    platform::SetBeepHook([this](int f, int d) { beeps.emplace_back(f, d); });
+    testsupport::DialogRecorder::Instance().Clear();
+  }
+  ~Desk() override {
+    form.reset();
+    platform::SetBeepHook(nullptr);
+    QDir::setCurrent(oldCurrent);
+  }
+  setupdesk::TUserForm& Create() {
+    form = std::make_unique<setupdesk::TUserForm>();
+    form->NewDevCom1->GetPort()->SetBackend(std::make_unique<sim::ScriptedLinesBackend>(lines));
+    return *form;
+  }
+  setupdesk::TUserForm& Start() {
+    Create();
+    form->FormShow();
+    return *form;
+  }
+  std::string Settings() const { return testsupport::ReadFileBytes(programDir.File("ConfK47U.ini")); }
+  void WriteSettings(const std::string& mainSection) {
+    testsupport::WriteFileBytes(programDir.File("ConfK47U.ini"), "[MainForm_v.4.00]\r\n" + mainSection);
+  }
+  std::vector<std::string> Log() const;
+  // Log lines without their date and time.
+  std::vector<std::string> Messages() const;
+};
+
+}  // namespace desktest

@@ -1,0 +1,122 @@
+// The language switch: every text of a caption set changes, nothing else;
+// the mode boxes keep their states; the report is made again after a read;
+// the about box.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "setupdesk/forms/CaptionSets.h"
+#include "setupdesk/forms/DeskFixture.h"
+#include "setupdesk/forms/LabeledEdit.h"
+#include "platform/MessageService.h"
+
+namespace {
+
+using desktest::Desk;
+using setupdesk::CaptionRow;
+using setupdesk::TextKind;
+
+// What the window shows for one caption-set row.
+std::string Shown(setupdesk::TUserForm& f, const CaptionRow& row) {
+  QObject* o = f.Named(row.control);
+  if (!o) return "<missing>";
+  switch (row.kind) {
+    case TextKind::kTab: return f.PageControl1->tabText(f.PageControl1->indexOf(qobject_cast<QWidget*>(o))).toStdString();
+    case TextKind::kMenu: return qobject_cast<QAction*>(o)->text().toStdString();
+    case TextKind::kHint: return qobject_cast<QWidget*>(o)->toolTip().toStdString();
+    case TextKind::kEditLabel: return static_cast<setupdesk::TLabeledEdit*>(o)->EditLabel->text().toStdString();
+    case TextKind::kItems: {
+      auto* list = qobject_cast<QComboBox*>(o);
+      QStringList items;
+      for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+      return items.join('\n').toStdString();
+    }
+    default:
+      if (auto* g = qobject_cast<QGroupBox*>(o)) return g->title().toStdString();
+      if (auto* l = qobject_cast<QLabel*>(o)) return l->text().toStdString();
+      if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text().toStdString();
+      return "<no text>";
+  }
+}
+
+TEST_F(Desk, EveryCaptionSetRowChangesWithTheLanguageAndNothingElse) {
+  auto& f = Start();
+  ASSERT_EQ(setupdesk::CaptionRows().size(), 136u);
+  f.adv_AllDataText->setPlainText("report");
+  f.ModeBox[2]->setChecked(true);   // 0x4
+  f.ModeBox[10]->setChecked(true);  // 0x400
+  f.adv_typefm->setCurrentIndex(1);
+  const auto logBefore = Log();
+  struct Switch {
+    void (setupdesk::TUserForm::*click)();
+    int language;
+  };
+  for (const Switch s : {Switch{&setupdesk::TUserForm::langang_menuClick, 0},
+                         Switch{&setupdesk::TUserForm::langua_menuClick, 2},
+                         Switch{&setupdesk::TUserForm::langru_menuClick, 1}}) {
+    (f.*s.click)();
+    EXPECT_EQ(f.Language, s.language);
+    for (const CaptionRow& row : setupdesk::CaptionRows())
+      EXPECT_EQ(Shown(f, row), row.text[s.language]) << row.control << " language " << s.language;
+    EXPECT_EQ(f.adv_langv->count(), 4);
+    EXPECT_EQ(f.adv_langv->itemText(0), "");
+    EXPECT_EQ(f.adv_typefm->currentIndex(), 1) << "the selected position stays";
+    EXPECT_TRUE(f.ModeBox[2]->isChecked());
+    EXPECT_TRUE(f.ModeBox[10]->isChecked());
+    EXPECT_FALSE(f.ModeBox[1]->isChecked());
+    EXPECT_EQ(f.ModeBox[2]->text().toStdString(),
+              std::string(setupdesk::ModeCaptions[1 * 3 + s.language]) + setupdesk::kModeOnSuffix[s.language]);
+    EXPECT_EQ(f.ModeBox[1]->text().toStdString(),
+              std::string(setupdesk::ModeCaptions[0 * 3 + s.language]) + setupdesk::kModeOffSuffix[s.language]);
+    EXPECT_EQ(f.ModeBox[0]->text().toStdString(), "Режим расчета С") << "boxes without a handler keep theirs";
+  }
+  EXPECT_EQ(Log(), logBefore);
+  EXPECT_EQ(f.adv_AllDataText->toPlainText(), "report") << "no read yet: no report";
+  EXPECT_EQ(f.windowTitle().toStdString(), setupdesk::kWindowCaption);
+}
+
+TEST_F(Desk, AfterAReadTheSwitchMakesTheReportInTheNewLanguage) {
+  auto& f = Start();
+  std::vector<int> reports;
+  f.ViewMemoEN = [&] { reports.push_back(0); };
+  f.ViewMemoRU = [&] { reports.push_back(1); };
+  f.ViewMemoUA = [&] { reports.push_back(2); };
+  f.langang_menuClick();
+  EXPECT_TRUE(reports.empty());
+  f.Blocks.SetupRam.ModuleCount = 2;
+  f.langua_menuClick();
+  f.langua_menuClick();
+  f.langang_menuClick();
+  EXPECT_EQ(reports, (std::vector<int>{2, 2, 0}));
+}
+
+TEST_F(Desk, AboutBoxLoadsTheLicenceOnYes) {
+  auto& f = Start();
+  auto& dialogs = testsupport::DialogRecorder::Instance();
+  f.adv_AllDataText->setPlainText("kept");
+  dialogs.Clear();
+  dialogs.Answer(platform::mrNo);
+  f.SpeedButton14Click();
+  ASSERT_EQ(dialogs.Requests().size(), 1u);
+  EXPECT_EQ(dialogs.Requests()[0].caption, "Информация");
+  EXPECT_EQ(dialogs.Requests()[0].buttons, platform::mbYesNo);
+  EXPECT_NE(dialogs.Requests()[0].text.find("license.txt"), std::string::npos);
+  EXPECT_EQ(f.adv_AllDataText->toPlainText(), "kept");
+  // Yes without the file: an error, the pane as it was.
+  dialogs.Answer(platform::mrYes);
+  f.SpeedButton14Click();
+  ASSERT_EQ(dialogs.Requests().size(), 3u);
+  EXPECT_EQ(dialogs.Requests()[2].icon, platform::miError);
+  EXPECT_EQ(f.adv_AllDataText->toPlainText(), "kept");
+  testsupport::WriteFileBytes(currentDir.File("license.txt"), "\xCB\xE8\xF6\xE5\xED\xE7\xE8\xFF");  // cp1251
+  dialogs.Answer(platform::mrYes);
+  f.SpeedButton14Click();
+  EXPECT_EQ(f.adv_AllDataText->toPlainText().toStdString(), "Лицензия");
+}
+
+}  // namespace

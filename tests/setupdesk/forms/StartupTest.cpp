@@ -1,0 +1,142 @@
+// The configurator's start-up and close: the settings file on a first and a
+// later start, the telephone list, the example gas set, and files that
+// cannot be written.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+
+#include "setupdesk/forms/DeskFixture.h"
+#include "setupdesk/forms/SpeedButton.h"
+
+namespace {
+
+using desktest::Desk;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+TEST_F(Desk, FirstStartCreatesTheSettingsAndComesUpRussianAt9600) {
+  auto& f = Start();
+  EXPECT_EQ(Settings(),
+            "[Date of creation_v.4.00]\r\nDate=05.03.2026\r\nTime=9:30:00\r\n\r\n"
+            "[MainForm_v.4.00]\r\nLeft=50\r\nTop=50\r\nHeight=545\r\nWidth=658\r\nLanguage=1\r\nAddress=201\r\n"
+            "Port=COM2\r\nTypeConnect=9600\r\nFileLog=\r\nSaveToLog=0\r\nFileLogPeriod=1\r\nServerName=127.0.0.1\r\n"
+            "DevName=1\r\n\r\n"
+            "[Setting_v.4.00]\r\nCommandPhone=ATP&K0D\r\nTimeOut=2000\r\nTimePackage=7\r\n");
+  const auto messages = Messages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages[0], " Создан файл " + programDir.File("ConfK47U.ini"));
+  EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                          [](const std::string& m) { return m.find("Создан файл") != std::string::npos; }),
+            1);
+  EXPECT_EQ(f.adv_port->currentText(), "COM1");
+  EXPECT_TRUE(f.SpeedButton5->Down());
+  EXPECT_FALSE(f.SpeedButton6->Down());
+  EXPECT_EQ(f.Language, 1);
+  EXPECT_EQ(f.ConnectionKind, "9600");
+  EXPECT_EQ(f.ZerEdeQZ_K471->WorkType, wtNet9600);
+  EXPECT_EQ(f.adv_reload->text().toStdString(), "Обновить");
+  EXPECT_EQ(f.PhoneListBox->count(), 0);
+  EXPECT_EQ(f.StringGrid1->item(0, 1)->text().toStdString(), "Молярные доли");
+  EXPECT_EQ(f.StringGrid1->item(18, 0)->text().toStdString(), "Водяной пар       H2O");
+  EXPECT_FLOAT_EQ(f.Blocks.Composition.Fraction[0], 0.982722f);
+  EXPECT_EQ(f.ModemQueryCommand, "ATI");
+  // The port named COM1 leads nowhere here: the port change logs it closed.
+  EXPECT_NE(std::find(messages.begin(), messages.end(), " COM1 - Закрыт "), messages.end());
+  EXPECT_EQ(ReadFileBytes(programDir.File("NewSetGas.ini")),
+            "[SET]\r\nComment=Example new gas \r\nRo=0,67990\r\nXa=0,8858\r\nXy=0,0668\r\n");
+
+  // Closing at once stores the boxes, the time-out and an empty telephone list.
+  f.FormClose();
+  const std::string ini = Settings();
+  EXPECT_NE(ini.find("Port=COM1\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("[MainForm_v.4.00]"), std::string::npos);
+  const std::string main = ini.substr(ini.find("[MainForm_v.4.00]"), ini.find("[Setting_v.4.00]") - ini.find("[MainForm_v.4.00]"));
+  EXPECT_NE(main.find("TimeOut=2000\r\n"), std::string::npos);
+  EXPECT_NE(main.find("SaveToLog=0\r\n"), std::string::npos);
+  EXPECT_NE(main.find("Left=" + std::to_string(f.geometry().x()) + "\r\n"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(currentDir.File("modem-phone.txt")), "");
+}
+
+TEST_F(Desk, LaterStartRestoresTheSettingsAndSeedsTheTelephoneList) {
+  WriteSettings("Language=257\r\nPort=COM2\r\nTimeOut=1500\r\nTypeConnect=4800\r\nFileLogPeriod=\r\n"
+                "SaveToLog=1\r\nServerName=gw.example\r\nDevName=17\r\nAddress=17\r\n");
+  WriteFileBytes(programDir.File("NewSetGas.ini"), "[SET]\r\nRo=1,0\r\n");
+  auto& f = Start();
+  EXPECT_EQ(f.Language, 1);
+  EXPECT_EQ(f.adv_port->currentText(), "COM2");
+  EXPECT_EQ(f.adv_TimeOut->text(), "1500");
+  EXPECT_EQ(f.ZerEdeQZ_K471->GetTimeOut(), 1500);
+  EXPECT_EQ(f.TimeRepeat->text(), "1");
+  EXPECT_TRUE(f.SaveToFile->isChecked());
+  EXPECT_EQ(f.Server->text(), "gw.example");
+  EXPECT_EQ(f.Dev->text(), "17");
+  EXPECT_TRUE(f.SpeedButton6->Down());
+  EXPECT_EQ(f.ZerEdeQZ_K471->WorkType, wtNet4800);
+  EXPECT_EQ(f.ZerEdeQZ_K471->GetSlaveNetAddress(), 17);
+  ASSERT_EQ(f.PhoneListBox->count(), 2);
+  EXPECT_EQ(f.PhoneListBox->item(0)->text().toStdString().substr(0, 17), "AT+CUSD=1,\"*101#\"");
+  EXPECT_EQ(f.PhoneListBox->item(0)->text().size(), 56);
+  EXPECT_EQ(f.PhoneListBox->item(1)->text().size(), 76);
+  EXPECT_EQ(Messages()[0], " Загружен файл " + programDir.File("ConfK47U.ini"));
+  EXPECT_EQ(ReadFileBytes(programDir.File("NewSetGas.ini")), "[SET]\r\nRo=1,0\r\n") << "an existing gas set stays";
+  f.FormClose();
+  EXPECT_NE(Settings().find("FileLogPeriod=1\r\n"), std::string::npos);
+  EXPECT_NE(Settings().find("Language=1\r\n"), std::string::npos);
+  const std::string phones = ReadFileBytes(currentDir.File("modem-phone.txt"));
+  EXPECT_EQ(std::count(phones.begin(), phones.end(), '\n'), 2);
+  EXPECT_NE(phones.find("*111#"), std::string::npos);
+}
+
+TEST_F(Desk, UnknownLanguageAndKindAreKeptButApplyNothing) {
+  WriteSettings("Language=3\r\nTypeConnect=irda\r\n");
+  WriteFileBytes(currentDir.File("modem-phone.txt"), "ATD123  office\r\nATD456\r\n");
+  auto& f = Start();
+  EXPECT_EQ(f.Language, 3);
+  EXPECT_EQ(f.adv_reload->text().toStdString(), "Обновить") << "the form's own captions stay";
+  for (auto* b : {f.SpeedButton4, f.SpeedButton5, f.SpeedButton11, f.Internet}) EXPECT_FALSE(b->Down());
+  EXPECT_TRUE(f.SpeedButton6->Down()) << "the form's initial kind";
+  EXPECT_EQ(f.ConnectionKind, "irda");
+  ASSERT_EQ(f.PhoneListBox->count(), 2);
+  EXPECT_EQ(f.PhoneListBox->item(0)->text(), "ATD123  office");
+  f.FormClose();
+  EXPECT_NE(Settings().find("Language=3\r\n"), std::string::npos);
+  EXPECT_NE(Settings().find("TypeConnect=irda\r\n"), std::string::npos);
+}
+
+TEST_F(Desk, GatewayKindOpensNoSerialPort) {
+  WriteSettings("TypeConnect=INTERNET\r\nServerName=127.0.0.1\r\nDevName=5\r\n");
+  auto& f = Start();
+  EXPECT_TRUE(f.Internet->Down());
+  EXPECT_FALSE(f.NewDevCom1->GetOpen());
+  EXPECT_EQ(f.NewDevCom1->GetServerPort(), 7778);
+  EXPECT_EQ(f.NewDevCom1->GetDevAddrName(), 5);
+  EXPECT_FALSE(f.ZerEdeQZ_K471->Receiving_back);
+  for (const std::string& m : Messages()) EXPECT_EQ(m.find(" - Закрыт "), std::string::npos) << m;
+}
+
+TEST_F(Desk, WindowBoundsFromTheFileStayOnTheScreen) {
+  WriteSettings("Left=-5000\r\nTop=90000\r\nWidth=100000\r\nHeight=545\r\n");
+  auto& f = Start();
+  const QRect g = f.geometry();
+  EXPECT_GE(g.left(), 0);
+  EXPECT_GE(g.top(), 0);
+  EXPECT_LT(g.top(), 5000);
+  EXPECT_LT(g.width(), 100000);
+}
+
+TEST_F(Desk, SettingsThatCannotBeWrittenAreReportedAndTheTelephoneListStillSaved) {
+  // A folder stands where the settings file should be: every write fails.
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(programDir.File("ConfK47U.ini"))));
+  auto& f = Start();
+  f.PhoneListBox->addItem("ATD999");
+  f.FormClose();
+  const auto texts = testsupport::DialogRecorder::Instance().Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("ConfK47U.ini"), std::string::npos);
+  const std::string phones = ReadFileBytes(currentDir.File("modem-phone.txt"));
+  EXPECT_EQ(phones.substr(phones.size() - 8), "ATD999\r\n");
+}
+
+}  // namespace

@@ -17,8 +17,8 @@
 #include "platform/Paths.h"
 
 class QLabel;
-class QTableWidget;
 class TLangvige;
+class TStringGrid;
 class TR80M_DataDevice;
 class TR80M_DataModule;
 class TNewDevCom;
@@ -141,7 +141,7 @@ using TPrintGroupBazaProc = void (*)(const char* groupName, TR80M_DataDevice** d
                                      int count, void* ignored1, void* ignored2,
                                      const TPrintSelection* selection);
 // curveplot: the first argument is not read (callers pass 0).
-using TShowGraphProc = void (*)(int unused, TR80M_DataModule* module, QTableWidget* grid);
+using TShowGraphProc = void (*)(int unused, TR80M_DataModule* module, TStringGrid* grid);
 // packer: two one-word parameters that the library ignores.
 using TShowQZFormZipProc = void (*)(int language, void* ignored1, void* ignored2,
                                     const TZipSettings* settings);
@@ -155,6 +155,10 @@ inline constexpr const char GetDeviceInfo[] = "_GetDeviceInfo";
 inline constexpr const char UpDadaBaza[] = "_UpDadaBaza";
 inline constexpr const char BreakTransmit[] = "_BreakTransmit";
 inline constexpr const char ViewBaza[] = "_ViewBaza";
+// data: basebrowse0B01's viewer window and its preview form. Data exports
+// carry the leading underscore as every export here does.
+inline constexpr const char FViewBaza0B01[] = "_FViewBaza0B01";
+inline constexpr const char FPreView0B01[] = "_FPreView0B01";
 inline constexpr const char PrintBaza[] = "_PrintBaza";
 inline constexpr const char ShowGraph1[] = "_ShowGraph1";
 inline constexpr const char ShowGraph2[] = "_ShowGraph2";
@@ -175,7 +179,7 @@ inline constexpr TLibraryExports kLibraryExports[] = {
     {"devfeed0B01", {entry::UpDadaBaza, entry::BreakTransmit, nullptr, nullptr}},
     {"devfeed0C00", {entry::GetDeviceInfo, nullptr, nullptr, nullptr}},
     {"devfeed0E00", {entry::GetDeviceInfo, entry::BreakTransmit, nullptr, nullptr}},
-    {"basebrowse0B01", {entry::ViewBaza, nullptr, nullptr, nullptr}},
+    {"basebrowse0B01", {entry::ViewBaza, entry::FViewBaza0B01, entry::FPreView0B01, nullptr}},
     {"sheetout0B01", {entry::PrintBaza, nullptr, nullptr, nullptr}},
     {"groupsheet0B01", {entry::PrintBaza, nullptr, nullptr, nullptr}},
     {"curveplot", {entry::ShowGraph1, entry::ShowGraph2, entry::FGraphShow, nullptr}},

@@ -1,6 +1,7 @@
-// The main window's library bindings against the stub libraries: viewer and
-// report printer of a module, group report, zip form, and the messages for
+// The main window's library bindings against the real viewer and the stub
+// libraries: viewer and report printer of a module, group report, zip form, and the messages for
 // a missing library or entry point.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -34,8 +35,12 @@ class LibraryBindingsTest : public DeskFixture {
     lib_ = Path("lib");
     net_ = Path("net");
     fs::create_directories(lib_);
-    for (const char* name : {"basebrowse0B01", "sheetout0B01", "groupsheet0B01", "packer", "arcpull_0701"})
+    for (const char* name : {"sheetout0B01", "groupsheet0B01", "packer", "arcpull_0701"})
       fs::copy_file(std::string(SUITE_STUB_LIB_DIR) + "/" + name + ".so", lib_ + "/" + name + ".so");
+    // The real viewer.
+    const char* built = std::getenv("SUITE_LIB_DIR");
+    fs::copy_file(std::string(built && *built ? built : NETDESK_TEST_LIB_DIR) + "/basebrowse0B01.so",
+                  lib_ + "/basebrowse0B01.so");
     // A viewer library of another family that lacks its entry point.
     fs::copy_file(std::string(SUITE_STUB_LIB_DIR) + "/packer.so", lib_ + "/basebrowse0C01.so");
   }
@@ -76,6 +81,7 @@ class LibraryBindingsTest : public DeskFixture {
 
 TEST_F(LibraryBindingsTest, ViewerIsLoadedOncePerModule) {
   AddDevice("11", 0x0B01);
+  AddDevice("12", 0x0B01);
   TFR80K47MMain& w = Start();
   SelectModule(w, "11");
   w.View1Click();
@@ -83,9 +89,22 @@ TEST_F(LibraryBindingsTest, ViewerIsLoadedOncePerModule) {
   void* handle = w.SelectedModule->ViewLibrary;
   w.View1Click();
   EXPECT_EQ(w.SelectedModule->ViewLibrary, handle);
-  std::vector<std::string> calls = stubs::Calls("basebrowse0B01");
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_NE(calls[0].find("link=" + stubs::PointerText(w.Ports[0])), std::string::npos) << calls[0];
+  auto** shown = static_cast<QWidget**>(platform::GetProcAddress(handle, "_FViewBaza0B01"));
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(*shown, nullptr);
+  EXPECT_EQ((*shown)->windowTitle().toStdString(), "№11  type  T");
+  // Another module: its own binding finds the loaded library, and the one
+  // viewer window now shows that module.
+  SelectModule(w, "12");
+  w.View1Click();
+  EXPECT_EQ(w.SelectedModule->ViewLibrary, handle);
+  ASSERT_NE(*shown, nullptr);
+  EXPECT_TRUE((*shown)->isVisible());
+  EXPECT_EQ((*shown)->windowTitle().toStdString(), "№12  type  T");
+  int viewers = 0;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == "FViewBaza0B01") ++viewers;
+  EXPECT_EQ(viewers, 1);
   EXPECT_TRUE(Boxes().empty());
 }
 

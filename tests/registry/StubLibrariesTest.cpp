@@ -18,6 +18,8 @@ std::set<std::string> DefinedExports(const std::string& path) {
 
 TEST(StubLibraries, ExportExactlyTheContractNames) {
   for (const TLibraryExports& lib : kLibraryExports) {
+    // Libraries that are built no longer have a stand-in.
+    if (std::string(lib.Library) == "basebrowse0B01") continue;
     SCOPED_TRACE(lib.Library);
     std::set<std::string> expected;
     for (const char* name : lib.Names)

@@ -141,22 +141,6 @@ extern "C" SUITE_API void _BreakTransmit() {
 }
 #endif
 
-#ifdef STUB_VIEW_BAZA
-extern "C" SUITE_API void _ViewBaza(TR80M_DataModule* module, TDllResultEvent done,
-                                    TDllResultEvent error) {
-  platform::GuardEntry("_ViewBaza", [&] {
-    std::string line = "_ViewBaza module=" + PointerText(module);
-    if (module) {
-      line += " folder=" + LogText(module->ModuleFolder) +
-              " language=" + std::to_string(module->Language) +
-              " link=" + PointerText(module->DevCom);
-    }
-    Record(line + " done=" + PairText(done) + " error=" + PairText(error));
-    Answer("_ViewBaza", "never", done, error);
-  });
-}
-#endif
-
 #ifdef STUB_PRINT_MODULE
 extern "C" SUITE_API void _PrintBaza(TR80M_DataModule* module, TDllResultEvent finished,
                                      TDllResultEvent second, const TPrintSelection* selection) {
@@ -191,14 +175,14 @@ extern "C" {
 SUITE_API void* _FGraphShow = nullptr;  // the real library exports its window here
 }
 
-extern "C" SUITE_API void _ShowGraph1(int unused, TR80M_DataModule* module, QTableWidget* grid) {
+extern "C" SUITE_API void _ShowGraph1(int unused, TR80M_DataModule* module, TStringGrid* grid) {
   platform::GuardEntry("_ShowGraph1", [&] {
     Record("_ShowGraph1 unused=" + std::to_string(unused) + " module=" + PointerText(module) +
            " grid=" + PointerText(grid));
   });
 }
 
-extern "C" SUITE_API void _ShowGraph2(int unused, TR80M_DataModule* module, QTableWidget* grid) {
+extern "C" SUITE_API void _ShowGraph2(int unused, TR80M_DataModule* module, TStringGrid* grid) {
   platform::GuardEntry("_ShowGraph2", [&] {
     Record("_ShowGraph2 unused=" + std::to_string(unused) + " module=" + PointerText(module) +
            " grid=" + PointerText(grid));

@@ -1,0 +1,418 @@
+// The viewer's pages: texts, the record range of each page's period, and the
+// fills of the seven grids from their tables.
+#include <QPushButton>
+#include <QString>
+#include <QTabWidget>
+#include <cstring>
+
+#include "basebrowse/AlarmCodes.h"
+#include "basebrowse/ArchiveValueTexts.h"
+#include "basebrowse/EditJournalCodes.h"
+#include "basebrowse/PeriodRecords.h"
+#include "basebrowse/TFViewBaza0B01.h"
+#include "components/StringGrid.h"
+#include "registry/LangText.h"
+
+using ArchiveTables0B01::TTable0B01;
+
+namespace {
+
+using Triple = const char* const[3];
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+float F32(const uint8_t* p) {
+  float f;
+  std::memcpy(&f, p, sizeof f);
+  return f;
+}
+
+// Byte offsets of the fields the pages read (the rows of the table set).
+namespace hour {
+constexpr size_t Number = 0, Date = 4, Counters = 8, PT = 28, K = 32, Status = 36;
+}
+namespace day {
+constexpr size_t Number = 0, Date = 4, Counters = 8, PT = 28, Durations = 32, Operator = 48,
+                 Admin = 49;
+}
+namespace dayerr {
+constexpr size_t Date = 4, Volumes = 8, Times = 28;
+}
+namespace journal {
+constexpr size_t Date = 4, Data = 8;
+constexpr size_t ErrorCode = 12, ErrorVw = 14, ErrorTime = 18;
+constexpr size_t EditOld = 12, EditCode = 16;
+}
+
+// Record i of an open table, unscrambled; null past the records held, so a
+// count that shrank under the viewer reads nothing.
+const uint8_t* Record(TVQCustomTable& table, int i) {
+  if (!table.GetActive() || i < 0 || i >= table.GetRecordsCount()) return nullptr;
+  table.GoToRec(i);
+  return table.FieldsPtr.empty() ? nullptr : table.FieldsPtr[0];
+}
+
+// A page's record range bounded by what the table holds now.
+basebrowse::TRecordRange Held(TVQCustomTable& table, const PagePeriod& p) {
+  basebrowse::TRecordRange r;
+  const int count = table.GetActive() ? table.GetRecordsCount() : 0;
+  if (p.LastRecord < p.FirstRecord || p.FirstRecord >= count) return r;
+  r.First = p.FirstRecord;
+  r.Last = std::min(p.LastRecord, count - 1);
+  return r;
+}
+
+const Triple kSumma = {"Summa :", "Итого :", "Всього :"};
+
+const Triple kCounterTitles[8] = {
+    {"Date/Time", "Дата/Время", "Дата/Час"},
+    {"Vw,m3 calulator", "Vw,m3 счетчик", "Vw,m3 лічильник"},
+    {"Vw+V(Qmin),m3", "Vw+V(Qmin),м3", "Vw+V(Qmin),м3"},
+    {"Vc,m3", "Vc,м3", "Vc,м3"},
+    {"Aw+V(Qmin),m3", "Aw+V(Qmin),м3", "Aw+V(Qmin)м3"},
+    {"Ac, m3", "Ac, м3", "Ac, м3"},
+    {"P, MPa", "P, МПа", "P, МПа"},
+    {"T, `C", "T, `C", "T, `C"},
+};
+const Triple kHourTitles[2] = {{"K", "K", "K"}, {"Status", "Статус", "Статус"}};
+const Triple kDayTitles[6] = {
+    {"Error P", "Авария P", "Аварія P"},
+    {"Error T", "Авария T", "Аварія T"},
+    {"Error Qw>Qmax", "Авария Qw>Qmax", "Аварія Qw>Qmax"},
+    {" Qw<Qmin ", " Qw<Qmin ", " Qw<Qmin "},
+    {"Operator", "Оператор", "Оператор"},
+    {"Admin", "Админ.", "Адмін."},
+};
+const Triple kUserTitles[10] = {
+    {"Date/Time", "Дата/Время", "Дата/Час"},
+    {"in Qmax,m3", "при Qmax,м3", "при Qmax,м3"},
+    {"in Pmax,m3", "при Pmax,м3", "при Pmax,м3"},
+    {"in Tmin,m3", "при Tmin,м3", "при Tmin,м3"},
+    {"in Tmax,m3", "при Tmax,м3", "при Tmax,м3"},
+    {"in Pmin,m3", "при Pmin,м3", "при Pmin,м3"},
+    {"Time Tmax", "время Tmax", "час Tmax"},
+    {"Time Tmin", "время Tmin", "час Tmin"},
+    {"Time Pmax", "время Pmax", "час Pmax"},
+    {"Time Pmin", "время Pmin", "час Pmin"},
+};
+const Triple kErrorTitles[5] = {
+    {"Date/Time", "Дата/Время", "Дата/Час"},
+    {"Сообщение", "Сообщение", " Повідомлення "},
+    {"Volume", "Значение", "Значення"},
+    {"Vw,m3 calulator", "Vw,m3 счетчик", "Vw,m3 лічильник"},
+    {"Interval", "Интервал", "Інтервал"},
+};
+const Triple kEditTitles[4] = {
+    {"Date/Time", "Дата/Время", "Дата/Час"},
+    {"Сообщение", "Сообщение", " Повідомлення "},
+    {"Новое значение", "Новое значение", "Нове значення"},
+    {"Старое значение", "Старое значение", "Старе значення"},
+};
+const Triple kTabs[7] = {
+    {"Current ", "Текущие ", "Поточні "}, {"Hour ", "Часовой ", "Часові "},
+    {"Day ", "Суточный ", "Добові "},     {"Month", "Месячный", "Місячний"},
+    {"User", "Пользовательский", "Для користувача"},
+    {"Error ", "Аварий ", "Аварiй "},     {"Edit ", "Редакций ", "Редакцiй "},
+};
+
+// The grid's row count, titles and totals rows included.
+void Rows(TStringGrid* grid, int rows) { grid->SetRowCount(rows); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Value texts.
+
+std::string TFViewBaza0B01::ViewHMS(uint64_t s) const { return basebrowse::ViewHMS(s); }
+std::string TFViewBaza0B01::TenthsText(int64_t v) const { return basebrowse::TenthsText(v); }
+std::string TFViewBaza0B01::TenthsDigitText(int64_t v) const { return basebrowse::TenthsDigitText(v); }
+std::string TFViewBaza0B01::TemperatureText(uint32_t w) const { return basebrowse::TemperatureText(w); }
+std::string TFViewBaza0B01::HundredthsText(int64_t v) const { return basebrowse::HundredthsText(v); }
+std::string TFViewBaza0B01::PressureText(uint32_t w) const { return basebrowse::PressureText(w); }
+std::string TFViewBaza0B01::DayPeriodText(uint32_t s) const { return basebrowse::DayPeriodText(s); }
+std::string TFViewBaza0B01::HourPeriodText(uint32_t s) const { return basebrowse::HourPeriodText(s); }
+std::string TFViewBaza0B01::DateTimeText(uint32_t s) const { return basebrowse::DateTimeText(s); }
+std::string TFViewBaza0B01::StatusText(uint16_t status) const { return basebrowse::StatusText(status); }
+std::string TFViewBaza0B01::CommentEditLog(uint8_t code) const {
+  return basebrowse::EditCodeText(code, Language);
+}
+std::string TFViewBaza0B01::DataEditLog(uint8_t code, uint32_t value) {
+  Language = LangTextLanguage();
+  return basebrowse::EditValueText(code, value, Language);
+}
+std::string TFViewBaza0B01::CommentErrorLog(uint8_t code) {
+  Language = LangTextLanguage();
+  return basebrowse::AlarmCodeText(code, Language);
+}
+std::string TFViewBaza0B01::DataErrorLog(uint8_t code, uint32_t value) {
+  Language = LangTextLanguage();
+  return basebrowse::AlarmValueText(code, value, Language);
+}
+std::string TFViewBaza0B01::PwTwText(uint8_t code, uint32_t value) const {
+  return basebrowse::WorkingValueText(code, value, Language);
+}
+
+// ---------------------------------------------------------------------------
+// Texts and periods.
+
+void TFViewBaza0B01::SetTexts() {
+  Language = LangTextLanguage();
+  static const Triple kClose = {"Close ", "Закрыть ", "Закрити "};
+  static const Triple kCurrentTitle = {"Date/Time PC", "Дата/Время PC", "Дата/Час PC"};
+  Button1->setText(Q(LangText(kClose)));
+  for (int i = 0; i < kPageCount; ++i) PageControl1->setTabText(i, Q(LangText(kTabs[i])));
+  GridCurrent->SetCells(0, 0, Q(LangText(kCurrentTitle)));
+  for (TStringGrid* g : {GridHour, GridDay, GridMonth})
+    for (int c = 0; c < 8; ++c) g->SetCells(c, 0, Q(LangText(kCounterTitles[c])));
+  for (int c = 0; c < 2; ++c) GridHour->SetCells(8 + c, 0, Q(LangText(kHourTitles[c])));
+  for (TStringGrid* g : {GridDay, GridMonth})
+    for (int c = 0; c < 6; ++c) g->SetCells(8 + c, 0, Q(LangText(kDayTitles[c])));
+  for (int c = 0; c < 10; ++c) GridUser->SetCells(c, 0, Q(LangText(kUserTitles[c])));
+  for (int c = 0; c < 5; ++c) GridError->SetCells(c, 0, Q(LangText(kErrorTitles[c])));
+  for (int c = 0; c < 4; ++c) GridEdit->SetCells(c, 0, Q(LangText(kEditTitles[c])));
+}
+
+void TFViewBaza0B01::FindPeriodRecords() {
+  struct TKey {
+    size_t offset;
+    uint32_t before;  // a record's key is its time minus this
+  };
+  static const TKey kKeys[kPageCount] = {{0, 0},     {hour::Date, 3600}, {day::Date, 86400},
+                                         {day::Date, 86400}, {dayerr::Date, 86400},
+                                         {journal::Date, 0}, {journal::Date, 0}};
+  for (int p = 0; p < kPageCount; ++p) {
+    PagePeriod& period = Periods[size_t(p)];
+    TVQCustomTable& table = Table(TPage(p));
+    const int count = table.GetActive() ? table.GetRecordsCount() : 0;
+    const TKey key = kKeys[p];
+    const basebrowse::TRecordRange r = basebrowse::FindPeriodRecords(
+        count,
+        [&](int i) {
+          const uint8_t* rec = Record(table, i);
+          return rec ? U32(rec + key.offset) - key.before : 0u;
+        },
+        period.BeginSeconds, period.EndSeconds);
+    period.FirstRecord = r.First;
+    period.LastRecord = r.Last;
+  }
+}
+
+void TFViewBaza0B01::FillAllPages() {
+  FillCurrentPage();
+  FillHourPage();
+  FillDayPage();
+  FillMonthPage();
+  FillUserPage();
+  FillErrorPage();
+  FillEditPage();
+}
+
+// ---------------------------------------------------------------------------
+// Fills.
+
+void TFViewBaza0B01::FillCurrentPage() {
+  TStringGrid* g = GridCurrent;
+  g->BeginUpdate();
+  Rows(g, 2);
+  g->ClearRow(1);
+  const basebrowse::TRecordRange r = Held(VQCurrent, Periods[pgCurrent]);
+  if (!r.Empty()) Rows(g, r.Count() + 1);
+  int row = 1;
+  for (int i = r.First; i <= r.Last; ++i) {
+    const uint8_t* rec = Record(VQCurrent, i);
+    if (!rec) break;
+    const uint32_t pc = U32(rec);
+    SDeviceDateTime dt{};
+    DateTimeQZ1.SecToDateTime(&pc, &dt);
+    g->SetCells(0, row++, Q(DateTimeQZ1.DateTimeToText(dt)));
+  }
+  if (row > 1) Rows(g, row);
+  g->EndUpdate();
+}
+
+// The hour, day and month pages: readings with their increments against the
+// record before, averages and a totals row.
+void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
+  TVQCustomTable& table = Table(page);
+  g->BeginUpdate();
+  Rows(g, 3);
+  g->ClearRow(1);
+  g->ClearRow(2);
+  const basebrowse::TRecordRange r = Held(table, Periods[size_t(page)]);
+  if (r.Empty()) {
+    g->EndUpdate();
+    return;
+  }
+  Rows(g, r.Count() + 2);
+  uint32_t previous[5] = {0, 0, 0, 0, 0};
+  if (r.First > 0)
+    if (const uint8_t* before = Record(table, r.First - 1))
+      for (int c = 0; c < 5; ++c) previous[c] = U32(before + 8 + 4 * size_t(c));
+  int64_t sums[5] = {0, 0, 0, 0, 0};
+  uint64_t pressureSum = 0, durationSums[4] = {0, 0, 0, 0};
+  int64_t temperatureSum = 0, operatorSum = 0, adminSum = 0;
+  int temperatureCount = 0;
+  double kSum = 0;
+  int count = 0;
+  for (int i = r.First; i <= r.Last; ++i) {
+    const uint8_t* rec = Record(table, i);
+    if (!rec) break;
+    uint32_t counters[5];
+    for (int c = 0; c < 5; ++c) counters[c] = U32(rec + 8 + 4 * size_t(c));
+    const uint32_t number = U32(rec + hour::Number);
+    if (i == 0 && number != 0 && number != 1) {
+      // The table starts after the device's first record: this one only
+      // gives the readings the next increments are taken against.
+      std::memcpy(previous, counters, sizeof previous);
+      continue;
+    }
+    const int row = count + 2;
+    const uint32_t date = U32(rec + hour::Date);
+    g->SetCells(0, row, Q(hourly ? HourPeriodText(date) : DayPeriodText(date)));
+    for (int c = 0; c < 5; ++c) {
+      const int32_t increment = int32_t(counters[c] - previous[c]);
+      const std::string reading = c < 3 ? TenthsText(int32_t(counters[c])) : TenthsDigitText(int32_t(counters[c]));
+      const std::string step = c < 3 ? TenthsText(increment) : TenthsDigitText(increment);
+      g->SetCells(1 + c, row, Q(reading + " (" + step + ") "));
+      sums[c] += increment;
+    }
+    const uint32_t pt = U32(rec + (hourly ? hour::PT : day::PT));
+    g->SetCells(6, row, Q(PressureText(pt)));
+    g->SetCells(7, row, Q(TemperatureText(pt)));
+    pressureSum += basebrowse::PressureRaw(pt);
+    // A reading without a temperature has none to average.
+    if (basebrowse::HasTemperature(pt)) {
+      temperatureSum += basebrowse::TemperatureHundredths(pt);
+      ++temperatureCount;
+    }
+    if (hourly) {
+      const float k = F32(rec + hour::K);
+      g->SetCells(8, row, Q(basebrowse::FixedText(k, 10, 6)));
+      g->SetCells(9, row, Q(StatusText(U16(rec + hour::Status))));
+      kSum += k;
+    } else {
+      for (int d = 0; d < 4; ++d) {
+        const uint32_t seconds = U32(rec + day::Durations + 4 * size_t(d));
+        g->SetCells(8 + d, row, Q(ViewHMS(seconds)));
+        durationSums[d] += seconds;
+      }
+      const int8_t op = int8_t(rec[day::Operator]), admin = int8_t(rec[day::Admin]);
+      g->SetCells(12, row, Q(std::to_string(op)));
+      g->SetCells(13, row, Q(std::to_string(admin)));
+      operatorSum += op;
+      adminSum += admin;
+    }
+    std::memcpy(previous, counters, sizeof previous);
+    ++count;
+  }
+  Rows(g, std::max(3, count + 2));
+  if (count > 0) {
+    g->SetCells(0, 1, Q(LangText(kSumma)));
+    for (int c = 0; c < 5; ++c)
+      g->SetCells(1 + c, 1, Q(c < 3 ? TenthsText(sums[c]) : TenthsDigitText(sums[c])));
+    g->SetCells(6, 1, Q(PressureText(uint32_t(pressureSum / uint64_t(count)))));
+    g->SetCells(7, 1, temperatureCount ? Q(HundredthsText(temperatureSum / temperatureCount)) : QString());
+    if (hourly) {
+      g->SetCells(8, 1, Q(basebrowse::FixedText(kSum / count, 10, 6)));
+    } else {
+      for (int d = 0; d < 4; ++d) g->SetCells(8 + d, 1, Q(ViewHMS(durationSums[d])));
+      g->SetCells(12, 1, Q(std::to_string(operatorSum)));
+      g->SetCells(13, 1, Q(std::to_string(adminSum)));
+    }
+  }
+  g->EndUpdate();
+}
+
+void TFViewBaza0B01::FillHourPage() { FillCounterPage(pgHour, GridHour, true); }
+void TFViewBaza0B01::FillDayPage() { FillCounterPage(pgDay, GridDay, false); }
+void TFViewBaza0B01::FillMonthPage() { FillCounterPage(pgMonth, GridMonth, false); }
+
+void TFViewBaza0B01::FillUserPage() {
+  TStringGrid* g = GridUser;
+  g->BeginUpdate();
+  Rows(g, 3);
+  g->ClearRow(1);
+  g->ClearRow(2);
+  if (!VQUser.GetActive() || VQUser.GetRecordsCount() == 0) {
+    g->EndUpdate();
+    return;
+  }
+  const basebrowse::TRecordRange r = Held(VQUser, Periods[pgUser]);
+  if (!r.Empty()) Rows(g, r.Count() + 2);
+  int64_t volumes[5] = {0, 0, 0, 0, 0};
+  uint64_t times[4] = {0, 0, 0, 0};
+  int row = 2;
+  for (int i = r.First; i <= r.Last; ++i) {
+    const uint8_t* rec = Record(VQUser, i);
+    if (!rec) break;
+    g->SetCells(0, row, Q(DateTimeText(U32(rec + dayerr::Date))));
+    for (int c = 0; c < 5; ++c) {
+      const int32_t v = int32_t(U32(rec + dayerr::Volumes + 4 * size_t(c)));
+      g->SetCells(1 + c, row, Q(TenthsDigitText(v)));
+      volumes[c] += v;
+    }
+    for (int c = 0; c < 4; ++c) {
+      const uint32_t s = U32(rec + dayerr::Times + 4 * size_t(c));
+      g->SetCells(6 + c, row, Q(ViewHMS(s)));
+      times[c] += s;
+    }
+    ++row;
+  }
+  Rows(g, std::max(3, row));
+  g->SetCells(0, 1, Q(LangText(kSumma)));
+  for (int c = 0; c < 5; ++c) g->SetCells(1 + c, 1, Q(TenthsDigitText(volumes[c])));
+  for (int c = 0; c < 4; ++c) g->SetCells(6 + c, 1, Q(ViewHMS(times[c])));
+  g->EndUpdate();
+}
+
+void TFViewBaza0B01::FillErrorPage() {
+  TStringGrid* g = GridError;
+  g->BeginUpdate();
+  Rows(g, 2);
+  g->ClearRow(1);
+  const basebrowse::TRecordRange r = Held(VQError, Periods[pgError]);
+  if (!r.Empty()) Rows(g, r.Count() + 1);
+  int row = 1;
+  for (int i = r.First; i <= r.Last; ++i) {
+    const uint8_t* rec = Record(VQError, i);
+    if (!rec) break;
+    const uint8_t code = rec[journal::ErrorCode];
+    const uint32_t time = U32(rec + journal::ErrorTime);
+    g->SetCells(0, row, Q(DateTimeText(U32(rec + journal::Date))));
+    g->SetCells(1, row, Q(CommentErrorLog(code) + PwTwText(code, time)));
+    g->SetCells(2, row, Q(DataErrorLog(code, U32(rec + journal::Data))));
+    g->SetCells(3, row, Q(std::to_string(int32_t(U32(rec + journal::ErrorVw)))));
+    // Only the ends of conditions carry how long they lasted.
+    g->SetCells(4, row, code >= 100 && code <= 151 ? Q(ViewHMS(time)) : QString());
+    ++row;
+  }
+  if (row > 1) Rows(g, row);
+  g->EndUpdate();
+}
+
+void TFViewBaza0B01::FillEditPage() {
+  TStringGrid* g = GridEdit;
+  g->BeginUpdate();
+  Rows(g, 2);
+  g->ClearRow(1);
+  const basebrowse::TRecordRange r = Held(VQEdit, Periods[pgEdit]);
+  if (!r.Empty()) Rows(g, r.Count() + 1);
+  int row = 1;
+  for (int i = r.First; i <= r.Last; ++i) {
+    const uint8_t* rec = Record(VQEdit, i);
+    if (!rec) break;
+    const uint8_t code = rec[journal::EditCode];
+    g->SetCells(0, row, Q(DateTimeText(U32(rec + journal::Date))));
+    g->SetCells(1, row, Q(CommentEditLog(code)));
+    g->SetCells(2, row, Q(DataEditLog(code, U32(rec + journal::Data))));
+    g->SetCells(3, row, Q(DataEditLog(code, U32(rec + journal::EditOld))));
+    ++row;
+  }
+  if (row > 1) Rows(g, row);
+  g->EndUpdate();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The class library's plain string grid: a table of texts addressed by
+// (column, row), the first FixedRows rows drawn as titles. Unlike
+// TVQStringGrid (a QTableWidget with an item per cell and colours) it keeps
+// its texts in one array behind a view, so an archive page of ten years of
+// hours (87,600 rows) fills and scrolls at once. Cells outside the grid are
+// ignored when written and read as empty. Touch it on the main thread only.
+#include <QTableView>
+#include <QString>
+#include <memory>
+
+class TStringGridModel;
+
+class TStringGrid : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit TStringGrid(QWidget* parent = nullptr);
+  ~TStringGrid() override;
+
+  int ColCount() const;
+  int RowCount() const;
+  // Counts below 1 become 1; texts of rows or columns cut off are dropped.
+  void SetColCount(int value);
+  void SetRowCount(int value);
+  int FixedRows() const;
+  void SetFixedRows(int value);
+
+  QString Cells(int col, int row) const;
+  void SetCells(int col, int row, const QString& text);
+  // Every cell of the row emptied.
+  void ClearRow(int row);
+
+  // Between the two, changes reach the view once, at EndUpdate.
+  void BeginUpdate();
+  void EndUpdate();
+
+ private:
+  std::unique_ptr<TStringGridModel> model_;
+};

@@ -1,0 +1,461 @@
+// The viewer window over module folders written by the fixture writer: the
+// entry point and its exports, the window's show steps and the pages.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <cstdlib>
+#include <memory>
+
+#include "basebrowse/TFViewBaza0B01.h"
+#include "components/StringGrid.h"
+#include "fixtures/ArchiveWriter0B01.h"
+#include "fixtures/RegistryWriters.h"
+#include "platform/LibraryLoader.h"
+#include "registry/LangText.h"
+#include "registry/LibraryContracts.h"
+#include "registry/R80M_DataModule.h"
+#include "support/DefinedExports.h"
+#include "support/DialogRecorder.h"
+#include "support/Scopes.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using k47v4::LogKind;
+using TTable = ArchiveTables0B01::TTable0B01;
+using fixtures::Row;
+
+constexpr uint32_t kSerial = 40123;
+// 1 March 2005 00:00 in seconds since 2000.
+constexpr uint32_t kMarch2005 = (5u * 365u + 2u + 31u + 28u) * 86400u;
+
+std::string LibFolder() {
+  const char* dir = std::getenv("SUITE_LIB_DIR");
+  return dir && *dir ? dir : BASEBROWSE_TEST_LIB_DIR;
+}
+
+std::string Cell(TStringGrid* g, int col, int row) { return g->Cells(col, row).toStdString(); }
+
+class ViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::DialogRecorder::Instance().Clear();
+    SetLangTextLanguage(0);
+  }
+
+  // A module folder with its registry file; `type` is the module kind.
+  std::string Folder(const std::string& name, int type = 1) {
+    const std::string folder = dir_.Path() + "/" + name;
+    fixtures::WriteIni(folder + "/ModuleReestr.ini", "Module",
+                       {{"ModuleType", std::to_string(type)}, {"ModuleNumber", "0"}});
+    fixtures::WriteIni(folder + "/ModuleReestr.ini", "DeviceInfo",
+                       {{"SerialDevice", std::to_string(kSerial)}});
+    return folder;
+  }
+  std::unique_ptr<TR80M_DataModule> Module(const std::string& folder, int period = 0) {
+    return std::make_unique<TR80M_DataModule>(dir_.Path(), folder, LibFolder(), nullptr, period);
+  }
+  // A form of this test's own over the module, shown as the entry point shows it.
+  std::unique_ptr<TFViewBaza0B01> Show(TR80M_DataModule& module) {
+    auto form = std::make_unique<TFViewBaza0B01>();
+    form->Module = &module;
+    form->FormShow();
+    return form;
+  }
+  static void Write(const std::string& folder, TTable table, const std::vector<Row>& rows) {
+    ASSERT_TRUE(fixtures::AppendRows(folder, kSerial, table, rows));
+  }
+  static Row HourRow(uint32_t number, uint32_t date, uint32_t vk, uint16_t status = 0xAA00,
+                     uint32_t temperatureCode = 4315 + 800) {
+    STEMPHoureInFlash_K47v4xx r = fixtures::HourRecord(date, vk);
+    r.Module[0].CRC = status;
+    r.Module[0].PT = k47v4::PackPT(3500u, temperatureCode);
+    return ArchiveTables0B01::BuildLogRow(LogKind::Hour, number, reinterpret_cast<uint8_t*>(&r), 0);
+  }
+  static Row CurrentRow(uint32_t pc, int contractHour) {
+    SCurrentData block{};
+    reinterpret_cast<uint8_t*>(&block)[k47v4::cd::ContractHour] = uint8_t(contractHour);
+    return ArchiveTables0B01::BuildCurrentRow(pc, block);
+  }
+  // Refills one page for a period, as a confirmed period does.
+  static void Refill(TFViewBaza0B01& f, TFViewBaza0B01::TPage page, uint32_t begin, uint32_t end) {
+    f.Periods[page].BeginSeconds = begin;
+    f.Periods[page].EndSeconds = end;
+    f.OpenTables();
+    f.FindPeriodRecords();
+    f.FillAllPages();
+    f.CloseTables();
+  }
+
+  testsupport::TempDir dir_;
+};
+
+// ---------------------------------------------------------------------------
+// The library.
+
+TEST_F(ViewerTest, LibraryExportsItsEntryPointAndWindowVariables) {
+  for (const TLibraryExports& lib : kLibraryExports) {
+    if (std::string(lib.Library) != "basebrowse0B01") continue;
+    std::set<std::string> expected;
+    for (const char* name : lib.Names)
+      if (name) expected.insert(name);
+    EXPECT_EQ(testsupport::DefinedExports(SUITE_NM, LibraryPath(LibFolder(), lib.Library)), expected);
+  }
+}
+
+TEST_F(ViewerTest, EachCallReplacesTheWindowWithOneForTheNewModule) {
+  platform::TLibHandle lib = platform::LoadLibrary(LibraryPath(LibFolder(), "basebrowse0B01"));
+  ASSERT_NE(lib, nullptr);
+  auto view = reinterpret_cast<TViewBazaProc>(platform::GetProcAddress(lib, entry::ViewBaza));
+  auto** shown = static_cast<TFViewBaza0B01**>(platform::GetProcAddress(lib, entry::FViewBaza0B01));
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(shown, nullptr);
+
+  const std::string empty = Folder("empty");
+  const std::string filled = Folder("filled", 0);
+  Write(filled, TTable::Current, {CurrentRow(kMarch2005, 9)});
+  Write(filled, TTable::Hour, {HourRow(1, kMarch2005 + 3600, 1000), HourRow(2, kMarch2005 + 7200, 1012)});
+  auto first = Module(empty);
+  auto second = Module(filled);
+  second->Language = 1;
+  view(first.get(), {}, {});
+  ASSERT_NE(*shown, nullptr);
+  view(second.get(), {}, {});
+  ASSERT_NE(*shown, nullptr);
+  TFViewBaza0B01& w = **shown;
+  EXPECT_EQ(w.Module, second.get());
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.windowTitle().toStdString(), "№40123  исп.  P");
+  EXPECT_EQ(w.PageControl1->currentIndex(), int(TFViewBaza0B01::pgError));
+  EXPECT_EQ(w.PageControl1->tabText(1).toStdString(), "Часовой ");
+  // The tables were opened twice while showing and are closed again; the
+  // page holds both hours once.
+  EXPECT_FALSE(w.VQHour.GetActive());
+  EXPECT_EQ(w.GridHour->RowCount(), 4);
+  // The library writes with its own decimal separator (a comma by default).
+  EXPECT_EQ(Cell(w.GridHour, 1, 3), "101,2 (1,2) ");
+  EXPECT_EQ(w.ContractHour, 9);
+  int viewers = 0;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == "FViewBaza0B01" && top->isVisible()) ++viewers;
+  EXPECT_EQ(viewers, 1);
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+  (*shown)->close();
+}
+
+// ---------------------------------------------------------------------------
+// Showing.
+
+TEST_F(ViewerTest, EmptyFolderShowsTitlesOnly) {
+  auto module = Module(Folder("none"));
+  auto f = Show(*module);
+  EXPECT_EQ(Cell(f->GridHour, 0, 0), "Date/Time");
+  EXPECT_EQ(Cell(f->GridHour, 9, 0), "Status");
+  EXPECT_EQ(Cell(f->GridDay, 13, 0), "Admin");
+  EXPECT_EQ(Cell(f->GridError, 1, 0), "Сообщение");
+  EXPECT_EQ(Cell(f->GridCurrent, 0, 0), "Date/Time PC");
+  for (TStringGrid* g : {f->GridHour, f->GridDay, f->GridMonth, f->GridUser}) {
+    EXPECT_EQ(g->RowCount(), 3);
+    for (int c = 0; c < g->ColCount(); ++c) {
+      EXPECT_EQ(Cell(g, c, 1), "");  // no totals
+      EXPECT_EQ(Cell(g, c, 2), "");
+    }
+  }
+  for (TStringGrid* g : {f->GridCurrent, f->GridError, f->GridEdit}) {
+    EXPECT_EQ(g->RowCount(), 2);
+    EXPECT_EQ(Cell(g, 0, 1), "");
+  }
+  EXPECT_EQ(f->ContractHour, 0);
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+}
+
+TEST_F(ViewerTest, CaptionByModuleType) {
+  struct {
+    int type, language;
+    const char* caption;
+  } cases[] = {{0, 0, "№40123  type  P"}, {1, 2, "№40123  викон.  T"}, {2, 0, "№40123  type  "}};
+  for (const auto& c : cases) {
+    auto module = Module(Folder("t" + std::to_string(c.type), c.type));
+    SetLangTextLanguage(c.language);
+    auto f = Show(*module);
+    EXPECT_EQ(f->windowTitle().toStdString(), c.caption);
+  }
+}
+
+TEST_F(ViewerTest, PeriodTextsCarryTheContractHour) {
+  testsupport::FixedNow now(QDateTime(QDate(2005, 3, 15), QTime(12, 0)));
+  const std::string withHour = Folder("hour7");
+  Write(withHour, TTable::Current, {CurrentRow(kMarch2005, 3), CurrentRow(kMarch2005 + 60, 7)});
+  auto m7 = Module(withHour);
+  auto f7 = Show(*m7);
+  EXPECT_EQ(f7->ContractHour, 7);  // from the newest Current record
+  EXPECT_EQ(f7->MEHBegin->text().toStdString(), "01.01.00.07");
+  EXPECT_EQ(f7->MEEditLast->text().toStdString(), "01.01.99.07");
+  EXPECT_EQ(f7->DateTimePicker3->date(), QDate(2005, 3, 1));
+  EXPECT_EQ(f7->DateTimePicker2->date(), QDate(2005, 1, 29));
+
+  auto m0 = Module(Folder("nohour"));
+  auto f0 = Show(*m0);
+  EXPECT_EQ(f0->MEHBegin->text().toStdString(), "01.01.00.00");
+}
+
+TEST_F(ViewerTest, DefaultPeriodOfEveryPage) {
+  testsupport::FixedNow now(QDateTime(QDate(2005, 1, 15), QTime(12, 0)));
+  struct {
+    QDate today;
+    int period;
+    const char *begin, *end;
+    QDate beginDate, endDate;
+  } cases[] = {
+      {QDate(2005, 1, 15), 1, "01.12.04.00", "01.01.05.00", QDate(2004, 12, 1), QDate(2005, 1, 1)},
+      {QDate(2005, 12, 15), 2, "01.12.05.00", "01.01.06.00", QDate(2005, 12, 1), QDate(2006, 1, 1)},
+      {QDate(2005, 12, 15), 0, "01.01.00.00", "01.01.99.00", QDate(2000, 1, 1), QDate(2099, 1, 1)},
+  };
+  const std::string folder = Folder("period");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.period);
+    now.Set(QDateTime(c.today, QTime(12, 0)));
+    auto module = Module(folder, c.period);
+    auto f = Show(*module);
+    for (QLineEdit* e : {f->MEHBegin, f->MEDBegin, f->MEMonthBegin, f->MEUserBegin, f->MEErrBegin, f->MEEditBegin})
+      EXPECT_EQ(e->text().toStdString(), c.begin);
+    for (QLineEdit* e : {f->MEHLast, f->MEDLast, f->MEMonthLast, f->MEUserLast, f->MEErrLast, f->MEEditLast})
+      EXPECT_EQ(e->text().toStdString(), c.end);
+    const uint32_t begin = uint32_t(QDateTime(QDate(2000, 1, 1), QTime(0, 0)).secsTo(QDateTime(c.beginDate, QTime(0, 0))));
+    const uint32_t end = uint32_t(QDateTime(QDate(2000, 1, 1), QTime(0, 0)).secsTo(QDateTime(c.endDate, QTime(0, 0))));
+    for (const PagePeriod& p : f->Periods) {
+      EXPECT_EQ(p.BeginSeconds, begin);
+      EXPECT_EQ(p.EndSeconds, end);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Pages.
+
+TEST_F(ViewerTest, HourIncrementsAgainstTheRecordBefore) {
+  testsupport::DecimalSeparatorScope point('.');
+  const std::string folder = Folder("hours");
+  const uint32_t vk[] = {900, 950, 980, 990, 1000, 1012, 1030};
+  std::vector<Row> rows;
+  for (uint32_t i = 0; i < 7; ++i) rows.push_back(HourRow(i + 1, kMarch2005 + 3600 * (i + 1), vk[i]));
+  Write(folder, TTable::Hour, rows);
+  auto module = Module(folder);
+  auto f = Show(*module);
+  // A period from record 5: its increment is taken against record 4.
+  Refill(*f, TFViewBaza0B01::pgHour, kMarch2005 + 3600 * 5, kMarch2005 + 86400);
+  TStringGrid* g = f->GridHour;
+  ASSERT_EQ(g->RowCount(), 4);
+  EXPECT_EQ(Cell(g, 1, 2), "101.2 (1.2) ");
+  EXPECT_EQ(Cell(g, 1, 3), "103.0 (1.8) ");
+  EXPECT_EQ(Cell(g, 0, 1), "Summa :");
+  EXPECT_EQ(Cell(g, 1, 1), "3.0");
+  EXPECT_EQ(Cell(g, 3, 1), "12.0");  // Vc = 4 * Vk
+  EXPECT_EQ(Cell(g, 0, 2), "01/03/05 05-06:00");
+  EXPECT_EQ(Cell(g, 6, 2), "0.3500");
+  EXPECT_EQ(Cell(g, 7, 2), "8.00");
+  EXPECT_EQ(Cell(g, 8, 2), "1.000000");
+  EXPECT_EQ(Cell(g, 7, 1), "8.00");
+  EXPECT_EQ(Cell(g, 8, 1), "1.000000");
+}
+
+TEST_F(ViewerTest, FirstRecordShownOnlyWhenItIsTheDevicesFirst) {
+  testsupport::DecimalSeparatorScope point('.');
+  for (uint32_t firstNumber : {1u, 2u}) {
+    SCOPED_TRACE(firstNumber);
+    const std::string folder = Folder("first" + std::to_string(firstNumber));
+    Write(folder, TTable::Hour,
+          {HourRow(firstNumber, kMarch2005 + 3600, 500), HourRow(firstNumber + 1, kMarch2005 + 7200, 520)});
+    auto module = Module(folder);
+    auto f = Show(*module);
+    TStringGrid* g = f->GridHour;
+    if (firstNumber == 1) {
+      ASSERT_EQ(g->RowCount(), 4);
+      EXPECT_EQ(Cell(g, 1, 2), "50.0 (50.0) ");
+      EXPECT_EQ(Cell(g, 1, 3), "52.0 (2.0) ");
+      EXPECT_EQ(Cell(g, 1, 1), "52.0");
+    } else {
+      // Its readings are the start of the next increment, not a period's volume.
+      ASSERT_EQ(g->RowCount(), 3);
+      EXPECT_EQ(Cell(g, 1, 2), "52.0 (2.0) ");
+      EXPECT_EQ(Cell(g, 1, 1), "2.0");
+    }
+  }
+}
+
+TEST_F(ViewerTest, StatusLettersAndTemperatureAverage) {
+  testsupport::DecimalSeparatorScope point('.');
+  const std::string folder = Folder("status");
+  Write(folder, TTable::Hour,
+        {HourRow(1, kMarch2005 + 3600, 10, 0xAA05, 4315 + 2000),
+         HourRow(2, kMarch2005 + 7200, 20, 0xAA80, 0),  // no temperature
+         HourRow(3, kMarch2005 + 10800, 30, 0x5505, 4315 + 2201)});
+  auto module = Module(folder);
+  auto f = Show(*module);
+  TStringGrid* g = f->GridHour;
+  ASSERT_EQ(g->RowCount(), 5);
+  EXPECT_EQ(Cell(g, 9, 2), "O  P        ");
+  EXPECT_EQ(Cell(g, 9, 3), std::string(14, ' ') + "H");
+  EXPECT_EQ(Cell(g, 9, 4), "");
+  EXPECT_EQ(Cell(g, 7, 3), "0.00");  // the reading keeps its text
+  // Averaged over the two readings that carry a temperature, not over three.
+  EXPECT_EQ(Cell(g, 7, 1), "21.00");
+
+  // No reading with a temperature: no average.
+  Refill(*f, TFViewBaza0B01::pgHour, kMarch2005 + 3600, kMarch2005 + 7200);
+  ASSERT_EQ(g->RowCount(), 3);
+  EXPECT_EQ(Cell(g, 7, 2), "0.00");
+  EXPECT_EQ(Cell(g, 7, 1), "");
+}
+
+TEST_F(ViewerTest, PeriodWithoutRecordsShowsNone) {
+  const std::string folder = Folder("outside");
+  Write(folder, TTable::Hour, {HourRow(1, kMarch2005 + 3600, 10), HourRow(2, kMarch2005 + 7200, 20)});
+  SFormatError_K47v4xx alarm{};
+  alarm.DATE = kMarch2005 + 100;
+  alarm.CodeError = 3;
+  Write(folder, TTable::Error,
+        {ArchiveTables0B01::BuildLogRow(LogKind::Error, 1, reinterpret_cast<uint8_t*>(&alarm), 0)});
+  auto module = Module(folder);
+  auto f = Show(*module);
+  ASSERT_EQ(f->GridHour->RowCount(), 4);
+  ASSERT_EQ(f->GridError->RowCount(), 2);
+  const struct {
+    uint32_t begin, end;
+  } periods[] = {{kMarch2005 + 86400, kMarch2005 + 2 * 86400},  // after the data
+                 {0, kMarch2005 - 86400}};                      // before it
+  for (const auto& p : periods) {
+    for (int page = 0; page < TFViewBaza0B01::kPageCount; ++page)
+      f->Periods[size_t(page)] = PagePeriod{p.begin, p.end, 0, -1};
+    f->OpenTables();
+    f->FindPeriodRecords();
+    f->FillAllPages();
+    f->CloseTables();
+    EXPECT_EQ(f->GridHour->RowCount(), 3);
+    EXPECT_EQ(Cell(f->GridHour, 1, 2), "");
+    EXPECT_EQ(Cell(f->GridHour, 1, 1), "");
+    EXPECT_EQ(f->GridError->RowCount(), 2);
+    EXPECT_EQ(Cell(f->GridError, 1, 1), "");
+  }
+}
+
+TEST_F(ViewerTest, DayPageDurationsAndEditCounts) {
+  testsupport::DecimalSeparatorScope point('.');
+  const std::string folder = Folder("days");
+  std::vector<Row> rows;
+  for (uint32_t i = 0; i < 3; ++i) {
+    STEMPDayInFlash_K47v4xx d = fixtures::DayRecord(kMarch2005 + 86400 * (i + 1), 1000 + 100 * i);
+    d.Module[0].Perror = 3661;
+    d.Module[0].Qmin = 60 * i;
+    d.Module[0].Operator = uint8_t(i);
+    d.Module[0].Admin = uint8_t(-1);
+    rows.push_back(ArchiveTables0B01::BuildLogRow(LogKind::Day, i + 1, reinterpret_cast<uint8_t*>(&d), 0));
+  }
+  Write(folder, TTable::Day, rows);
+  auto module = Module(folder);
+  auto f = Show(*module);
+  TStringGrid* g = f->GridDay;
+  ASSERT_EQ(g->RowCount(), 5);
+  EXPECT_EQ(Cell(g, 0, 2), "01-02/03/05 00:00");
+  EXPECT_EQ(Cell(g, 1, 3), "110.0 (10.0) ");
+  EXPECT_EQ(Cell(g, 8, 2), "1:01:01");
+  EXPECT_EQ(Cell(g, 13, 2), "-1");
+  EXPECT_EQ(Cell(g, 8, 1), "3:03:03");
+  EXPECT_EQ(Cell(g, 11, 1), "0:03:00");
+  EXPECT_EQ(Cell(g, 12, 1), "3");
+  EXPECT_EQ(Cell(g, 13, 1), "-3");
+  EXPECT_EQ(Cell(g, 1, 1), "120.0");
+}
+
+TEST_F(ViewerTest, AlarmAndEditPages) {
+  testsupport::DecimalSeparatorScope point('.');
+  const std::string folder = Folder("journals");
+  std::vector<Row> alarms;
+  const struct {
+    uint8_t code;
+    uint32_t data, time;
+  } records[] = {{50, 0, 3661}, {101, 25000, 3661}, {1, 0, 25000}};
+  uint32_t n = 0;
+  for (const auto& r : records) {
+    SFormatError_K47v4xx e{};
+    e.DATE = kMarch2005 + 60 * ++n;
+    e.CodeError = r.code;
+    e.DataError = r.data;
+    e.TimeError = r.time;
+    e.Vw = uint32_t(-7);
+    alarms.push_back(ArchiveTables0B01::BuildLogRow(LogKind::Error, n, reinterpret_cast<uint8_t*>(&e), 0));
+  }
+  Write(folder, TTable::Error, alarms);
+  SFormatEdit_K47v4xx edit{};
+  edit.DATE = kMarch2005 + 30;
+  edit.CodeEdit = 17;
+  edit.DataNew = 1234;
+  edit.DataOld = 1000;
+  Write(folder, TTable::Edit,
+        {ArchiveTables0B01::BuildLogRow(LogKind::Edit, 1, reinterpret_cast<uint8_t*>(&edit), 0)});
+  auto module = Module(folder);
+  auto f = Show(*module);
+  TStringGrid* g = f->GridError;
+  ASSERT_EQ(g->RowCount(), 4);
+  EXPECT_EQ(Cell(g, 0, 1), "01/03/05 00:01:00");
+  EXPECT_EQ(Cell(g, 1, 1), " Cold ( System )Restart");
+  EXPECT_EQ(Cell(g, 2, 1), "");
+  EXPECT_EQ(Cell(g, 3, 1), "-7");
+  EXPECT_EQ(Cell(g, 4, 1), "");  // a start, not an end: no duration
+  EXPECT_EQ(Cell(g, 2, 2), "2.5000, MPa");
+  EXPECT_EQ(Cell(g, 4, 2), "1:01:01");
+  EXPECT_EQ(Cell(g, 1, 3), " Mistake : sensor of pressure, Pw = 2.5000, MPa");
+  TStringGrid* e = f->GridEdit;
+  ASSERT_EQ(e->RowCount(), 2);
+  EXPECT_EQ(Cell(e, 1, 1), " It Is Installed Qmin, m3/h ");
+  EXPECT_EQ(Cell(e, 2, 1), "1.23");
+  EXPECT_EQ(Cell(e, 3, 1), "1.00");
+}
+
+TEST_F(ViewerTest, UserPageKeepsItsTotalsRowWhenThePeriodIsEmpty) {
+  testsupport::DecimalSeparatorScope point('.');
+  const std::string folder = Folder("user");
+  STEMPDayERRORSInFlash_K47v4xx d{};
+  d.Date = kMarch2005 + 86400;
+  d.Module[0].VolPmax = 15;
+  k47v4::SetUint24(d.Module[0].TimePmax, 3600);
+  Write(folder, TTable::DayErr,
+        {ArchiveTables0B01::BuildLogRow(LogKind::DayErr, 1, reinterpret_cast<uint8_t*>(&d), 0)});
+  auto module = Module(folder);
+  auto f = Show(*module);
+  TStringGrid* g = f->GridUser;
+  ASSERT_EQ(g->RowCount(), 3);
+  EXPECT_EQ(Cell(g, 2, 2), "1.5");
+  EXPECT_EQ(Cell(g, 8, 2), "1:00:00");
+  EXPECT_EQ(Cell(g, 2, 1), "1.5");
+
+  Refill(*f, TFViewBaza0B01::pgUser, kMarch2005 + 10 * 86400, kMarch2005 + 11 * 86400);
+  EXPECT_EQ(Cell(g, 0, 1), "Summa :");
+  EXPECT_EQ(Cell(g, 1, 1), "0.0");
+  EXPECT_EQ(Cell(g, 9, 1), "0:00:00");
+  EXPECT_EQ(Cell(g, 0, 2), "");
+}
+
+TEST_F(ViewerTest, DamagedOrShortTablesShowWhatCanBeRead) {
+  const std::string folder = Folder("damaged");
+  Write(folder, TTable::Hour, {HourRow(1, kMarch2005 + 3600, 10), HourRow(2, kMarch2005 + 7200, 20)});
+  // A torn last record and a description that is not a table's.
+  testsupport::WriteFileBytes(folder + "/Hour.VQB",
+                              testsupport::ReadFileBytes(folder + "/Hour.VQB") + std::string(7, 'x'));
+  testsupport::WriteFileBytes(folder + "/Edit.VQD", "not a table");
+  testsupport::WriteFileBytes(folder + "/Edit.VQB", std::string(40, '\0'));
+  auto module = Module(folder);
+  auto f = Show(*module);
+  EXPECT_EQ(f->GridHour->RowCount(), 4);  // the two whole records
+  EXPECT_EQ(f->GridEdit->RowCount(), 2);
+  EXPECT_EQ(Cell(f->GridEdit, 0, 1), "");
+  // The damaged table is named once, not once per open of the show.
+  const auto texts = testsupport::DialogRecorder::Instance().Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("Edit.VQD"), std::string::npos) << texts[0];
+}
+
+}  // namespace

@@ -49,13 +49,16 @@ constexpr size_t ErrorCode = 12, ErrorVw = 14, ErrorTime = 18;
 constexpr size_t EditOld = 12, EditCode = 16;
 }
 
-// Record i of an open table, unscrambled; null past the records held, so a
-// count that shrank under the viewer reads nothing.
-const uint8_t* Record(TVQCustomTable& table, int i) {
-  if (!table.GetActive() || i < 0 || i >= table.GetRecordsCount()) return nullptr;
+// Record i of an open table, unscrambled; null past the records held when
+// the fill began (the shared lock keeps writers out while it runs).
+const uint8_t* Record(TVQCustomTable& table, int i, int count) {
+  if (!table.GetActive() || i < 0 || i >= count) return nullptr;
   table.GoToRec(i);
-  return table.FieldsPtr.empty() ? nullptr : table.FieldsPtr[0];
+  if (table.FieldsPtr.empty() || table.GetCurrentIndex() != i) return nullptr;  // torn or gone
+  return table.FieldsPtr[0];
 }
+
+int Count(TVQCustomTable& table) { return table.GetActive() ? table.GetRecordsCount() : 0; }
 
 // A page's record range bounded by what the table holds now.
 basebrowse::TRecordRange Held(TVQCustomTable& table, const PagePeriod& p) {
@@ -193,7 +196,7 @@ void TFViewBaza0B01::FindPeriodRecords() {
     const basebrowse::TRecordRange r = basebrowse::FindPeriodRecords(
         count,
         [&](int i) {
-          const uint8_t* rec = Record(table, i);
+          const uint8_t* rec = Record(table, i, count);
           return rec ? U32(rec + key.offset) - key.before : 0u;
         },
         period.BeginSeconds, period.EndSeconds);
@@ -218,20 +221,20 @@ void TFViewBaza0B01::FillAllPages() {
 void TFViewBaza0B01::FillCurrentPage() {
   TStringGrid* g = GridCurrent;
   g->BeginUpdate();
-  Rows(g, 2);
-  g->ClearRow(1);
   const basebrowse::TRecordRange r = Held(VQCurrent, Periods[pgCurrent]);
-  if (!r.Empty()) Rows(g, r.Count() + 1);
+  const int count = Count(VQCurrent);
+  Rows(g, std::max(2, r.Count() + 1));
+  g->ClearRow(1);
   int row = 1;
   for (int i = r.First; i <= r.Last; ++i) {
-    const uint8_t* rec = Record(VQCurrent, i);
+    const uint8_t* rec = Record(VQCurrent, i, count);
     if (!rec) break;
     const uint32_t pc = U32(rec);
     SDeviceDateTime dt{};
     DateTimeQZ1.SecToDateTime(&pc, &dt);
     g->SetCells(0, row++, Q(DateTimeQZ1.DateTimeToText(dt)));
   }
-  if (row > 1) Rows(g, row);
+  Rows(g, std::max(2, row));
   g->EndUpdate();
 }
 
@@ -240,18 +243,19 @@ void TFViewBaza0B01::FillCurrentPage() {
 void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
   TVQCustomTable& table = Table(page);
   g->BeginUpdate();
-  Rows(g, 3);
+  const basebrowse::TRecordRange r = Held(table, Periods[size_t(page)]);
+  // Every record row is written whole, so the grid is sized once.
+  Rows(g, std::max(3, r.Count() + 2));
   g->ClearRow(1);
   g->ClearRow(2);
-  const basebrowse::TRecordRange r = Held(table, Periods[size_t(page)]);
   if (r.Empty()) {
     g->EndUpdate();
     return;
   }
-  Rows(g, r.Count() + 2);
+  const int held = Count(table);
   uint32_t previous[5] = {0, 0, 0, 0, 0};
   if (r.First > 0)
-    if (const uint8_t* before = Record(table, r.First - 1))
+    if (const uint8_t* before = Record(table, r.First - 1, held))
       for (int c = 0; c < 5; ++c) previous[c] = U32(before + 8 + 4 * size_t(c));
   int64_t sums[5] = {0, 0, 0, 0, 0};
   uint64_t pressureSum = 0, durationSums[4] = {0, 0, 0, 0};
@@ -260,7 +264,7 @@ void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
   double kSum = 0;
   int count = 0;
   for (int i = r.First; i <= r.Last; ++i) {
-    const uint8_t* rec = Record(table, i);
+    const uint8_t* rec = Record(table, i, held);
     if (!rec) break;
     uint32_t counters[5];
     for (int c = 0; c < 5; ++c) counters[c] = U32(rec + 8 + 4 * size_t(c));
@@ -335,20 +339,20 @@ void TFViewBaza0B01::FillMonthPage() { FillCounterPage(pgMonth, GridMonth, false
 void TFViewBaza0B01::FillUserPage() {
   TStringGrid* g = GridUser;
   g->BeginUpdate();
-  Rows(g, 3);
+  const basebrowse::TRecordRange r = Held(VQUser, Periods[pgUser]);
+  const int count = Count(VQUser);
+  Rows(g, std::max(3, r.Count() + 2));
   g->ClearRow(1);
   g->ClearRow(2);
-  if (!VQUser.GetActive() || VQUser.GetRecordsCount() == 0) {
+  if (count == 0) {
     g->EndUpdate();
     return;
   }
-  const basebrowse::TRecordRange r = Held(VQUser, Periods[pgUser]);
-  if (!r.Empty()) Rows(g, r.Count() + 2);
   int64_t volumes[5] = {0, 0, 0, 0, 0};
   uint64_t times[4] = {0, 0, 0, 0};
   int row = 2;
   for (int i = r.First; i <= r.Last; ++i) {
-    const uint8_t* rec = Record(VQUser, i);
+    const uint8_t* rec = Record(VQUser, i, count);
     if (!rec) break;
     g->SetCells(0, row, Q(DateTimeText(U32(rec + dayerr::Date))));
     for (int c = 0; c < 5; ++c) {
@@ -373,13 +377,13 @@ void TFViewBaza0B01::FillUserPage() {
 void TFViewBaza0B01::FillErrorPage() {
   TStringGrid* g = GridError;
   g->BeginUpdate();
-  Rows(g, 2);
-  g->ClearRow(1);
   const basebrowse::TRecordRange r = Held(VQError, Periods[pgError]);
-  if (!r.Empty()) Rows(g, r.Count() + 1);
+  const int count = Count(VQError);
+  Rows(g, std::max(2, r.Count() + 1));
+  g->ClearRow(1);
   int row = 1;
   for (int i = r.First; i <= r.Last; ++i) {
-    const uint8_t* rec = Record(VQError, i);
+    const uint8_t* rec = Record(VQError, i, count);
     if (!rec) break;
     const uint8_t code = rec[journal::ErrorCode];
     const uint32_t time = U32(rec + journal::ErrorTime);
@@ -391,20 +395,20 @@ void TFViewBaza0B01::FillErrorPage() {
     g->SetCells(4, row, code >= 100 && code <= 151 ? Q(ViewHMS(time)) : QString());
     ++row;
   }
-  if (row > 1) Rows(g, row);
+  Rows(g, std::max(2, row));
   g->EndUpdate();
 }
 
 void TFViewBaza0B01::FillEditPage() {
   TStringGrid* g = GridEdit;
   g->BeginUpdate();
-  Rows(g, 2);
-  g->ClearRow(1);
   const basebrowse::TRecordRange r = Held(VQEdit, Periods[pgEdit]);
-  if (!r.Empty()) Rows(g, r.Count() + 1);
+  const int count = Count(VQEdit);
+  Rows(g, std::max(2, r.Count() + 1));
+  g->ClearRow(1);
   int row = 1;
   for (int i = r.First; i <= r.Last; ++i) {
-    const uint8_t* rec = Record(VQEdit, i);
+    const uint8_t* rec = Record(VQEdit, i, count);
     if (!rec) break;
     const uint8_t code = rec[journal::EditCode];
     g->SetCells(0, row, Q(DateTimeText(U32(rec + journal::Date))));
@@ -413,6 +417,6 @@ void TFViewBaza0B01::FillEditPage() {
     g->SetCells(3, row, Q(DataEditLog(code, U32(rec + journal::EditOld))));
     ++row;
   }
-  if (row > 1) Rows(g, row);
+  Rows(g, std::max(2, row));
   g->EndUpdate();
 }

@@ -439,6 +439,21 @@ TEST_F(ViewerTest, UserPageKeepsItsTotalsRowWhenThePeriodIsEmpty) {
   EXPECT_EQ(Cell(g, 0, 2), "");
 }
 
+TEST_F(ViewerTest, AnUpdateCanWriteBetweenTwoFills) {
+  testsupport::DecimalSeparatorScope point('.');
+  const std::string folder = Folder("growing");
+  Write(folder, TTable::Hour, {HourRow(1, kMarch2005 + 3600, 10)});
+  auto module = Module(folder);
+  auto f = Show(*module);
+  ASSERT_EQ(f->GridHour->RowCount(), 3);
+  // The window holds no table open: the writer gets its lock.
+  Write(folder, TTable::Hour, {HourRow(2, kMarch2005 + 7200, 25)});
+  Refill(*f, TFViewBaza0B01::pgHour, 0, 0xFFFFFFF0u);
+  ASSERT_EQ(f->GridHour->RowCount(), 4);
+  EXPECT_EQ(Cell(f->GridHour, 1, 3), "2.5 (1.5) ");
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+}
+
 TEST_F(ViewerTest, DamagedOrShortTablesShowWhatCanBeRead) {
   const std::string folder = Folder("damaged");
   Write(folder, TTable::Hour, {HourRow(1, kMarch2005 + 3600, 10), HourRow(2, kMarch2005 + 7200, 20)});

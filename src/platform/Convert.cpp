@@ -1,5 +1,6 @@
 #include "platform/Convert.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,12 +15,6 @@ namespace {
 
 char Separator() { return FormatSettings().DecimalSeparator; }
 
-std::string WithSeparator(std::string s) {
-  for (auto& c : s)
-    if (c == '.') c = Separator();
-  return s;
-}
-
 // Mantissa digits and decimal exponent of |value| rounded to `precision`
 // significant digits: value = 0.d1d2d3... x 10^exponent.
 void Digits(long double value, int precision, std::string* digits, int* exponent) {
@@ -33,6 +28,44 @@ void Digits(long double value, int precision, std::string* digits, int* exponent
     if (s[i] != '.') d += s[i];
   while (d.size() > 1 && d.back() == '0') d.pop_back();
   *digits = d;
+}
+
+// All significant digits of |value| as printf gives them exactly (21 are
+// more than a long double holds): value = 0.digits x 10^exponent.
+void ExactDigits(long double value, std::string* digits, int* exponent) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.20Le", std::fabs(value));
+  const std::string s = buf;  // d.dddd...e+XX
+  const size_t e = s.find('e');
+  *exponent = std::atoi(s.c_str() + e + 1) + 1;
+  digits->clear();
+  for (size_t i = 0; i < e; ++i)
+    if (s[i] != '.') *digits += s[i];
+}
+
+// Keeps the first `keep` digits (at least one), rounding the decimal digits
+// half away from zero; a carry out of the first digit moves the exponent.
+void RoundHalfAwayFromZero(std::string* digits, int* exponent, int keep) {
+  std::string& d = *digits;
+  if (keep < 0) keep = 0;
+  if (static_cast<int>(d.size()) <= keep) return;
+  const bool up = d[static_cast<size_t>(keep)] >= '5';
+  d.resize(static_cast<size_t>(keep));
+  if (up) {
+    int i = keep - 1;
+    for (; i >= 0; --i) {
+      if (d[static_cast<size_t>(i)] == '9') {
+        d[static_cast<size_t>(i)] = '0';
+      } else {
+        ++d[static_cast<size_t>(i)];
+        break;
+      }
+    }
+    if (i < 0) {
+      d.insert(d.begin(), '1');
+      ++*exponent;
+    }
+  }
 }
 
 std::string Scientific(bool negative, const std::string& digits, int exponent) {
@@ -116,25 +149,43 @@ std::string FloatToStr(long double value) {
 std::string FloatToStrFixed(long double value, int precision, int digits) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (precision < 1) precision = 1;
-  if (precision > 18) precision = 18;
-  if (digits < 0) digits = 0;
-  if (digits > 18) digits = 18;
+  precision = std::clamp(precision, 1, 18);
+  digits = std::clamp(digits, 0, 18);
+  std::string d = "0";  // significant digits, value = 0.d x 10^exponent
+  int exponent = 1;
   if (value != 0) {
-    std::string d;
-    int exponent = 0;
-    Digits(value, precision, &d, &exponent);
-    if (exponent > precision) return Scientific(value < 0, d, exponent);
-    // Round to the significant digits first, then lay out the decimals.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*Le", precision - 1, value);
-    value = std::strtold(buf, nullptr);
+    ExactDigits(value, &d, &exponent);
+    RoundHalfAwayFromZero(&d, &exponent, precision);
+    if (exponent > precision) {
+      while (d.size() > 1 && d.back() == '0') d.pop_back();
+      return Scientific(value < 0, d, exponent);
+    }
+    // The decimals are cut from the digits already rounded to the precision:
+    // 2.675 is 2.6750000 at 8 digits, so 2 decimals give 2.68.
+    const int keep = exponent + digits;
+    if (keep < 0) {
+      d = "0";
+    } else {
+      RoundHalfAwayFromZero(&d, &exponent, keep);
+    }
   }
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*Lf", digits, value);
-  std::string s = buf;
-  if (s.find_first_not_of("-0.") == std::string::npos && s[0] == '-') s.erase(0, 1);  // no "-0"
-  return WithSeparator(s);
+  // Digit i of d stands for 10^(exponent - 1 - i).
+  auto digitAt = [&](int i) {
+    return i >= 0 && i < static_cast<int>(d.size()) ? d[static_cast<size_t>(i)] : '0';
+  };
+  std::string whole, fraction;
+  for (int i = 0; i < exponent; ++i) whole += digitAt(i);
+  for (int k = 1; k <= digits; ++k) fraction += digitAt(exponent - 1 + k);
+  if (whole.empty()) whole = "0";
+  std::string out;
+  const bool allZero = (whole + fraction).find_first_not_of('0') == std::string::npos;
+  if (value < 0 && !allZero) out += '-';  // never "-0.00"
+  out += whole;
+  if (digits > 0) {
+    out += Separator();
+    out += fraction;
+  }
+  return out;
 }
 
 }  // namespace platform

@@ -24,9 +24,15 @@ long long StrToInt64(const std::string& text);
 long double StrToFloat(const std::string& text);
 // General format with up to 15 significant digits ("1,5", "1E20", "1E-6").
 std::string FloatToStr(long double value);
-// Fixed notation with `digits` decimals after rounding to `precision`
-// significant digits; scientific when the integer part has more digits than
-// `precision`.
+// Fixed notation with exactly `digits` decimals (0..18) and the current
+// decimal separator. The value is first rounded to `precision` (1..18)
+// significant decimal digits, then to `digits` decimals; both roundings work
+// on the decimal digits, halves away from zero (2.675 -> "2.68", -0.125 ->
+// "-0.13"), never on the nearest binary value. Missing decimals are zeros.
+// Scientific ("1.2345679E8") when the whole part has more digits than
+// `precision`; "INF", "-INF", "NAN" for values that are not finite. Every
+// report, sheet and settings text with a fixed number of decimals comes
+// from here.
 std::string FloatToStrFixed(long double value, int precision, int digits);
 
 }  // namespace platform

@@ -154,13 +154,4 @@ std::string TimeToStr(const QTime& value) {
   return FormatDateTime(FormatSettings().LongTimeFormat, QDateTime(QDate(2000, 1, 1), value));
 }
 
-std::string FloatToStrF(double value, int digits) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", digits, value);
-  std::string s = buf;
-  for (auto& c : s)
-    if (c == '.') c = FormatSettings().DecimalSeparator;
-  return s;
-}
-
 }  // namespace platform

@@ -27,7 +27,5 @@ std::string FormatDateTime(const std::string& format, const QDateTime& value);
 std::string DateTimeToStr(const QDateTime& value);
 std::string DateToStr(const QDate& value);
 std::string TimeToStr(const QTime& value);
-// A number with the current decimal separator.
-std::string FloatToStrF(double value, int digits);
 
 }  // namespace platform

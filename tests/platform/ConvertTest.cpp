@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/Convert.h"
 #include "platform/FormatSettings.h"
 #include "support/Scopes.h"
@@ -51,4 +53,48 @@ TEST(Convert, RealToText) {
   EXPECT_EQ(platform::FloatToStrFixed(12345678901.0L, 10, 2), "1.23456789E10");
   testsupport::DecimalSeparatorScope comma(',');
   EXPECT_EQ(platform::FloatToStrFixed(1.5L, 10, 1), "1,5");
+}
+
+// Fixed-point texts round the decimal digits, halves away from zero, after
+// the value has been cut to its significant digits.
+TEST(Convert, FixedPointTextRoundsTheDecimalDigits) {
+  struct Case {
+    long double value;
+    int precision, digits;
+    const char* dot;
+  } cases[] = {
+      {2.675L, 8, 2, "2.68"},          // binary 2.67499999...
+      {0.125L, 8, 2, "0.13"},          // an exact half
+      {-0.125L, 8, 2, "-0.13"},
+      {1.005, 8, 2, "1.01"},           // double 1.00499999999999989...
+      {2.5L, 8, 2, "2.50"},
+      {0.5L, 8, 0, "1"},
+      {0.4999L, 8, 0, "0"},
+      {0.0049L, 8, 2, "0.00"},
+      {0.005L, 8, 2, "0.01"},
+      {-0.004L, 8, 2, "0.00"},         // no "-0.00"
+      {0.999L, 8, 2, "1.00"},
+      {9.99999996L, 8, 3, "10.000"},
+      {123456789.1L, 8, 1, "1.2345679E8"},
+      {99999999.6L, 8, 2, "1E8"},      // the rounding adds a whole digit
+      {12345678.44L, 8, 3, "12345678.000"},
+      {1e10L, 10, 2, "1E10"},
+      {9999999999.0L, 10, 2, "9999999999.00"},
+      {0.000123456789L, 8, 12, "0.000123456790"},  // 8 digits, then zeros
+      {293.149993896484375L - 273.15L, 8, 1, "20.0"},
+      {static_cast<float>(1.2), 8, 1, "1.2"},
+      {static_cast<float>(1.2), 8, 3, "1.200"},
+      {0, 8, 3, "0.000"},
+      {0, 8, 0, "0"},
+  };
+  testsupport::DecimalSeparatorScope sep('.');
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::FloatToStrFixed(c.value, c.precision, c.digits), c.dot)
+        << static_cast<double>(c.value) << " (" << c.precision << ", " << c.digits << ")";
+  EXPECT_EQ(platform::FloatToStrFixed(std::numeric_limits<double>::infinity(), 8, 2), "INF");
+  EXPECT_EQ(platform::FloatToStrFixed(-std::numeric_limits<double>::infinity(), 8, 2), "-INF");
+  EXPECT_EQ(platform::FloatToStrFixed(std::numeric_limits<double>::quiet_NaN(), 8, 2), "NAN");
+  testsupport::DecimalSeparatorScope comma(',');
+  EXPECT_EQ(platform::FloatToStrFixed(-0.125L, 8, 2), "-0,13");
+  EXPECT_EQ(platform::FloatToStrFixed(123456789.1L, 8, 1), "1,2345679E8");
 }

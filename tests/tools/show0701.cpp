@@ -1,0 +1,94 @@
+// show0701: prints what a 07.01 device folder holds, decoded as the viewer
+// and the reports show it: the titled rows of each archive table and the
+// device sheet of the newest Current row.
+//
+//   show0701 FOLDER [LANGUAGE]      LANGUAGE 0 English (default), 1 Russian,
+//                                   2 Ukrainian
+//
+// A table that cannot be opened is named and the others are still printed.
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "arcpull/UnpackK470701.h"
+#include "components/VQCustomTable.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "registry/Langvige.h"
+
+namespace {
+
+struct TableKind {
+  const char* Name;
+  int Kind;
+};
+
+const TableKind kTables[] = {{"Current", rkCurrent}, {"Day", rkDay},   {"Houre", rkHour},
+                             {"Event", rkEvent},     {"Edit", rkEdit}, {"User", rkUser}};
+
+std::string Join(const std::vector<std::string>& texts) {
+  std::string out;
+  for (size_t i = 0; i < texts.size(); ++i) out += (i ? " | " : "") + texts[i];
+  return out;
+}
+
+void PrintTable(TUnpackK470701& decoder, const std::string& folder, const TableKind& t) {
+  TVQCustomTable table;
+  table.ReadOnly = true;
+  table.SetPath(folder);
+  table.SetTableName(t.Name);
+  if (!table.OpenVQTable()) {
+    std::printf("== %s: the table cannot be opened ==\n\n", t.Name);
+    return;
+  }
+  const int count = table.GetRecordsCount();
+  std::printf("== %s: %d records ==\n", t.Name, count);
+  const std::vector<std::string> titles = decoder.Titles(t.Kind);
+  if (t.Kind != rkCurrent) std::printf("%s\n", Join(titles).c_str());
+  for (int i = 0; i < count; ++i) {
+    table.GoToRec(i);
+    const std::vector<std::string>& row = decoder.Unpack(&table, t.Kind);
+    if (t.Kind != rkCurrent) {
+      std::printf("%s\n", Join(row).c_str());
+      continue;
+    }
+    std::printf("-- read %d --\n", i + 1);
+    for (size_t k = 0; k < row.size() && k < titles.size(); ++k)
+      std::printf("%s: %s\n", titles[k].c_str(), row[k].c_str());
+  }
+  std::printf("\n");
+  if (t.Kind == rkCurrent && count > 0) {
+    // The sheet of the newest read, as the viewer shows it first.
+    table.GoToRec(count - 1);
+    decoder.Unpack(&table, rkCurrent);
+  }
+  table.CloseVQTable();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: show0701 FOLDER [LANGUAGE 0|1|2]\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const int language = argc == 3 ? std::atoi(argv[2]) : 0;
+  if (language < 0 || language > 2) {
+    std::fprintf(stderr, "show0701: the language is 0 (English), 1 (Russian) or 2 (Ukrainian)\n");
+    return 2;
+  }
+  TUnpackK470701 decoder;
+  decoder.FLangvige->SetLanguage(static_cast<uint8_t>(language));
+  platform::TIniFile reestr(platform::JoinPath(folder, "K47Reestr.ini"));
+  decoder.FReestr = &reestr;
+  std::vector<std::string> sheet;
+  SetDeviceSheetSink([&sheet](const std::vector<std::string>& lines) { sheet = lines; });
+  for (const TableKind& t : kTables) PrintTable(decoder, folder, t);
+  std::printf("== Device sheet ==\n");
+  for (const std::string& line : sheet) std::printf("%s\n", line.c_str());
+  return 0;
+}

@@ -1,13 +1,11 @@
 #include "devfeed/ArchiveTableStore0B01.h"
 
-#include <QDir>
-#include <QString>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 
-#include "platform/TextUtil.h"
+#include "components/TableFiles.h"
 
 namespace ArchiveTables0B01 {
 
@@ -19,15 +17,7 @@ void PrepareTable(TVQCustomTable& table, uint32_t serial) {
 }
 
 bool TableFilesPresent(const std::string& folder, const std::string& baseName) {
-  const QDir dir(QString::fromStdString(folder));
-  const std::string prefix = baseName + ".";
-  for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-    const std::string name = entry.toStdString();
-    if (name.size() >= prefix.size() &&
-        platform::EqualNoCase(std::string_view(name).substr(0, prefix.size()), prefix))
-      return true;
-  }
-  return false;
+  return TableFilesIn(folder, baseName) != TTableFiles::None;
 }
 
 bool EmptyDamagedTable(const std::string& folder, TTable0B01 name) {

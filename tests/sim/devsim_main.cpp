@@ -1,12 +1,16 @@
 // devsim: runs a simulated instrument on a pseudo-terminal until interrupted.
 //
 //   devsim [--type 0B01] [--address 7] [--serial N] [--echo] [--log] [--archive DAYS]
-//          [--gateway PORT]
+//          [--gateway PORT | --modem]
 //
 // Prints the pty's path; open it as the port's device name. With --gateway
 // the instrument is served instead through a TCP gateway on 127.0.0.1:PORT
 // (connect request "   !" + eight hex digits, then frames with their echo);
-// a K47 V4 corrector (0B01) then answers the configurator's writes too. With --log every
+// a K47 V4 corrector (0B01) then answers the configurator's writes too.
+// With --modem a Hayes modem stands in front of the instrument on the pty:
+// AT commands are answered, ATD... connects ("CONNECT 9600"), and from then
+// on frames go to the instrument ("+++" back to command state, ATH hangs up).
+// A pty has no carrier line: the modem's text results tell the state. With --log every
 // frame both ways is printed as it passes. With --archive a K47 V4 corrector
 // (0B01), or an adapter or logger (0Cxx, 0Exx, 08xx; address 203 by default)
 // holding two of them, starts with DAYS days of made-up archives.
@@ -21,6 +25,7 @@
 #include <ctime>
 
 #include "sim/GatewayFront.h"
+#include "sim/HayesModemSim.h"
 #include "sim/K47v4Models.h"
 #include "sim/PtyDevice.h"
 
@@ -41,7 +46,7 @@ const char* DirectionText(sim::LogEntry::Direction d) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: devsim [--type HEX] [--address N] [--serial N] [--echo] [--log] [--archive DAYS] [--gateway PORT]\n");
+  std::fprintf(stderr, "usage: devsim [--type HEX] [--address N] [--serial N] [--echo] [--log] [--archive DAYS] [--gateway PORT | --modem]\n");
   return 2;
 }
 
@@ -56,6 +61,7 @@ int main(int argc, char** argv) {
   bool echo = false;
   bool log = false;
   long gatewayPort = -1;
+  bool modemFront = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](int base) -> long {
@@ -84,6 +90,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--gateway") {
       gatewayPort = value(10);
       if (gatewayPort < 1 || gatewayPort > 65535) return Usage();
+    } else if (arg == "--modem") {
+      modemFront = true;
     } else if (arg == "--log") {
       log = true;
     } else {
@@ -95,6 +103,7 @@ int main(int argc, char** argv) {
 
   std::shared_ptr<sim::InstrumentModel> model;
   const bool gateway = gatewayPort > 0;
+  if (gateway && modemFront) return Usage();
   if (archiveDays > 0 || (gateway && type == 0x0B01)) {
     if (!addressGiven && type != 0x0B01) address = 203;
     const uint32_t now = static_cast<uint32_t>(std::time(nullptr) - 946684800);  // since 2000-01-01
@@ -107,8 +116,25 @@ int main(int argc, char** argv) {
   if (serial >= 0) model->SerialDevice = static_cast<uint32_t>(serial);
   std::unique_ptr<sim::PtyDevice> device;
   std::unique_ptr<sim::GatewayFront> front;
+  std::unique_ptr<sim::Pty> modemPty;
+  std::unique_ptr<sim::HayesModemSim> modem;
+  std::unique_ptr<sim::FrameSlave> modemSlave;
   sim::FrameSlave* slave = nullptr;
-  if (gateway) {
+  if (modemFront) {
+    modemPty = std::make_unique<sim::Pty>();
+    modem = std::make_unique<sim::HayesModemSim>(modemPty->MasterFd(), nullptr);
+    modemSlave = std::make_unique<sim::FrameSlave>([&modem](const uint8_t* data, size_t count) {
+      modem->Send(std::string(reinterpret_cast<const char*>(data), count));
+    });
+    modemSlave->AddModel(std::move(model));
+    modemSlave->SetEcho(echo);
+    slave = modemSlave.get();
+    modem->OnData = [slave](const std::string& bytes) {
+      slave->Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
+    modem->Start();
+    std::printf("%s\n", modemPty->SlavePath().c_str());
+  } else if (gateway) {
     front = std::make_unique<sim::GatewayFront>(std::move(model), static_cast<uint16_t>(gatewayPort));
     if (!front->Listening()) {
       std::fprintf(stderr, "devsim: port %ld on 127.0.0.1 cannot be had\n", gatewayPort);
@@ -129,6 +155,11 @@ int main(int argc, char** argv) {
   while (!stop) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!log) continue;
+    if (modem) {
+      const auto commands = modem->Commands();
+      for (; requestsShown < commands.size(); ++requestsShown)
+        std::printf("AT %s\n", commands[requestsShown].c_str());
+    }
     if (front) {
       const auto requests = front->ConnectRequests();
       for (; requestsShown < requests.size(); ++requestsShown)
@@ -142,5 +173,6 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
   }
+  if (modem) modem->Stop();
   return 0;
 }

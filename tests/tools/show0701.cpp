@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "arcpull/ArchiveTables0701.h"
 #include "arcpull/UnpackK470701.h"
 #include "components/VQCustomTable.h"
 #include "platform/IniFile.h"
@@ -20,13 +21,7 @@
 
 namespace {
 
-struct TableKind {
-  const char* Name;
-  int Kind;
-};
-
-const TableKind kTables[] = {{"Current", rkCurrent}, {"Day", rkDay},   {"Houre", rkHour},
-                             {"Event", rkEvent},     {"Edit", rkEdit}, {"User", rkUser}};
+using ArchiveTables0701::TTable0701;
 
 std::string Join(const std::vector<std::string>& texts) {
   std::string out;
@@ -34,23 +29,25 @@ std::string Join(const std::vector<std::string>& texts) {
   return out;
 }
 
-void PrintTable(TUnpackK470701& decoder, const std::string& folder, const TableKind& t) {
+void PrintTable(TUnpackK470701& decoder, const std::string& folder, TTable0701 which) {
+  const char* name = ArchiveTables0701::TableName(which);
+  const int kind = ArchiveTables0701::RowKind(which);
   TVQCustomTable table;
   table.ReadOnly = true;
   table.SetPath(folder);
-  table.SetTableName(t.Name);
+  table.SetTableName(name);
   if (!table.OpenVQTable()) {
-    std::printf("== %s: the table cannot be opened ==\n\n", t.Name);
+    std::printf("== %s: the table cannot be opened ==\n\n", name);
     return;
   }
   const int count = table.GetRecordsCount();
-  std::printf("== %s: %d records ==\n", t.Name, count);
-  const std::vector<std::string> titles = decoder.Titles(t.Kind);
-  if (t.Kind != rkCurrent) std::printf("%s\n", Join(titles).c_str());
+  std::printf("== %s: %d records ==\n", name, count);
+  const std::vector<std::string> titles = decoder.Titles(kind);
+  if (kind != rkCurrent) std::printf("%s\n", Join(titles).c_str());
   for (int i = 0; i < count; ++i) {
     table.GoToRec(i);
-    const std::vector<std::string>& row = decoder.Unpack(&table, t.Kind);
-    if (t.Kind != rkCurrent) {
+    const std::vector<std::string>& row = decoder.Unpack(&table, kind);
+    if (kind != rkCurrent) {
       std::printf("%s\n", Join(row).c_str());
       continue;
     }
@@ -59,7 +56,7 @@ void PrintTable(TUnpackK470701& decoder, const std::string& folder, const TableK
       std::printf("%s: %s\n", titles[k].c_str(), row[k].c_str());
   }
   std::printf("\n");
-  if (t.Kind == rkCurrent && count > 0) {
+  if (kind == rkCurrent && count > 0) {
     // The sheet of the newest read, as the viewer shows it first.
     table.GoToRec(count - 1);
     decoder.Unpack(&table, rkCurrent);
@@ -87,7 +84,7 @@ int main(int argc, char** argv) {
   decoder.FReestr = &reestr;
   std::vector<std::string> sheet;
   SetDeviceSheetSink([&sheet](const std::vector<std::string>& lines) { sheet = lines; });
-  for (const TableKind& t : kTables) PrintTable(decoder, folder, t);
+  for (TTable0701 t : ArchiveTables0701::kTables) PrintTable(decoder, folder, t);
   std::printf("== Device sheet ==\n");
   for (const std::string& line : sheet) std::printf("%s\n", line.c_str());
   return 0;

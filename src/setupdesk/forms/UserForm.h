@@ -141,6 +141,8 @@ class TUserForm : public QMainWindow {
   std::string LastTypedCommand;
   int32_t ModemStep = 0;
   uint16_t ModemLineCount = 0;
+  // The gateway's port (tests use a port of their own).
+  int GatewayPort = 7778;
   double ReferenceTemperature = 0;  // K
   double ReferencePressure = 0;     // MPa
   CorrectorImages Blocks;

@@ -132,7 +132,7 @@ void TUserForm::AdapterClick() {
 void TUserForm::InternetClick() {
   adv_port->setEnabled(false);
   if (NewDevCom1->GetOpen()) NewDevCom1->SetOpen(false);
-  NewDevCom1->SetServerPort(kGatewayPort);
+  NewDevCom1->SetServerPort(GatewayPort);
   int device = 0;
   // A device number that is no whole number keeps the previous one.
   if (WholeNumber(*this, Dev->text(), kBadDevice, &device)) NewDevCom1->SetDevAddrName(device);

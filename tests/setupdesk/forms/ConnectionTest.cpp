@@ -1,0 +1,177 @@
+// The connection panel: serial kinds on a pseudo-terminal (lines scripted),
+// bad numbers in the edits, and the road to a device behind the simulated
+// gateway with its one-second tests.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "components/EditDigital.h"
+#include "setupdesk/forms/DeskFixture.h"
+#include "setupdesk/forms/SpeedButton.h"
+#include "sim/GatewayFront.h"
+#include "sim/K47v4Models.h"
+#include "sim/Pty.h"
+
+namespace {
+
+using desktest::Desk;
+
+struct Panel : Desk {
+  sim::Pty pty;
+  bool Has(const std::string& message) {
+    const auto m = Messages();
+    return std::find(m.begin(), m.end(), message) != m.end();
+  }
+  void OpenPty(setupdesk::TUserForm& f) {
+    f.adv_port->setEditText(QString::fromStdString(pty.SlavePath()));  // runs the port change
+    ASSERT_TRUE(f.NewDevCom1->GetOpen());
+  }
+};
+
+TEST_F(Panel, IrdaComUsesAddress201AndDropsTheLines) {
+  auto& f = Start();
+  f.adv_net_adr->setText("17");
+  OpenPty(f);
+  EXPECT_TRUE(Has(" " + pty.SlavePath() + " - Открыт "));
+  EXPECT_EQ(f.ZerEdeQZ_K471->GetSlaveNetAddress(), 17);
+  EXPECT_TRUE(lines->Dtr());
+  f.SpeedButton4->Click();
+  EXPECT_TRUE(f.SpeedButton4->Down());
+  EXPECT_FALSE(f.SpeedButton5->Down());
+  EXPECT_EQ(f.ZerEdeQZ_K471->GetSlaveNetAddress(), 201);
+  EXPECT_EQ(f.ZerEdeQZ_K471->WorkType, wtIrDA);
+  EXPECT_FALSE(f.ZerEdeQZ_K471->Receiving_back);
+  EXPECT_FALSE(lines->Dtr());
+  EXPECT_FALSE(lines->Rts());
+  EXPECT_EQ(f.ConnectionKind, "Irda");
+  // The read button comes two seconds after a port change that opened the port.
+  EXPECT_FALSE(f.adv_reload->isEnabled());
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
+  EXPECT_NE(pty.ReadMaster(500).find("ATI\r"), std::string::npos) << "the modem search asks on the port";
+}
+
+TEST_F(Panel, IrdaUsbKeepsTheEditsAddressAndIsSavedAsIrda) {
+  auto& f = Start();
+  f.adv_net_adr->setText("17");
+  OpenPty(f);
+  f.SpeedButton16->Click();
+  EXPECT_EQ(f.ZerEdeQZ_K471->GetSlaveNetAddress(), 17);
+  EXPECT_TRUE(f.ZerEdeQZ_K471->Receiving_back);
+  EXPECT_TRUE(lines->Dtr());
+  EXPECT_TRUE(lines->Rts());
+  f.FormClose();
+  EXPECT_NE(Settings().find("TypeConnect=Irda\r\n"), std::string::npos);
+}
+
+TEST_F(Panel, AdapterKindKeepsTheKindBeforeIt) {
+  auto& f = Start();
+  OpenPty(f);
+  f.Adapter->Click();
+  EXPECT_EQ(f.ConnectionKind, "9600");
+  EXPECT_EQ(f.ZerEdeQZ_K471->WorkType, wtNet4800);
+  EXPECT_FALSE(f.ZerEdeQZ_K471->Receiving_back);
+  f.FormClose();
+  EXPECT_NE(Settings().find("TypeConnect=9600\r\n"), std::string::npos);
+}
+
+TEST_F(Panel, NumbersOutOfRangeOrNotNumbersKeepThePreviousSettings) {
+  auto& f = Start();
+  f.adv_net_adr->setText("17");
+  f.adv_TimeOut->setText("1500");
+  OpenPty(f);
+  ASSERT_EQ(f.ZerEdeQZ_K471->GetSlaveNetAddress(), 17);
+  for (const char* address : {"0", "250", "257"}) {
+    f.adv_net_adr->setText(address);
+    f.adv_portChange();
+    EXPECT_EQ(f.ZerEdeQZ_K471->GetSlaveNetAddress(), 17) << address;
+  }
+  f.adv_net_adr->setText("1x");
+  f.adv_TimeOut->setText("fast");
+  f.adv_portChange();
+  EXPECT_EQ(f.ZerEdeQZ_K471->GetSlaveNetAddress(), 17);
+  EXPECT_EQ(f.ZerEdeQZ_K471->GetTimeOut(), 1500);
+  EXPECT_TRUE(Has(" Неверный сетевой адрес: 1x"));
+  EXPECT_TRUE(Has(" Неверное время ожидания: fast"));
+  EXPECT_TRUE(f.NewDevCom1->GetOpen()) << "the handler went on to open the port";
+  // A name that does not open: the buttons that need the port go off.
+  f.adv_port->setEditText("COM2");
+  EXPECT_FALSE(f.NewDevCom1->GetOpen());
+  EXPECT_TRUE(Has(" COM2 - Закрыт "));
+  EXPECT_FALSE(f.SpeedButton5->isEnabled());
+  EXPECT_FALSE(f.BitBtn6->isEnabled());
+}
+
+struct GatewayRoad : Desk {
+  std::shared_ptr<sim::K47v4CorrectorModel> model =
+      std::make_shared<sim::K47v4CorrectorModel>(sim::MakePlausibleArchive(800000000, 2, 1), 201);
+  sim::GatewayFront gateway{model};
+  bool Has(const std::string& message) {
+    const auto m = Messages();
+    return std::find(m.begin(), m.end(), message) != m.end();
+  }
+  setupdesk::TUserForm& Connected() {
+    auto& f = Start();
+    f.GatewayPort = gateway.Port();
+    f.Server->setText("127.0.0.1");
+    f.Dev->setText("1");
+    f.Internet->Click();
+    EXPECT_EQ(f.ConnectionKind, "INTERNET");
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Has(" Установлено соединение с сервером 127.0.0.1"); }));
+    EXPECT_TRUE(f.ConnectDev->isEnabled());
+    return f;
+  }
+};
+
+TEST_F(GatewayRoad, DeviceConnectsAndALateStatusFailsUntilTheNextRequest) {
+  gateway.SetStatusDelay(400);  // later than the (scaled) one-second test
+  auto& f = Connected();
+  f.ConnectDevClick();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Has(" Соединение с устройством №1 не установлено"); }));
+  EXPECT_FALSE(f.adv_reload->isEnabled());
+  EXPECT_TRUE(f.ConnectDev->isEnabled());
+  EXPECT_FALSE(f.DisConnectDev->isEnabled());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.NewDevCom1->GetStatusDevTCPConnect() == 1; }));
+  gateway.SetStatusDelay(0);
+  f.ConnectDevClick();
+  EXPECT_EQ(f.NewDevCom1->GetStatusDevTCPConnect(), 0) << "a new request resets the status";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Has(" Соединение с устройством №1 выполнено успешно"); }));
+  EXPECT_TRUE(f.adv_reload->isEnabled());
+  EXPECT_TRUE(f.DisConnectDev->isEnabled());
+  EXPECT_FALSE(f.ConnectDev->isEnabled());
+  EXPECT_EQ(beeps, (std::vector<std::pair<int, int>>{{100, 100}}));
+  EXPECT_EQ(gateway.ConnectRequests(), (std::vector<uint32_t>{1, 1}));
+}
+
+TEST_F(GatewayRoad, DisconnectIsReportedByTheServerTestAndReleasesTheKind) {
+  auto& f = Connected();
+  f.DisConnectDev->setEnabled(true);
+  f.DisConnectDevClick();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Has(" Соединение с сервером 127.0.0.1 отсутствует"); }));
+  EXPECT_FALSE(f.Internet->Down());
+  EXPECT_TRUE(f.SpeedButton2->Down());
+  EXPECT_TRUE(f.SpeedButton7->Down());
+  // The supervision ends with the kind: no second report.
+  testsupport::Pump(150);
+  const auto m = Messages();
+  EXPECT_EQ(std::count(m.begin(), m.end(), std::string(" Соединение с сервером 127.0.0.1 отсутствует")), 1);
+}
+
+TEST_F(GatewayRoad, ASerialKindEndsTheGatewayConnection) {
+  auto& f = Connected();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return gateway.ClientConnected(); }));
+  f.SpeedButton5->SetDown(true);  // (disabled here: COM1 did not open)
+  f.SpeedButton5Click();
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return !gateway.ClientConnected(); }));
+  EXPECT_TRUE(f.ZerEdeQZ_K471->Receiving_back);
+  EXPECT_EQ(f.ConnectionKind, "9600");
+}
+
+TEST_F(GatewayRoad, ConnectRequestWithoutServerBeepsAndSendsNothing) {
+  auto& f = Start();
+  f.ConnectDevClick();
+  EXPECT_TRUE(Has(" Соединение с сервером  не установлена"));
+  EXPECT_EQ(beeps, (std::vector<std::pair<int, int>>{{100, 100}}));
+  EXPECT_TRUE(gateway.ConnectRequests().empty());
+}
+
+}  // namespace

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "devfeed/Devfeed0B00Texts.h"
-#include "devfeed/HandlerGuard.h"
+#include "registry/HandlerGuard.h"
 #include "link/protocol/NewDevCom.h"
 #include "platform/IniFile.h"
 #include "platform/LibraryLoader.h"
@@ -20,7 +20,7 @@ namespace {
 // Runs a handler of this form; an exception ends the operation as failed.
 template <class F>
 void Guarded(TFDeviceinfo* form, const char* where, F&& fn) {
-  devfeed::GuardHandler("devfeed0B00", where, fn, [form] { form->Fail(); });
+  library::GuardHandler("devfeed0B00", where, fn, [form] { form->Fail(); });
 }
 
 // A module count answer above 2 or below 0 is taken as 2.

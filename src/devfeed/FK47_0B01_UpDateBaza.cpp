@@ -6,9 +6,9 @@
 #include <exception>
 
 #include "devfeed/ArchiveTableStore0B01.h"
-#include "devfeed/DeviceText.h"
+#include "registry/DeviceText.h"
 #include "devfeed/Devfeed0B01Texts.h"
-#include "devfeed/HandlerGuard.h"
+#include "registry/HandlerGuard.h"
 #include "link/protocol/NewDevCom.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
@@ -65,7 +65,7 @@ TFK47_0B01_UpDateBaza::~TFK47_0B01_UpDateBaza() = default;
 void TFK47_0B01_UpDateBaza::BindEvents() {
   // An exception in a handler ends the update as failed.
   auto guard = [this](const char* where, auto&& fn) {
-    devfeed::GuardHandler("devfeed0B01", where, fn, [this] { Finish(false); });
+    library::GuardHandler("devfeed0B01", where, fn, [this] { Finish(false); });
   };
   BeginEndArhivesTimer.OnTimer = [this, guard] { guard("step", [this] { BeginEndArhivesTimerTimer(); }); };
   ConvertError.OnTimer = [this, guard] { guard("end", [this] { ConvertErrorTimer(); }); };
@@ -249,7 +249,7 @@ void TFK47_0B01_UpDateBaza::TimerConvertCurrentTimer() {
     module.WriteInteger(registry::kSectionModule, "ModuleType", first[k47v4::cd::NoPressureSensor(m)]);
     platform::TIniFile device(platform::JoinPath(Device->DeviceFolder, registry::kDeviceFile));
     device.WriteString(registry::kSectionDeviceInfo, "NameFirm",
-                       devfeed::SanitizedDeviceText(CurrentBlocks[0].NameFirm,
+                       library::SanitizedDeviceText(CurrentBlocks[0].NameFirm,
                                                     sizeof CurrentBlocks[0].NameFirm));
     device.WriteString(registry::kSectionDeviceInfo, "UserDateRead", platform::DateTimeToStr(now));
     if (stored && !AppendRow(VQTable1, BuildCurrentRow(pcSeconds, block)))

@@ -13,7 +13,8 @@
 // A pty has no carrier line: the modem's text results tell the state. With --log every
 // frame both ways is printed as it passes. With --archive a K47 V4 corrector
 // (0B01), or an adapter or logger (0Cxx, 0Exx, 08xx; address 203 by default)
-// holding two of them, starts with DAYS days of made-up archives.
+// holding two of them, starts with DAYS days of made-up archives; so does a
+// 07.01 corrector (0701, address 201 by default).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 
 #include "sim/GatewayFront.h"
 #include "sim/HayesModemSim.h"
+#include "sim/K470701Model.h"
 #include "sim/K47v4Models.h"
 #include "sim/PtyDevice.h"
 
@@ -104,7 +106,12 @@ int main(int argc, char** argv) {
   std::shared_ptr<sim::InstrumentModel> model;
   const bool gateway = gatewayPort > 0;
   if (gateway && modemFront) return Usage();
-  if (archiveDays > 0 || (gateway && type == 0x0B01)) {
+  if (archiveDays > 0 && type == 0x0701) {
+    if (!addressGiven) address = 201;
+    const uint32_t now = static_cast<uint32_t>(std::time(nullptr) - 946684800);  // since 2000-01-01
+    model = sim::MakeK470701ArchiveModel(static_cast<uint8_t>(address), static_cast<int>(archiveDays),
+                                         now);
+  } else if (archiveDays > 0 || (gateway && type == 0x0B01)) {
     if (!addressGiven && type != 0x0B01) address = 203;
     const uint32_t now = static_cast<uint32_t>(std::time(nullptr) - 946684800);  // since 2000-01-01
     model = sim::MakeK47v4ArchiveModel(static_cast<uint16_t>(type), static_cast<uint8_t>(address),

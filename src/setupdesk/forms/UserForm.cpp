@@ -3,6 +3,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QProgressBar>
+#include <QSlider>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +23,7 @@
 #include <map>
 
 #include "components/EditDigital.h"
+#include "link/serial/VQRS232_Modem.h"
 #include "platform/FormatSettings.h"
 #include "platform/SafeCall.h"
 #include "platform/WallClock.h"
@@ -30,6 +34,8 @@
 #include "setupdesk/forms/SpeedButton.h"
 
 namespace setupdesk {
+
+constexpr uint32_t kModemAnswerWaitMs = 5000;
 
 const char* const kWindowCaption =
     "setupdesk  v4.57  + патч на включение и отключение  перехода на летний / зимний ";
@@ -117,6 +123,51 @@ struct FixedModeBox {
 };
 constexpr FixedModeBox kFixedModeBoxes[] = {{0, "Режим расчета С"}, {12, "ADC - не включать"}, {13, "System"}};
 
+// The parameter controls of the configurator's settings screens that no
+// caption set names: created with the window (their behaviour comes with
+// the range checks, mode bits, gas and display code), by page.
+struct PlainControl {
+  const char* name;
+  char kind;  // 'f' float edit, 'd' digits edit, 't' text edit, 'c' combo, 'l' label, 'b' button,
+              // 'x' check box
+  const char* page;
+  const char* text;
+};
+constexpr PlainControl kPlainControls[] = {
+    {"adv_ro", 'f', "TSInst", ""},          {"adv_xa", 'f', "TSInst", ""},
+    {"adv_xy", 'f', "TSInst", ""},          {"adv_pre_ro", 'f', "TSInst", ""},
+    {"adv_pre_xa", 'f', "TSInst", ""},      {"adv_pre_xy", 'f', "TSInst", ""},
+    {"adv_pre_hour", 'd', "TSInst", ""},    {"adv_ta", 'f', "TSInst", ""},
+    {"adv_pa", 'f', "TSInst", ""},          {"adv_pmin", 'f', "TSInst", ""},
+    {"adv_pmax", 'f', "TSInst", ""},        {"adv_pmax_sensor", 'f', "TSInst", ""},
+    {"adv_tmin", 'f', "TSInst", ""},        {"adv_tmax", 'f', "TSInst", ""},
+    {"adv_contract", 'd', "TSInst", ""},    {"adv_cycle", 'd', "TSInst", ""},
+    {"adv_cimp", 'f', "TSInst", ""},        {"adv_cimp2", 'f', "TSInst", ""},
+    {"TypeCimp", 'c', "TSInst", "имп./м3\nм3/имп."},
+    {"adv_qmin", 'f', "TSInst", ""},        {"adv_qmax", 'f', "TSInst", ""},
+    {"adv_errwait", 'd', "TSInst", ""},     {"TimeQStop", 'd', "TSInst", ""},
+    {"TimeAntiContact", 'd', "TSInst", ""}, {"adv_method", 'c', "TSInst", "NX19 mod.\nGERG-91 mod.\nAGA8-92DC"},
+    {"HminView", 'f', "TSInst", ""},        {"HmaxView", 'f', "TSInst", ""},
+    {"Ed301", 'f', "TSInst", ""},           {"Lb301", 'l', "TSInst", "Введено : %"},
+    {"adv_dn_set", 'd', "TSAdmin", ""},     {"adv_netaddr", 'd', "TSAdmin", ""},
+    {"adv_userlog", 'd', "TSAdmin", ""},    {"adv_set_vk", 'f', "TSAdmin", ""},
+    {"adv_set_vw", 'f', "TSAdmin", ""},     {"adv_set_vc", 'f', "TSAdmin", ""},
+    {"adv_userpassword", 'd', "TSAdmin", ""}, {"adv_adminpasswd", 'd', "TSAdmin", ""},
+    {"adv_counter_str", 't', "TSAdmin", ""}, {"adv_boss_str", 't', "TSAdmin", ""},
+    {"adv_user_str", 't', "TSAdmin", ""},   {"adv_name_object_str", 't', "TSAdmin", ""},
+    {"adv_addr_object_str", 't', "TSAdmin", ""},
+    {"adv_new_time", 'l', "TSAdmin", "--/--/-- --:--"}, {"adv_ch_time", 'l', "TSAdmin", "--/--/-- --:--"},
+    {"adv_cort_buttom", 'b', "TSAdmin", "0 м"}, {"SUMWINEnabled", 'x', "TSAdmin", ""},
+    {"adv_control_press", 'l', "TSInfo", ""}, {"adv_control_temper", 'l', "TSInfo", ""},
+    {"adv_control_flash", 'l', "TSInfo", ""}, {"adv_control_adc", 'l', "TSInfo", ""},
+    {"adv_test_t", 'f', "TSCheck", ""},     {"adv_test_p", 'f', "TSCheck", ""},
+    {"adv_test_v", 'f', "TSCheck", ""},     {"adv_test_v_etalon", 'f', "TSCheck", ""},
+    {"adv_test_k", 'f', "TSCheck", ""},     {"adv_test_cf", 'f', "TSCheck", ""},
+    {"adv_test_vc", 'f', "TSCheck", ""},    {"adv_test_pogr", 'f', "TSCheck", ""},
+    {"SelectDev1", 'b', "TSMain", "1"},     {"SelectDev2", 'b', "TSMain", "2"},
+    {"passwdText", 'd', "TSMain", ""},      {"LoadMethod", 'x', "TSMain", ""},
+};
+
 }  // namespace
 
 TUserForm::TUserForm(QWidget* parent)
@@ -127,6 +178,9 @@ TUserForm::TUserForm(QWidget* parent)
   setWindowTitle(QString::fromUtf8(kWindowCaption));
   setGeometry(346, 154, 999, 656);
   ApplyProtocolSettings(*ZerEdeQZ_K471, *NewDevCom1);
+  // The modem layer's own waits for an answer end: a silent modem must not
+  // hold the window.
+  NewDevCom1->GetPort()->ATWaitTimeout = kModemAnswerWaitMs;
   CreateControls();
   CreateMenu();
   WireHandlers();
@@ -332,6 +386,48 @@ void TUserForm::CreateControls() {
     w->setObjectName(row.control);
     if (flow) flow->Add(w, row.kind == TextKind::kGroupBox ? 3 : 1);
   }
+  for (const PlainControl& c : kPlainControls) {
+    Flow* flow = flows[c.page];
+    QWidget* parentWidget = flow ? flow->Parent() : central;
+    QWidget* w = nullptr;
+    const QString text = QString::fromUtf8(c.text);
+    switch (c.kind) {
+      case 'f':
+      case 'd': {
+        auto* e = new TEditDigital(parentWidget);
+        e->DigitalType = c.kind == 'f' ? deFloat : deSerial;
+        w = e;
+        break;
+      }
+      case 't': w = new QLineEdit(parentWidget); break;
+      case 'c': {
+        auto* combo = new QComboBox(parentWidget);
+        combo->addItems(text.split('\n'));
+        w = combo;
+        break;
+      }
+      case 'b': w = new QPushButton(text, parentWidget); break;
+      case 'x': w = new QCheckBox(text, parentWidget); break;
+      default: w = new QLabel(text, parentWidget); break;
+    }
+    w->setObjectName(c.name);
+    if (flow) flow->Add(w);
+  }
+  findChild<QWidget*>("adv_cort_buttom")->setEnabled(false);
+  findChild<QWidget*>("LoadMethod")->hide();
+  for (const char* name : {"adv_pre_ro", "adv_pre_xa", "adv_pre_xy", "adv_set_vw"})
+    findChild<QWidget*>(name)->setEnabled(false);
+  auto* trackBar = new QSlider(Qt::Horizontal, flows["TSAdmin"]->Parent());
+  trackBar->setObjectName("TrackBar1");
+  trackBar->setRange(-15, 15);
+  flows["TSAdmin"]->Add(trackBar);
+  auto* preDate = new QDateEdit(flows["TSInst"]->Parent());
+  preDate->setObjectName("adv_pre_date");
+  flows["TSInst"]->Add(preDate);
+  auto* bar = new QProgressBar(central);
+  bar->setObjectName("adv_all_bar");
+  bar->hide();
+  column->addWidget(bar);
   adv_st_meth = findChild<QWidget*>("adv_st_meth");
   SaveToFile = findChild<QCheckBox*>("SaveToFile");
   findChild<QWidget*>("adv_exe")->hide();

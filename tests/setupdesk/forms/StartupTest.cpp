@@ -140,3 +140,17 @@ TEST_F(Desk, SettingsThatCannotBeWrittenAreReportedAndTheTelephoneListStillSaved
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Desk, TheSettingScreensControlsExistFromTheStart) {
+  auto& f = Create();
+  for (const char* name : {"adv_cimp", "adv_cimp2", "TypeCimp", "adv_method", "TrackBar1", "adv_cort_buttom",
+                           "adv_pre_date", "adv_test_v", "passwdText", "SelectDev2", "adv_all_bar", "adv_bit0x8000",
+                           "Vw1_now", "adv_control_text", "loadfile"})
+    EXPECT_NE(f.Named(name), nullptr) << name;
+  EXPECT_FALSE(qobject_cast<QWidget*>(f.Named("adv_cort_buttom"))->isEnabled());
+  EXPECT_GT(f.NewDevCom1->GetPort()->ATWaitTimeout, 0u) << "the modem layer's waits are bounded";
+}
+
+}  // namespace

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-namespace devfeed {
+namespace library {
 
 std::string SanitizedDeviceText(const char* field, size_t size);
 
-}  // namespace devfeed
+}  // namespace library

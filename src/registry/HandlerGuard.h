@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <exception>
 
-namespace devfeed {
+namespace library {
 
 template <class F, class Fail>
 void GuardHandler(const char* library, const char* where, F&& fn, Fail&& fail) noexcept {
@@ -24,4 +24,4 @@ void GuardHandler(const char* library, const char* where, F&& fn, Fail&& fail) n
   }
 }
 
-}  // namespace devfeed
+}  // namespace library

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "devfeed/DeviceText.h"
+#include "registry/DeviceText.h"
 #include "platform/Cp1251.h"
 
 TEST(DeviceText, DecodedAndFreedOfControlCharacters) {
@@ -23,10 +23,10 @@ TEST(DeviceText, DecodedAndFreedOfControlCharacters) {
     char field[80] = {};
     const std::string raw = platform::ToCp1251(c.utf8);
     std::memcpy(field, raw.data(), std::min(raw.size(), sizeof field));
-    EXPECT_EQ(devfeed::SanitizedDeviceText(field, sizeof field), c.want);
+    EXPECT_EQ(library::SanitizedDeviceText(field, sizeof field), c.want);
   }
   // A text that fills its field ends with the field.
   char full[80];
   std::memset(full, 'A', sizeof full);
-  EXPECT_EQ(devfeed::SanitizedDeviceText(full, sizeof full), std::string(80, 'A'));
+  EXPECT_EQ(library::SanitizedDeviceText(full, sizeof full), std::string(80, 'A'));
 }

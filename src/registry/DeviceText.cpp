@@ -1,9 +1,9 @@
-#include "devfeed/DeviceText.h"
+#include "registry/DeviceText.h"
 
 #include "link/k47/K47v4Records.h"
 #include "platform/TextUtil.h"
 
-namespace devfeed {
+namespace library {
 
 std::string SanitizedDeviceText(const char* field, size_t size) {
   std::string text = k47v4::FieldText(field, size);
@@ -14,4 +14,4 @@ std::string SanitizedDeviceText(const char* field, size_t size) {
   return platform::Trim(text);
 }
 
-}  // namespace devfeed
+}  // namespace library

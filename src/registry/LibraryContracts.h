@@ -164,6 +164,7 @@ inline constexpr const char ShowGraph1[] = "_ShowGraph1";
 inline constexpr const char ShowGraph2[] = "_ShowGraph2";
 inline constexpr const char FGraphShow[] = "_FGraphShow";  // data: curveplot's window pointer
 inline constexpr const char ShowQZFormZip[] = "_ShowQZFormZip";
+inline constexpr const char F_packer[] = "_F_packer";  // data: packer's window pointer
 }  // namespace entry
 
 // What each library exports, and nothing else.
@@ -183,7 +184,7 @@ inline constexpr TLibraryExports kLibraryExports[] = {
     {"sheetout0B01", {entry::PrintBaza, nullptr, nullptr, nullptr}},
     {"groupsheet0B01", {entry::PrintBaza, nullptr, nullptr, nullptr}},
     {"curveplot", {entry::ShowGraph1, entry::ShowGraph2, entry::FGraphShow, nullptr}},
-    {"packer", {entry::ShowQZFormZip, nullptr, nullptr, nullptr}},
+    {"packer", {entry::ShowQZFormZip, entry::F_packer, nullptr, nullptr}},
 };
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <filesystem>
@@ -35,14 +37,15 @@ class LibraryBindingsTest : public DeskFixture {
     lib_ = Path("lib");
     net_ = Path("net");
     fs::create_directories(lib_);
-    for (const char* name : {"sheetout0B01", "groupsheet0B01", "packer", "arcpull_0701"})
+    for (const char* name : {"sheetout0B01", "groupsheet0B01", "arcpull_0701"})
       fs::copy_file(std::string(SUITE_STUB_LIB_DIR) + "/" + name + ".so", lib_ + "/" + name + ".so");
-    // The real viewer.
+    // The real viewer and zip library.
     const char* built = std::getenv("SUITE_LIB_DIR");
-    fs::copy_file(std::string(built && *built ? built : NETDESK_TEST_LIB_DIR) + "/basebrowse0B01.so",
-                  lib_ + "/basebrowse0B01.so");
+    const std::string realLib = built && *built ? built : NETDESK_TEST_LIB_DIR;
+    for (const char* name : {"basebrowse0B01", "packer"})
+      fs::copy_file(realLib + "/" + name + ".so", lib_ + "/" + name + ".so");
     // A viewer library of another family that lacks its entry point.
-    fs::copy_file(std::string(SUITE_STUB_LIB_DIR) + "/packer.so", lib_ + "/basebrowse0C01.so");
+    fs::copy_file(realLib + "/packer.so", lib_ + "/basebrowse0C01.so");
   }
   void TearDown() override {
     window_.reset();
@@ -194,11 +197,21 @@ TEST_F(LibraryBindingsTest, ZipFormGetsTheDatedFileAndTheNetworkFolder) {
   EXPECT_EQ(TFR80K47MMain::ZipFileName(QDateTime(QDate(2026, 2, 3), QTime(7, 5, 9))),
             Path("zip") + "/03_02_26_07_05_09.zip");
   w.SBBreakClick();
-  std::vector<std::string> calls = stubs::Calls("packer");
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_NE(calls[0].find("language=0"), std::string::npos);
-  EXPECT_NE(calls[0].find("zip=" + Path("zip") + "/"), std::string::npos) << calls[0];
-  EXPECT_NE(calls[0].find("base=" + net_ + " masks=*.*"), std::string::npos) << calls[0];
+  // The real zip window, made by the library, shows the dated name and the folders.
+  QWidget* zipForm = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == "F_packer") zipForm = top;
+  ASSERT_NE(zipForm, nullptr);
+  EXPECT_TRUE(zipForm->isVisible());
+  EXPECT_EQ(zipForm->windowTitle().toStdString(), "Archiving data");
+  auto edit = [&](const char* name) {
+    return zipForm->findChild<QLineEdit*>(name)->text().toStdString();
+  };
+  EXPECT_EQ(edit("Edit2"), net_);
+  EXPECT_EQ(edit("Edit4"), Path("zip"));
+  EXPECT_TRUE(QRegularExpression("^\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d\\.zip$")
+                  .match(QString::fromStdString(edit("Edit1"))).hasMatch())
+      << edit("Edit1");
 
   fs::remove(lib_ + "/packer.so");
   testsupport::DialogRecorder::Instance().Clear();

@@ -19,7 +19,8 @@ std::set<std::string> DefinedExports(const std::string& path) {
 TEST(StubLibraries, ExportExactlyTheContractNames) {
   for (const TLibraryExports& lib : kLibraryExports) {
     // Libraries that are built no longer have a stand-in.
-    if (std::string(lib.Library) == "basebrowse0B01") continue;
+    const std::string name = lib.Library;
+    if (name == "basebrowse0B01" || name == "packer") continue;
     SCOPED_TRACE(lib.Library);
     std::set<std::string> expected;
     for (const char* name : lib.Names)
@@ -81,19 +82,6 @@ TEST_F(StubAnswers, ScriptedStepsRunInOrderAtOnceOrLate) {
 }
 
 TEST_F(StubAnswers, RecordTheRecordsTheyAreHanded) {
-  auto zip = Entry<TShowQZFormZipProc>("packer", entry::ShowQZFormZip);
-  ASSERT_NE(zip, nullptr);
-  std::vector<std::string> masks{"*.*"};
-  TZipSettings settings;
-  settings.ZipFileName = "/zip/03_02_26_07_05_09.zip";
-  settings.BaseFolder = "/db";
-  settings.FileMasks = &masks;
-  zip(2, nullptr, nullptr, &settings);
-  EXPECT_EQ(stubs::Calls("packer"),
-            std::vector<std::string>{"_ShowQZFormZip language=2 ignored=0/0 settings=" +
-                                     stubs::PointerText(&settings) +
-                                     " zip=/zip/03_02_26_07_05_09.zip base=/db masks=*.*"});
-
   auto print = Entry<TPrintBazaProc>("sheetout0B01", entry::PrintBaza);
   ASSERT_NE(print, nullptr);
   TPrintSelection selection{1, 0, 26, 2, 1, 26, 3, 1};

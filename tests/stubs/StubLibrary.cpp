@@ -190,22 +190,3 @@ extern "C" SUITE_API void _ShowGraph2(int unused, TR80M_DataModule* module, TStr
 }
 #endif
 
-#ifdef STUB_PACKER
-extern "C" SUITE_API void _ShowQZFormZip(int language, void* ignored1, void* ignored2,
-                                         const TZipSettings* settings) {
-  platform::GuardEntry("_ShowQZFormZip", [&] {
-    std::string line = "_ShowQZFormZip language=" + std::to_string(language) +
-                       " ignored=" + PointerText(ignored1) + "/" + PointerText(ignored2) +
-                       " settings=" + PointerText(settings);
-    if (settings) {
-      std::string masks;
-      if (settings->FileMasks)
-        for (size_t i = 0; i < settings->FileMasks->size(); ++i)
-          masks += (i ? ";" : "") + LogText((*settings->FileMasks)[i]);
-      line += " zip=" + LogText(settings->ZipFileName) + " base=" +
-              LogText(settings->BaseFolder) + " masks=" + masks;
-    }
-    Record(line);
-  });
-}
-#endif

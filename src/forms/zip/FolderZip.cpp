@@ -1,0 +1,162 @@
+#include "forms/zip/FolderZip.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace forms {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TWalkEntry {
+  std::string Relative;  // "/"-separated, relative to the base
+  std::string Full;
+  bool Directory = false;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Depth-first, sorted, without following links; only folders and regular
+// files are taken.
+bool Walk(const std::string& full, const std::string& relative, const struct stat* skip,
+          std::vector<TWalkEntry>& out, std::string& error) {
+  std::error_code ec;
+  std::vector<fs::directory_entry> children;
+  for (fs::directory_iterator it(full, ec), end; !ec && it != end; it.increment(ec))
+    children.push_back(*it);
+  if (ec) {
+    error = full + ": " + ec.message();
+    return false;
+  }
+  std::sort(children.begin(), children.end(),
+            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+  for (const fs::directory_entry& child : children) {
+    const std::string path = child.path().string();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) continue;  // vanished meanwhile
+    const std::string name = child.path().filename().string();
+    const std::string rel = relative.empty() ? name : relative + "/" + name;
+    if (S_ISDIR(st.st_mode)) {
+      out.push_back({rel, path, true});
+      if (!Walk(path, rel, skip, out, error)) return false;
+    } else if (S_ISREG(st.st_mode)) {
+      if (skip && SameFile(st, *skip)) continue;
+      out.push_back({rel, path, false});
+    }
+    // Links, FIFOs, sockets and devices stay out.
+  }
+  return true;
+}
+
+std::string ZipError(zip_t* za) {
+  zip_error_t* e = zip_get_error(za);
+  return e ? zip_error_strerror(e) : "zip error";
+}
+
+}  // namespace
+
+TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& zipFile,
+                           const TZipProgress& progress) {
+  TFolderZipResult result;
+  struct stat baseStat {};
+  if (baseFolder.empty() || ::stat(baseFolder.c_str(), &baseStat) != 0 || !S_ISDIR(baseStat.st_mode)) {
+    result.Error = baseFolder + ": " + std::strerror(errno ? errno : ENOTDIR);
+    return result;
+  }
+  if (zipFile.empty() || zipFile.back() == '/') {
+    result.Error = zipFile + ": no archive file name";
+    return result;
+  }
+  struct stat targetStat {};
+  const bool targetExists = ::stat(zipFile.c_str(), &targetStat) == 0;
+
+  // The temporary file beside the target; a stale one from a failed run
+  // goes first, so it is never archived.
+  const std::string temp = zipFile + ".part";
+  ::unlink(temp.c_str());
+  std::vector<TWalkEntry> entries;
+  if (!Walk(baseFolder, "", targetExists ? &targetStat : nullptr, entries, result.Error))
+    return result;
+
+  int zerr = 0;
+  zip_t* za = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+  if (!za) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, zerr);
+    result.Error = zipFile + ": " + zip_error_strerror(&e);
+    zip_error_fini(&e);
+    return result;
+  }
+  auto fail = [&](const std::string& text) {
+    zip_discard(za);
+    ::unlink(temp.c_str());
+    result.Error = text;
+    return result;
+  };
+
+  for (const TWalkEntry& entry : entries) {
+    if (progress) progress(entry.Relative);
+    if (entry.Directory) {
+      if (zip_dir_add(za, entry.Relative.c_str(), ZIP_FL_ENC_UTF_8) < 0)
+        return fail(entry.Full + ": " + ZipError(za));
+      ++result.Entries;
+      continue;
+    }
+    // Opened now, without following a link put in its place since the walk,
+    // so an unreadable file is named here rather than at the close.
+    const int fd = ::open(entry.Full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(entry.Full + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      continue;
+    }
+    ::close(fd);
+    zip_source_t* src = zip_source_file(za, entry.Full.c_str(), 0, -1);
+    if (!src) return fail(entry.Full + ": " + ZipError(za));
+    const zip_int64_t index =
+        zip_file_add(za, entry.Relative.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+      zip_source_free(src);
+      return fail(entry.Full + ": " + ZipError(za));
+    }
+    zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
+    zip_file_set_mtime(za, static_cast<zip_uint64_t>(index), st.st_mtime, 0);
+    ++result.Entries;
+  }
+
+  if (result.Entries == 0) {
+    // libzip writes no file for an empty archive: write the 22-byte end
+    // record of an empty zip ourselves.
+    zip_discard(za);
+    static const unsigned char kEmpty[22] = {0x50, 0x4B, 0x05, 0x06};
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f || std::fwrite(kEmpty, 1, sizeof kEmpty, f) != sizeof kEmpty || std::fclose(f) != 0) {
+      ::unlink(temp.c_str());
+      result.Error = zipFile + ": " + std::strerror(errno);
+      return result;
+    }
+  } else if (zip_close(za) != 0) {
+    std::string text = ZipError(za);
+    return fail(zipFile + ": " + text);
+  }
+  if (::rename(temp.c_str(), zipFile.c_str()) != 0) {
+    result.Error = zipFile + ": " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return result;
+  }
+  result.Ok = true;
+  return result;
+}
+
+}  // namespace forms

@@ -1,0 +1,187 @@
+#include "forms/zip/TF_packer.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "forms/zip/FolderZip.h"
+#include "platform/MessageService.h"
+#include "platform/SafeCall.h"
+#include "registry/LangText.h"
+
+namespace forms {
+
+namespace {
+const char* const kCaption[3] = {"Archiving data", "Архивирование данных", "Архивирование данных"};
+const char* const kChangePath[3] = {"Change path", "Изменить путь", "Изменить путь"};
+const char* const kPath[3] = {"Path", "Путь", "Шлях"};
+const char* const kDataFolder[3] = {"Folder with data", "Папка с данными", "Папка с данными"};
+const char* const kZipFolder[3] = {"Path Zip Archive", "Путь к Zip архивам", "Шлях до Zip архiвiв)"};
+const char* const kFileName[3] = {"File name", "Имя файла", "Имя файла"};
+const char* const kDone[3] = {"done", "готово", "готово"};
+const char* const kCannotZip[3] = {"The archive was not written:\n", "Архив не записан:\n",
+                                   "Архів не записано:\n"};
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+template <class F>
+void Bind(QPushButton* button, F&& handler) {
+  QObject::connect(button, &QPushButton::clicked, button,
+                   [handler] { platform::SafeCall("packer", handler); });
+}
+}  // namespace
+
+TF_packer::TF_packer(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+  setFixedSize(500, 168);
+  move(317, 625);
+  QFont f("MS Sans Serif");
+  f.setPixelSize(11);
+  setFont(f);
+
+  GroupBox2 = new QGroupBox(this);
+  GroupBox2->setGeometry(0, 0, 500, 144);
+  Label1 = new QLabel(GroupBox2);
+  Label1->move(8, 17);
+  Edit2 = new QLineEdit(GroupBox2);
+  Edit2->setGeometry(8, 33, 320, 21);
+  Button3 = new QPushButton("...", GroupBox2);
+  Button3->setGeometry(333, 32, 25, 22);
+  Label2 = new QLabel(GroupBox2);
+  Label2->move(10, 57);
+  Edit4 = new QLineEdit(GroupBox2);
+  Edit4->setGeometry(8, 73, 318, 21);
+  Button1 = new QPushButton("...", GroupBox2);
+  Button1->setGeometry(333, 72, 25, 22);
+  CheckBox1 = new QCheckBox(GroupBox2);
+  CheckBox1->move(370, 55);
+  Label3 = new QLabel(GroupBox2);
+  Label3->move(8, 96);
+  Edit1 = new QLineEdit(GroupBox2);
+  Edit1->setGeometry(8, 113, 318, 21);
+  BitBtn1 = new QPushButton("OK", GroupBox2);
+  BitBtn1->setGeometry(332, 112, 75, 24);
+  BitBtn2 = new QPushButton("Cancel", GroupBox2);
+  BitBtn2->setGeometry(416, 112, 75, 24);
+  Panel1 = new QFrame(this);
+  Panel1->setGeometry(0, 144, 500, 24);
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  LStatus = new QLabel(Panel1);
+  LStatus->setGeometry(8, 6, 484, 14);
+
+  // Named, so the controls can be found from outside the library.
+  setObjectName("F_packer");
+  for (auto [w, name] : std::initializer_list<std::pair<QWidget*, const char*>>{
+           {GroupBox2, "GroupBox2"}, {Label1, "Label1"}, {Edit2, "Edit2"}, {Button3, "Button3"},
+           {Label2, "Label2"}, {Edit4, "Edit4"}, {Button1, "Button1"}, {CheckBox1, "CheckBox1"},
+           {Label3, "Label3"}, {Edit1, "Edit1"}, {BitBtn1, "BitBtn1"}, {BitBtn2, "BitBtn2"},
+           {Panel1, "Panel1"}, {LStatus, "LStatus"}})
+    w->setObjectName(name);
+  CheckBox1->setChecked(false);
+  CheckBox1Click();
+  QObject::connect(CheckBox1, &QCheckBox::toggled, this,
+                   [this] { platform::SafeCall("packer", [this] { CheckBox1Click(); }); });
+  Bind(Button3, [this] { Button3Click(); });
+  Bind(Button1, [this] { Button1Click(); });
+  Bind(BitBtn1, [this] { BitBtn1Click(); });
+  Bind(BitBtn2, [this] { BitBtn2Click(); });
+}
+
+void TF_packer::ShowWith(int language, const TZipSettings& settings) {
+  SetLangTextLanguage(language);
+  ZipSettings = settings;
+  ApplySettings();
+  if (isVisible()) SetCaptions();
+  show();
+  raise();
+  activateWindow();
+}
+
+void TF_packer::ApplySettings() {
+  if (!ZipSettings.ZipFileName.empty()) ArchiveFileName = ZipSettings.ZipFileName;
+  if (!ZipSettings.BaseFolder.empty()) BaseFolder = ZipSettings.BaseFolder;
+  if (ZipSettings.FileMasks && !ZipSettings.FileMasks->empty()) FileMasks = *ZipSettings.FileMasks;
+  Edit2->setText(Q(BaseFolder));
+  // The folder part of the archive name, without its trailing separator, and the name.
+  const std::string& zip = ZipSettings.ZipFileName;
+  const std::size_t slash = zip.find_last_of('/');
+  Edit4->setText(slash == std::string::npos ? QString() : Q(zip.substr(0, slash)));
+  Edit1->setText(Q(slash == std::string::npos ? zip : zip.substr(slash + 1)));
+}
+
+void TF_packer::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  platform::SafeCall("packer", [this] { FormShow(); });
+}
+
+void TF_packer::FormShow() {
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect s = screen->geometry();
+    QRect g = geometry();
+    if (s.width() < g.width()) g.setWidth(s.width()); else g.moveLeft((s.width() - g.width()) / 2);
+    if (s.height() < g.height()) g.setHeight(s.height()); else g.moveTop((s.height() - g.height()) / 2);
+    if (g.size() != size()) setFixedSize(g.size());
+    move(g.topLeft());
+  }
+  SetCaptions();
+}
+
+void TF_packer::SetCaptions() {
+  setWindowTitle(QString::fromUtf8(LangText(kCaption)));
+  CheckBox1->setText(QString::fromUtf8(LangText(kChangePath)));
+  CheckBox1->adjustSize();
+  GroupBox2->setTitle(QString::fromUtf8(LangText(kPath)));
+  Label1->setText(QString::fromUtf8(LangText(kDataFolder)));
+  Label1->adjustSize();
+  Label2->setText(QString::fromUtf8(LangText(kZipFolder)));
+  Label2->adjustSize();
+  Label3->setText(QString::fromUtf8(LangText(kFileName)));
+  Label3->adjustSize();
+  LStatus->setText("OK");
+}
+
+void TF_packer::CheckBox1Click() {
+  const bool on = CheckBox1->isChecked();
+  for (QWidget* w : {static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit4),
+                     static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Button1),
+                     static_cast<QWidget*>(Button3)})
+    w->setEnabled(on);
+}
+
+void TF_packer::Button3Click() {
+  const std::string folder = platform::SelectDirectory("", "");
+  if (!folder.empty()) Edit2->setText(Q(folder));
+}
+
+void TF_packer::Button1Click() {
+  const std::string folder = platform::SelectDirectory("", "");
+  if (!folder.empty()) Edit4->setText(Q(folder));
+}
+
+void TF_packer::BitBtn1Click() {
+  ArchiveFileName = S(Edit4->text()) + "/" + S(Edit1->text());
+  BaseFolder = S(Edit2->text());
+  const TFolderZipResult result =
+      ZipFolder(BaseFolder, ArchiveFileName, [this](const std::string& name) { ZipFileProgress(name); });
+  if (!result.Ok) {
+    platform::MessageBox(std::string(LangText(kCannotZip)) + result.Error, S(windowTitle()),
+                         platform::mbOK, platform::miError);
+    return;
+  }
+  LStatus->setText(QString::fromUtf8(LangText(kDone)));
+  LStatus->repaint();
+}
+
+void TF_packer::BitBtn2Click() { hide(); }
+
+void TF_packer::ZipFileProgress(const std::string& name) {
+  LStatus->setText(Q(name));
+  LStatus->repaint();
+}
+
+}  // namespace forms

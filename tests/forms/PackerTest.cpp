@@ -1,0 +1,279 @@
+// The zip window and its folder archiver, on temporary folders, with the
+// archives checked by an independent reader (unzip).
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "forms/zip/FolderZip.h"
+#include "forms/zip/TF_packer.h"
+#include "platform/LibraryLoader.h"
+#include "registry/LibraryContracts.h"
+#include "support/DefinedExports.h"
+#include "support/DialogRecorder.h"
+#include "support/TempDir.h"
+
+namespace {
+namespace fs = std::filesystem;
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+std::string Run(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int rc = ::pclose(p);
+  if (status) *status = rc;
+  return out;
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+bool UnzipTestPasses(const std::string& zip) {
+  int rc = -1;
+  Run("unzip -tq " + Quote(zip) + " 2>&1", &rc);
+  return rc == 0;
+}
+
+// The entry names of an archive, sorted, as zipinfo lists them.
+std::vector<std::string> Names(const std::string& zip) {
+  std::vector<std::string> names;
+  std::string out = Run("zipinfo -1 " + Quote(zip) + " 2>/dev/null");
+  size_t start = 0;
+  for (size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1)
+    names.push_back(out.substr(start, nl - start));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Member(const std::string& zip, const std::string& name) {
+  return Run("unzip -p " + Quote(zip) + " " + Quote(name) + " 2>/dev/null");
+}
+
+class FolderZipTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = dir_.File("base");
+    fs::create_directories(base_ + "/sub/deeper");
+    fs::create_directories(base_ + "/empty");
+    WriteFileBytes(base_ + "/DeviceReestr.ini", "[DeviceInfo]\nSerial=1234\n");
+    WriteFileBytes(base_ + "/.hidden", "dot");
+    WriteFileBytes(base_ + "/sub/deeper/Day.db", std::string(70000, '\x5A') + "tail");
+    WriteFileBytes(base_ + "/sub/Котельная.txt", "кириллица");
+    zip_ = dir_.File("out.zip");
+  }
+  testsupport::TempDir dir_;
+  std::string base_, zip_;
+};
+
+TEST_F(FolderZipTest, ArchivesEveryFileAndFolderWithRelativeNames) {
+  std::vector<std::string> progress;
+  const forms::TFolderZipResult r =
+      forms::ZipFolder(base_, zip_, [&](const std::string& n) { progress.push_back(n); });
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_TRUE(UnzipTestPasses(zip_));
+  EXPECT_EQ(Names(zip_), (std::vector<std::string>{".hidden", "DeviceReestr.ini", "empty/", "sub/",
+                                                   "sub/deeper/", "sub/deeper/Day.db",
+                                                   "sub/Котельная.txt"}));
+  EXPECT_EQ(Member(zip_, "sub/deeper/Day.db"), ReadFileBytes(base_ + "/sub/deeper/Day.db"));
+  EXPECT_EQ(Member(zip_, "sub/Котельная.txt"), "кириллица");
+  EXPECT_EQ(Member(zip_, ".hidden"), "dot");
+  EXPECT_EQ(r.Entries, 7);
+  EXPECT_EQ(progress.size(), 7u);
+  // Deflated: the long run of one byte shrinks.
+  EXPECT_LT(fs::file_size(zip_), 5000u);
+  EXPECT_FALSE(fs::exists(zip_ + ".part"));
+}
+
+TEST_F(FolderZipTest, ASecondRunReplacesTheArchive) {
+  ASSERT_TRUE(forms::ZipFolder(base_, zip_).Ok);
+  fs::remove(base_ + "/.hidden");
+  WriteFileBytes(base_ + "/new.txt", "new");
+  ASSERT_TRUE(forms::ZipFolder(base_, zip_).Ok);
+  const auto names = Names(zip_);
+  EXPECT_EQ(std::count(names.begin(), names.end(), ".hidden"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "new.txt"), 1);
+  EXPECT_TRUE(UnzipTestPasses(zip_));
+}
+
+TEST_F(FolderZipTest, LinksFifosAndTheArchiveItselfStayOut) {
+  const std::string outside = dir_.File("outside");
+  fs::create_directories(outside);
+  WriteFileBytes(outside + "/secret.txt", "secret");
+  fs::create_directory_symlink(outside, base_ + "/linked");
+  fs::create_symlink(outside + "/secret.txt", base_ + "/secret-link.txt");
+  fs::create_directory_symlink(base_, base_ + "/sub/loop");
+  ASSERT_EQ(::mkfifo((base_ + "/pipe").c_str(), 0600), 0);
+  // The zip folder lies inside the data folder, with an earlier archive.
+  fs::create_directories(base_ + "/zip");
+  const std::string inner = base_ + "/zip/1.zip";
+  ASSERT_TRUE(forms::ZipFolder(base_, inner).Ok);
+  const forms::TFolderZipResult r = forms::ZipFolder(base_, inner);
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_TRUE(UnzipTestPasses(inner));
+  for (const std::string& name : Names(inner)) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(name.find("secret"), std::string::npos);
+    EXPECT_EQ(name.find("linked"), std::string::npos);
+    EXPECT_EQ(name.find("loop"), std::string::npos);
+    EXPECT_EQ(name.find("pipe"), std::string::npos);
+    EXPECT_EQ(name.find(".zip"), std::string::npos);
+  }
+  const auto names = Names(inner);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "zip/"), 1);
+}
+
+TEST_F(FolderZipTest, AnUnreadableFileIsNamedAndThePreviousArchiveStays) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  ASSERT_TRUE(forms::ZipFolder(base_, zip_).Ok);
+  const std::string before = ReadFileBytes(zip_);
+  const std::string locked = base_ + "/sub/locked.db";
+  WriteFileBytes(locked, "x");
+  fs::permissions(locked, fs::perms::none);
+  const forms::TFolderZipResult r = forms::ZipFolder(base_, zip_);
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_NE(r.Error.find(locked), std::string::npos) << r.Error;
+  EXPECT_EQ(ReadFileBytes(zip_), before);
+  for (const auto& e : fs::directory_iterator(dir_.Path()))
+    EXPECT_EQ(e.path().filename().string().find("out.zip."), std::string::npos) << e.path();
+}
+
+TEST_F(FolderZipTest, BadFoldersAndNamesAreErrors) {
+  struct Case { std::string base, zip, mention; };
+  const std::vector<Case> cases = {
+      {dir_.File("missing"), zip_, dir_.File("missing")},
+      {base_, dir_.File("nofolder/out.zip"), dir_.File("nofolder/out.zip")},
+      {base_, dir_.Path() + "/", "no archive file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base + " -> " + c.zip);
+    const forms::TFolderZipResult r = forms::ZipFolder(c.base, c.zip);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_NE(r.Error.find(c.mention), std::string::npos) << r.Error;
+  }
+  EXPECT_FALSE(fs::exists(dir_.File("nofolder")));
+}
+
+TEST_F(FolderZipTest, AnEmptyFolderGivesAnEmptyValidArchive) {
+  fs::create_directories(dir_.File("none"));
+  ASSERT_TRUE(forms::ZipFolder(dir_.File("none"), zip_).Ok);
+  EXPECT_EQ(ReadFileBytes(zip_).substr(0, 4), std::string("PK\x05\x06"));
+  EXPECT_EQ(fs::file_size(zip_), 22u);
+}
+
+class PackerFormTest : public FolderZipTest {
+ protected:
+  void SetUp() override {
+    FolderZipTest::SetUp();
+    testsupport::DialogRecorder::Instance().Clear();
+  }
+  TZipSettings Settings(const std::string& zip, const std::string& base) {
+    TZipSettings s;
+    s.ZipFileName = zip;
+    s.BaseFolder = base;
+    s.FileMasks = &masks_;
+    return s;
+  }
+  std::vector<std::string> masks_{"*.*"};
+};
+
+TEST_F(PackerFormTest, ShowsTheRecordAndOkWritesTheArchive) {
+  forms::TF_packer form;
+  form.ShowWith(1, Settings(dir_.File("zip/03_02_26.zip"), base_));
+  EXPECT_EQ(form.windowTitle().toStdString(), "Архивирование данных");
+  EXPECT_EQ(form.Label2->text().toStdString(), "Путь к Zip архивам");
+  EXPECT_EQ(form.LStatus->text().toStdString(), "OK");
+  EXPECT_EQ(form.Edit2->text().toStdString(), base_);
+  EXPECT_EQ(form.Edit4->text().toStdString(), dir_.File("zip"));
+  EXPECT_EQ(form.Edit1->text().toStdString(), "03_02_26.zip");
+  fs::create_directories(dir_.File("zip"));
+  form.BitBtn1->click();
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+  EXPECT_TRUE(UnzipTestPasses(dir_.File("zip/03_02_26.zip")));
+  EXPECT_EQ(form.LStatus->text().toStdString(), "готово");
+  EXPECT_TRUE(form.isVisible());
+  form.BitBtn2->click();
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(PackerFormTest, TheCheckBoxEnablesTheEditsAndBrowseButtons) {
+  forms::TF_packer form;
+  form.ShowWith(0, Settings(zip_, base_));
+  const std::vector<QWidget*> guarded = {form.Edit2, form.Edit4, form.Edit1, form.Button1, form.Button3};
+  for (QWidget* w : guarded) EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  form.CheckBox1->setChecked(true);
+  for (QWidget* w : guarded) EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  testsupport::DialogRecorder::Instance().AnswerText("/chosen/data");
+  form.Button3->click();
+  EXPECT_EQ(form.Edit2->text().toStdString(), "/chosen/data");
+  form.Button1->click();  // cancelled: unchanged
+  EXPECT_EQ(form.Edit4->text().toStdString(), dir_.Path());
+  form.CheckBox1->setChecked(false);
+  for (QWidget* w : guarded) EXPECT_FALSE(w->isEnabled());
+}
+
+TEST_F(PackerFormTest, AnEmptyZipNameKeepsTheLastArchiveAndOkReportsTheError) {
+  forms::TF_packer form;
+  form.ShowWith(0, Settings(zip_, base_));
+  form.ShowWith(0, Settings("", ""));
+  EXPECT_EQ(form.ArchiveFileName, zip_);
+  EXPECT_EQ(form.BaseFolder, base_);
+  EXPECT_EQ(form.Edit4->text().toStdString(), "");
+  EXPECT_EQ(form.Edit1->text().toStdString(), "");
+  form.BitBtn1->click();
+  const auto& boxes = testsupport::DialogRecorder::Instance().Requests();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].text.find("no archive file name"), std::string::npos) << boxes[0].text;
+  EXPECT_FALSE(fs::exists(zip_));
+}
+
+TEST_F(PackerFormTest, EachCallReplacesTheMasks) {
+  forms::TF_packer form;
+  form.ShowWith(0, Settings(zip_, base_));
+  form.ShowWith(0, Settings(zip_, base_));
+  EXPECT_EQ(form.FileMasks, std::vector<std::string>{"*.*"});
+}
+
+TEST(PackerLibrary, ExportsTheEntryAndTheWindowMadeAtTheFirstCall) {
+  const std::string path = LibraryPath(FORMS_TEST_LIB_DIR, "packer");
+  std::set<std::string> expected{entry::ShowQZFormZip, entry::F_packer};
+  EXPECT_EQ(testsupport::DefinedExports(SUITE_NM, path), expected);
+  platform::TLibHandle lib = platform::LoadLibrary(path);
+  ASSERT_NE(lib, nullptr);
+  auto show = reinterpret_cast<TShowQZFormZipProc>(platform::GetProcAddress(lib, entry::ShowQZFormZip));
+  auto** window = static_cast<QWidget**>(platform::GetProcAddress(lib, entry::F_packer));
+  ASSERT_NE(show, nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(*window, nullptr);
+  show(0, nullptr, nullptr, nullptr);  // no record: nothing happens
+  EXPECT_EQ(*window, nullptr);
+  std::vector<std::string> masks{"*.*"};
+  TZipSettings s;
+  s.ZipFileName = "/zip/a.zip";
+  s.BaseFolder = "/db";
+  s.FileMasks = &masks;
+  show(2, nullptr, nullptr, &s);
+  QWidget* first = *window;
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->windowTitle().toStdString(), "Архивирование данных");
+  first->hide();
+  show(0, nullptr, nullptr, &s);
+  EXPECT_EQ(*window, first);
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_EQ(first->windowTitle().toStdString(), "Archiving data");
+}
+
+}  // namespace

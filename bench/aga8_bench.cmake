@@ -1,0 +1,1 @@
+set(SUITE_BENCH_LINKS_aga8_bench suite_setupdesk)

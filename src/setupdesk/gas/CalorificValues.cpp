@@ -1,0 +1,24 @@
+#include "setupdesk/gas/CalorificValues.h"
+
+#include "platform/Convert.h"
+
+namespace setupdesk {
+
+CalorificValues CalorificFromDensity(double ro, double xa, double xy) {
+  CalorificValues v;
+  v.Hmax = (0.51447 * ro + 0.05603 - 0.65689 * xa / 100 - xy / 100) * 92.819;
+  v.Hmin = (0.5219 * ro + 0.04242 - 0.65197 * xa / 100 - xy / 100) * 85.453;
+  return v;
+}
+
+bool HmaxOutOfRange(int method, double hmax) {
+  if (method == 0) return hmax > 40 || hmax < 32;
+  if (method == 1 || method == 2) return hmax > 48 || hmax < 20;
+  return false;
+}
+
+std::string CalorificText(double value, int language) {
+  return platform::FloatToStrFixed(value, 15, 2) + (language == 0 ? " MJ/m3" : " MДж/м3");
+}
+
+}  // namespace setupdesk

@@ -74,6 +74,15 @@ void TFK47_0B01_UpDateBaza::BindEvents() {
 
   auto& p = ZerEdeQZ_K47V41;
   p.OnRepetition = [this, guard](int32_t c) { guard("repetition", [&] { ZerEdeQZ_K47V41Repetition(c); }); };
+  // The port failed under the update: it ends at once, the reason in the
+  // status; the rows stored so far stay.
+  p.OnPortError = [this, guard](const std::string& reason) {
+    guard("port", [&] {
+      if (!running_) return;
+      ShowStatus(reason);
+      Finish(false);
+    });
+  };
   p.OnReceivedIDDevice = [this, guard](SIDDevice* id) { guard("identity", [&] { ZerEdeQZ_K47V41ReceivedIDDevice(id); }); };
   p.OnReadLOGinFlash = [this, guard](SLOGinFlash_K47v4xx* b) { guard("pointers", [&] { ZerEdeQZ_K47V41ReadLOGinFlash(b); }); };
   p.OnCurrentData = [this, guard](SCurrentData* b) { guard("current", [&] { ZerEdeQZ_K47V41CurrentData(b); }); };

@@ -235,6 +235,37 @@ TEST_F(Devfeed0B01Update, AnotherInstrumentIsRefusedAndNothingIsWritten) {
   }
 }
 
+// The line goes away mid-update (an adapter pulled, the instrument's side
+// closed): the update ends at once with its one error callback and the
+// system's reason in the status, no box waits, the rows stored stay, and the
+// port is free for the next update.
+TEST_F(Devfeed0B01Update, PortThatVanishesMidUpdateEndsItOnceAndKeepsTheRows) {
+  Connect(archive);
+  MakeDevice(1, kSerial, kId);
+  device->ReadInfo = 0;
+  testsupport::DialogRecorder::Instance().Clear();
+  callbacks.calls.clear();
+  update(device.get(), callbacks.DonePair(), callbacks.ErrorPair());
+  ASSERT_TRUE(linktest::WaitUntil([&] { return Slave().Count(sim::LogEntry::kFromMaster) >= 12; }, 15000));
+  pty->HangUp();
+  ASSERT_TRUE(callbacks.Wait(15000));
+  QTest::qWait(50);
+  EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_NE(status.text().toStdString().find("Input/output error"), std::string::npos)
+      << status.text().toStdString();
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+  const Rows stored = TableRows(0, TTable0B01::Hour);
+  const Rows all = ExpectedRows(LogKind::Hour, archive.hours, 0);
+  ASSERT_FALSE(stored.empty());
+  ASSERT_LT(stored.size(), all.size());
+  EXPECT_EQ(stored, Rows(all.begin(), all.begin() + long(stored.size())));
+
+  Connect(archive);
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  ExpectTablesHold(archive, 1);
+}
+
 TEST_F(Devfeed0B01Update, StallMidLogEndsAtTheLimitAndTheNextUpdateContinues) {
   {
     // Short time-outs, so 120 of them pass quickly.

@@ -14,7 +14,9 @@
 #include <QEventLoop>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "components/VQCustomTable.h"
 #include "devfeed/ArchiveTableStore0B01.h"
@@ -90,7 +92,7 @@ void BM_FirstUpdate(benchmark::State& state) {
     state.SkipWithError("devfeed0B01 not found");
     return;
   }
-  double floor = 0, pauses = 0;
+  double floor = 0, pauses = 0, gapMedian = 0, turnMedian = 0;
   size_t requests = 0, hourRows = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -133,6 +135,35 @@ void BM_FirstUpdate(benchmark::State& state) {
     }
     size_t bytes = 0;
     requests = 0;
+    // The pause between an answer's last byte and the next request's first,
+    // as the instrument sees it (its log is stamped when a request is taken,
+    // after its echo has crossed the line, and when an answer starts).
+    std::vector<double> gaps, turns;
+    {
+      const auto log = line.Slave().Log();
+      double answerEnd = -1, requestIn = -1;
+      for (const auto& e : log) {
+        const double at = double(e.us) / 1000.0;
+        const double lineMs = double(e.bytes.size()) * 10000.0 / baud;
+        if (e.direction == sim::LogEntry::kToMaster) {
+          answerEnd = at + lineMs;
+          if (requestIn >= 0) turns.push_back(at - requestIn);
+          requestIn = -1;
+        }
+        if (e.direction == sim::LogEntry::kFromMaster) {
+          requestIn = at;
+          if (answerEnd >= 0) gaps.push_back(at - lineMs - answerEnd);
+          answerEnd = -1;
+        }
+      }
+    }
+    auto median = [](std::vector<double>& v) {
+      if (v.empty()) return 0.0;
+      std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+      return v[v.size() / 2];
+    };
+    gapMedian = median(gaps);
+    turnMedian = median(turns);
     for (const auto& f : line.Slave().Frames(sim::LogEntry::kFromMaster)) {
       bytes += f.size();
       ++requests;
@@ -153,7 +184,9 @@ void BM_FirstUpdate(benchmark::State& state) {
   state.counters["requests"] = double(requests);
   state.counters["wire_floor_s"] = floor;
   state.counters["pauses_s"] = pauses;
-  // Wall time over floor plus pauses (the aim: at most 1.3).
+  state.counters["gap_median_ms"] = gapMedian;
+  state.counters["sim_turn_ms"] = turnMedian;
+  // Wall time over floor plus pauses (the aim: at most 1.1).
   state.counters["wall_over_floor"] =
       benchmark::Counter(floor + pauses, benchmark::Counter::Flags(benchmark::Counter::kIsRate |
                                                                    benchmark::Counter::kInvert));

@@ -64,6 +64,9 @@ TFDeviceinfo::TFDeviceinfo() {
   };
   ZerEdeQZ_K47V41.OnRepetition = [this](int32_t c) { Repetition(c); };
   ZerEdeQZ_LK47V41.OnRepetition = [this](int32_t c) { Repetition(c); };
+  // The port failed under the exchange: it ends now, with the system's reason.
+  for (TZerEdeQZ* p : {static_cast<TZerEdeQZ*>(&ZerEdeQZ_K47V41), static_cast<TZerEdeQZ*>(&ZerEdeQZ_LK47V41)})
+    p->OnPortError = [this](const std::string& reason) { PortError(reason); };
   // A walked entry: its identity and image address from the adapter's list,
   // its module count from the information block of its image.
   ZerEdeQZ_LK47V41.OnModuleInfoRAM = [this](SModuleInfoRAM* info) {
@@ -97,6 +100,12 @@ void TFDeviceinfo::Report(uint8_t code) {
   busy_ = false;
   for (platform::TTimer* t : {&Timer1, &TimerTrans, &TimerDTR}) t->SetEnabled(false);
   DoneEvent(code);
+}
+
+void TFDeviceinfo::PortError(const std::string& reason) {
+  if (!busy_) return;
+  if (Request && Request->StatusLabel) Request->StatusLabel->setText(QString::fromStdString(reason));
+  Fail();
 }
 
 void TFDeviceinfo::Repetition(int32_t counter) {

@@ -75,6 +75,7 @@ class TFDeviceinfo : public QObject {
 
  private:
   void Report(uint8_t code);
+  void PortError(const std::string& reason);
   void Repetition(int32_t counter);
   void AskWalkEntry();
   bool busy_ = false;  // an identification or hand-over is under way

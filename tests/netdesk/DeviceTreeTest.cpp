@@ -282,3 +282,27 @@ TEST_F(DeviceTreeTest, NetworkTypeThatIsNotANumberLeavesTheFolderOut) {
 
 }  // namespace
 }  // namespace netdesk_test
+
+namespace netdesk_test {
+namespace {
+
+TEST_F(DeviceTreeTest, FolderNameWithBackslashIsReadInsideTheDatabase) {
+  // On Linux "\" is a character of a name: "net/\88&1" must not become
+  // "<parent>/net\88&1", a folder beside the database.
+  DeviceFolderFixture inside;
+  inside.Folder = "\\88&1";
+  inside.Serial = "88";
+  WriteDevice(net_, inside);
+  DeviceFolderFixture beside;
+  beside.Folder = "net\\88&1";
+  beside.Serial = "99";
+  WriteDevice(ProgramDir(), beside);
+  TFR80K47MMain w;
+  w.FormShow();
+  EXPECT_EQ(w.DeviceCount, 4);
+  EXPECT_NE(Node(w, "K47 №88"), nullptr);
+  EXPECT_EQ(Node(w, "K47 №99"), nullptr);
+}
+
+}  // namespace
+}  // namespace netdesk_test

@@ -64,7 +64,10 @@ bool FrameSlave::IsOwnAddress(uint8_t destination, uint8_t code) const {
 
 void FrameSlave::AddLog(LogEntry::Direction direction, const Bytes& bytes) {
   // mutex_ held by the caller
-  log_.push_back({direction, bytes, platform::GetTickCount()});
+  const uint64_t us = uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count());
+  log_.push_back({direction, bytes, platform::GetTickCount(), us});
   changed_.notify_all();
 }
 
@@ -198,9 +201,23 @@ void FrameSlave::Dispatch(const Bytes& frame) {
       if (!Pause(fault.delayMs)) return;
       break;
     case Fault::kSplit:
+    case Fault::kNoise:
       break;
   }
   if (!answer.empty()) Send(answer, &fault);
+  if (fault.kind == Fault::kNoise) Noise(fault.delayMs);
+}
+
+void FrameSlave::Noise(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  uint32_t state = 0x2545F491u;
+  while (std::chrono::steady_clock::now() < end) {
+    state = state * 1664525u + 1013904223u;
+    uint8_t b = static_cast<uint8_t>(state >> 24);
+    if (b == 0xF0) b = 0x0F;
+    write_(&b, 1);
+    if (!Pause(1)) break;
+  }
 }
 
 bool FrameSlave::Pause(int ms) {

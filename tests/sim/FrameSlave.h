@@ -29,6 +29,7 @@ struct Fault {
     kOverLong,    // a data answer whose length byte is `lengthByte` (with that many data bytes)
     kDelay,       // answer after delayMs
     kExtraBytes,  // `bytes` written after the answer
+    kNoise,       // after the answer, line noise for delayMs (a byte every millisecond)
   };
   Kind kind = kDrop;
   int times = 1;
@@ -46,6 +47,8 @@ struct Fault {
   static Fault OverLong(int lengthByte = 253) { Fault f = Make(kOverLong, 1); f.lengthByte = lengthByte; return f; }
   static Fault Delay(int delayMs) { Fault f = Make(kDelay, 1); f.delayMs = delayMs; return f; }
   static Fault Extra(Bytes tail) { Fault f = Make(kExtraBytes, 1); f.bytes = std::move(tail); return f; }
+  // The noise never holds the master address 0xF0, so it never starts a frame.
+  static Fault Noise(int ms) { Fault f = Make(kNoise, 1); f.delayMs = ms; return f; }
   // Restricts the fault to requests with this command code.
   Fault& ForCode(int c) { code = c; return *this; }
   Fault& Times(int n) { times = n; return *this; }
@@ -65,6 +68,7 @@ struct LogEntry {
   Direction direction;
   Bytes bytes;
   uint32_t tick;  // platform::GetTickCount() when logged
+  uint64_t us;    // a steady clock in microseconds, for measuring line timing
 };
 
 class FrameSlave {
@@ -106,6 +110,7 @@ class FrameSlave {
   void Dispatch(const Bytes& frame);
   void Send(const Bytes& answer, const Fault* fault);
   bool Pause(int ms);
+  void Noise(int ms);
   bool TakeFault(uint8_t code, Fault& out);
   bool IsOwnAddress(uint8_t destination, uint8_t code) const;
   void AddLog(LogEntry::Direction direction, const Bytes& bytes);

@@ -46,7 +46,13 @@ Pty::~Pty() {
   if (master_ >= 0) ::close(master_);
 }
 
+void Pty::CloseMaster() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
 bool Pty::WriteMaster(const std::string& bytes) {
+  if (master_ < 0) return false;
   size_t done = 0;
   long long start = NowMs();
   while (done < bytes.size()) {

@@ -32,6 +32,9 @@ class Pty {
   std::string ReadMaster(int timeoutMs, int quietMs = 20);
   // Reads until want bytes came or timeoutMs passed.
   std::string ReadMasterCount(size_t want, int timeoutMs);
+  // Closes the master side: the port on the slave side is hung up (its
+  // writes fail, nothing more arrives). Nothing may use the master meanwhile.
+  void CloseMaster();
 
  private:
   int master_ = -1;

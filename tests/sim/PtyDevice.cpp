@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace sim {
@@ -19,7 +20,7 @@ PtyDevice::PtyDevice(std::shared_ptr<InstrumentModel> model)
 PtyDevice::~PtyDevice() {
   slave_.Abort();
   if (stop_[1] >= 0) {
-    const char b = 1;
+    const char b = kStop;
     (void)!::write(stop_[1], &b, 1);
   }
   if (thread_.joinable()) thread_.join();
@@ -30,10 +31,25 @@ PtyDevice::~PtyDevice() {
 void PtyDevice::Run() {
   uint8_t buf[4096];
   for (;;) {
+    if (hungUp_) {
+      // The master is closed: only the stop is left to wait for.
+      pollfd s{stop_[0], POLLIN, 0};
+      if (::poll(&s, 1, -1) > 0) return;
+      continue;
+    }
     pollfd p[2] = {{pty_.MasterFd(), POLLIN, 0}, {stop_[0], POLLIN, 0}};
     const int r = ::poll(p, 2, 10);
     if (r < 0 && errno != EINTR) return;
-    if (p[1].revents) return;
+    if (p[1].revents) {
+      char why = 0;
+      if (::read(stop_[0], &why, 1) == 1 && why == kHangUp) {
+        // Closed on this thread, which is the only one polling the master.
+        pty_.CloseMaster();
+        hungUp_ = true;
+        continue;
+      }
+      return;
+    }
     if (r <= 0) {
       slave_.Idle();
       continue;
@@ -44,15 +60,49 @@ void PtyDevice::Run() {
     } else if (p[0].revents & (POLLHUP | POLLERR)) {
       // No port has the slave side open: wait for one.
       pollfd s{stop_[0], POLLIN, 0};
-      if (::poll(&s, 1, 10) > 0) return;
+      if (::poll(&s, 1, 10) > 0) {
+        char why = 0;
+        if (::read(stop_[0], &why, 1) == 1 && why == kHangUp) {
+          pty_.CloseMaster();
+          hungUp_ = true;
+          continue;
+        }
+        return;
+      }
     }
   }
 }
 
 void PtyDevice::Write(const uint8_t* data, size_t count) {
-  if (const uint32_t baud = lineRate_.load())
-    std::this_thread::sleep_for(std::chrono::microseconds(uint64_t(count) * 10'000'000u / baud));
-  pty_.WriteMaster(std::string(reinterpret_cast<const char*>(data), count));
+  if (hungUp_) return;
+  const uint32_t baud = lineRate_.load();
+  if (baud == 0) {
+    pty_.WriteMaster(std::string(reinterpret_cast<const char*>(data), count));
+    return;
+  }
+  // Writes come from the device's one thread: the schedule needs no lock.
+  using Clock = std::chrono::steady_clock;
+  const auto start = std::max(Clock::now(), lineFree_);
+  const uint32_t piece = piece_.load();
+  size_t done = 0;
+  while (done < count) {
+    const size_t n = std::min<size_t>(piece, count - done);
+    // The piece is handed over when its last byte is in: an absolute
+    // schedule, so a late wake-up never stretches the line.
+    const auto due = start + std::chrono::microseconds(uint64_t(done + n) * 10'000'000u / baud);
+    std::this_thread::sleep_until(due);
+    pty_.WriteMaster(std::string(reinterpret_cast<const char*>(data + done), n));
+    done += n;
+  }
+  lineFree_ = start + std::chrono::microseconds(uint64_t(count) * 10'000'000u / baud);
+}
+
+void PtyDevice::HangUp() {
+  if (stop_[1] < 0) return;
+  const char b = kHangUp;
+  (void)!::write(stop_[1], &b, 1);
+  // Returns once the line is down, so the caller can count on it.
+  for (int i = 0; i < 500 && !hungUp_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 }  // namespace sim

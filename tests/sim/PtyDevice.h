@@ -7,6 +7,7 @@
 //   link.SetCommNet(dev.Path());  link.SetOpen(true);
 //   dev.Slave().InjectFault(sim::Fault::BadSum());
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,9 +25,18 @@ class PtyDevice {
   PtyDevice& operator=(const PtyDevice&) = delete;
 
   const std::string& Path() const { return pty_.SlavePath(); }
-  // Emulates a line of `baud` (10 bits a byte): each write to the port takes
-  // the time its bytes need on the wire. 0 (the default): no pacing.
-  void SetLineRate(uint32_t baud) { lineRate_ = baud; }
+  // Emulates a line of `baud` (10 bits a byte) as the port's receiver hands
+  // it over: the bytes arrive in pieces of at most `piece` bytes (a UART's
+  // receive FIFO), each when its last byte has crossed the wire, and the
+  // line carries one write after the other. 0 (the default): no pacing,
+  // every write arrives whole at once.
+  void SetLineRate(uint32_t baud, uint32_t piece = 8) {
+    piece_ = piece == 0 ? 1 : piece;
+    lineRate_ = baud;
+  }
+  // The far side hangs up (the instrument's line is gone): the master side
+  // is closed, so the port under test sees a hang-up and its writes fail.
+  void HangUp();
   FrameSlave& Slave() { return slave_; }
   InstrumentModel& Model(size_t index = 0) { return *slave_.Model(index); }
 
@@ -37,7 +47,12 @@ class PtyDevice {
   Pty pty_;
   FrameSlave slave_;
   int stop_[2] = {-1, -1};
+  static constexpr char kStop = 1, kHangUp = 2;
+  std::atomic<bool> hungUp_{false};
   std::atomic<uint32_t> lineRate_{0};
+  std::atomic<uint32_t> piece_{8};
+  // When the line is free for the next write (paced writes only).
+  std::chrono::steady_clock::time_point lineFree_{};
   std::thread thread_;
 };
 

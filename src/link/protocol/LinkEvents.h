@@ -4,6 +4,7 @@
 // plain notify event passes the object that raised it as Sender.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // A plain notify event (Sender = the object that raised it).
 using TNotifyEvent = std::function<void(void* Sender)>;
@@ -33,3 +34,6 @@ using TReceiveFloat = std::function<void(float Data)>;
 using TReceivePacket = std::function<void(uint8_t* Data)>;
 // Buf holds Size bytes followed by a zero byte; valid only during the call.
 using TAllReceive = std::function<void(uint8_t* Buf, int32_t Size)>;
+// The port failed under an exchange (a write or read refused, the device
+// gone); Reason is the driver's message with the system's reason.
+using TPortErrorEvent = std::function<void(const std::string& Reason)>;

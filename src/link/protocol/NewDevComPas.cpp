@@ -1,9 +1,11 @@
 #include "link/protocol/NewDevComPas.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
+#include "link/serial/VQComErr.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "platform/Timer.h"
 
@@ -147,11 +149,23 @@ void TNewDevComPas::DataArrived(uint32_t received) {
     probeMayComeLate_ = false;
   }
   if (!handlerInstalled_) return;
-  if (ReceiveType == rtAll) {
-    ReceiveAll(received);
-    return;
+  try {
+    if (ReceiveType == rtAll) ReceiveAll(received);
+    else Gather(received);
+  } catch (const EVQDeviceError& e) {
+    ReportPortError(e.what());
   }
-  Gather(received);
+}
+
+void TNewDevComPas::ReportPortError(const std::string& reason) {
+  // Never a box: the user ends its exchange and shows the reason where its
+  // status is shown; nobody listening, it goes to the error stream.
+  if (OnPortError) {
+    const TPortErrorEvent handler = OnPortError;
+    handler(reason);
+  } else {
+    std::fprintf(stderr, "device link %s: %s\n", GetCommNet().c_str(), reason.c_str());
+  }
 }
 
 void TNewDevComPas::Gather(uint32_t received) {
@@ -332,10 +346,18 @@ void TNewDevComPas::IrDA_TestReceiving() {
 }
 
 void TNewDevComPas::TransmitTimerTick() {
-  switch (timerJob_) {
-    case TimerJob::kTransmit: Transmit(); break;
-    case TimerJob::kIrdaSetup: IrdaSequenceStep(false); break;
-    case TimerJob::kReceiveTest: IrdaSequenceStep(true); break;
+  try {
+    switch (timerJob_) {
+      case TimerJob::kTransmit: Transmit(); break;
+      case TimerJob::kIrdaSetup: IrdaSequenceStep(false); break;
+      case TimerJob::kReceiveTest: IrdaSequenceStep(true); break;
+    }
+  } catch (const EVQDeviceError& e) {
+    // The sequence cannot go on on a port that refuses it.
+    TransmitTimer->SetEnabled(false);
+    StopIrdaSequence();
+    timerJob_ = TimerJob::kTransmit;
+    ReportPortError(e.what());
   }
 }
 

@@ -70,6 +70,10 @@ class TNewDevComPas {
   TNotifyEvent OnModemConnect;
   TNotifyEvent OnModemDisconnect;
   TNotifyEvent OnTransmitEnabled;
+  // A send from the link's own timer (the data pending behind an IrDA
+  // wake-up, the wake and probe bytes) or a read in the receive path failed
+  // in the port. Sends the user makes directly raise to the user instead.
+  TPortErrorEvent OnPortError;
 
   // --- operations ---
   virtual void Transmit_Byte(uint8_t b);
@@ -113,6 +117,7 @@ class TNewDevComPas {
   void ReceiveTestChar();
   void SetTransmitTimer(int interval, bool on);
   void StopIrdaSequence();
+  void ReportPortError(const std::string& reason);
 
   std::unique_ptr<platform::TTimer> TransmitTimer;
   TimerJob timerJob_ = TimerJob::kTransmit;

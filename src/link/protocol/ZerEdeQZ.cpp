@@ -15,13 +15,15 @@ TZerEdeQZ::TZerEdeQZ(void*)
       PackageTimer(std::make_unique<platform::TTimer>(10, false)),
       NullByteTimer(std::make_unique<platform::TTimer>(3000, false)),
       IrdaTestTimer(std::make_unique<TVQTimer>()),
-      SettleTimer(std::make_unique<platform::TTimer>(2, false)) {
+      SettleTimer(std::make_unique<platform::TTimer>(2, false)),
+      HoldLimitTimer(std::make_unique<platform::TTimer>(4, false)) {
   TimeOutTimer->SetOnTimer([this](void*) { TOut(); });
   PackageTimer->OnTimer = [this] { TPackage(); };
   IrdaTestTimer->SetInterval(1000);
   IrdaTestTimer->SetOnTimer([this](void*) { TimerTimer_IrDA_TestReceiving(); });
   NullByteTimer->OnTimer = [this] { TNullByte(); };
   SettleTimer->OnTimer = [this] { LineSettled(); };
+  HoldLimitTimer->OnTimer = [this] { HoldExpired(); };
   for (int i = 0; i < devicetexts::kEntryCount; ++i) DeviceTexts[i] = devicetexts::kEntries[i];
 }
 
@@ -32,9 +34,11 @@ TZerEdeQZ::~TZerEdeQZ() {
   PackageTimer->SetEnabled(false);
   IrdaTestTimer->SetEnabled(false);
   SettleTimer->SetEnabled(false);
+  HoldLimitTimer->SetEnabled(false);
   PackageTimer->OnTimer = nullptr;
   NullByteTimer->OnTimer = nullptr;
   SettleTimer->OnTimer = nullptr;
+  HoldLimitTimer->OnTimer = nullptr;
 }
 
 void TZerEdeQZ::SetDeviceComm(TNewDevCom* link) {
@@ -45,6 +49,11 @@ void TZerEdeQZ::SetDeviceComm(TNewDevCom* link) {
   };
   link->OnModemConnect = OnModemConnect;
   link->OnModemDisconnect = OnModemDisconnect;
+  // A send the link makes from its own timer (after an IrDA wake-up) or a
+  // read of an answer can fail in the port as well.
+  link->OnPortError = [this, alive = alive_](const std::string& reason) {
+    if (*alive) PortFailed(reason);
+  };
 }
 
 void TZerEdeQZ::SetMasterNetAddress(uint8_t v) {
@@ -151,6 +160,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   heldAnswer_ = nullptr;
   EndHold();
   ResentAfterTimeOut = false;
+  ResendAfterSilence = false;
   if (!DeviceComm) return;
   DeviceComm->OnReceivePacket = [this, alive = alive_, routine = std::move(routine)](uint8_t* packet) {
     if (!*alive) return;
@@ -205,9 +215,31 @@ void TZerEdeQZ::TPackage() {
     SetPacketLength(EchoLength);
     ReceiveState = 0;
   }
-  WakeByteStep();
-  DeviceComm->Transmit_Packed(TransmitBuffer, RequestLength);
+  if (ResendAfterSilence) {
+    ResendAfterSilence = false;
+    ResentAfterTimeOut = true;
+  }
+  try {
+    WakeByteStep();
+    DeviceComm->Transmit_Packed(TransmitBuffer, RequestLength);
+  } catch (const std::exception& e) {
+    PortFailed(e.what());
+    return;
+  }
   TimeOutTimer->SetEnabled(true);
+}
+
+void TZerEdeQZ::PortFailed(const std::string& reason) {
+  if (!OnPortError) {
+    // Nobody listens for it: the frame counts as sent and lost, so the
+    // time-out and the caller's count of repetitions end the exchange.
+    std::fprintf(stderr, "TZerEdeQZ: %s\n", reason.c_str());
+    if (!BreakFlag) TimeOutTimer->SetEnabled(true);
+    return;
+  }
+  BreakTransmit();
+  const TPortErrorEvent handler = OnPortError;
+  handler(reason);
 }
 
 void TZerEdeQZ::TimerTimer_IrDA_TestReceiving() {
@@ -230,7 +262,7 @@ void TZerEdeQZ::TOut() {
     RestartAnswer();
     if (!BreakFlag) {
       PackageTimer->SetEnabled(true);
-      ResentAfterTimeOut = true;
+      ResendAfterSilence = true;
     }
   } else {
     TimeOutTimer->SetEnabled(false);
@@ -239,6 +271,14 @@ void TZerEdeQZ::TOut() {
 }
 
 void TZerEdeQZ::DeliverAnswer(std::function<void()> fire) {
+  if (ResendAfterSilence && PackageTimer->Enabled() && !ResentAfterTimeOut) {
+    // The late answer beat the first resend out: the resend has no purpose,
+    // and without it no duplicate can come.
+    PackageTimer->SetEnabled(false);
+    ResendAfterSilence = false;
+    fire();
+    return;
+  }
   if (!ResentAfterTimeOut) {
     fire();
     return;
@@ -247,26 +287,39 @@ void TZerEdeQZ::DeliverAnswer(std::function<void()> fire) {
   HoldUntilQuiet(std::move(fire));
 }
 
+int TZerEdeQZ::HoldGuard() const {
+  // The duplicate is the instrument's answer to the resend: it starts at the
+  // latest one resend and one turnaround after the held answer ended, and it
+  // is no longer than the longest answer.
+  uint32_t baud = DeviceComm ? DeviceComm->GetBaudValue() : 0;
+  if (baud < 300) baud = 9600;
+  const uint64_t bytes = uint64_t(RequestLength) + kMaxAnswerData + 5;
+  const int lineMs = int((bytes * 10000 + baud - 1) / baud);
+  return lineMs + kTurnaroundMs;
+}
+
 // The answer to a request that was resent after a time-out. The instrument
 // may still be answering the resend (or, when the answer beat the resend
 // out, the resend's answer would follow), and that duplicate looks exactly
 // like the answer to whatever the caller asks next. So the answer waits until
-// no byte has arrived for twice the time-out: the resend, if the instrument
-// got it, has been answered by then. Bytes that arrive meanwhile are dropped
-// one at a time, each restarting the wait. Nothing is sent and no event fires
-// during the hold; the caller sees the same events in the same order, later.
+// no byte has arrived for the guard: the resend, if the instrument got it,
+// has been answered by then. Bytes that arrive meanwhile are dropped one at a
+// time, each restarting the wait. Nothing is sent and no event fires during
+// the hold; the caller sees the same events in the same order, a little later.
 void TZerEdeQZ::HoldUntilQuiet(std::function<void()> fire) {
   heldAnswer_ = std::move(fire);
   holding_ = true;
-  // The answer is in: a resend still waiting to go out has no purpose, and
-  // its answer would keep the line busy.
   PackageTimer->SetEnabled(false);
   TimeOutTimer->SetEnabled(false);
   heldPacketLength_ = DeviceComm ? DeviceComm->GetLengthPacket() : 1;
   SetPacketLength(1);
-  SettleTimer->SetInterval(std::max(1, 2 * GetTimeOut()));
+  const int guard = HoldGuard();
+  SettleTimer->SetInterval(guard);
   SettleTimer->SetEnabled(false);
   SettleTimer->SetEnabled(true);
+  HoldLimitTimer->SetInterval(2 * guard);
+  HoldLimitTimer->SetEnabled(false);
+  HoldLimitTimer->SetEnabled(true);
 }
 
 void TZerEdeQZ::LineSettled() {
@@ -276,8 +329,34 @@ void TZerEdeQZ::LineSettled() {
   if (fire) fire();
 }
 
+// Bytes kept coming for the whole bound: the answer cannot be told from what
+// follows it, so it is not taken. The try counts as a repetition and the
+// request goes out again (its answer is held as well), so a line that never
+// goes quiet ends in the caller's stop, never in a stall.
+void TZerEdeQZ::HoldExpired() {
+  HoldLimitTimer->SetEnabled(false);
+  if (!holding_) return;
+  heldAnswer_ = nullptr;
+  EndHold();
+  RestartAnswer();
+  if (!Repetition) {
+    if (OnTimeOut) OnTimeOut(this);
+    return;
+  }
+  ++RepetitionCounter;
+  if (OnRepetition) OnRepetition(RepetitionCounter);
+  // Whatever answers now may still be followed by the bytes that kept the
+  // line busy: the next answer is held as well.
+  ResentAfterTimeOut = true;
+  if (!BreakFlag) {
+    PackageTimer->SetEnabled(true);
+    ResendAfterSilence = true;
+  }
+}
+
 void TZerEdeQZ::EndHold() {
   SettleTimer->SetEnabled(false);
+  HoldLimitTimer->SetEnabled(false);
   if (!holding_) return;
   holding_ = false;
   SetPacketLength(heldPacketLength_);

@@ -23,12 +23,24 @@
 //
 // Late answers: when a request was resent after a time-out, the instrument
 // may answer both the first send and the resend. The first good answer of
-// such an exchange is held back until the line has been quiet for the settle
-// interval (twice TimeOut); whatever arrives meanwhile is the duplicate and is
-// thrown away; then the answer is delivered. Without the hold a caller that
-// asks its next question from the answer event would take the duplicate for
-// the next answer (shifted ring and archive records). Answer routines hand
+// such an exchange is held back until the line has been quiet for a guard
+// (the line time of the resend and of the longest answer, plus the
+// instrument's turnaround: by then the answer to the resend, if one comes,
+// has started); whatever arrives meanwhile is the duplicate and is thrown
+// away; then the answer is delivered. Without the hold a caller that asks its
+// next question from the answer event would take the duplicate for the next
+// answer (shifted ring and archive records). The hold is bounded: a line that
+// is not quiet within twice the guard (noise, a chatty modem) ends it as a
+// failed try, counted as a repetition and resent, so repetitions still count
+// and a caller's stop still fires. An answer that comes before the resend
+// has left cancels the resend and is delivered at once. Answer routines hand
 // their events to DeliverAnswer for this.
+//
+// Port failures: a send that the port refuses (the device is gone, a write
+// fails) ends the exchange: it is stopped as by BreakTransmit and
+// OnPortError reports the system's reason. A caller that does not listen for
+// it sees the frame as lost (time-out, repetition), so its count of
+// repetitions still ends the exchange.
 //
 // Writing a device variant:
 // - Derive from TZerEdeQZ. A command calls SendFrame(destination, code,
@@ -79,6 +91,7 @@ using TReceivedIDDevice = std::function<void(SIDDevice* ID)>;
 using TReceiveModuleCounter = std::function<void(int32_t Count)>;
 using TModemCommandEvent = std::function<void(void* Buf, int32_t Size)>;
 
+
 class TZerEdeQZ {
  public:
   explicit TZerEdeQZ(void* Owner = nullptr);
@@ -119,6 +132,9 @@ class TZerEdeQZ {
   TNotifyEvent OnModemConnect;
   TNotifyEvent OnModemDisconnect;
   TModemCommandEvent OnModemCommand;
+  // The port failed under the exchange (see the class comment); the exchange
+  // has been stopped when it fires.
+  TPortErrorEvent OnPortError;
 
   // --- engine ---
   // Applies WorkType to the link's port (baud rate, IrDA, modem). Returns
@@ -205,6 +221,13 @@ class TZerEdeQZ {
   void TimerTimer_IrDA_TestReceiving();
   // The wake-byte step of a send (also run by ModemCommand).
   void WakeByteStep();
+  // A send failed in the port: the exchange ends (see the class comment).
+  void PortFailed(const std::string& reason);
+  // How long a held answer waits for a quiet line (ms, before scaling).
+  int HoldGuard() const;
+  // The instrument's time between a request and its answer, as the hold
+  // allows for it.
+  static constexpr int kTurnaroundMs = 50;
 
   TNewDevCom* DeviceComm = nullptr;
   char* AnswerCursor = nullptr;
@@ -229,15 +252,21 @@ class TZerEdeQZ {
   // The request went out again after a time-out: a late answer and its
   // duplicate may both come.
   bool ResentAfterTimeOut = false;
+  // The armed send is a resend after a time-out (or after a hold that the
+  // line never let end).
+  bool ResendAfterSilence = false;
 
  private:
   void HoldUntilQuiet(std::function<void()> fire);
   void LineSettled();
+  // The line stayed busy for the whole bound of a hold.
+  void HoldExpired();
   // Ends a hold: the answer routine takes packets of its length again.
   void EndHold();
 
-  // Quiet-line watch of a held answer; interval twice TimeOut.
+  // Quiet-line watch of a held answer (the guard), and its bound.
   std::unique_ptr<platform::TTimer> SettleTimer;
+  std::unique_ptr<platform::TTimer> HoldLimitTimer;
   bool holding_ = false;
   std::function<void()> heldAnswer_;
   int32_t heldPacketLength_ = 1;

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <algorithm>
-#include <poll.h>
+#include <cerrno>
+#include <chrono>
+#include <sys/epoll.h>
+#include <thread>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -25,8 +28,8 @@ TDeviceEvents LineChanges(uint32_t before, uint32_t now) {
 }  // namespace
 
 TCommEventThread::TCommEventThread(TVQCustomComm* comm, TCommBackend* backend,
-                                   const std::atomic<uint64_t>* taken)
-    : shared_(std::make_shared<Shared>()), backend_(backend), taken_(taken) {
+                                   const std::atomic<uint64_t>* taken, std::atomic<bool>* lost)
+    : shared_(std::make_shared<Shared>()), backend_(backend), taken_(taken), lost_(lost) {
   shared_->comm = comm;
   stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   // The line state at open is the base of later changes: taken here, on the
@@ -61,30 +64,40 @@ void TCommEventThread::Execute() {
   bool lineWatch = lineWatch_;
   uint32_t breaks = breaks_, errors = errors_;
   const int notifyFd = backend_->LineNotifyFd();
+  const int portFd = backend_->Fd();
+  // The port is watched edge-triggered: every arrival of bytes wakes the
+  // thread once, also while earlier bytes still wait unread (a reader that
+  // takes its units later, a wait that reads by itself). So each piece of an
+  // answer is seen the moment it arrives, and a queue that nobody reads costs
+  // no time at all. The stop and line-change descriptors are level-triggered.
+  const int ep = ::epoll_create1(EPOLL_CLOEXEC);
+  auto watch = [ep](int fd, uint32_t what) {
+    epoll_event ev{};
+    ev.events = what;
+    ev.data.fd = fd;
+    return fd >= 0 && ::epoll_ctl(ep, EPOLL_CTL_ADD, fd, &ev) == 0;
+  };
+  watch(stopFd_, EPOLLIN);
+  watch(notifyFd, EPOLLIN);
+  bool portWatched = watch(portFd, EPOLLIN | EPOLLET);
   uint64_t lastArrived = taken_->load();
-  bool quiet = false;  // input waits unread, or the other side hung up: poll by time
   for (;;) {
-    pollfd fds[3];
-    int n = 0;
-    fds[n++] = {stopFd_, POLLIN, 0};
-    int notifyIdx = -1, portIdx = -1;
-    if (notifyFd >= 0) {
-      notifyIdx = n;
-      fds[n++] = {notifyFd, POLLIN, 0};
-    }
-    if (!quiet && backend_->Fd() >= 0) {
-      portIdx = n;
-      fds[n++] = {backend_->Fd(), POLLIN, 0};
-    }
-    int timeout = (quiet || ((lineWatch || errorWatch_) && notifyFd < 0)) ? kLinePollMs : -1;
-    int r = ::poll(fds, n, timeout);
+    const int timeout = ((lineWatch || errorWatch_) && notifyFd < 0) ? kLinePollMs : -1;
+    epoll_event ready[4];
+    const int r = ::epoll_wait(ep, ready, 4, timeout);
     {
       std::lock_guard<std::mutex> lk(shared_->m);
       if (shared_->stop) break;
     }
-    if (r < 0) continue;
-    if (notifyIdx >= 0 && (fds[notifyIdx].revents & POLLIN)) backend_->DrainLineNotify();
-    bool hup = portIdx >= 0 && (fds[portIdx].revents & (POLLHUP | POLLERR | POLLNVAL));
+    if (r < 0 && errno != EINTR) {
+      // The wait itself failed: fall back to looking at the clock.
+      std::this_thread::sleep_for(std::chrono::milliseconds(kLinePollMs));
+    }
+    bool hungUp = false;
+    for (int i = 0; i < r; ++i) {
+      if (ready[i].data.fd == notifyFd) backend_->DrainLineNotify();
+      if (ready[i].data.fd == portFd && (ready[i].events & (EPOLLHUP | EPOLLERR))) hungUp = true;
+    }
 
     TDeviceEvents events;
     // Bytes that ever arrived = taken by the component + still queued. The
@@ -119,15 +132,17 @@ void TCommEventThread::Execute() {
         errors = e;
       }
     }
-    uint32_t left = in;
-    if (!events.Empty()) {
-      Deliver(events);
-      // Bytes that came while the handler ran are news for the next look
-      // (the port remembers events that happen between two waits).
-      left = backend_->InQueue();
+    if (hungUp && portWatched) {
+      // The device is gone (a USB adapter pulled, the far side of a
+      // pseudo-terminal closed): nothing more will arrive. The component
+      // learns it, so its waits end and its users see the failure.
+      ::epoll_ctl(ep, EPOLL_CTL_DEL, portFd, nullptr);
+      portWatched = false;
+      lost_->store(true);
     }
-    quiet = left > 0 || hup;
+    if (!events.Empty()) Deliver(events);
   }
+  ::close(ep);
 }
 
 void TCommEventThread::Deliver(TDeviceEvents events) {

@@ -1,6 +1,7 @@
 #pragma once
-// The event thread of one open port. It waits with poll() on the port, the
-// backend's line-change descriptor and an eventfd that stops it, builds the
+// The event thread of one open port. It waits with epoll on the port (edge-
+// triggered: once per arrival), the backend's line-change descriptor and an
+// eventfd that stops it, builds the
 // port's event word (deChar when more input has arrived than at the last
 // look; deCTS, deDSR, deRLSD, deRing from modem-line changes; deBreak and
 // deError from the line's error counters) and hands it to the main thread,
@@ -22,9 +23,10 @@ class TVQCustomComm;
 
 class TCommEventThread : public TVQThread {
  public:
-  // taken counts the bytes the component removed from the input queue.
+  // taken counts the bytes the component removed from the input queue; lost
+  // is set when the device hangs up (it never comes back while open).
   TCommEventThread(TVQCustomComm* comm, TCommBackend* backend,
-                   const std::atomic<uint64_t>* taken);
+                   const std::atomic<uint64_t>* taken, std::atomic<bool>* lost);
   ~TCommEventThread() override;  // stops and joins
 
   // Signals the stop, detaches the component and joins the thread.
@@ -49,6 +51,7 @@ class TCommEventThread : public TVQThread {
   std::shared_ptr<Shared> shared_;
   TCommBackend* backend_;
   const std::atomic<uint64_t>* taken_;
+  std::atomic<bool>* lost_;
   int stopFd_ = -1;
   uint64_t sent_ = 0;
   uint32_t lines_ = 0;

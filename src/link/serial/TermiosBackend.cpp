@@ -84,9 +84,9 @@ ssize_t TTermiosBackend::Read(void* buf, size_t count) {
   ssize_t n;
   do n = ::read(fd_, buf, count);
   while (n < 0 && errno == EINTR);
+  // EIO (the device is gone) is a failure like any other: the caller reports
+  // it with the system's reason.
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
-  // A pseudo-terminal whose other side is gone reads as EIO: nothing came.
-  if (n < 0 && errno == EIO) return 0;
   return n;
 }
 

@@ -104,7 +104,8 @@ void TVQCustomComm::CloseDevice() {
 }
 
 void TVQCustomComm::StartEventThread() {
-  FEventThread = std::make_unique<TCommEventThread>(this, backend_.get(), &FTaken);
+  FLineLost = false;
+  FEventThread = std::make_unique<TCommEventThread>(this, backend_.get(), &FTaken, &FLineLost);
 }
 
 void TVQCustomComm::StopEventThread() {
@@ -412,7 +413,7 @@ bool TVQCustomComm::WaitForString(const std::string* list, int highIndex, uint32
         if (acc.find(list[i]) != std::string::npos) return true;
     }
     if (timeoutMs != 0 && Elapsed(start) >= timeoutMs) return false;
-    if (QCoreApplication::closingDown() || !GetOpened()) return false;
+    if (QCoreApplication::closingDown() || !GetOpened() || LineLost()) return false;
   }
 }
 

@@ -82,6 +82,10 @@ class TVQCustomComm {
   virtual bool SpontomOpenDevice(std::unique_ptr<TCommBackend> opened);
   virtual void CloseDevice();
   bool GetOpened() const;
+  // The device hung up while open (a USB adapter pulled, the far side of a
+  // pseudo-terminal closed): nothing more arrives and sends fail. Waits end
+  // on it; it clears when the port is opened again.
+  bool LineLost() const { return FLineLost.load(); }
   virtual bool GetLocked();
   void BeginUpdate();
   bool EndUpdate();
@@ -179,6 +183,7 @@ class TVQCustomComm {
   // the event thread tells new input from a queue that was emptied and
   // filled again between two looks.
   std::atomic<uint64_t> FTaken{0};
+  std::atomic<bool> FLineLost{false};
   TCommTimeouts FTimeouts{};
 };
 

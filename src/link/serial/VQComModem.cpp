@@ -295,7 +295,7 @@ void TVQCustomModem::WaitForAT(uint32_t timeoutMs, THayesAT& at) {
       if (GetOpened() && GetConnected()) FAwaited.ResultCode = 1;
       break;
     }
-    if (QCoreApplication::closingDown() || !GetOpened() || !GetInstalled()) break;
+    if (QCoreApplication::closingDown() || !GetOpened() || LineLost() || !GetInstalled()) break;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     if (FAwaited.ResultCode != -2 || !GetOpened()) break;
     // Inside an event handler the event thread waits for that handler, so
@@ -425,7 +425,7 @@ bool TVQCustomModem::Connect(bool wait) {
       if (!SetRegisterValue(0, settings_->WaitRings)) return false;
       if (!wait) return false;
       const uint32_t start = platform::GetTickCount();
-      while (GetOpened() && InState(msWaitingCall) && !QCoreApplication::closingDown()) {
+      while (GetOpened() && !LineLost() && InState(msWaitingCall) && !QCoreApplication::closingDown()) {
         if (ATWaitTimeout != 0 && platform::GetTickCount() - start > ATWaitTimeout) break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (GetOpened()) Backend()->WaitIO(false, 1);

@@ -3,7 +3,9 @@
 
 #include "link/LinkTestSupport.h"
 #include "link/protocol/ZerEdeQZ.h"
+#include "link/serial/VQComErr.h"
 #include "sim/InstrumentModel.h"
+#include "support/DialogRecorder.h"
 
 namespace {
 
@@ -170,7 +172,8 @@ TEST_F(Engine, SilenceIsResentWithRepetitionUntilBreak) {
 // good answer waits until the line is quiet; the duplicate is dropped.
 struct LateAnswer : Engine {
   const Bytes answer{0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02};
-  LateAnswer() { proto.SetTimeOut(20000); }  // 200 ms real; the hold is twice that
+  // 200 ms real; the hold's guard at the link's 9600 baud is a few ms.
+  LateAnswer() { proto.SetTimeOut(20000); }
   // Sends a request and lets it time out once, with its resend armed.
   void TimeOutOnce() {
     proto.ReadRAM(0, 2);
@@ -198,6 +201,43 @@ TEST_F(LateAnswer, IsDeliveredOnceTheLineIsQuietAndTheDuplicateIsDropped) {
   EXPECT_EQ(answers[1], (Bytes{0x01, 0x02}));
 }
 
+// A lost answer costs the time-out, the send delay and the short guard, not
+// a wait of the order of the time-out.
+TEST_F(LateAnswer, AfterALostAnswerTheResendsAnswerComesAfterAShortGuard) {
+  TimeOutOnce();
+  ASSERT_TRUE(SentCount(2));
+  const uint32_t arrived = platform::GetTickCount();
+  link.Arrive(answer);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return !answers.empty(); }));
+  EXPECT_LT(platform::GetTickCount() - arrived, 150u);  // the time-out is 200 ms
+  EXPECT_EQ(answers, std::vector<Bytes>{(Bytes{0xAA, 0xBB})});
+}
+
+// A line that never goes quiet (noise, a chatty modem) cannot keep an answer
+// held: the try counts as a repetition and the request goes out again, so a
+// caller's stop still fires.
+TEST_F(LateAnswer, NoiseDuringTheHoldCountsARepetitionAndAsksAgain) {
+  // Slower time: the guard (66 ms real) stays far above the pauses a loaded
+  // machine puts between two noise bytes.
+  linktest::ScaledTime slower{0.2};
+  proto.SetTimeOut(1000);
+  TimeOutOnce();
+  ASSERT_TRUE(SentCount(2));
+  link.Arrive(answer);
+  const uint32_t start = platform::GetTickCount();
+  while (platform::GetTickCount() - start < 1000 && link.sent.size() < 3) {
+    link.Arrive({0x55});
+    linktest::Spin(1);
+  }
+  EXPECT_EQ(link.sent.size(), 3u);
+  EXPECT_EQ(repetitions, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(answers.empty());
+  // The answer to the new send is held too, then taken once the line is quiet.
+  link.Arrive(answer);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return !answers.empty(); }));
+  EXPECT_EQ(answers, std::vector<Bytes>{(Bytes{0xAA, 0xBB})});
+}
+
 TEST_F(LateAnswer, BeforeTheResendLeftCancelsTheResend) {
   proto.SetTimePackage(50000);  // 500 ms real between the time-out and the resend
   TimeOutOnce();
@@ -221,6 +261,56 @@ TEST_F(LateAnswer, HeldAnswerIsDroppedByBreakTransmit) {
   ASSERT_TRUE(SentCount(3));
   link.Arrive(answer);
   EXPECT_EQ(answers.size(), 1u);
+}
+
+// A link whose port refuses to send (the device is gone).
+struct RefusingLink : FakeLink {
+  bool refuse = false;
+
+ protected:
+  void WriteOutput(const void* data, uint32_t count) override {
+    if (refuse) throw EVQDeviceError("cannot write (Win32 error 5: Input/output error)", 11);
+    FakeLink::WriteOutput(data, count);
+  }
+};
+
+struct PortFailure : Engine {
+  RefusingLink failing;
+  std::vector<std::string> reasons;
+  PortFailure() {
+    proto.SetDeviceComm(&failing);
+    proto.OnPortError = [this](const std::string& r) { reasons.push_back(r); };
+    testsupport::DialogRecorder::Instance().Clear();
+  }
+};
+
+TEST_F(PortFailure, ASendThePortRefusesEndsTheExchangeOnceWithTheReason) {
+  failing.refuse = true;
+  proto.ReadRAM(0, 2);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return !reasons.empty(); }));
+  linktest::Spin(60);  // three time-outs' worth: nothing more happens
+  EXPECT_EQ(reasons, std::vector<std::string>{"cannot write (Win32 error 5: Input/output error)"});
+  EXPECT_TRUE(repetitions.empty());
+  EXPECT_EQ(timeOuts, 0);
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+  // The port is usable again for the next exchange.
+  failing.refuse = false;
+  proto.ReadRAM(0, 2);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return failing.sent.size() == 1; }));
+}
+
+TEST_F(PortFailure, NobodyListeningTheFrameCountsAsLostSoTheCallersStopStillFires) {
+  proto.OnPortError = nullptr;
+  proto.OnRepetition = [this](int32_t c) {
+    repetitions.push_back(c);
+    if (c == 2) proto.BreakTransmit();
+  };
+  failing.refuse = true;
+  proto.ReadRAM(0, 2);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return repetitions.size() == 2; }));
+  linktest::Spin(60);
+  EXPECT_EQ(repetitions, (std::vector<int>{1, 2}));
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
 }
 
 TEST_F(Engine, BreakInsideRepetitionStopsTheResendAfterABadSum) {

@@ -6,7 +6,9 @@
 
 #include "link/LinkTestSupport.h"
 #include "link/protocol/ZerEdeQZ.h"
+#include "link/serial/VQRS232_Modem.h"
 #include "sim/PtyDevice.h"
+#include "support/DialogRecorder.h"
 
 namespace {
 
@@ -51,9 +53,11 @@ struct OverPty : ::testing::Test {
 
 TEST_F(OverPty, IdentifiesASimulatedCorrector) {
   auto& model = device.Model();
-  model.SerialDevice = 40123;
-  model.VersionDevice = 412;
-  model.ConditionDevice = 0x0000;
+  model.Change([&] {
+    model.SerialDevice = 40123;
+    model.VersionDevice = 412;
+    model.ConditionDevice = 0x0000;
+  });
   Open();
   proto.GetDeviceID();
   ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000));
@@ -173,10 +177,12 @@ TEST_F(OverPty, LateAnswerIsNotTakenForTheNextRequest) {
   proto.NullByteEnabled = false;
   proto.SetTimeOut(4000);  // 200 ms real
   auto& model = device.Model();
-  for (int i = 0; i < 8; ++i) {
-    model.Ram[0x100 + i] = static_cast<uint8_t>(0xA0 + i);
-    model.Ram[0x200 + i] = static_cast<uint8_t>(0xB0 + i);
-  }
+  model.Change([&] {
+    for (int i = 0; i < 8; ++i) {
+      model.Ram[0x100 + i] = static_cast<uint8_t>(0xA0 + i);
+      model.Ram[0x200 + i] = static_cast<uint8_t>(0xB0 + i);
+    }
+  });
   const Bytes first(model.Ram.begin() + 0x100, model.Ram.begin() + 0x108);
   const Bytes second(model.Ram.begin() + 0x200, model.Ram.begin() + 0x208);
   proto.OnReceiveExecuted = [&](int16_t n, char* b) {
@@ -197,6 +203,79 @@ TEST_F(OverPty, LateAnswerIsNotTakenForTheNextRequest) {
   EXPECT_EQ(answers.size(), 2u);
 }
 
+// Lost answers on a line: each costs its time-out and a short guard, and the
+// answers that come are the right ones.
+TEST_F(OverPty, DroppedAnswersCostATimeOutEachAndNoMore) {
+  Open();
+  proto.NullByteEnabled = false;
+  proto.SetTimeOut(6000);  // 300 ms real
+  auto& model = device.Model();
+  for (int i = 0; i < 4; ++i) model.Ram[0x100 + i] = static_cast<uint8_t>(0xC0 + i);
+  proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+    answers.emplace_back(b, b + n);
+    if (answers.size() < 4) proto.ReadRAM(uint16_t(0x100 + answers.size()), 1);
+  };
+  device.Slave().InjectFault(Fault::Drop(3));
+  const uint32_t start = platform::GetTickCount();
+  proto.ReadRAM(0x100, 1);
+  ASSERT_TRUE(Answered(4));
+  // Three time-outs of 300 ms; the old hold of twice the time-out after each
+  // resend made it 2.7 s.
+  EXPECT_LT(platform::GetTickCount() - start, 2000u);
+  EXPECT_EQ(answers, (std::vector<Bytes>{{0xC0}, {0xC1}, {0xC2}, {0xC3}}));
+  EXPECT_EQ(repetitions, 3);
+}
+
+// Noise after the answer to a resend: the exchange goes on counting
+// repetitions and the caller's stop fires while the noise lasts.
+TEST_F(OverPty, NoiseNeverStallsTheExchangeAndTheRepetitionStopFires) {
+  // Slower time: the hold's guard (66 ms real at 9600) stays far above the
+  // pauses a loaded machine puts between two noise bytes.
+  linktest::ScaledTime slower{0.2};
+  Open();
+  proto.NullByteEnabled = false;
+  proto.SetTimeOut(1000);  // 200 ms real
+  bool stopped = false;
+  proto.OnRepetition = [&](int32_t c) {
+    repetitions = c;
+    if (c >= 4) {
+      proto.BreakTransmit();
+      stopped = true;
+    }
+  };
+  device.Slave().InjectFault(Fault::Drop(1));
+  device.Slave().InjectFault(Fault::Noise(4000));
+  proto.ReadRAM(0x100, 4);
+  // Well before the noise ends (4 s): the old hold waited for a quiet line.
+  EXPECT_TRUE(linktest::WaitUntil([&] { return stopped; }, 3000));
+  EXPECT_EQ(repetitions, 4);
+  EXPECT_TRUE(answers.empty());
+}
+
+// The far side goes away between two requests: the next send fails in the
+// port, the exchange ends once with the system's reason, and no box waits.
+TEST_F(OverPty, PortThatVanishesEndsTheExchangeWithTheSystemsReason) {
+  Open();
+  proto.NullByteEnabled = false;
+  std::vector<std::string> reasons;
+  proto.OnPortError = [&](const std::string& r) { reasons.push_back(r); };
+  testsupport::DialogRecorder::Instance().Clear();
+  proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+    answers.emplace_back(b, b + n);
+    device.HangUp();
+    proto.ReadRAM(0x200, 4);
+  };
+  proto.ReadRAM(0x100, 4);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return !reasons.empty(); }, 15000));
+  linktest::Spin(100);
+  ASSERT_EQ(reasons.size(), 1u);
+  EXPECT_NE(reasons[0].find("Input/output error"), std::string::npos) << reasons[0];
+  EXPECT_EQ(answers.size(), 1u);
+  EXPECT_EQ(repetitions, 0);
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+  EXPECT_TRUE(link.GetPort()->LineLost());
+}
+
 TEST_F(OverPty, InitializationOnAnOpenPortChangesNothing) {
   Open();
   proto.WorkType = wtIrDA;
@@ -212,7 +291,9 @@ TEST_F(OverPty, SurvivesEveryInjectedFault) {
   Open();
   proto.NullByteEnabled = false;
   auto& model = device.Model();
-  for (int i = 0; i < 32; ++i) model.Ram[0x100 + i] = static_cast<uint8_t>(0x40 + i);
+  model.Change([&] {
+    for (int i = 0; i < 32; ++i) model.Ram[0x100 + i] = static_cast<uint8_t>(0x40 + i);
+  });
   const Bytes expected(model.Ram.begin() + 0x100, model.Ram.begin() + 0x120);
   struct Case {
     const char* name;

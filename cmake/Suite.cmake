@@ -16,6 +16,12 @@ function(suite_add_unit name)
   endif()
 endfunction()
 
+# What an operator runs: the programs and the libraries of the library
+# folder (not the tests, benchmarks or stand-ins). scripts/run builds this.
+if(NOT TARGET suite_deliverables)
+  add_custom_target(suite_deliverables)
+endif()
+
 # suite_add_module(<name> SOURCES ... [LINKS ...])
 # A run-time library loaded by name: no "lib" prefix, hidden symbols, only
 # the entry points exported, nothing of the static units re-exported.
@@ -26,6 +32,7 @@ function(suite_add_module name)
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   if(NOT A_OUTPUT_DIR)
     set(A_OUTPUT_DIR ${SUITE_LIB_DIR})
+    add_dependencies(suite_deliverables ${name})
   endif()
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIR})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
@@ -42,6 +49,7 @@ endfunction()
 function(suite_add_program name)
   cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  add_dependencies(suite_deliverables ${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   if(A_LINKS)
     target_link_libraries(${name} PRIVATE ${A_LINKS})

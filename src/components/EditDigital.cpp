@@ -1,6 +1,12 @@
 #include "components/EditDigital.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <memory>
 
 #include "platform/Convert.h"
 #include "platform/FormatSettings.h"
@@ -87,7 +93,62 @@ void TEditDigital::InheritedKeyPress(QChar& key) {
   if (OnKeyPress) OnKeyPress(key);
 }
 
+void TEditDigital::Refused() { QApplication::beep(); }
+
+void TEditDigital::PasteChecked() {
+  if (isReadOnly()) return;
+  const QString pasted = QApplication::clipboard()->text().trimmed();
+  const QString before = text();
+  const int cursor = cursorPosition();
+  bool ok = !pasted.isEmpty();
+  platform::SafeCall("TEditDigital::Paste", [&] {
+    if (hasSelectedText()) del();
+    for (int i = 0; ok && i < pasted.size(); ++i) {
+      QChar key = pasted.at(i);
+      // Controls are not typed: the filter would take Ctrl-codes as keys.
+      if (key.unicode() < 32) {
+        ok = false;
+        break;
+      }
+      ok = false;
+      KeyPress(key);
+      if (key.isNull()) break;
+      insert(QString(key));
+      ok = true;
+    }
+  });
+  if (!ok) {
+    if (text() != before) setText(before);
+    setCursorPosition(cursor);
+    Refused();
+  }
+}
+
+void TEditDigital::contextMenuEvent(QContextMenuEvent* event) {
+  std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  for (QAction* action : menu->actions()) {
+    if (action->objectName() != QLatin1String("edit-paste")) continue;
+    // The menu's paste passes the same filter as typing.
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    connect(action, &QAction::triggered, this, [this] { PasteChecked(); });
+  }
+  menu->exec(event->globalPos());
+}
+
 void TEditDigital::keyPressEvent(QKeyEvent* event) {
+  // The edit's own commands (select all, copy, cut, undo) keep working; a
+  // paste is filtered as typing is.
+  if (event->matches(QKeySequence::Paste)) {
+    PasteChecked();
+    event->accept();
+    return;
+  }
+  if (event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy) ||
+      event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo) ||
+      event->matches(QKeySequence::Redo)) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
   const QChar typed = CharOfKey(event);
   if (typed.isNull()) {  // caret movement and Delete are not characters
     QLineEdit::keyPressEvent(event);
@@ -102,10 +163,12 @@ void TEditDigital::keyPressEvent(QKeyEvent* event) {
   if (!handled || key.isNull()) {
     // A swallowed Enter or Escape still reaches the dialog's default and
     // cancel buttons, which see the key before any edit does.
-    if (typed.unicode() < 32 && typed.unicode() != kBackspace)
+    if (typed.unicode() < 32 && typed.unicode() != kBackspace) {
       event->ignore();
-    else
+    } else {
       event->accept();
+      Refused();
+    }
     return;
   }
   if (key.unicode() == kBackspace) {

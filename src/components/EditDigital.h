@@ -33,8 +33,16 @@ class TEditDigital : public QLineEdit {
   // a null character for keys that type nothing (arrows, Delete, F-keys).
   static QChar CharOfKey(const QKeyEvent* event);
 
+  // Pastes the clipboard's text (blanks around it dropped) as if each of its
+  // characters were typed; when any one of them would be refused, nothing is
+  // pasted and the refusal is signalled.
+  void PasteChecked();
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  // A key or a paste the filter refused: the system's beep.
+  virtual void Refused();
   // The inherited character handler: raises OnKeyPress.
   void InheritedKeyPress(QChar& key);
 

@@ -26,9 +26,9 @@
 // The exact class is the one the meta-object reports, so a subclass declared
 // with Q_OBJECT (TEDAdd) does not match its base; a widget class named with
 // the file's own name ("TCSpinEdit", "TEdit", "TComboBox") matches as well.
-// Left and Top are the window's position with its frame (QWidget::pos), Width
-// and Height the size Qt resizes, so a save and a restore give back the same
-// geometry. Only named controls of the form's own window count; Qt's internal parts
+// Left, Top, Width and Height are the window's client area (QWidget::geometry)
+// both when saved and when restored, so a save and a restore give back the
+// same place whatever frame the window manager adds. Only named controls of the form's own window count; Qt's internal parts
 // (names starting "qt_", such as a spin box's line edit) never do.
 
 namespace {
@@ -113,26 +113,31 @@ void TFormStatus::SaveSizePosition() {
 void TFormStatus::RestoreForm(QWidget* form) {
   const std::string section = Name(form);
   const QSize screen = ScreenSize();
+  // One geometry, the client area's, both ways: a position saved with the
+  // frame and restored without it (or the reverse) moved the window by its
+  // title bar at every start.
+  QRect g = form->geometry();
   if (SP_Left) {
     const int left = ini_.ReadInteger(section, "Left", 0);
-    if (left > 0) form->move(left, form->y());
-    else if (screen.width() < form->width()) form->resize(screen.width(), form->height());
-    else form->move((screen.width() - form->width()) / 2, form->y());
+    if (left > 0) g.moveLeft(left);
+    else if (screen.width() < g.width()) g.setWidth(screen.width());
+    else g.moveLeft((screen.width() - g.width()) / 2);
   }
   if (SP_Top) {
     const int top = ini_.ReadInteger(section, "Top", 0);
-    if (top > 0) form->move(form->x(), top);
-    else if (screen.height() < form->height()) form->resize(form->width(), screen.height());
-    else form->move(form->x(), (screen.height() - form->height()) / 2);
+    if (top > 0) g.moveTop(top);
+    else if (screen.height() < g.height()) g.setHeight(screen.height());
+    else g.moveTop((screen.height() - g.height()) / 2);
   }
   if (SP_Width) {
     const int width = ini_.ReadInteger(section, "Width", 0);
-    if (width > 0) form->resize(width, form->height());
+    if (width > 0) g.setWidth(width);
   }
   if (SP_Height) {
     const int height = ini_.ReadInteger(section, "Height", 0);
-    if (height > 0) form->resize(form->width(), height);
+    if (height > 0) g.setHeight(height);
   }
+  if (g != form->geometry()) form->setGeometry(g);
   if (Value_CSpinEdit) {
     for (QWidget* w : Controls(form, Kind::Spin)) {
       const std::string stored = ini_.ReadString(section, Name(w), "NULL");
@@ -167,10 +172,11 @@ void TFormStatus::RestoreForm(QWidget* form) {
 
 void TFormStatus::SaveForm(QWidget* form) {
   const std::string section = Name(form);
-  if (SP_Left) ini_.WriteInteger(section, "Left", form->x());
-  if (SP_Top) ini_.WriteInteger(section, "Top", form->y());
-  if (SP_Width) ini_.WriteInteger(section, "Width", form->width());
-  if (SP_Height) ini_.WriteInteger(section, "Height", form->height());
+  const QRect g = form->geometry();
+  if (SP_Left) ini_.WriteInteger(section, "Left", g.x());
+  if (SP_Top) ini_.WriteInteger(section, "Top", g.y());
+  if (SP_Width) ini_.WriteInteger(section, "Width", g.width());
+  if (SP_Height) ini_.WriteInteger(section, "Height", g.height());
   if (Value_CSpinEdit)
     for (QWidget* w : Controls(form, Kind::Spin))
       ini_.WriteInteger(section, Name(w), w->property("value").toInt());

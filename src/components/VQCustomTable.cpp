@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/Cp1251.h"
+#include "platform/FileAside.h"
 #include "platform/FileLock.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -54,9 +55,14 @@ int64_t FileSize(int fd) {
   return fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
 }
 
-// Opens and locks without waiting; -1 when either fails.
+// Reads of a whole block of records at a time, so a reader walking a table
+// pays one system call per block, not per record.
+constexpr size_t kBlockBytes = 64 * 1024;
+
+// Opens and locks without waiting; -1 when either fails. A symbolic link is
+// never followed: a table's files are the files in its folder.
 int OpenLocked(const std::string& path, int flags, platform::TLockKind lock) {
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return -1;
   if (!platform::TryLockFile(fd, lock)) {
     ::close(fd);
@@ -71,6 +77,17 @@ void CloseFd(int& fd) {
     ::close(fd);
     fd = -1;
   }
+}
+
+// A regular file under that very name (a link counts as none).
+bool PlainFileExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 std::string UpperCp1251(std::string bytes) {
@@ -141,6 +158,35 @@ void TVQCustomTable::ClearFieldLists() {
 void TVQCustomTable::CloseFiles() {
   CloseFd(fDataFd);
   CloseFd(fDescriptionFd);
+  DropBlock();
+}
+
+void TVQCustomTable::DropBlock() {
+  fBlockFirst = 0;
+  fBlockCount = 0;
+}
+
+const uint8_t* TVQCustomTable::RecordFromBlock(int32_t index) {
+  if (index < fBlockFirst || index >= fBlockFirst + fBlockCount) {
+    const int32_t perBlock =
+        static_cast<int32_t>(std::max<size_t>(1, kBlockBytes / static_cast<size_t>(fRecordSize)));
+    // Forward from the index, or back from it when the reader walks
+    // backwards, so either direction reads each block once.
+    int32_t first = index;
+    if (fBlockCount > 0 && index < fBlockFirst) first = std::max(0, index - perBlock + 1);
+    fBlock.resize(static_cast<size_t>(perBlock) * static_cast<size_t>(fRecordSize));
+    size_t got = 0;
+    ReadAt(fDataFd, fBlock.data(), fBlock.size(), static_cast<off_t>(first) * fRecordSize, &got);
+    // Whole records only; a record the file does not yet hold in full is
+    // not kept, so a later append is read as it lands.
+    fBlockFirst = first;
+    fBlockCount = static_cast<int32_t>(got / static_cast<size_t>(fRecordSize));
+    if (index >= fBlockFirst + fBlockCount) {
+      DropBlock();
+      return nullptr;
+    }
+  }
+  return fBlock.data() + static_cast<size_t>(index - fBlockFirst) * static_cast<size_t>(fRecordSize);
 }
 
 void TVQCustomTable::CloseVQTable() {
@@ -163,8 +209,7 @@ bool TVQCustomTable::OpenVQTable() {
   ClearFieldLists();
   const std::string descPath = DescriptionPath(fPath, fTableName);
   const std::string dataPath = DataPath(fPath, fTableName, TableType);
-  if (!IsPlainName(fTableName) || !platform::FileExists(descPath) ||
-      !platform::FileExists(dataPath)) {
+  if (!IsPlainName(fTableName) || !PlainFileExists(descPath) || !PlainFileExists(dataPath)) {
     platform::MessageBox("Файл ненайден. " + platform::JoinPath(fPath, fTableName), "Ошибка");
     return false;
   }
@@ -298,14 +343,12 @@ void TVQCustomTable::GoToRec(int32_t index) {
     return;
   }
   uint8_t* buffer = fRecordBuffer.data();
-  size_t got = 0;
-  ReadAt(fDataFd, buffer, static_cast<size_t>(fRecordSize),
-         static_cast<off_t>(index) * fRecordSize, &got);
-  if (got < static_cast<size_t>(fRecordSize)) {
+  if (const uint8_t* stored = RecordFromBlock(index)) {
+    std::memcpy(buffer, stored, static_cast<size_t>(fRecordSize));
+    if (XOR) Scramble(buffer, static_cast<size_t>(fRecordSize));
+  } else {
     // Past the last whole record: no bytes of a record to show.
     std::fill(buffer, buffer + fRecordSize, 0);
-  } else if (XOR) {
-    Scramble(buffer, static_cast<size_t>(fRecordSize));
   }
   buffer[fRecordSize] = 0;
   fCurrentIndex = index;
@@ -317,7 +360,7 @@ void TVQCustomTable::GoToRec(int32_t index) {
     const uint8_t* start = buffer + f.offset;
     const auto* end = static_cast<const uint8_t*>(std::memchr(start, 0, f.length1));
     size_t len = end ? static_cast<size_t>(end - start) : static_cast<size_t>(f.length1);
-    CurrentRecord[i] = platform::FromCp1251(std::string_view(reinterpret_cast<const char*>(start), len));
+    platform::FromCp1251Into(std::string_view(reinterpret_cast<const char*>(start), len), CurrentRecord[i]);
     FieldsPtr[i] = start;
   }
 }
@@ -343,9 +386,12 @@ bool TVQCustomTable::AppendChecks() {
 bool TVQCustomTable::AppendRecord(std::vector<uint8_t>& record) {
   if (XOR) Scramble(record.data(), record.size());
   // Whole records only: a partial record left by an interrupted writer is
-  // overwritten instead of shifting every later record.
-  const int32_t count = GetRecordsCount();
+  // overwritten instead of shifting every later record. The count is the
+  // one taken at the open and kept since: the exclusive lock means no one
+  // else changes the file.
+  const int32_t count = fRecordCount;
   const auto end = static_cast<off_t>(count) * fRecordSize;
+  DropBlock();
   const bool written = WriteAt(fDataFd, record.data(), record.size(), end);
   if (written) {
     fRecordCount = count + 1;
@@ -394,7 +440,8 @@ void TVQCustomTable::Cancel() {
 void TVQCustomTable::CreateTable(const std::string& baseName, const std::string& fieldList) {
   if (!IsPlainName(baseName)) return;
   const std::string descPath = DescriptionPath(fPath, baseName);
-  if (platform::FileExists(descPath) &&
+  const std::string dataPath = DataPath(fPath, baseName, TableType);
+  if (EntryExists(descPath) &&
       platform::MessageBox("Файл существует " + descPath + " переписать?", "Внимание.",
                            platform::mbYesNo, platform::miQuestion) != platform::mrYes)
     return;
@@ -405,20 +452,49 @@ void TVQCustomTable::CreateTable(const std::string& baseName, const std::string&
   fCreateHeader.ListLength = static_cast<int32_t>(list.size());
   fCreateHeader.TableType = static_cast<int16_t>(TableType);
 
-  // Both files are locked before either is truncated, so a table someone
-  // else has open is left whole.
-  int descFd = OpenLocked(descPath, O_RDWR | O_CREAT, platform::TLockKind::Exclusive);
-  int dataFd = descFd < 0 ? -1
-                          : OpenLocked(DataPath(fPath, baseName, TableType), O_RDWR | O_CREAT,
-                                       platform::TLockKind::Exclusive);
-  if (descFd >= 0 && dataFd >= 0 && ftruncate(descFd, 0) == 0 && ftruncate(dataFd, 0) == 0) {
+  // A table someone else has open is left whole: both files present are
+  // locked before anything is replaced, and stay locked until the end.
+  int oldDesc = -1, oldData = -1;
+  auto lockExisting = [](const std::string& path, int* fd) {
+    if (!EntryExists(path)) return true;
+    *fd = OpenLocked(path, O_RDONLY, platform::TLockKind::Exclusive);
+    return *fd >= 0 || errno == ELOOP;  // a link is replaced, never followed
+  };
+  if (lockExisting(descPath, &oldDesc) && lockExisting(dataPath, &oldData)) {
+    // Each file is written aside and renamed into place, the empty data file
+    // first and the description last: a crash in between leaves no
+    // description (no table), or the old description over an empty data
+    // file (a whole empty table), never a half-written one.
     std::string bytes(kVQTableSignature);
     const auto header = EncodeTableHeader(fCreateHeader);
     bytes.append(reinterpret_cast<const char*>(header.data()), header.size());
     bytes += list;
     bytes += '\0';
-    WriteAt(descFd, bytes.data(), bytes.size(), 0);
+    auto putInPlace = [](const std::string& path, const std::string& content) {
+      std::string tmp;
+      const int fd = platform::CreateAside(path, &tmp);
+      if (fd < 0) return false;
+      if (!platform::WriteWhole(fd, content.data(), content.size())) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return false;
+      }
+      return platform::PutAsideInPlace(fd, tmp, path);
+    };
+    if (putInPlace(dataPath, std::string()) && putInPlace(descPath, bytes))
+      platform::SyncFolderOf(descPath);
   }
-  CloseFd(dataFd);
-  CloseFd(descFd);
+  CloseFd(oldData);
+  CloseFd(oldDesc);
+}
+
+bool TVQCustomTable::DescriptionReadable(const std::string& folder, const std::string& baseName) {
+  const std::string path = DescriptionPath(folder, baseName);
+  TVQCustomTable probe;
+  probe.fDescriptionFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (probe.fDescriptionFd < 0) return false;
+  const bool readable = probe.ReadDescription();
+  ::close(probe.fDescriptionFd);
+  probe.fDescriptionFd = -1;
+  return readable;
 }

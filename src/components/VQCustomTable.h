@@ -12,6 +12,11 @@
 // Sharing: an open for writing holds exclusive locks on both files, a
 // ReadOnly open shared ones; a lock held elsewhere makes the open fail at
 // once with the "cannot open" message. Touch a table on the main thread only.
+//
+// Links: neither file is opened through a symbolic link; a link counts as a
+// missing file. Reading goes through a block of whole records read at once
+// (the locks keep anyone else from changing the file meanwhile); appends
+// write through at once.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -68,9 +73,14 @@ class TVQCustomTable {
   void CloseVQTable();
   // Writes a new description file and an empty data file for baseName in
   // Path (after asking before it overwrites one); leaves this table inactive.
-  // Files it cannot create or lock are not reported: the next open reports
-  // them missing or locked.
+  // Each file is written aside and renamed into place, the description
+  // last, so a crash leaves no table or a whole empty one. Files it cannot
+  // create or lock are not reported: the next open reports them missing or
+  // locked.
   void CreateTable(const std::string& baseName, const std::string& fieldList);
+  // True when the description of baseName in folder opens and reads as a
+  // whole field list (nothing is shown).
+  static bool DescriptionReadable(const std::string& folder, const std::string& baseName);
 
   // Whole records in the data file; 0 when no data file is open.
   int32_t GetRecordsCount();
@@ -110,6 +120,11 @@ class TVQCustomTable {
   void Scramble(uint8_t* bytes, size_t size) const;
   void CloseFiles();
   void ClearFieldLists();
+  // The stored bytes of record index (scrambled as on disk) from the block
+  // read, reading the block that holds it when needed; nullptr past the
+  // last whole record.
+  const uint8_t* RecordFromBlock(int32_t index);
+  void DropBlock();
 
   bool fActive = false;
   std::string fTableName;
@@ -125,5 +140,8 @@ class TVQCustomTable {
   std::vector<uint8_t> fRecordBuffer;  // RecordSize + 1 bytes, NUL after the record
   std::vector<uint8_t> fWorkBuffer;  // the record being appended
   std::vector<TField> fFields;
+  std::vector<uint8_t> fBlock;  // records fBlockFirst.. as stored
+  int32_t fBlockFirst = 0;
+  int32_t fBlockCount = 0;
   bool fAppending = false;
 };

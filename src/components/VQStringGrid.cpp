@@ -1,5 +1,7 @@
 #include "components/VQStringGrid.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QPaintEvent>
@@ -20,6 +22,8 @@
 namespace {
 
 constexpr size_t kMaxLines = 10000;
+constexpr size_t kMaxColumns = 65536;
+constexpr int64_t kMaxCells = 4'000'000;
 
 std::string ToFileText(const QString& s) { return platform::ToCp1251(s.toStdString()); }
 
@@ -242,10 +246,25 @@ void TVQStringGrid::LoadAsText(const std::string& fileName) {
       throw std::runtime_error("List index out of bounds (" + std::to_string(index) + ")");
     return platform::StrToInt(lines[index]);
   };
-  SetColCount(count(0));
-  SetFixedCols(count(1));
-  SetRowCount(count(2));
-  SetFixedRows(count(3));
+  const int cols = count(0);
+  const int fixedCols = count(1);
+  const int rows = count(2);
+  const int fixedRows = count(3);
+  // The counts must fit what the file holds: no more rows than row lines,
+  // no more columns than the widest line has cells, and never a grid too
+  // large to keep, whatever numbers a damaged or hostile file carries.
+  size_t widest = 1;
+  for (size_t i = 4; i < lines.size(); ++i)
+    widest = std::max(widest, static_cast<size_t>(std::count(lines[i].begin(), lines[i].end(), ';')) + 1);
+  const size_t rowLines = std::max<size_t>(1, lines.size() - 4);
+  if (cols > static_cast<int64_t>(std::min(widest, kMaxColumns)) ||
+      rows > static_cast<int64_t>(rowLines) ||
+      static_cast<int64_t>(std::max(cols, 1)) * std::max(rows, 1) > kMaxCells)
+    throw EInvalidGridOperation("Grid index out of range");
+  SetColCount(cols);
+  SetFixedCols(fixedCols);
+  SetRowCount(rows);
+  SetFixedRows(fixedRows);
   // Each line is cut at every ";", however many cells it holds.
   for (size_t i = 4; i < lines.size(); ++i) {
     const int row = static_cast<int>(i - 4);

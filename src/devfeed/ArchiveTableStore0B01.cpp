@@ -1,5 +1,8 @@
 #include "devfeed/ArchiveTableStore0B01.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "components/TableFiles.h"
@@ -17,13 +20,25 @@ bool TableFilesPresent(const std::string& folder, const std::string& baseName) {
   return TableFilesIn(folder, baseName) != TTableFiles::None;
 }
 
+bool EmptyDamagedTable(const std::string& folder, TTable0B01 name) {
+  struct stat st {};
+  const std::string data = TVQCustomTable::DataPath(folder, TableName(name), ttVQBin);
+  if (::lstat(data.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size != 0)) return false;
+  return !TVQCustomTable::DescriptionReadable(folder, TableName(name));
+}
+
 bool CreateMissingTables(TVQCustomTable& table, const std::vector<std::string>& moduleFolders,
                          int moduleCount, uint32_t serial) {
   PrepareTable(table, serial);
   if (moduleCount != 1 && moduleCount != 2) return false;
   if (moduleFolders.size() < size_t(moduleCount)) return false;
   auto create = [&](const std::string& folder, TTable0B01 name) {
-    if (TableFilesPresent(folder, TableName(name))) return;
+    if (TableFilesPresent(folder, TableName(name))) {
+      if (!EmptyDamagedTable(folder, name)) return;
+      // Nothing in it to keep: cleared, so the creation asks nothing.
+      ::unlink(TVQCustomTable::DescriptionPath(folder, TableName(name)).c_str());
+      ::unlink(TVQCustomTable::DataPath(folder, TableName(name), ttVQBin).c_str());
+    }
     table.SetPath(folder);
     table.CreateTable(TableName(name), FieldList(name));
   };

@@ -18,13 +18,19 @@ namespace ArchiveTables0B01 {
 void PrepareTable(TVQCustomTable& table, uint32_t serial);
 
 // True when the table's description or data file lies in `folder`: a table
-// with one of them missing is damaged, not absent, and is never created over.
+// with one of them missing is damaged, not absent, and is never created over
+// while it may hold records (see EmptyDamagedTable).
 bool TableFilesPresent(const std::string& folder, const std::string& baseName);
 
+// True when a table holds no record (its data file is missing or empty)
+// and its description does not read: what a crash during its creation
+// leaves. Such a pair may be created again; a pair with records never is.
+bool EmptyDamagedTable(const std::string& folder, TTable0B01 name);
+
 // Creates in each of the first `moduleCount` folders the tables that are
-// missing (Current first in every folder, then the six log tables); an
-// existing table is left as it is. A count other than 1 or 2 creates nothing
-// and gives false.
+// missing or empty and damaged (Current first in every folder, then the six
+// log tables); any other table is left as it is. A count other than 1 or 2
+// creates nothing and gives false.
 bool CreateMissingTables(TVQCustomTable& table, const std::vector<std::string>& moduleFolders,
                          int moduleCount, uint32_t serial);
 

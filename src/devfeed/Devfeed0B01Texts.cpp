@@ -11,5 +11,7 @@ const char* const kTextError[3] = {"Error archive", "Аварийный архи
 const char* const kTextOK[3] = {"OK", "OK", "OK"};
 const char* const kTextTableFault[3] = {"Cannot open table ", "Невозможно открыть таблицу ",
                                         "Неможливо відкрити таблицю "};
+const char* const kTextTableWriteFault[3] = {"Cannot write to table ", "Невозможно записать в таблицу ",
+                                             "Неможливо записати до таблиці "};
 
 }  // namespace devfeed0B01

@@ -262,7 +262,7 @@ void TFK47_0B01_UpDateBaza::TimerConvertCurrentTimer() {
                                                     sizeof CurrentBlocks[0].NameFirm));
     device.WriteString(registry::kSectionDeviceInfo, "UserDateRead", platform::DateTimeToStr(now));
     if (stored && !AppendRow(VQTable1, BuildCurrentRow(pcSeconds, block)))
-      NoteTableFault(folder, TableName(TTable0B01::Current));
+      NoteTableFault(folder, TableName(TTable0B01::Current), true);
   }
   VQTable1.SetActive(false);
   // Each module's block is compared with its own last row.
@@ -385,14 +385,15 @@ void TFK47_0B01_UpDateBaza::AppendLogRecord(const uint8_t* record) {
     TVQCustomTable& component = t == 0 ? VQTable1 : VQTable2;
     const int module = perModule ? int(log_.module) : t;
     const std::string folder = ModuleFolder(module);
-    const bool written = OpenTable(component, folder, table) &&
-                         AppendRow(component, BuildLogRow(log_.kind, RunningNumber, record, module));
+    const bool opened = OpenTable(component, folder, table);
+    const bool written =
+        opened && AppendRow(component, BuildLogRow(log_.kind, RunningNumber, record, module));
     component.SetActive(false);
     if (!written) {
       // Later rows would leave a gap the next update could not fill: this
       // table takes no more rows in this update.
       target_[t] = false;
-      NoteTableFault(folder, TableName(table));
+      NoteTableFault(folder, TableName(table), opened);
     }
   }
 }
@@ -406,9 +407,12 @@ void TFK47_0B01_UpDateBaza::LogEnd(bool editLog) {
   BeginEndArhivesTimer.SetEnabled(true);
 }
 
-void TFK47_0B01_UpDateBaza::NoteTableFault(const std::string& folder, const char* table) {
+void TFK47_0B01_UpDateBaza::NoteTableFault(const std::string& folder, const char* table,
+                                           bool writeFailed) {
   logFault_ = true;
-  if (tableFault_.empty()) tableFault_ = platform::JoinPath(folder, table);
+  if (!tableFault_.empty()) return;
+  tableFault_ = platform::JoinPath(folder, table);
+  tableFaultText_ = writeFailed ? devfeed0B01::kTextTableWriteFault : devfeed0B01::kTextTableFault;
 }
 
 void TFK47_0B01_UpDateBaza::ConvertErrorTimer() {
@@ -429,7 +433,7 @@ void TFK47_0B01_UpDateBaza::Finish(bool ok) {
     ShowStatus(LangText(devfeed0B01::kTextOK));
     DoneEvent(0);
   } else {
-    if (!tableFault_.empty()) ShowStatus(LangText(devfeed0B01::kTextTableFault) + tableFault_);
+    if (!tableFault_.empty()) ShowStatus(LangText(tableFaultText_) + tableFault_);
     ErrorEvent(1);
   }
 }

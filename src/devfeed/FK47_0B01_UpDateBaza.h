@@ -92,7 +92,9 @@ class TFK47_0B01_UpDateBaza : public QObject {
   void StartLog(const TLogStep& step);
   void CallReader(const TLogStep& step, uint32_t after, int count);
   void AppendLogRecord(const uint8_t* record);
-  void NoteTableFault(const std::string& folder, const char* table);
+  // A table that could not be opened, or (writeFailed) one that opened but
+  // did not take a row; the first fault is what the status names.
+  void NoteTableFault(const std::string& folder, const char* table, bool writeFailed = false);
   void ShowStatus(const std::string& text);
   std::string ModuleFolder(int module) const;
   int ModuleCount() const;
@@ -100,6 +102,7 @@ class TFK47_0B01_UpDateBaza : public QObject {
 
   bool running_ = false;
   std::string tableFault_;
+  const char* const* tableFaultText_ = nullptr;  // what failed, for tableFault_
   // The log being read: its step, plan and target tables.
   TLogStep log_{};
   ArchiveTables0B01::TAppendPlan plan_{};

@@ -56,15 +56,21 @@ void* BindLibraryEntry(const std::string& path, const char* entry, platform::TLi
 
 bool IsDialNumber(const std::string& number) {
   bool digit = false;
-  for (char c : number) {
-    if (c >= '0' && c <= '9') {
+  for (size_t i = 0; i < number.size(); ++i) {
+    const char c = number[i];
+    const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    if ((c >= '0' && c <= '9') || (upper >= 'A' && upper <= 'D') || c == '*' || c == '#') {
       digit = true;
       continue;
     }
-    switch (c) {
-      case ' ': case '+': case '-': case '(': case ')': case ',': case '*': case '#':
-      case 'P': case 'T': case 'W': case 'p': case 't': case 'w':
+    switch (upper) {
+      case ' ': case '+': case '-': case '(': case ')':
+      case ',': case '!': case '@': case '$': case 'P': case 'T': case 'W': case 'R':
         continue;
+      case ';':
+        // Returns the modem to command mode: what follows would be commands.
+        if (i + 1 == number.size()) continue;
+        return false;
       default:
         return false;
     }

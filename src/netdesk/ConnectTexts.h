@@ -36,9 +36,12 @@ inline constexpr TTextTriple ModulesInArchive = {"Amount of modules in archive",
                                                  "Кількість модулів в архіві"};
 // Said when the telephone number holds characters a dial string may not.
 inline constexpr TTextTriple BadTelephonNumber = {
-    "The telephone number may hold only digits, blanks and the characters + - ( ) , * # P T W",
-    "Номер телефона может содержать только цифры, пробелы и символы + - ( ) , * # P T W",
-    "Номер телефону може містити лише цифри, пробіли та символи + - ( ) , * # P T W"};
+    "The telephone number may hold only digits, blanks and the dial characters + - ( ) , * # A B C D P T W R ! @ $ "
+    "and ; at its end",
+    "Номер телефона может содержать только цифры, пробелы и символы набора + - ( ) , * # A B C D P T W R ! @ $ "
+    "и ; в конце",
+    "Номер телефону може містити лише цифри, пробіли та символи набору + - ( ) , * # A B C D P T W R ! @ $ "
+    "і ; у кінці"};
 
 // One-language texts.
 inline constexpr const char* kPortNotOpened = "Порт не бвыл открыт";

@@ -10,8 +10,11 @@ std::vector<std::string> ListDeviceFolders(const std::string& database) {
   if (database.empty()) return out;
   // Symbolic links are left out: a device folder always lies inside its
   // database, so what the libraries write there stays inside it too.
-  for (const std::string& name : platform::ListSubfolders(database))
-    out.push_back(platform::JoinPath(database, name));
+  for (const std::string& name : platform::ListSubfolders(database)) {
+    // Whatever a name holds, the record folder it names is one level down.
+    std::string folder = platform::JoinPath(database, name);
+    if (platform::IsDirectChildOf(folder, database)) out.push_back(std::move(folder));
+  }
   return out;
 }
 

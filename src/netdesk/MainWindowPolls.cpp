@@ -83,8 +83,10 @@ TNewDevCom* TFR80K47MMain::DevicePort(TR80M_DataDevice* device) {
   }
   TNewDevCom* port = Ports[device->PortNumber];
   if (!port || !port->GetOpen()) {
-    ShowStatus(Tr(txt::PortClosed) + (port ? port->GetCommNet() : std::string()) + " (" + device->SerialText +
-               ")");
+    // The device's own port name: a slot never opened carries a placeholder.
+    const std::string& why = PortOpenFailures[device->PortNumber];
+    ShowStatus(Tr(txt::PortClosed) + device->PortName + (why.empty() ? "" : ": " + why) + " (" +
+               device->SerialText + ")");
     return nullptr;
   }
   if (port->Busy) {

@@ -75,8 +75,15 @@ void TFR80K47MMain::ScanDatabase(const std::string& database, int& i, std::vecto
       continue;
     }
     if (network->TypeDevice != Catalogue->GetMes(7)) {
+      // A type that is not a number is a damaged file, as any malformed
+      // number is: the folder is left out and named, never shown as some
+      // other instrument whose library an update would look for.
       long long type = 0;
-      if (platform::ParseInt(network->TypeDevice, &type)) device->TypeDevice = static_cast<std::uint16_t>(type);
+      if (!platform::ParseInt(network->TypeDevice, &type) || type < 0 || type > 0xFFFF) {
+        skipped.push_back(folder);
+        continue;
+      }
+      device->TypeDevice = static_cast<std::uint16_t>(type);
       device->SerialText = network->SerialDevice;
     }
     Devices[i] = device.get();

@@ -16,6 +16,8 @@ TNetDeskSettings& Settings() {
 
 std::string SettingsFilePath() { return platform::JoinPath(platform::ProgramFolder(), kSettingsFileName); }
 
+std::string DefaultLibraryFolder() { return platform::JoinPath(platform::ExecutableFolder(), "Lib"); }
+
 namespace {
 std::string SlotKey(int i) { return "ConnectCOM" + std::to_string(i + 1); }
 std::string SlotNameKey(int i) { return SlotKey(i) + "_Name"; }
@@ -25,7 +27,7 @@ TNetDeskSettings LoadSettings(const platform::TIniFile& ini, const std::string& 
   const char* sec = kSettingsSection;
   TNetDeskSettings s;
   const std::string baza = platform::JoinPath(programFolder, "Baza");
-  s.PathLib = ini.ReadString(sec, "PathLib", platform::JoinPath(programFolder, "Lib"));
+  s.PathLib = ini.ReadString(sec, "PathLib", DefaultLibraryFolder());
   s.PathBazaNet = ini.ReadString(sec, "PathBazaNet", baza);
   s.PathBazaLoger = ini.ReadString(sec, "PathBazaLoger", baza);
   s.PathBazaZip = ini.ReadString(sec, "PathBazaZip", baza);
@@ -46,7 +48,7 @@ TNetDeskSettings LoadSettings(const platform::TIniFile& ini, const std::string& 
 }
 
 void ApplyCancelledDefaults(TNetDeskSettings& s, const std::string& programFolder) {
-  s.PathLib = platform::JoinPath(programFolder, "Lib");
+  s.PathLib = DefaultLibraryFolder();
   s.PathBazaNet = platform::JoinPath(programFolder, "BazaNet");
   s.PathBazaLoger = platform::JoinPath(programFolder, "BazaLoger");
   s.PathBazaZip = platform::JoinPath(programFolder, "BazaZip");

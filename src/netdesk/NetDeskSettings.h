@@ -17,6 +17,9 @@ constexpr const char* kCreationSection = "Date of creation";
 // Default of the settings dialog's time-out box, also used when the box is
 // left empty.
 constexpr int kDefaultSearchTimeOut = 3000;
+// The box that says the settings file could not be written.
+constexpr const char* kCannotWrite = "Cannot write ";
+constexpr const char* kCannotWriteCaption = "Error.";
 
 struct TNetDeskSettings {
   std::string PathLib;
@@ -39,6 +42,9 @@ TNetDeskSettings& Settings();
 
 // RizAV.ini in the program folder.
 std::string SettingsFilePath();
+// "Lib" beside the executable: the libraries are installed with the program,
+// also when SUITE_PROGRAM_DIR keeps the settings elsewhere.
+std::string DefaultLibraryFolder();
 
 // Reads every key of "Adjustments Main" with the defaults for a missing key.
 TNetDeskSettings LoadSettings(const platform::TIniFile& ini, const std::string& programFolder);

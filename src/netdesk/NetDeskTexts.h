@@ -86,6 +86,10 @@ inline constexpr TTextTriple PortClosed = {"Port is not open: ", "Порт не 
 inline constexpr TTextTriple TooManyFolders = {"More than 200 device folders; not shown: ",
                                                "Больше 200 папок приборов; не показаны: ",
                                                "Більше 200 тек приладів; не показані: "};
+inline constexpr TTextTriple NotStorable = {
+    "These characters cannot be stored in the desk's files; the text is not taken. ",
+    "Эти символы нельзя сохранить в файлах программы; текст не принят. ",
+    "Ці символи не можна зберегти у файлах програми; текст не прийнято. "};
 inline constexpr TTextTriple FolderSkipped = {"Device folder not read: ", "Папка прибора не прочитана: ",
                                               "Тека приладу не прочитана: "};
 inline constexpr TTextTriple TooManyModules = {"Module count larger than the modules present: ",

@@ -1,6 +1,7 @@
 #include "netdesk/SystemPorts.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -33,10 +34,17 @@ bool PortKnown(const std::string& name) {
   if (name.empty()) return false;
   const std::vector<std::string> names = SystemPortNames();
   if (std::find(names.begin(), names.end(), name) != names.end()) return true;
-  // A port named by its device path (a pseudo-terminal, a by-id link).
-  struct stat st {};
-  return name.find('/') != std::string::npos && stat(PortDevicePath(name).c_str(), &st) == 0 &&
-         S_ISCHR(st.st_mode);
+  // A port named by its device path (a pseudo-terminal, a by-id link) counts
+  // only when it is a terminal: /dev/null or a disk is a character device too.
+  return name.find('/') != std::string::npos && IsTerminal(PortDevicePath(name));
+}
+
+bool IsTerminal(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool tty = ::isatty(fd) == 1;
+  ::close(fd);
+  return tty;
 }
 
 }  // namespace netdesk

@@ -11,6 +11,8 @@ namespace netdesk {
 std::vector<std::string> SystemPortNames();
 // True when the system has a default configuration for the named port.
 bool PortKnown(const std::string& name);
+// True when the path opens as a terminal (a serial port or a pseudo-terminal).
+bool IsTerminal(const std::string& path);
 
 struct TSystemPortsSeam {
   std::function<std::vector<std::string>()> Names;

@@ -6,7 +6,13 @@
 #include <QDialog>
 #include <functional>
 
+class QListWidget;
+
 namespace netdesk {
+
+// A check list as wide and as high as its items, so no item is cut off in
+// any language (at most maxRows rows high; more scroll).
+void FitListToItems(QListWidget* list, int maxRows = 12);
 
 class TDeskDialog : public QDialog {
  public:
@@ -19,9 +25,19 @@ class TDeskDialog : public QDialog {
   // closing result: QDialog::Accepted or QDialog::Rejected.
   int ShowModal();
 
+  // Grows the dialog to what its texts need (never shrinks it) and places it
+  // over the window it belongs to, inside the screen. ShowModal runs it.
+  void FitAndPlace();
+
   using TModalHook = std::function<int(TDeskDialog&)>;
   // Process-wide; an empty hook restores the real modal loop.
   static void SetModalHook(TModalHook hook);
+
+ protected:
+  // Push buttons of a dialog are not pressed by Enter unless the form makes
+  // one the default: Qt would make every one of them a candidate, so Enter
+  // in an edit would close the dialog or start a search.
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace netdesk

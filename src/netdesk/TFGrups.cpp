@@ -10,6 +10,7 @@
 
 #include "netdesk/DeviceFolders.h"
 #include "netdesk/NetDeskTexts.h"
+#include "netdesk/StoredText.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
@@ -26,6 +27,7 @@ void FillCheckList(QListWidget* list, const std::vector<std::string>& items) {
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   }
+  FitListToItems(list);
 }
 }  // namespace
 
@@ -141,6 +143,9 @@ void TFGrups::BitBtn2Click() {
   OpenGroupsFile();
   const std::string group = GroupName();
   if (group.empty()) return;
+  // A name the groups file cannot hold would get a section its own name
+  // never matches.
+  if (!CheckStorable(CBGrups1->currentText(), Tr(txt::Grups))) return;
   const std::string all = Tr(txt::All);
   for (int i = 0; i < GLBGrups1->count(); ++i) {
     const QListWidgetItem* item = GLBGrups1->item(i);

@@ -18,7 +18,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cstring>
+
 #include "components/FormStatus.h"
+#include "link/serial/VQRS232_Modem.h"
+#include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
 #include "link/protocol/NewDevCom.h"
@@ -34,6 +38,7 @@
 #include "registry/R80M_DataModule.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
+#include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
 
@@ -140,6 +145,9 @@ void TFR80K47MMain::BuildForm() {
   FormStatus1->SP_Left = FormStatus1->SP_Top = FormStatus1->SP_Width = FormStatus1->SP_Height = true;
 
   LStatus = new QLabel("OK", this);
+  // A long status (a library's progress, the folders a scan left out) wraps
+  // instead of being cut at the window's edge.
+  LStatus->setWordWrap(true);
   SetStatusTag(LStatus, 800);
   statusBar()->addWidget(LStatus, 1);
 
@@ -240,22 +248,36 @@ void TFR80K47MMain::FormShow() {
 void TFR80K47MMain::OpenPorts() {
   const TNetDeskSettings& s = Settings();
   OpenPortNames.clear();
+  std::string failures;
   for (int n = 0; n < kPortSlots; ++n) {
     TNewDevCom* link = NewDevCom[n].get();
     const std::string& name = s.ConnectCOMName[n];
     const bool wanted = s.ConnectCOM[n] && PortKnown(name);
+    PortOpenFailures[n].clear();
     // After Resetting a slot may name another port, or none.
     if (link->GetOpen() && (!wanted || link->GetCommNet() != name)) link->SetOpen(false);
     if (!wanted) continue;
-    OpenPortNames.push_back(name);
     link->SetCommNet(name);
     link->SetOpen(true);
+    if (!link->GetOpen()) {
+      // Known but not opened (no permission, another program holds it): the
+      // operator learns why, and the dialogs do not offer it.
+      const int error = link->GetPort() ? link->GetPort()->OpenErrno() : 0;
+      PortOpenFailures[n] = error > 0 ? std::strerror(error) : "?";
+      failures += Tr(dlgtxt::PortNotOpen) + name + ": " + PortOpenFailures[n] + "\n";
+      continue;
+    }
+    OpenPortNames.push_back(name);
     link->SetDTR(true);
     link->SetRTS(true);
     link->Busy = 0;
     link->SetTransmitEnabled(true);
   }
   for (int i = 0; i < kPortSlots; ++i) Ports[i] = NewDevCom[i].get();
+  if (!failures.empty()) {
+    failures.pop_back();
+    platform::MessageBox(failures, Tr(dlgtxt::Attention), platform::mbOK);
+  }
   if (PortsOpened) PortsOpened();
 }
 
@@ -288,7 +310,10 @@ void TFR80K47MMain::LoadOrAskSettings() {
       ApplyLanguage();
     }
     SettingsIni = std::make_unique<platform::TIniFile>(path);
-    WriteFirstStart(*SettingsIni, s, QDateTime::currentDateTime());
+    // A folder that cannot be written would ask again at every start with
+    // nothing said: the operator is told the settings were not kept.
+    if (!WriteFirstStart(*SettingsIni, s, QDateTime::currentDateTime()))
+      platform::MessageBox(kCannotWrite + path, kCannotWriteCaption, platform::mbOK);
     s.ReadDataTimeOut = 1000;
     s.ReadDataTimeOutModem = 3000;
     s.Amount_of_repetitions = 5;

@@ -140,6 +140,9 @@ class TFR80K47MMain : public QMainWindow {
   std::function<void()> PortsOpened;
   // Names of the ports opened at start, offered by the connection dialogs.
   std::vector<std::string> OpenPortNames;
+  // Why an enabled slot's port did not open at start (the system's reason),
+  // empty for a slot that opened or was not asked to.
+  std::array<std::string, 16> PortOpenFailures;
 
   static int NodeImage(const QTreeWidgetItem* node);
 

@@ -15,6 +15,7 @@
 #include "link/serial/VQCheckListDevicePresence.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
+#include "netdesk/StoredText.h"
 #include "netdesk/SystemPorts.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
@@ -90,7 +91,6 @@ TFR80MSetup::TFR80MSetup(QWidget* parent) : TDeskDialog(parent) {
   auto* buttons = new QHBoxLayout;
   BitBtn2 = new QPushButton("OK", this);
   BitBtn1 = new QPushButton("Cancel", this);
-  BitBtn2->setDefault(true);
   buttons->addStretch();
   buttons->addWidget(BitBtn2);
   buttons->addWidget(BitBtn1);
@@ -116,7 +116,7 @@ void TFR80MSetup::FormShow() {
   if (!platform::FileExists(SettingsFilePath())) {
     Settings().Language = 1;
     const std::string folder = platform::ProgramFolder();
-    Edit1->setText(Q(platform::JoinPath(folder, "Lib")));
+    Edit1->setText(Q(DefaultLibraryFolder()));
     Edit2->setText(Q(platform::JoinPath(folder, "BazaNet")));
     Edit3->setText(Q(platform::JoinPath(folder, "BazaLoger")));
     Edit4->setText(Q(platform::JoinPath(folder, "BazaZip")));
@@ -127,6 +127,7 @@ void TFR80MSetup::FormShow() {
   ApplyLanguage();
   if (VQCheckListDevicePresence1->count() > 0)
     VQCheckListDevicePresence1->SetChecked(0, true);
+  FitListToItems(VQCheckListDevicePresence1);
 }
 
 void TFR80MSetup::SetLanguage(int index) {
@@ -164,6 +165,17 @@ std::vector<TPortChoice> TFR80MSetup::PortChoices() const {
     out.push_back({item->text().toStdString(), VQCheckListDevicePresence1->Checked(i)});
   }
   return out;
+}
+
+void TFR80MSetup::accept() {
+  bool storable = true;
+  platform::SafeCall("BitBtn2Click", [&] {
+    const QLabel* labels[] = {Label1, Label2, Label3, Label4};
+    const QLineEdit* edits[] = {Edit1, Edit2, Edit3, Edit4};
+    for (int i = 0; i < 4 && storable; ++i)
+      storable = CheckStorable(edits[i]->text(), labels[i]->text().toStdString());
+  });
+  if (storable) TDeskDialog::accept();
 }
 
 int TFR80MSetup::PeriodChoice() const {

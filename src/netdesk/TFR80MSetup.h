@@ -39,6 +39,10 @@ class TFR80MSetup : public TDeskDialog {
   // default rather than failing the whole start-up.
   int SearchTimeOut() const;
 
+  // OK: the folders must be texts the settings file can hold; otherwise the
+  // operator is told and the dialog stays open.
+  void accept() override;
+
   QRadioButton* RadioButton1;
   QRadioButton* RadioButton2;
   QRadioButton* RadioButton3;

@@ -34,7 +34,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // Highest address the automatic search asks; the last one is tried too.
 constexpr int kLastSearchAddress = 201;
 constexpr int kIrdaAddress = 201;
-constexpr int kLastAddress = 255;
+// The addresses the frame protocol takes; it keeps the previous one for others.
+constexpr int kFirstAddress = 1;
+constexpr int kLastAddress = 238;
 }  // namespace
 
 TFR80M_NewConnect::TFR80M_NewConnect(QWidget* parent)
@@ -63,13 +65,13 @@ TFR80M_NewConnect::TFR80M_NewConnect(QWidget* parent)
   LNetAddress = new QLabel(this);
   EditDigital1 = new TEditDigital(this);
   EditDigital1->setText("201");
-  // An address is one byte on the wire.
   EditDigital1->ControlOfRange = true;
-  EditDigital1->MinValue = 0;
+  EditDigital1->MinValue = kFirstAddress;
   EditDigital1->MaxValue = kLastAddress;
   form->addRow(LNetAddress, EditDigital1);
   top->addLayout(form);
   LStatus = new QLabel(this);
+  LStatus->setWordWrap(true);  // long texts (a port's path and reason) stay whole
   top->addWidget(LStatus);
   auto* buttons = new QHBoxLayout;
   SB1 = new QToolButton(this);
@@ -211,9 +213,11 @@ void TFR80M_NewConnect::Start() {
   long long typedAddress = 0;
   const std::string addressText = EditDigital1->text().toStdString();
   if (!ChBAutoSearch->isChecked() && !irda &&
-      (!platform::ParseInt(addressText, &typedAddress) || typedAddress < 0 || typedAddress > kLastAddress)) {
-    // The class library's conversion message, before the port is taken. A
-    // number past one byte would be asked and registered as another address.
+      (!platform::ParseInt(addressText, &typedAddress) || typedAddress < kFirstAddress ||
+       typedAddress > kLastAddress)) {
+    // The class library's conversion message, before the port is taken. An
+    // address the protocol refuses would leave the previous one in use, and
+    // that one would be asked and registered.
     Attention("'" + addressText + "' is not a valid integer value");
     ReleaseSB1();
     return;
@@ -485,16 +489,18 @@ void TFR80M_NewConnect::Timer2Timer() {
 void TFR80M_NewConnect::Timer1Timer() {
   using registry::kSectionDeviceInfo;
   Timer1.SetEnabled(false);
+  // The library is looked for before anything is written: a folder with
+  // only the three keys would show as a device that nothing can read.
+  const std::string path = LibraryPath(Settings().PathLib, DevfeedLibraryName(Found.Type));
+  auto entry = reinterpret_cast<TGetDeviceInfoProc>(BindLibraryEntry(path, entry::GetDeviceInfo));
+  if (!entry) return;
+
   const std::string folder = MakeDeviceFolder();
   DeviceIniFile.reset();
   DeviceIniFile = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, registry::kDeviceFile));
   DeviceIniFile->WriteInteger(kSectionDeviceInfo, "TypeDevice", Found.Type);
   DeviceIniFile->WriteInteger(kSectionDeviceInfo, "Version", Found.Version);
   DeviceIniFile->WriteBool(kSectionDeviceInfo, "Speed4800", RadioButton1->isChecked());
-
-  const std::string path = LibraryPath(Settings().PathLib, DevfeedLibraryName(Found.Type));
-  auto entry = reinterpret_cast<TGetDeviceInfoProc>(BindLibraryEntry(path, entry::GetDeviceInfo));
-  if (!entry) return;
 
   TZerEdeQZ& p = *ZerEdeQZ6x6;
   Request = TDeviceInfoRequest{};

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,6 +57,10 @@ TFR80M_NewConnectLoger::TFR80M_NewConnectLoger(QWidget* parent)
   ChBIrDA = new QCheckBox("IrDA", this);
   SB1 = new QToolButton(this);
   SB1->setCheckable(true);
+  // The connect button is known by its picture (any text it takes shows
+  // beside it).
+  SB1->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  SB1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   BitBtn1 = new QPushButton("&Close", this);
   row->addWidget(CB1);
   row->addWidget(ChBIrDA);
@@ -63,6 +68,7 @@ TFR80M_NewConnectLoger::TFR80M_NewConnectLoger(QWidget* parent)
   row->addWidget(BitBtn1);
   top->addLayout(row);
   LStatus = new QLabel("OK", this);
+  LStatus->setWordWrap(true);  // long library texts stay whole
   top->addWidget(LStatus);
 
   connect(SB1, &QToolButton::clicked, this, [this] { platform::SafeCall("SB1Click", [this] { SB1Click(); }); });

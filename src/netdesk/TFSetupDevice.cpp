@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "netdesk/ConnectTexts.h"
+#include "netdesk/StoredText.h"
 #include "platform/Convert.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -96,6 +97,8 @@ void TFSetupDevice::ApplyLanguage() {
   LUserNameComment->setText(Q(Tr(dlgtxt::OperatorComment)));
   FillCheckList(CheckListReadLog, dlgtxt::ReadLogItems, 7);
   FillCheckList(CheckListViewUser, dlgtxt::ViewUserItems, 3);
+  FitListToItems(CheckListReadLog);
+  FitListToItems(CheckListViewUser);
 }
 
 bool TFSetupDevice::Ticked(QListWidget* list, int index) const {
@@ -136,6 +139,8 @@ void TFSetupDevice::Button1Click() {
   using registry::kSectionDeviceInfo;
   // The comment is one line in the registry files: line breaks pasted into
   // the box must never split it into keys of their own.
+  // Nothing is written when the comment holds what the files cannot.
+  if (!CheckStorable(UserNameComment->text(), LUserNameComment->text().toStdString())) return;
   const std::string comment = platform::TIniFile::CleanValue(UserNameComment->text().toStdString());
   TK47NetWork* n = SelectedNetwork;
   TR80M_DataDevice* d = n ? nullptr : SelectedDevice;

@@ -1,6 +1,8 @@
 #include "platform/Cp1251.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -72,6 +74,11 @@ std::string ToCp1251(std::string_view s) {
       if ((cc & 0xC0) != 0x80) ok = false;
       else cp = (cp << 6) | (cc & 0x3F);
     }
+    // An overlong form (C0 8A for a line feed) would smuggle a control or
+    // separator byte past anyone who cleaned the UTF-8 text; surrogates and
+    // values past U+10FFFF are no characters either.
+    static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
     if (!ok) {
       out += '?';
       ++i;
@@ -84,10 +91,57 @@ std::string ToCp1251(std::string_view s) {
   return out;
 }
 
+namespace {
+
+// The UTF-8 form of every cp1251 byte, so a conversion is one lookup a byte.
+struct TUtf8Of {
+  uint8_t length;
+  char bytes[3];
+};
+
+std::array<TUtf8Of, 256> MakeUtf8Table() {
+  std::array<TUtf8Of, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    std::string one;
+    AppendUtf8(one, CodePointOf(static_cast<unsigned char>(b)));
+    table[b].length = static_cast<uint8_t>(one.size());
+    for (size_t i = 0; i < one.size(); ++i) table[b].bytes[i] = one[i];
+  }
+  return table;
+}
+
+}  // namespace
+
+void FromCp1251Into(std::string_view s, std::string& out) {
+  static const std::array<TUtf8Of, 256> table = MakeUtf8Table();
+  // Written into a scratch buffer first, so `out` keeps its storage and a
+  // reader that converts every record allocates nothing once warm.
+  thread_local std::string scratch;
+  if (scratch.size() < s.size() * 3) scratch.resize(s.size() * 3);
+  char* p = scratch.data();
+  size_t i = 0;
+  while (i < s.size()) {
+    // Plain ASCII eight bytes at a time.
+    if (i + 8 <= s.size()) {
+      uint64_t word;
+      std::memcpy(&word, s.data() + i, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        std::memcpy(p, s.data() + i, 8);
+        p += 8;
+        i += 8;
+        continue;
+      }
+    }
+    const TUtf8Of& u = table[static_cast<unsigned char>(s[i++])];
+    std::memcpy(p, u.bytes, 3);
+    p += u.length;
+  }
+  out.assign(scratch.data(), static_cast<size_t>(p - scratch.data()));
+}
+
 std::string FromCp1251(std::string_view s) {
   std::string out;
-  out.reserve(s.size() * 2);
-  for (char ch : s) AppendUtf8(out, CodePointOf(static_cast<unsigned char>(ch)));
+  FromCp1251Into(s, out);
   return out;
 }
 

@@ -5,10 +5,14 @@
 
 namespace platform {
 
-// UTF-8 text to code page 1251 bytes; characters with no cp1251 form become '?'.
+// UTF-8 text to code page 1251 bytes; characters with no cp1251 form and
+// invalid UTF-8 (overlong forms, surrogates, stray bytes) become '?'.
 std::string ToCp1251(std::string_view utf8);
 // Code page 1251 bytes to UTF-8 text.
 std::string FromCp1251(std::string_view cp1251);
+// The same into `out`, reusing its storage (for readers that convert many
+// records).
+void FromCp1251Into(std::string_view cp1251, std::string& out);
 // One code point (U+0000..U+FFFF) to its cp1251 byte, or -1 when it has none.
 int Cp1251ByteOf(char32_t cp);
 // Upper case of a cp1251 byte (Latin and Cyrillic letters).

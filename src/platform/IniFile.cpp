@@ -1,16 +1,66 @@
 #include "platform/IniFile.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <unordered_map>
+
 #include "platform/Cp1251.h"
+#include "platform/FileAside.h"
 #include "platform/TextUtil.h"
 
 namespace platform {
+
+// The file as lines, with an index of its sections and their keys.
+struct TIniFile::TParsed {
+  struct TSection {
+    std::string name;
+    size_t header = 0;  // index of the "[name]" line
+    size_t end = 0;     // index of the next section's header, or the line count
+    std::vector<std::pair<std::string, std::string>> entries;  // in file order
+    std::unordered_map<std::string, size_t> first;  // upper-case key -> entry
+  };
+  std::vector<std::string> lines;  // UTF-8
+  std::vector<TSection> sections;  // in file order, duplicates kept
+  std::unordered_map<std::string, size_t> firstSection;  // upper-case name -> section
+
+  const TSection* FindSection(const std::string& name) const {
+    auto it = firstSection.find(UpperCase(name));
+    return it == firstSection.end() ? nullptr : &sections[it->second];
+  }
+};
+
+struct TIniFile::TCache {
+  std::mutex mutex;
+  bool valid = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  off_t size = 0;
+  int64_t mtime = 0, ctime = 0;  // nanoseconds
+  int64_t readAt = 0;            // when the bytes were read (nanoseconds)
+  std::string raw;               // the bytes on disk
+  std::shared_ptr<const TParsed> parsed;
+};
+
 namespace {
+
+// A file changed within this time of being read may change again without
+// its times showing it (file systems keep coarse times): it is compared by
+// its bytes on the next read.
+constexpr int64_t kTimeResolutionNs = 1'000'000'000;
+
+int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+int64_t NowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return Nanoseconds(t);
+}
 
 bool IsSectionLine(const std::string& line, std::string* name) {
   std::string t = Trim(line);
@@ -31,119 +81,156 @@ bool SplitEntry(const std::string& line, std::string* key, std::string* value) {
   return true;
 }
 
-// Range [begin, end) of the lines belonging to a section (after its header);
-// begin is the header line index, or -1 when absent.
-struct SectionRange {
-  long header = -1;
-  size_t end = 0;
-};
-
-SectionRange FindSection(const std::vector<std::string>& lines, const std::string& section) {
-  SectionRange r;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::string name;
-    if (IsSectionLine(lines[i], &name)) {
-      if (r.header >= 0) {
-        r.end = i;
-        return r;
-      }
-      if (EqualNoCase(name, section)) r.header = static_cast<long>(i);
-    }
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t nl = text.find('\n', from);
+    size_t end = nl == std::string::npos ? text.size() : nl;
+    size_t len = end - from;
+    if (len > 0 && text[end - 1] == '\r') --len;
+    lines.emplace_back(text, from, len);
+    if (nl == std::string::npos) break;
+    from = nl + 1;
   }
-  r.end = lines.size();
-  return r;
+  return lines;
+}
+
+std::shared_ptr<TIniFile::TParsed> Parse(std::vector<std::string> lines) {
+  auto p = std::make_shared<TIniFile::TParsed>();
+  p->lines = std::move(lines);
+  for (size_t i = 0; i < p->lines.size(); ++i) {
+    std::string name;
+    if (IsSectionLine(p->lines[i], &name)) {
+      if (!p->sections.empty()) p->sections.back().end = i;
+      p->firstSection.emplace(UpperCase(name), p->sections.size());
+      p->sections.push_back({std::move(name), i, p->lines.size(), {}, {}});
+      continue;
+    }
+    if (p->sections.empty()) continue;
+    std::string k, v;
+    if (!SplitEntry(p->lines[i], &k, &v)) continue;
+    auto& s = p->sections.back();
+    s.first.emplace(UpperCase(k), s.entries.size());
+    s.entries.emplace_back(std::move(k), std::move(v));
+  }
+  return p;
+}
+
+bool ReadAll(int fd, std::string* out) {
+  out->clear();
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    out->append(buffer, static_cast<size_t>(n));
+  }
 }
 
 }  // namespace
 
-TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {}
+TIniFile::TIniFile(std::string fileName)
+    : fileName_(std::move(fileName)), cache_(std::make_shared<TCache>()) {}
 
 std::string TIniFile::CleanSection(const std::string& s) {
   std::string out;
-  for (char c : s)
+  for (char c : FromCp1251(ToCp1251(s)))
     if (c != '\r' && c != '\n' && c != ']' && c != '[') out += c;
   return Trim(out);
 }
 
 std::string TIniFile::CleanKey(const std::string& s) {
   std::string out;
-  for (char c : s)
+  for (char c : FromCp1251(ToCp1251(s)))
     if (c != '\r' && c != '\n' && c != '=' && c != '[') out += c;
+  // A leading ";" makes a comment of the line; the blanks it uncovers would
+  // be trimmed when the key is read, so the key is written as it reads.
   out = Trim(out);
-  while (!out.empty() && out[0] == ';') out.erase(0, 1);
+  while (!out.empty() && out[0] == ';') out = Trim(std::string_view(out).substr(1));
   return out;
 }
 
 std::string TIniFile::CleanValue(const std::string& s) {
   std::string out;
-  for (char c : s) out += (c == '\r' || c == '\n') ? ' ' : c;
+  for (char c : FromCp1251(ToCp1251(s))) out += (c == '\r' || c == '\n') ? ' ' : c;
   return out;
 }
 
-bool TIniFile::SectionLine(const std::string& line, std::string* name) { return IsSectionLine(line, name); }
-bool TIniFile::EntryLine(const std::string& line, std::string* key, std::string* value) {
-  return SplitEntry(line, key, value);
+std::shared_ptr<const TIniFile::TParsed> TIniFile::Load() const {
+  static const auto empty = std::make_shared<const TParsed>();
+  std::lock_guard<std::mutex> lock(cache_->mutex);
+  TCache& c = *cache_;
+  const int64_t readAt = NowNs();
+  const int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    c.valid = false;
+    return empty;
+  }
+  struct stat st {};
+  const bool statted = ::fstat(fd, &st) == 0;
+  if (statted && c.valid && c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size &&
+      c.mtime == Nanoseconds(st.st_mtim) && c.ctime == Nanoseconds(st.st_ctim) &&
+      c.mtime < c.readAt - kTimeResolutionNs && c.ctime < c.readAt - kTimeResolutionNs) {
+    ::close(fd);
+    return c.parsed;
+  }
+  std::string bytes;
+  const bool read = ReadAll(fd, &bytes);
+  ::close(fd);
+  if (!read || !statted) {
+    c.valid = false;
+    return empty;
+  }
+  if (!c.valid || bytes != c.raw) {
+    c.parsed = Parse(SplitLines(FromCp1251(bytes)));
+    c.raw = std::move(bytes);
+  }
+  c.valid = true;
+  c.dev = st.st_dev;
+  c.ino = st.st_ino;
+  c.size = st.st_size;
+  c.mtime = Nanoseconds(st.st_mtim);
+  c.ctime = Nanoseconds(st.st_ctim);
+  c.readAt = readAt;
+  return c.parsed;
 }
 
-std::vector<std::string> TIniFile::LoadLines(const std::string& fileName) {
-  std::vector<std::string> lines;
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return lines;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = FromCp1251(ss.str());
-  std::string cur;
-  for (char c : text) {
-    if (c == '\n') {
-      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
-      lines.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) {
-    if (cur.back() == '\r') cur.pop_back();
-    lines.push_back(cur);
-  }
-  return lines;
-}
-
-bool TIniFile::SaveLines(const std::string& fileName, const std::vector<std::string>& lines) {
+bool TIniFile::Save(const std::vector<std::string>& lines) const {
   std::string text;
   for (const auto& l : lines) {
     text += l;
     text += "\r\n";
   }
-  std::string bytes = ToCp1251(text);
-  std::string tmp = fileName + ".tmp" + std::to_string(getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), fileName.c_str()) != 0) {
-    std::remove(tmp.c_str());
+  const std::string bytes = ToCp1251(text);
+  RemoveLeftoversOf(fileName_);
+  std::string tmp;
+  const int fd = CreateAside(fileName_, &tmp);
+  if (fd < 0) return false;
+  if (!WriteWhole(fd, bytes.data(), bytes.size())) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
     return false;
   }
+  if (!PutAsideInPlace(fd, tmp, fileName_)) return false;
+  SyncFolderOf(fileName_);
   return true;
+}
+
+const std::string* TIniFile::Find(const TParsed& parsed, const std::string& section,
+                                  const std::string& key) {
+  const TParsed::TSection* s = parsed.FindSection(section);
+  if (!s) return nullptr;
+  auto it = s->first.find(UpperCase(key));
+  return it == s->first.end() ? nullptr : &s->entries[it->second].second;
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
-  auto lines = Load();
-  SectionRange r = FindSection(lines, section);
-  if (r.header < 0) return def;
-  for (size_t i = static_cast<size_t>(r.header) + 1; i < r.end; ++i) {
-    std::string k, v;
-    if (SplitEntry(lines[i], &k, &v) && EqualNoCase(k, key)) return v;
-  }
-  return def;
+  const auto parsed = Load();
+  const std::string* v = Find(*parsed, section, key);
+  return v ? *v : def;
 }
 
 long long TIniFile::ReadInt64(const std::string& section, const std::string& key,
@@ -168,6 +255,22 @@ int TIniFile::IntegerOf(const std::string& v, int def) {
   return static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(out)));
 }
 
+bool TIniFile::SectionLine(const std::string& line, std::string* name) { return IsSectionLine(line, name); }
+bool TIniFile::EntryLine(const std::string& line, std::string* key, std::string* value) {
+  return SplitEntry(line, key, value);
+}
+
+std::vector<std::string> TIniFile::LoadLines(const std::string& fileName) {
+  TIniFile file(fileName);
+  auto parsed = file.Load();
+  return parsed ? parsed->lines : std::vector<std::string>{};
+}
+
+bool TIniFile::SaveLines(const std::string& fileName, const std::vector<std::string>& lines) {
+  TIniFile file(fileName);
+  return file.Save(lines);
+}
+
 bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
@@ -182,18 +285,21 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
   std::string sec = CleanSection(section);
   std::string k = CleanKey(key);
-  if (sec.empty() || k.empty()) return false;
+  // The empty key is a key ("=value"), as the system's profile calls write
+  // it; a key that only cleaning emptied is refused.
+  if (sec.empty() || (k.empty() && !Trim(key).empty())) return false;
   std::string line = k + "=" + CleanValue(value);
-  auto lines = Load();
-  SectionRange r = FindSection(lines, sec);
-  if (r.header < 0) {
+  const auto parsed = Load();
+  std::vector<std::string> lines = parsed->lines;
+  const TParsed::TSection* s = parsed->FindSection(sec);
+  if (!s) {
     if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
     lines.push_back("[" + sec + "]");
     lines.push_back(line);
     return Save(lines);
   }
-  size_t last = static_cast<size_t>(r.header);
-  for (size_t i = static_cast<size_t>(r.header) + 1; i < r.end; ++i) {
+  size_t last = s->header;
+  for (size_t i = s->header + 1; i < s->end; ++i) {
     std::string kk;
     if (SplitEntry(lines[i], &kk, nullptr) && EqualNoCase(kk, k)) {
       lines[i] = line;
@@ -221,68 +327,51 @@ bool TIniFile::WriteFloat(const std::string& section, const std::string& key, do
 
 std::vector<std::string> TIniFile::ReadSections() const {
   std::vector<std::string> out;
-  for (const auto& l : Load()) {
-    std::string name;
-    if (IsSectionLine(l, &name)) out.push_back(name);
-  }
+  for (const auto& s : Load()->sections) out.push_back(s.name);
   return out;
 }
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
   std::vector<std::string> out;
-  auto lines = Load();
-  SectionRange r = FindSection(lines, section);
-  if (r.header < 0) return out;
-  for (size_t i = static_cast<size_t>(r.header) + 1; i < r.end; ++i) {
-    std::string k;
-    if (SplitEntry(lines[i], &k, nullptr)) out.push_back(k);
-  }
+  const auto parsed = Load();
+  if (const TParsed::TSection* s = parsed->FindSection(section))
+    for (const auto& [k, v] : s->entries) out.push_back(k);
   return out;
 }
 
 std::vector<std::string> TIniFile::ReadSectionValues(const std::string& section) const {
   std::vector<std::string> out;
-  auto lines = Load();
-  SectionRange r = FindSection(lines, section);
-  if (r.header < 0) return out;
-  for (size_t i = static_cast<size_t>(r.header) + 1; i < r.end; ++i) {
-    std::string k, v;
-    if (SplitEntry(lines[i], &k, &v)) out.push_back(k + "=" + v);
-  }
+  const auto parsed = Load();
+  if (const TParsed::TSection* s = parsed->FindSection(section))
+    for (const auto& [k, v] : s->entries) out.push_back(k + "=" + v);
   return out;
 }
 
 bool TIniFile::SectionExists(const std::string& section) const {
-  auto lines = Load();
-  return FindSection(lines, section).header >= 0;
+  return Load()->FindSection(section) != nullptr;
 }
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
-  auto lines = Load();
-  SectionRange r = FindSection(lines, section);
-  if (r.header < 0) return false;
-  for (size_t i = static_cast<size_t>(r.header) + 1; i < r.end; ++i) {
-    std::string k;
-    if (SplitEntry(lines[i], &k, nullptr) && EqualNoCase(k, key)) return true;
-  }
-  return false;
+  return Find(*Load(), section, key) != nullptr;
 }
 
 bool TIniFile::EraseSection(const std::string& section) {
-  auto lines = Load();
-  SectionRange r = FindSection(lines, section);
-  if (r.header < 0) return true;
-  lines.erase(lines.begin() + r.header, lines.begin() + static_cast<long>(r.end));
+  const auto parsed = Load();
+  const TParsed::TSection* s = parsed->FindSection(section);
+  if (!s) return true;
+  std::vector<std::string> lines = parsed->lines;
+  lines.erase(lines.begin() + static_cast<long>(s->header), lines.begin() + static_cast<long>(s->end));
   return Save(lines);
 }
 
 bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
-  auto lines = Load();
-  SectionRange r = FindSection(lines, section);
-  if (r.header < 0) return true;
-  for (size_t i = static_cast<size_t>(r.header) + 1; i < r.end; ++i) {
+  const auto parsed = Load();
+  const TParsed::TSection* s = parsed->FindSection(section);
+  if (!s) return true;
+  for (size_t i = s->header + 1; i < s->end; ++i) {
     std::string k;
-    if (SplitEntry(lines[i], &k, nullptr) && EqualNoCase(k, key)) {
+    if (SplitEntry(parsed->lines[i], &k, nullptr) && EqualNoCase(k, key)) {
+      std::vector<std::string> lines = parsed->lines;
       lines.erase(lines.begin() + static_cast<long>(i));
       return Save(lines);
     }

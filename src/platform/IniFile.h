@@ -3,6 +3,18 @@
 // without regard to case, every write reaches the disk at once, reads of a
 // missing file or key give the default, booleans "0"/"1". On disk the text is
 // code page 1251 with CRLF line ends; in memory it is UTF-8.
+//
+// An object keeps what it last read and reads the file again only when the
+// file changed on disk since (another inode, size or time, or a file changed
+// so recently that its time cannot tell), so reading many keys of one record
+// costs one read of the file. Copies share what was read; an object may be
+// used from several threads.
+//
+// A write goes to an exclusive temporary in the file's folder, reaches the
+// disk (file, then folder), and replaces the file by rename, so neither a
+// crash nor a power loss leaves a half-written or empty file; temporaries
+// that killed writers left behind are removed by the next write.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,9 +49,11 @@ class TIniFile {
   bool DeleteKey(const std::string& section, const std::string& key);
   void UpdateFile() {}
 
-  // What a key, section or value becomes before it is written: no line
-  // breaks anywhere, no "=" in keys, no "]" in section names, so written
-  // input can never add keys or sections of its own.
+  // What a key, section or value becomes before it is written: the text as
+  // it will stand on disk (invalid UTF-8 and characters without a cp1251
+  // form are '?' already), then no line breaks anywhere, no "=" in keys, no
+  // "]" in section names and no blanks or ";" that would hide a key when it
+  // is read back, so written input can never add keys or sections of its own.
   static std::string CleanSection(const std::string& s);
   static std::string CleanKey(const std::string& s);
   static std::string CleanValue(const std::string& s);
@@ -55,11 +69,19 @@ class TIniFile {
   // An integer value as ReadInteger takes it; def when it is none.
   static int IntegerOf(const std::string& text, int def);
 
+  // What was read of the file, and when (defined where the file is read).
+  struct TParsed;
+  struct TCache;
+
  private:
-  std::vector<std::string> Load() const { return LoadLines(fileName_); }
-  bool Save(const std::vector<std::string>& lines) const { return SaveLines(fileName_, lines); }
+  std::shared_ptr<const TParsed> Load() const;
+  bool Save(const std::vector<std::string>& lines) const;
+  // A value in a section by key, nullptr when either is missing.
+  static const std::string* Find(const TParsed& parsed, const std::string& section,
+                                 const std::string& key);
 
   std::string fileName_;
+  std::shared_ptr<TCache> cache_;
 };
 
 }  // namespace platform

@@ -7,7 +7,9 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -116,6 +118,17 @@ void WriteUnattended(const TDialogRequest& req) {
 // Qt dialog and writes the answer text, returning mrOk or mrCancel.
 using TWidgetDialog = std::function<int(std::string* answer)>;
 
+// A box is as wide as its text; a caption longer than that would be cut by
+// the window frame, so the box is kept wide enough for it (and the frame's
+// buttons).
+void RoomForCaption(QMessageBox& box, const QString& caption) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid || caption.isEmpty()) return;
+  const int need = box.fontMetrics().horizontalAdvance(caption) * 5 / 4 + 120;
+  grid->addItem(new QSpacerItem(need, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 int ShowOnMainThread(const TDialogRequest& req, std::string* answer,
                      const TWidgetDialog& widget = {}) {
   if (Unattended() && (req.kind == dkMessage || req.kind == dkMessageModeless)) {
@@ -149,6 +162,7 @@ int ShowOnMainThread(const TDialogRequest& req, std::string* answer,
   switch (req.kind) {
     case dkMessageModeless: {
       auto* box = new QMessageBox(QMessageBox::NoIcon, caption, text, QMessageBox::Ok);
+      RoomForCaption(*box, caption);
       box->setAttribute(Qt::WA_DeleteOnClose);
       box->setModal(false);
       box->show();
@@ -174,6 +188,7 @@ int ShowOnMainThread(const TDialogRequest& req, std::string* answer,
       else if (req.icon == miWarning) icon = QMessageBox::Warning;
       else if (req.icon == miInformation) icon = QMessageBox::Information;
       QMessageBox box(icon, caption, text, ButtonsOf(req.buttons));
+      RoomForCaption(box, caption);
       return ResultOf(box.exec());
     }
   }

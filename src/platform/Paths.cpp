@@ -23,11 +23,21 @@ std::string ProgramFolder() {
   return p;
 }
 
+std::string ExecutableFolder() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  std::string p = ec ? std::string(".") : exe.parent_path().string();
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
 std::string JoinPath(const std::string& a, const std::string& b) {
   if (a.empty()) return b;
   if (b.empty()) return a;
-  bool as = a.back() == '/' || a.back() == '\\';
-  bool bs = b.front() == '/' || b.front() == '\\';
+  // Only "/" separates: a "\\" is an ordinary character of a name here, so
+  // a name that begins with one stays inside the folder it is joined to.
+  bool as = a.back() == '/';
+  bool bs = b.front() == '/';
   if (as && bs) return a + b.substr(1);
   if (as || bs) return a + b;
   return a + "/" + b;

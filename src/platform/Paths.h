@@ -10,6 +10,9 @@ namespace platform {
 std::string ProgramPath();
 // Folder of the program file, without a trailing separator.
 std::string ProgramFolder();
+// Folder the running executable really lies in, whatever SUITE_PROGRAM_DIR
+// says: what is installed beside the program (its libraries) is found here.
+std::string ExecutableFolder();
 
 // a + "/" + b, with no doubled separator.
 std::string JoinPath(const std::string& a, const std::string& b);

@@ -65,7 +65,9 @@ std::int32_t TR80M_DataDevice::ScanModules() {
   for (const std::string& name : platform::ListSubfolders(DeviceFolder)) {
     // A registry the system wrote itself never has more folders than slots.
     if (count >= kModuleSlots) break;
-    auto* module = new TR80M_DataModule(DeviceFolder, platform::JoinPath(DeviceFolder, name),
+    const std::string folder = platform::JoinPath(DeviceFolder, name);
+    if (!platform::IsDirectChildOf(folder, DeviceFolder)) continue;
+    auto* module = new TR80M_DataModule(DeviceFolder, folder,
                                         LibFolder, StatusLabel, ShowDataArhive);
     module->TelephonNumber = TelephonNumber;
     module->Speed4800 = Speed4800;

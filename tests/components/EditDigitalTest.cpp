@@ -56,7 +56,7 @@ TEST(EditDigital, KeyFilterPerKind) {
       {deSerial, ',', "12", Text(","), "12"},
       {deSerial, ',', "12", Key(Qt::Key_Backspace), "1"},
       {deSerial, ',', "12", Key(Qt::Key_Return), "12"},
-      {deSerial, ',', "12", Key(Qt::Key_V, Qt::ControlModifier), "12"},  // paste typed as ^V
+      {deSerial, ',', "12", Key(Qt::Key_V, Qt::ControlModifier), "1299"},  // a paste of digits passes
       {deSerial, ',', "12", Text("ж"), "12"},
       {deSerial, ',', "12", Key(Qt::Key_Left), "12"},  // caret keys type nothing
       // "-" only into an empty signed edit
@@ -88,6 +88,69 @@ TEST(EditDigital, KeyFilterPerKind) {
         << "kind " << c.kind << " before '" << c.before << "' typed '"
         << c.typed.text.toStdString() << "' key " << c.typed.key;
   }
+}
+
+// Counts the signals of refusal (the beep).
+struct CountingEdit : TEditDigital {
+  int refusals = 0;
+  void Refused() override { ++refusals; }
+};
+
+TEST(EditDigital, EditCommandsWorkAndPastesPassTheFilter) {
+  struct Case {
+    TDigitalType kind;
+    const char* before;
+    const char* clipboard;
+    const char* after;
+    int refusals;
+  };
+  const Case cases[] = {
+      {deSerial, "12", " 345\n", "12345", 0},  // blanks and a line end around a copied number
+      {deSerial, "12", "3a4", "12", 1},         // one letter refuses the whole paste
+      {deSerial, "12", "", "12", 1},
+      {deDecimal, "", "-15", "-15", 0},
+      {deDecimal, "5", "-1", "5", 1},
+      {deHex, "a", "Ff", "aFf", 0},
+      {deSerial, "12", "3\t4", "12", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clipboard);
+    QApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+    CountingEdit edit;
+    edit.DigitalType = c.kind;
+    edit.setText(c.before);
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit.text().toStdString(), c.after);
+    EXPECT_EQ(edit.refusals, c.refusals);
+  }
+
+  // Ctrl+A selects everything, so the next digit replaces it; Ctrl+C copies.
+  CountingEdit edit;
+  edit.setText("123");
+  QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(edit.selectedText().toStdString(), "123");
+  QTest::keyClick(&edit, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "123");
+  QTest::keyClicks(&edit, "7");
+  EXPECT_EQ(edit.text().toStdString(), "7");
+  EXPECT_EQ(edit.refusals, 0);
+
+  // A refused key is signalled; Enter (left to the form) is not.
+  QTest::keyClicks(&edit, "x");
+  QTest::keyClick(&edit, Qt::Key_Return);
+  EXPECT_EQ(edit.text().toStdString(), "7");
+  EXPECT_EQ(edit.refusals, 1);
+
+  // A paste into a range-controlled edit that would leave the range.
+  QApplication::clipboard()->setText("300");
+  CountingEdit ranged;
+  ranged.ControlOfRange = true;
+  ranged.MinValue = 1;
+  ranged.MaxValue = 238;
+  ranged.setText("");
+  QTest::keyClick(&ranged, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(ranged.text().toStdString(), "");
+  EXPECT_EQ(ranged.refusals, 1);
 }
 
 TEST(EditDigital, SwallowedEnterStillReachesTheForm) {

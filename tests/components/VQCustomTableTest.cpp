@@ -1,6 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <cstring>
 #include <optional>
@@ -499,3 +503,123 @@ TEST_F(TableTest, UnattendedTableBoxesGoToTheLogNotTheScreen) {
 }
 
 }  // namespace
+// Records of a 28-byte table whose bytes tell their index.
+std::string IndexedRecord(int i) {
+  std::string r(28, '\0');
+  for (int k = 0; k < 28; ++k) r[size_t(k)] = static_cast<char>((i * 7 + k) & 0xFF);
+  std::memcpy(r.data(), &i, 4);
+  return r;
+}
+
+bool Append(TVQCustomTable& t, const std::string& rec) {
+  t.Insert();
+  t.FieldsPtr[0] = reinterpret_cast<const uint8_t*>(rec.data());
+  t.FieldsPtr[1] = reinterpret_cast<const uint8_t*>(rec.data() + 4);
+  return t.PostBin();
+}
+
+std::string Current(TVQCustomTable& t) { return std::string(reinterpret_cast<const char*>(t.FieldsPtr[0]), 28); }
+
+}  // namespace
+
+TEST_F(TableTest, ReaderSeesWhatTheFileHoldsInAnyOrderAndAfterAppends) {
+  // More records than one block read holds, scrambled; read forwards,
+  // backwards, by jumps and between appends.
+  constexpr int kCount = 6000;
+  table.XORData = 0x5A17C3E1;
+  table.XOR = true;
+  table.CreateTable("R", "N,C,4,0,TRUE,D,C,24,0,TRUE");
+  ASSERT_TRUE(Open(table, "R"));
+  for (int i = 0; i < kCount; ++i) ASSERT_TRUE(Append(table, IndexedRecord(i)));
+  for (int i = 0; i < kCount; ++i) {
+    table.GoToRec(i);
+    ASSERT_EQ(Current(table), IndexedRecord(i)) << i;
+  }
+  for (int i = kCount - 1; i >= 0; i -= 3) {
+    table.GoToRec(i);
+    ASSERT_EQ(Current(table), IndexedRecord(i)) << i;
+  }
+  for (int i : {5999, 0, 3000, 2999, 5000, 1}) {
+    table.GoToRec(i);
+    ASSERT_EQ(Current(table), IndexedRecord(i)) << i;
+  }
+  // The last record, an append, the new last record and the one after it.
+  for (int i = kCount; i < kCount + 3; ++i) {
+    table.GoToRec(i - 1);
+    ASSERT_EQ(Current(table), IndexedRecord(i - 1));
+    ASSERT_TRUE(Append(table, IndexedRecord(i)));
+    table.GoToRec(i);
+    ASSERT_EQ(Current(table), IndexedRecord(i)) << i;
+    table.GoToRec(i + 1);
+    EXPECT_EQ(Current(table), std::string(28, '\0'));
+  }
+  table.SetActive(false);
+  // The file holds exactly the records, scrambled per record.
+  std::string all;
+  for (int i = 0; i < kCount + 3; ++i) all += IndexedRecord(i);
+  EXPECT_EQ(ReadFileBytes(dir.File("R.VQB")), Scrambled(all, 28, 0x5A17C3E1));
+}
+
+TEST_F(TableTest, LinkedFilesAreNoTable) {
+  // A table whose data or description file is a link to a file elsewhere:
+  // it does not open, and nothing is written through the link.
+  const std::string outside = dir.File("outside.bin");
+  for (const char* linked : {"L.VQB", "L.VQD"}) {
+    SCOPED_TRACE(linked);
+    DialogRecorder::Instance().Clear();
+    table.CreateTable("L", kTwoFields);
+    const std::string target = dir.File(linked);
+    WriteFileBytes(outside, ReadFileBytes(target) + std::string(244, 'x'));
+    const std::string before = ReadFileBytes(outside);
+    std::filesystem::remove(target);
+    std::filesystem::create_symlink(outside, target);
+    DialogRecorder::Instance().Clear();
+    EXPECT_FALSE(Open(table, "L"));
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(ReadFileBytes(outside), before);
+    // Creating the table again replaces the link, never the file behind it.
+    DialogRecorder::Instance().Answer(platform::mrYes);
+    table.CreateTable("L", kTwoFields);
+    EXPECT_FALSE(std::filesystem::is_symlink(target));
+    EXPECT_EQ(ReadFileBytes(outside), before);
+    EXPECT_TRUE(Open(table, "L"));
+    table.SetActive(false);
+  }
+}
+
+TEST_F(TableTest, CreateTableThatFailsMidwayLeavesNoTableOrAWholeEmptyOne) {
+  // A write that stops after a few bytes (as a full disk or a kill would)
+  // must not leave a description that every later open calls damaged.
+  struct FileSizeLimit {
+    rlimit old{};
+    explicit FileSizeLimit(rlim_t bytes) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      getrlimit(RLIMIT_FSIZE, &old);
+      rlimit lim = old;
+      lim.rlim_cur = bytes;
+      setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+  };
+  {
+    FileSizeLimit limit(40);
+    table.CreateTable("F", kTwoFields);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("F.VQD")));
+  // An existing table stays as it was: its old description over an empty
+  // data file, or untouched.
+  table.CreateTable("G", kTwoFields);
+  WriteFileBytes(dir.File("G.VQB"), std::string(244, 'r'));
+  const std::string description = ReadFileBytes(dir.File("G.VQD"));
+  {
+    FileSizeLimit limit(40);
+    DialogRecorder::Instance().Answer(platform::mrYes);
+    table.CreateTable("G", "X,C,100,0,TRUE");
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("G.VQD")), description);
+  ASSERT_TRUE(Open(table, "G"));
+  table.SetActive(false);
+  // No temporary is left behind.
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}

@@ -111,6 +111,19 @@ TEST(VQStringGrid, LoadRefusesBadFiles) {
   testsupport::WriteFileBytes(dir.File("short.txt"), "2\r\n0\r\n");
   EXPECT_THROW(grid.LoadAsText(dir.File("short.txt")), std::runtime_error);
   EXPECT_THROW(grid.LoadAsText(dir.File("missing.txt")), std::runtime_error);
+  // Counts the lines cannot hold are the grid's error, never a grid that
+  // size (21 bytes once asked for 2147483647 columns).
+  for (const char* counts : {"2147483647\n0\n1\n0\n", "1\n0\n2147483647\n0\n", "3\n0\n1\n0\na;b\n",
+                             "1\n0\n3\n0\na\nb\n"}) {
+    SCOPED_TRACE(counts);
+    testsupport::WriteFileBytes(dir.File("counts.txt"), counts);
+    EXPECT_THROW(grid.LoadAsText(dir.File("counts.txt")), EInvalidGridOperation);
+  }
+  std::string tooMany = "3000\n0\n2000\n0\n" + std::string(2999, ';') + "\n";
+  for (int i = 1; i < 2000; ++i) tooMany += "\n";
+  testsupport::WriteFileBytes(dir.File("cells.txt"), tooMany);
+  EXPECT_THROW(grid.LoadAsText(dir.File("cells.txt")), EInvalidGridOperation);
+  EXPECT_EQ(grid.Cells(0, 0), "keep");
   EXPECT_TRUE(rec.Requests().empty());
 }
 

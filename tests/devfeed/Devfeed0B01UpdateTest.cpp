@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <optional>
 #include <regex>
 #include <set>
@@ -320,8 +324,10 @@ TEST_F(Devfeed0B01Update, TableThatCannotBeOpenedIsReported) {
   MakeDevice(2, kSerial, kId);
   ASSERT_TRUE(ArchiveTables0B01::CreateMissingTables(*std::make_unique<TVQCustomTable>(),
                                                      {ModuleFolder(0), ModuleFolder(1)}, 2, kSerial));
-  // Module 1's hour table is damaged.
+  // Module 1's hour table is damaged and holds records (an empty damaged
+  // table would be created again).
   testsupport::WriteFileBytes(TVQCustomTable::DescriptionPath(ModuleFolder(1), "Hour"), "garbage");
+  testsupport::WriteFileBytes(TVQCustomTable::DataPath(ModuleFolder(1), "Hour", ttVQBin), std::string(38 * 2, 'h'));
   ASSERT_TRUE(RunUpdate());
   ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
   EXPECT_NE(status.text().toStdString().find(platform::JoinPath(ModuleFolder(1), "Hour")),
@@ -348,6 +354,7 @@ TEST_F(Devfeed0B01Update, CurrentTableThatCannotBeOpenedStillRefreshesTheRegistr
   ASSERT_TRUE(ArchiveTables0B01::CreateMissingTables(*std::make_unique<TVQCustomTable>(),
                                                      {ModuleFolder(0)}, 1, kSerial));
   testsupport::WriteFileBytes(TVQCustomTable::DescriptionPath(ModuleFolder(0), "Current"), "garbage");
+  testsupport::WriteFileBytes(TVQCustomTable::DataPath(ModuleFolder(0), "Current", ttVQBin), std::string(1720, 'c'));
   ASSERT_TRUE(RunUpdate());
   ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
   EXPECT_NE(status.text().toStdString().find(platform::JoinPath(ModuleFolder(0), "Current")),
@@ -362,6 +369,136 @@ TEST_F(Devfeed0B01Update, CurrentTableThatCannotBeOpenedStillRefreshesTheRegistr
   EXPECT_EQ(module.ReadInteger("Module", "ModuleType", -1), reinterpret_cast<const uint8_t*>(&first)[450]);
   // The logs were still read.
   EXPECT_EQ(TableRows(0, TTable0B01::Hour), ExpectedRows(LogKind::Hour, archive.hours, 0));
+}
+
+TEST_F(Devfeed0B01Update, EachLogIsReadOnlyWhenItsFlagIsOn) {
+  // An operator's "do not read this log" leaves its tables empty and the
+  // others full, one flag at a time and all six at once.
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t TR80M_DataDevice::*> off;
+  };
+  const std::vector<Case> cases = {
+      {"hour", {&TR80M_DataDevice::ReadLogHoure}},
+      {"day", {&TR80M_DataDevice::ReadLogDay}},
+      {"month", {&TR80M_DataDevice::ReadLogMonth}},
+      {"day errors", {&TR80M_DataDevice::ReadLogUser}},
+      {"alarms", {&TR80M_DataDevice::ReadLogError}},
+      {"edits", {&TR80M_DataDevice::ReadLogEdit}},
+      {"all six",
+       {&TR80M_DataDevice::ReadLogHoure, &TR80M_DataDevice::ReadLogDay, &TR80M_DataDevice::ReadLogMonth,
+        &TR80M_DataDevice::ReadLogUser, &TR80M_DataDevice::ReadLogError, &TR80M_DataDevice::ReadLogEdit}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!deviceFolder.empty()) std::filesystem::remove_all(deviceFolder);
+    Connect(archive);
+    MakeDevice(2, kSerial, kId);
+    for (auto flag : c.off) (*device).*flag = 0;
+    ASSERT_TRUE(RunUpdate());
+    ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+    auto off = [&](std::int32_t TR80M_DataDevice::*flag) {
+      return std::find(c.off.begin(), c.off.end(), flag) != c.off.end();
+    };
+    auto expect = [&](bool read, int m, TTable0B01 table, const Rows& rows) {
+      SCOPED_TRACE(std::string(ArchiveTables0B01::TableName(table)) + " of module " + std::to_string(m));
+      EXPECT_EQ(TableRows(m, table), read ? rows : Rows{});
+    };
+    for (int m : {0, 1}) {
+      expect(!off(&TR80M_DataDevice::ReadLogHoure), m, TTable0B01::Hour, ExpectedRows(LogKind::Hour, archive.hours, m));
+      expect(!off(&TR80M_DataDevice::ReadLogDay), m, TTable0B01::Day, ExpectedRows(LogKind::Day, archive.days, m));
+      expect(!off(&TR80M_DataDevice::ReadLogMonth), m, TTable0B01::Month,
+             ExpectedRows(LogKind::Month, archive.months, m));
+      expect(!off(&TR80M_DataDevice::ReadLogUser), m, TTable0B01::DayErr,
+             ExpectedRows(LogKind::DayErr, archive.dayErrors, m, 0, archive.days.Counter()));
+      expect(!off(&TR80M_DataDevice::ReadLogError), m, TTable0B01::Error,
+             ExpectedRows(LogKind::Error, archive.alarms[size_t(m)], m));
+      expect(!off(&TR80M_DataDevice::ReadLogEdit), m, TTable0B01::Edit,
+             ExpectedRows(LogKind::Edit, archive.edits[size_t(m)], m));
+    }
+  }
+}
+
+TEST_F(Devfeed0B01Update, DayErrorLogFollowsTheDayCounterNotItsOwn) {
+  // The day counter stands at 500, the pointer block's day-error counter at
+  // 7: the day-error ring is read and numbered by the day counter, and the
+  // day log by its own.
+  for (auto* log : {&archive.days.first, &archive.dayErrors.first}) *log = 500 - uint32_t(archive.days.records.size());
+  ASSERT_EQ(archive.days.Counter(), 500u);
+  archive.shownDayErrCounter = 7;
+  Connect(archive);
+  MakeDevice(2, kSerial, kId);
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  for (int m : {0, 1}) {
+    SCOPED_TRACE("module " + std::to_string(m));
+    EXPECT_EQ(TableRows(m, TTable0B01::Day), ExpectedRows(LogKind::Day, archive.days, m));
+    const Rows dayErrors = TableRows(m, TTable0B01::DayErr);
+    EXPECT_EQ(dayErrors, ExpectedRows(LogKind::DayErr, archive.dayErrors, m, 0, 500));
+    ASSERT_FALSE(dayErrors.empty());
+    EXPECT_EQ(ArchiveTables0B01::RowNumber(dayErrors.back().data()), 500u);
+  }
+}
+
+TEST_F(Devfeed0B01Update, TablesLeftEmptyByAKilledCreationAreCreatedAgain) {
+  // A kill during creation left zero-byte files (module 0's hour table) or
+  // a data file without its description (module 1's); a damaged pair that
+  // holds records (module 0's day table) is never touched.
+  Connect(archive);
+  MakeDevice(2, kSerial, kId);
+  ASSERT_TRUE(ArchiveTables0B01::CreateMissingTables(*std::make_unique<TVQCustomTable>(),
+                                                     {ModuleFolder(0), ModuleFolder(1)}, 2, kSerial));
+  testsupport::WriteFileBytes(TVQCustomTable::DescriptionPath(ModuleFolder(0), "Hour"), "");
+  testsupport::WriteFileBytes(TVQCustomTable::DataPath(ModuleFolder(0), "Hour", ttVQBin), "");
+  std::filesystem::remove(TVQCustomTable::DescriptionPath(ModuleFolder(1), "Hour"));
+  const std::string dayData = TVQCustomTable::DataPath(ModuleFolder(0), "Day", ttVQBin);
+  testsupport::WriteFileBytes(TVQCustomTable::DescriptionPath(ModuleFolder(0), "Day"), "");
+  testsupport::WriteFileBytes(dayData, std::string(52 * 3, 'd'));
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+  for (int m : {0, 1}) EXPECT_EQ(TableRows(m, TTable0B01::Hour), ExpectedRows(LogKind::Hour, archive.hours, m));
+  EXPECT_EQ(testsupport::ReadFileBytes(dayData), std::string(52 * 3, 'd'));
+  EXPECT_EQ(testsupport::ReadFileBytes(TVQCustomTable::DescriptionPath(ModuleFolder(0), "Day")), "");
+  EXPECT_EQ(status.text().toStdString(),
+            "Cannot open table " + platform::JoinPath(ModuleFolder(0), "Day"));
+}
+
+TEST_F(Devfeed0B01Update, FullDiskEndsTheUpdateWithWholeRowsAndSaysWhatFailed) {
+  // The disk fills while the hour log is stored, in the middle of a row.
+  const size_t hourRow = ArchiveTables0B01::RecordSize(TTable0B01::Hour);
+  const size_t hours = ExpectedRows(LogKind::Hour, archive.hours, 0).size();
+  ASSERT_GT(hours, 4u);
+  Connect(archive);
+  MakeDevice(1, kSerial, kId);
+  device->ReadInfo = 0;
+  ASSERT_TRUE(ArchiveTables0B01::CreateMissingTables(*std::make_unique<TVQCustomTable>(),
+                                                     {ModuleFolder(0)}, 1, kSerial));
+  {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit full = old;
+    full.rlim_cur = hourRow * (hours / 2) + hourRow / 2;
+    setrlimit(RLIMIT_FSIZE, &full);
+    const bool called = RunUpdate();
+    setrlimit(RLIMIT_FSIZE, &old);
+    ASSERT_TRUE(called);
+  }
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(status.text().toStdString(),
+            "Cannot write to table " + platform::JoinPath(ModuleFolder(0), "Hour"));
+  const std::string data = testsupport::ReadFileBytes(TVQCustomTable::DataPath(ModuleFolder(0), "Hour", ttVQBin));
+  EXPECT_EQ(data.size(), hourRow * (hours / 2));
+  const Rows all = ExpectedRows(LogKind::Hour, archive.hours, 0);
+  EXPECT_EQ(TableRows(0, TTable0B01::Hour), Rows(all.begin(), all.begin() + long(hours / 2)));
+  // The other logs were stored whole.
+  EXPECT_EQ(TableRows(0, TTable0B01::Day), ExpectedRows(LogKind::Day, archive.days, 0));
+
+  // Room again: the next update continues after the last whole row.
+  Connect(archive);
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  EXPECT_EQ(TableRows(0, TTable0B01::Hour), all);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -16,6 +18,7 @@
 #include "netdesk/DeskForms.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80K47MMain.h"
+#include "netdesk/TFR80MSetup.h"
 #include "netdesk/TFR80M_NewConnect.h"
 #include "netdesk/TFR80M_NewConnectLoger.h"
 #include "netdesk/TFSetupDevice.h"
@@ -81,6 +84,78 @@ class DeskFormsTest : public DeskFixture {
   std::unique_ptr<TFR80K47MMain> window_;
   std::unique_ptr<TDeskForms> forms_;
 };
+
+TEST_F(DeskFormsTest, EnterInAnEditClosesNoDialog) {
+  // No button of a desk dialog is the default: Enter in the new-connection
+  // dialog's address box must not start or end anything.
+  const QList<QDialog*> dialogs = window_->findChildren<QDialog*>();
+  EXPECT_GE(dialogs.size(), 9);
+  for (QDialog* d : dialogs) {
+    SCOPED_TRACE(d->objectName().toStdString());
+    d->setResult(-1);
+    d->show();
+    for (QPushButton* b : d->findChildren<QPushButton*>()) EXPECT_FALSE(b->autoDefault()) << b->text().toStdString();
+    QWidget* edit = d->findChild<QLineEdit*>();
+    QTest::keyClick(edit ? edit : d, Qt::Key_Return);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->result(), -1);
+    d->hide();
+  }
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Texts().empty());
+}
+
+TEST_F(DeskFormsTest, DialogsOpenOverTheWindowWithNothingCutOff) {
+  // Each dialog, in each language, with a device selected so the device
+  // settings dialog has its lists: placed over the main window, every check
+  // list item and every label as wide as its text.
+  window_->resize(900, 700);
+  window_->move(100, 80);
+  window_->show();
+  WriteDevice(Path("net"), [] {
+    DeviceFolderFixture d;
+    d.Folder = "5&5";
+    d.Serial = "5";
+    d.Modules = 1;
+    return d;
+  }());
+  window_->RescanAndFill();
+  window_->TreeView1MouseDown(window_->TreeView1->topLevelItem(0)->child(0));
+  std::vector<std::string> seen;
+  for (int language : {0, 1, 2}) {
+    Settings().Language = language;
+    OnModal([&](TDeskDialog& d) {
+      const std::string name = d.objectName().toStdString() + " in language " + std::to_string(language);
+      seen.push_back(name);
+      d.show();
+      QCoreApplication::processEvents();
+      const QRect over = window_->frameGeometry();
+      EXPECT_TRUE(over.contains(d.frameGeometry().center())) << name;
+      EXPECT_GE(d.width(), d.sizeHint().width()) << name;
+      EXPECT_GE(d.height(), d.sizeHint().height()) << name;
+      for (QListWidget* list : d.findChildren<QListWidget*>()) {
+        for (int i = 0; i < list->count(); ++i) {
+          const QRect item = list->visualItemRect(list->item(i));
+          const int textWidth = list->fontMetrics().horizontalAdvance(list->item(i)->text());
+          EXPECT_GE(list->viewport()->width(), textWidth + 20) << name << ": " << list->item(i)->text().toStdString();
+          EXPECT_LE(item.bottom(), list->viewport()->height()) << name << ": " << list->item(i)->text().toStdString();
+        }
+      }
+      for (QLabel* label : d.findChildren<QLabel*>()) {
+        if (label->wordWrap() || label->text().isEmpty() || !label->isVisibleTo(&d)) continue;
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << name << ": "
+                                                                                         << label->text().toStdString();
+      }
+      d.hide();
+      return int(QDialog::Rejected);
+    });
+    window_->Setup1Click();
+    window_->Grups1Click();
+    forms_->FR80M_NewConnect->ShowModal();
+    forms_->FR80M_NewConnectLoger->ShowModal();
+    window_->FR80MSetup->ShowModal();
+  }
+  EXPECT_EQ(seen.size(), 15u);
+}
 
 TEST_F(DeskFormsTest, ConnectionDialogsTakeTheWindowsPortsAndSettings) {
   TFR80M_NewConnect* n = forms_->FR80M_NewConnect;

@@ -147,6 +147,27 @@ TEST_F(DeviceSettingsTest, NetworkKeepsNoUserArchiveAndStoresItsComment) {
   EXPECT_EQ(dlg.UserNameComment->text().toStdString(), "gas station 4");
 }
 
+TEST_F(DeviceSettingsTest, CommentTheFilesCannotHoldIsRefusedAndTheStoredOneStays) {
+  WriteIni(DeviceFolder() + "/K47Reestr.ini", "DeviceInfo", {{"SerialDevice", "55"}, {"UserComment", "old"}});
+  TFSetupDevice dlg;
+  auto network = Network();
+  dlg.SelectedNetwork = network.get();
+  dlg.FormShow();
+  dlg.UserNameComment->setText(QString::fromUtf8("котельная ✓ 😀"));
+  dlg.CheckListViewUser->item(0)->setCheckState(Qt::Checked);
+  dlg.Button1Click();
+  const std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("✓😀"), std::string::npos) << boxes[0];
+  platform::TIniFile ini = File("K47Reestr.ini");
+  EXPECT_EQ(ini.ReadString("DeviceInfo", "UserComment", ""), "old");
+  EXPECT_FALSE(ini.ValueExists("DeviceInfo", "ViewUserComment"));
+  // Cyrillic and the number sign are the page's own.
+  dlg.UserNameComment->setText(QString::fromUtf8("котельная №3"));
+  dlg.Button1Click();
+  EXPECT_EQ(File("K47Reestr.ini").ReadString("DeviceInfo", "UserComment", ""), "котельная №3");
+}
+
 TEST_F(DeviceSettingsTest, ModuleCommentGoesToDeviceAndModuleFiles) {
   WriteIni(DeviceFolder() + "/DeviceReestr.ini", "DeviceInfo", {{"SerialDevice", "55"}});
   WriteIni(DeviceFolder() + "/#1/ModuleReestr.ini", "DeviceInfo", {{"UserNameComment", "module text"}});

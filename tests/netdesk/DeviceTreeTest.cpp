@@ -260,5 +260,49 @@ TEST_F(DeviceTreeTest, LinkedFolderOutsideTheDatabaseIsNotADevice) {
   EXPECT_FALSE(platform::TIniFile(net_ + "/ZazudID.ini").ValueExists("All", "88"));
 }
 
+TEST_F(DeviceTreeTest, NetworkTypeThatIsNotANumberLeavesTheFolderOut) {
+  for (const char* type : {"K47", "1793x", "70000"}) {
+    SCOPED_TRACE(type);
+    const std::string folder = std::string("bad") + (type[0] == 'K' ? "1" : type[1] == '7' ? "2" : "3");
+    DeviceFolderFixture d;
+    d.Folder = folder;
+    d.Type = 0x1000;
+    d.Serial = "55";
+    WriteDevice(net_, d);
+    WriteIni(net_ + "/" + folder + "/K47Reestr.ini", "DeviceInfo", {{"TypeDevice", type}, {"SerialDevice", "66"}});
+  }
+  TFR80K47MMain w;
+  w.FormShow();
+  EXPECT_EQ(w.DeviceCount, 3);
+  EXPECT_EQ(Node(w, "Device R80 №66"), nullptr);
+  EXPECT_EQ(Node(w, "Device R80 №55"), nullptr);
+  const std::string status = w.LStatus->text().toStdString();
+  for (const char* folder : {"bad1", "bad2", "bad3"}) EXPECT_NE(status.find(folder), std::string::npos) << status;
+}
+
+}  // namespace
+}  // namespace netdesk_test
+
+namespace netdesk_test {
+namespace {
+
+TEST_F(DeviceTreeTest, FolderNameWithBackslashIsReadInsideTheDatabase) {
+  // On Linux "\" is a character of a name: "net/\88&1" must not become
+  // "<parent>/net\88&1", a folder beside the database.
+  DeviceFolderFixture inside;
+  inside.Folder = "\\88&1";
+  inside.Serial = "88";
+  WriteDevice(net_, inside);
+  DeviceFolderFixture beside;
+  beside.Folder = "net\\88&1";
+  beside.Serial = "99";
+  WriteDevice(ProgramDir(), beside);
+  TFR80K47MMain w;
+  w.FormShow();
+  EXPECT_EQ(w.DeviceCount, 4);
+  EXPECT_NE(Node(w, "K47 №88"), nullptr);
+  EXPECT_EQ(Node(w, "K47 №99"), nullptr);
+}
+
 }  // namespace
 }  // namespace netdesk_test

@@ -8,6 +8,7 @@
 #include "netdesk/TFGrups.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "support/DialogRecorder.h"
 
 using netdesk::Settings;
 using netdesk::TFGrups;
@@ -121,6 +122,35 @@ TEST_F(GroupsFileTest, AddRemoveAndEraseGroups) {
   Tick(g.GLBGrups, "11");
   g.Button1Click();
   EXPECT_EQ(Groups().ReadSection("All").size(), 3u);
+}
+
+TEST_F(GroupsFileTest, FolderWithoutSerialIsEnteredWithAnEmptyKey) {
+  AddDevice("net", "a&1", "11");
+  ASSERT_TRUE(platform::ForceDirectories(Path("net/bare")));
+  Settings().Language = 0;
+  TFGrups g;
+  Show(g, "net", "net");
+  EXPECT_EQ(Groups().ReadSection("All"), (std::vector<std::string>{"11", ""}));
+  EXPECT_EQ(Groups().ReadSection("Net"), (std::vector<std::string>{"11", ""}));
+  EXPECT_EQ(Groups().ReadString("All", "", "?"), Path("net/bare/K47Reestr.ini"));
+  // It can be put into a group like any other entry.
+  EXPECT_EQ(Items(g.GLBGrups1), (std::vector<std::string>{"11", ""}));
+  SetGroup(g, "Boilers");
+  Tick(g.GLBGrups1, "");
+  g.BitBtn2Click();
+  EXPECT_EQ(Groups().ReadSection("Boilers"), std::vector<std::string>{""});
+}
+
+TEST_F(GroupsFileTest, GroupNameTheFileCannotHoldIsRefused) {
+  AddDevice("net", "a&1", "11");
+  Settings().Language = 0;
+  TFGrups g;
+  Show(g, "net", "net");
+  SetGroup(g, "Net✓");
+  Tick(g.GLBGrups1, "11");
+  g.BitBtn2Click();
+  EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts().size(), 1u);
+  EXPECT_EQ(Groups().ReadSections(), (std::vector<std::string>{"All", "Net"}));
 }
 
 TEST_F(GroupsFileTest, SerialTextsBecomeSafeKeys) {

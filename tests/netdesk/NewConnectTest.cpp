@@ -17,6 +17,7 @@
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80M_NewConnect.h"
 #include "platform/Clock.h"
+#include "platform/FolderList.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -260,6 +261,8 @@ TEST_F(NewConnectTest, MissingLibraryIsReportedAndTheDialogKeepsRunning) {
   Start();
   ASSERT_TRUE(WaitFor([&] { return Boxes().size() >= 2; }));
   EXPECT_EQ(Boxes()[1], "Not library is found\n" + Path("nolib/devfeed0B00.so"));
+  // Said before anything is made: no half-registered folder shows as a node.
+  EXPECT_TRUE(platform::ListSubfolders(Path("net")).empty());
   EXPECT_TRUE(closings_.empty());
   EXPECT_TRUE(dlg->SB1->isChecked());
 }
@@ -376,10 +379,10 @@ TEST_F(NewConnectTest, PortThatIsNotOpenOrNotASlotSendsNothing) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"COM port not open " + PortName()});
   EXPECT_EQ(SlotLink().Busy, 0);
 
-  // An address box that holds no number, or one past a byte (it would be
-  // asked and registered as another address).
+  // An address box that holds no number, or one the protocol does not take
+  // (it would keep the previous address and register that one).
   SlotLink().SetOpen(true);
-  for (const char* address : {"", "300"}) {
+  for (const char* address : {"", "0", "239", "255", "300"}) {
     SCOPED_TRACE(address);
     DialogRecorder::Instance().Clear();
     dlg->EditDigital1->setText(address);
@@ -398,10 +401,14 @@ TEST(DialNumber, OnlyDialCharactersPass) {
     const char* number;
     bool ok;
   };
-  const Case cases[] = {{"0445551234", true}, {"+38 (044) 555-12-34", true}, {"9,W5551234", true},
-                        {"P*70#123", true},   {"", false},                  {"  ", false},
-                        {"123;&W", false},    {"555\r\nATZ", false},        {"12&F", false},
-                        {"ATH1", false},      {"123 ; ", false},            {"5551234\x7f", false}};
+  const Case cases[] = {
+      // Numbers and every Hayes dial modifier, either case.
+      {"0445551234", true}, {"+38 (044) 555-12-34", true}, {"9,W5551234", true}, {"P*70#123", true},
+      {"T555!@$123", true}, {"ABCD", true}, {"t555w1r", true}, {"5551234;", true},
+      // Nothing to dial, commands after ";", letters and control characters.
+      {"", false}, {"  ", false}, {",W", false}, {"123;&W", false}, {"555;1", false}, {"555\r\nATZ", false},
+      {"12&F", false}, {"ATH1", false}, {"123 ; ", false}, {"5551234\x7f", false}, {"S=1", false},
+      {"555\t1", false}};
   for (const Case& c : cases) EXPECT_EQ(netdesk::IsDialNumber(c.number), c.ok) << c.number;
 }
 

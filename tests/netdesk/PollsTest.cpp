@@ -145,6 +145,39 @@ TEST_F(PollsTest, ModemDeviceConnectsAndStartsItsLibraryOnce) {
   EXPECT_EQ(w.Ports[0]->Busy, 0);  // freed by the library's report
 }
 
+TEST_F(PollsTest, DialGoesOutAtTheDevicesSpeedAsOneCommandLine) {
+  struct Case {
+    const char* serial;
+    const char* speed4800;
+    uint32_t baud;
+  };
+  for (const Case& c : {Case{"13", "1", 4800}, Case{"14", "0", 9600}}) {
+    SCOPED_TRACE(c.serial);
+    DeviceFolderFixture d = Device(c.serial, true);
+    d.Extra = {{"Speed4800", c.speed4800}};
+    WriteDevice(net_, d);
+  }
+  modem_.SetDialScript({"CONNECT 9600", kAnswerMs});
+  TFR80K47MMain& w = Start();
+  for (const Case& c : {Case{"13", "1", 4800}, Case{"14", "0", 9600}}) {
+    SCOPED_TRACE(c.serial);
+    const size_t before = modem_.Received().size();
+    const size_t calls = stubs::Calls("devfeed0B00").size();
+    Select(w, c.serial);
+    w.UpDateBaza1Click();
+    ASSERT_TRUE(WaitFor([&] { return stubs::Calls("devfeed0B00").size() == calls + 1; }));
+    // No wake byte before the command and one carriage return after it: a
+    // second one would reach the modem while it dials and abort the call.
+    EXPECT_EQ(modem_.Received().substr(before), "ATD555" + std::string(c.serial) + "\r");
+    EXPECT_EQ(w.Ports[0]->GetBaudValue(), c.baud);
+    EXPECT_EQ(w.Ports[0]->GetBaudRate(), c.baud == 4800 ? br4800 : br9600);
+    EXPECT_EQ(pty_.LineSpeed(), c.baud);
+    modem_.DropCarrier();
+    ASSERT_TRUE(WaitFor([&] { return !modem_.Online(); }));
+    ASSERT_TRUE(WaitFor([&] { return w.Ports[0]->Busy == 0; }));
+  }
+}
+
 TEST_F(PollsTest, StoredNumberThatIsNotADialStringIsNotDialled) {
   DeviceFolderFixture d = Device("12", true);
   d.Phone = "555;&W";  // would store the modem's profile after dialling

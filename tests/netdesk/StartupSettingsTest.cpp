@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -57,7 +58,9 @@ TEST_F(StartupSettingsTest, CancelledFirstStartWritesTheDefaults) {
   EXPECT_TRUE(lines[2].rfind("Time=", 0) == 0 && lines[2].size() == 13) << lines[2];  // hh:mm:ss
   std::vector<std::string> expected = {
       "[Adjustments Main]",
-      "PathLib=" + Path("Lib"),
+      // The libraries beside the executable, the settings and databases where
+      // SUITE_PROGRAM_DIR puts them.
+      "PathLib=" + platform::JoinPath(platform::ExecutableFolder(), "Lib"),
       "PathBazaNet=" + Path("BazaNet"),
       "PathBazaLoger=" + Path("BazaLoger"),
       "PathBazaZip=" + Path("BazaZip"),
@@ -71,8 +74,9 @@ TEST_F(StartupSettingsTest, CancelledFirstStartWritesTheDefaults) {
     expected.push_back(tail);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), expected);
 
-  for (const char* f : {"Lib", "BazaNet", "BazaLoger", "BazaZip"})
+  for (const char* f : {"BazaNet", "BazaLoger", "BazaZip"})
     EXPECT_TRUE(platform::DirectoryExists(Path(f))) << f;
+  EXPECT_FALSE(platform::DirectoryExists(Path("Lib")));
   EXPECT_EQ(window.windowTitle().toStdString(), "NetK47Ver.№7.021.004");
   EXPECT_EQ(window.Grups1->text().toStdString(), "Grups");
 }
@@ -116,6 +120,44 @@ TEST_F(StartupSettingsTest, AcceptedFirstStartTakesTheDialogsChoices) {
   EXPECT_EQ(window.windowTitle().toStdString(), "Net47Ver.№7.021.004");
 }
 
+TEST_F(StartupSettingsTest, SettingsThatCannotBeWrittenAreReported) {
+  // A program folder the desk cannot write (it lies under a file, so not even
+  // root can): each folder it cannot make and the settings file it cannot
+  // write are said, and nothing is left behind.
+  testsupport::WriteFileBytes(Path("file"), "x");
+  const std::string program = Path("file/program");
+  setenv("SUITE_PROGRAM_DIR", program.c_str(), 1);
+  OnModal([](TDeskDialog&) { return int(QDialog::Rejected); });
+  {
+    netdesk::TFR80K47MMain window;
+    window.FormShow();
+  }
+  setenv("SUITE_PROGRAM_DIR", ProgramDir().c_str(), 1);
+  const std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back(), "Cannot write " + platform::JoinPath(program, "RizAV.ini"));
+  EXPECT_FALSE(platform::FileExists(platform::JoinPath(program, "RizAV.ini")));
+}
+
+TEST_F(StartupSettingsTest, FolderTheSettingsFileCannotHoldIsRefusedWhereItIsTyped) {
+  OnModal([this](TDeskDialog& d) {
+    auto& setup = static_cast<TFR80MSetup&>(d);
+    setup.Edit2->setText(QString::fromStdString(Path("Net✓")));
+    setup.BitBtn2->click();
+    EXPECT_NE(setup.result(), int(QDialog::Accepted));
+    const std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
+    EXPECT_EQ(boxes.size(), 1u);
+    if (!boxes.empty()) EXPECT_NE(boxes[0].find("✓"), std::string::npos) << boxes[0];
+    setup.Edit2->setText(QString::fromStdString(Path("Net")));
+    setup.BitBtn2->click();
+    return setup.result();
+  });
+  netdesk::TFR80K47MMain window;
+  window.FormShow();
+  EXPECT_EQ(platform::TIniFile(Path("RizAV.ini")).ReadString("Adjustments Main", "PathBazaNet", ""), Path("Net"));
+  EXPECT_FALSE(platform::DirectoryExists(Path("Net✓")));
+}
+
 TEST_F(StartupSettingsTest, EmptyTimeOutBoxGivesTheDefault) {
   OnModal([](TDeskDialog& d) {
     static_cast<TFR80MSetup&>(d).EDAdd1->clear();
@@ -136,6 +178,8 @@ TEST_F(StartupSettingsTest, ExistingFileIsReadWithDefaultsForMissingKeys) {
   EXPECT_EQ(modalCount_, 0);
   const auto& s = Settings();
   EXPECT_EQ(s.PathLib, "/opt/lib");
+  EXPECT_EQ(netdesk::LoadSettings(platform::TIniFile(Path("none.ini")), ProgramDir()).PathLib,
+            platform::JoinPath(platform::ExecutableFolder(), "Lib"));
   EXPECT_EQ(s.PathBazaLoger, Path("Baza"));
   EXPECT_EQ(s.PathBazaZip, Path("Baza"));
   EXPECT_EQ(s.NewConnectTimeOut, 2500);

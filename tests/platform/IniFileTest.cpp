@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "platform/IniFile.h"
 #include "platform/MemIniFile.h"
+#include "platform/TextUtil.h"
 #include "support/TempDir.h"
 
 using platform::TIniFile;
@@ -52,6 +60,22 @@ TEST(IniFile, InputCannotAddKeysOrSections) {
   EXPECT_FALSE(ini.SectionExists("Evil"));
   EXPECT_FALSE(ini.SectionExists("Evil2"));
   EXPECT_EQ(ini.ReadSection(ini.ReadSections()[0]).size(), 1u);
+}
+
+TEST(IniFile, EmptyKeyIsAKeyButAKeyThatCleaningEmptiesIsNot) {
+  TempDir dir;
+  TIniFile ini(dir.File("e.ini"));
+  ASSERT_TRUE(ini.WriteString("All", "", "Net"));
+  ASSERT_TRUE(ini.WriteString("All", "12", "Net"));
+  EXPECT_EQ(ReadFileBytes(dir.File("e.ini")), "[All]\r\n=Net\r\n12=Net\r\n");
+  EXPECT_TRUE(ini.ValueExists("All", ""));
+  EXPECT_EQ(ini.ReadString("All", "", "?"), "Net");
+  EXPECT_EQ(ini.ReadSection("All"), (std::vector<std::string>{"", "12"}));
+  ASSERT_TRUE(ini.DeleteKey("All", ""));
+  EXPECT_FALSE(ini.ValueExists("All", ""));
+  EXPECT_FALSE(ini.WriteString("All", "=\r\n", "x"));
+  EXPECT_FALSE(ini.WriteString("", "k", "x"));
+  EXPECT_EQ(ini.ReadSection("All"), (std::vector<std::string>{"12"}));
 }
 
 TEST(IniFile, NumbersFollowTheClassLibraryRules) {
@@ -114,4 +138,87 @@ TEST(MemIniFile, AgreesWithTheWriteThroughFile) {
   EXPECT_TRUE(disk.ReadBool("group0", "Auto", false));
   EXPECT_EQ(disk.ReadString("Stale", "Key", ""), "old");
   EXPECT_EQ(disk.ReadSections(), (std::vector<std::string>{"main", "Stale", "group0"}));
+TEST(IniFile, OverlongUtf8CannotAddKeysOrSections) {
+  // A device folder named with overlong forms of a line feed, "[" and "="
+  // is written as a section name, a key and a value.
+  TempDir dir;
+  TIniFile ini(dir.File("o.ini"));
+  const std::string name = "dev\xC0\x8A\xC1\x9B" "Evil]\xC0\x8Ax\xC0\xBD" "1";
+  ASSERT_TRUE(ini.WriteString(name, name, name));
+  EXPECT_EQ(ini.ReadSections().size(), 1u);
+  EXPECT_FALSE(ini.SectionExists("Evil"));
+  const auto keys = ini.ReadSection(ini.ReadSections()[0]);
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_NE(ini.ReadString(ini.ReadSections()[0], keys[0], "none"), "none");
+  const std::string bytes = ReadFileBytes(dir.File("o.ini"));
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2);
+}
+
+TEST(IniFile, CleanedKeysAreFoundAgain) {
+  TempDir dir;
+  TIniFile ini(dir.File("k.ini"));
+  for (const std::string key : {" ; x", ";; y", "; ;z ", "  w  "}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(ini.WriteString("S", key, "for" + key));
+    const std::string cleaned = TIniFile::CleanKey(key);
+    EXPECT_EQ(cleaned.find_first_of(" ;"), std::string::npos);
+    EXPECT_EQ(ini.ReadString("S", cleaned, "missing"), platform::Trim("for" + key));
+    EXPECT_EQ(ini.ReadSection("S").back(), cleaned);
+  }
+}
+
+TEST(IniFile, ReadsSeeWritesOfOtherObjectsAndProcesses) {
+  TempDir dir;
+  TIniFile reader(dir.File("r.ini"));
+  TIniFile writer(dir.File("r.ini"));
+  EXPECT_EQ(reader.ReadString("S", "k", "none"), "none");
+  for (const char* value : {"1", "2", "3"}) {
+    ASSERT_TRUE(writer.WriteString("S", "k", value));
+    EXPECT_EQ(reader.ReadString("S", "k", ""), value);
+  }
+  // Changed in place by someone else, with the same size and time.
+  struct stat before {};
+  ASSERT_EQ(stat(dir.File("r.ini").c_str(), &before), 0);
+  std::string bytes = ReadFileBytes(dir.File("r.ini"));
+  bytes.replace(bytes.find("k=3"), 3, "k=4");
+  WriteFileBytes(dir.File("r.ini"), bytes);
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.File("r.ini").c_str(), times, 0), 0);
+  EXPECT_EQ(reader.ReadString("S", "k", ""), "4");
+  std::filesystem::remove(dir.File("r.ini"));
+  EXPECT_EQ(reader.ReadString("S", "k", "gone"), "gone");
+}
+
+TEST(IniFile, WritesAsideThroughAnUnguessableTemporaryAndClearsLeftovers) {
+  TempDir dir;
+  const std::string file = dir.File("w.ini");
+  // A link planted under the name the old writer used, to a file outside.
+  const std::string outside = dir.File("outside.txt");
+  WriteFileBytes(outside, "keep");
+  ASSERT_EQ(symlink(outside.c_str(), (file + ".tmp" + std::to_string(getpid())).c_str()), 0);
+  // What killed writers left: old ones go, a young one may be a writer at work.
+  for (const char* name : {"w.ini.tmp12345", "w.ini.tmpAb3xYz", "w.ini.tmp777"}) WriteFileBytes(dir.File(name), "half");
+  const utimbuf old{time(nullptr) - 3600, time(nullptr) - 3600};
+  ASSERT_EQ(utime(dir.File("w.ini.tmp12345").c_str(), &old), 0);
+  ASSERT_EQ(utime(dir.File("w.ini.tmpAb3xYz").c_str(), &old), 0);
+  WriteFileBytes(dir.File("other.ini.tmp1"), "not ours");
+  ASSERT_EQ(utime(dir.File("other.ini.tmp1").c_str(), &old), 0);
+
+  TIniFile ini(file);
+  ASSERT_TRUE(ini.WriteString("S", "k", "v"));
+  EXPECT_EQ(ReadFileBytes(outside), "keep");
+  EXPECT_EQ(ReadFileBytes(file), "[S]\r\nk=v\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("w.ini.tmp12345")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("w.ini.tmpAb3xYz")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("w.ini.tmp777")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("other.ini.tmp1")));
+  // No temporary of this write is left, and the file has the usual rights.
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.Path())) ++entries;
+  EXPECT_EQ(entries, 5u);  // w.ini, outside, the link, the young leftover, other's
+  struct stat st {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }

@@ -19,3 +19,9 @@ TEST(Paths, InsideAndDirectChild) {
   EXPECT_FALSE(platform::IsDirectChildOf("/a/b", "/a/b"));
   EXPECT_EQ(platform::JoinPath("/a/", "b"), "/a/b");
 }
+
+TEST(Paths, BackslashIsACharacterOfAName) {
+  EXPECT_EQ(platform::JoinPath("/db", "\\evil"), "/db/\\evil");
+  EXPECT_EQ(platform::JoinPath("/db\\", "x"), "/db\\/x");
+  EXPECT_TRUE(platform::IsDirectChildOf(platform::JoinPath("/db", "\\evil"), "/db"));
+}

@@ -110,6 +110,11 @@ std::vector<std::string> HayesModemSim::Commands() const {
   return commands_;
 }
 
+std::string HayesModemSim::Received() const {
+  std::lock_guard<std::recursive_mutex> lk(m_);
+  return received_;
+}
+
 std::string HayesModemSim::DialedNumber() const {
   std::lock_guard<std::recursive_mutex> lk(m_);
   return dialed_;
@@ -222,7 +227,13 @@ void HayesModemSim::Run() {
     if (r > 0 && (fds[0].revents & POLLIN)) {
       char buf[512];
       ssize_t n = ::read(fd_, buf, sizeof buf);
-      if (n > 0) OnBytes(buf, static_cast<size_t>(n));
+      if (n > 0) {
+        {
+          std::lock_guard<std::recursive_mutex> lk(m_);
+          received_.append(buf, static_cast<size_t>(n));
+        }
+        OnBytes(buf, static_cast<size_t>(n));
+      }
     } else if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR))) {
       ::poll(nullptr, 0, 10);  // no port on the other side yet
     }

@@ -78,6 +78,7 @@ class HayesModemSim {
   bool Verbose() const;
   int Register(int n) const;
   std::vector<std::string> Commands() const;  // command lines received, in order
+  std::string Received() const;               // every byte received, as it came
   std::string DialedNumber() const;
 
  private:
@@ -113,6 +114,7 @@ class HayesModemSim {
   std::string line_;           // command line being typed
   std::string lastLine_;       // for A/
   std::vector<std::string> commands_;
+  std::string received_;
   std::string dialed_;
   DialScript script_;
   int guardMs_ = -1;

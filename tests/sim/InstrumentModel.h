@@ -17,8 +17,9 @@
 //    to the common commands. Handle runs on the slave's thread with the
 //    model's Mutex held.
 // 3. Fill Ram/Flash with your records (little-endian helpers PutU16/PutU32)
-//    in the constructor, or from the test before or while the slave runs
-//    (lock Mutex while it runs).
+//    in the constructor, or from the test before the slave runs. A model
+//    a simulator already runs is changed only under its lock:
+//    model->Change([&] { model->AckByte = 0x42; });
 // 4. Add a line to MakeModel (ModelFactory.cpp) when devsim should offer it.
 // Run it: sim::PtyDevice (PtyDevice.h) puts models on a pseudo-terminal and
 // gives its path; sim::FrameSlave is the same slave on any byte transport.
@@ -105,6 +106,13 @@ class InstrumentModel {
   int LastKey = -1;
 
   std::recursive_mutex Mutex;
+  // Runs `change` with Mutex held: how a test changes a model while the
+  // simulator's thread may be reading it.
+  template <class F>
+  void Change(F&& change) {
+    std::lock_guard<std::recursive_mutex> lock(Mutex);
+    change();
+  }
 
   // True when the frame's destination byte is for this instrument.
   virtual bool Accepts(uint8_t destination, uint8_t code) const;

@@ -113,7 +113,7 @@ SLOGinFlash_K47v4xx PointerBlock(const K47v4Archive& a, const K47v4RingPlaces& p
   b.CountDay = a.days.Counter();
   b.CountMonth = a.months.Counter();
   b.CountHour = a.hours.Counter();
-  b.CountDayErr = a.dayErrors.Counter();
+  b.CountDayErr = a.shownDayErrCounter.value_or(a.dayErrors.Counter());
   b.AddrDay = p.day;
   b.AddrMonth = p.month;
   b.AddrHour = p.hour;

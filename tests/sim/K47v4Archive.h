@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "link/k47/K47v4CurrentData.h"
@@ -42,6 +43,10 @@ struct K47v4Archive {
   K47v4Log<STEMPDayERRORSInFlash_K47v4xx> dayErrors;
   std::array<K47v4Log<SFormatError_K47v4xx>, 2> alarms;  // sizes: alarms[0].size is the shared size
   std::array<K47v4Log<SFormatEdit_K47v4xx>, 2> edits;
+  // The day-error counter the pointer block shows, when it is not the ring's
+  // own: a corrector writes one day-error record with each day record, so
+  // its day-error ring follows the day counter whatever this one says.
+  std::optional<uint32_t> shownDayErrCounter;
 
   // The current-data block a module's assembly should deliver from a fresh
   // object (the RAM area bytes are those of `ram` at 4608 and 584).

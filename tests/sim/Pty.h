@@ -7,6 +7,7 @@
 //   sim::Pty pty;
 //   port.SetDeviceName(pty.SlavePath());  port.OpenDevice();
 //   pty.WriteMaster("hello");  ...  pty.ReadMaster(100)
+#include <cstdint>
 #include <string>
 
 namespace sim {
@@ -20,6 +21,9 @@ class Pty {
 
   int MasterFd() const { return master_; }
   const std::string& SlavePath() const { return slavePath_; }
+  // The line speed the port set (both sides share the line settings), in
+  // bits per second; 0 when it cannot be read.
+  uint32_t LineSpeed() const;
 
   // Writes all bytes to the master side.
   bool WriteMaster(const std::string& bytes);

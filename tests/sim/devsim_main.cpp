@@ -1,9 +1,12 @@
 // devsim: runs a simulated instrument on a pseudo-terminal until interrupted.
 //
-//   devsim [--type 0B01] [--address 7] [--serial N] [--echo] [--log] [--archive DAYS]
-//          [--gateway PORT | --modem]
+//   devsim [--type 0B01] [--address 201] [--serial N] [--echo] [--log] [--archive DAYS]
+//          [--gateway PORT | --modem] [--alias COMn [--folder DIR]]
 //
-// Prints the pty's path; open it as the port's device name. With --gateway
+// Prints the pty's path; open it as the port's device name. With --alias the
+// port name COMn leads to the pty for the programs of the folder DIR (their
+// program folder: SUITE_PROGRAM_DIR, or devsim's own folder), through
+// ComPorts.ini there, until devsim ends. With --gateway
 // the instrument is served instead through a TCP gateway on 127.0.0.1:PORT
 // (connect request "   !" + eight hex digits, then frames with their echo);
 // a K47 V4 corrector (0B01) then answers the configurator's writes too.
@@ -14,7 +17,9 @@
 // frame both ways is printed as it passes. With --archive a K47 V4 corrector
 // (0B01), or an adapter or logger (0Cxx, 0Exx, 08xx; address 203 by default)
 // holding two of them, starts with DAYS days of made-up archives; so does a
-// 07.01 corrector (0701, address 201 by default).
+// 07.01 corrector (0701, address 201 by default). On a pty a corrector
+// answers at address 201 by default, the address the desk's new-connection
+// dialog asks first (7 behind the gateway).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +30,12 @@
 
 #include <ctime>
 
+#include "platform/Paths.h"
 #include "sim/GatewayFront.h"
 #include "sim/HayesModemSim.h"
 #include "sim/K470701Model.h"
 #include "sim/K47v4Models.h"
+#include "sim/PortAlias.h"
 #include "sim/PtyDevice.h"
 
 namespace {
@@ -47,16 +54,23 @@ const char* DirectionText(sim::LogEntry::Direction d) {
   return "?";
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: devsim [--type HEX] [--address N] [--serial N] [--echo] [--log] [--archive DAYS] [--gateway PORT | --modem]\n");
+int Usage(const char* why = nullptr) {
+  if (why) std::fprintf(stderr, "devsim: %s\n", why);
+  std::fprintf(stderr,
+               "usage: devsim [--type HEX] [--address 1..238] [--serial N] [--echo] [--log] [--archive 1..60]\n"
+               "              [--gateway PORT | --modem] [--alias COMn [--folder DIR]]\n");
   return 2;
 }
+
+constexpr long kMaxArchiveDays = 60;
 
 }  // namespace
 
 int main(int argc, char** argv) {
   unsigned type = 0x0B01;
-  unsigned address = 7;
+  unsigned address = 201;
+  std::string alias;
+  std::string folder = platform::ProgramFolder();
   bool addressGiven = false;
   long archiveDays = 0;
   long serial = -1;
@@ -74,30 +88,38 @@ int main(int argc, char** argv) {
     };
     if (arg == "--type") {
       const long v = value(16);
-      if (v < 0 || v > 0xFFFF) return Usage();
+      if (v < 0 || v > 0xFFFF) return Usage("--type takes a type code of four hex digits");
       type = static_cast<unsigned>(v);
     } else if (arg == "--address") {
       const long v = value(10);
-      if (v < 1 || v > 255) return Usage();
+      if (v < 1 || v > 238) return Usage("--address takes a network address from 1 to 238");
       address = static_cast<unsigned>(v);
       addressGiven = true;
     } else if (arg == "--serial") {
       serial = value(10);
-      if (serial < 0) return Usage();
+      if (serial < 0) return Usage("--serial takes a decimal serial number");
     } else if (arg == "--echo") {
       echo = true;
     } else if (arg == "--archive") {
       archiveDays = value(10);
-      if (archiveDays < 1 || archiveDays > 60) return Usage();
+      if (archiveDays < 1 || archiveDays > kMaxArchiveDays)
+        return Usage("--archive takes a number of days from 1 to 60");
     } else if (arg == "--gateway") {
       gatewayPort = value(10);
-      if (gatewayPort < 1 || gatewayPort > 65535) return Usage();
+      if (gatewayPort < 1 || gatewayPort > 65535) return Usage("--gateway takes a TCP port from 1 to 65535");
     } else if (arg == "--modem") {
       modemFront = true;
     } else if (arg == "--log") {
       log = true;
+    } else if (arg == "--alias") {
+      if (i + 1 >= argc || !sim::PortAlias::ValidName(argv[i + 1]))
+        return Usage("--alias takes a port name from COM1 to COM256");
+      alias = argv[++i];
+    } else if (arg == "--folder") {
+      if (i + 1 >= argc) return Usage("--folder takes the program folder of the desk");
+      folder = argv[++i];
     } else {
-      return Usage();
+      return Usage(("unknown option " + arg).c_str());
     }
   }
   std::signal(SIGINT, OnSignal);
@@ -105,7 +127,9 @@ int main(int argc, char** argv) {
 
   std::shared_ptr<sim::InstrumentModel> model;
   const bool gateway = gatewayPort > 0;
-  if (gateway && modemFront) return Usage();
+  // The desk's new-connection dialog asks 201 first; the gateway keeps 7.
+  if (!addressGiven && gateway) address = 7;
+  if (gateway && modemFront) return Usage("--gateway and --modem cannot go together");
   if (archiveDays > 0 && type == 0x0701) {
     if (!addressGiven) address = 201;
     const uint32_t now = static_cast<uint32_t>(std::time(nullptr) - 946684800);  // since 2000-01-01
@@ -116,7 +140,7 @@ int main(int argc, char** argv) {
     const uint32_t now = static_cast<uint32_t>(std::time(nullptr) - 946684800);  // since 2000-01-01
     model = sim::MakeK47v4ArchiveModel(static_cast<uint16_t>(type), static_cast<uint8_t>(address),
                                        static_cast<int>(archiveDays > 0 ? archiveDays : 2), now);
-    if (!model) return Usage();
+    if (!model) return Usage("--archive runs a K47 V4 corrector (0B01) or an adapter or logger (0Cxx, 0Exx, 08xx)");
   } else {
     model = sim::MakeModel(static_cast<uint16_t>(type), static_cast<uint8_t>(address));
   }
@@ -154,6 +178,17 @@ int main(int argc, char** argv) {
     slave = &device->Slave();
     slave->SetEcho(echo);
     std::printf("%s\n", device->Path().c_str());
+  }
+  std::unique_ptr<sim::PortAlias> portAlias;
+  const std::string linePath = device ? device->Path() : modemPty ? modemPty->SlavePath() : std::string();
+  if (!alias.empty() && !linePath.empty()) {
+    portAlias = std::make_unique<sim::PortAlias>(folder, alias, linePath);
+    if (!portAlias->Ok()) {
+      std::fprintf(stderr, "devsim: cannot write %s\n", portAlias->FilePath().c_str());
+      return 1;
+    }
+    std::printf("%s leads there for the programs of %s (%s)\n", alias.c_str(), folder.c_str(),
+                portAlias->FilePath().c_str());
   }
   std::fflush(stdout);
 

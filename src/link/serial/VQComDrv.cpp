@@ -64,7 +64,8 @@ std::string TVQCustomComm::DevicePath() const { return PortDevicePath(deviceName
 bool TVQCustomComm::OpenDevice() {
   if (GetOpened()) VQCommError(SCommOpened, ecOpened);
   FUpdating = false;
-  if (backend_->Open(DevicePath()) != 0) VQCommError(Format(SDOpenError, deviceName_), ecOpen);
+  FOpenErrno = backend_->Open(DevicePath());
+  if (FOpenErrno != 0) VQCommError(Format(SDOpenError, deviceName_), ecOpen);
   FOpen = true;
   FLpt = platform::UpperCase(deviceName_.substr(0, 3)) == "LPT";
   StartEventThread();

@@ -74,6 +74,9 @@ class TVQCustomComm {
 
   // --- port life ---
   virtual bool OpenDevice();
+  // The system's error number of the last open that failed (0 after one
+  // that succeeded), so a caller can say why: no permission, busy, missing.
+  int OpenErrno() const { return FOpenErrno; }
   // Adopts an open descriptor through the given backend (the line is left
   // as its owner set it).
   virtual bool SpontomOpenDevice(std::unique_ptr<TCommBackend> opened);
@@ -173,6 +176,7 @@ class TVQCustomComm {
   bool FWaiting = false;
   bool FBusy = false;
   bool FOpen = false;
+  int FOpenErrno = 0;
   bool FLpt = false;
   // Bytes this component took out of the input queue (reads and purges);
   // with the queue count it gives the bytes that ever arrived, from which

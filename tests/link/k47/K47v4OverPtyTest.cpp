@@ -389,7 +389,7 @@ TEST_F(AdapterOverPty, WalksTheModulesAndReadsEachOnesLogsAndCurrentData) {
 }
 
 TEST_F(AdapterOverPty, ModuleCountByteIsSignedAndItsEchoIsSkipped) {
-  model->CountByte = 0xFF;
+  model->Change([&] { model->CountByte = 0xFF; });
   line.Slave().SetEcho(true);
   proto.Receiving_back = true;
   bool done = false;

@@ -53,9 +53,11 @@ struct OverPty : ::testing::Test {
 
 TEST_F(OverPty, IdentifiesASimulatedCorrector) {
   auto& model = device.Model();
-  model.SerialDevice = 40123;
-  model.VersionDevice = 412;
-  model.ConditionDevice = 0x0000;
+  model.Change([&] {
+    model.SerialDevice = 40123;
+    model.VersionDevice = 412;
+    model.ConditionDevice = 0x0000;
+  });
   Open();
   proto.GetDeviceID();
   ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000));
@@ -175,10 +177,12 @@ TEST_F(OverPty, LateAnswerIsNotTakenForTheNextRequest) {
   proto.NullByteEnabled = false;
   proto.SetTimeOut(4000);  // 200 ms real
   auto& model = device.Model();
-  for (int i = 0; i < 8; ++i) {
-    model.Ram[0x100 + i] = static_cast<uint8_t>(0xA0 + i);
-    model.Ram[0x200 + i] = static_cast<uint8_t>(0xB0 + i);
-  }
+  model.Change([&] {
+    for (int i = 0; i < 8; ++i) {
+      model.Ram[0x100 + i] = static_cast<uint8_t>(0xA0 + i);
+      model.Ram[0x200 + i] = static_cast<uint8_t>(0xB0 + i);
+    }
+  });
   const Bytes first(model.Ram.begin() + 0x100, model.Ram.begin() + 0x108);
   const Bytes second(model.Ram.begin() + 0x200, model.Ram.begin() + 0x208);
   proto.OnReceiveExecuted = [&](int16_t n, char* b) {
@@ -287,7 +291,9 @@ TEST_F(OverPty, SurvivesEveryInjectedFault) {
   Open();
   proto.NullByteEnabled = false;
   auto& model = device.Model();
-  for (int i = 0; i < 32; ++i) model.Ram[0x100 + i] = static_cast<uint8_t>(0x40 + i);
+  model.Change([&] {
+    for (int i = 0; i < 32; ++i) model.Ram[0x100 + i] = static_cast<uint8_t>(0x40 + i);
+  });
   const Bytes expected(model.Ram.begin() + 0x100, model.Ram.begin() + 0x120);
   struct Case {
     const char* name;

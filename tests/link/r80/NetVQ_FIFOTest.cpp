@@ -32,8 +32,10 @@ class FifoSignal : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(FifoSignal, WritesParametersReadsInChunksAndReports) {
   const SignalCase& c = GetParam();
   Fifo b;
-  b.model->Signal.resize(c.signalBytes);
-  for (size_t i = 0; i < c.signalBytes; ++i) b.model->Signal[i] = uint8_t(i * 7);
+  b.model->Change([&] {
+    b.model->Signal.resize(c.signalBytes);
+    for (size_t i = 0; i < c.signalBytes; ++i) b.model->Signal[i] = uint8_t(i * 7);
+  });
   int events = 0;
   Bytes got;
   b.proto.OnGetSignal = [&](char* data, int16_t len) {
@@ -75,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FifoCommands, AnalogCommandAcknowledgesThroughItsOwnEvent) {
   Fifo b;
-  b.model->AckByte = 0x42;
+  b.model->Change([&] { b.model->AckByte = 0x42; });
   std::vector<char> acks;
   b.proto.OnAnalogCommand = [&](char d) { acks.push_back(d); };
   b.proto.AnalogCommand(3);

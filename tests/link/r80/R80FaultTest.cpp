@@ -38,7 +38,7 @@ std::vector<int32_t> Expected() {
 
 TEST(R80Faults, AnswersLongerThanAskedAreCutToTheRequest) {
   Fifo b;
-  b.model->ExtraAnswerBytes = 40;
+  b.model->Change([&] { b.model->ExtraAnswerBytes = 40; });
   EXPECT_EQ(ReadWrappedRing(b), Expected());
 
   int signal = 0;

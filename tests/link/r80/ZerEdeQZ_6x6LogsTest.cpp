@@ -162,7 +162,7 @@ class R80MeterClearing : public ::testing::TestWithParam<ClearCase> {};
 TEST_P(R80MeterClearing, WritesZerosInOrderAndFiresOnce) {
   const ClearCase& c = GetParam();
   Meter b;
-  b.model->AckByte = 0x5A;
+  b.model->Change([&] { b.model->AckByte = 0x5A; });
   std::vector<int> events;
   c.start(b.proto, events);
   ASSERT_TRUE(b.Wait([&] { return !events.empty(); }));

@@ -23,7 +23,7 @@ class R80MeterCommandBytes : public ::testing::TestWithParam<CommandCase> {};
 TEST_P(R80MeterCommandBytes, RequestAndAnswer) {
   const CommandCase& c = GetParam();
   Meter b;
-  b.model->AckByte = 0x3C;
+  b.model->Change([&] { b.model->AckByte = 0x3C; });
   c.send(b.proto);
   ASSERT_TRUE(b.Wait([&] { return !b.callerAnswers.empty(); }));
   EXPECT_EQ(b.Requests(), std::vector<Bytes>{c.request});

@@ -37,7 +37,7 @@ TEST(R80Logger, ModuleListAndInformation) {
   EXPECT_EQ(counts[0], 2);
   EXPECT_EQ(b.Requests().back(), Request(0x80, {}, 203));
 
-  b.model->ModuleCount = -1;
+  b.model->Change([&] { b.model->ModuleCount = -1; });
   b.proto.ReadModuleCouter();
   ASSERT_TRUE(b.Wait([&] { return counts.size() == 2; }));
   EXPECT_EQ(counts[1], -1);

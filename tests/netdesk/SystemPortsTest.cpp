@@ -1,0 +1,87 @@
+// Which ports the desk counts as ports, what it says when one will not open,
+// and the alias that leads a COM name to a simulated instrument's line.
+#include <sys/file.h>
+
+#include <QLabel>
+#include <QTreeWidget>
+#include <cstring>
+
+#include "link/protocol/NewDevCom.h"
+#include "link/serial/PortNames.h"
+#include "netdesk/DeskFixture.h"
+#include "netdesk/SystemPorts.h"
+#include "netdesk/TFR80K47MMain.h"
+#include "platform/IniFile.h"
+#include "sim/PortAlias.h"
+#include "sim/Pty.h"
+#include "support/DialogRecorder.h"
+
+namespace netdesk_test {
+namespace {
+
+using SystemPortsTest = DeskFixture;
+
+TEST_F(SystemPortsTest, OnlyTerminalsCountAsPortsByPath) {
+  sim::Pty pty;
+  testsupport::WriteFileBytes(Path("plain"), "x");
+  EXPECT_TRUE(netdesk::PortKnown(pty.SlavePath()));
+  EXPECT_FALSE(netdesk::PortKnown("/dev/null"));  // a character device, not a terminal
+  EXPECT_FALSE(netdesk::PortKnown("/dev/zero"));
+  EXPECT_FALSE(netdesk::PortKnown(Path("plain")));
+  EXPECT_FALSE(netdesk::PortKnown("/nonexistent/tty"));
+  EXPECT_FALSE(netdesk::PortKnown(""));
+}
+
+TEST_F(SystemPortsTest, AliasLeadsAComNameToTheSimulatedLineWhileItLasts) {
+  sim::Pty pty;
+  {
+    sim::PortAlias alias(ProgramDir(), "com9", pty.SlavePath());
+    ASSERT_TRUE(alias.Ok());
+    EXPECT_EQ(PortDevicePath("COM9"), pty.SlavePath());
+    EXPECT_TRUE(netdesk::PortKnown("COM9"));
+    const std::vector<std::string> names = netdesk::SystemPortNames();
+    EXPECT_NE(std::find(names.begin(), names.end(), "COM9"), names.end());
+  }
+  EXPECT_FALSE(platform::TIniFile(Path("ComPorts.ini")).ValueExists("Aliases", "COM9"));
+  EXPECT_EQ(PortDevicePath("COM9"), "/dev/ttyS8");
+  for (const char* bad : {"COM0", "COM257", "LPT1", "COM", "COM1;x", "/dev/tty"})
+    EXPECT_FALSE(sim::PortAlias::ValidName(bad)) << bad;
+}
+
+TEST_F(SystemPortsTest, PortThatWillNotOpenIsReportedWithTheReasonAndNotOffered) {
+  sim::Pty busy, free;
+  // Another program holds the first line.
+  const int holder = ::open(busy.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  DeviceFolderFixture d;
+  d.Folder = "31&1";
+  d.Serial = "31";
+  d.PortNumber = 0;
+  d.PortName = "COM1";
+  WriteDevice(Path("net"), d);
+  WriteSettings(ProgramDir(), Path("lib"), Path("net"), Path("net"), 0,
+                {{"ConnectCOM1", "1"}, {"ConnectCOM1_Name", busy.SlavePath()},
+                 {"ConnectCOM2", "1"}, {"ConnectCOM2_Name", free.SlavePath()}});
+  netdesk::TFR80K47MMain w;
+  w.FormShow();
+  ::close(holder);
+
+  const std::string reason = std::strerror(EBUSY);
+  EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(),
+            std::vector<std::string>{"COM port not open " + busy.SlavePath() + ": " + reason});
+  EXPECT_EQ(w.OpenPortNames, std::vector<std::string>{free.SlavePath()});
+  EXPECT_FALSE(w.Ports[0]->GetOpen());
+  EXPECT_TRUE(w.Ports[1]->GetOpen());
+
+  // A poll of a device on the closed slot names the device's port, not the
+  // empty slot's placeholder, and says why.
+  w.TreeView1MouseDown(w.TreeView1->topLevelItem(0)->child(0));
+  w.UpDateBaza1Click();
+  const std::string status = w.LStatus->text().toStdString();
+  EXPECT_NE(status.find("COM1: " + reason), std::string::npos) << status;
+  EXPECT_EQ(status.find("COM0"), std::string::npos) << status;
+}
+
+}  // namespace
+}  // namespace netdesk_test

@@ -502,7 +502,6 @@ TEST_F(TableTest, UnattendedTableBoxesGoToTheLogNotTheScreen) {
                                     "Ошибка.|Файл поврежден " + dir.File("D.VQD")}));
 }
 
-}  // namespace
 // Records of a 28-byte table whose bytes tell their index.
 std::string IndexedRecord(int i) {
   std::string r(28, '\0');

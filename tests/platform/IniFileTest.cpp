@@ -138,6 +138,8 @@ TEST(MemIniFile, AgreesWithTheWriteThroughFile) {
   EXPECT_TRUE(disk.ReadBool("group0", "Auto", false));
   EXPECT_EQ(disk.ReadString("Stale", "Key", ""), "old");
   EXPECT_EQ(disk.ReadSections(), (std::vector<std::string>{"main", "Stale", "group0"}));
+}
+
 TEST(IniFile, OverlongUtf8CannotAddKeysOrSections) {
   // A device folder named with overlong forms of a line feed, "[" and "="
   // is written as a section name, a key and a value.

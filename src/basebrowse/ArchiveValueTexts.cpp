@@ -17,6 +17,15 @@ void AppendTwo(std::string& s, uint8_t b) {
   s += char('0' + b % 10);
 }
 
+// "dd/mm/yy" of a device date.
+void AppendDate(std::string& text, const SDeviceDateTime& dt) {
+  AppendTwo(text, dt.Day);
+  text += '/';
+  AppendTwo(text, dt.Month);
+  text += '/';
+  AppendTwo(text, dt.Year);
+}
+
 SDeviceDateTime Split(uint32_t seconds) {
   static const TDateTimeQZ converter;
   SDeviceDateTime dt{};
@@ -91,11 +100,7 @@ std::string DayPeriodText(uint32_t s) {
 std::string HourPeriodText(uint32_t s) {
   const SDeviceDateTime dt = Split(s);
   std::string text;
-  AppendTwo(text, dt.Day);
-  text += '/';
-  AppendTwo(text, dt.Month);
-  text += '/';
-  AppendTwo(text, dt.Year);
+  AppendDate(text, dt);
   text += ' ';
   const uint8_t previous = uint8_t(dt.Hour - 1);
   if (previous < 23) AppendTwo(text, previous);
@@ -111,11 +116,7 @@ std::string DateTimeText(uint32_t s) {
   if (s == 0 || s == 0xFFFFFFFFu) return "--/--/-- --:--:--";
   const SDeviceDateTime dt = Split(s);
   std::string text;
-  AppendTwo(text, dt.Day);
-  text += '/';
-  AppendTwo(text, dt.Month);
-  text += '/';
-  AppendTwo(text, dt.Year);
+  AppendDate(text, dt);
   text += ' ';
   AppendTwo(text, dt.Hour);
   text += ':';

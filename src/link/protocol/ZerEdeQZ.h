@@ -206,6 +206,10 @@ class TZerEdeQZ {
   void OnlyTransmit(uint8_t* packet);
   void ReceivedIDDevice(uint8_t* packet);
   void ReciveMC(uint8_t* packet);
+  // Module-count answer of the adapters and loggers (command 0x80): after the
+  // echo, one 6-byte packet taken whatever it holds, without an address or sum
+  // test and without a repetition; `event` gets byte 2 as a signed count.
+  void TakeModuleCount(uint8_t* packet, const TReceiveModuleCounter& event);
   // The shared body of ReceivedData and VarReceivedData.
   void DataAnswer(uint8_t* packet, const TReceiveExecuted& target);
 

@@ -254,6 +254,23 @@ TEST(LinkIrda, WakeUpRunsBeforeTheFirstSendWithItsPauses) {
   EXPECT_FALSE(link.GetIrdaReady());
 }
 
+// An IrDA link gathering 2-byte packets, and the packets it delivered.
+struct IrdaPacketLink {
+  FakeLink link;
+  std::vector<Bytes> packets;
+  IrdaPacketLink() {
+    link.SetIrda(true);
+    link.SetLengthPacket(2);
+    link.OnReceivePacket = [this](uint8_t* d) { packets.emplace_back(d, d + 2); };
+    link.SetReceiveType(rtPacket);
+  }
+  // Starts the receive test and waits until it listens for its probe.
+  bool TestAwaitsItsProbe() {
+    link.IrDA_TestReceiving();
+    return linktest::WaitUntil([&] { return link.GetIrdaStep() == 10; });
+  }
+};
+
 // What the link does to the device, in order: line toggles, speeds, bytes.
 class WakeUpRecorder : public sim::ScriptedLinesBackend {
  public:
@@ -325,14 +342,9 @@ TEST(LinkIrda, WakeUpDrivesTheLinesAndSpeedsStepByStep) {
 // test to end, and then goes.
 TEST(LinkIrda, SendDuringTheReceiveTestsLastStepGoesWhenTheTestEnds) {
   linktest::ScaledTime scale(0.2);
-  FakeLink link;
-  link.SetIrda(true);
-  std::vector<Bytes> packets;
-  link.SetLengthPacket(2);
-  link.OnReceivePacket = [&](uint8_t* d) { packets.emplace_back(d, d + 2); };
-  link.SetReceiveType(rtPacket);
-  link.IrDA_TestReceiving();
-  ASSERT_TRUE(linktest::WaitUntil([&] { return link.GetIrdaStep() == 10; }));
+  IrdaPacketLink irda;
+  FakeLink& link = irda.link;
+  ASSERT_TRUE(irda.TestAwaitsItsProbe());
   ASSERT_EQ(link.sent.size(), 2u);  // the wake byte and the probe
   link.Transmit_Byte(0x42);
   ASSERT_TRUE(linktest::WaitUntil([&] { return link.sent.size() == 3; }));
@@ -344,8 +356,8 @@ TEST(LinkIrda, SendDuringTheReceiveTestsLastStepGoesWhenTheTestEnds) {
   EXPECT_EQ(link.sent.size(), 3u);  // once
   // The receive handler is back.
   link.Arrive({0x11, 0x22});
-  ASSERT_EQ(packets.size(), 1u);
-  EXPECT_EQ(packets[0], (Bytes{0x11, 0x22}));
+  ASSERT_EQ(irda.packets.size(), 1u);
+  EXPECT_EQ(irda.packets[0], (Bytes{0x11, 0x22}));
 }
 
 TEST(LinkIrda, CloseCuttingTheWakeUpShortStartsItAgainFromTheTop) {
@@ -369,19 +381,14 @@ TEST(LinkIrda, CloseCuttingTheWakeUpShortStartsItAgainFromTheTop) {
 
 TEST(LinkIrda, CloseDuringTheReceiveTestGivesTheReceiveHandlerBack) {
   linktest::ScaledTime scale(0.05);
-  FakeLink link;
-  link.SetIrda(true);
-  std::vector<Bytes> packets;
-  link.SetLengthPacket(2);
-  link.OnReceivePacket = [&](uint8_t* d) { packets.emplace_back(d, d + 2); };
-  link.SetReceiveType(rtPacket);
-  link.IrDA_TestReceiving();
-  ASSERT_TRUE(linktest::WaitUntil([&] { return link.GetIrdaStep() == 10; }));
+  IrdaPacketLink irda;
+  FakeLink& link = irda.link;
+  ASSERT_TRUE(irda.TestAwaitsItsProbe());
   link.SetOpen(false);
   link.input = {0x11, 0x22};
   link.GetPort()->OnData(nullptr, 2);
-  ASSERT_EQ(packets.size(), 1u);
-  EXPECT_EQ(packets[0], (Bytes{0x11, 0x22}));
+  ASSERT_EQ(irda.packets.size(), 1u);
+  EXPECT_EQ(irda.packets[0], (Bytes{0x11, 0x22}));
 }
 
 TEST(LinkIrda, ReceiveTestSendsTheProbeAndNotesAnAnswer) {

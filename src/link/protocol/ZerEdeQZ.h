@@ -40,7 +40,8 @@
 // fails) ends the exchange: it is stopped as by BreakTransmit and
 // OnPortError reports the system's reason. A caller that does not listen for
 // it sees the frame as lost (time-out, repetition), so its count of
-// repetitions still ends the exchange.
+// repetitions still ends the exchange. A modem command line the port refuses
+// is reported the same way; without a listener its error reaches the caller.
 //
 // Writing a device variant:
 // - Derive from TZerEdeQZ. A command calls SendFrame(destination, code,

@@ -253,33 +253,28 @@ TEST_F(KenoTest, CombinationsOfIdenticalAndDisjointDraws) {
 }
 
 TEST_F(KenoTest, CombinationsSortByCountThenRecordingOrder) {
-  // {1,2} in draws 0, 1 and 3; {30,31} in draws 0 and 2; {50,51} in 1 and 2;
-  // every other number in one draw only.
-  int next = 3;
-  auto fill = [&](std::vector<int> v) {
-    while (v.size() < 20) {
-      const int b = next++;
-      if (b != 30 && b != 31 && b != 50 && b != 51) v.push_back(b);
-    }
-    return v;
-  };
-  const auto d0 = fill({1, 2, 30, 31}), d1 = fill({1, 2, 50, 51}), d2 = fill({30, 31, 50, 51}), d3 = fill({1, 2});
-  ASSERT_LE(next, 81);
-  ASSERT_TRUE(keno_.LoadFromFile(File({Line(1, d0), Line(2, d1), Line(3, d2), Line(4, d3)})));
+  // Four numbers a draw. {30,31} in draws 0 and 2 is recorded first, then
+  // {1,2} (draws 1, 3 and 4) and {50,51} (draws 1 and 2) at draw 1.
+  keno_.SetAllBallsRecord(4);
+  ASSERT_TRUE(keno_.LoadFromFile(File({Line(1, {30, 31, 3, 4}), Line(2, {1, 2, 50, 51}), Line(3, {30, 31, 50, 51}),
+                                       Line(4, {1, 2, 5, 6}), Line(5, {1, 2, 7, 8})})));
   const auto records = Records(*keno_.CreateArrayTwo(), 2);
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].numbers, (std::vector<int>{1, 2}));
   EXPECT_EQ(records[0].count, 3);
   EXPECT_EQ(records[0].ago, 1);  // the newest draw holds it
-  EXPECT_EQ(records[1].numbers, (std::vector<int>{30, 31}));  // recorded at draw 0
+  EXPECT_EQ(records[1].numbers, (std::vector<int>{30, 31}));
   EXPECT_EQ(records[1].count, 2);
-  EXPECT_EQ(records[1].ago, 2);
-  EXPECT_EQ(records[2].numbers, (std::vector<int>{50, 51}));  // recorded at draw 1
-  EXPECT_EQ(records[2].ago, 2);
+  EXPECT_EQ(records[1].ago, 3);
+  EXPECT_EQ(records[2].numbers, (std::vector<int>{50, 51}));
+  EXPECT_EQ(records[2].ago, 3);
   // The unsorted stream keeps the recording order.
   const auto unsorted = Records(*keno_.CombinationStreams[2], 2);
-  EXPECT_EQ(unsorted[0].numbers, (std::vector<int>{1, 2}));
-  EXPECT_EQ(unsorted[1].numbers, (std::vector<int>{30, 31}));
+  ASSERT_EQ(unsorted.size(), 3u);
+  EXPECT_EQ(unsorted[0].numbers, (std::vector<int>{30, 31}));
+  EXPECT_EQ(unsorted[1].numbers, (std::vector<int>{1, 2}));
+  EXPECT_EQ(unsorted[2].numbers, (std::vector<int>{50, 51}));
+  EXPECT_EQ(keno_.CountOfTwoMoreThanOne(), 3);
 }
 
 TEST_F(KenoTest, RepeatsCoverageAndNewNumbers) {

@@ -138,24 +138,21 @@ void TKeno::RebuildWindow() {
 }
 
 void TKeno::SetVisibleRecordCount(int32_t n) {
-  if (n == visibleRecordCount_) return;
-  if (n < 0 || int64_t(allRecordCount_) - n - hiddenLastRecord_ < 0) {
-    platform::MessageBox("Не возможно установить VisibleRecordCount", kErrorCaption, platform::mbOK);
-    return;
-  }
-  visibleRecordCount_ = n;
-  RebuildWindow();
-  SetCountArray();
-  SetCountSortedArray();
+  if (n != visibleRecordCount_) MoveWindow(n, hiddenLastRecord_, "Не возможно установить VisibleRecordCount");
 }
 
 void TKeno::SetHiddenLastRecord(int32_t n) {
-  if (n == hiddenLastRecord_) return;
-  if (n < 0 || int64_t(allRecordCount_) - visibleRecordCount_ - n < 0) {
-    platform::MessageBox("Не возможно установить HiddenLastRecord", kErrorCaption, platform::mbOK);
+  if (n != hiddenLastRecord_) MoveWindow(visibleRecordCount_, n, "Не возможно установить HiddenLastRecord");
+}
+
+void TKeno::MoveWindow(int32_t visible, int32_t hidden, const char* refusal) {
+  // The window may not start before the first draw.
+  if (visible < 0 || hidden < 0 || int64_t(allRecordCount_) - visible - hidden < 0) {
+    platform::MessageBox(refusal, kErrorCaption, platform::mbOK);
     return;
   }
-  hiddenLastRecord_ = n;
+  visibleRecordCount_ = visible;
+  hiddenLastRecord_ = hidden;
   RebuildWindow();
   SetCountArray();
   SetCountSortedArray();

@@ -144,6 +144,9 @@ class TKeno : public QObject {
 
  private:
   void RebuildWindow();
+  // Moves or resizes the window and recounts; refused with a message when
+  // it would start before the first draw.
+  void MoveWindow(int32_t visible, int32_t hidden, const char* refusal);
   // The first AllBallsRecord numbers of a draw.
   int BallsOf() const;
   int32_t hiddenLastRecord_ = 0;

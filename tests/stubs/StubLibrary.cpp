@@ -62,6 +62,15 @@ using stubs::SelectionText;
 }  // namespace
 
 #ifdef STUB_ARCPULL_0701
+// The real library's form pointers, exported under the same names; the
+// stand-in has no forms.
+extern "C" {
+SUITE_API void* _FReadBaza = nullptr;
+SUITE_API void* _FViewBaza = nullptr;
+SUITE_API void* _FprView = nullptr;
+SUITE_API void* _FGraf = nullptr;
+}
+
 extern "C" SUITE_API void _ReadArhive(const char* deviceFolder, TLangvige* catalogue,
                                       TLabel* status, TNewDevCom* link, TDllResultEvent done,
                                       TDllResultEvent error) {
@@ -170,23 +179,4 @@ extern "C" SUITE_API void _PrintBaza(const char* groupName, TR80M_DataDevice** d
 }
 #endif
 
-#ifdef STUB_CURVEPLOT
-extern "C" {
-SUITE_API void* _FGraphShow = nullptr;  // the real library exports its window here
-}
-
-extern "C" SUITE_API void _ShowGraph1(int unused, TR80M_DataModule* module, TStringGrid* grid) {
-  platform::GuardEntry("_ShowGraph1", [&] {
-    Record("_ShowGraph1 unused=" + std::to_string(unused) + " module=" + PointerText(module) +
-           " grid=" + PointerText(grid));
-  });
-}
-
-extern "C" SUITE_API void _ShowGraph2(int unused, TR80M_DataModule* module, TStringGrid* grid) {
-  platform::GuardEntry("_ShowGraph2", [&] {
-    Record("_ShowGraph2 unused=" + std::to_string(unused) + " module=" + PointerText(module) +
-           " grid=" + PointerText(grid));
-  });
-}
-#endif
 

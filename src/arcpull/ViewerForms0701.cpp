@@ -2,5 +2,3 @@
 
 
 TFprView::TFprView(QWidget* parent) : QWidget(parent) { setObjectName("FprView"); }
-
-TFGraf::TFGraf(QWidget* parent) : QWidget(parent) { setObjectName("FGraf"); }

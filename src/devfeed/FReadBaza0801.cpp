@@ -109,6 +109,12 @@ void TFReadBaza::RequestNextModule() {
 
 void TFReadBaza::LK47ReceiveInfoRAM(const SModuleInfoRAMOld& info) {
   if (StopFlag) return;
+  // An empty or erased slot holds no corrector: no folder of garbage is
+  // made for it, the walk goes on.
+  if (info.TypeDevice == 0x0000 || info.TypeDevice == 0xFFFF) {
+    FinishRead();
+    return;
+  }
   Reader.StartModule(info);
 }
 

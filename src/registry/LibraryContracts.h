@@ -151,6 +151,12 @@ namespace entry {
 inline constexpr const char ReadArhive[] = "_ReadArhive";
 inline constexpr const char BreakReadArhive[] = "_BreakReadArhive";
 inline constexpr const char ViewArhive[] = "_ViewArhive";
+// data: arcpull_0701's reader form, viewer window, report preview and chart
+// window (no program reads them).
+inline constexpr const char FReadBaza[] = "_FReadBaza";
+inline constexpr const char FViewBaza[] = "_FViewBaza";
+inline constexpr const char FprView[] = "_FprView";
+inline constexpr const char FGraf[] = "_FGraf";
 inline constexpr const char GetDeviceInfo[] = "_GetDeviceInfo";
 inline constexpr const char UpDadaBaza[] = "_UpDadaBaza";
 inline constexpr const char BreakTransmit[] = "_BreakTransmit";
@@ -170,7 +176,6 @@ inline constexpr const char FDeviceinfo[] = "_FDeviceinfo";
 inline constexpr const char FUpdatabaza0E00[] = "_FUpdatabaza0E00";
 inline constexpr const char Fdevfeed0c00Deviceinfo[] = "_Fdevfeed0c00Deviceinfo";
 inline constexpr const char FUpdatabaza0c00[] = "_FUpdatabaza0c00";
-inline constexpr const char FReadBaza[] = "_FReadBaza";
 }  // namespace entry
 
 // What each library exports, and nothing else.
@@ -180,7 +185,9 @@ struct TLibraryExports {
 };
 
 inline constexpr TLibraryExports kLibraryExports[] = {
-    {"arcpull_0701", {entry::ReadArhive, entry::BreakReadArhive, entry::ViewArhive, nullptr}},
+    {"arcpull_0701",
+     {entry::ReadArhive, entry::BreakReadArhive, entry::ViewArhive, entry::FReadBaza,
+      entry::FViewBaza, entry::FprView, entry::FGraf, nullptr}},
     {"arcpull_0801", {entry::ReadArhive, entry::BreakReadArhive, entry::FReadBaza}},
     {"devfeed0B00", {entry::GetDeviceInfo, entry::UpDadaBaza, entry::BreakTransmit, nullptr}},
     {"devfeed0B01", {entry::UpDadaBaza, entry::BreakTransmit, nullptr, nullptr}},

@@ -89,6 +89,7 @@ SDeviceDateTime DeviceDate(const QDate& d, int hour) {
 
 TFViewBaza0B01::TFViewBaza0B01(QWidget* parent) : QWidget(parent) {
   BuildControls();
+  ConnectCommands();
   FormStatus1 = new TFormStatus(this);
 }
 

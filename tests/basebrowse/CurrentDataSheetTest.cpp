@@ -2,6 +2,7 @@
 // records it prints.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "basebrowse/EditJournalCodes.h"
 #include "basebrowse/sheet/CurrentDataSheet.h"
 #include "platform/FormatSettings.h"
+#include "support/Scopes.h"
 
 namespace {
 
@@ -244,6 +246,121 @@ TEST_F(CurrentDataSheetTest, EditRecordTexts) {
     EXPECT_EQ(basebrowse::ConfigValueText(c.code, c.value, c.language), c.text) << int(c.code) << " " << c.language;
   }
   EXPECT_EQ(basebrowse::EditValueText(17, 1234, 0), "1.23");  // the journal's own rule
+}
+
+// ---------------------------------------------------------------------------
+// Russian and Ukrainian sheets.
+
+std::vector<basebrowse::TSheetStep> Sheet(const Block& b, int language, int module = 0) {
+  TSheetModule m;
+  m.ModuleNumber = module;
+  m.SerialDevice = 40123;
+  m.IDDevice = 4711;
+  m.Version = 412;
+  m.Language = language;
+  return language == 1 ? basebrowse::CurrentDataSheetRU(b.data(), b.size(), m)
+                       : basebrowse::CurrentDataSheetUA(b.data(), b.size(), m);
+}
+
+// The index of the first line starting with `head`; -1 when none does.
+int Find(const std::vector<std::string>& lines, const std::string& head) {
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].rfind(head, 0) == 0) return int(i);
+  return -1;
+}
+
+TEST_F(CurrentDataSheetTest, RussianSheetOrderStepsAndAlarmBlock) {
+  Block b;
+  b.F32(404, 4.0f).U32(408, 999).U16(402, 64).U16(602, 0x0001).U8(451, 3);
+  // Pressure below Pmin and the temperature sensor error are active.
+  b.U8(676, 0x04 | 0x02).U32(1528, 86400).U32(870, 90).U32(1544, 2 * 86400).U32(854, 30).U32(1532, 3 * 86400);
+  const auto steps = Sheet(b, 1);
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps[0].Kind, basebrowse::TSheetStep::Line);  // no emphasis at the start
+  const auto lines = basebrowse::SheetText(steps);
+  EXPECT_EQ(lines[0], "        Корректор газа K47. зав. номер №040123");
+  EXPECT_EQ(lines[1], "        v.4.12 модуль 1");
+  EXPECT_EQ(lines[4], "        зав. номер датчика давления  №0");
+  const int config = Find(lines, "        ПРОТОКОЛ КОНФИГУРИРОВАНИЯ");
+  ASSERT_GT(config, 0);
+  EXPECT_EQ(lines[size_t(config) - 1], "<emphasis>");
+  EXPECT_EQ(lines[size_t(config) + 1], "<shrink>");
+  EXPECT_EQ(lines[size_t(config) + 2], std::string(71, ' '));
+  // After Q max: factor (its own pulse value), contact, debounce.
+  const int qmax = Find(lines, "        Q max   = ");
+  EXPECT_EQ(lines[size_t(qmax) + 1],
+            "        Коэффициент преобразования = 4.000 имп. / м3 ( Цена импульса = 0.250000 м3 / имп. )");
+  EXPECT_EQ(lines[size_t(qmax) + 2], "        Тип контакта счетчика = нормально разомкнут");
+  EXPECT_EQ(lines[size_t(qmax) + 3], "        Антидребезг контакта  = 64 Гц");
+  EXPECT_NE(Find(lines, "        Метод расчета : Неизвестен!"), -1);
+  EXPECT_EQ(Find(lines, "            User: "), -1);
+  EXPECT_NE(Find(lines, "        Текущая  температура     = ошибка измерения"), -1);
+  const int block = Find(lines, "       ---- Дата зафиксированного сообщения");
+  ASSERT_GT(block, 0);
+  EXPECT_EQ(lines[size_t(block) + 3], "           Рабочее давление меньше Pmin: " + basebrowse::DateTimeText(86400) +
+                                          " - 0:01:30  !");
+  EXPECT_EQ(lines[size_t(block) + 4].find("  !"), std::string::npos);  // above Pmax: not active
+  EXPECT_EQ(lines[size_t(block) + 8], "             Ошибка датчика температуры: " +
+                                          basebrowse::DateTimeText(2 * 86400) + " - 0:00:30  !");
+  // The low-battery line has no duration and is never marked.
+  EXPECT_EQ(lines[size_t(block) + 9], "              Низкое напряжение батареи: " + basebrowse::DateTimeText(3 * 86400));
+  EXPECT_EQ(lines[size_t(block) + 10], "        ----------------------------------------------");
+  EXPECT_EQ(lines.back(), "        Представитель `Потребителя`:  ");
+}
+
+TEST_F(CurrentDataSheetTest, UkrainianSheetOrderAndMeasuredValues) {
+  testsupport::FixedNow now(QDateTime(QDate(2005, 3, 2), QTime(10, 15, 0)));
+  Block b;
+  b.F32(404, 4.0f).U32(408, 250).U16(402, 64).U32(412, 1234).F32(822, 0.35f).F32(826, 281.15f).U8(676, 0x03);
+  const auto steps = Sheet(b, 2);
+  EXPECT_EQ(steps[0].Kind, basebrowse::TSheetStep::Emphasis);
+  const auto lines = basebrowse::SheetText(steps);
+  EXPECT_EQ(lines[1], "        Корректор газу K47. фабр. номер №040123          протокол створений " +
+                          platform::DateTimeToStr(QDateTime(QDate(2005, 3, 2), QTime(10, 15, 0))));
+  EXPECT_EQ(lines[2], "        Ідентифікатор: 4711 v.4.12 модуль 1");
+  EXPECT_NE(Find(lines, "        Q min   = 1.2 m3/h"), -1);  // one decimal here
+  const int qmax = Find(lines, "        Q max   = ");
+  EXPECT_EQ(lines[size_t(qmax) + 1],
+            "        Коефіцієнт перетворення = 4.000 iмп. / м3 ( Ціна импульсу = 0.250000 м3 / iмп. )");
+  EXPECT_EQ(lines[size_t(qmax) + 2], "        Захист контакту = 64 Гц");
+  EXPECT_EQ(lines[size_t(qmax) + 3], "        Тип контакту лічильника = нормально замкнений");
+  EXPECT_EQ(lines[size_t(qmax) + 4], "        Блокування деренчання контакту = 64 Гц");
+  const int cycle = Find(lines, "        Цикл вимірювання  = ");
+  EXPECT_EQ(lines[size_t(cycle) - 1], std::string(71, ' '));
+  EXPECT_EQ(lines[size_t(cycle) + 1], std::string(71, ' '));
+  const int values = Find(lines, "        ПРОТОКОЛ ПОТОЧНИХ ЗНАЧЕНЬ");
+  EXPECT_EQ(lines[size_t(values) + 1].rfind("        Поточний час", 0), 0u);  // no shrink, no blank line
+  // The sensor error bits do not hide the measured values.
+  EXPECT_NE(Find(lines, "        Поточний тиск        = 0.35000 МПа / 350.00 kПа"), -1);
+  EXPECT_NE(Find(lines, "        Поточна температура  = 281.150 К / 8.000 `C"), -1);
+  EXPECT_EQ(Find(lines, "        Режим: При аварійній ситуації використовувати значення"), -1);
+  const int ta = Find(lines, "        Режим: Константа температури");
+  EXPECT_EQ(lines[size_t(ta) + 1].rfind("        Аварійний тиск     = ", 0), 0u);
+  EXPECT_EQ(lines[size_t(ta) + 2].rfind("        Аварійна температура  = ", 0), 0u);
+  EXPECT_NE(Find(lines, "        Оператор: "), -1);
+  EXPECT_EQ(Find(lines, "        Доп."), -1);
+  b.U8(450, 1);
+  const auto absent = basebrowse::SheetText(Sheet(b, 2));
+  EXPECT_NE(Find(absent, "        Датчик тиску не встановлений. Використ. константа"), -1);
+  EXPECT_NE(Find(absent, "        Введений тиск     = "), -1);
+  EXPECT_NE(Find(absent, "        Предуст. тиск      = "), -1);
+}
+
+TEST_F(CurrentDataSheetTest, EverySheetReadsTheModulesOwnEntry) {
+  Block b;
+  b.F32(404, 2.0f).U16(602, 0x0001);  // module 0: a factor, contact open
+  b.U32(432, 250);                    // module 1: no factor, contact closed
+  for (int language : {1, 2}) {
+    const auto lines = basebrowse::SheetText(Sheet(b, language, 1));
+    EXPECT_NE(Find(lines, language == 1 ? "        Цена импульса =  не установлена" : "        Ціна импульсу = не встановлена"), -1)
+        << language;
+    EXPECT_NE(Find(lines, language == 1 ? "        Тип контакта счетчика = нормально замкнут"
+                                        : "        Тип контакту лічильника = нормально замкнений"),
+              -1);
+    EXPECT_NE(Find(lines, language == 1 ? "        v.4.12 модуль 2" : "        Ідентифікатор: 4711 v.4.12 модуль 2"), -1);
+    const auto out = basebrowse::SheetText(Sheet(b, language, 9));
+    EXPECT_LT(out.size(), 5u);
+  }
 }
 
 }  // namespace

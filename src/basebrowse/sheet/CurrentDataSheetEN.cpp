@@ -15,11 +15,11 @@ std::vector<std::string> SheetText(const TSheet& sheet) {
 }
 
 TSheet CurrentDataSheetEN(const uint8_t* data, size_t size, const TSheetModule& module) {
-  TSheet out;
-  auto line = [&](const std::string& text) { out.push_back({TSheetStep::Line, text}); };
-  auto emphasis = [&] { out.push_back({TSheetStep::Emphasis, {}}); };
-  auto shrink = [&] { out.push_back({TSheetStep::Shrink, {}}); };
-  const TBlock b(data, size);
+  TSheetWriter w(data, size, module);
+  auto line = [&](const std::string& text) { w.Line(text); };
+  auto emphasis = [&] { w.Emphasis(); };
+  auto shrink = [&] { w.Shrink(); };
+  const TBlock& b = w.b;
   const int m = module.ModuleNumber;
 
   emphasis();
@@ -29,7 +29,7 @@ TSheet CurrentDataSheetEN(const uint8_t* data, size_t size, const TSheetModule& 
   // A corrector has two modules: another number has no entries to read.
   if (m != 0 && m != 1) {
     line("        Module number out of range.");
-    return out;
+    return w.out;
   }
   const TOffsets o(m);
   const int k = m;  // the module's own entry for its contact and factor
@@ -107,16 +107,10 @@ TSheet CurrentDataSheetEN(const uint8_t* data, size_t size, const TSheetModule& 
   line("        Number of 'Operator' Editions      = " + Int(b.U16(o.totals + 44)));
   line("        Number of 'Administrator' Editions = " + Int(b.U16(o.totals + 46)));
   line(kSeparator);
-  if (const uint32_t deferred = b.U32(o.limits + 32)) {
-    line("        Date remitted input : " + DateTimeText(deferred));
-    line("        Remitted entering: Density    =  " + Fixed(b.F32(o.limits + 28), 5) + " кг/м3");
-    line("        Remitted entering: Xa ( N2 )  = " + Fixed(b.F32(o.limits + 20), 4) + " %");
-    line("        Remitted entering: Xy ( CO2 ) = " + Fixed(b.F32(o.limits + 24), 4) + " %");
-    line(kSeparator);
-  }
-  line("        KP = " + Fixed(b.F32(o.kt + 72), 6));
-  line("        KT = " + Fixed(double(b.F32(o.kt)) + double(b.F32(o.kt + 24)) + double(b.F32(o.kt + 48)), 6));
-  line(kSeparator);
+  w.DeferredInput("        Date remitted input : ",
+                  "        Remitted entering: Density    =  ", "        Remitted entering: Xa ( N2 )  = ",
+                  "        Remitted entering: Xy ( CO2 ) = ", " кг/м3");
+  w.Factors();
   const uint16_t mode = b.U16(384);
   line(mode & 0x00C0 ? "        Mode: At the emergency to use a last working value before the damage - OFF."
                      : "        Mode: At the emergency to use a last working value before the damage - ON.");
@@ -139,18 +133,10 @@ TSheet CurrentDataSheetEN(const uint8_t* data, size_t size, const TSheetModule& 
   line("        Automatic transition for winter period  : " + DateTimeText(b.U32(532)));
   line(kSeparator);
   line("        Date of editings and values of composition of gas");
-  const int lang = module.Language;
-  auto value = [&](size_t record, size_t word) {
-    return ConfigValueText(b.U8(record + 12), b.U32(record + word), lang);
-  };
-  line("        Ro: " + DateTimeText(b.U32(1192)) + " = " + value(1192, 4) + " ( " + value(1192, 8) + " ) kg/m3");
-  line("        Xa: " + DateTimeText(b.U32(1208)) + " = " + value(1208, 4) + " ( " + value(1208, 8) + " ) %");
-  line("        Xy: " + DateTimeText(b.U32(1224)) + " = " + value(1224, 4) + " ( " + value(1224, 8) + " ) %");
+  w.CompositionEdits("kg/m3");
   line(kSeparator);
-  line("            User: " + DateTimeText(b.U32(1240)) + ConfigCodeText(b.U8(1252), lang) + " = " + value(1240, 4) +
-       " ( " + value(1240, 8) + " )");
-  line("          Admin.: " + DateTimeText(b.U32(1256)) + ConfigCodeText(b.U8(1268), lang) + " = " + value(1256, 4) +
-       " ( " + value(1256, 8) + " )");
+  w.SettingEdit("            User: ", 1240);
+  w.SettingEdit("          Admin.: ", 1256);
   line("        Add options:");
   line(mode & 0x0100 ? "        Mode: Operating range of temperatures of method of calculation 250...340К - OFF."
                      : "        Mode: Operating range of temperatures of method of calculation 250...340К - ON.");
@@ -158,12 +144,8 @@ TSheet CurrentDataSheetEN(const uint8_t* data, size_t size, const TSheetModule& 
                      : "        Mode: Operating range of pressures of method of calculation = 0.1...12МПа - ON");
   line(mode & 0x0200 ? "        Mode: Checking 45 day of archive of emergencies - ON"
                      : "        Mode: Checking 45 day of archive of emergencies - OFF");
-  line(kIndent);
-  line("        Representative `Supplier`:  " + b.Text(220, 20));
-  line(kIndent);
-  line(kIndent);
-  line("        Representative `Consumer`:  " + b.Text(250, 20));
-  return out;
+  w.Representatives("        Representative `Supplier`:  ", "        Representative `Consumer`:  ");
+  return w.out;
 }
 
 }  // namespace basebrowse

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "basebrowse/ArchiveValueTexts.h"
+#include "basebrowse/ConfigValueTexts.h"
+#include "basebrowse/sheet/CurrentDataSheet.h"
 #include "platform/Cp1251.h"
 
 namespace basebrowse::sheet {
@@ -61,5 +63,63 @@ struct TOffsets {
 inline const std::string kSeparator = "        ----------------------------------------------";
 inline const std::string kBlankLine = std::string(71, ' ');
 inline const std::string kIndent = std::string(8, ' ');
+
+// The parts every sheet writes alike: lines, steps and the block of one
+// module (entries of module 0 for a number out of range, which the sheets
+// check before reading any).
+struct TSheetWriter {
+  TSheetWriter(const uint8_t* data, size_t size, const TSheetModule& module)
+      : b(data, size), m(module.ModuleNumber), o(module.ModuleNumber == 1 ? 1 : 0), info(module) {}
+  void Line(const std::string& text) { out.push_back({TSheetStep::Line, text}); }
+  void Emphasis() { out.push_back({TSheetStep::Emphasis, {}}); }
+  void Shrink() { out.push_back({TSheetStep::Shrink, {}}); }
+  bool ModuleInRange() const { return m == 0 || m == 1; }
+  bool SensorAbsent() const { return b.U8(o.limits + 2) != 0; }
+  uint16_t Mode() const { return b.U16(384); }
+  std::string Value(size_t record, size_t word) const {
+    return ConfigValueText(b.U8(record + 12), b.U32(record + word), info.Language);
+  }
+  // The three composition edits, E68 to E70.
+  void CompositionEdits(const std::string& densityUnit) {
+    Line("        Ro: " + DateTimeText(b.U32(1192)) + " = " + Value(1192, 4) + " ( " + Value(1192, 8) + " ) " + densityUnit);
+    Line("        Xa: " + DateTimeText(b.U32(1208)) + " = " + Value(1208, 4) + " ( " + Value(1208, 8) + " ) %");
+    Line("        Xy: " + DateTimeText(b.U32(1224)) + " = " + Value(1224, 4) + " ( " + Value(1224, 8) + " ) %");
+  }
+  // The operator's and the administrator's last edit, E72 and E73.
+  void SettingEdit(const std::string& head, size_t record) {
+    Line(head + DateTimeText(b.U32(record)) + ConfigCodeText(b.U8(record + 12), info.Language) + " = " +
+         Value(record, 4) + " ( " + Value(record, 8) + " )");
+  }
+  // The deferred gas input, when one is pending: its date, the three
+  // values and a separator.
+  void DeferredInput(const std::string& date, const std::string& density, const std::string& xa,
+                     const std::string& xy, const std::string& densityUnit) {
+    const uint32_t deferred = b.U32(o.limits + 32);
+    if (!deferred) return;
+    Line(date + DateTimeText(deferred));
+    Line(density + Fixed(b.F32(o.limits + 28), 5) + densityUnit);
+    Line(xa + Fixed(b.F32(o.limits + 20), 4) + " %");
+    Line(xy + Fixed(b.F32(o.limits + 24), 4) + " %");
+    Line(kSeparator);
+  }
+  // KP and the sum of the three KT terms, then a separator.
+  void Factors() {
+    Line("        KP = " + Fixed(b.F32(o.kt + 72), 6));
+    Line("        KT = " + Fixed(double(b.F32(o.kt)) + double(b.F32(o.kt + 24)) + double(b.F32(o.kt + 48)), 6));
+    Line(kSeparator);
+  }
+  void Representatives(const std::string& supplier, const std::string& consumer) {
+    Line(kIndent);
+    Line(supplier + b.Text(220, 20));
+    Line(kIndent);
+    Line(kIndent);
+    Line(consumer + b.Text(250, 20));
+  }
+  TBlock b;
+  int m;
+  TOffsets o;
+  TSheetModule info;
+  TSheet out;
+};
 
 }  // namespace basebrowse::sheet

@@ -284,7 +284,8 @@ int TFViewBaza0B01::ModuleIndex() const {
   return 1;
 }
 
-int TFViewBaza0B01::EntryIndex(uint8_t) const { return 0; }
+// The module's own entry of the block's per-module settings.
+int TFViewBaza0B01::EntryIndex(uint8_t) const { return ModuleIndex(); }
 
 void TFViewBaza0B01::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

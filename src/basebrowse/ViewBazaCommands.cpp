@@ -10,7 +10,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QEvent>
 #include <cstring>
+#include <functional>
 
 #include "basebrowse/ConfigValueTexts.h"
 #include "basebrowse/ExportStringGrid.h"
@@ -28,6 +30,19 @@
 
 namespace {
 
+// Runs `fn` when its watched control takes the focus (the pickers' enter).
+class TFocusInHook : public QObject {
+ public:
+  TFocusInHook(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) fn_();
+    return false;
+  }
+
+ private:
+  std::function<void()> fn_;
+};
+
 // Runs a command from a control: nothing it raises leaves the slot.
 template <class F>
 auto Slot(const char* name, F fn) {
@@ -41,6 +56,10 @@ void TFViewBaza0B01::ConnectCommands() {
           Slot("DateTimePicker2Change", [this] { DateTimePicker2Change(); }));
   connect(DateTimePicker3, &QDateEdit::dateChanged, this,
           Slot("DateTimePicker3Change", [this] { DateTimePicker3Change(); }));
+  DateTimePicker2->installEventFilter(
+      new TFocusInHook(this, Slot("DateTimePicker2Enter", [this] { DateTimePicker2Change(); })));
+  DateTimePicker3->installEventFilter(
+      new TFocusInHook(this, Slot("DateTimePicker3Enter", [this] { DateTimePicker3Change(); })));
   connect(SpeedButton12, &QToolButton::clicked, this, Slot("SpeedButton12Click", [this] { SpeedButton12Click(); }));
   connect(SpeedButton15, &QToolButton::clicked, this, Slot("SpeedButton15Click", [this] { SpeedButton15Click(); }));
   const std::pair<TPage, std::array<QLineEdit*, 2>> masks[] = {

@@ -3,7 +3,9 @@
 // current-data sheet of a clicked record and its printing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -123,6 +125,12 @@ TEST_F(ViewerCommandsTest, PickersChangeOnlyTheMasksUntilApplied) {
                        viewer_->MEErrBegin, viewer_->MEEditBegin})
     EXPECT_EQ(e->text().toStdString(), "05.04.05.09");
   EXPECT_EQ(viewer_->GridHour->RowCount(), hourRows);
+  // Entering a picker writes its date again.
+  viewer_->MEDLast->setText("01.01.05.01");
+  QFocusEvent focus(QEvent::FocusIn);
+  QApplication::sendEvent(viewer_->DateTimePicker3, &focus);
+  EXPECT_EQ(viewer_->MEDLast->text(), viewer_->MEHLast->text());
+  EXPECT_NE(viewer_->MEDLast->text().toStdString(), "01.01.05.01");
   // Apply to all: 2 March 09:00 to 3 March 09:00 on every page.
   viewer_->DateTimePicker2->setDate(QDate(2005, 3, 2));
   viewer_->DateTimePicker3->setDate(QDate(2005, 3, 3));

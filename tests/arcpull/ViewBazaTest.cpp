@@ -31,7 +31,7 @@
 namespace arcpulltest {
 namespace {
 
-using fixtures::Row0701;
+using fixtures::TimedRecord0701;
 using fixtures::TTable0701;
 
 uint32_t Sec(int y, int mo, int d, int h, int mi = 0) {
@@ -48,18 +48,18 @@ uint32_t PT(uint32_t pressure, std::optional<int> celsiusHundredths) {
 }
 
 // A day record: counter and the day's standard volume in tenths.
-Row0701 Day(uint32_t time, uint32_t vkTenths, uint32_t vcTenths = 0, uint32_t pt = 0) {
+TimedRecord0701 Day(uint32_t time, uint32_t vkTenths, uint32_t vcTenths = 0, uint32_t pt = 0) {
   return {time, RecordBytes(50).U32(0, time).U32(4, vkTenths).U32(8, 5).U32(16, vcTenths).U32(28, pt).Bytes()};
 }
 
-Row0701 Hour(uint32_t time, uint32_t vk, uint32_t vw, uint32_t vc, uint32_t aw, uint32_t pt, float k) {
+TimedRecord0701 Hour(uint32_t time, uint32_t vk, uint32_t vw, uint32_t vc, uint32_t aw, uint32_t pt, float k) {
   return {time, RecordBytes(28).U32(0, vk).U32(4, vw).U32(8, vc).U32(12, aw).U32(20, pt).F32(24, k).Bytes()};
 }
 
-Row0701 Event(uint32_t time) { return {time, RecordBytes(22).U32(0, time).U8(8, 11).Bytes()}; }
+TimedRecord0701 Event(uint32_t time) { return {time, RecordBytes(22).U32(0, time).U8(8, 11).Bytes()}; }
 
 // A Current reading with the contract hour and Pmax.
-Row0701 Reading(uint32_t pcTime, int contractHour, float pmax = 0.6f) {
+TimedRecord0701 Reading(uint32_t pcTime, int contractHour, float pmax = 0.6f) {
   return {pcTime, RecordBytes(240).U32(0, pcTime).F32(94, pmax).U8(160, static_cast<uint8_t>(contractHour)).Bytes()};
 }
 
@@ -73,7 +73,7 @@ class ViewBaza : public ::testing::Test {
     platform::ForceDirectories(f);
     return f;
   }
-  void Write(const std::string& folder, TTable0701 t, const std::vector<Row0701>& rows) {
+  void Write(const std::string& folder, TTable0701 t, const std::vector<TimedRecord0701>& rows) {
     ASSERT_TRUE(fixtures::AppendRows0701(folder, t, rows));
   }
   void Show(const std::string& folder) {
@@ -176,7 +176,7 @@ TEST_F(ViewBaza, CounterCellsShowTheirIncrementAndTheTotalTheirSum) {
 TEST_F(ViewBaza, EveryTotalIsTheSumOfItsPrintedCells) {
   const std::string f = Folder("a");
   Write(f, TTable0701::Current, {Reading(Sec(2026, 3, 10, 8), 0)});
-  std::vector<Row0701> days, hours;
+  std::vector<TimedRecord0701> days, hours;
   for (uint32_t i = 0; i < 25; ++i) {
     days.push_back(Day(Sec(2026, 2, 2 + i, 0), 1000 + 1 * i + (i % 3), 1 + (i % 7) * 3, PT(3001 + i, 1505)));
     hours.push_back(Hour(Sec(2026, 2, 10, i % 24, 0) + (i / 24) * 86400, 100001 + i, 100005 + 3 * i, 300007 + 7 * i,
@@ -242,7 +242,7 @@ TEST_F(ViewBaza, DenseEventsOfAPeriodAreAllShown) {
   now.Set(At(2026, 3, 3, 11));
   const std::string f = Folder("a");
   Write(f, TTable0701::Current, {Reading(Sec(2026, 3, 1, 8), 10)});
-  std::vector<Row0701> events;
+  std::vector<TimedRecord0701> events;
   for (int i = 0; i < 300; ++i) events.push_back(Event(Sec(2026, 2, 20, 0) + 60 * i));  // older, ring filler
   for (int i = 0; i < 40; ++i) events.push_back(Event(Sec(2026, 3, 2, 10, 15) + 1500 * i));
   Write(f, TTable0701::Event, events);

@@ -13,6 +13,8 @@
 #include <filesystem>
 
 #include "arcpull/ViewerForms0701.h"
+#include "components/VQStringGrid.h"
+#include "fixtures/ArchiveWriter0701.h"
 #include "link/protocol/NewDevCom.h"
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
@@ -25,6 +27,7 @@
 #include "registry/R80M_DataModule.h"
 #include "stubs/StubControl.h"
 #include "support/DialogRecorder.h"
+#include "support/Scopes.h"
 
 using netdesk::TFR80K47MMain;
 namespace fs = std::filesystem;
@@ -153,6 +156,34 @@ TEST_F(LibraryBindingsTest, NetworkViewerWaitsWhileItsLinkIsBusy) {
   EXPECT_TRUE((*viewer)->isVisible());
   EXPECT_EQ((*viewer)->BasePath, net_ + "/n&1");
   EXPECT_EQ((*viewer)->StatusLabel, w.LStatus);
+  (*viewer)->close();
+}
+
+// A 07.01 corrector on a network line whose folder holds what a read of
+// the simulated corrector leaves: the view command shows its archives.
+TEST_F(LibraryBindingsTest, ANetworkCorrectorsArchivesOpenInTheViewer) {
+  DeviceFolderFixture d;
+  d.Folder = "n&1";
+  d.Serial = "1";
+  d.Type = 0x1000;
+  WriteDevice(net_, d);
+  WriteNetwork(net_, "n&1", 1793, "4321");
+  testsupport::FixedNow now{QDateTime(QDate(2026, 3, 15), QTime(12, 0))};
+  const uint32_t read = static_cast<uint32_t>(
+      QDateTime(QDate(2000, 1, 1), QTime(0, 0)).secsTo(QDateTime(QDate(2026, 3, 14), QTime(12, 0))));
+  auto model = sim::MakeK470701ArchiveModel(201, 60, read);
+  ASSERT_TRUE(fixtures::WriteFolder0701(net_ + "/n&1", *model, read, "4321"));
+  TFR80K47MMain& w = Start();
+  w.TreeView1MouseDown(w.TreeView1->topLevelItem(0)->child(0));
+  ASSERT_NE(w.SelectedDevice.Network, nullptr);
+  w.View1Click();
+  ASSERT_NE(w.SelectedDevice.Network->ArhiveLibrary, nullptr);
+  auto** viewer = static_cast<TFViewBaza**>(
+      platform::GetProcAddress(w.SelectedDevice.Network->ArhiveLibrary, entry::FViewBaza));
+  ASSERT_TRUE(viewer && *viewer);
+  EXPECT_TRUE((*viewer)->windowTitle().endsWith("4321"));
+  EXPECT_EQ((*viewer)->Grids[0]->rowCount(), 2 + 28);  // February's days
+  EXPECT_EQ((*viewer)->StringGrid1->rowCount(), 2);    // one reading
   (*viewer)->close();
 }
 

@@ -9,6 +9,7 @@
 #include "basebrowse/ArchiveValueTexts.h"
 #include "basebrowse/EditJournalCodes.h"
 #include "basebrowse/PeriodRecords.h"
+#include "basebrowse/RecordFields0B01.h"
 #include "basebrowse/TFViewBaza0B01.h"
 #include "components/StringGrid.h"
 #include "registry/LangText.h"
@@ -22,32 +23,13 @@ using Triple = const char* const[3];
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Q(const char* s) { return QString::fromUtf8(s); }
 
-uint32_t U32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-float F32(const uint8_t* p) {
-  float f;
-  std::memcpy(&f, p, sizeof f);
-  return f;
-}
-
-// Byte offsets of the fields the pages read (the rows of the table set).
-namespace hour {
-constexpr size_t Number = 0, Date = 4, Counters = 8, PT = 28, K = 32, Status = 36;
-}
-namespace day {
-constexpr size_t Number = 0, Date = 4, Counters = 8, PT = 28, Durations = 32, Operator = 48,
-                 Admin = 49;
-}
-namespace dayerr {
-constexpr size_t Date = 4, Volumes = 8, Times = 28;
-}
-namespace journal {
-constexpr size_t Date = 4, Data = 8;
-constexpr size_t ErrorCode = 12, ErrorVw = 14, ErrorTime = 18;
-constexpr size_t EditOld = 12, EditCode = 16;
-}
+using basebrowse::F32;
+using basebrowse::U16;
+using basebrowse::U32;
+namespace hour = basebrowse::hour;
+namespace day = basebrowse::day;
+namespace dayerr = basebrowse::dayerr;
+namespace journal = basebrowse::journal;
 
 // Record i of an open table, unscrambled; null past the records held when
 // the fill began (the shared lock keeps writers out while it runs).

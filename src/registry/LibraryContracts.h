@@ -160,6 +160,8 @@ inline constexpr const char ViewBaza[] = "_ViewBaza";
 inline constexpr const char FViewBaza0B01[] = "_FViewBaza0B01";
 inline constexpr const char FPreView0B01[] = "_FPreView0B01";
 inline constexpr const char PrintBaza[] = "_PrintBaza";
+// data: sheetout0B01's report form, made by its first print.
+inline constexpr const char FPrintBaza0B01[] = "_FPrintBaza0B01";
 inline constexpr const char ShowGraph1[] = "_ShowGraph1";
 inline constexpr const char ShowGraph2[] = "_ShowGraph2";
 inline constexpr const char FGraphShow[] = "_FGraphShow";  // data: curveplot's window pointer
@@ -181,7 +183,7 @@ inline constexpr TLibraryExports kLibraryExports[] = {
     {"devfeed0C00", {entry::GetDeviceInfo, nullptr, nullptr, nullptr}},
     {"devfeed0E00", {entry::GetDeviceInfo, entry::BreakTransmit, nullptr, nullptr}},
     {"basebrowse0B01", {entry::ViewBaza, entry::FViewBaza0B01, entry::FPreView0B01, nullptr}},
-    {"sheetout0B01", {entry::PrintBaza, nullptr, nullptr, nullptr}},
+    {"sheetout0B01", {entry::PrintBaza, entry::FPrintBaza0B01, nullptr, nullptr}},
     {"groupsheet0B01", {entry::PrintBaza, nullptr, nullptr, nullptr}},
     {"curveplot", {entry::ShowGraph1, entry::ShowGraph2, entry::FGraphShow, nullptr}},
     {"packer", {entry::ShowQZFormZip, entry::F_packer, nullptr, nullptr}},

@@ -20,7 +20,7 @@ TEST(StubLibraries, ExportExactlyTheContractNames) {
   for (const TLibraryExports& lib : kLibraryExports) {
     // Libraries that are built no longer have a stand-in.
     const std::string name = lib.Library;
-    if (name == "basebrowse0B01" || name == "packer") continue;
+    if (name == "basebrowse0B01" || name == "packer" || name == "sheetout0B01") continue;
     SCOPED_TRACE(lib.Library);
     std::set<std::string> expected;
     for (const char* name : lib.Names)
@@ -82,14 +82,13 @@ TEST_F(StubAnswers, ScriptedStepsRunInOrderAtOnceOrLate) {
 }
 
 TEST_F(StubAnswers, RecordTheRecordsTheyAreHanded) {
-  auto print = Entry<TPrintBazaProc>("sheetout0B01", entry::PrintBaza);
+  auto print = Entry<TPrintGroupBazaProc>("groupsheet0B01", entry::PrintBaza);
   ASSERT_NE(print, nullptr);
   TPrintSelection selection{1, 0, 26, 2, 1, 26, 3, 1};
-  ResultSink finished;
-  print(nullptr, finished.Pair(), TDllResultEvent{}, &selection);
-  EXPECT_EQ(finished.codes, std::vector<int>{0});  // the report is made during the call
-  EXPECT_NE(stubs::Calls("sheetout0B01").at(0).find("selection=1,0,26,2,1,26,3,1"),
-            std::string::npos);
+  print("Boilers", nullptr, 0, nullptr, nullptr, &selection);
+  const std::string call = stubs::Calls("groupsheet0B01").at(0);
+  EXPECT_NE(call.find("group=Boilers "), std::string::npos) << call;
+  EXPECT_NE(call.find("selection=1,0,26,2,1,26,3,1"), std::string::npos) << call;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "components/DateTimeQZ.h"
 #include "components/VQCustomTable.h"
@@ -33,6 +34,23 @@ struct PagePeriod {
   uint32_t EndSeconds = 0;
   int FirstRecord = 0;
   int LastRecord = -1;
+};
+
+// The values of a page's rows as its fill read them, one element per grid
+// row (the title and totals rows hold zeros), for the printed reports:
+// Columns[0..4] the counter increments, [5] the raw pressure, [6] the
+// temperature in hundredths of a degree (user page: its nine fields).
+struct TPageRowValues {
+  std::array<std::vector<int32_t>, 9> Columns;
+  std::vector<double> Factor;
+  std::vector<int16_t> Status;
+  std::array<std::vector<int32_t>, 4> Durations;
+  std::vector<int32_t> OperatorEdits;
+  std::vector<int32_t> AdminEdits;
+  std::vector<uint32_t> Dates;
+  std::vector<uint8_t> HasTemperature;
+  void Resize(int rows);
+  void Clear() { Resize(0); }
 };
 
 class TFViewBaza0B01 : public QWidget {
@@ -80,6 +98,8 @@ class TFViewBaza0B01 : public QWidget {
   // The last current-data block read (zeros until one is).
   std::array<uint8_t, kCurrentBlockSize> CurrentBlock{};
   int ContractHour = 0;
+  // What the counter and user pages' rows hold, as their fills read it.
+  std::array<TPageRowValues, kPageCount> RowValues;
 
   // Opens each table whose files lie in the module folder (read-only, the
   // serial as key); a table already open stays as it is, one that failed is
@@ -128,6 +148,9 @@ class TFViewBaza0B01 : public QWidget {
   // A period end as the masks hold it: "dd.mm.yy.hh" with the contract hour.
   std::string PeriodText(const SDeviceDateTime& date) const;
   TVQCustomTable& Table(TPage page);
+  // Record i of an open table, unscrambled; null past the `count` records
+  // held when the caller began (the shared lock keeps writers out).
+  static const uint8_t* RecordAt(TVQCustomTable& table, int i, int count);
 
  protected:
   void showEvent(QShowEvent* event) override;

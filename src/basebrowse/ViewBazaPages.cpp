@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "basebrowse/AlarmCodes.h"
+#include "basebrowse/ArchiveRecordFields.h"
 #include "basebrowse/ArchiveValueTexts.h"
 #include "basebrowse/EditJournalCodes.h"
 #include "basebrowse/PeriodRecords.h"
-#include "basebrowse/RecordFields0B01.h"
 #include "basebrowse/TFViewBaza0B01.h"
 #include "components/StringGrid.h"
 #include "registry/LangText.h"
@@ -23,21 +23,20 @@ using Triple = const char* const[3];
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Q(const char* s) { return QString::fromUtf8(s); }
 
-using basebrowse::F32;
-using basebrowse::U16;
-using basebrowse::U32;
-namespace hour = basebrowse::hour;
-namespace day = basebrowse::day;
-namespace dayerr = basebrowse::dayerr;
-namespace journal = basebrowse::journal;
+using basebrowse::ReadF32;
+using basebrowse::ReadU16;
+using basebrowse::ReadU32;
+uint32_t U32(const uint8_t* p) { return ReadU32(p); }
+uint16_t U16(const uint8_t* p) { return ReadU16(p); }
+float F32(const uint8_t* p) { return ReadF32(p); }
 
-// Record i of an open table, unscrambled; null past the records held when
-// the fill began (the shared lock keeps writers out while it runs).
+namespace hour = basebrowse::hourrow;
+namespace day = basebrowse::dayrow;
+namespace dayerr = basebrowse::dayerrrow;
+namespace journal = basebrowse::journalrow;
+
 const uint8_t* Record(TVQCustomTable& table, int i, int count) {
-  if (!table.GetActive() || i < 0 || i >= count) return nullptr;
-  table.GoToRec(i);
-  if (table.FieldsPtr.empty() || table.GetCurrentIndex() != i) return nullptr;  // torn or gone
-  return table.FieldsPtr[0];
+  return TFViewBaza0B01::RecordAt(table, i, count);
 }
 
 int Count(TVQCustomTable& table) { return table.GetActive() ? table.GetRecordsCount() : 0; }
@@ -200,6 +199,25 @@ void TFViewBaza0B01::FillAllPages() {
 // ---------------------------------------------------------------------------
 // Fills.
 
+const uint8_t* TFViewBaza0B01::RecordAt(TVQCustomTable& table, int i, int count) {
+  if (!table.GetActive() || i < 0 || i >= count) return nullptr;
+  table.GoToRec(i);
+  if (table.FieldsPtr.empty() || table.GetCurrentIndex() != i) return nullptr;  // torn or gone
+  return table.FieldsPtr[0];
+}
+
+void TPageRowValues::Resize(int rows) {
+  const size_t n = size_t(std::max(rows, 0));
+  for (auto& c : Columns) c.resize(n);
+  Factor.resize(n);
+  Status.resize(n);
+  for (auto& d : Durations) d.resize(n);
+  OperatorEdits.resize(n);
+  AdminEdits.resize(n);
+  Dates.resize(n);
+  HasTemperature.resize(n);
+}
+
 void TFViewBaza0B01::FillCurrentPage() {
   TStringGrid* g = GridCurrent;
   g->BeginUpdate();
@@ -228,6 +246,9 @@ void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
   const basebrowse::TRecordRange r = Held(table, Periods[size_t(page)]);
   // Every record row is written whole, so the grid is sized once.
   Rows(g, std::max(3, r.Count() + 2));
+  TPageRowValues& values = RowValues[size_t(page)];
+  values.Clear();  // no value of an earlier fill stays
+  values.Resize(g->RowCount());
   g->ClearRow(1);
   g->ClearRow(2);
   if (r.Empty()) {
@@ -266,11 +287,16 @@ void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
       const std::string step = c < 3 ? TenthsText(increment) : TenthsDigitText(increment);
       g->SetCells(1 + c, row, Q(reading + " (" + step + ") "));
       sums[c] += increment;
+      values.Columns[size_t(c)][size_t(row)] = increment;
     }
+    values.Dates[size_t(row)] = date;
     const uint32_t pt = U32(rec + (hourly ? hour::PT : day::PT));
     g->SetCells(6, row, Q(PressureText(pt)));
     g->SetCells(7, row, Q(TemperatureText(pt)));
     pressureSum += basebrowse::PressureRaw(pt);
+    values.Columns[5][size_t(row)] = int32_t(basebrowse::PressureRaw(pt));
+    values.Columns[6][size_t(row)] = basebrowse::TemperatureHundredths(pt);
+    values.HasTemperature[size_t(row)] = basebrowse::HasTemperature(pt);
     // A reading without a temperature has none to average.
     if (basebrowse::HasTemperature(pt)) {
       temperatureSum += basebrowse::TemperatureHundredths(pt);
@@ -281,22 +307,28 @@ void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
       g->SetCells(8, row, Q(basebrowse::FixedText(k, 10, 6)));
       g->SetCells(9, row, Q(StatusText(U16(rec + hour::Status))));
       kSum += k;
+      values.Factor[size_t(row)] = k;
+      values.Status[size_t(row)] = int16_t(U16(rec + hour::Status));
     } else {
       for (int d = 0; d < 4; ++d) {
         const uint32_t seconds = U32(rec + day::Durations + 4 * size_t(d));
         g->SetCells(8 + d, row, Q(ViewHMS(seconds)));
         durationSums[d] += seconds;
+        values.Durations[size_t(d)][size_t(row)] = int32_t(seconds);
       }
       const int8_t op = int8_t(rec[day::Operator]), admin = int8_t(rec[day::Admin]);
       g->SetCells(12, row, Q(std::to_string(op)));
       g->SetCells(13, row, Q(std::to_string(admin)));
       operatorSum += op;
       adminSum += admin;
+      values.OperatorEdits[size_t(row)] = op;
+      values.AdminEdits[size_t(row)] = admin;
     }
     std::memcpy(previous, counters, sizeof previous);
     ++count;
   }
   Rows(g, std::max(3, count + 2));
+  values.Resize(g->RowCount());
   if (count > 0) {
     g->SetCells(0, 1, Q(LangText(kSumma)));
     for (int c = 0; c < 5; ++c)
@@ -324,6 +356,9 @@ void TFViewBaza0B01::FillUserPage() {
   const basebrowse::TRecordRange r = Held(VQUser, Periods[pgUser]);
   const int count = Count(VQUser);
   Rows(g, std::max(3, r.Count() + 2));
+  TPageRowValues& values = RowValues[pgUser];
+  values.Clear();
+  values.Resize(g->RowCount());
   g->ClearRow(1);
   g->ClearRow(2);
   if (count == 0) {
@@ -337,19 +372,23 @@ void TFViewBaza0B01::FillUserPage() {
     const uint8_t* rec = Record(VQUser, i, count);
     if (!rec) break;
     g->SetCells(0, row, Q(DateTimeText(U32(rec + dayerr::Date))));
+    values.Dates[size_t(row)] = U32(rec + dayerr::Date);
     for (int c = 0; c < 5; ++c) {
       const int32_t v = int32_t(U32(rec + dayerr::Volumes + 4 * size_t(c)));
       g->SetCells(1 + c, row, Q(TenthsDigitText(v)));
       volumes[c] += v;
+      values.Columns[size_t(c)][size_t(row)] = v;
     }
     for (int c = 0; c < 4; ++c) {
       const uint32_t s = U32(rec + dayerr::Times + 4 * size_t(c));
       g->SetCells(6 + c, row, Q(ViewHMS(s)));
       times[c] += s;
+      values.Columns[size_t(5 + c)][size_t(row)] = int32_t(s);
     }
     ++row;
   }
   Rows(g, std::max(3, row));
+  values.Resize(g->RowCount());
   g->SetCells(0, 1, Q(LangText(kSumma)));
   for (int c = 0; c < 5; ++c) g->SetCells(1 + c, 1, Q(TenthsDigitText(volumes[c])));
   for (int c = 0; c < 4; ++c) g->SetCells(6 + c, 1, Q(ViewHMS(times[c])));

@@ -1,12 +1,11 @@
 // The 0B01 archive viewer library: one entry point that replaces the viewer
 // window it showed before with one for the module it is handed.
 #include "basebrowse/TFViewBaza0B01.h"
+#include "basebrowse/preview/TFPreView0B01.h"
 #include "platform/SafeCall.h"
 #include "registry/LangText.h"
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataModule.h"
-
-class TFPreView0B01;
 
 extern "C" {
 // The viewer window shown last, and the preview form of the page reports
@@ -15,8 +14,10 @@ SUITE_API TFViewBaza0B01* _FViewBaza0B01 = nullptr;
 SUITE_API TFPreView0B01* _FPreView0B01 = nullptr;
 }
 
-// The version the preview reports print.
-const char* const kBasebrowseVersion = "Ver.№7.021.004";
+namespace {
+// Every print of the library goes through the form the export holds.
+const bool kPreviewBound = (BindLibraryPreviewForm(&_FPreView0B01), true);
+}  // namespace
 
 extern "C" SUITE_API void _ViewBaza(TR80M_DataModule* module, TDllResultEvent, TDllResultEvent) {
   platform::GuardEntry("_ViewBaza", [&] {

@@ -12,6 +12,7 @@
 #include <QSpacerItem>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QThread>
 #include <QVariant>
@@ -300,6 +301,32 @@ bool ExecutePrintDialog(TPrinterSettings& settings, QPrinter* printer) {
 
 bool ExecutePrinterSetupDialog(TPrinterSettings& settings, QPrinter* printer) {
   return ShowPrinterDialog(dkPrinterSetup, "Print Setup", settings, printer);
+}
+
+bool ExecutePrintPreview(const std::function<void(QPrinter*)>& paint,
+                         const std::string& caption) {
+  TPrinterSettings settings;
+  std::string extra = settings.ToText();
+  TDialogRequest req{dkPrintPreview, "", caption.c_str(), mbOKCancel, miNone, extra.c_str()};
+  std::string answer;
+  bool printedByDialog = false;
+  auto widget = [&](std::string*) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer);
+    if (!caption.empty()) dialog.setWindowTitle(QString::fromUtf8(caption.c_str()));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&](QPrinter* p) { paint(p); });
+    if (dialog.exec() != QDialog::Accepted) return static_cast<int>(mrCancel);
+    printedByDialog = true;
+    return static_cast<int>(mrCancel);  // the dialog printed; nothing left to do here
+  };
+  if (Show(req, &answer, widget) != mrOk || answer.empty()) return printedByDialog;
+  // A handler chose the printer: print with its settings.
+  settings.ApplyText(answer);
+  QPrinter printer(QPrinter::HighResolution);
+  settings.ApplyTo(printer);
+  paint(&printer);
+  return true;
 }
 
 bool ExecuteFontDialog(QFont& font, const std::string& caption) {

@@ -5,6 +5,7 @@
 // The handler is kept on the application object, so the copies of this unit
 // inside the run-time libraries reach the same handler as the program.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/PrinterSettings.h"
@@ -34,6 +35,10 @@ enum TDialogKind : int {
   dkPrinterSetup = 6,     // TPrinterSettings text
   dkFont = 7,             // font as QFont::toString gives it ("Arial,8,-1,5,700,...")
   dkColor = 8,            // "#rrggbb"
+  // A print preview of a picture the caller paints: the answer is the
+  // TPrinterSettings text to print with (any non-empty text prints on the
+  // default printer), empty when closed without printing.
+  dkPrintPreview = 9,
 };
 
 struct TDialogRequest {
@@ -71,6 +76,10 @@ std::string SaveFileName(const std::string& caption, const std::string& startFol
 bool ExecutePrintDialog(TPrinterSettings& settings, QPrinter* printer = nullptr);
 // The printer-setup dialog (paper, orientation); true when confirmed.
 bool ExecutePrinterSetupDialog(TPrinterSettings& settings, QPrinter* printer = nullptr);
+// The print preview of a picture: paint draws it onto the printer handed
+// (the preview's, or the one chosen for printing). True when it was printed.
+bool ExecutePrintPreview(const std::function<void(QPrinter*)>& paint,
+                         const std::string& caption = std::string());
 // The font and colour dialogs: true and the choice written back when confirmed.
 bool ExecuteFontDialog(QFont& font, const std::string& caption = std::string());
 bool ExecuteColorDialog(QColor& color, const std::string& caption = std::string());

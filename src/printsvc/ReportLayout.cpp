@@ -199,6 +199,30 @@ void TVQPrS::DrawPage() {
   if (PageSnapshotWanted()) NotifySnapshot(recordsStart);
 }
 
+int TVQPrS::DetailRowsThatFit(bool summary1, bool summary2, int footer1Lines, int footer2Lines) {
+  const int py = std::max(PixelsPerMmY, 1);
+  TCanvas& canvas = Printer().Canvas();
+  // Millimetres a text line of the font advances, as TextSection counts.
+  auto lineMm = [&](const TFont& font) {
+    canvas.Font = font;
+    return canvas.TextExtent(QStringLiteral(" ")).height() / py;
+  };
+  auto sectionMm = [&](const TStrings& lines, const TFont& font) {
+    return static_cast<int>(lines.size()) * lineMm(font);
+  };
+  const int cellMm = lineMm(FontMaska);
+  const int rowMm = cellMm + 1;  // as GridRow advances
+  int used = sectionMm(PageHeader1, FontPageHeader1) + sectionMm(PageHeader2, FontPageHeader2) +
+             sectionMm(Title1, FontTitle1) + sectionMm(Title2, FontTitle2);
+  if (!ColumnHead1.empty()) used += rowMm;
+  if (!ColumnHead2.empty()) used += rowMm;
+  used += 1 + (summary1 ? rowMm : 0) + 1 + (summary2 ? rowMm : 0) + cellMm;
+  used += footer1Lines * lineMm(FontPageFooter1) + footer2Lines * lineMm(FontPageFooter2);
+  // One millimetre kept free: a row's rules reach a fraction below its advance.
+  const int free = AreaHeight - used - 1;
+  return std::max(1, free / std::max(rowMm, 1));
+}
+
 void TVQPrS::NotifySnapshot(int32_t recordsStart) {
   TPageSnapshot s;
   s.Page = Header.PageCount;

@@ -92,6 +92,12 @@ class TVQPrS : public TVQPageCreate {
   // Lays one page out. A mask, head, summary or detail line that is missing
   // reads as an empty text, so a page is never left half laid out.
   void DrawPage();
+  // How many detail rows DrawPage can lay out above the bottom margin with
+  // the header and title sections as they stand, two column-head rows when
+  // there are heads, and the summary rows and page-footer lines that the
+  // events will write (given, as those sections may still be empty). Call
+  // after InitReport; at least 1.
+  int DetailRowsThatFit(bool summary1, bool summary2, int footer1Lines, int footer2Lines);
 
  private:
   enum class TRow { Head1, Head2, Detail, Summ1, Summ2 };

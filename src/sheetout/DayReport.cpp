@@ -15,9 +15,9 @@ namespace {
 
 using Triple = const char* const[3];
 using basebrowse::TenthsText;
-using basebrowse::U32;
-namespace day = basebrowse::day;
-namespace dayerr = basebrowse::dayerr;
+using basebrowse::ReadU32;
+namespace day = basebrowse::dayrow;
+namespace dayerr = basebrowse::dayerrrow;
 using txt::kNA;
 
 const Triple kMonthTitle = {"Report for contract month", "Отчет за контрактний месяц",
@@ -59,7 +59,7 @@ void TFPrintBaza0B01::SetupDayLayout() {
 // a later date). `from` moves to the record found.
 const uint8_t* TFPrintBaza0B01::FindByDate(TVQCustomTable& table, uint32_t date, uint32_t hint,
                                            uint32_t& from) {
-  if (const uint8_t* rec = Record(table, hint); rec && U32(rec + day::Date) == date) {
+  if (const uint8_t* rec = Record(table, hint); rec && ReadU32(rec + day::Date) == date) {
     from = hint;
     return rec;
   }
@@ -67,7 +67,7 @@ const uint8_t* TFPrintBaza0B01::FindByDate(TVQCustomTable& table, uint32_t date,
   for (uint32_t i = from; i < count; ++i) {
     const uint8_t* rec = Record(table, i);
     if (!rec) continue;
-    const uint32_t d = U32(rec + day::Date);
+    const uint32_t d = ReadU32(rec + day::Date);
     if (d > date) break;
     if (d == date) {
       from = i;
@@ -97,10 +97,10 @@ void TFPrintBaza0B01::FillDayPage(size_t from, size_t to) {
       continue;
     }
     ++RecordRowsOnPage;
-    const uint32_t date = U32(rec + day::Date);
-    const uint32_t pt = U32(rec + day::PT);
+    const uint32_t date = ReadU32(rec + day::Date);
+    const uint32_t pt = ReadU32(rec + day::PT);
     uint32_t durations[4];
-    for (size_t d = 0; d < 4; ++d) durations[d] = U32(rec + day::Durations + 4 * d);
+    for (size_t d = 0; d < 4; ++d) durations[d] = ReadU32(rec + day::Durations + 4 * d);
     const int operatorEdits = int8_t(rec[day::Operator]), adminEdits = int8_t(rec[day::Admin]);
     std::vector<std::string> cells = {basebrowse::DayPeriodText(date)};
     // A first record with no predecessor in the table shows no increments
@@ -119,7 +119,7 @@ void TFPrintBaza0B01::FillDayPage(size_t from, size_t to) {
     SumOperator += operatorEdits, SumAdmin += adminEdits;
     // The day's alarm volumes and times, from its DayErr record matched by date.
     if (const uint8_t* err = FindByDate(VQUser, date, row.Index, DayErrSearchFrom))
-      for (size_t v = 0; v < 9; ++v) DayErrSums[v] += int32_t(U32(err + dayerr::Volumes + 4 * v));
+      for (size_t v = 0; v < 9; ++v) DayErrSums[v] += int32_t(ReadU32(err + dayerr::Volumes + 4 * v));
     previous = counters;
     EndReadings = counters;
   }

@@ -14,12 +14,12 @@ namespace {
 
 using Triple = const char* const[3];
 using basebrowse::TenthsText;
-using basebrowse::U16;
-using basebrowse::U32;
-using basebrowse::F32;
-namespace hour = basebrowse::hour;
-namespace day = basebrowse::day;
-namespace dayerr = basebrowse::dayerr;
+using basebrowse::ReadU16;
+using basebrowse::ReadU32;
+using basebrowse::ReadF32;
+namespace hour = basebrowse::hourrow;
+namespace day = basebrowse::dayrow;
+namespace dayerr = basebrowse::dayerrrow;
 
 const Triple kTitle = {"Log`s contract day", "Отчет за контрактный день", "Звіт за контрактну добу"};
 
@@ -134,9 +134,9 @@ void TFPrintBaza0B01::FillHourPage(size_t from, size_t to) {
       continue;
     }
     ++RecordRowsOnPage;
-    const uint32_t pt = U32(rec + hour::PT);
-    const float k = F32(rec + hour::K);
-    std::vector<std::string> cells = {basebrowse::HourPeriodText(U32(rec + hour::Date))};
+    const uint32_t pt = ReadU32(rec + hour::PT);
+    const float k = ReadF32(rec + hour::K);
+    std::vector<std::string> cells = {basebrowse::HourPeriodText(ReadU32(rec + hour::Date))};
     // A first record with no predecessor in the table shows no increments
     // and adds nothing: its readings are where the page starts.
     const std::vector<std::string> counts =
@@ -145,7 +145,7 @@ void TFPrintBaza0B01::FillHourPage(size_t from, size_t to) {
     cells.push_back(PressureText(pt));
     cells.push_back(basebrowse::TemperatureText(pt));
     cells.push_back(basebrowse::FixedText(k, 10, 5));
-    cells.push_back(basebrowse::StatusText(U16(rec + hour::Status)));
+    cells.push_back(basebrowse::StatusText(ReadU16(rec + hour::Status)));
     AddRow(cells);
     if (known) {
       AddPressureAndTemperature(pt);
@@ -174,16 +174,16 @@ void TFPrintBaza0B01::LookUpDay(uint32_t date) {
   DayErrSums.fill(0);
   if (const uint8_t* rec = FindByDate(VQDay, date, DaySearchFrom, DaySearchFrom)) {
     DayFound = true;
-    DayPerror = U32(rec + day::Durations);
-    DayTerror = U32(rec + day::Durations + 4);
-    DayQerror = U32(rec + day::Durations + 8);
-    DayQmin = U32(rec + day::Durations + 12);
+    DayPerror = ReadU32(rec + day::Durations);
+    DayTerror = ReadU32(rec + day::Durations + 4);
+    DayQerror = ReadU32(rec + day::Durations + 8);
+    DayQmin = ReadU32(rec + day::Durations + 12);
     DayOperator = int8_t(rec[day::Operator]);
     DayAdmin = int8_t(rec[day::Admin]);
   }
   if (const uint8_t* rec = FindByDate(VQUser, date, DayErrSearchFrom, DayErrSearchFrom)) {
     DayErrFound = true;
-    for (size_t v = 0; v < 9; ++v) DayErrSums[v] = int32_t(U32(rec + dayerr::Volumes + 4 * v));
+    for (size_t v = 0; v < 9; ++v) DayErrSums[v] = int32_t(ReadU32(rec + dayerr::Volumes + 4 * v));
   }
 }
 

@@ -11,8 +11,8 @@ namespace sheetout {
 namespace {
 
 using Triple = const char* const[3];
-using basebrowse::U32;
-namespace journal = basebrowse::journal;
+using basebrowse::ReadU32;
+namespace journal = basebrowse::journalrow;
 
 const Triple kAlarmTitle = {"Protocol error event`s", "Протокол аварийных ситуаций",
                             "Протокол аварійних ситуацій"};
@@ -66,20 +66,20 @@ void TFPrintBaza0B01::SetupEditLayout() {
 }
 
 void TFPrintBaza0B01::FillLogRow(bool alarms, const uint8_t* rec) {
-  const uint32_t date = U32(rec + journal::Date);
-  const uint32_t data = U32(rec + journal::Data);
+  const uint32_t date = ReadU32(rec + journal::Date);
+  const uint32_t data = ReadU32(rec + journal::Data);
   if (alarms) {
     const uint8_t code = rec[journal::ErrorCode];
-    const uint32_t time = U32(rec + journal::ErrorTime);
+    const uint32_t time = ReadU32(rec + journal::ErrorTime);
     AddRow({basebrowse::DateTimeText(date),
             basebrowse::AlarmCodeText(code, Language) + basebrowse::WorkingValueText(code, time, Language),
             basebrowse::AlarmValueText(code, data, Language),
-            std::to_string(int32_t(U32(rec + journal::ErrorVw))), HasDuration(code) ? ViewHMS(time) : ""});
+            std::to_string(int32_t(ReadU32(rec + journal::ErrorVw))), HasDuration(code) ? ViewHMS(time) : ""});
   } else {
     const uint8_t code = rec[journal::EditCode];
     AddRow({basebrowse::DateTimeText(date), basebrowse::EditCodeText(code, Language),
             basebrowse::EditValueText(code, data, Language),
-            basebrowse::EditValueText(code, U32(rec + journal::EditOld), Language)});
+            basebrowse::EditValueText(code, ReadU32(rec + journal::EditOld), Language)});
   }
   ++RowsOnPage;
 }

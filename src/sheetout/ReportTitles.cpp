@@ -69,8 +69,8 @@ int TReportTitles::Module() const {
   return form_.Module && form_.Module->ModuleNumber > 0 ? 1 : 0;
 }
 
-uint32_t TReportTitles::U32At(size_t offset) const { return basebrowse::U32(form_.CurrentBlock.data() + offset); }
-float TReportTitles::F32At(size_t offset) const { return basebrowse::F32(form_.CurrentBlock.data() + offset); }
+uint32_t TReportTitles::U32At(size_t offset) const { return basebrowse::ReadU32(form_.CurrentBlock.data() + offset); }
+float TReportTitles::F32At(size_t offset) const { return basebrowse::ReadF32(form_.CurrentBlock.data() + offset); }
 
 std::string TReportTitles::VersionLine() const {
   const TTablePeriod& p = form_.TablePeriods[1];
@@ -120,7 +120,7 @@ std::string TReportTitles::PressureSensorText() const {
 }
 
 std::string TReportTitles::DnText() const {
-  return Text(kDn) + std::to_string(basebrowse::U16(form_.CurrentBlock.data() + offsetof(SCurrentData, DN)));
+  return Text(kDn) + std::to_string(basebrowse::ReadU16(form_.CurrentBlock.data() + offsetof(SCurrentData, DN)));
 }
 
 std::string TReportTitles::ContractHourText() const {

@@ -9,7 +9,7 @@
 #include "devfeed/ArchiveTables0B01.h"
 #include "link/k47/K47v4CurrentData.h"
 #include "registry/R80M_DataModule.h"
-#include "basebrowse/RecordFields0B01.h"
+#include "basebrowse/ArchiveRecordFields.h"
 #include "sheetout/ReportTexts.h"
 
 namespace sheetout {
@@ -17,9 +17,9 @@ namespace sheetout {
 using ArchiveTables0B01::TTable0B01;
 using printsvc::TFont;
 using printsvc::TVQPrS;
-using basebrowse::U32;
-namespace hour = basebrowse::hour;
-namespace journal = basebrowse::journal;
+using basebrowse::ReadU32;
+namespace hour = basebrowse::hourrow;
+namespace journal = basebrowse::journalrow;
 
 namespace {
 
@@ -67,6 +67,12 @@ std::vector<std::string> Masks(std::initializer_list<int> widths) {
 }
 
 }  // namespace
+
+TReadings ReadCounters(const uint8_t* row) {
+  TReadings c{};
+  for (size_t i = 0; i < c.size(); ++i) c[i] = int32_t(ReadU32(row + hour::Counters + 4 * i));
+  return c;
+}
 
 TFPrintBaza0B01::TFPrintBaza0B01() : unpack_(std::make_unique<TUnpackK470701>()) {
   DateTimeQZ1.ShowSecond = true;
@@ -303,7 +309,7 @@ void TFPrintBaza0B01::FindRecords(int entry, uint32_t before) {
       int(std::min<uint32_t>(count, INT32_MAX)),
       [&](int i) {
         const uint8_t* rec = Record(table, uint32_t(i));
-        return rec ? U32(rec + journal::Date) - before : 0u;
+        return rec ? ReadU32(rec + journal::Date) - before : 0u;
       },
       p.Start, p.End);
   p.HasRecords = !range.Empty();
@@ -319,9 +325,9 @@ void TFPrintBaza0B01::ScanHourOrDay(int entry, uint32_t length) {
   const TTablePeriod& p = TablePeriods[size_t(entry)];
   const uint32_t periods = p.End > p.Start ? (p.End - p.Start) / length : 0;
   const uint8_t* first = p.HasRecords ? Record(Table(entry), p.First) : nullptr;
-  const uint32_t firstBegin = first ? U32(first + journal::Date) - length : 0;
+  const uint32_t firstBegin = first ? ReadU32(first + journal::Date) - length : 0;
   const uint8_t* last = p.HasRecords ? Record(Table(entry), p.Last) : nullptr;
-  const uint32_t lastBegin = last ? U32(last + journal::Date) - length : 0;
+  const uint32_t lastBegin = last ? ReadU32(last + journal::Date) - length : 0;
   if (!first || !last) {
     LeadingPeriods = int(periods);
     return;
@@ -348,7 +354,7 @@ void TFPrintBaza0B01::PlanPeriodRows(TVQCustomTable& table, uint32_t length) {
     bool closed = false;
     while (more()) {
       const uint8_t* rec = Record(table, next);
-      const uint32_t date = rec ? U32(rec + journal::Date) : 0;
+      const uint32_t date = rec ? ReadU32(rec + journal::Date) : 0;
       if (rec && date > end) break;
       if (rec) {
         PlannedRows.push_back({true, next, date});
@@ -360,7 +366,7 @@ void TFPrintBaza0B01::PlanPeriodRows(TVQCustomTable& table, uint32_t length) {
   }
   for (; more(); ++next)
     if (const uint8_t* rec = Record(table, next))
-      PlannedRows.push_back({true, next, U32(rec + journal::Date)});
+      PlannedRows.push_back({true, next, ReadU32(rec + journal::Date)});
 }
 
 // ---------------------------------------------------------------------------
@@ -455,14 +461,14 @@ bool TFPrintBaza0B01::TakeRecord(TVQCustomTable& table, uint32_t index, TReading
                                  bool& known, TReadings& previous, bool firstOnPage) {
   const uint8_t* rec = Record(table, index);
   if (!rec) return false;
-  counters = basebrowse::Counters(rec);
+  counters = ReadCounters(rec);
   if (firstOnPage) {
     if (index > 0) {
       const uint8_t* before = Record(table, index - 1);
       known = before != nullptr;
-      previous = before ? basebrowse::Counters(before) : TReadings{};
+      previous = before ? ReadCounters(before) : TReadings{};
     } else {
-      known = U32(rec + hour::Number) <= 1;
+      known = ReadU32(rec + hour::Number) <= 1;
       previous = TReadings{};
     }
     BeginReadings = known ? previous : counters;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "basebrowse/RecordFields0B01.h"
+#include "basebrowse/ArchiveRecordFields.h"
 #include "components/DateTimeQZ.h"
 #include "components/VQCustomTable.h"
 #include "printsvc/ReportLayout.h"
@@ -50,7 +50,9 @@ struct TPlannedRow {
 
 // Counter readings of a record: Vk_Global, Vw_Global, Vc_Global, Aw_Period,
 // Ac_Period, in tenths of a cubic metre.
-using TReadings = basebrowse::TCounters;
+using TReadings = std::array<int32_t, 5>;
+// The five counters of an hour, day or month row.
+TReadings ReadCounters(const uint8_t* row);
 
 class TFPrintBaza0B01 {
  public:

@@ -20,7 +20,9 @@ TEST(StubLibraries, ExportExactlyTheContractNames) {
   for (const TLibraryExports& lib : kLibraryExports) {
     // Libraries that are built no longer have a stand-in.
     const std::string name = lib.Library;
-    if (name == "basebrowse0B01" || name == "packer" || name == "sheetout0B01") continue;
+    if (name == "basebrowse0B01" || name == "packer" || name == "curveplot" ||
+        name == "sheetout0B01")
+      continue;
     SCOPED_TRACE(lib.Library);
     std::set<std::string> expected;
     for (const char* name : lib.Names)

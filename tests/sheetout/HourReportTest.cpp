@@ -110,7 +110,7 @@ TEST_F(HourReportTest, EveryShapeKeepsTheHoursAndTheCounterInvariants) {
     // The hours (period ends) that hold a record.
     std::set<uint32_t> recorded;
     for (const Row& r : s.hours) {
-      const uint32_t date = basebrowse::U32(r.data() + 4);
+      const uint32_t date = basebrowse::ReadU32(r.data() + 4);
       if (date > Start() && date <= Start() + 48 * kHour) recorded.insert(Start() + ((date - Start() + kHour - 1) / kHour) * kHour);
     }
     TPrinted p = PrintHours(s.hours);

@@ -157,23 +157,4 @@ extern "C" SUITE_API void _PrintBaza(const char* groupName, TR80M_DataDevice** d
 }
 #endif
 
-#ifdef STUB_CURVEPLOT
-extern "C" {
-SUITE_API void* _FGraphShow = nullptr;  // the real library exports its window here
-}
-
-extern "C" SUITE_API void _ShowGraph1(int unused, TR80M_DataModule* module, TStringGrid* grid) {
-  platform::GuardEntry("_ShowGraph1", [&] {
-    Record("_ShowGraph1 unused=" + std::to_string(unused) + " module=" + PointerText(module) +
-           " grid=" + PointerText(grid));
-  });
-}
-
-extern "C" SUITE_API void _ShowGraph2(int unused, TR80M_DataModule* module, TStringGrid* grid) {
-  platform::GuardEntry("_ShowGraph2", [&] {
-    Record("_ShowGraph2 unused=" + std::to_string(unused) + " module=" + PointerText(module) +
-           " grid=" + PointerText(grid));
-  });
-}
-#endif
 

@@ -42,7 +42,7 @@ int DialogRecorder::Handle(void* ctx, const void* request, char* answer, size_t 
   if (req->kind == platform::dkSelectDirectory || req->kind == platform::dkOpenFile ||
       req->kind == platform::dkSaveFile || req->kind == platform::dkPrint ||
       req->kind == platform::dkPrinterSetup || req->kind == platform::dkFont ||
-      req->kind == platform::dkColor) {
+      req->kind == platform::dkColor || req->kind == platform::dkPrintPreview) {
     std::string t;
     if (!self->texts_.empty()) {
       t = self->texts_.front();

@@ -23,8 +23,9 @@ class DialogRecorder {
   void Install();
   void Clear();  // requests and scripted answers
   // Next answers, in order; when none is scripted: Ok / No / Cancel / "".
-  // File, folder, print, printer-setup, font and colour dialogs take the
-  // answer texts (empty: cancelled); message boxes the modal results.
+  // File, folder, print, printer-setup, print-preview, font and colour
+  // dialogs take the answer texts (empty: cancelled); message boxes the
+  // modal results.
   void Answer(int modalResult);
   void AnswerText(const std::string& path);
   const std::vector<RecordedDialog>& Requests() const { return requests_; }

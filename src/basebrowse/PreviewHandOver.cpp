@@ -1,0 +1,152 @@
+#include "basebrowse/PreviewHandOver.h"
+
+#include <algorithm>
+#include <map>
+
+#include "basebrowse/ArchiveRecordFields.h"
+#include "basebrowse/PeriodRecords.h"
+#include "basebrowse/TFViewBaza0B01.h"
+#include "basebrowse/preview/TFPreView0B01.h"
+#include "components/StringGrid.h"
+#include "registry/R80M_DataModule.h"
+
+namespace basebrowse {
+namespace {
+
+using TPage = TFViewBaza0B01::TPage;
+
+TPage PageOf(int reportType) {
+  switch (reportType) {
+    case rtHour: return TFViewBaza0B01::pgHour;
+    case rtDay: case rtDay1: return TFViewBaza0B01::pgDay;
+    case rtMonth: case rtMonth1: return TFViewBaza0B01::pgMonth;
+    case rtUser: return TFViewBaza0B01::pgUser;
+    case rtError: return TFViewBaza0B01::pgError;
+    case rtEdit: return TFViewBaza0B01::pgEdit;
+    default: return TFViewBaza0B01::pgCurrent;
+  }
+}
+
+TStringGrid* GridOf(TFViewBaza0B01& v, TPage page) {
+  TStringGrid* grids[TFViewBaza0B01::kPageCount] = {v.GridCurrent, v.GridHour,  v.GridDay, v.GridMonth,
+                                                    v.GridUser,    v.GridError, v.GridEdit};
+  return grids[page];
+}
+
+// The Day records that close the hour page's contract days: for each hour
+// row whose record ends at the contract hour, in grid order, the Day record
+// of the same time (none: RowDayDate -1).
+void FillContractDays(TFViewBaza0B01& viewer, TFPreView0B01& form, const TPageRowValues& hours, int rows) {
+  form.RowDayDate.assign(size_t(rows), -1);
+  for (auto& d : form.RowDurations) d.assign(size_t(rows), 0);
+  form.RowOperatorEdits.assign(size_t(rows), 0);
+  form.RowAdminEdits.assign(size_t(rows), 0);
+  std::vector<uint32_t> closing;
+  for (int row = 2; row < rows && size_t(row) < hours.Dates.size(); ++row) {
+    const uint32_t t = hours.Dates[size_t(row)];
+    if (t != 0 && int(t % 86400 / 3600) == viewer.ContractHour) closing.push_back(t);
+  }
+  if (closing.empty()) return;
+  TVQCustomTable& table = viewer.Table(TFViewBaza0B01::pgDay);
+  const int count = table.GetActive() ? table.GetRecordsCount() : 0;
+  const uint32_t first = closing.front(), last = closing.back();
+  const TRecordRange range = FindPeriodRecords(
+      count,
+      [&](int i) {
+        const uint8_t* rec = TFViewBaza0B01::RecordAt(table, i, count);
+        return rec ? ReadU32(rec + dayrow::Date) : 0u;
+      },
+      first, last == 0xFFFFFFFFu ? last : last + 1);
+  std::map<uint32_t, int> dayByTime;
+  for (int i = range.First; i <= range.Last; ++i)
+    if (const uint8_t* rec = TFViewBaza0B01::RecordAt(table, i, count))
+      dayByTime.emplace(ReadU32(rec + dayrow::Date), i);
+  for (size_t k = 0; k < closing.size() && k < size_t(rows); ++k) {
+    const auto found = dayByTime.find(closing[k]);
+    if (found == dayByTime.end()) continue;
+    const uint8_t* rec = TFViewBaza0B01::RecordAt(table, found->second, count);
+    if (!rec) continue;
+    form.RowDayDate[k] = int32_t(ReadU32(rec + dayrow::Date));
+    for (size_t d = 0; d < 4; ++d) form.RowDurations[d][k] = int32_t(ReadU32(rec + dayrow::Durations + 4 * d));
+    form.RowOperatorEdits[k] = int8_t(rec[dayrow::Operator]);
+    form.RowAdminEdits[k] = int8_t(rec[dayrow::Admin]);
+  }
+}
+
+}  // namespace
+
+bool HandOverToPreview(TFViewBaza0B01& viewer, TFPreView0B01& form, int reportType) {
+  if (reportType < rtCurrent || reportType > rtEdit) return false;
+  const TPage page = PageOf(reportType);
+  viewer.OpenTables();
+  TVQCustomTable& table = viewer.Table(page);
+  if (!table.GetActive() || table.GetRecordsCount() == 0) {
+    viewer.CloseTables();
+    return false;
+  }
+  TStringGrid* grid = GridOf(viewer, page);
+  const int rows = grid->RowCount();
+  const TPageRowValues& values = viewer.RowValues[size_t(page)];
+  auto sized = [&](const auto& v) {
+    auto copy = v;
+    copy.resize(size_t(rows));
+    return copy;
+  };
+  for (auto& c : form.RowColumns) c.assign(size_t(rows), 0);
+  form.RowFactor.clear();
+  form.RowStatus.clear();
+  for (auto& d : form.RowDurations) d.clear();
+  form.RowOperatorEdits.clear();
+  form.RowAdminEdits.clear();
+  form.RowDayDate.clear();
+  form.RowHasTemperature.clear();
+
+  switch (reportType) {
+    case rtHour:
+    case rtDay:
+    case rtMonth:
+      for (size_t k = 0; k < 7; ++k) form.RowColumns[k] = sized(values.Columns[k]);
+      form.RowHasTemperature = sized(values.HasTemperature);
+      if (reportType == rtHour) {
+        form.RowFactor = sized(values.Factor);
+        form.RowStatus = sized(values.Status);
+        FillContractDays(viewer, form, values, rows);
+        break;
+      }
+      for (size_t d = 0; d < 4; ++d) form.RowDurations[d] = sized(values.Durations[d]);
+      form.RowOperatorEdits = sized(values.OperatorEdits);
+      form.RowAdminEdits = sized(values.AdminEdits);
+      break;
+    case rtDay1:
+    case rtMonth1:
+      form.RowColumns[0] = sized(values.Columns[0]);
+      for (size_t d = 0; d < 4; ++d) {
+        form.RowColumns[1 + d] = sized(values.Durations[d]);
+        form.RowDurations[d] = sized(values.Durations[d]);
+      }
+      form.RowColumns[5] = form.RowOperatorEdits = sized(values.OperatorEdits);
+      form.RowColumns[6] = form.RowAdminEdits = sized(values.AdminEdits);
+      break;
+    case rtUser:
+      for (size_t k = 0; k < 9; ++k) form.RowColumns[k] = sized(values.Columns[k]);
+      break;
+    default:
+      break;
+  }
+  viewer.CloseTables();
+
+  form.CurrentDataBlock.assign(viewer.CurrentBlock.begin(), viewer.CurrentBlock.end());
+  if (viewer.Module) viewer.Module->CurrentDataCopy = form.CurrentDataBlock.data();
+  form.DeviceModule = viewer.Module;
+  form.ReportType = reportType;
+  form.SourceGrid = grid;
+  form.SourceDateTime = &viewer.DateTimeQZ1;
+  return true;
+}
+
+void PrintViewerPage(TFViewBaza0B01& viewer, int reportType) {
+  TFPreView0B01& form = LibraryPreviewForm();
+  if (HandOverToPreview(viewer, form, reportType)) form.ShowReport();
+}
+
+}  // namespace basebrowse

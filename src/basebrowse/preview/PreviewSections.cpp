@@ -1,0 +1,174 @@
+// The text sections every layout shares: the period line, the report title,
+// the device and gas-composition blocks, the signature line and the page
+// number; and the duration lines of the hourly and daily footers.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "basebrowse/ArchiveValueTexts.h"
+#include "basebrowse/preview/TFPreView0B01.h"
+#include "components/StringGrid.h"
+#include "platform/FormatSettings.h"
+#include "platform/WallClock.h"
+#include "registry/LangText.h"
+#include "registry/R80M_DataModule.h"
+
+namespace {
+
+using Triple = const char* const[3];
+
+const Triple kTitles[9] = {
+    {"", "", ""},
+    {"Log`s contract day", "Отчет за контрактный день", "Звіт за контрактну добу"},
+    {"Report for contract month", "Отчет за контрактний месяц", "Звіт за контрактний місяць"},
+    {"Report for contract month (add)", "Отчет за контрактний месяц (продолжение)",
+     "Звіт за контрактний місяць (продовження)"},
+    {"Month arhive ", "Отчет месячных значений", "Звіт місячних значень"},
+    {"Month arhive (add)", "Отчет месячных значений(продолжение)", "Звіт місячних значень (продовження)"},
+    {"User arhive ", "Пользовательский архив ", " Архів для користувача "},
+    {"Protocol error event`s", "Протокол аварийных ситуаций", "Протокол аварійних ситуацій"},
+    {"Protocol interference in work corrector", "Протокол про вмешательство в работу корректора",
+     "Протокол про втручання в роботу коректора"},
+};
+
+const Triple kVision = {"Vision PO print reports ", "Версия ПО печати отчетов ", "Версія ПЗ друку звітів "};
+const Triple kPrintWith = {"Print with ", "Печать с ", "Друк з "};
+const Triple kOn = {" on ", " по ", " по "};
+const Triple kCreated = {"Created: ", "Создан ", "Створений "};
+
+const Triple kFirm = {"Firm name ", "Название предприятия ", "Назва підприємства "};
+const Triple kAddress = {"Set address ", "     Адрес установки ", "     Адреса встановлення"};
+const Triple kGasMeter = {"Gaz Calc ", "        Счетчик газа ", "        Лічильник газу "};
+const Triple kCorrector = {"Gaz Corrector №", "Корректор газа №", "Коректор газу №"};
+const Triple kPressure = {" Pressure  №", " Датчик давления №", " Датчик тиску №"};
+const Triple kMPa = {" MPa ", " MПа ", "  MПа "};
+const Triple kContractHour = {"Contract hour", "Контрактный час ", "Контрактна година "};
+
+const Triple kGasCorrection = {"Gaz correction ( date new( old data )): ",
+                               "Коррекция состава газа ( дата уст. текущее ( предыдущее знач.)): ",
+                               "Корекцiя складу газу ( дата встан., поточне ( попереднє знач.)): "};
+const Triple kDensity = {"Gaz Ro:", "Плотность газа(pc): ", "Густина газу(pc): "};
+const Triple kDensityUnit = {"кg/m3", "кг/м3", "кг/м3"};
+const Triple kCarbonDioxide = {"C02 (Xy): ", "Диоксид углерода C02 (Xy): ", "Діоксид вуглецю C02 (Xy): "};
+
+// The signature line: supplier and consumer, each with a line to sign on.
+const std::string kSupplierTexts[3] = {
+    "Postavka " + std::string(14, '_') + std::string(30, ' '),
+    "Поставщик " + std::string(19, '_') + std::string(30, ' '),
+    "Постачальник " + std::string(19, '_') + std::string(30, ' '),
+};
+const std::string kConsumerTexts[3] = {
+    "  Potreb " + std::string(14, '_') + " ",
+    "  Потребитель " + std::string(19, '_') + " ",
+    "  Споживач " + std::string(19, '_') + " ",
+};
+const Triple kSupplier = {kSupplierTexts[0].c_str(), kSupplierTexts[1].c_str(), kSupplierTexts[2].c_str()};
+const Triple kConsumer = {kConsumerTexts[0].c_str(), kConsumerTexts[1].c_str(), kConsumerTexts[2].c_str()};
+const Triple kPage = {"Page ", "Лист ", "Лист "};
+
+const Triple kDurations[4] = {
+    {"time Pmin,Pmax,PS errors (P)", "время аварийной работы Pmin,Pmax,PS (P)",
+     "час аварійної роботи Pmin,Pmax,PS (P)"},
+    {"time Tmin,Tmax,TS errors (T)", "время аварийной работы Tmin,Tmax,TS (T)",
+     "час аварійної роботи Tmin,Tmax,TS (T)"},
+    {"time errors Q > Qmax с. (Q)", "время аварийной работы Q > Qmax сч. (Q)",
+     "час аварійної роботи Q > Qmax л (Q)"},
+    {"qv < qmin с.", "время работы при Q < Qmin сч. ", "час роботи Q < Qmin л "},
+};
+const Triple kOperatorEdits = {"User edits (O)", "Редакций в режиме 'Оператор' (O): ",
+                               "Редакцій в режимі 'Оператор'(O): "};
+const Triple kAdminEdits = {"Admin edits (A)", "Редакций в режиме 'Админ.' (A): ",
+                            "Редакцій в режимі 'Адмін.' (A): "};
+
+std::string L(const Triple& t) { return LangText(t); }
+
+// Fixed notation with precision 10; a value that is no number (a block of
+// garbage) prints as a dash rather than "nan".
+std::string Fixed(float value, int decimals) {
+  return std::isfinite(value) ? basebrowse::FixedText(value, 10, decimals) : std::string("-");
+}
+
+}  // namespace
+
+const char* const kBasebrowseVersion = "Ver.№7.021.004";
+
+void TFPreView0B01::FillSections() {
+  printsvc::TVQPrS& l = *ActiveLayout;
+  l.Summary1.clear();
+  l.Summary2.clear();
+  l.PageFooter2.clear();
+  if (ReportType == rtCurrent) {
+    l.PageHeader1 = {"Весия ПО", " "};
+    l.PageHeader2.clear();
+    l.Title1.clear();
+    l.Title2.clear();
+    l.PageFooter1.clear();
+  } else {
+    l.PageHeader1 = {PeriodLine(), " "};
+    l.PageHeader2 = {L(kTitles[std::clamp(int(ReportType), 0, 8)]), " "};
+    std::vector<std::string> device = DeviceBlock();
+    if (ReportType == rtMonth1) device.resize(3);
+    l.Title1 = device;
+    l.Title2 = GasBlock(ReportType == rtError);
+    l.PageFooter1 = {" ", SignatureLine()};
+  }
+  ColumnHeads();
+}
+
+std::string TFPreView0B01::PeriodLine() const {
+  const int last = SourceGrid ? SourceGrid->RowCount() - 1 : -1;
+  return L(kVision) + kBasebrowseVersion + " / " + L(kPrintWith) + Cell(0, FirstDataRow()) + " " + L(kOn) +
+         Cell(0, last) + "  " + L(kCreated) + platform::DateTimeToStr(platform::Now());
+}
+
+std::vector<std::string> TFPreView0B01::DeviceBlock() const {
+  const basebrowse::TCurrentDataFields cd = CurrentData();
+  const uint32_t serial = DeviceModule ? DeviceModule->SerialDevice : 0;
+  return {
+      L(kFirm) + cd.FirmName(),
+      L(kAddress) + cd.Address(),
+      L(kGasMeter) + cd.GasMeter(),
+      L(kCorrector) + std::to_string(serial) + L(kPressure) + std::to_string(cd.PressureSensor()) + " Pmax " +
+          Fixed(cd.Pmax(ModuleNumber()), 1) + L(kMPa) + " DN " + std::to_string(cd.DN()),
+      L(kContractHour) + std::to_string(cd.ContractHour()),
+  };
+}
+
+std::vector<std::string> TFPreView0B01::GasBlock(bool valuesAlways) const {
+  const basebrowse::TCurrentDataFields cd = CurrentData();
+  auto line = [&](const std::string& head, const basebrowse::TCurrentDataFields::TCorrection& c, int decimals,
+                  const std::string& unit) {
+    std::string text = head + basebrowse::DateTimeText(c.Time);
+    if (valuesAlways || c.Made())
+      text += " = " + Fixed(c.New, decimals) + "(" + Fixed(c.Old, decimals) + ")" + unit;
+    return text;
+  };
+  return {
+      line(L(kGasCorrection) + L(kDensity), cd.Density(), 5, L(kDensityUnit)),
+      line("Azot N2 (Xa): ", cd.Nitrogen(), 4, "%"),
+      line(L(kCarbonDioxide), cd.CarbonDioxide(), 4, "%"),
+      " ",
+  };
+}
+
+std::string TFPreView0B01::SignatureLine() const { return L(kSupplier) + L(kConsumer); }
+
+void TFPreView0B01::PageNumberFooter() {
+  ActiveLayout->PageFooter2 = {" ", L(kPage) + std::to_string(PageNumber)};
+}
+
+std::vector<std::string> TFPreView0B01::DurationFooter(const int64_t durations[4], int64_t operatorEdits,
+                                                       int64_t adminEdits) const {
+  std::vector<std::string> lines;
+  for (int k = 0; k < 4; ++k)
+    lines.push_back(L(kDurations[k]) + basebrowse::ViewHMS(uint64_t(std::max<int64_t>(0, durations[k]))));
+  lines.push_back(" ");
+  lines.push_back(L(kOperatorEdits) + std::to_string(operatorEdits));
+  lines.push_back(L(kAdminEdits) + std::to_string(adminEdits));
+  return lines;
+}
+
+// The three layouts without totals close each page with its number only.
+void TFPreView0B01::VQPrSErrorBeforSumm2(int) { PageNumberFooter(); }
+void TFPreView0B01::VQPrSEditBeforSumm2(int) { PageNumberFooter(); }
+void TFPreView0B01::VQPrSCurrentBeforSumm2(int) { PageNumberFooter(); }

@@ -1,0 +1,169 @@
+#pragma once
+// The report form of the 0B01 viewer: turns the grid of one viewer page,
+// with the per-row values the viewer hands over, into a report laid out page
+// by page on one of nine layouts of the print service, and opens its
+// preview. The form itself is never shown; it only carries the layouts and
+// the hand-over. One lives per loaded library, made by the first print.
+//
+// Hand-over (written by the viewer before each ShowReport, read only here):
+// the module, the report type, the page's grid, the viewer's date component
+// and the row arrays, each holding one element per grid row (element
+// [grid row]; the hourly report's day arrays: one per contract day). An
+// array shorter than the grid reads as zeros (RowDayDate as -1, "no day"),
+// so a short hand-over prints empty or zero cells, never garbage.
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "basebrowse/CurrentDataFields.h"
+#include "components/DateTimeQZ.h"
+#include "printsvc/ReportLayout.h"
+
+class TR80M_DataModule;
+class TStringGrid;
+
+// The version the reports print in their period line.
+extern const char* const kBasebrowseVersion;
+
+enum ReportType0B01 : int32_t {
+  rtCurrent = 0,
+  rtHour = 1,
+  rtDay = 2,
+  rtDay1 = 3,
+  rtMonth = 4,
+  rtMonth1 = 5,
+  rtUser = 6,
+  rtError = 7,
+  rtEdit = 8,
+};
+
+class TFPreView0B01 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TFPreView0B01(QWidget* owner = nullptr);
+  ~TFPreView0B01() override;
+
+  // The nine layouts.
+  printsvc::TVQPrS *VQPrSCurrent, *VQPrSHour, *VQPrSDay, *VQPrSError, *VQPrSEdit, *VQPrSDay1,
+      *VQPrSMonth, *VQPrSMonth1, *VQPrSUser;
+  TDateTimeQZ DateTimeQZ1;
+
+  // Page assembly state.
+  printsvc::TVQPrS* ActiveLayout = nullptr;
+  int32_t RowCursor = 0;     // next grid row to print
+  int32_t PageRows = 0;      // grid rows on the page being built
+  int32_t PageFirstRow = 0;  // grid row of the page's detail row 0
+  // Contract day whose footer the next hourly page prints: counts the
+  // pages drawn, so a blank page does not shift the days.
+  int32_t ContractDay = 0;
+  // Per-page accumulators.
+  std::array<double, 9> ColumnSums{};
+  double SummedRows = 0;
+  double TemperatureSum = 0;   // over the rows that carry a temperature
+  double TemperatureRows = 0;
+  std::array<int64_t, 4> DurationTotals{};
+  int64_t OperatorEditTotal = 0;
+  int64_t AdminEditTotal = 0;
+
+  // The hand-over.
+  TDateTimeQZ* SourceDateTime = nullptr;
+  TStringGrid* SourceGrid = nullptr;
+  TR80M_DataModule* DeviceModule = nullptr;
+  std::array<std::vector<int32_t>, 9> RowColumns;
+  std::vector<double> RowFactor;
+  std::vector<int16_t> RowStatus;
+  std::array<std::vector<int32_t>, 4> RowDurations;
+  std::vector<int32_t> RowOperatorEdits;
+  std::vector<int32_t> RowAdminEdits;
+  std::vector<int32_t> RowDayDate;
+  // Per grid row: 1 when the row's record carries a temperature (hour, day
+  // and month reports); temperatures are averaged over those rows only.
+  std::vector<uint8_t> RowHasTemperature;
+  // The copy of the newest current-data block that the module's
+  // CurrentDataCopy points to while the report is printed and previewed.
+  std::vector<uint8_t> CurrentDataBlock;
+  int32_t PageNumber = 0;
+  int32_t ReportType = rtHour;
+
+  // Builds the whole report the hand-over describes and opens the preview
+  // without waiting.
+  void ShowReport();
+  // Every page, then the preview.
+  void SpeedButton1Click();
+  // One page.
+  void SpeedButton2Click();
+  // The text sections of the active layout for the report type.
+  void FillSections();
+  void BitBtn1Click();
+  void FormResize();
+
+  // Layout events.
+  void VQReportHourBeforPrintPage();
+  void VQReportHourBeforDetail(int i);
+  void VQReportHourBeforSumm2(int);
+  void VQPrSDayBeforPrintPage();
+  void VQPrSDayBeforDetail(int i);
+  void VQPrSDayBeforSumm2(int);
+  void VQPrSDay1BeforPrintPage();
+  void VQPrSDay1BeforDetail(int i);
+  void VQPrSDay1BeforSumm2(int);
+  void VQPrSErrorBeforSumm2(int);
+  void VQPrSEditBeforSumm2(int);
+  void VQPrSCurrentBeforSumm2(int);
+
+  // The layout of a report type; null outside 0..8.
+  printsvc::TVQPrS* LayoutOf(int reportType) const;
+  // The grid row printed first: 1 for the logs, 2 for the others.
+  int FirstDataRow() const;
+
+ private:
+  void BuildLayouts();
+  // Cell (column 0, row) of the grid; "" beyond it or without a grid.
+  std::string FirstCell(int row) const;
+  std::string Cell(int col, int row) const;
+  int RowCount() const;
+  // The hour at which the interval in an hour-grid date cell begins; the
+  // interval that ends at 00:00 shows blanks there and begins at 23.
+  int IntervalBeginHour(const std::string& cell) const;
+  bool PageEndsAfterRow(int capacity) const;
+  int PageCapacity();
+  void AppendRowToDetails(int row);
+  // The newest current-data block the viewer copied for the module.
+  basebrowse::TCurrentDataFields CurrentData() const;
+  int ModuleNumber() const;
+
+  // Sections shared by the layouts.
+  std::string PeriodLine() const;
+  std::vector<std::string> DeviceBlock() const;
+  std::vector<std::string> GasBlock(bool valuesAlways) const;
+  std::string SignatureLine() const;
+  void PageNumberFooter();
+  void ColumnHeads();
+  // PageFooter1 of the day and month types: the page's durations and edits.
+  std::vector<std::string> PageDurationFooter() const;
+  // The four alarm-duration lines, " " and the two edit-count lines.
+  std::vector<std::string> DurationFooter(const int64_t durations[4], int64_t operatorEdits,
+                                          int64_t adminEdits) const;
+
+  // Bounded reads of the hand-over.
+  int32_t ColumnAt(int k, int row) const;
+  double FactorAt(int row) const;
+  int32_t DurationAt(int k, int index) const;
+  int32_t OperatorEditsAt(int index) const;
+  int32_t AdminEditsAt(int index) const;
+  int32_t DayDateAt(int index) const;
+  bool HasTemperatureAt(int row) const;
+
+  std::vector<std::unique_ptr<printsvc::TVQPrS>> layouts_;
+};
+
+// The library's report form: the one the exported variable holds, made at
+// the first call. A library binds its exported variable here when it is
+// loaded; without one (a program or test linking this unit) the form is
+// kept in a variable of this unit.
+TFPreView0B01& LibraryPreviewForm();
+void BindLibraryPreviewForm(TFPreView0B01** exported);

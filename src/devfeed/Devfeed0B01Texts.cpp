@@ -9,9 +9,5 @@ const char* const kTextMonth[3] = {"Month archive", "Месячный архив
 const char* const kTextUser[3] = {"User archive", "Пользовательский архив", "Архів для користувача"};
 const char* const kTextError[3] = {"Error archive", "Аварийный архив", "Аварійний архів"};
 const char* const kTextOK[3] = {"OK", "OK", "OK"};
-const char* const kTextTableFault[3] = {"Cannot open table ", "Невозможно открыть таблицу ",
-                                        "Неможливо відкрити таблицю "};
-const char* const kTextTableWriteFault[3] = {"Cannot write to table ", "Невозможно записать в таблицу ",
-                                             "Неможливо записати до таблиці "};
 
 }  // namespace devfeed0B01

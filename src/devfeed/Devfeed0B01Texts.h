@@ -9,10 +9,5 @@ extern const char* const kTextMonth[3];
 extern const char* const kTextUser[3];
 extern const char* const kTextError[3];
 extern const char* const kTextOK[3];
-// Followed by the table's path: a table that could not be opened.
-extern const char* const kTextTableFault[3];
-// Followed by the table's path: a table that opened but did not take a row
-// (a full disk, a failing medium).
-extern const char* const kTextTableWriteFault[3];
 
 }  // namespace devfeed0B01

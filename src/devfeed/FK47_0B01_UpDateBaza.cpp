@@ -9,6 +9,7 @@
 #include "registry/DeviceText.h"
 #include "devfeed/Devfeed0B01Texts.h"
 #include "registry/HandlerGuard.h"
+#include "registry/TableFaultTexts.h"
 #include "link/protocol/NewDevCom.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
@@ -412,7 +413,7 @@ void TFK47_0B01_UpDateBaza::NoteTableFault(const std::string& folder, const char
   logFault_ = true;
   if (!tableFault_.empty()) return;
   tableFault_ = platform::JoinPath(folder, table);
-  tableFaultText_ = writeFailed ? devfeed0B01::kTextTableWriteFault : devfeed0B01::kTextTableFault;
+  tableFaultText_ = writeFailed ? library::kTextTableWriteFault : library::kTextTableFault;
 }
 
 void TFK47_0B01_UpDateBaza::ConvertErrorTimer() {

@@ -196,6 +196,7 @@ void TFR80K47MMain::Dial(TNewDevCom* link, bool speed4800, const std::string& nu
   // The link ends the command line with its carriage return; a second one
   // right behind it would reach the modem while it dials and abort the call.
   ZerEdeQZ6x6->ModemCommand("ATD" + number);
+  if (!dialActive_) return;  // the port refused it: the dial has failed
   link->ClearBuf();
   ZerEdeQZ6x6->OnModemConnect = link->OnModemConnect;
   ZerEdeQZ6x6->OnModemDisconnect = link->OnModemDisconnect;
@@ -247,6 +248,12 @@ void TFR80K47MMain::DialFailed() {
   pollTarget_.Clear();
   pollContext_ = nullptr;
   MemberFailed(target);
+}
+
+void TFR80K47MMain::DialPortError(const std::string& reason) {
+  Timer3.SetEnabled(false);
+  ShowStatus(reason);
+  DialFailed();
 }
 
 void TFR80K47MMain::MemberFailed(const TRecordRef& member) {

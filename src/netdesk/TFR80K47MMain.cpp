@@ -85,6 +85,9 @@ TFR80K47MMain::TFR80K47MMain(QWidget* parent) : QMainWindow(parent) {
   ZerEdeQZ6x6->OnModemDisconnect = [this](void*) {
     platform::SafeCall("ZerEdeQZ6x6ModemDisconnect", [this] { ZerEdeQZ6x6ModemDisconnect(); });
   };
+  ZerEdeQZ6x6->OnPortError = [this](const std::string& reason) {
+    platform::SafeCall("ZerEdeQZ6x6PortError", [&] { DialPortError(reason); });
+  };
 
   // The dialogs, once, in the order the desk has always made them.
   FR80MSetup = new TFR80MSetup(this);

@@ -237,6 +237,9 @@ class TFR80K47MMain : public QMainWindow {
   // A dial ended without a connection: the link is freed and a group poll
   // goes on with its next member.
   void DialFailed();
+  // The port refused the dial (the device is gone): the reason is shown and
+  // the dial fails.
+  void DialPortError(const std::string& reason);
   // A group member could not be updated: logged, and the group goes on.
   void MemberFailed(const TRecordRef& member);
   bool StartDeviceLibrary(TR80M_DataDevice* device, TPollContext* context);

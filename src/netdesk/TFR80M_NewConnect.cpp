@@ -14,6 +14,7 @@
 #include "components/EditDigital.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/protocol/SIDDevice.h"
+#include "link/serial/VQComErr.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "link/r80/ZerEdeQZ_6x6.h"
 #include "netdesk/ConnectTexts.h"
@@ -104,6 +105,9 @@ TFR80M_NewConnect::TFR80M_NewConnect(QWidget* parent)
     const SIDDevice copy = *id;  // the answer lives in the link's buffer
     platform::SafeCall("ZerEdeQZ6x6ReceivedIDDevice", [&] { ZerEdeQZ6x6ReceivedIDDevice(copy); });
   };
+  p.OnPortError = [this](const std::string& reason) {
+    platform::SafeCall("ZerEdeQZ6x6PortError", [&] { ZerEdeQZ6x6PortError(reason); });
+  };
   // The link and its port keep copies of the modem handlers beyond any one
   // exchange: they reach the dialog only while it exists.
   p.OnModemConnect = [self = QPointer<TFR80M_NewConnect>(this)](void*) {
@@ -188,7 +192,6 @@ void TFR80M_NewConnect::PulseDTR(int pauseMs) {
 }
 
 void TFR80M_NewConnect::Start() {
-  TZerEdeQZ& p = *ZerEdeQZ6x6;
   const std::string portName = CB1->currentText().toStdString();
   // Every start looks the port up afresh: a name that matches no slot must
   // not fall back on the port of an earlier start.
@@ -223,6 +226,17 @@ void TFR80M_NewConnect::Start() {
     return;
   }
 
+  // The port can fail at any step (the device is gone): the search then ends
+  // as when it fails under an exchange, with the reason and without a box.
+  try {
+    BeginSearch(modem, irda, number, typedAddress);
+  } catch (const EVQDeviceError& e) {
+    ZerEdeQZ6x6PortError(e.what());
+  }
+}
+
+void TFR80M_NewConnect::BeginSearch(bool modem, bool irda, const std::string& number, long long typedAddress) {
+  TZerEdeQZ& p = *ZerEdeQZ6x6;
   SetStatus(Tr(dlgtxt::FindDevice));
   p.SetDeviceComm(Link);
   p.NullByteEnabled = false;
@@ -284,6 +298,7 @@ void TFR80M_NewConnect::Start() {
     ModemAnswer.clear();
     SetStatus(Tr(txt::ModemInit));
     p.ModemCommand("ATD" + number);  // the link ends the line with a carriage return
+    if (Link->Busy == 0) return;      // the port refused it: the attempt has ended
     Timer3.SetEnabled(true);
     Link->ClearBuf();
     platform::Sleep(1000);
@@ -361,6 +376,13 @@ void TFR80M_NewConnect::NextAddressOrEnd() {
   ZerEdeQZ6x6->SetSlaveNetAddress(static_cast<uint8_t>(AddressInUse() + 1));
   EditDigital1->setText(QString::number(AddressInUse()));
   ZerEdeQZ6x6->GetDeviceID();
+}
+
+void TFR80M_NewConnect::ZerEdeQZ6x6PortError(const std::string& reason) {
+  Timer3.SetEnabled(false);
+  SetStatus(reason);
+  ReleaseSB1();
+  Stop();
 }
 
 void TFR80M_NewConnect::ZerEdeQZ6x6ReceiveExecuted() { Timer3.SetEnabled(false); }

@@ -53,6 +53,9 @@ class TFR80M_NewConnect : public TDeskDialog {
   void ZerEdeQZ6x6ReceiveExecuted();
   void ZerEdeQZ6x6ModemConnect();
   void ZerEdeQZ6x6ModemDisconnect();
+  // The port failed under the search (the device is gone): the search ends
+  // with the system's reason in the status, and the port is freed.
+  void ZerEdeQZ6x6PortError(const std::string& reason);
   void ModemReply(const uint8_t* Buf, int32_t Size);
 
   void Timer1Timer();  // registration through the data library
@@ -112,6 +115,8 @@ class TFR80M_NewConnect : public TDeskDialog {
  private:
   void Start();
   void Stop();
+  // Sets the port and the protocol up and sends the first request or the dial.
+  void BeginSearch(bool modem, bool irda, const std::string& number, long long typedAddress);
   void Close();
   void SetStatus(const std::string& text);
   void ReleaseSB1();

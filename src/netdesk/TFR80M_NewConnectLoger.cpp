@@ -82,6 +82,9 @@ TFR80M_NewConnectLoger::TFR80M_NewConnectLoger(QWidget* parent)
   v.OnRepetition = [this](int32_t c) {
     platform::SafeCall("ZerEdeQZ_LK47V41Repetition", [&] { ZerEdeQZ_LK47V41Repetition(c); });
   };
+  v.OnPortError = [this](const std::string& reason) {
+    platform::SafeCall("ZerEdeQZ_LK47V41PortError", [&] { ZerEdeQZ_LK47V41PortError(reason); });
+  };
   v.OnReceivedIDDevice = [this](SIDDevice* id) {
     const SIDDevice copy = *id;
     platform::SafeCall("ZerEdeQZ_L6x61ReceivedIDDevice", [&] { ZerEdeQZ_L6x61ReceivedIDDevice(copy); });
@@ -235,12 +238,21 @@ void TFR80M_NewConnectLoger::ReadLoggerArchive() {
   entry(BaseFolder.c_str(), Catalogue.get(), LStatus, LK47.get());
 }
 
-void TFR80M_NewConnectLoger::BitBtn1Click() {
+void TFR80M_NewConnectLoger::EndExchange() {
   ZerEdeQZ_LK47V41->BreakTransmit();
   ZerEdeQZ_L6x61->BreakTransmit();
   if (Link) Link->Busy = 0;
   ReleaseSB1();
   SB1->setText(QString());
+}
+
+void TFR80M_NewConnectLoger::ZerEdeQZ_LK47V41PortError(const std::string& reason) {
+  EndExchange();
+  SetStatus(reason);
+}
+
+void TFR80M_NewConnectLoger::BitBtn1Click() {
+  EndExchange();
   TDeskDialog::reject();
 }
 

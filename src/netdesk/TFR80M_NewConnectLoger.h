@@ -49,6 +49,9 @@ class TFR80M_NewConnectLoger : public TDeskDialog {
   void ZerEdeQZ_L6x61ReceiveModuleCounter(int32_t count);
   void ZerEdeQZ_L6x61ModuleInfoRAM(const SModuleInfoRAM& info);
   void ZerEdeQZ_LK47V41Repetition(int32_t counter);
+  // The port failed under the exchange (the device is gone): it ends with
+  // the system's reason in the status, and the port is freed.
+  void ZerEdeQZ_LK47V41PortError(const std::string& reason);
 
   void Timer1Timer();  // hands the logger to a library
   void ReadLoggerArchive();
@@ -101,6 +104,8 @@ class TFR80M_NewConnectLoger : public TDeskDialog {
  private:
   void SetStatus(const std::string& text);
   void ReleaseSB1();
+  // Stops every exchange of the dialog and frees the port.
+  void EndExchange();
 };
 
 }  // namespace netdesk

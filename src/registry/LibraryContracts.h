@@ -151,6 +151,12 @@ namespace entry {
 inline constexpr const char ReadArhive[] = "_ReadArhive";
 inline constexpr const char BreakReadArhive[] = "_BreakReadArhive";
 inline constexpr const char ViewArhive[] = "_ViewArhive";
+// data: arcpull_0701's reader form, viewer window, report preview and chart
+// window (no program reads them).
+inline constexpr const char FReadBaza[] = "_FReadBaza";
+inline constexpr const char FViewBaza[] = "_FViewBaza";
+inline constexpr const char FprView[] = "_FprView";
+inline constexpr const char FGraf[] = "_FGraf";
 inline constexpr const char GetDeviceInfo[] = "_GetDeviceInfo";
 inline constexpr const char UpDadaBaza[] = "_UpDadaBaza";
 inline constexpr const char BreakTransmit[] = "_BreakTransmit";
@@ -172,11 +178,13 @@ inline constexpr const char F_packer[] = "_F_packer";  // data: packer's window 
 // What each library exports, and nothing else.
 struct TLibraryExports {
   const char* Library;     // base name, without the platform's extension
-  const char* Names[4];    // exported names, null-terminated list
+  const char* Names[8];    // exported names, null-terminated list
 };
 
 inline constexpr TLibraryExports kLibraryExports[] = {
-    {"arcpull_0701", {entry::ReadArhive, entry::BreakReadArhive, entry::ViewArhive, nullptr}},
+    {"arcpull_0701",
+     {entry::ReadArhive, entry::BreakReadArhive, entry::ViewArhive, entry::FReadBaza,
+      entry::FViewBaza, entry::FprView, entry::FGraf, nullptr}},
     {"arcpull_0801", {entry::ReadArhive, entry::BreakReadArhive, nullptr, nullptr}},
     {"devfeed0B00", {entry::GetDeviceInfo, entry::UpDadaBaza, entry::BreakTransmit, nullptr}},
     {"devfeed0B01", {entry::UpDadaBaza, entry::BreakTransmit, nullptr, nullptr}},

@@ -13,34 +13,9 @@
 
 namespace devfeedtest {
 
-void Callbacks::Called(int pair, int code) {
-  calls.push_back({pair, code});
-  if (loop_) loop_->quit();
-}
-
-bool Callbacks::Wait(int timeoutMs) {
-  if (calls.empty()) {
-    QEventLoop loop;
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop_ = &loop;
-    loop.exec();
-    loop_ = nullptr;
-  }
-  return !calls.empty();
-}
-
 std::string LibFolder() {
   const char* dir = std::getenv("SUITE_LIB_DIR");
   return dir && *dir ? dir : DEVFEED_TEST_LIB_DIR;
-}
-
-void* EntryPoint(const std::string& folder, const std::string& library, const char* name) {
-  std::string error;
-  platform::TLibHandle handle = platform::LoadLibrary(LibraryPath(folder, library), &error);
-  EXPECT_NE(handle, nullptr) << error;
-  void* proc = handle ? platform::GetProcAddress(handle, name) : nullptr;
-  EXPECT_NE(proc, nullptr) << library << " " << name;
-  return proc;
 }
 
 void Grow(sim::K47v4Archive& a, int hours, int days, int alarms) {

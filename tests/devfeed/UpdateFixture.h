@@ -19,32 +19,18 @@
 #include "registry/R80M_DataDevice.h"
 #include "sim/K47v4Models.h"
 #include "sim/PtyDevice.h"
+#include "support/LibraryCalls.h"
 #include "support/TempDir.h"
 
 namespace devfeedtest {
 
 using Rows = std::vector<std::vector<uint8_t>>;
 
-// Records the callbacks a library makes: (pair, code), pair 0 done, 1 error.
-struct Callbacks {
-  std::vector<std::pair<int, int>> calls;
-  static void Done(void* self, uint8_t code) { static_cast<Callbacks*>(self)->Called(0, code); }
-  static void Error(void* self, uint8_t code) { static_cast<Callbacks*>(self)->Called(1, code); }
-  TDllResultEvent DonePair() { return {&Done, this}; }
-  TDllResultEvent ErrorPair() { return {&Error, this}; }
-  // Runs the event loop (as the desk does, nothing sleeping between events)
-  // until a callback came or `timeoutMs` passed.
-  bool Wait(int timeoutMs);
-
- private:
-  void Called(int pair, int code);
-  QEventLoop* loop_ = nullptr;
-};
+using Callbacks = testsupport::LibraryCallbacks;
 
 // The build's bin folder (programs and the real libraries).
 std::string LibFolder();
-// An entry point of a library in `folder`; fails the test when missing.
-void* EntryPoint(const std::string& folder, const std::string& library, const char* name);
+using testsupport::EntryPoint;
 
 // The rows a log's ring should leave in module `module`'s table after an
 // update that had stored up to `after`, numbered by the device's counter.

@@ -202,6 +202,20 @@ TEST_F(LoggerConnectTest, ModuleCountOutsideItsRangeStartsNoWalk) {
   }
 }
 
+// A device that is gone: the identification ends at once with the system's
+// reason, without a box, and the port is free; the dialog stays for another try.
+TEST_F(LoggerConnectTest, PortThatVanishedEndsTheExchangeWithTheSystemsReason) {
+  sim::PtyDevice& line = Line(Logger(0x0E00, 412, {{11, 1}}), 2, false);
+  line.HangUp();
+  Connect();
+  ASSERT_TRUE(WaitFor([&] { return dlg->LStatus->text().contains("Input/output error"); }))
+      << dlg->LStatus->text().toStdString();
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(SlotLink().Busy, 0);
+  EXPECT_FALSE(dlg->SB1->isChecked());
+  EXPECT_TRUE(closings_.empty());
+}
+
 TEST_F(LoggerConnectTest, PortNotOpenReleasingSB1AndEscape) {
   Connect(5);  // no slot carries this name
   EXPECT_EQ(DialogRecorder::Instance().Requests().size(), 1u);

@@ -321,6 +321,24 @@ TEST_F(NewConnectTest, EscapeEndsTheSearchAsCloseDoes) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+// The device goes away under the search (a USB adapter pulled): the search
+// ends at once with the system's reason, no box waits for a click, and the
+// port is free again.
+TEST_F(NewConnectTest, PortThatVanishesEndsTheSearchWithTheSystemsReason) {
+  sim::PtyDevice& line = Line(SilentLine(), 2, kNoEcho);
+  dlg->IdentifyTimeOut = 40;
+  dlg->RepetitionLimit = 1000;
+  Start(2, "12");
+  ASSERT_TRUE(WaitFor([&] { return Requests(line).size() >= 2; }));
+  line.HangUp();
+  ASSERT_TRUE(WaitFor([&] { return dlg->LStatus->text().contains("Input/output error"); }))
+      << dlg->LStatus->text().toStdString();
+  EXPECT_FALSE(dlg->SB1->isChecked());
+  EXPECT_EQ(SlotLink().Busy, 0);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(closings_.empty());
+}
+
 TEST_F(NewConnectTest, DecliningTheAnswer) {
   struct Case {
     const char* name;
@@ -527,6 +545,39 @@ TEST_F(NewConnectModemTest, CarrierLossClosesTheDialog) {
   EXPECT_EQ(mainStatus.text().toStdString(), "Modem connect closed ");
   EXPECT_EQ(link.Busy, 0);
 }
+
+// The modem's port went away before the start: whichever step meets it
+// first (the speed, when it changes; else the dial itself) ends the attempt
+// with the driver's reason in the status, without a box, the port free.
+struct VanishedPort {
+  const char* name;
+  bool sameSpeed;      // the dialog's speed is the port's already
+  const char* reason;  // part of the status
+};
+
+class NewConnectVanishedModemTest : public NewConnectModemTest,
+                                    public ::testing::WithParamInterface<VanishedPort> {};
+
+TEST_P(NewConnectVanishedModemTest, AttemptEndsWithTheDriversReason) {
+  const VanishedPort& c = GetParam();
+  link.SetBaudRate(c.sameSpeed ? br4800 : br9600);  // Dial() asks for 4800
+  link.SetBaudValue(c.sameSpeed ? 4800 : 9600);
+  modem->Stop();
+  pty.CloseMaster();
+  Dial("5551234");
+  ASSERT_TRUE(WaitFor([&] { return dlg->LStatus->text().contains(QString::fromUtf8(c.reason)); }, 5000))
+      << dlg->LStatus->text().toStdString() << " | " << (Boxes().empty() ? "" : Boxes()[0]);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(link.Busy, 0);
+  EXPECT_FALSE(dlg->SB1->isChecked());
+  EXPECT_TRUE(closings_.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, NewConnectVanishedModemTest,
+    ::testing::Values(VanishedPort{"Dial", true, "Input/output error"},
+                      VanishedPort{"Speed", false, "Не возможно обновить контрольный блок устройства."}),
+    [](const ::testing::TestParamInfo<VanishedPort>& info) { return std::string(info.param.name); });
 
 TEST_F(NewConnectModemTest, HostileNumberIsNeverDialled) {
   modem->Start();

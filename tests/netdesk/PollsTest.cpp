@@ -260,6 +260,24 @@ INSTANTIATE_TEST_SUITE_P(
                       DialFailure{"Silence", "", &netdesk::txt::DeviceNotFound, nullptr}),
     [](const ::testing::TestParamInfo<DialFailure>& info) { return std::string(info.param.name); });
 
+// The modem's port went away after the desk opened it: the dial fails at
+// once with the system's reason, which stays (the reply time-out is off),
+// no box waits, and the port is free for the next poll.
+TEST_F(PollsTest, DialOnAPortThatVanishedFailsWithTheSystemsReason) {
+  Network("4321", true);
+  TFR80K47MMain& w = Start();
+  modem_.Stop();
+  pty_.CloseMaster();
+  Select(w, "4321");
+  w.UpDateBaza1Click();
+  EXPECT_NE(Status().find("Input/output error"), std::string::npos) << Status();
+  EXPECT_EQ(w.Ports[0]->Busy, 0);
+  QTest::qWait(kPastTimeOutMs);
+  EXPECT_NE(Status().find("Input/output error"), std::string::npos) << Status();
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Texts().empty());
+  EXPECT_TRUE(stubs::Calls("arcpull_0701").empty());
+}
+
 TEST_F(PollsTest, ConnectedNetworkDialStartsTheArchiveLibrary) {
   Network("4321", true);
   modem_.SetDialScript({"CONNECT", kAnswerMs});

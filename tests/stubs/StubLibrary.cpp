@@ -62,6 +62,15 @@ using stubs::SelectionText;
 }  // namespace
 
 #ifdef STUB_ARCPULL_0701
+// The real library's form pointers, exported under the same names; the
+// stand-in has no forms.
+extern "C" {
+SUITE_API void* _FReadBaza = nullptr;
+SUITE_API void* _FViewBaza = nullptr;
+SUITE_API void* _FprView = nullptr;
+SUITE_API void* _FGraf = nullptr;
+}
+
 extern "C" SUITE_API void _ReadArhive(const char* deviceFolder, TLangvige* catalogue,
                                       TLabel* status, TNewDevCom* link, TDllResultEvent done,
                                       TDllResultEvent error) {

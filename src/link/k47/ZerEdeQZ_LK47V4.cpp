@@ -21,8 +21,6 @@ TZerEdeQZ_LK47V4::~TZerEdeQZ_LK47V4() = default;
 
 void TZerEdeQZ_LK47V4::ReadModuleCouter() {
   if (!BuildFrame(SlaveNetAddress, kModuleCountCommand, nullptr, 0)) return;
-  // The answer is the module-count answer of the base class: one 6-byte
-  // packet, the count taken as a signed byte, no sum test.
   StartRequest(kModuleCountAnswer, [this](uint8_t* packet) { ReceivedModuleCounter(packet); });
 }
 

@@ -91,8 +91,8 @@ class TZerEdeQZ_LK47V4 : public TZerEdeQZ, public TK47v4AnswerSteps<TZerEdeQZ_LK
   void ReadPointerBlock(uint32_t address, SLOGinFlash_K47v4xx* block,
                         const std::function<void(SLOGinFlash_K47v4xx*)>* event,
                         TReceiveExecuted step);
-  // Packet routine of ReadModuleCouter: the count answer without a sum test.
-  void ReceivedModuleCounter(uint8_t* packet) { ReciveMC(packet); }
+  // Packet routine of ReadModuleCouter: any answer packet is the count.
+  void ReceivedModuleCounter(uint8_t* packet) { TakeModuleCount(packet, OnReceiveModuleCounter); }
   // Answer step of GetModuleInfoRAM.
   void ReceivedModuleInfoRAM(int16_t Length, char* Buffer);
 

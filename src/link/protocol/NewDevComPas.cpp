@@ -7,10 +7,17 @@
 
 #include "link/serial/VQComErr.h"
 #include "link/serial/VQRS232_Modem.h"
+#include "platform/Clock.h"
 #include "platform/Timer.h"
 
 namespace {
 constexpr int kClearBufBytes = 400;
+constexpr uint8_t kIrdaWakeByte = 0x10;
+constexpr uint8_t kIrdaProbe = 0x5A;
+// How long after the receive test its probe may still come back (a busy
+// machine, a slow adapter): a few of the test's own windows, not more, so
+// that line noise is not taken for an echo.
+constexpr int kLateProbeWindowMs = 100;
 }
 
 TNewDevComPas::TNewDevComPas(void*)
@@ -170,14 +177,6 @@ void TNewDevComPas::WriteOutput(const void* data, uint32_t count) {
 }
 
 void TNewDevComPas::DataArrived(uint32_t received) {
-  if (probeMayComeLate_ && received > 0) {
-    // The adapter does return what is sent; its echo only missed the test's
-    // short window (a busy machine or a slow adapter). Judged as silent, the
-    // link would make its user expect no echo, and every request's echo would
-    // then be taken for the answer's start, on every resend, for ever.
-    TestCharReceived = true;
-    probeMayComeLate_ = false;
-  }
   if (!handlerInstalled_) return;
   try {
     if (ReceiveType == rtAll) ReceiveAll(received);
@@ -185,6 +184,26 @@ void TNewDevComPas::DataArrived(uint32_t received) {
   } catch (const EVQDeviceError& e) {
     ReportPortError(e.what());
   }
+}
+
+uint32_t TNewDevComPas::TakeInput(void* buffer, uint32_t count) {
+  const uint32_t got = ReadInput(buffer, count);
+  if (probeMayComeLate_ && got > 0) {
+    // Only the first byte after the test can be its probe, and only while
+    // the window lasts; a stray byte or a late one means nothing.
+    probeMayComeLate_ = false;
+    const bool inWindow = static_cast<int32_t>(lateProbeUntil_ - platform::GetTickCount()) >= 0;
+    if (inWindow && *static_cast<const uint8_t*>(buffer) == kIrdaProbe) TestCharReceived = true;
+  }
+  return got;
+}
+
+void TNewDevComPas::LateProbeWindowOpens() {
+  // The adapter may return what is sent and only have missed the test's short
+  // window. Judged silent, the link would make its user expect no echo, and
+  // every request's echo would then be taken for the answer's start.
+  probeMayComeLate_ = !TestCharReceived;
+  lateProbeUntil_ = platform::GetTickCount() + static_cast<uint32_t>(platform::ScaledInterval(kLateProbeWindowMs));
 }
 
 void TNewDevComPas::ReportPortError(const std::string& reason) {
@@ -210,7 +229,7 @@ void TNewDevComPas::Gather(uint32_t received) {
   while (length >= 1 && PendingCount >= length) {
     if (HeldCount < length) {
       const uint32_t need = static_cast<uint32_t>(length - HeldCount);
-      const uint32_t got = ReadInput(ReceiveBuffer + HeldCount, need);
+      const uint32_t got = TakeInput(ReceiveBuffer + HeldCount, need);
       HeldCount += static_cast<int32_t>(got);
       if (got < need) {  // the port lost bytes it had counted (purged, closed)
         PendingCount = HeldCount;
@@ -230,7 +249,7 @@ void TNewDevComPas::Gather(uint32_t received) {
   }
   if (PendingCount > HeldCount) {
     const uint32_t need = static_cast<uint32_t>(PendingCount - HeldCount);
-    const uint32_t got = ReadInput(ReceiveBuffer + HeldCount, need);
+    const uint32_t got = TakeInput(ReceiveBuffer + HeldCount, need);
     HeldCount += static_cast<int32_t>(got);
     PendingCount = HeldCount;
   }
@@ -281,7 +300,7 @@ void TNewDevComPas::ReceiveAll(uint32_t received) {
   // more waiting bytes go out in further calls.
   while (received > 0) {
     const uint32_t want = std::min<uint32_t>(received, kBufferSize - 1);
-    const uint32_t got = ReadInput(ReceiveBuffer, want);
+    const uint32_t got = TakeInput(ReceiveBuffer, want);
     if (got == 0) return;
     ReceiveBuffer[got] = 0;
     received -= std::min(got, received);
@@ -344,7 +363,7 @@ void TNewDevComPas::ResetGathering() {
 void TNewDevComPas::ClearBuf() {
   ResetGathering();
   uint8_t scratch[kClearBufBytes];
-  ReadInput(scratch, kClearBufBytes);
+  TakeInput(scratch, kClearBufBytes);
 }
 
 void TNewDevComPas::ModemCommand(const std::string& line) {
@@ -411,8 +430,7 @@ void TNewDevComPas::IrdaSequenceStep(bool test) {
     case 4: SetDTR(true); next = 100; break;
     case 5: SetDTR(false); SetRTS(true); next = 10; break;
     case 6: {
-      const uint8_t wake = 0x10;
-      WriteOutput(&wake, 1);
+      WriteOutput(&kIrdaWakeByte, 1);
       next = 10;
       break;
     }
@@ -429,8 +447,7 @@ void TNewDevComPas::IrdaSequenceStep(bool test) {
         IrdaStep = 10;
         SavedOnData = Port->OnData;
         Port->OnData = [this](TVQCustomComm*, uint32_t) { ReceiveTestChar(); };
-        const uint8_t probe = 0x5A;
-        WriteOutput(&probe, 1);
+        WriteOutput(&kIrdaProbe, 1);
         SetTransmitTimer(10, true);
         return;
       }
@@ -440,7 +457,14 @@ void TNewDevComPas::IrdaSequenceStep(bool test) {
       Port->OnData = SavedOnData;
       IrdaReady = true;
       ReceiveTestDone = true;
-      probeMayComeLate_ = !TestCharReceived;
+      if (!test) {
+        // A send came while the test waited for its probe: it took the timer
+        // over and waits for the test's end, which has come; now it goes.
+        timerJob_ = TimerJob::kTransmit;
+        SetTransmitTimer(1, true);
+        return;
+      }
+      LateProbeWindowOpens();
       return;
   }
   ++IrdaStep;

@@ -132,6 +132,9 @@ class TNewDevComPas {
   void SetTransmitTimer(int interval, bool on);
   void StopIrdaSequence();
   void ReportPortError(const std::string& reason);
+  // ReadInput, watching for the receive test's late probe.
+  uint32_t TakeInput(void* buffer, uint32_t count);
+  void LateProbeWindowOpens();
 
   std::unique_ptr<platform::TTimer> TransmitTimer;
   TimerJob timerJob_ = TimerJob::kTransmit;
@@ -149,8 +152,10 @@ class TNewDevComPas {
   uint32_t resetGeneration_ = 0;
   TDataEvent SavedOnData;
   // The receive test has ended without seeing its probe and nothing has been
-  // sent since: a byte that arrives now is the probe coming back late.
+  // read or sent since: the first byte read before lateProbeUntil_ (a tick
+  // count) is the probe coming back late when it is the probe's byte.
   bool probeMayComeLate_ = false;
+  uint32_t lateProbeUntil_ = 0;
   uint8_t TransmitData[256] = {};
   uint8_t TransmitLength = 0;
   TLinkPort* Port = nullptr;

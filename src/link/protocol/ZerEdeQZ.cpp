@@ -476,6 +476,20 @@ void TZerEdeQZ::ReciveMC(uint8_t* packet) {
   }
 }
 
+void TZerEdeQZ::TakeModuleCount(uint8_t* packet, const TReceiveModuleCounter& event) {
+  constexpr int kCounterAnswer = 6;
+  if (ReceiveState == 0) {
+    ReceiveState = 1;
+    SetPacketLength(kCounterAnswer);
+    return;
+  }
+  TimeOutTimer->SetEnabled(false);
+  DeliverAnswer([&event, count = static_cast<int32_t>(static_cast<int8_t>(packet[2]))] {
+    const TReceiveModuleCounter handler = event;
+    if (handler) handler(count);
+  });
+}
+
 std::string TZerEdeQZ::GetDeviceTypeStr(uint16_t type) const { return devicetexts::TypeText(type); }
 std::string TZerEdeQZ::GetDeviceConditionStr(uint16_t condition) const {
   return devicetexts::ConditionText(condition);

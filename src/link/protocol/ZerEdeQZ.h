@@ -40,7 +40,8 @@
 // fails) ends the exchange: it is stopped as by BreakTransmit and
 // OnPortError reports the system's reason. A caller that does not listen for
 // it sees the frame as lost (time-out, repetition), so its count of
-// repetitions still ends the exchange.
+// repetitions still ends the exchange. A modem command line the port refuses
+// is reported the same way; without a listener its error reaches the caller.
 //
 // Writing a device variant:
 // - Derive from TZerEdeQZ. A command calls SendFrame(destination, code,
@@ -206,6 +207,10 @@ class TZerEdeQZ {
   void OnlyTransmit(uint8_t* packet);
   void ReceivedIDDevice(uint8_t* packet);
   void ReciveMC(uint8_t* packet);
+  // Module-count answer of the adapters and loggers (command 0x80): after the
+  // echo, one 6-byte packet taken whatever it holds, without an address or sum
+  // test and without a repetition; `event` gets byte 2 as a signed count.
+  void TakeModuleCount(uint8_t* packet, const TReceiveModuleCounter& event);
   // The shared body of ReceivedData and VarReceivedData.
   void DataAnswer(uint8_t* packet, const TReceiveExecuted& target);
 

@@ -129,8 +129,15 @@ void TZerEdeQZ::Transmitpackage(uint8_t length, const void* data) {
 
 void TZerEdeQZ::ModemCommand(const std::string& line) {
   if (!DeviceComm) return;
-  WakeByteStep();
-  DeviceComm->ModemCommand(line);
+  try {
+    WakeByteStep();
+    DeviceComm->ModemCommand(line);
+  } catch (const std::exception& e) {
+    // No exchange runs to count a lost line as a repetition: a caller that
+    // does not listen for the port's failure learns it from the error.
+    if (!OnPortError) throw;
+    PortFailed(e.what());
+  }
 }
 
 #undef ROUTINE

@@ -16,16 +16,8 @@ void TZerEdeQZ_L6x6::ReadModuleCouter() {
     StartRequest(6, [this](uint8_t* packet) { ReceivedModuleCounter(packet); });
 }
 
-// [master][1][count][address][sum]: the count is taken without a sum test.
-void TZerEdeQZ_L6x6::ReceivedModuleCounter(uint8_t* packet) {
-  if (ReceiveState == 0) {
-    ReceiveState = 1;
-    SetPacketLength(6);
-    return;
-  }
-  TimeOutTimer->SetEnabled(false);
-  DeliverAnswer([this, count = int32_t(int8_t(packet[2]))] { Fire(OnReceiveModuleCounter, count); });
-}
+// [master][1][count][address][sum], taken whatever it holds.
+void TZerEdeQZ_L6x6::ReceivedModuleCounter(uint8_t* packet) { TakeModuleCount(packet, OnReceiveModuleCounter); }
 
 void TZerEdeQZ_L6x6::GetModuleInfoRAM(uint8_t Module) {
   if (!BuildFrame(SlaveNetAddress, 0x81, &Module, 1)) return;

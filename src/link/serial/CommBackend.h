@@ -70,7 +70,9 @@ class TCommBackend {
   virtual ~TCommBackend() = default;
 
   // Opens the device exclusively and non-blocking; 0 or an errno value.
-  virtual int Open(const std::string& path) = 0;
+  // A serial line must be a terminal; a printer port (lineless) may be any
+  // device, whose line is then left alone.
+  virtual int Open(const std::string& path, bool lineless) = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
   // The descriptor the event thread waits on for input (-1: none).

@@ -1,6 +1,7 @@
 #include "link/serial/HayesText.h"
 
 #include <cctype>
+#include <vector>
 
 #include "platform/TextUtil.h"
 
@@ -33,17 +34,20 @@ int ATResultToME(std::string s) {
   return -1;
 }
 
-std::string NormalizeATCommand(const std::string& cmd) {
-  std::string s;
-  for (char c : cmd)
-    if (c != ' ') s.push_back(c);
+namespace {
+
+// The normalised command; `from` (when given) receives, for each of its
+// characters, the index of that character in cmd.
+std::string Normalize(const std::string& cmd, std::vector<size_t>* from) {
   std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
+  for (size_t i = 0; i < cmd.size(); ++i) {
+    const char c = cmd[i];
+    if (c == ' ') continue;
     if (c == '#' || c == '-' || c == '+') {
       size_t j = i + 1;
-      for (; j < s.size(); ++j) {
-        char d = s[j];
+      for (; j < cmd.size(); ++j) {
+        const char d = cmd[j];
+        if (d == ' ') continue;
         if (d == '=' || d == '?') break;
         if (c != '+' && std::isdigit(static_cast<unsigned char>(d))) break;
       }
@@ -51,25 +55,52 @@ std::string NormalizeATCommand(const std::string& cmd) {
       continue;
     }
     out.push_back(c);
+    if (from) from->push_back(i);
     if (c == 'D' || c == 'd') break;  // the dial string does not count
   }
   return out;
 }
 
-int FindATCommand(const std::string& cmd, const std::string& sub) {
-  std::string s = NormalizeATCommand(cmd);
-  if (s.size() < 2 || s.compare(0, 2, "AT") != 0 || sub.empty()) return 0;
-  std::string want = sub;
-  if (want[0] == 'A' || want[0] == 'D') want = want.substr(0, 1);
-  else if (want.size() > 1 && want.back() == '0') want.pop_back();
+// The text sought for a command: a lone A or D, a trailing '0' dropped.
+std::string SoughtCommand(const std::string& sub) {
+  if (sub[0] == 'A' || sub[0] == 'D') return sub.substr(0, 1);
+  if (sub.size() > 1 && sub.back() == '0') return sub.substr(0, sub.size() - 1);
+  return sub;
+}
+
+// Indices in the normalised command s where `want` stands as a command of
+// its own: after a blank, a digit, '=', '?' or an upper-case letter (so
+// "&Q1" is another command than "Q1"). Tried from the third character on.
+std::vector<size_t> CommandPlaces(const std::string& s, const std::string& want, bool firstOnly) {
+  std::vector<size_t> places;
+  if (s.size() < 2 || s.compare(0, 2, "AT") != 0 || want.empty()) return places;
   for (size_t pos = 2; pos + want.size() <= s.size(); ++pos) {
     if (s.compare(pos, want.size(), want) != 0) continue;
-    unsigned char before = static_cast<unsigned char>(s[pos - 1]);
+    const unsigned char before = static_cast<unsigned char>(s[pos - 1]);
     if (before == ' ' || std::isdigit(before) || before == '=' || before == '?' ||
-        (before >= 'A' && before <= 'Z'))
-      return static_cast<int>(pos) + 1;
+        (before >= 'A' && before <= 'Z')) {
+      places.push_back(pos);
+      if (firstOnly) break;
+    }
   }
-  return 0;
+  return places;
+}
+
+}  // namespace
+
+std::string NormalizeATCommand(const std::string& cmd) { return Normalize(cmd, nullptr); }
+
+int FindATCommand(const std::string& cmd, const std::string& sub) {
+  if (sub.empty()) return 0;
+  const std::vector<size_t> places = CommandPlaces(NormalizeATCommand(cmd), SoughtCommand(sub), true);
+  return places.empty() ? 0 : static_cast<int>(places[0]) + 1;
+}
+
+std::string ATResultCodesOn(std::string cmd) {
+  std::vector<size_t> from;
+  const std::string s = Normalize(cmd, &from);
+  for (size_t pos : CommandPlaces(s, "Q1", false)) cmd[from[pos + 1]] = '0';
+  return cmd;
 }
 
 bool HasRegisterWrite(const std::string& cmd) {

@@ -20,6 +20,9 @@ int ATResultToME(std::string s);
 std::string NormalizeATCommand(const std::string& cmd);
 // 1-based position of the command letter sub in cmd, 0 when absent.
 int FindATCommand(const std::string& cmd, const std::string& sub);
+// cmd with every Q1 command (quiet mode on) turned into Q0 at its own place;
+// a "Q1" that belongs to another command ("&Q1") stays.
+std::string ATResultCodesOn(std::string cmd);
 // True when cmd writes an S-register (ATS0=1, ATE0S7=60).
 bool HasRegisterWrite(const std::string& cmd);
 // 2 for an answer command, 1 for a dial command that goes on line (no ';'

@@ -39,11 +39,12 @@ uint8_t SizeFromFlag(tcflag_t f) {
 
 TTermiosBackend::~TTermiosBackend() { Close(); }
 
-int TTermiosBackend::Open(const std::string& path) {
+int TTermiosBackend::Open(const std::string& path, bool lineless) {
   Close();
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
-  if (!::isatty(fd)) {
+  const bool terminal = ::isatty(fd);
+  if (!terminal && !lineless) {
     ::close(fd);
     return ENOTTY;
   }
@@ -52,6 +53,11 @@ int TTermiosBackend::Open(const std::string& path) {
     int e = errno == EWOULDBLOCK ? EBUSY : errno;
     ::close(fd);
     return e;
+  }
+  if (!terminal) {  // a printer device or a file: nothing to set up
+    fd_ = fd;
+    haveStored_ = false;
+    return 0;
   }
   ::ioctl(fd, TIOCEXCL);
   struct termios2 t {};

@@ -12,7 +12,7 @@ class TTermiosBackend : public TCommBackend {
   TTermiosBackend() = default;
   ~TTermiosBackend() override;
 
-  int Open(const std::string& path) override;
+  int Open(const std::string& path, bool lineless) override;
   void Close() override;
   bool IsOpen() const override { return fd_ >= 0; }
   int Fd() const override { return fd_; }

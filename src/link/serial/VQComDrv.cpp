@@ -64,10 +64,13 @@ std::string TVQCustomComm::DevicePath() const { return PortDevicePath(deviceName
 bool TVQCustomComm::OpenDevice() {
   if (GetOpened()) VQCommError(SCommOpened, ecOpened);
   FUpdating = false;
-  FOpenErrno = backend_->Open(DevicePath());
+  // A printer port's line is never programmed, so its device need not be a
+  // terminal (a parallel port, a file standing in for one).
+  const bool lpt = platform::UpperCase(deviceName_.substr(0, 3)) == "LPT";
+  FOpenErrno = backend_->Open(DevicePath(), lpt);
   if (FOpenErrno != 0) VQCommError(Format(SDOpenError, deviceName_), ecOpen);
   FOpen = true;
-  FLpt = platform::UpperCase(deviceName_.substr(0, 3)) == "LPT";
+  FLpt = lpt;
   StartEventThread();
   if (!FLpt) {
     UpdateDCB();

@@ -250,8 +250,7 @@ bool TVQCustomModem::InitCommand(std::string cmd) {
   FLastCommand = cmd;
   if (!FSilent) {
     // Result codes stay on: a quiet modem would leave every wait unanswered.
-    for (size_t i = 0; i + 1 < cmd.size(); ++i)
-      if ((cmd[i] == 'Q' || cmd[i] == 'q') && cmd[i + 1] == '1') cmd[i + 1] = '0';
+    cmd = ATResultCodesOn(cmd);
   }
   FAwaited.ResultCode = 0;
   if (cmd != GetEnterCmd() && platform::UpperCase(cmd) != "A/") cmd += '\r';

@@ -16,6 +16,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -29,9 +31,12 @@
 #include "platform/WallClock.h"
 #include "setupdesk/exchange/ConfiguratorProtocol.h"
 #include "setupdesk/forms/CaptionSets.h"
+#include "setupdesk/forms/FontColor.h"
 #include "setupdesk/forms/LabeledEdit.h"
 #include "setupdesk/forms/MainconfGlobals.h"
 #include "setupdesk/forms/SpeedButton.h"
+#include "setupdesk/gas/PressureUnits.h"
+#include "setupdesk/gas/VerificationPresets.h"
 
 namespace setupdesk {
 
@@ -146,9 +151,8 @@ constexpr PlainControl kPlainControls[] = {
     {"TypeCimp", 'c', "TSInst", "имп./м3\nм3/имп."},
     {"adv_qmin", 'f', "TSInst", ""},        {"adv_qmax", 'f', "TSInst", ""},
     {"adv_errwait", 'd', "TSInst", ""},     {"TimeQStop", 'd', "TSInst", ""},
-    {"TimeAntiContact", 'd', "TSInst", ""}, {"adv_method", 'c', "TSInst", "NX19 mod.\nGERG-91 mod.\nAGA8-92DC"},
+    {"TimeAntiContact", 'd', "TSInst", ""}, {"adv_method", 'c', "TSInst", "NX19 мод\nGERG-91 мод\nAGA8-92DC"},
     {"HminView", 'f', "TSInst", ""},        {"HmaxView", 'f', "TSInst", ""},
-    {"Ed301", 'f', "TSInst", ""},           {"Lb301", 'l', "TSInst", "Введено : %"},
     {"adv_dn_set", 'd', "TSAdmin", ""},     {"adv_netaddr", 'd', "TSAdmin", ""},
     {"adv_userlog", 'd', "TSAdmin", ""},    {"adv_set_vk", 'f', "TSAdmin", ""},
     {"adv_set_vw", 'f', "TSAdmin", ""},     {"adv_set_vc", 'f', "TSAdmin", ""},
@@ -349,13 +353,16 @@ void TUserForm::CreateControls() {
   flows["AutoUpdate"]->Add(PathLog, 2);
   flows["AutoUpdate"]->Add(TimeRepeat);
 
-  // Installation page: the composition grid.
-  StringGrid1 = new QTableWidget(19, 2, flows["TSInst"]->Parent());
-  StringGrid1->setObjectName("StringGrid1");
-  StringGrid1->horizontalHeader()->hide();
-  StringGrid1->verticalHeader()->hide();
-  flows["TSInst"]->Add(StringGrid1, 3);
-  flows["TSInst"]->Next();
+  // Installation page: the composition panel, and the gas tools.
+  {
+    auto* gasPanel = new QWidget(flows["TSInst"]->Parent());
+    auto* checkPanel = new QWidget(flows["TSCheck"]->Parent());
+    CreateGasControls(gasPanel, checkPanel);
+    flows["TSInst"]->Add(gasPanel, 3);
+    flows["TSInst"]->Next();
+    flows["TSCheck"]->Add(checkPanel, 3);
+    flows["TSCheck"]->Next();
+  }
 
   // The drop-down lists whose items a language switch replaces.
   for (auto [name, member] : {std::pair{"adv_viewt", &adv_viewt}, std::pair{"adv_viewp", &adv_viewp},
@@ -431,6 +438,43 @@ void TUserForm::CreateControls() {
   adv_st_meth = findChild<QWidget*>("adv_st_meth");
   SaveToFile = findChild<QCheckBox*>("SaveToFile");
   findChild<QWidget*>("adv_exe")->hide();
+  TrackBar1 = trackBar;
+  adv_cort_buttom = findChild<QPushButton*>("adv_cort_buttom");
+  adv_new_time = findChild<QLabel*>("adv_new_time");
+  adv_ch_time = findChild<QLabel*>("adv_ch_time");
+  adv_set_vk = findChild<TEditDigital*>("adv_set_vk");
+  adv_set_vw = findChild<TEditDigital*>("adv_set_vw");
+  adv_set_vc = findChild<TEditDigital*>("adv_set_vc");
+  adv_userpassword = findChild<TEditDigital*>("adv_userpassword");
+  adv_adminpasswd = findChild<TEditDigital*>("adv_adminpasswd");
+  adv_exe = findChild<QCheckBox*>("adv_exe");
+  adv_method = findChild<QComboBox*>("adv_method");
+  adv_ro = findChild<TEditDigital*>("adv_ro");
+  adv_xa = findChild<TEditDigital*>("adv_xa");
+  adv_xy = findChild<TEditDigital*>("adv_xy");
+  HminView = findChild<QLineEdit*>("HminView");
+  HmaxView = findChild<QLineEdit*>("HmaxView");
+  HminView->setReadOnly(true);
+  HmaxView->setReadOnly(true);
+  LoadMethod = findChild<QCheckBox*>("LoadMethod");
+  adv_test_t = findChild<TEditDigital*>("adv_test_t");
+  adv_test_p = findChild<TEditDigital*>("adv_test_p");
+  adv_test_v = findChild<TEditDigital*>("adv_test_v");
+  adv_test_v_etalon = findChild<TEditDigital*>("adv_test_v_etalon");
+  adv_test_v->setText("200");
+  for (QLabel* clock : {adv_new_time, adv_ch_time}) {
+    QFont bold = clock->font();
+    bold.setBold(true);
+    clock->setFont(bold);
+  }
+  SetFontColor(adv_new_time, Qt::darkGreen);
+  for (QWidget* w : std::initializer_list<QWidget*>{adv_set_vk, adv_set_vw, adv_set_vc, adv_userpassword,
+                                                    adv_adminpasswd})
+    SetFontColor(w, Qt::red);
+  ProgressBarTimeRepeat = new QProgressBar(flows["AutoUpdate"]->Parent());
+  ProgressBarTimeRepeat->setObjectName("ProgressBarTimeRepeat");
+  ProgressBarTimeRepeat->setValue(0);
+  flows["AutoUpdate"]->Add(ProgressBarTimeRepeat, 3);
 
   // Mode check boxes in their group box.
   auto* modeGroup = findChild<QGroupBox*>("adv_control_text");
@@ -460,6 +504,83 @@ void TUserForm::CreateControls() {
   adv_comment->setObjectName("adv_comment");
   adv_comment->setMaximumHeight(140);
   column->addWidget(adv_comment);
+}
+
+void TUserForm::CreateGasControls(QWidget* installPage, QWidget* checkPage) {
+  // The composition panel: the grid, the sum, the write button, the kind of
+  // fractions; usable only while the AGA8-92DC method is chosen.
+  auto* install = new QGridLayout(installPage);
+  Panel2 = new QWidget(installPage);
+  Panel2->setObjectName("Panel2");
+  auto* panel = new QGridLayout(Panel2);
+  StringGrid1 = new QTableWidget(19, 2, Panel2);
+  StringGrid1->setObjectName("StringGrid1");
+  StringGrid1->horizontalHeader()->hide();
+  StringGrid1->verticalHeader()->hide();
+  StringGrid1->setMinimumHeight(260);
+  auto* lb301 = new QLabel("Введено : %", Panel2);
+  lb301->setObjectName("Lb301");
+  Ed301 = new TEditDigital(Panel2);
+  Ed301->setObjectName("Ed301");
+  Ed301->DigitalType = deFloat;
+  Ed301->setReadOnly(true);
+  B302 = Button("B302", "Записать новые данные AGA8-92DC", Panel2);
+  B302->setEnabled(false);
+  BitBtn1 = Button("BitBtn1", "AGA8", Panel2);
+  BitBtn1->hide();
+  auto* kind = new QGroupBox(Panel2);
+  kind->setObjectName("GroupBox17");
+  auto* kindBox = new QHBoxLayout(kind);
+  RadioButton1 = new QRadioButton("Молярные", kind);
+  RadioButton1->setObjectName("RadioButton1");
+  RadioButton1->setChecked(true);
+  RadioButton2 = new QRadioButton("Объемные", kind);
+  RadioButton2->setObjectName("RadioButton2");
+  kindBox->addWidget(RadioButton1);
+  kindBox->addWidget(RadioButton2);
+  panel->addWidget(StringGrid1, 0, 0, 1, 3);
+  panel->addWidget(lb301, 1, 0);
+  panel->addWidget(Ed301, 1, 1);
+  panel->addWidget(B302, 1, 2);
+  panel->addWidget(kind, 2, 0, 1, 3);
+  panel->addWidget(BitBtn1, 3, 0);
+  install->addWidget(Panel2, 0, 0, 1, 2);
+  auto* loadSet = Button("SpeedButton1", "Загрузить состав из файла", installPage);
+  CommentSet = Edit("CommentSet", "", installPage);
+  install->addWidget(loadSet, 1, 0);
+  install->addWidget(CommentSet, 1, 1);
+
+  // The verification presets, the check-gas and kelvin buttons and the
+  // pressure converter.
+  auto* check = new QGridLayout(checkPage);
+  ListBox3 = new QListWidget(checkPage);
+  ListBox3->setObjectName("ListBox3");
+  for (const VerificationPreset& p : kVerificationPresets) ListBox3->addItem(QString::fromUtf8(p.item));
+  auto* checkGas = Button("SpeedButton9", "Ro, Xa, Xy", checkPage);
+  auto* toKelvin = Button("ConvCtoK", "`C >> K", checkPage);
+  TypeIn = new QComboBox(checkPage);
+  TypeIn->setObjectName("TypeIn");
+  TypeOut = new QComboBox(checkPage);
+  TypeOut->setObjectName("TypeOut");
+  for (QComboBox* units : {TypeIn, TypeOut}) {
+    for (const char* unit : kPressureUnitNames) units->addItem(QString::fromUtf8(unit));
+    units->setCurrentIndex(0);
+  }
+  InData = Edit("InData", "1", checkPage);
+  OutData = Edit("OutData", "", checkPage);
+  auto* convert = Button("BitBtn7", ">>", checkPage);
+  check->addWidget(ListBox3, 0, 0, 3, 1);
+  check->addWidget(checkGas, 0, 1);
+  check->addWidget(toKelvin, 1, 1);
+  check->addWidget(InData, 3, 0);
+  check->addWidget(TypeIn, 3, 1);
+  check->addWidget(convert, 3, 2);
+  check->addWidget(OutData, 3, 3);
+  check->addWidget(TypeOut, 3, 4);
+
+  L1 = new QLabel(statusBar());
+  L1->setObjectName("L1");
+  statusBar()->addWidget(L1, 1);
 }
 
 void TUserForm::CreateMenu() {
@@ -559,6 +680,8 @@ void TUserForm::WireHandlers() {
                    [this] { platform::SafeCall("comment", [this] { commentChange(); }); });
   term_comment->installEventFilter(this);
   comment->installEventFilter(this);
+  WireSettingHandlers();
+  WireGasHandlers();
   Timer1.SetEnabled(true);
 }
 

@@ -7,22 +7,33 @@
 //   UserFormLanguage.cpp    the caption sets, menus, about box, mode captions
 //   UserFormConnection.cpp  the connection kinds, port change, gateway road
 //   UserFormModem.cpp       the modem console and the telephone list
+//   UserFormSettings.cpp    mode boxes, module switches, presets, passwords,
+//                           the clock correction and the one-second tick
+//   UserFormGas.cpp         the composition grid, AGA8-92DC block, calorific
+//                           values and the method list
+//   UserFormGasTools.cpp    fraction conversion, verification presets,
+//                           pressure converter, gas-property sets
 //
 // Operator messages go to the log list adv_comment: the date and time, then
 // the message (which begins with a blank) in the window's Language; no line
 // for a language other than 0, 1, 2.
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "link/protocol/SIDDevice.h"
 #include "link/protocol/ZerEdeQZ_K47.h"
 #include "platform/IniFile.h"
 #include "platform/Timer.h"
 #include "setupdesk/exchange/CorrectorImages.h"
 #include "setupdesk/exchange/NewTCPCom.h"
+#include "setupdesk/gas/Aga8Block.h"
+#include "setupdesk/gas/Aga8Engine.h"
 
 class QAction;
+class QColor;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -30,6 +41,10 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
 class QTabWidget;
 class QTableWidget;
 class TEditDigital;
@@ -99,7 +114,7 @@ class TUserForm : public QMainWindow {
   void SpeedButton8Click();
   void connect_menuClick() { SpeedButton8Click(); }
   // The part of the one-second tick that supervises the gateway connection.
-  void Timer1Timer();
+  void SuperviseGateway();
 
   // --- modem console ---
   void NewDevCom1AllReceive(const uint8_t* buffer, int count);
@@ -126,6 +141,60 @@ class TUserForm : public QMainWindow {
   void BitBtn3Click();
   void BitBtn5Click();
 
+  // --- mode boxes and setting controls ---
+  void adv_bit0x2Click() { ModeCaption(0); }
+  void adv_bit0x4Click() { ModeCaption(1); }
+  void adv_bit0x8Click() { ModeCaption(2); }
+  void adv_bit0x10Click() { ModeCaption(3); }
+  void adv_bit0x40Click() { ModeCaption(4); }
+  void adv_bit0x80Click() { ModeCaption(5); }
+  void adv_bit0x100Click() { ModeCaption(6); }
+  void adv_bit0x200Click() { ModeCaption(7); }
+  void adv_bit0x400Click() { ModeCaption(8); }
+  void adv_bit0x800Click() { ModeCaption(9); }
+  void adv_bit0x4000Click() { ModeCaption(10); }
+  void adv_bit0x8000Click() { ModeCaption(11); }
+  void adv_typefmChange();
+  void adv_viewtChange();
+  void adv_viewpChange();
+  void adv_savelogQminChange();
+  void adv_set_vkChange();
+  void adv_set_vkKeyUp() { adv_set_vkChange(); }
+  void adv_set_vkExit();
+  void adv_set_vwExit();
+  void adv_set_vcExit();
+  void adv_userpasswordExit();
+  void adv_adminpasswdExit();
+  void adv_exeClick();
+  void TrackBar1Change();
+  void adv_cort_buttomClick();
+  // Clocks, the collection's progress, the gateway supervision.
+  void Timer1Timer();
+
+  // --- gas composition and AGA8-92DC ---
+  // Key handlers of the grid; key 0 means swallowed.
+  void StringGrid1KeyPress(QChar& key);
+  void StringGrid1KeyDown() { StringGrid1Exit(); }
+  void StringGrid1Exit();
+  void BitBtn1Click();
+  void B302Click();
+  void adv_methodChange();
+  void VievHminmaxClick();
+
+  // --- gas utilities ---
+  void RadioButton1Click();
+  void RadioButton2Click();
+  void ConvertRtoX();
+  void ConvertXtoR();
+  void adv_st_methClick();
+  void ListBox3Click();
+  void SpeedButton9Click();
+  void ConvCtoKClick();
+  void BitBtn7Click();
+  void TypeInChange() { BitBtn7Click(); }
+  void TypeOutChange() { BitBtn7Click(); }
+  void SpeedButton1Click();
+
   // Adds a log line in Language (after the date and time) and selects it.
   void Log(const Text3& text, const std::string& tail = std::string(), bool select = true);
   // The same text in every language.
@@ -146,6 +215,20 @@ class TUserForm : public QMainWindow {
   double ReferenceTemperature = 0;  // K
   double ReferencePressure = 0;     // MPa
   CorrectorImages Blocks;
+  // The sequencer's step (0xFFFF idle) and its entry; the entry is the
+  // sequencer's, empty until it is built.
+  uint16_t ExchangeStep = 0xFFFF;
+  std::function<void()> Transf;
+  uint8_t ModuleIndex = 0;        // the selected measuring module, 0 or 1
+  SIDDevice DeviceIdentity{};     // the identification answer of the corrector
+  uint32_t DeviceClock = 0;       // device seconds, running on between reads
+  uint32_t CorrectedClock = 0;    // DeviceClock plus the correction
+  bool CollectionRunning = false;  // the periodic collection of current values
+  // The AGA8-92DC engine and the block the last calculation built (valid
+  // only while AGA8BlockReady).
+  Aga8Engine AGA8;
+  SAGA8Block_K47 AGA8Block{};
+  bool AGA8BlockReady = false;
   std::unique_ptr<platform::TIniFile> SettingsIni;
   std::unique_ptr<platform::TIniFile> GasSetIni;
 
@@ -158,6 +241,7 @@ class TUserForm : public QMainWindow {
   platform::TTimer TimerTestConnectDEV{1000, false};
   platform::TTimer InfoModem{1000, false};
   platform::TTimer WC1306ModemInit{1000, false};
+  platform::TTimer TimerRepeatInfo{30000, false};
 
   // --- controls ---
   QTabWidget* PageControl1 = nullptr;
@@ -215,6 +299,41 @@ class TUserForm : public QMainWindow {
   QComboBox* adv_savelogQmin = nullptr;
   // Mode check boxes by bit number (bit 5, 0x20, has none).
   std::array<QCheckBox*, 16> ModeBox{};
+  QSlider* TrackBar1 = nullptr;
+  QPushButton* adv_cort_buttom = nullptr;
+  QLabel* adv_new_time = nullptr;
+  QLabel* adv_ch_time = nullptr;
+  TEditDigital* adv_set_vk = nullptr;
+  TEditDigital* adv_set_vw = nullptr;
+  TEditDigital* adv_set_vc = nullptr;
+  TEditDigital* adv_userpassword = nullptr;
+  TEditDigital* adv_adminpasswd = nullptr;
+  QCheckBox* adv_exe = nullptr;
+  QProgressBar* ProgressBarTimeRepeat = nullptr;
+  QWidget* Panel2 = nullptr;
+  TEditDigital* Ed301 = nullptr;
+  QPushButton* B302 = nullptr;
+  QPushButton* BitBtn1 = nullptr;
+  QComboBox* adv_method = nullptr;
+  TEditDigital* adv_ro = nullptr;
+  TEditDigital* adv_xa = nullptr;
+  TEditDigital* adv_xy = nullptr;
+  QLineEdit* HminView = nullptr;
+  QLineEdit* HmaxView = nullptr;
+  QCheckBox* LoadMethod = nullptr;
+  QRadioButton* RadioButton1 = nullptr;
+  QRadioButton* RadioButton2 = nullptr;
+  QLabel* L1 = nullptr;
+  QListWidget* ListBox3 = nullptr;
+  TEditDigital* adv_test_t = nullptr;
+  TEditDigital* adv_test_p = nullptr;
+  TEditDigital* adv_test_v = nullptr;
+  TEditDigital* adv_test_v_etalon = nullptr;
+  QComboBox* TypeIn = nullptr;
+  QComboBox* TypeOut = nullptr;
+  QLineEdit* InData = nullptr;
+  QLineEdit* OutData = nullptr;
+  QLineEdit* CommentSet = nullptr;
 
   // A control, menu item or page by its name (nullptr when none).
   QObject* Named(const char* name) const;
@@ -226,6 +345,21 @@ class TUserForm : public QMainWindow {
 
  private:
   void CreateControls();
+  // The controls of the setting, gas and gas-tool screens, and their wiring.
+  void CreateGasControls(QWidget* installPage, QWidget* checkPage);
+  void WireSettingHandlers();
+  void WireGasHandlers();
+  // The grid's key and focus events; true when the event is swallowed.
+  bool GridEventFilter(QObject* watched, QEvent* event);
+  // A module switch's colour: black when the choice matches the flag bit.
+  void ModuleSwitchColour(QComboBox* box, uint16_t bit, const QColor& differs);
+  // A preset volume's check.
+  void CheckPresetVolume(TEditDigital* edit);
+  void CheckPassword(TEditDigital* edit);
+  // The fraction conversion of the grid (to mole or to volume fractions).
+  void ConvertFractions(bool toMole);
+  // Logs a number that does not convert.
+  void LogBadNumber(const std::string& what, const std::string& text);
   void CreateMenu();
   void WireHandlers();
   void ApplyCaptionSet(int language);

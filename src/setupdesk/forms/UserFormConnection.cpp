@@ -210,7 +210,7 @@ void TUserForm::DisConnectDevClick() {
   TimerTestConnect.SetEnabled(true);
 }
 
-void TUserForm::Timer1Timer() {
+void TUserForm::SuperviseGateway() {
   // While the gateway kind is chosen, a connection that is not up is tested
   // (and reported once: the failing test releases the kind).
   if (Internet->Down() && !NewDevCom1->GetServerConnect() && !TimerTestConnect.Enabled())

@@ -105,6 +105,7 @@ void TUserForm::ZerEdeQZ_K471ModemDisconnect() {
 }
 
 bool TUserForm::eventFilter(QObject* watched, QEvent* event) {
+  if (GridEventFilter(watched, event)) return true;
   if (watched == term_comment && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)

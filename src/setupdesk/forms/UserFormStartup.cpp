@@ -83,8 +83,11 @@ void TUserForm::FormShow() {
   Blocks.Composition = CheckGas();
   StringGrid1->setItem(0, 0, new QTableWidgetItem(QString::fromUtf8(kGasGridHeadings[0])));
   StringGrid1->setItem(0, 1, new QTableWidgetItem(QString::fromUtf8(kGasGridHeadings[1])));
-  for (int r = 0; r < kGasComponents; ++r)
-    StringGrid1->setItem(r + 1, 0, new QTableWidgetItem(QString::fromUtf8(kGasComponentLabels[r])));
+  for (int r = 0; r < kGasComponents; ++r) {
+    auto* label = new QTableWidgetItem(QString::fromUtf8(kGasComponentLabels[r]));
+    label->setFlags(label->flags() & ~Qt::ItemIsEditable);
+    StringGrid1->setItem(r + 1, 0, label);
+  }
 
   const std::string path = SettingsPath();
   WriteCheck check;

@@ -1,5 +1,7 @@
 #include "setupdesk/gas/Aga8Engine.h"
 
+#include "setupdesk/gas/CalorificValues.h"
+
 #include <cmath>
 
 namespace setupdesk {
@@ -82,13 +84,11 @@ double Aga8Engine::Ef(int k, int l) {
 }
 
 void Aga8Engine::Calc_Hminmax() {
-  double hmin = 0, hmax = 0;
-  for (int row = 0; row < kGasComponents; ++row) {
-    hmin += x_[row] * kComponents[row].Hmin;
-    hmax += x_[row] * kComponents[row].Hmax;
-  }
-  Hmin = static_cast<float>(hmin);
-  Hmax = static_cast<float>(hmax);
+  SGasComposition_K47 gas{};
+  for (int row = 0; row < kGasComponents; ++row) gas.Fraction[row] = Fractions[row];
+  const CalorificValues h = CalorificFromComposition(gas);
+  Hmin = static_cast<float>(h.Hmin);
+  Hmax = static_cast<float>(h.Hmax);
 }
 
 void Aga8Engine::SetComposition(const SGasComposition_K47& gas) {

@@ -1,6 +1,7 @@
 #include "setupdesk/gas/CalorificValues.h"
 
 #include "platform/Convert.h"
+#include "setupdesk/gas/Aga8Tables.h"
 
 namespace setupdesk {
 
@@ -8,6 +9,15 @@ CalorificValues CalorificFromDensity(double ro, double xa, double xy) {
   CalorificValues v;
   v.Hmax = (0.51447 * ro + 0.05603 - 0.65689 * xa / 100 - xy / 100) * 92.819;
   v.Hmin = (0.5219 * ro + 0.04242 - 0.65197 * xa / 100 - xy / 100) * 85.453;
+  return v;
+}
+
+CalorificValues CalorificFromComposition(const SGasComposition_K47& gas) {
+  CalorificValues v{0, 0};
+  for (int row = 0; row < kGasComponents; ++row) {
+    v.Hmin += double(gas.Fraction[row]) * aga8::kComponents[row].Hmin;
+    v.Hmax += double(gas.Fraction[row]) * aga8::kComponents[row].Hmax;
+  }
   return v;
 }
 

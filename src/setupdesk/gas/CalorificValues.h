@@ -5,6 +5,8 @@
 // shows them with.
 #include <string>
 
+#include "link/k47/K47CorrectorBlocks.h"
+
 namespace setupdesk {
 
 struct CalorificValues {
@@ -15,6 +17,10 @@ struct CalorificValues {
 // ro: density at reference conditions, kg/m3; xa: nitrogen, %; xy: carbon
 // dioxide, %.
 CalorificValues CalorificFromDensity(double ro, double xa, double xy);
+
+// Of a composition (mole fractions in composition-row order): the sum of
+// each component's fraction times its own values.
+CalorificValues CalorificFromComposition(const SGasComposition_K47& gas);
 
 // Methods of the method list: 0 NX19 mod., 1 GERG-91 mod., 2 AGA8-92DC.
 // True when the gross value lies outside what the method accepts (the field

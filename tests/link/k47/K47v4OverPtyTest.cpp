@@ -405,6 +405,38 @@ TEST_F(AdapterOverPty, ModuleCountByteIsSignedAndItsEchoIsSkipped) {
   EXPECT_EQ(frames[0], (sim::Bytes{203, 0x01, 0x80, 0xF0, 0x3C, 0x02}));
 }
 
+// The adapter's count answer is taken as it comes, whatever its sum or its
+// first byte, and never asked for again: byte 2 of the packet is the count.
+TEST_F(AdapterOverPty, ModuleCountTakesWhateverPacketComes) {
+  struct Case {
+    const char* name;
+    Fault fault;
+    int count;
+  };
+  const std::vector<Case> cases = {
+      {"a bad sum", Fault::BadSum(), 2},
+      {"a foreign first byte", Fault::Garbage({0x55}), 1},  // [55][F0][01][02]..: byte 2 is 1
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    line.Slave().ClearLog();
+    line.Slave().InjectFault(c.fault);
+    bool done = false;
+    int events = 0, count = -99;
+    proto.OnReceiveModuleCounter = [&](int32_t n) {
+      ++events;
+      count = n;
+      done = true;
+    };
+    ASSERT_TRUE(line.Run(done, [&] { proto.ReadModuleCouter(); }));
+    linktest::Spin(50);
+    EXPECT_EQ(count, c.count);
+    EXPECT_EQ(events, 1);
+    EXPECT_EQ(line.repetitions, 0);
+    EXPECT_EQ(line.Slave().Frames(LogEntry::kFromMaster).size(), 1u);
+  }
+}
+
 TEST_F(AdapterOverPty, InformationBlockOfModuleOneReadsFromTheImage) {
   const uint32_t b = 0x10000;
   bool done = false;

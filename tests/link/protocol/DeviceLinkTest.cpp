@@ -2,10 +2,15 @@
 // wake-up and receive test, modem lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "link/serial/VQRS232_Modem.h"
 #include "link/LinkTestSupport.h"
+#include "sim/ModemLines.h"
+#include "sim/Pty.h"
 
 namespace {
 
@@ -249,6 +254,112 @@ TEST(LinkIrda, WakeUpRunsBeforeTheFirstSendWithItsPauses) {
   EXPECT_FALSE(link.GetIrdaReady());
 }
 
+// An IrDA link gathering 2-byte packets, and the packets it delivered.
+struct IrdaPacketLink {
+  FakeLink link;
+  std::vector<Bytes> packets;
+  IrdaPacketLink() {
+    link.SetIrda(true);
+    link.SetLengthPacket(2);
+    link.OnReceivePacket = [this](uint8_t* d) { packets.emplace_back(d, d + 2); };
+    link.SetReceiveType(rtPacket);
+  }
+  // Starts the receive test and waits until it listens for its probe.
+  bool TestAwaitsItsProbe() {
+    link.IrDA_TestReceiving();
+    return linktest::WaitUntil([&] { return link.GetIrdaStep() == 10; });
+  }
+};
+
+// What the link does to the device, in order: line toggles, speeds, bytes.
+class WakeUpRecorder : public sim::ScriptedLinesBackend {
+ public:
+  explicit WakeUpRecorder(std::shared_ptr<std::vector<std::string>> log)
+      : sim::ScriptedLinesBackend(std::make_shared<sim::ModemLines>()), log_(std::move(log)) {}
+  TLineResult Escape(TCommEscape fn) override {
+    switch (fn) {
+      case ceSetRts: log_->push_back("RTS on"); break;
+      case ceClrRts: log_->push_back("RTS off"); break;
+      case ceSetDtr: log_->push_back("DTR on"); break;
+      case ceClrDtr: log_->push_back("DTR off"); break;
+      default: break;
+    }
+    return sim::ScriptedLinesBackend::Escape(fn);
+  }
+  bool SetState(const TCommDCB& dcb) override {
+    log_->push_back("speed " + std::to_string(dcb.BaudRate));
+    return sim::ScriptedLinesBackend::SetState(dcb);
+  }
+  ssize_t Write(const void* buf, size_t count) override {
+    char text[8];
+    for (size_t i = 0; i < count; ++i) {
+      std::snprintf(text, sizeof text, "send %02X", static_cast<const uint8_t*>(buf)[i]);
+      log_->push_back(text);
+    }
+    return sim::ScriptedLinesBackend::Write(buf, count);
+  }
+
+ private:
+  std::shared_ptr<std::vector<std::string>> log_;
+};
+
+// The adapter's wake-up, step by step on a real port: the lines as the
+// adapter needs them, the wake byte at 9600 baud, the data at 115200. A
+// change of speed reprograms the line, which (no flow control) also lowers
+// DTR and RTS, as it does on every serial port.
+TEST(LinkIrda, WakeUpDrivesTheLinesAndSpeedsStepByStep) {
+  linktest::ScaledTime scale(0.2);
+  sim::Pty pty;
+  auto log = std::make_shared<std::vector<std::string>>();
+  TNewDevCom link(nullptr);
+  link.GetPort()->SetBackend(std::make_unique<WakeUpRecorder>(log));
+  link.SetCommNet(pty.SlavePath());
+  link.SetBaudRate(br115200);
+  link.SetIrda(true);
+  link.SetOpen(true);
+  ASSERT_TRUE(link.GetOpen());
+  log->clear();
+  link.Transmit_Byte(0x42);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return !log->empty() && log->back() == "send 42"; }));
+  const std::vector<std::string> expected = {
+      "speed 9600", "DTR off", "RTS off",    // step 0
+      "RTS off", "DTR off",                  // 1
+      "RTS on",                              // 2
+      "RTS on",                              // 3
+      "DTR on",                              // 4
+      "DTR off", "RTS on",                   // 5
+      "send 10",                             // 6: the wake byte, at 9600
+      "RTS off", "DTR on",                   // 7
+      "speed 115200", "DTR off", "RTS off",  // 8
+      "DTR on",                              //
+      "send 42"};                            // 9: the data that waited
+  EXPECT_EQ(*log, expected);
+  EXPECT_EQ(pty.ReadMasterCount(2, 1000), std::string("\x10\x42"));
+  link.SetOpen(false);
+}
+
+// A send made while the receive test listens for its probe waits for the
+// test to end, and then goes.
+TEST(LinkIrda, SendDuringTheReceiveTestsLastStepGoesWhenTheTestEnds) {
+  linktest::ScaledTime scale(0.2);
+  IrdaPacketLink irda;
+  FakeLink& link = irda.link;
+  ASSERT_TRUE(irda.TestAwaitsItsProbe());
+  ASSERT_EQ(link.sent.size(), 2u);  // the wake byte and the probe
+  link.Transmit_Byte(0x42);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.sent.size() == 3; }));
+  EXPECT_EQ(link.sent[2].bytes, Bytes{0x42});
+  EXPECT_TRUE(link.ReceiveTestDone);
+  EXPECT_TRUE(link.GetIrdaReady());
+  EXPECT_EQ(link.GetIrdaStep(), 0u);
+  linktest::Spin(20);
+  EXPECT_EQ(link.sent.size(), 3u);  // once
+  // The receive handler is back.
+  link.Arrive({0x11, 0x22});
+  ASSERT_EQ(irda.packets.size(), 1u);
+  EXPECT_EQ(irda.packets[0], (Bytes{0x11, 0x22}));
+}
+
 TEST(LinkIrda, CloseCuttingTheWakeUpShortStartsItAgainFromTheTop) {
   linktest::ScaledTime scale(0.2);
   FakeLink link;
@@ -270,19 +381,14 @@ TEST(LinkIrda, CloseCuttingTheWakeUpShortStartsItAgainFromTheTop) {
 
 TEST(LinkIrda, CloseDuringTheReceiveTestGivesTheReceiveHandlerBack) {
   linktest::ScaledTime scale(0.05);
-  FakeLink link;
-  link.SetIrda(true);
-  std::vector<Bytes> packets;
-  link.SetLengthPacket(2);
-  link.OnReceivePacket = [&](uint8_t* d) { packets.emplace_back(d, d + 2); };
-  link.SetReceiveType(rtPacket);
-  link.IrDA_TestReceiving();
-  ASSERT_TRUE(linktest::WaitUntil([&] { return link.GetIrdaStep() == 10; }));
+  IrdaPacketLink irda;
+  FakeLink& link = irda.link;
+  ASSERT_TRUE(irda.TestAwaitsItsProbe());
   link.SetOpen(false);
   link.input = {0x11, 0x22};
   link.GetPort()->OnData(nullptr, 2);
-  ASSERT_EQ(packets.size(), 1u);
-  EXPECT_EQ(packets[0], (Bytes{0x11, 0x22}));
+  ASSERT_EQ(irda.packets.size(), 1u);
+  EXPECT_EQ(irda.packets[0], (Bytes{0x11, 0x22}));
 }
 
 TEST(LinkIrda, ReceiveTestSendsTheProbeAndNotesAnAnswer) {

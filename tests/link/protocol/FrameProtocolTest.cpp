@@ -1,6 +1,8 @@
 // The frame protocol engine and the common commands on an in-memory link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "link/LinkTestSupport.h"
 #include "link/protocol/ZerEdeQZ.h"
 #include "link/serial/VQComErr.h"
@@ -43,6 +45,7 @@ struct Engine : ::testing::Test {
 TEST_F(Engine, RequestBytesOfTheCommonCommands) {
   proto.SetSlaveNetAddress(7);
   const uint8_t two[2] = {0x11, 0x22};
+  const uint8_t frame[5] = {0xDE, 0xAD, 0xBE, 0xEF, 0x01};  // any bytes: sent as they stand
   SNextTime clock{};
   clock.Day = 14;
   struct Case {
@@ -69,6 +72,12 @@ TEST_F(Engine, RequestBytesOfTheCommonCommands) {
       {"GetModuleCounter", [&] { proto.GetModuleCounter(0x0B01); }, sim::BuildRequest(7, 0x08, {}, 0xF0)},
       {"WriteFlashF149", [&] { proto.WriteFlashF149(0x1100, 2, two); },
        {0xCA, 0x06, 0x5A, 0x02, 0x00, 0x11, 0x11, 0x22, 0xF0, 0x60, 0x02}},
+      {"WriteFlash", [&] { proto.WriteFlash(0x1234, 2, two); },
+       {0x07, 0x06, 0x40, 0x34, 0x12, 0x02, 0x11, 0x22, 0xF0, 0xB8, 0x01}},
+      {"GetCtrSUM", [&] { proto.GetCtrSUM(0xBEEF); }, {0x07, 0x03, 0x07, 0xEF, 0xBE, 0xF0, 0xAE, 0x02}},
+      {"GetDisplayData", [&] { proto.GetDisplayData(); }, {0x07, 0x01, 0x54, 0xF0, 0x4C, 0x01}},
+      {"ClearFlashF149", [&] { proto.ClearFlashF149(); }, {0x07, 0x01, 0x55, 0xF0, 0x4D, 0x01}},
+      {"Transmitpackage", [&] { proto.Transmitpackage(5, frame); }, {0xDE, 0xAD, 0xBE, 0xEF, 0x01}},
   };
   for (const auto& c : cases) {
     link.sent.clear();
@@ -99,6 +108,52 @@ TEST_F(Engine, DataAnswerGivesItsBytesAlsoWhenSplit) {
   linktest::Spin(40);  // the time-out was stopped
   EXPECT_TRUE(repetitions.empty());
   EXPECT_EQ(link.sent.size(), 1u);
+}
+
+// The largest common read: 100 data bytes come in a 105-byte answer, handed
+// over in pieces as a line does.
+TEST_F(Engine, HundredByteReadTakesItsHundredAndFiveByteAnswer) {
+  proto.ReadRAM(0x0248, 100);
+  ASSERT_TRUE(SentCount(1));
+  Bytes data(100);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(0xF0 - i);
+  const Bytes answer = sim::BuildAnswer(0xF0, data, 7);
+  ASSERT_EQ(answer.size(), 105u);
+  for (size_t at = 0; at < answer.size(); at += 8)
+    link.Arrive(Bytes(answer.begin() + at, answer.begin() + std::min(at + 8, answer.size())));
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], data);
+  EXPECT_TRUE(repetitions.empty());
+}
+
+// After a quiet line the wake byte goes before the frame, except on an IrDA
+// link, where only the very first frame has it.
+TEST_F(Engine, WakeByteAfterAQuietLineExceptOnIrda) {
+  for (auto [type, wakes] : {std::pair{wtNet4800, 2}, std::pair{wtIrDA, 1}}) {
+    SCOPED_TRACE(type == wtIrDA ? "IrDA" : "line");
+    FakeLink line;
+    TZerEdeQZ p;
+    p.SetDeviceComm(&line);
+    p.WorkType = type;
+    p.SetTimeOut(1000);
+    p.SetTimePackage(1);
+    int got = 0;
+    p.OnReceiveExecuted = [&](int16_t, char*) { ++got; };
+    auto frames = [&] {
+      return std::count_if(line.sent.begin(), line.sent.end(), [](const auto& s) { return s.bytes.size() > 1; });
+    };
+    for (int i = 1; i <= 2; ++i) {
+      p.ReadRAM(0, 2);
+      ASSERT_TRUE(linktest::WaitUntil([&] { return frames() == i; }));
+      line.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02});
+      ASSERT_EQ(got, i);
+      linktest::Spin(80);  // longer than the 3 s idle time, scaled
+    }
+    const auto wakeBytes =
+        std::count_if(line.sent.begin(), line.sent.end(), [](const auto& s) { return s.bytes == Bytes{0x00}; });
+    EXPECT_EQ(wakeBytes, wakes);
+    EXPECT_EQ(line.sent[0].bytes, Bytes{0x00});
+  }
 }
 
 TEST_F(Engine, ForeignStartIsDroppedAndEchoWithWrongFirstByteIsSkipped) {

@@ -127,17 +127,41 @@ TEST_F(IrdaEcho, EchoAfterTheWindowStillMeansTheAdapterEchoes) {
   link.PortEvent();
   EXPECT_TRUE(link.TestCharReceived);
   ExpectTwoAnswers(0);
+}
 
-  // Once something was sent, what arrives is no probe's echo.
-  Adapter silent;
-  silent.probe = ProbeEcho::kNone;
-  silent.SetIrda(true);
-  silent.SetReceiveType(rtPacket);
-  silent.IrDA_TestReceiving();
-  ASSERT_TRUE(linktest::WaitUntil([&] { return silent.ReceiveTestDone; }));
-  silent.Transmit_Byte(0x01);
-  silent.Arrive({0x02});
-  EXPECT_FALSE(silent.TestCharReceived);
+// Only the probe itself, soon after the test, shows an echoing adapter: a
+// stray byte on a silent adapter, or a probe byte long after, means nothing
+// (else the link would wait for echoes that never come).
+TEST_F(IrdaEcho, OnlyTheProbeSoonAfterTheTestCountsAsItsEcho) {
+  linktest::ScaledTime unscaled(1.0);  // the window lasts 100 ms of real time
+  struct Case {
+    const char* name;
+    std::vector<Bytes> arrivals;
+    int afterMs;
+    bool sendFirst;  // something is sent before the byte comes
+    bool echoes;
+  };
+  const std::vector<Case> cases = {
+      {"the probe at once", {{0x5A}}, 0, false, true},
+      {"a stray byte", {{0x33}}, 0, false, false},
+      {"a stray byte, then the probe", {{0x33}, {0x5A}}, 0, false, false},
+      {"the probe long after", {{0x5A}}, 300, false, false},
+      {"the probe's byte after a send", {{0x5A}}, 0, true, false},  // an answer, no echo
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Adapter silent;
+    silent.probe = ProbeEcho::kNone;
+    silent.SetIrda(true);
+    silent.SetReceiveType(rtPacket);
+    silent.IrDA_TestReceiving();
+    ASSERT_TRUE(linktest::WaitUntil([&] { return silent.ReceiveTestDone; }));
+    ASSERT_FALSE(silent.TestCharReceived);
+    if (c.afterMs > 0) linktest::Spin(c.afterMs);
+    if (c.sendFirst) silent.Transmit_Byte(0x01);
+    for (const Bytes& bytes : c.arrivals) silent.Arrive(bytes);
+    EXPECT_EQ(silent.TestCharReceived, c.echoes);
+  }
 }
 
 // The protocol asks for the test again when its pause ends first (a slow

@@ -48,6 +48,19 @@ TEST(HayesText, CommandRecognition) {
   for (auto [cmd, w] : writes) EXPECT_EQ(HasRegisterWrite(cmd), w) << cmd;
 }
 
+// Quiet mode is never let through, but only a Q1 that is a command of its
+// own turns into Q0, in place; one that belongs to another command stays.
+TEST(HayesText, OnlyQuietCommandsAreTurnedOff) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ATQ1E0", "ATQ0E0"},          {"ATE0Q1", "ATE0Q0"},
+      {"AT&Q1", "AT&Q1"},            {"ATX1&Q1", "ATX1&Q1"},
+      {"ATX1&Q1Q1", "ATX1&Q1Q0"},    {"AT Q1", "AT Q0"},
+      {"ATS0=0Q1", "ATS0=0Q0"},      {"AT+IFC=2,2Q1", "AT+IFC=2,2Q0"},
+      {"ATQ 1", "ATQ 0"},            {"ATDT5Q1", "ATDT5Q1"},  // the dial string does not count
+      {"atq1", "atq1"},              {"AT\\Q1", "AT\\Q1"}};
+  for (auto [cmd, sent] : cases) EXPECT_EQ(ATResultCodesOn(cmd), sent) << cmd;
+}
+
 TEST(HayesText, AnswerSplitting) {
   std::string line;
   size_t start = 0;

@@ -4,6 +4,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <termios.h>
 #include <thread>
@@ -254,6 +255,99 @@ TEST_F(PtyPort, LptNameProgramsNoLine) {
   EXPECT_EQ(port.BaudValue(), 300u);
 }
 
+// A printer port is opened whatever its device is (a parallel port, a file
+// standing in for one) and only its line is left alone; a serial name must
+// still be a terminal.
+TEST_F(PtyPort, LptNameOpensADeviceThatIsNoTerminal) {
+  testsupport::TempDir dir;
+  setenv("SUITE_PROGRAM_DIR", dir.Path().c_str(), 1);
+  const std::string printer = dir.File("printer.out");
+  testsupport::WriteFileBytes(printer, "");
+  testsupport::WriteFileBytes(dir.File(kPortAliasFile),
+                              "[Aliases]\r\nLPT2=" + printer + "\r\nCOM7=" + printer + "\r\n");
+  port.SetDeviceName("LPT2");
+  ASSERT_TRUE(port.OpenDevice());
+  EXPECT_TRUE(port.SendString("PAGE\f"));
+  port.CloseDevice();
+  EXPECT_EQ(testsupport::ReadFileBytes(printer), "PAGE\f");
+  port.SetDeviceName("COM7");
+  const EVQDeviceError e = Raised([&] { port.OpenDevice(); });
+  EXPECT_EQ(e.ErrorCode, 65535);
+  EXPECT_FALSE(port.GetOpened());
+  unsetenv("SUITE_PROGRAM_DIR");
+}
+
+// Records what the driver asks of the device; can stop taking bytes, as a
+// line held by flow control does.
+class RecordingBackend : public TTermiosBackend {
+ public:
+  std::vector<std::string> calls;
+  int64_t writable = -1;  // bytes the device still takes; -1: no limit
+
+  bool Purge(bool input, bool output) override {
+    calls.push_back(std::string("purge") + (input ? " in" : "") + (output ? " out" : ""));
+    return TTermiosBackend::Purge(input, output);
+  }
+  bool SetupQueues(uint32_t in, uint32_t out) override {
+    calls.push_back("queues " + std::to_string(in) + " " + std::to_string(out));
+    return TTermiosBackend::SetupQueues(in, out);
+  }
+  ssize_t Write(const void* buf, size_t count) override {
+    if (writable < 0) return TTermiosBackend::Write(buf, count);
+    const ssize_t n = TTermiosBackend::Write(buf, std::min<size_t>(count, static_cast<size_t>(writable)));
+    if (n > 0) writable -= n;
+    return n;
+  }
+};
+
+TEST_F(PtyPort, QueueSizeChangedOnAnOpenPortPurgesBothQueues) {
+  auto* device = new RecordingBackend;
+  port.SetBackend(std::unique_ptr<TCommBackend>(device));
+  ASSERT_TRUE(port.OpenDevice());
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::vector<std::string> calls;  // empty: the queues stay as they are
+  };
+  const std::vector<Case> cases = {
+      {"input size", [&] { port.Buffers()->SetInputSize(1024); }, {"purge in out", "queues 1024 2048"}},
+      {"output size", [&] { port.Buffers()->SetOutputSize(4096); }, {"purge in out", "queues 1024 4096"}},
+      {"the same size", [&] { port.Buffers()->SetInputSize(1024); }, {}},
+      {"a time-out", [&] { port.Buffers()->SetInputTimeout(80); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pty.WriteMaster("12345");
+    ASSERT_TRUE(WaitUntil([&] { return port.GetCount(0) == 5; }));
+    device->calls.clear();
+    c.change();
+    EXPECT_EQ(device->calls, c.calls);
+    EXPECT_EQ(port.GetCount(0), c.calls.empty() ? 5u : 0u);
+    port.PurgeIn();
+  }
+}
+
+// A line that stops taking bytes: the send gives up after its time-out and
+// says how far it got; the port stays usable.
+TEST_F(PtyPort, SendThatTimesOutReturnsTheShortCount) {
+  auto* device = new RecordingBackend;
+  port.SetBackend(std::unique_ptr<TCommBackend>(device));
+  ASSERT_TRUE(port.OpenDevice());
+  const std::string block(100, 'x');
+  device->writable = 40;
+  uint32_t start = platform::GetTickCount();
+  EXPECT_EQ(port.SendDataEx(block.data(), 100, 60), 40u);
+  EXPECT_GE(platform::GetTickCount() - start, 60u);
+  EXPECT_EQ(pty.ReadMasterCount(40, 1000), std::string(40, 'x'));
+  device->writable = 0;
+  start = platform::GetTickCount();
+  EXPECT_FALSE(port.SendByte(0x41));  // SendData waits the output time-out (50 ms)
+  EXPECT_GE(platform::GetTickCount() - start, 50u);
+  device->writable = -1;
+  EXPECT_TRUE(port.SendString("ok"));
+  EXPECT_EQ(pty.ReadMasterCount(2, 1000), "ok");
+}
+
 TEST_F(PtyPort, EventWordsAreFilteredByMonitorEvents) {
   auto lines = std::make_shared<sim::ModemLines>();
   port.SetBackend(std::make_unique<sim::ScriptedLinesBackend>(lines));
@@ -322,7 +416,7 @@ TEST_F(PtyPort, MaxBaudWordMapsToItsRate) {
 
 TEST_F(PtyPort, AdoptedDeviceKeepsItsLine) {
   auto opened = std::make_unique<TTermiosBackend>();
-  ASSERT_EQ(opened->Open(pty.SlavePath()), 0);
+  ASSERT_EQ(opened->Open(pty.SlavePath(), false), 0);
   TCommDCB dcb;
   dcb.BaudRate = 2400;
   ASSERT_TRUE(opened->SetState(dcb));

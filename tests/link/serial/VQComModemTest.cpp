@@ -1,5 +1,6 @@
 // The Hayes modem layer against the simulated modem on a pseudo-terminal,
 // with the modem lines scripted (carrier, DSR, ring).
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -418,6 +419,39 @@ TEST_F(ModemRig, LowerDTRPulsesBreakAndDropsDTR) {
   // The modem hangs up on the DTR drop.
   ASSERT_TRUE(WaitUntil([&] { return !log.empty() && log.back() == "disconnect"; }));
 }
+
+// The device goes away while the modem layer waits (for a dial's result, for
+// a call): the wait ends at once, not at its time-out, and the hang-up that
+// follows reports the system's reason.
+class ModemVanishes : public ModemRig, public ::testing::WithParamInterface<TConnectType> {};
+
+TEST_P(ModemVanishes, WaitEndsAtOnceAndTheHangUpNamesTheReason) {
+  modem.ATWaitTimeout = 20000;
+  modem.ModemSettings()->ConnectType = GetParam();
+  sim.SetDialScript({"", 5});  // a dial is never answered
+  ASSERT_TRUE(modem.EnterCommandState());
+  QTimer::singleShot(100, [&] {
+    sim.Stop();
+    pty.CloseMaster();
+  });
+  const uint32_t start = platform::GetTickCount();
+  EXPECT_FALSE(modem.Connect(true));
+  EXPECT_LT(platform::GetTickCount() - start, 10000u);
+  EXPECT_TRUE(modem.LineLost());
+  EXPECT_FALSE(modem.GetConnected());
+  std::string reason;
+  try {
+    modem.Disconnect();
+  } catch (const EVQDeviceError& e) {
+    reason = e.what();
+  }
+  EXPECT_NE(reason.find("Input/output error"), std::string::npos) << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, ModemVanishes, ::testing::Values(ctDial, ctWait),
+                         [](const ::testing::TestParamInfo<TConnectType>& info) {
+                           return std::string(info.param == ctDial ? "Dial" : "Call");
+                         });
 
 TEST_F(ModemRig, DestroyingAnOpenModemClosesThePort) {
   auto other = std::make_unique<TVQRS232_Modem>();

@@ -4,6 +4,7 @@
 // opened), "now" pinned, time scaled, beeps recorded, the port's modem lines
 // scripted.
 #include <QDir>
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -61,6 +62,19 @@ struct Desk : ::testing::Test {
   std::vector<std::string> Log() const;
   // Log lines without their date and time.
   std::vector<std::string> Messages() const;
+};
+
+// The window with its clock standing (a test ticks it), an empty log and the
+// sequencer's entry recording each step it is started with.
+struct StillDesk : Desk {
+  setupdesk::TUserForm& StartStill() {
+    auto& f = Start();
+    f.Timer1.SetEnabled(false);
+    f.adv_comment->clear();
+    f.Transf = [this] { steps.push_back(form->ExchangeStep); };
+    return f;
+  }
+  std::vector<uint16_t> steps;
 };
 
 }  // namespace desktest

@@ -1,0 +1,308 @@
+#include "arcpull/TFReadBaza.h"
+
+#include <QLabel>
+#include <cstring>
+
+#include "arcpull/UnpackK470701.h"
+#include "link/protocol/NewDevCom.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/WallClock.h"
+#include "registry/HandlerGuard.h"
+#include "registry/LangText.h"
+#include "registry/Langvige.h"
+#include "registry/TableFaultTexts.h"
+
+namespace {
+
+constexpr const char kSectionInfo[] = "DeviceInfo";
+constexpr const char kReestrFile[] = "K47Reestr.ini";
+
+}  // namespace
+
+TFReadBaza::TFReadBaza() {
+  setObjectName("FReadBaza");
+  ZerEdeQZ1.SetMasterNetAddress(240);
+  ZerEdeQZ1.SetSlaveNetAddress(5);
+  ZerEdeQZ1.Receiving_back = true;
+  ZerEdeQZ1.SetTimeOut(2000);
+  ZerEdeQZ1.SetTimePackage(5);
+  DateTimeQZ1.Century = 0;
+  DateTimeQZ1.ShowCentury = false;
+  Unpacker = std::make_unique<TUnpackK470701>();
+  BindEvents();
+}
+
+TFReadBaza::~TFReadBaza() = default;
+
+void TFReadBaza::BindEvents() {
+  // An exception in a handler ends the read as failed: the caller still
+  // gets its one callback.
+  auto guard = [this](const char* where, auto&& fn) {
+    library::GuardHandler("arcpull_0701", where, fn, [this] { FailRead(); });
+  };
+  ZerEdeQZ1.OnRepetition = [this, guard](int32_t c) { guard("repetition", [&] { ZerEdeQZ1Repetition(c); }); };
+  ZerEdeQZ1.OnReceivedIDDevice = [this, guard](SIDDevice* id) {
+    guard("identity", [&] { ZerEdeQZ1ReceivedIDDevice(id); });
+  };
+  ZerEdeQZ1.OnReceiveExecuted = [this, guard](int16_t length, char* buffer) {
+    guard("answer", [&] { Answered(length, buffer); });
+  };
+  // The port failed under the read: it ends at once with the reason shown;
+  // the rows stored so far stay.
+  ZerEdeQZ1.OnPortError = [this, guard](const std::string& reason) {
+    guard("port", [&] {
+      if (!running_ || hangingUp_) return;
+      ShowStatus(reason);
+      EndRead();
+      ErrorEvent(kResultError);
+    });
+  };
+  HangUpTimer.OnTimer = [this, guard] { guard("hang-up", [&] { HangUpStep(); }); };
+}
+
+// ---------------------------------------------------------------------------
+// Texts and small helpers
+
+void TFReadBaza::ShowStatus(const std::string& text) {
+  if (StatusLabel) StatusLabel->setText(QString::fromStdString(text));
+}
+
+std::string TFReadBaza::CatalogueText(int index) const {
+  if (!Langvige) return {};
+  try {
+    return Langvige->GetMes(static_cast<int16_t>(index));
+  } catch (...) {
+    return {};
+  }
+}
+
+std::string TFReadBaza::Progress() const { return CatalogueText(40); }
+
+uint32_t TFReadBaza::NowMinutes() const {
+  const QDateTime now = platform::Now();
+  return arcpull::MinuteCount(now.date().year(), now.date().month(), now.date().day(),
+                              now.time().hour(), now.time().minute());
+}
+
+void TFReadBaza::WriteUserDateRead() {
+  if (Reestr)
+    Reestr->WriteString(kSectionInfo, "UserDateRead",
+                        platform::Now().toString("dd.MM.yy HH:mm:ss").toStdString());
+}
+
+void TFReadBaza::NoteTableFault(const char* table, bool writeFailed) {
+  if (!tableFault_.empty()) return;
+  tableFault_ = platform::JoinPath(folder_, table);
+  tableFaultText_ = writeFailed ? library::kTextTableWriteFault : library::kTextTableFault;
+}
+
+bool TFReadBaza::Stopped() {
+  if (!StopFlag) return false;
+  FinishRead();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Requests
+
+void TFReadBaza::Ask(TMemory memory, uint32_t address, uint8_t count, TAnswer answer) {
+  pending_ = {memory, address, count, answer};
+  Resend();
+}
+
+void TFReadBaza::Resend() {
+  if (pending_.Memory == TMemory::Ram)
+    ZerEdeQZ1.ReadRAM(static_cast<uint16_t>(pending_.Address), pending_.Count);
+  else
+    ZerEdeQZ1.ReadFlashLarge(pending_.Address, pending_.Count);
+}
+
+void TFReadBaza::Answered(int16_t length, const char* buffer) {
+  if (!running_ || hangingUp_ || !pending_.Answer) return;
+  if (length != pending_.Count || !buffer) {
+    // Another length than asked is a bad answer: counted as a repetition
+    // (so the read's stop still fires) and asked again.
+    const int32_t count = ZerEdeQZ1.GetRepetitionCounter() + 1;
+    ZerEdeQZ1.SetRepetitionCounter(count);
+    ZerEdeQZ1Repetition(count);
+    if (running_ && !StopFlag) Resend();
+    return;
+  }
+  // The protocol's buffer is reused by the next request: copy first.
+  const std::vector<uint8_t> data(buffer, buffer + length);
+  (this->*pending_.Answer)(data);
+}
+
+// ---------------------------------------------------------------------------
+// Start, break, repetitions
+
+void TFReadBaza::ReadArhive(const std::string& folder, TLangvige* catalogue, TLabel* status,
+                            TNewDevCom* link, TDllResultEvent done, TDllResultEvent error) {
+  if (running_) {
+    // One read at a time: the running one keeps the form. The caller's
+    // own link (when it is another) is freed for it.
+    if (link && link != Port) link->Busy = 0;
+    error(kResultError);
+    return;
+  }
+  Langvige = catalogue;
+  SetLangTextLanguage(catalogue ? catalogue->GetLanguage() : 0);
+  DoneEvent = done;
+  ErrorEvent = error;
+  tableFault_.clear();
+  tableFaultText_ = nullptr;
+  if (!OpenTables(folder)) {
+    // The viewer holds the tables: nothing is read, and the caller hears so.
+    if (link) link->Busy = 0;
+    error(kResultError);
+    return;
+  }
+  StartRead(folder, catalogue, status, link);
+}
+
+bool TFReadBaza::OpenTables(const std::string& folder) {
+  folder_ = folder;
+  Reestr = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, kReestrFile));
+  Switches = ArchiveTables0701::ReadSwitches(*Reestr);
+  const auto result = ArchiveTables0701::OpenTables(Tables, folder, ViewerHoldsTables);
+  if (!result.Started) {
+    CloseTables();
+    return false;
+  }
+  for (const std::string& name : result.Unopened) NoteTableFault(name.c_str(), false);
+  return true;
+}
+
+void TFReadBaza::CloseTables() { ArchiveTables0701::CloseTables(Tables); }
+
+void TFReadBaza::StartRead(const std::string& folder, TLangvige* catalogue, TLabel* status,
+                           TNewDevCom* link) {
+  StatusLabel = status;
+  Langvige = catalogue;
+  Reestr = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, kReestrFile));
+  const int address = Reestr->ReadInteger("DeviceConnect", "NetAddress", 201);
+  Port = link;
+  StopFlag = false;
+  running_ = true;
+  hangingUp_ = false;
+  pending_ = {};
+  if (!link) {
+    // Nothing to read over: the read ends as failed.
+    EndRead();
+    ErrorEvent(kResultError);
+    return;
+  }
+  ZerEdeQZ1.SetDeviceComm(link);
+  ZerEdeQZ1.SetSlaveNetAddress(static_cast<uint8_t>(address & 0xFF));
+  if (status) ZerEdeQZ1.SetTimeOut(StatusTag(status));
+  const int modem = Reestr->ReadInteger("DeviceConnect", "Modem", 1);
+  ZerEdeQZ1.NullByteEnabled = modem != 1;
+  // Repetitions count towards the stop within this read only.
+  ZerEdeQZ1.SetRepetitionCounter(0);
+  ZerEdeQZ1.GetDeviceID();
+}
+
+void TFReadBaza::BreakRead() {
+  if (!running_ || hangingUp_) return;  // nothing runs (or the read is over)
+  ZerEdeQZ1.BreakTransmit();
+  CloseTables();
+  ZerEdeQZ1.SetRepetitionCounter(0);
+  if (Port) Port->Busy = 0;
+  StopFlag = true;
+  running_ = false;
+  if (Reestr) {
+    Reestr->WriteBool(kSectionInfo, "AutoRead", false);
+    WriteUserDateRead();
+  }
+  ShowStatus(CatalogueText(338));
+}
+
+void TFReadBaza::ZerEdeQZ1Repetition(int32_t count) {
+  if (!running_ || hangingUp_) return;
+  if (StatusLabel) StatusLabel->setText(StatusLabel->text() + "|");
+  if (count >= kRepetitionLimit) {
+    ZerEdeQZ1.BreakTransmit();
+    BreakRead();
+    ErrorEvent(kResultError);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// End of a read
+
+void TFReadBaza::EndRead() {
+  running_ = false;
+  hangingUp_ = false;
+  HangUpTimer.SetEnabled(false);
+  ZerEdeQZ1.BreakTransmit();
+  CloseTables();
+  if (Port) Port->Busy = 0;
+}
+
+void TFReadBaza::FailRead() {
+  if (!running_) return;
+  EndRead();
+  ErrorEvent(kResultError);
+}
+
+void TFReadBaza::FinishRead() {
+  if (!running_ || hangingUp_) return;
+  if (StopFlag) {
+    // A stopped read: no callback and no hang-up.
+    CloseTables();
+    WriteUserDateRead();
+    if (Port) Port->Busy = 0;
+    running_ = false;
+    ShowStatus("BreakRead");
+    return;
+  }
+  const uint32_t now = NowMinutes();
+  if (Reestr->ReadInteger(kSectionInfo, "AutoRead", 0) != 0) {
+    const uint32_t next = arcpull::NextAutoReadTime(
+        now, Reestr->ReadInteger(kSectionInfo, "IntervalAutoread", 1),
+        Reestr->ReadInteger(kSectionInfo, "AutoReadTime", 0),
+        Reestr->ReadString(kSectionInfo, "NextAutoReadTime", "0"));
+    Reestr->WriteString(kSectionInfo, "NextAutoReadTime", std::to_string(next));
+  }
+  CloseTables();
+  ZerEdeQZ1.BreakTransmit();
+  WriteUserDateRead();
+  if (tableFault_.empty())
+    ShowStatus("OK");
+  else
+    ShowStatus(LangText(tableFaultText_) + tableFault_);
+  // The line is hung up before the caller hears of the end, so it never
+  // starts the next device while DTR drops and the AT commands go out.
+  hangingUp_ = true;
+  hangUpStep_ = 0;
+  HangUpStep();
+}
+
+void TFReadBaza::HangUpStep() {
+  if (!hangingUp_) return;
+  HangUpTimer.SetEnabled(false);
+  TNewDevCom* port = Port;
+  switch (hangUpStep_++) {
+    case 0:
+      if (port) port->SetDTR(false);
+      break;
+    case 1:
+      if (port) port->ModemCommand("AT+++AT");
+      break;
+    case 2:
+      if (port) port->ModemCommand("ATH");
+      break;
+    default: {
+      if (port) port->SetDTR(true);
+      const bool ok = tableFault_.empty();
+      EndRead();
+      if (ok)
+        DoneEvent(kResultDone);
+      else
+        ErrorEvent(kResultError);
+      return;
+    }
+  }
+  HangUpTimer.SetEnabled(true);
+}

@@ -1,0 +1,147 @@
+// The small gas tools of the window: conversion of the composition between
+// volume and mole fractions, the verification page's presets and buttons,
+// the pressure converter and the loading of a gas-property set.
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+
+#include "components/EditDigital.h"
+#include "platform/Convert.h"
+#include "platform/IniFile.h"
+#include "platform/MessageService.h"
+#include "setupdesk/forms/EntryNumbers.h"
+#include "setupdesk/forms/UserForm.h"
+#include "setupdesk/gas/FractionConversion.h"
+#include "setupdesk/gas/GasComponents.h"
+#include "setupdesk/gas/PressureUnits.h"
+#include "setupdesk/gas/VerificationPresets.h"
+
+namespace setupdesk {
+
+namespace {
+constexpr int kFractionColumn = 1;
+const char* const kMoleHeading = "Молярные доли";
+const char* const kVolumeHeading = "Объемные доли";
+
+QString FractionText(float value) { return QString::fromStdString(platform::FloatToStrFixed(value, 15, 6)); }
+}  // namespace
+
+// Converts the grid between volume and mole fractions; only a composition
+// whose sum field reads exactly 100 is converted.
+void TUserForm::ConvertFractions(bool toMole) {
+  const std::string sumText = Ed301->text().toStdString();
+  const std::optional<double> sum = ReadEntryNumber(sumText);
+  if (!sum) {
+    LogBadNumber("Ed301", sumText);
+    return;
+  }
+  const QString heading = QString::fromUtf8(toMole ? kMoleHeading : kVolumeHeading);
+  auto setHeading = [&] {
+    if (QTableWidgetItem* item = StringGrid1->item(0, kFractionColumn)) item->setText(heading);
+    else StringGrid1->setItem(0, kFractionColumn, new QTableWidgetItem(heading));
+  };
+  if (*sum == 0) {
+    L1->setText("Принято без пересчета");
+    setHeading();
+    return;
+  }
+  if (*sum != 100) {
+    L1->setText("Компонентный состав введен неверно");
+    return;
+  }
+  SGasComposition_K47 gas{};
+  for (int row = 1; row <= kGasComponents; ++row) {
+    const QTableWidgetItem* item = StringGrid1->item(row, kFractionColumn);
+    const std::string text = item ? item->text().toStdString() : std::string();
+    const std::optional<double> value = ReadEntryNumber(text);
+    if (!value) {
+      LogBadNumber(std::to_string(row) + ":", text);
+      return;
+    }
+    gas.Fraction[row - 1] = static_cast<float>(*value);
+  }
+  L1->setText(" Пересчет выполнен");
+  setHeading();
+  Blocks.Composition = gas;
+  if (toMole) ConvertRtoX();
+  else ConvertXtoR();
+  for (int row = 1; row <= kGasComponents; ++row)
+    StringGrid1->item(row, kFractionColumn)->setText(FractionText(Blocks.Composition.Fraction[row - 1]));
+}
+
+void TUserForm::RadioButton1Click() { ConvertFractions(true); }
+void TUserForm::RadioButton2Click() { ConvertFractions(false); }
+void TUserForm::ConvertRtoX() { setupdesk::ConvertRtoX(Blocks.Composition); }
+void TUserForm::ConvertXtoR() { setupdesk::ConvertXtoR(Blocks.Composition); }
+
+void TUserForm::adv_st_methClick() {
+  ExchangeStep = 200;
+  if (Transf) Transf();
+}
+
+void TUserForm::ListBox3Click() {
+  const int item = ListBox3->currentRow();
+  if (item < 0 || item >= kVerificationPresetItems) return;
+  const VerificationPreset& preset = kVerificationPresets[item];
+  if (!preset.temperature) return;
+  adv_test_t->setText(QString::fromStdString(WithDecimalMark(preset.temperature)));
+  adv_test_p->setText(QString::fromStdString(WithDecimalMark(preset.pressure)));
+  adv_test_v_etalon->setText(QString::fromStdString(WithDecimalMark(preset.reference)));
+}
+
+void TUserForm::SpeedButton9Click() {
+  ReferenceTemperature = 293.15;
+  ReferencePressure = 0.1013255;
+  Blocks.Composition = CheckGas();
+  adv_ro->setText(QString::fromStdString(WithDecimalMark("0,67990")));
+  adv_xa->setText(QString::fromStdString(WithDecimalMark("0,8858")));
+  adv_xy->setText(QString::fromStdString(WithDecimalMark("0,0668")));
+  for (int row = 1; row <= kGasComponents; ++row) {
+    const QString text = FractionText(Blocks.Composition.Fraction[row - 1]);
+    if (QTableWidgetItem* item = StringGrid1->item(row, kFractionColumn)) item->setText(text);
+    else StringGrid1->setItem(row, kFractionColumn, new QTableWidgetItem(text));
+  }
+  StringGrid1Exit();
+}
+
+void TUserForm::ConvCtoKClick() {
+  const std::string text = adv_test_t->text().toStdString();
+  const std::optional<double> celsius = ReadEntryNumber(text);
+  if (!celsius) {
+    LogBadNumber("adv_test_t", text);
+    return;
+  }
+  adv_test_t->setText(QString::fromStdString(platform::FloatToStrFixed(*celsius + 273.15, 15, 2)));
+}
+
+void TUserForm::BitBtn7Click() {
+  const int from = TypeIn->currentIndex(), to = TypeOut->currentIndex();
+  if (from < 0 || to < 0) return;
+  const std::string text = InData->text().toStdString();
+  const std::optional<double> value = ReadEntryNumber(text);
+  if (!value) {
+    LogBadNumber("InData", text);
+    return;
+  }
+  OutData->setText(QString::fromStdString(PressureText(ConvertPressure(*value, from, to))));
+}
+
+void TUserForm::SpeedButton1Click() {
+  const std::string path =
+      platform::OpenFileName("Открыть новый состав газа", "", "set gas (*.ini);;all files (*.*)");
+  if (path.empty()) return;
+  Log({" File is open: ", " Файл открыт: ", " файл "}, path, false);
+  if (QFileInfo::exists(QString::fromStdString(path))) {
+    platform::TIniFile set(path);
+    CommentSet->setText(QString::fromStdString(set.ReadString("SET", "Comment", "Example new gas ")));
+    adv_ro->setText(QString::fromStdString(set.ReadString("SET", "Ro", "0,67990")));
+    adv_xa->setText(QString::fromStdString(set.ReadString("SET", "Xa", "0,8858")));
+    adv_xy->setText(QString::fromStdString(set.ReadString("SET", "Xy", "0,0668")));
+  }
+  SelectLastLogLine();
+}
+
+}  // namespace setupdesk

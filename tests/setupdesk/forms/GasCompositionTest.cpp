@@ -1,0 +1,226 @@
+// The composition grid and what hangs on it: the key filter with either
+// decimal mark, the sum and its gate, the AGA8-92DC block handed to the
+// sequencer, the calorific values and their colour, the method list's rules.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include "components/EditDigital.h"
+#include "setupdesk/forms/DeskFixture.h"
+#include "setupdesk/forms/FontColor.h"
+#include "setupdesk/gas/GasComponents.h"
+
+namespace {
+
+using desktest::Desk;
+using setupdesk::TUserForm;
+
+struct GasForm : desktest::StillDesk {
+  // Puts texts into the fraction column (row 1 first); other rows empty.
+  void Grid(std::initializer_list<const char*> cells) {
+    for (int row = 1; row <= 18; ++row) form->StringGrid1->setItem(row, 1, new QTableWidgetItem(""));
+    int row = 1;
+    for (const char* c : cells) form->StringGrid1->item(row++, 1)->setText(QString::fromUtf8(c));
+  }
+  std::string Cell(int row) const { return form->StringGrid1->item(row, 1)->text().toStdString(); }
+};
+
+TEST_F(GasForm, SumGateWithEitherDecimalMark) {
+  auto& f = StartStill();
+  struct Case {
+    char mark;
+    const char* methane;
+    const char* sum;
+    bool gate;
+  } cases[] = {
+      {',', "0,99999", "99,9990", false}, {',', "1,0000004", "100,0000", true},
+      {'.', "0.99999", "99.9990", false}, {'.', "1.0000004", "100.0000", true},
+      // A text the window wrote before the system's mark changed still reads.
+      {'.', "1,000000", "100.0000", true}, {',', "1.000000", "100,0000", true},
+      {',', "1,00005", "100,0050", false}, {',', "0,99999996", "100,0000", true},
+  };
+  for (const Case& c : cases) {
+    testsupport::DecimalSeparatorScope mark(c.mark);
+    Grid({c.methane});
+    f.AGA8BlockReady = false;
+    f.StringGrid1Exit();
+    EXPECT_EQ(f.Ed301->text().toStdString(), c.sum) << c.methane;
+    EXPECT_EQ(f.B302->isEnabled(), c.gate) << c.methane;
+    EXPECT_EQ(f.AGA8BlockReady, c.gate) << c.methane;
+    // Empty cells are filled with a zero in the system's mark.
+    EXPECT_EQ(Cell(18), std::string("0") + c.mark + "000000");
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(GasForm, GridKeyFilter) {
+  auto& f = StartStill();
+  struct Case {
+    char mark;
+    char16_t key;
+    bool passes;
+  } cases[] = {
+      {',', '5', true}, {',', '0', true}, {',', ',', true}, {',', 8, true}, {',', '.', false},
+      {',', 'a', false}, {',', '-', false}, {',', ' ', false}, {',', u'ф', false}, {'.', '.', true},
+      {'.', ',', true}, {'.', 'e', false}, {'.', '9', true},
+  };
+  for (const Case& c : cases) {
+    testsupport::DecimalSeparatorScope mark(c.mark);
+    QChar key(c.key);
+    f.StringGrid1KeyPress(key);
+    EXPECT_EQ(!key.isNull(), c.passes) << char(c.key) << " with " << c.mark;
+  }
+}
+
+TEST_F(GasForm, TypedKeysReachTheCellOnlyWhenAccepted) {
+  auto& f = StartStill();
+  testsupport::DecimalSeparatorScope mark(',');
+  f.StringGrid1->setCurrentCell(3, 1);
+  // A swallowed key opens no editor; any key fills the empty cells first.
+  QTest::keyClick(f.StringGrid1, Qt::Key_A);
+  EXPECT_EQ(Cell(3), "0,000000");
+  EXPECT_EQ(Cell(1), "0,000000");
+  EXPECT_FALSE(f.StringGrid1->findChild<QLineEdit*>());
+  QTest::keyClick(f.StringGrid1, Qt::Key_Period);
+  EXPECT_FALSE(f.StringGrid1->findChild<QLineEdit*>());
+  // An accepted one starts the cell's editor with it.
+  QTest::keyClick(f.StringGrid1, Qt::Key_7);
+  auto* editor = f.StringGrid1->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->text().toStdString(), "7");
+  // Keys typed into the editor pass the same filter.
+  QTest::keyClick(editor, Qt::Key_B);
+  QTest::keyClick(editor, Qt::Key_Comma);
+  QTest::keyClick(editor, Qt::Key_Period);
+  QTest::keyClick(editor, Qt::Key_5);
+  EXPECT_EQ(editor->text().toStdString(), "7,5");
+}
+
+TEST_F(GasForm, CheckGasBuildsTheBlockForTheSequencer) {
+  auto& f = StartStill();
+  f.SpeedButton9Click();
+  EXPECT_EQ(Cell(1), "0,982722");
+  EXPECT_EQ(Cell(6), "0,008858");
+  EXPECT_EQ(Cell(2), "0,005159");
+  EXPECT_EQ(f.Ed301->text().toStdString(), "100,0000");
+  EXPECT_TRUE(f.B302->isEnabled());
+  ASSERT_TRUE(f.AGA8BlockReady);
+  EXPECT_NEAR(f.AGA8Block.Z0, 0.99812, 5e-6);
+  EXPECT_NEAR(f.AGA8Block.K, 0.46264, 5e-6);
+  EXPECT_EQ(f.AGA8Block.Fractions[0], 0.982722f);
+  EXPECT_TRUE(steps.empty());  // the calculation alone writes nothing
+  f.B302Click();
+  EXPECT_EQ(steps, std::vector<uint16_t>{300});
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(GasForm, RefusedCellsAndCompositionsBuildNoBlock) {
+  auto& f = StartStill();
+  f.SpeedButton9Click();
+  ASSERT_TRUE(f.AGA8BlockReady);
+  // A cell that is no number: logged, the sum kept, nothing to write.
+  Grid({"0,5", "0,5", "1,,5"});
+  f.StringGrid1Exit();
+  EXPECT_EQ(f.Ed301->text().toStdString(), "100,0000");
+  EXPECT_FALSE(f.B302->isEnabled());
+  EXPECT_FALSE(f.AGA8BlockReady);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], " Не число, ввод отклонен: 3: \"1,,5\"");
+  f.B302Click();  // no block: the sequencer is not started
+  EXPECT_TRUE(steps.empty());
+
+  // A composition no gas has sums to 100 but its density never settles.
+  Grid({"2,04", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "-1,04"});
+  f.StringGrid1Exit();
+  EXPECT_EQ(f.Ed301->text().toStdString(), "100,0000");
+  EXPECT_FALSE(f.AGA8BlockReady);
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_NE(Messages()[1].find("не сходится"), std::string::npos);
+  f.B302Click();
+  EXPECT_TRUE(steps.empty());
+
+  // The window stays usable: a good gas computes again.
+  f.SpeedButton9Click();
+  EXPECT_TRUE(f.AGA8BlockReady);
+}
+
+TEST_F(GasForm, CalorificValuesByStoredMethodAndColourByChosenOne) {
+  auto& f = StartStill();
+  f.langang_menuClick();
+  // Stored AGA8-92DC: the composition's own values.
+  f.Blocks.SetupRam.Limits[0].Method = 2;
+  Grid({"1"});
+  f.StringGrid1Exit();
+  EXPECT_EQ(f.HminView->text().toStdString(), "33,41 MJ/m3");
+  EXPECT_EQ(f.HmaxView->text().toStdString(), "37,10 MJ/m3");
+
+  // Another stored method: from density, nitrogen and carbon dioxide.
+  f.Blocks.SetupRam.Limits[0].Method = 0;
+  struct Case {
+    const char* ro;
+    int chosen;
+    const char* hmax;
+    QColor colour;
+  } cases[] = {
+      {"0,68", 1, "37,07 MJ/m3", Qt::black},
+      {"0,68", 0, "37,07 MJ/m3", Qt::black},
+      {"0,77", 0, "41,37 MJ/m3", Qt::red},
+      {"0,77", 1, "41,37 MJ/m3", Qt::black},
+      {"0,95", 2, "49,96 MJ/m3", Qt::red},
+  };
+  f.adv_xa->setText("0,8858");
+  f.adv_xy->setText("0,0668");
+  for (const Case& c : cases) {
+    f.adv_ro->setText(c.ro);
+    f.adv_method->setCurrentIndex(c.chosen);
+    f.VievHminmaxClick();
+    EXPECT_EQ(f.HmaxView->text().toStdString(), c.hmax) << c.ro << " " << c.chosen;
+    EXPECT_EQ(setupdesk::FontColor(f.HmaxView), c.colour) << c.ro << " " << c.chosen;
+  }
+  f.adv_ro->setText("0,68");
+  f.langru_menuClick();
+  f.VievHminmaxClick();
+  EXPECT_EQ(f.HminView->text().toStdString(), "33,40 MДж/м3");
+  // An entry that is no number leaves the values and says so.
+  f.adv_ro->setText("0,6,8");
+  f.VievHminmaxClick();
+  EXPECT_EQ(f.HminView->text().toStdString(), "33,40 MДж/м3");
+  EXPECT_EQ(Messages().size(), 1u);
+}
+
+TEST_F(GasForm, MethodListSwitchesTheInputs) {
+  auto& f = StartStill();
+  auto* preDate = f.findChild<QDateEdit*>("adv_pre_date");
+  f.adv_method->setCurrentIndex(2);
+  EXPECT_TRUE(f.Panel2->isEnabled());
+  EXPECT_TRUE(f.StringGrid1->isEnabled());
+  EXPECT_EQ(setupdesk::FontColor(f.StringGrid1), QColor(Qt::black));
+  EXPECT_FALSE(f.adv_ro->isEnabled());
+  EXPECT_FALSE(f.adv_exe->isEnabled());
+  EXPECT_FALSE(preDate->isEnabled());
+  f.adv_method->setCurrentIndex(0);
+  EXPECT_FALSE(f.Panel2->isEnabled());
+  EXPECT_FALSE(f.B302->isEnabled());
+  EXPECT_EQ(setupdesk::FontColor(f.StringGrid1), setupdesk::kSilver);
+  for (TEditDigital* e : {f.adv_ro, f.adv_xa, f.adv_xy}) EXPECT_TRUE(e->isEnabled());
+  EXPECT_TRUE(f.adv_exe->isEnabled());
+  EXPECT_FALSE(preDate->isEnabled());  // the deferred date keeps its state
+
+  struct Case {
+    uint16_t version;
+    bool load;
+  } cases[] = {{410, false}, {411, true}, {439, true}, {440, false}, {0, false}};
+  for (const Case& c : cases) {
+    f.LoadMethod->setChecked(false);
+    f.DeviceIdentity.VersionDevice = c.version;
+    f.adv_methodChange();
+    EXPECT_EQ(f.LoadMethod->isChecked(), c.load) << c.version;
+  }
+}
+
+}  // namespace

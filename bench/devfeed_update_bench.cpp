@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "components/VQCustomTable.h"
@@ -72,6 +74,39 @@ std::string LibFolder() {
   return platform::NormalPath(QCoreApplication::applicationDirPath().toStdString() + "/../bin/Lib");
 }
 
+uint64_t NowUs() {
+  return uint64_t(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+// The desk's link, stamping on the same clock as the instrument's log when it
+// sends a request and when it takes bytes in: so the pause between an answer
+// and the next request splits into its parts (the answer reaching the
+// program, the program's own turn, the request reaching the instrument).
+class TTimedLink : public TNewDevCom {
+ public:
+  std::vector<uint64_t> sends;  // each request's write
+  std::vector<uint64_t> lastReadBefore;  // the last read before each request, 0 when none
+
+ protected:
+  uint32_t ReadInput(void* buffer, uint32_t count) override {
+    const uint32_t got = TNewDevCom::ReadInput(buffer, count);
+    if (got > 0) lastRead_ = NowUs();
+    return got;
+  }
+  void WriteOutput(const void* data, uint32_t count) override {
+    if (count > 1) {
+      lastReadBefore.push_back(lastRead_);
+      sends.push_back(NowUs());
+    }
+    TNewDevCom::WriteOutput(data, count);
+  }
+
+ private:
+  uint64_t lastRead_ = 0;
+};
+
 // The end of the update: its code, and the event loop to leave.
 struct TEnd {
   int code = -1;
@@ -92,7 +127,8 @@ void BM_FirstUpdate(benchmark::State& state) {
     state.SkipWithError("devfeed0B01 not found");
     return;
   }
-  double floor = 0, pauses = 0, gapMedian = 0, turnMedian = 0;
+  double floor = 0, pauses = 0, gapMedian = 0, turnMedian = 0, deliverMedian = 0, programMedian = 0,
+         reachMedian = 0, gapMean = 0;
   size_t requests = 0, hourRows = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -114,7 +150,7 @@ void BM_FirstUpdate(benchmark::State& state) {
     sim::PtyDevice line(model);
     line.Slave().SetEcho(true);
     line.SetLineRate(baud);
-    TNewDevCom link;
+    TTimedLink link;
     link.SetCommNet(line.Path());
     link.SetOpen(true);
     device.DevCom = &link;
@@ -138,10 +174,11 @@ void BM_FirstUpdate(benchmark::State& state) {
     // The pause between an answer's last byte and the next request's first,
     // as the instrument sees it (its log is stamped when a request is taken,
     // after its echo has crossed the line, and when an answer starts).
-    std::vector<double> gaps, turns;
+    std::vector<double> gaps, turns, delivers, programs, reaches;
     {
       const auto log = line.Slave().Log();
       double answerEnd = -1, requestIn = -1;
+      size_t request = 0;  // index of the request among the program's sends
       for (const auto& e : log) {
         const double at = double(e.us) / 1000.0;
         const double lineMs = double(e.bytes.size()) * 10000.0 / baud;
@@ -152,10 +189,26 @@ void BM_FirstUpdate(benchmark::State& state) {
         }
         if (e.direction == sim::LogEntry::kFromMaster) {
           requestIn = at;
-          if (answerEnd >= 0) gaps.push_back(at - lineMs - answerEnd);
+          const double arrived = at - lineMs;  // the request's stamp follows its echo
+          if (answerEnd >= 0) {
+            gaps.push_back(arrived - answerEnd);
+            if (request < link.sends.size() && link.lastReadBefore[request] > 0) {
+              const double read = double(link.lastReadBefore[request]) / 1000.0;
+              const double sent = double(link.sends[request]) / 1000.0;
+              delivers.push_back(read - answerEnd);
+              programs.push_back(sent - read);
+              reaches.push_back(arrived - sent);
+            }
+          }
           answerEnd = -1;
+          ++request;
         }
       }
+    }
+    gapMean = gaps.empty() ? 0 : std::accumulate(gaps.begin(), gaps.end(), 0.0) / double(gaps.size());
+    if (std::getenv("DEVFEED_BENCH_GAPS")) {  // every gap and its parts, for a closer look
+      for (size_t i = 0; i < delivers.size(); ++i)
+        std::fprintf(stderr, "gap %zu deliver %.3f program %.3f reach %.3f\n", i, delivers[i], programs[i], reaches[i]);
     }
     auto median = [](std::vector<double>& v) {
       if (v.empty()) return 0.0;
@@ -164,6 +217,9 @@ void BM_FirstUpdate(benchmark::State& state) {
     };
     gapMedian = median(gaps);
     turnMedian = median(turns);
+    deliverMedian = median(delivers);
+    programMedian = median(programs);
+    reachMedian = median(reaches);
     for (const auto& f : line.Slave().Frames(sim::LogEntry::kFromMaster)) {
       bytes += f.size();
       ++requests;
@@ -186,6 +242,13 @@ void BM_FirstUpdate(benchmark::State& state) {
   state.counters["pauses_s"] = pauses;
   state.counters["gap_median_ms"] = gapMedian;
   state.counters["sim_turn_ms"] = turnMedian;
+  state.counters["gap_mean_ms"] = gapMean;
+  // The gap's parts (medians): the answer's last byte reaching the program,
+  // the program's turn (with the protocol's send delay), the request
+  // reaching the instrument.
+  state.counters["deliver_ms"] = deliverMedian;
+  state.counters["program_ms"] = programMedian;
+  state.counters["reach_ms"] = reachMedian;
   // Wall time over floor plus pauses (the aim: at most 1.1).
   state.counters["wall_over_floor"] =
       benchmark::Counter(floor + pauses, benchmark::Counter::Flags(benchmark::Counter::kIsRate |

@@ -1,5 +1,6 @@
 #include "pollkeeper/VQ_BridgeResult.h"
 
+#include <QMetaObject>
 #include <QTimer>
 #include <map>
 #include <mutex>
@@ -45,16 +46,24 @@ void TVQ_BridgeResult::BridgeBadResult(void* context, std::uint8_t code) { Post(
 
 void TVQ_BridgeResult::Post(void* context, bool good, std::uint8_t code) {
   const auto exchange = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(context));
-  TVQ_BridgeResult* bridge = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    auto it = g_waiting.find(exchange);
-    if (it == g_waiting.end()) return;  // a second result, or nobody waits any more
-    bridge = it->second;
-    g_waiting.erase(it);
-  }
-  QTimer::singleShot(platform::ScaledInterval(bridge->Interval), bridge->timers_.get(),
-                     [bridge, exchange, good, code] { bridge->Deliver(exchange, good, code); });
+  // Held while posting: the bridge's destructor waits for it, so the bridge
+  // and its object are alive until the post is made.
+  std::lock_guard<std::mutex> lock(g_mutex);
+  auto it = g_waiting.find(exchange);
+  if (it == g_waiting.end()) return;  // a second result, or nobody waits any more
+  TVQ_BridgeResult* bridge = it->second;
+  g_waiting.erase(it);
+  // A library may report from a thread of its own, where no timer runs: the
+  // result is posted to the bridge's object, whose thread (the main one)
+  // starts the delay.
+  QObject* timers = bridge->timers_.get();
+  QMetaObject::invokeMethod(
+      timers,
+      [bridge, timers, exchange, good, code] {
+        QTimer::singleShot(platform::ScaledInterval(bridge->Interval), timers,
+                           [bridge, exchange, good, code] { bridge->Deliver(exchange, good, code); });
+      },
+      Qt::QueuedConnection);
 }
 
 void TVQ_BridgeResult::Deliver(uint32_t exchange, bool good, std::uint8_t code) {

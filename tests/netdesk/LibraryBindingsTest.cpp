@@ -1,6 +1,7 @@
-// The main window's library bindings against the real viewer and the stub
-// libraries: viewer and report printer of a module, group report, zip form, and the messages for
-// a missing library or entry point.
+// The main window's library bindings against the real viewer, group report
+// and zip library and the stub libraries: viewer and report printer of a
+// module, group report, zip form, and the messages for a missing library or
+// entry point.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include "netdesk/TFPrint.h"
 #include "netdesk/TFPrintGrup.h"
 #include "netdesk/TFR80K47MMain.h"
+#include "printsvc/PageSnapshot.h"
 #include "registry/K47NetWork.h"
 #include "registry/R80M_DataDevice.h"
 #include "registry/R80M_DataModule.h"
@@ -39,13 +41,13 @@ class LibraryBindingsTest : public DeskFixture {
     lib_ = Path("lib");
     net_ = Path("net");
     fs::create_directories(lib_);
-    for (const char* name : {"groupsheet0B01", "arcpull_0701"})
+    for (const char* name : {"arcpull_0701"})
       fs::copy_file(std::string(SUITE_STUB_LIB_DIR) + "/" + name + ".so", lib_ + "/" + name + ".so");
-    // The real viewer, report printer (on the virtual printer) and zip library.
+    // The real viewer, report printers (on the virtual printer) and zip library.
     setenv("SUITE_PRINTER", "virtual", 0);
     const char* built = std::getenv("SUITE_LIB_DIR");
     const std::string realLib = built && *built ? built : NETDESK_TEST_LIB_DIR;
-    for (const char* name : {"basebrowse0B01", "sheetout0B01", "packer"})
+    for (const char* name : {"basebrowse0B01", "sheetout0B01", "groupsheet0B01", "packer"})
       fs::copy_file(realLib + "/" + name + ".so", lib_ + "/" + name + ".so");
     // A viewer library of another family that lacks its entry point.
     fs::copy_file(realLib + "/packer.so", lib_ + "/basebrowse0C01.so");
@@ -183,14 +185,18 @@ TEST_F(LibraryBindingsTest, PrintMakesTheExtraLogsFirst) {
 }
 
 TEST_F(LibraryBindingsTest, GroupPrintHandsEveryDeviceAndTheGroupName) {
+  setenv("SUITE_PRINTER", "virtual", 1);
+  printsvc::TPageSnapshotRecorder pages;
   TFR80K47MMain& empty = Start();
   empty.Print1Click();  // no device folders: nothing at all
   EXPECT_EQ(modalCount_, 0);
-  EXPECT_TRUE(stubs::Calls("groupsheet0B01").empty());
+  EXPECT_TRUE(pages.Pages().empty());
   window_.reset();
 
   AddDevice("41", 0x0B01);
   AddDevice("42", 0x0B01);
+  AddDevice("43", 0x0B01);  // not in the group
+  WriteIni(net_ + "/ZazudID.ini", "Boilers", {{"41", "1"}, {"42", "1"}});
   TFR80K47MMain& w = Start();
   w.CBGrups1->setEditText("Boilers");
   OnModal([](netdesk::TDeskDialog& d) {
@@ -201,11 +207,16 @@ TEST_F(LibraryBindingsTest, GroupPrintHandsEveryDeviceAndTheGroupName) {
     return int(QDialog::Accepted);
   });
   w.Print1Click();
-  std::vector<std::string> calls = stubs::Calls("groupsheet0B01");
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_NE(calls[0].find("group=Boilers "), std::string::npos) << calls[0];
-  EXPECT_NE(calls[0].find("count=2 serials=41;42"), std::string::npos) << calls[0];
-  EXPECT_NE(calls[0].find("selection=0,0,23,12,1,24,1,1"), std::string::npos) << calls[0];
+  // The real report: the group's two members, the month chosen.
+  ASSERT_EQ(pages.Pages().size(), 1u);
+  const printsvc::TPageSnapshot& page = pages.Pages()[0];
+  EXPECT_EQ(page.Section("Title1"), std::vector<std::string>{"Grup Boilers"});
+  ASSERT_EQ(page.DetailRows.size(), 2u);
+  EXPECT_EQ(page.DetailRows[0][0], "41");
+  EXPECT_EQ(page.DetailRows[1][0], "42");
+  const std::string period = page.Section("PageHeader1").at(3);
+  EXPECT_NE(period.find("01.12.23 00:00:00  on  01.01.24 00:00:00"), std::string::npos) << period;
+  unsetenv("SUITE_PRINTER");
 }
 
 TEST_F(LibraryBindingsTest, ZipFormGetsTheDatedFileAndTheNetworkFolder) {

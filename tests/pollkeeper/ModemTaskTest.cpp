@@ -142,6 +142,14 @@ TEST_F(ExchangeTest, ABreakDuringTheUpdateEscapesHangsUpAndGives144) {
   EXPECT_EQ(rig.modem.Commands(), (std::vector<std::string>{"ATD55501234", "ATH"}));
   EXPECT_FALSE(task->Port()->GetOpened());
   EXPECT_EQ(task->NetTask()->AbandonedWaiting(), 1u);  // its records wait for the library
+  // The library still holds its link: the port went back to the task, so a
+  // send the library makes now is dropped, never made on the task's port.
+  static const QRegularExpression linkText("link=0x([0-9a-f]+)");
+  const auto m = linkText.match(QString::fromStdString(Calls("devfeed0B00")));
+  ASSERT_TRUE(m.hasMatch());
+  auto* libraryLink = reinterpret_cast<TNewDevCom*>(m.captured(1).toULongLong(nullptr, 16));
+  EXPECT_FALSE(libraryLink->PortAttached());
+  EXPECT_NO_THROW(libraryLink->Transmit_Byte(0x42));
 }
 
 TEST_F(ExchangeTest, AnUpdateTimeoutGives160AndALateResultIsIgnored) {

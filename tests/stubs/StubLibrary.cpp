@@ -150,20 +150,5 @@ extern "C" SUITE_API void _BreakTransmit() {
 }
 #endif
 
-#ifdef STUB_PRINT_GROUP
-extern "C" SUITE_API void _PrintBaza(const char* groupName, TR80M_DataDevice** devices,
-                                     int count, void* ignored1, void* ignored2,
-                                     const TPrintSelection* selection) {
-  platform::GuardEntry("_PrintBaza", [&] {
-    std::string serials;
-    for (int i = 0; devices && i < count; ++i)
-      serials += (i ? ";" : "") + (devices[i] ? LogText(devices[i]->SerialText) : "0");
-    Record(std::string("_PrintBaza group=") + LogText(groupName ? groupName : "") +
-           " devices=" + PointerText(devices) + " count=" + std::to_string(count) +
-           " serials=" + serials + " ignored=" + PointerText(ignored1) + "/" +
-           PointerText(ignored2) + " selection=" + SelectionText(selection));
-  });
-}
-#endif
 
 

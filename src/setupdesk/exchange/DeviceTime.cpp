@@ -1,6 +1,7 @@
 #include "setupdesk/exchange/DeviceTime.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace setupdesk {
 
@@ -8,6 +9,27 @@ namespace {
 constexpr uint32_t kDay = 86400;
 constexpr uint32_t kFourYears = 126230400;  // 1461 days, the leap year first
 constexpr uint16_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+// Days of a common year before each month.
+constexpr uint16_t kMonthStart[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+// Seconds from the start of a four-year block to each of its years.
+constexpr uint32_t kYearStart[4] = {0, 31622400, 63158400, 94694400};
+constexpr uint32_t kWeek = 604800;
+
+// The last Sunday of `month` (31 days long) at `hour`, in the year of
+// deviceClock plus n. Day 0 of the count (2000-01-01) was a Saturday.
+uint32_t LastSunday(uint32_t deviceClock, int n, uint8_t month, uint8_t hour) {
+  SDeviceDateTime dt{};
+  dt.Day = 31;
+  dt.Month = month;
+  dt.Year = static_cast<uint8_t>(SecToDateTime_adv(deviceClock).Year + n);
+  dt.Hour = hour;
+  uint32_t t = DateTimeToSec_adv(dt);
+  const uint32_t weekday = t % kWeek / kDay;  // 0 Saturday, 1 Sunday, ...
+  uint32_t back = weekday + 6;
+  if (back > 7) back -= 7;
+  if (back < 7) t -= kDay * back;
+  return t;
+}
 }  // namespace
 
 SDeviceDateTime SecToDateTime_adv(uint32_t seconds) {
@@ -36,6 +58,18 @@ SDeviceDateTime SecToDateTime_adv(uint32_t seconds) {
   dt.Day = static_cast<uint8_t>(day + 1);
   return dt;
 }
+
+uint32_t DateTimeToSec_adv(const SDeviceDateTime& dt) {
+  const unsigned month = dt.Month >= 1 && dt.Month <= 12 ? dt.Month - 1u : 0u;
+  uint32_t t = dt.Second + 60u * dt.Minute + 3600u * dt.Hour + kDay * (dt.Day - 1u) + kDay * kMonthStart[month];
+  if (month > 1 && dt.Year % 4 == 0) t += kDay;
+  return t + kFourYears * (dt.Year / 4u) + kYearStart[dt.Year % 4];
+}
+
+uint32_t SetNextSummerTime(uint32_t deviceClock, int n) { return LastSunday(deviceClock, n, 3, 3); }
+uint32_t SetNextWinterTime(uint32_t deviceClock, int n) { return LastSunday(deviceClock, n, 10, 4); }
+
+void memory_copy_adv(void* dst, const void* src, uint16_t count) { std::memcpy(dst, src, count); }
 
 std::string TimeNormal_adv(uint32_t seconds) {
   if (seconds == 0 || seconds == 0xFFFFFFFFu) return "--/--/-- --:--:--";

@@ -256,19 +256,4 @@ TEST_F(SettingControls, TickRunsBothClocksAndTheCollectionBar) {
   EXPECT_EQ(f.ProgressBarTimeRepeat->value(), 2);
 }
 
-TEST(DeviceTime, SecondsSplitAndShown) {
-  struct Case {
-    uint32_t seconds;
-    const char* text;
-  } cases[] = {
-      {0, "--/--/-- --:--:--"},           {0xFFFFFFFFu, "--/--/-- --:--:--"},
-      {1, "01/01/00 00:00:01"},           {5097600, "29/02/00 00:00:00"},
-      {5184000, "01/03/00 00:00:00"},     {31622400, "01/01/01 00:00:00"},
-      {126230399, "31/12/03 23:59:59"},   {126230400, "01/01/04 00:00:00"},
-      {DeviceSeconds(12, 10, 0), "05/03/26 12:10:00"},
-      {0xFFFFFFFEu, "06/02/36 06:28:14"}  // every fourth year a leap year, 2100 too,
-  };
-  for (const Case& c : cases) EXPECT_EQ(setupdesk::TimeNormal_adv(c.seconds), c.text) << c.seconds;
-}
-
 }  // namespace

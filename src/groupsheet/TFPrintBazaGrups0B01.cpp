@@ -1,0 +1,324 @@
+#include "groupsheet/TFPrintBazaGrups0B01.h"
+
+#include <algorithm>
+
+#include "basebrowse/PeriodRecords.h"
+#include "devfeed/ArchiveTableStore0B01.h"
+#include "platform/ByteOrder.h"
+#include "platform/FormatSettings.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+#include "platform/WallClock.h"
+#include "printsvc/ReportLayout.h"
+#include "registry/LangText.h"
+#include "registry/R80M_DataDevice.h"
+#include "registry/R80M_DataModule.h"
+
+namespace groupsheet {
+
+namespace {
+
+using printsvc::TFont;
+using Table = ArchiveTables0B01::TTable0B01;
+using Texts = const char* const[3];
+
+constexpr const char* kVersion = "Ver.№7.021.004";
+constexpr uint32_t kDay = 86400;
+
+Texts kCaption = {"Day ", "Суточный ", "Добові "};
+Texts kVision = {"Vision PO print reports ", "Версия ПО печати отчетов ", "Версія ПЗ друку звітів "};
+Texts kPrintWith = {"Print with ", "Печать с ", "Друк з "};
+Texts kOn = {" on ", " по ", " по "};
+Texts kCreated = {"Created: ", "Создан ", "Створений "};
+Texts kDecade = {"Report ", "Отчет за декаду", " Звiт за декаду"};
+Texts kConsolidated = {"ConsolidatedTable ", "Сводная таблица ", "Зведена таблица "};
+Texts kGroup = {"Grup", "Группа", "Група"};
+Texts kPage = {"Page ", "Лист ", "Лист "};
+Texts kFrom = {" from ", " из ", " із "};
+Texts kNoGroupFile = {"The group file was not found: ", "Не найден файл групп: ",
+                      "Не знайдено файл груп: "};
+
+// The two signature blanks of the footer.
+std::string SignatureLine() {
+  static Texts supplier = {"Postavka ", "Поставщик ", "Постачальник "};
+  static Texts consumer = {"  Potreb ", "  Потребитель ", "  Споживач "};
+  const int line = LangTextLanguage() == 0 ? 14 : 19;
+  return LangText(supplier) + std::string(line, '_') + std::string(30, ' ') + LangText(consumer) +
+         std::string(line, '_') + " ";
+}
+
+// Column heads: the two head rows and the width mask (a number of "0").
+struct TColumn {
+  const char* head1[3];
+  const char* head2[3];
+  int mask;
+};
+const TColumn kColumns[kGroupColumns] = {
+    {{"Device", "Номер", "Номер"}, {"number", "прибора", "приладу"}, 15},
+    {{"Vw,m3", "Vw,м3", "Vw,м3"}, {"count.", "счет. газа", "л. газу"}, 12},
+    {{"Vw+V(Qmin)", "Vw+V(Qmin)", "Vw+V(Qmin)"}, {"m3 all", "м3 всего", "м3 всього"}, 13},
+    {{"Vw+V(Qmin)", "Vw+V(Qmin)", "Vw+V(Qmin)"}, {"м3 no err.", "м3 без аварии", "м3 без аварій"}, 12},
+    {{"Vc, m3", "Vc, м3", "Vc, м3"}, {"при ст.ус.", "при ст.ус.", "при ст.ус."}, 12},
+    {{"Aw+V(Qmin)", "Aw+V(Qmin)", "Aw+V(Qmin)"}, {"m3 in error", "м3 аварийн.", "м3 аварійн."}, 11},
+    {{"Aс, m3", "Aс, м3", "Aс, м3"}, {"in error", "при аварии", "при аварії"}, 10},
+    {{"P, MPa", "P, МПа", "P, МПа"}, {"", "", ""}, 7},
+    {{"T, `C", "T, `C", "T, `C"}, {"", "", ""}, 7},
+    {{"Error ", "Авария ", "Аварія "}, {"Pmin,Pmax", "Pmin,Pmax", "Pmin,Pmax"}, 10},
+    {{"Error ", "Авария ", "Аварія "}, {"Tmin,Tmax", "Tmin,Tmax", "Tmin,Tmax"}, 10},
+    {{"Error", "Авария", "Аварія"}, {"Qw>Qmax", "Qw>Qmax", "Qw>Qmax"}, 10},
+    {{" ", " ", " "}, {"Qw<Qmin", "Qw<Qmin", "Qw<Qmin"}, 9},
+    {{"Count edit", "Кол. ред.", "Кіл. ред."}, {"Operator", "Оператор", "Оператор"}, 9},
+    {{"Кол. ред.", "Кол. ред.", "Кіл. ред."}, {"Admin", "Админ.", "Адмін."}, 8},
+};
+
+// Day record fields, by byte offset.
+namespace day {
+constexpr size_t Number = 0, Date = 4, Counters = 8, PT = 28, Durations = 32, Operator = 48,
+                 Admin = 49;
+}
+
+uint32_t U32(const uint8_t* r, size_t at) { return platform::LoadLe32(r + at); }
+int32_t I32(const uint8_t* r, size_t at) { return int32_t(platform::LoadLe32(r + at)); }
+
+}  // namespace
+
+TFPrintBazaGrups0B01::TFPrintBazaGrups0B01() : QWidget(nullptr) {
+  setObjectName("FPrintBazaGrups0B01");
+  DateTimeQZ1.Century = 0;
+  DateTimeQZ1.ShowCentury = false;
+  DateTimeQZ1.ShowSecond = true;
+  VQPrSDay = std::make_unique<printsvc::TVQPrS>();
+  SetUpLayout();
+}
+
+TFPrintBazaGrups0B01::~TFPrintBazaGrups0B01() { CloseModuleTables(); }
+
+void TFPrintBazaGrups0B01::SetUpLayout() {
+  printsvc::TVQPrS& r = *VQPrSDay;
+  r.PrinterOrientation = printsvc::poLandscape;
+  r.OffsetLeft = 20;
+  r.OffsetTop = 10;
+  r.OffsetRight = 10;
+  r.OffsetBottom = 10;
+  const TFont font{"Arial", 8, 0, printsvc::clBlack};
+  r.FontPageHeader1 = r.FontTitle1 = r.FontTitle2 = r.FontPageFooter1 = r.FontPageFooter2 =
+      r.FontMaska = font;
+  r.FontPageHeader2 = TFont{"Arial", 9, printsvc::fsBold, printsvc::clBlack};
+  r.AlignPageHeader1 = r.AlignPageHeader2 = printsvc::vqAlign_Center;
+  r.AlignColumnHead1 = r.AlignColumnHead2 = printsvc::vqAlign_Center;
+  r.AlignSummary2 = r.AlignPageFooter2 = printsvc::vqAlign_Right;
+  r.SetPreviewerCaption("Предварительный просмотр");
+  r.Maska.clear();
+  for (const TColumn& c : kColumns) r.Maska.push_back(std::string(size_t(c.mask), '0'));
+}
+
+std::vector<TR80M_DataDevice*> TFPrintBazaGrups0B01::MemberDevices() const {
+  std::vector<TR80M_DataDevice*> members;
+  if (!GroupFile) return members;
+  for (TR80M_DataDevice* d : Devices)
+    if (d && GroupFile->ValueExists(GroupName, d->SerialText)) members.push_back(d);
+  return members;
+}
+
+int TFPrintBazaGrups0B01::RowsOf(const TR80M_DataDevice& device) {
+  return std::clamp<int>(device.AllModulesCounter, 0, registry::kModuleSlots);
+}
+
+// Pages close after the device that brings them above kRowsPerPage, and
+// only when rows are left for another page: a last page never stands empty.
+int TFPrintBazaGrups0B01::CountPages() const {
+  const std::vector<TR80M_DataDevice*> members = MemberDevices();
+  int left = 0;
+  for (TR80M_DataDevice* d : members) left += RowsOf(*d);
+  int pages = 1, rows = 0;
+  for (TR80M_DataDevice* d : members) {
+    rows += RowsOf(*d);
+    left -= RowsOf(*d);
+    if (rows > kRowsPerPage && left > 0) {
+      ++pages;
+      rows = 0;
+    }
+  }
+  return pages;
+}
+
+void TFPrintBazaGrups0B01::FindPeriodBounds() {
+  SDeviceDateTime start{uint8_t(Selection.StartDay), uint8_t(Selection.StartMonth),
+                        uint8_t(Selection.StartYear), 0, 0, 0};
+  SDeviceDateTime end{uint8_t(Selection.EndDay), uint8_t(Selection.EndMonth),
+                      uint8_t(Selection.EndYear), 0, 0, 0};
+  DateTimeQZ1.DateTimeToSec(&start, &PeriodStart);
+  DateTimeQZ1.DateTimeToSec(&end, &PeriodEnd);
+  PeriodStartText = DateTimeQZ1.DateTimeToText(start);
+  PeriodEndText = DateTimeQZ1.DateTimeToText(end);
+}
+
+void TFPrintBazaGrups0B01::BuildReport() {
+  const std::string groupPath = platform::JoinPath(FirstDevice->RootFolder, "ZazudID.ini");
+  if (!platform::FileExists(groupPath)) {
+    platform::MessageBox(LangText(kNoGroupFile) + groupPath, "groupsheet0B01", platform::mbOK,
+                         platform::miWarning);
+    return;
+  }
+  GroupFile = std::make_unique<platform::TIniFile>(groupPath);
+  setWindowTitle(QString::fromUtf8(LangText(kCaption)));
+
+  printsvc::TVQPrS& r = *VQPrSDay;
+  r.Language = Language;
+  r.SetPageCount(0);
+  r.BeginDoc();
+  r.NewPage();
+  r.SetColCount(kGroupColumns);
+  for (int c = 0; c < kGroupColumns; ++c) r.GetDetailColumn(c).clear();
+  RowsOnPage = 0;
+  PageNumber = 1;
+  PageCount = CountPages();
+  FindPeriodBounds();
+  FillGroupSections();
+
+  const std::vector<TR80M_DataDevice*> members = MemberDevices();
+  int left = 0;
+  for (TR80M_DataDevice* d : members) left += RowsOf(*d);
+  for (TR80M_DataDevice* device : members) {
+    for (int k = 0; k < RowsOf(*device); ++k) {
+      ++RowsOnPage;
+      --left;
+      const TR80M_DataModule* module = device->Modules[k];
+      if (module && OpenModuleTables(*module)) {
+        FindPeriod();
+        AddModuleRow(device->SerialText);
+      } else {
+        AppendRow(NoDataCells(device->SerialText));  // no Day table to sum
+      }
+      CloseModuleTables();
+    }
+    if (RowsOnPage > kRowsPerPage && left > 0) {
+      FinishPage();
+      ++PageNumber;
+      r.NewPage();
+      FillGroupSections();
+      RowsOnPage = 0;
+      for (int c = 0; c < kGroupColumns; ++c) r.GetDetailColumn(c).clear();
+    }
+  }
+  FinishPage();
+  r.EndDoc();
+  r.SetPageCount(PageNumber);
+  r.Preview();
+}
+
+void TFPrintBazaGrups0B01::FinishPage() {
+  printsvc::TVQPrS& r = *VQPrSDay;
+  r.PageFooter1 = {"", LangText(kPage) + std::to_string(PageNumber) + LangText(kFrom) +
+                           std::to_string(PageCount)};
+  r.PageFooter2 = {SignatureLine()};
+  r.DetailBegin = 0;
+  r.DetailEnd = static_cast<int>(r.GetDetailColumn(0).size());
+  r.InitReport();
+  r.DrawPage();
+}
+
+void TFPrintBazaGrups0B01::FillGroupSections() {
+  printsvc::TVQPrS& r = *VQPrSDay;
+  r.PageHeader1 = {" ", " ", " ",
+                   std::string(LangText(kVision)) + kVersion + " / " + LangText(kPrintWith) +
+                       PeriodStartText +
+                       " " + LangText(kOn) + " " + PeriodEndText + "  " + LangText(kCreated) +
+                       platform::DateTimeToStr(platform::Now())};
+  const std::string title = LangText(Selection.PrintType != 0 ? kDecade : kConsolidated);
+  r.PageHeader2 = {title, " "};
+  r.PrintersTitle = title + " ";
+  r.Title1 = {LangText(kGroup) + std::string(" ") + GroupName};
+  r.Title2 = {" ", " "};
+  r.ColumnHead1.clear();
+  r.ColumnHead2.clear();
+  for (const TColumn& c : kColumns) {
+    r.ColumnHead1.push_back(LangText(c.head1));
+    r.ColumnHead2.push_back(LangText(c.head2));
+  }
+}
+
+bool TFPrintBazaGrups0B01::OpenModuleTables(const TR80M_DataModule& module) {
+  CloseModuleTables();
+  const char* name = ArchiveTables0B01::TableName(Table::Day);
+  if (!ArchiveTables0B01::TableFilesPresent(module.ModuleFolder, name)) return false;
+  ArchiveTables0B01::PrepareTable(VQTableDay, module.SerialDevice);
+  VQTableDay.ReadOnly = true;  // the report never writes; other readers may share the table
+  VQTableDay.SetPath(module.ModuleFolder);
+  VQTableDay.SetTableName(name);
+  VQTableDay.SetActive(true);
+  if (!VQTableDay.GetActive()) return false;
+  if (size_t(VQTableDay.GetRecordSize()) != ArchiveTables0B01::RecordSize(Table::Day)) {
+    VQTableDay.SetActive(false);  // another layout would be read at the wrong offsets
+    return false;
+  }
+  tableOpen_ = true;
+  return true;
+}
+
+void TFPrintBazaGrups0B01::CloseModuleTables() {
+  if (VQTableDay.GetActive()) VQTableDay.SetActive(false);
+  tableOpen_ = false;
+}
+
+void TFPrintBazaGrups0B01::FindPeriod() {
+  const int count = tableOpen_ ? VQTableDay.GetRecordsCount() : 0;
+  // A day record closes its contract day: it counts from the day after the
+  // start date up to the end date.
+  auto key = [this](int i) -> uint32_t {
+    VQTableDay.GoToRec(i);
+    if (VQTableDay.FieldsPtr.empty()) return 0;
+    const uint32_t date = U32(VQTableDay.FieldsPtr[0], day::Date);
+    return date >= kDay ? date - kDay : 0;
+  };
+  const basebrowse::TRecordRange range =
+      basebrowse::FindPeriodRecords(count, key, PeriodStart, PeriodEnd);
+  FirstRecord = range.First;
+  LastRecord = range.Last;
+}
+
+void TFPrintBazaGrups0B01::AddModuleRow(const std::string& serialText) {
+  TGroupDaySums sums;
+  const int count = tableOpen_ ? VQTableDay.GetRecordsCount() : 0;
+  int64_t previous[5] = {};
+  auto record = [this](int i) -> const uint8_t* {
+    VQTableDay.GoToRec(i);
+    if (VQTableDay.FieldsPtr.empty() || VQTableDay.GetCurrentIndex() != i) return nullptr;
+    return VQTableDay.FieldsPtr[0];
+  };
+  for (int i = FirstRecord; i <= LastRecord && i < count; ++i) {
+    if (i == FirstRecord && i > 0)
+      if (const uint8_t* before = record(i - 1))
+        for (int c = 0; c < 5; ++c) previous[c] = I32(before, day::Counters + 4 * size_t(c));
+    const uint8_t* rec = record(i);
+    if (!rec) break;
+    if (U32(rec, day::Date) > PeriodEnd) break;
+    // The oldest record held, when earlier ones are gone, has nothing to
+    // take its increments from: it only supplies the counters for the next.
+    const bool noPredecessor = i == 0 && U32(rec, day::Number) >= 2;
+    for (int c = 0; c < 5; ++c) {
+      const int64_t value = I32(rec, day::Counters + 4 * size_t(c));
+      if (!noPredecessor) sums.Counters[c] += value - previous[c];
+      previous[c] = value;
+    }
+    for (int d = 0; d < 4; ++d) sums.Durations[d] += I32(rec, day::Durations + 4 * size_t(d));
+    sums.OperatorEdits += int8_t(rec[day::Operator]);
+    sums.AdminEdits += int8_t(rec[day::Admin]);
+    if (!noPredecessor) {
+      const uint32_t pt = U32(rec, day::PT);
+      ++sums.Readings;
+      sums.PressureSum += pt & 0x3FFFFu;
+      if (pt >> 18) {
+        ++sums.TemperatureReadings;
+        sums.TemperatureSum += int64_t(pt >> 18) - 4315;
+      }
+    }
+  }
+  AppendRow(GroupDayCells(serialText, sums));
+}
+
+void TFPrintBazaGrups0B01::AppendRow(const std::vector<std::string>& cells) {
+  for (int c = 0; c < kGroupColumns; ++c) VQPrSDay->GetDetailColumn(c).push_back(cells[size_t(c)]);
+}
+
+}  // namespace groupsheet

@@ -1,0 +1,82 @@
+#pragma once
+// The group daily report: for a period chosen in the desk's group print
+// dialog, one row per module of every device of the group (ZazudID.ini in
+// the database folder), summed from the module's Day table, laid out
+// landscape on the print service and opened in its preview. The form is
+// never shown; a new one is made for every call and keeps its preview open
+// until the next call replaces it.
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "components/DateTimeQZ.h"
+#include "components/VQCustomTable.h"
+#include "groupsheet/GroupDayRow.h"
+#include "platform/IniFile.h"
+#include "registry/LibraryContracts.h"
+
+namespace printsvc {
+class TVQPrS;
+}
+
+namespace groupsheet {
+
+class TFPrintBazaGrups0B01 : public QWidget {
+ public:
+  // Rows at which a page is closed: a page is closed after the device that
+  // brings it above this many, so a device is never split.
+  static constexpr int kRowsPerPage = 36;
+
+  TFPrintBazaGrups0B01();
+  ~TFPrintBazaGrups0B01() override;
+
+  // The arguments of the call.
+  std::string GroupName;
+  std::vector<TR80M_DataDevice*> Devices;
+  TR80M_DataDevice* FirstDevice = nullptr;
+  TR80M_DataModule* FirstModule = nullptr;
+  TPrintSelection Selection{};
+  int Language = 0;
+
+  void BuildReport();
+  void FillGroupSections();
+  // Opens the module's Day table; false when it has none that reads.
+  bool OpenModuleTables(const TR80M_DataModule& module);
+  void CloseModuleTables();
+  // The period from the selection (seconds since 2000 and texts).
+  void FindPeriodBounds();
+  // The module's first and last record of the period.
+  void FindPeriod();
+  // Sums the open table over the period and appends the row of the module.
+  void AddModuleRow(const std::string& serialText);
+
+  // The number of pages the members give (at least one).
+  int CountPages() const;
+  // The devices of the array that belong to the group, in array order.
+  std::vector<TR80M_DataDevice*> MemberDevices() const;
+  static int RowsOf(const TR80M_DataDevice& device);
+
+  std::unique_ptr<printsvc::TVQPrS> VQPrSDay;
+  TVQCustomTable VQTableDay;
+  TDateTimeQZ DateTimeQZ1;
+  std::unique_ptr<platform::TIniFile> GroupFile;
+
+  uint32_t PeriodStart = 0;
+  uint32_t PeriodEnd = 0;
+  std::string PeriodStartText;
+  std::string PeriodEndText;
+  int FirstRecord = 0;
+  int LastRecord = -1;  // below FirstRecord: no record in the period
+  int PageNumber = 1;
+  int PageCount = 1;
+  int RowsOnPage = 0;
+
+ private:
+  void SetUpLayout();
+  void FinishPage();
+  void AppendRow(const std::vector<std::string>& cells);
+  bool tableOpen_ = false;
+};
+
+}  // namespace groupsheet

@@ -1,0 +1,394 @@
+// The group daily report over fixture databases: membership from the group
+// file, the sums and averages of each module row, the "---" rows, the pages
+// and their footers, the texts by language and print type, and the library.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
+
+#include "devfeed/ArchiveTables0B01.h"
+#include "fixtures/ArchiveWriter0B01.h"
+#include "fixtures/RegistryWriters.h"
+#include "groupsheet/TFPrintBazaGrups0B01.h"
+#include "platform/LibraryLoader.h"
+#include "printsvc/PageSnapshot.h"
+#include "printsvc/ReportLayout.h"
+#include "registry/LangText.h"
+#include "registry/LibraryContracts.h"
+#include "registry/R80M_DataDevice.h"
+#include "registry/R80M_DataModule.h"
+#include "support/DefinedExports.h"
+#include "support/DialogRecorder.h"
+#include "support/Scopes.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using groupsheet::TFPrintBazaGrups0B01;
+using testsupport::DialogRecorder;
+using Cells = std::vector<std::string>;
+
+// Seconds since 2000 of a day of 2005 at 09:00 (the contract hour).
+uint32_t March2005(int day) { return ((5u * 365u + 2u + 31u + 28u) + uint32_t(day - 1)) * 86400u + 9 * 3600; }
+
+struct TDay {
+  uint32_t number;
+  uint32_t date;
+  uint32_t vk, vw, vc, aw, ac;  // counters, tenths of a cubic metre
+  uint32_t pressure = 3500;     // 0.3500 MPa
+  uint32_t temperatureCode = 4315 + 800;  // 8.00 degrees; 0: none
+  uint32_t durations[4] = {};
+  int8_t op = 0, admin = 0;
+};
+
+fixtures::Row DayRow(const TDay& d) {
+  STEMPDayInFlash_K47v4xx r{};
+  r.Date = d.date;
+  SDayModule_K47v4xx& m = r.Module[0];
+  m.Vk_Global = d.vk;
+  m.Vw_Global = d.vw;
+  m.Vc_Global = d.vc;
+  m.Aw_Period = d.aw;
+  m.Ac_Period = d.ac;
+  m.PT = (d.temperatureCode << 18) | (d.pressure & 0x3FFFF);
+  m.Perror = d.durations[0];
+  m.Terror = d.durations[1];
+  m.Qerror = d.durations[2];
+  m.Qmin = d.durations[3];
+  m.Operator = uint8_t(d.op);
+  m.Admin = uint8_t(d.admin);
+  return ArchiveTables0B01::BuildLogRow(k47v4::LogKind::Day, d.number,
+                                        reinterpret_cast<const uint8_t*>(&r), 0);
+}
+
+// Days 1..n of March, counters rising by the steps given.
+std::vector<fixtures::Row> PlainDays(int from, int to, uint32_t number = 1) {
+  std::vector<fixtures::Row> rows;
+  for (int day = from; day <= to; ++day, ++number)
+    rows.push_back(DayRow({number, March2005(day), 100 * number, 100 * number, 400 * number,
+                           10 * number, 10 * number}));
+  return rows;
+}
+
+TPrintSelection Period(int startDay, int endMonth, int endDay, int printType = 0) {
+  TPrintSelection s;
+  s.PrintType = int16_t(printType);
+  s.StartYear = 5;
+  s.StartMonth = 3;
+  s.StartDay = int16_t(startDay);
+  s.EndYear = 5;
+  s.EndMonth = int16_t(endMonth);
+  s.EndDay = int16_t(endDay);
+  return s;
+}
+
+class GroupReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SUITE_PRINTER", "virtual", 1);
+    DialogRecorder::Instance().Clear();
+  }
+  void TearDown() override { SetLangTextLanguage(0); }
+
+  // A device folder with `modules` module folders; a member of "Boilers"
+  // unless told otherwise.
+  TR80M_DataDevice& AddDevice(const std::string& serial, int modules = 1, bool member = true,
+                              const std::string& value = "1") {
+    fixtures::DeviceFolderFixture d;
+    d.Folder = serial + "&1";
+    d.Serial = serial;
+    d.Modules = modules;
+    fixtures::WriteDevice(db_, d);
+    if (member) fixtures::WriteIni(db_ + "/ZazudID.ini", "Boilers", {{serial, value}});
+    devices_.push_back(std::make_unique<TR80M_DataDevice>(db_, db_ + "/" + d.Folder, "", nullptr, 0));
+    return *devices_.back();
+  }
+  void Days(TR80M_DataDevice& device, int module, const std::vector<fixtures::Row>& rows) {
+    ASSERT_TRUE(fixtures::AppendRows(device.Modules[module]->ModuleFolder,
+                                     uint32_t(std::stoul(device.SerialText)),
+                                     ArchiveTables0B01::TTable0B01::Day, rows));
+  }
+  // Builds the report on a form of this test's own, as the entry point does.
+  void Print(const TPrintSelection& selection, const std::string& group = "Boilers") {
+    form_ = std::make_unique<TFPrintBazaGrups0B01>();
+    form_->GroupName = group;
+    for (auto& d : devices_) form_->Devices.push_back(d.get());
+    form_->FirstDevice = devices_[0].get();
+    form_->FirstModule = devices_[0]->Modules[0];
+    form_->Language = form_->FirstModule->Language;
+    SetLangTextLanguage(form_->Language);
+    form_->Selection = selection;
+    recorder_.Clear();
+    form_->BuildReport();
+  }
+  const std::vector<printsvc::TPageSnapshot>& Pages() const { return recorder_.Pages(); }
+  std::vector<Cells> Rows() const {
+    std::vector<Cells> rows;
+    for (const auto& p : Pages()) rows.insert(rows.end(), p.DetailRows.begin(), p.DetailRows.end());
+    return rows;
+  }
+
+  testsupport::TempDir dir_;
+  std::string db_ = dir_.Path() + "/net";
+  std::vector<std::unique_ptr<TR80M_DataDevice>> devices_;
+  std::unique_ptr<TFPrintBazaGrups0B01> form_;
+  printsvc::TPageSnapshotRecorder recorder_;
+};
+
+// ---------------------------------------------------------------------------
+// Rows.
+
+TEST_F(GroupReportTest, ARowSumsTheDaysThatCloseInsideThePeriod) {
+  TR80M_DataDevice& d = AddDevice("5001");
+  // Days closing on 1 March (before the period, only the counters before)
+  // to 2 April (after it). Counted: 2 to 31 March. Every counted day adds
+  // 10,0 m3 to Vk; days 10 and 11 carry no temperature; edits include a
+  // negative count byte.
+  std::vector<fixtures::Row> rows;
+  uint32_t number = 1;
+  for (int day = 1; day <= 33; ++day, ++number) {
+    TDay t{number, March2005(day), 1000 + 100 * number, 2000 + 200 * number, 400 * number,
+           50 * number, 5 * number};
+    t.pressure = 3500 + uint32_t(day % 3);  // 3501, 3502, 3500, ...
+    if (day == 10 || day == 11) t.temperatureCode = 0;
+    else t.temperatureCode = 4315 + 800 + uint32_t(day);
+    t.durations[0] = 60;
+    t.durations[1] = 3600;
+    t.durations[2] = 1;
+    t.durations[3] = 0;
+    t.op = day == 5 ? int8_t(-1) : int8_t(2);
+    t.admin = 1;
+    if (day == 1 || day >= 32) {  // outside the period: values that would show
+      t.durations[3] = 99999;
+      t.op = 100;
+    }
+    rows.push_back(DayRow(t));
+  }
+  Days(d, 0, rows);
+  Print(Period(1, 4, 1));
+  ASSERT_EQ(Pages().size(), 1u);
+  // 30 days of 10,0 m3; pressure (3502+3500+3501)*10/30 = 3501; temperature
+  // over the 28 days that carry one: 800 + (2+..+31 - 10 - 11)/28 = 816.
+  const Cells expected = {"5001", "300,0", "600,0", "450,0", "1200,0", "150,0", "15,0",
+                          "0,3501", "8,16", "0:30:00", "30:00:00", "0:00:30", "0:00:00",
+                          std::to_string(29 * 2 - 1), "30"};
+  EXPECT_EQ(Rows(), std::vector<Cells>{expected});
+}
+
+TEST_F(GroupReportTest, ModulesWithoutRecordsOrTablesGiveDashRows) {
+  const Cells dashes(14, "---");
+  auto row = [&](const std::string& serial) {
+    Cells c = {serial};
+    c.insert(c.end(), dashes.begin(), dashes.end());
+    return c;
+  };
+  TR80M_DataDevice& two = AddDevice("6001", 2);  // module 1 has no Day table
+  Days(two, 0, PlainDays(1, 10));
+  AddDevice("6002", 1, false);                     // not a member: no row
+  TR80M_DataDevice& late = AddDevice("6003");      // records after the period only
+  Days(late, 0, PlainDays(20, 25));
+  // Aw rising faster than Vw: column 3 stays at 0.
+  TR80M_DataDevice& errors = AddDevice("6004");
+  Days(errors, 0, {DayRow({1, March2005(1), 0, 100, 0, 0, 0}), DayRow({2, March2005(2), 0, 150, 0, 80, 0})});
+
+  Print(Period(1, 3, 10));
+  const std::vector<Cells> rows = Rows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0][0], "6001");
+  EXPECT_EQ(rows[0][1], "80,0");  // days 2..9: eight steps of 10,0
+  EXPECT_EQ(rows[1], row("6001"));
+  EXPECT_EQ(rows[2], row("6003"));
+  EXPECT_EQ(rows[3][2], "5,0");
+  EXPECT_EQ(rows[3][3], "0,0");
+  EXPECT_EQ(rows[3][5], "8,0");
+
+  // A period whose start and end dates are equal takes no record.
+  Print(Period(5, 3, 5));
+  for (const Cells& r : Rows()) EXPECT_EQ(Cells(r.begin() + 1, r.end()), dashes);
+}
+
+TEST_F(GroupReportTest, TheOldestRecordOfACutTableOnlyGivesTheCountersBefore) {
+  // The table starts at the device's record 7: the first row has no
+  // predecessor, so it adds no increment and no reading, only durations.
+  TR80M_DataDevice& d = AddDevice("7001");
+  TDay first{7, March2005(2), 5000, 5000, 5000, 0, 0};
+  first.durations[0] = 10;
+  first.pressure = 9999;
+  Days(d, 0, {DayRow(first), DayRow({8, March2005(3), 5020, 5030, 5040, 0, 0})});
+  Print(Period(1, 4, 1));
+  const Cells row = Rows().at(0);
+  EXPECT_EQ(row[1], "2,0");
+  EXPECT_EQ(row[2], "3,0");
+  EXPECT_EQ(row[7], "0,3500");
+  EXPECT_EQ(row[9], "0:00:10");
+}
+
+TEST_F(GroupReportTest, AWrongKeyReadsOtherValues) {
+  TR80M_DataDevice& d = AddDevice("8001");
+  Days(d, 0, PlainDays(1, 5));
+  Print(Period(1, 4, 1));
+  const Cells right = Rows().at(0);
+  EXPECT_EQ(right[1], "40,0");  // days 2 to 5
+  d.Modules[0]->SerialDevice = 8002;  // the tables are keyed with 8001
+  Print(Period(1, 4, 1));
+  EXPECT_NE(Rows().at(0), right);
+}
+
+// ---------------------------------------------------------------------------
+// Members and pages.
+
+TEST_F(GroupReportTest, AnyValueOfTheKeyMakesAMember) {
+  for (const char* value : {"", "0", "x"}) AddDevice(std::string("90") + (*value ? value : "e"), 1, true, value);
+  AddDevice("9100", 1, false);
+  Print(Period(1, 4, 1));
+  std::vector<std::string> serials;
+  for (const Cells& r : Rows()) serials.push_back(r[0]);
+  EXPECT_EQ(serials, (std::vector<std::string>{"90e", "900", "90x"}));
+
+  // A group the file has no section for: one page of heads and no row.
+  Print(Period(1, 4, 1), "Nobody");
+  ASSERT_EQ(Pages().size(), 1u);
+  EXPECT_TRUE(Pages()[0].DetailRows.empty());
+  EXPECT_EQ(Pages()[0].Section("PageFooter1"), (std::vector<std::string>{"", "Page 1 from 1"}));
+}
+
+TEST_F(GroupReportTest, PagesCloseAfterTheDeviceThatPassesThirtySixRows) {
+  const struct {
+    int devices;
+    int modules;
+    std::vector<int> rowsPerPage;
+  } cases[] = {
+      {36, 1, {36}},
+      {37, 1, {37}},      // no empty page after a full one
+      {38, 1, {37, 1}},
+      {19, 2, {38}},      // a device is never split
+      {20, 2, {38, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.devices) + "x" + std::to_string(c.modules));
+    devices_.clear();
+    db_ = dir_.Path() + "/net" + std::to_string(c.devices) + "x" + std::to_string(c.modules);
+    for (int i = 0; i < c.devices; ++i) AddDevice(std::to_string(1000 + i), c.modules);
+    Print(Period(1, 4, 1));
+    ASSERT_EQ(Pages().size(), c.rowsPerPage.size());
+    const std::string count = std::to_string(c.rowsPerPage.size());
+    for (std::size_t p = 0; p < Pages().size(); ++p) {
+      EXPECT_EQ(int(Pages()[p].DetailRows.size()), c.rowsPerPage[p]);
+      EXPECT_EQ(Pages()[p].Section("PageFooter1"),
+                (std::vector<std::string>{"", "Page " + std::to_string(p + 1) + " from " + count}));
+      EXPECT_EQ(Pages()[p].Section("PageFooter2").size(), 1u);
+    }
+    EXPECT_EQ(form_->VQPrSDay->PageCount(), int(c.rowsPerPage.size()));
+  }
+}
+
+TEST_F(GroupReportTest, NoGroupFileIsToldAndNothingIsPrinted) {
+  AddDevice("1100", 1, false);
+  Print(Period(1, 4, 1));
+  EXPECT_TRUE(Pages().empty());
+  ASSERT_EQ(DialogRecorder::Instance().Requests().size(), 1u);
+  EXPECT_NE(DialogRecorder::Instance().Requests()[0].text.find(db_ + "/ZazudID.ini"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Texts.
+
+TEST_F(GroupReportTest, TextsFollowTheFirstModulesLanguageAndThePrintType) {
+  const struct {
+    int language;
+    int printType;
+    std::string title, group, head0, head3, page, signatureStart;
+  } cases[] = {
+      {0, 0, "ConsolidatedTable ", "Grup Boilers", "Device", "м3 no err.", "Page 1 from 1", "Postavka ______________ "},
+      {1, 1, "Отчет за декаду", "Группа Boilers", "Номер", "м3 без аварии", "Лист 1 из 1", "Поставщик ___________________ "},
+      {2, 0, "Зведена таблица ", "Група Boilers", "Номер", "м3 без аварій", "Лист 1 із 1", "Постачальник ___________________ "},
+  };
+  testsupport::FixedNow now(QDateTime(QDate(2005, 4, 2), QTime(10, 11, 12)));
+  TR80M_DataDevice& d = AddDevice("1200");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    d.Modules[0]->Language = c.language;
+    Print(Period(1, 4, 1, c.printType));
+    ASSERT_EQ(Pages().size(), 1u);
+    const printsvc::TPageSnapshot& p = Pages()[0];
+    EXPECT_EQ(p.Section("PageHeader2"), (std::vector<std::string>{c.title, " "}));
+    EXPECT_EQ(form_->VQPrSDay->PrintersTitle, c.title + " ");
+    EXPECT_EQ(p.Section("Title1"), std::vector<std::string>{c.group});
+    EXPECT_EQ(p.Section("ColumnHead1").at(0), c.head0);
+    EXPECT_EQ(p.Section("ColumnHead2").at(3), c.head3);
+    EXPECT_EQ(p.Section("ColumnHead1").size(), 15u);
+    EXPECT_EQ(p.Section("PageFooter1").at(1), c.page);
+    EXPECT_EQ(p.Section("PageFooter2").at(0).rfind(c.signatureStart, 0), 0u);
+    EXPECT_EQ(form_->VQPrSDay->Language, c.language);
+    const std::string period = p.Section("PageHeader1").at(3);
+    EXPECT_NE(period.find("Ver.№7.021.004 / "), std::string::npos) << period;
+    EXPECT_NE(period.find("01.03.05 00:00:00 "), std::string::npos) << period;
+    EXPECT_NE(period.find(" 01.04.05 00:00:00  "), std::string::npos) << period;
+    EXPECT_EQ(period.substr(period.size() - 18), " 02.04.05 10:11:12") << period;
+  }
+  EXPECT_EQ(form_->VQPrSDay->PrinterOrientation, printsvc::poLandscape);
+}
+
+// ---------------------------------------------------------------------------
+// The library.
+
+std::string LibFolder() {
+  const char* dir = std::getenv("SUITE_LIB_DIR");
+  return dir && *dir ? dir : GROUPSHEET_TEST_LIB_DIR;
+}
+
+TEST_F(GroupReportTest, LibraryBuildsEachReportOnANewFormAndOpensItsPreview) {
+  for (const TLibraryExports& lib : kLibraryExports) {
+    if (std::string(lib.Library) != "groupsheet0B01") continue;
+    std::set<std::string> expected;
+    for (const char* name : lib.Names)
+      if (name) expected.insert(name);
+    EXPECT_EQ(testsupport::DefinedExports(SUITE_NM, LibraryPath(LibFolder(), lib.Library)), expected);
+  }
+  // The library's printer writes a PDF file (chosen as it is first used).
+  const std::string pdf = dir_.Path() + "/group.pdf";
+  setenv("SUITE_PRINTER", ("pdf:" + pdf).c_str(), 1);
+  platform::TLibHandle lib = platform::LoadLibrary(LibraryPath(LibFolder(), "groupsheet0B01"));
+  ASSERT_NE(lib, nullptr);
+  auto print = reinterpret_cast<TPrintGroupBazaProc>(platform::GetProcAddress(lib, entry::PrintBaza));
+  auto** form = static_cast<QWidget**>(platform::GetProcAddress(lib, entry::FPrintBazaGrups0B01));
+  ASSERT_NE(print, nullptr);
+  ASSERT_NE(form, nullptr);
+
+  TR80M_DataDevice& d = AddDevice("1300");
+  Days(d, 0, PlainDays(1, 5));
+  std::vector<TR80M_DataDevice*> devices = {&d};
+  const TPrintSelection selection = Period(1, 4, 1);
+  print("Boilers", nullptr, 0, nullptr, nullptr, &selection);  // nothing to print
+  EXPECT_EQ(*form, nullptr);
+  print("Boilers", devices.data(), 1, nullptr, nullptr, &selection);
+  ASSERT_NE(*form, nullptr);
+  ASSERT_EQ(Pages().size(), 1u);
+  EXPECT_EQ(Pages()[0].DetailRows.at(0).at(1), "40,0");
+  auto previews = [] {
+    int shown = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "VQ_PreviewForm" && w->isVisible()) ++shown;
+    return shown;
+  };
+  EXPECT_EQ(previews(), 1);
+  print("Boilers", devices.data(), 1, nullptr, nullptr, &selection);
+  EXPECT_EQ(Pages().size(), 2u);
+  EXPECT_EQ(previews(), 1);  // the previous form took its preview with it
+
+  // Printed from the preview's print command to the PDF file.
+  DialogRecorder::Instance().AnswerText("from=1;to=1");
+  static_cast<TFPrintBazaGrups0B01*>(*form)->VQPrSDay->Print();
+  std::string text;
+  if (FILE* p = popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    pclose(p);
+  }
+  EXPECT_NE(text.find("Grup Boilers"), std::string::npos) << text;
+  EXPECT_NE(text.find("1300"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page 1 from 1"), std::string::npos) << text;
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "devfeed/Devfeed0B00Texts.h"
+#include "devfeed/EntryRegistryFiles.h"
 #include "registry/HandlerGuard.h"
 #include "link/protocol/NewDevCom.h"
 #include "platform/IniFile.h"
@@ -199,21 +200,10 @@ void TFDeviceinfo::WriteRegistryFiles() {
   const TDeviceInfoRequest& r = *Request;
   const std::string folder =
       platform::JoinPath(r.BaseFolder, registry::DeviceFolderName(SerialDevice, IDDevice));
-  auto makeFolder = [](const std::string& path) {
-    if (!platform::DirectoryExists(path) && !platform::ForceDirectories(path))
-      platform::ShowMessageModeless("Cannot create " + path, "Error.");
-  };
-  makeFolder(folder);
+  devfeed::MakeRegistryFolder(folder);
   const std::string id = std::to_string(IDDevice);
   const std::string serial = std::to_string(SerialDevice);
-  auto connect = [&](platform::TIniFile& ini) {
-    ini.WriteBool(registry::kSectionDeviceConnect, "Modem", r.Modem != 0);
-    ini.WriteBool(registry::kSectionDeviceConnect, "IrDA", r.IrDA != 0);
-    ini.WriteString(registry::kSectionDeviceConnect, "TelephonNumber", r.TelephonNumber);
-    ini.WriteString(registry::kSectionDeviceConnect, "PortName", r.PortName);
-    ini.WriteInteger(registry::kSectionDeviceConnect, "PortNumber", r.PortNumber);
-    ini.WriteInteger(registry::kSectionDeviceConnect, "NetAddress", r.NetAddress);
-  };
+  auto connect = [&](platform::TIniFile& ini) { devfeed::WriteConnectKeys(ini, r); };
 
   platform::TIniFile device(platform::JoinPath(folder, registry::kDeviceFile));
   connect(device);
@@ -226,7 +216,7 @@ void TFDeviceinfo::WriteRegistryFiles() {
 
   for (int i = 0; i < ModuleCount; ++i) {
     const std::string moduleFolder = platform::JoinPath(folder, registry::ModuleFolderName(i));
-    makeFolder(moduleFolder);
+    devfeed::MakeRegistryFolder(moduleFolder);
     platform::TIniFile module(platform::JoinPath(moduleFolder, registry::kModuleFile));
     connect(module);
     module.WriteInteger(registry::kSectionDeviceInfo, "TypeDevice", TypeDevice);

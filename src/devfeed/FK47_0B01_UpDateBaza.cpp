@@ -117,13 +117,19 @@ void TFK47_0B01_UpDateBaza::ShowStatus(const std::string& text) {
   if (Device && Device->StatusLabel) Device->StatusLabel->setText(QString::fromStdString(text));
 }
 
-void TFK47_0B01_UpDateBaza::UpDadaBaza(TR80M_DataDevice* device, TDllResultEvent done,
-                                        TDllResultEvent error) {
-  if (running_) {
-    // One update at a time: the running one keeps the form.
-    error(1);
-    return;
-  }
+void TFK47_0B01_UpDateBaza::ApplyTiming(const TUpdateTiming& timing) {
+  BeginEndArhivesTimer.SetInterval(timing.LogStep);
+  BeginReadCurrent.SetInterval(timing.ReadCurrent);
+  TimerConvertCurrent.SetInterval(timing.ConvertCurrent);
+  ConvertError.SetInterval(timing.Finish);
+}
+
+void TFK47_0B01_UpDateBaza::Begin(TR80M_DataDevice* device, TZerEdeQZ_LK47V4* adapterLink,
+                                   uint32_t flashBase, const TUpdateTiming& timing,
+                                   TDllResultEvent done, TDllResultEvent error) {
+  AdapterLink = adapterLink;
+  FlashBase = flashBase;
+  ApplyTiming(timing);
   Device = device;
   DoneEvent = done;
   ErrorEvent = error;
@@ -131,12 +137,95 @@ void TFK47_0B01_UpDateBaza::UpDadaBaza(TR80M_DataDevice* device, TDllResultEvent
   tableFault_.clear();
   repeatLog_ = false;
   ArchiveState = 0;
+}
+
+void TFK47_0B01_UpDateBaza::UpDadaBaza(TR80M_DataDevice* device, TDllResultEvent done,
+                                        TDllResultEvent error) {
+  if (running_) {
+    // One update at a time: the running one keeps the form.
+    error(1);
+    return;
+  }
+  Begin(device, nullptr, 0, kDirectTiming, done, error);
   if (!Device || !CreateMissingTables()) {
     Finish(false);
     return;
   }
   SetLangTextLanguage(Device->Language);
   StartExchange();
+}
+
+void TFK47_0B01_UpDateBaza::StartUpdate(TR80M_DataDevice* device, TZerEdeQZ_LK47V4* adapterLink,
+                                         const SLOGinFlash_K47v4xx& pointers, uint32_t flashBase,
+                                         const TUpdateTiming& timing, TDllResultEvent done,
+                                         TDllResultEvent error) {
+  if (running_) {
+    error(1);
+    return;
+  }
+  Begin(device, adapterLink, flashBase, timing, done, error);
+  // A module count other than 1 or 2 creates nothing and reads nothing; the
+  // walk still hears of it, so it goes on with its next entry.
+  if (!Device || !AdapterLink || !CreateMissingTables()) {
+    Finish(false);
+    return;
+  }
+  SetLangTextLanguage(Device->Language);
+  // HookAdapterLink: the identity was checked by the walk, the pointer block
+  // is the one it merged.
+  CurrentModule = 0;
+  LogPointers = pointers;
+  AdapterLink->StatusControl = Device->StatusLabel;
+  AdapterLink->NullByteEnabled = false;
+  BindAdapterEvents();
+  BeginDataSteps();
+}
+
+void TFK47_0B01_UpDateBaza::BeginDataSteps() {
+  // The current data first when asked for, then the logs.
+  if (Device->ReadInfo) {
+    BeginReadCurrent.SetEnabled(true);
+  } else {
+    ArchiveState = 0;
+    BeginEndArhivesTimer.SetEnabled(true);
+  }
+}
+
+void TFK47_0B01_UpDateBaza::BindAdapterEvents() {
+  auto guard = [this](const char* where, auto&& fn) {
+    library::GuardHandler("devfeed", where, fn, [this] { Finish(false); });
+  };
+  auto& a = *AdapterLink;
+  a.OnCurrentData = [this, guard](SCurrentData* b) { guard("current", [&] { ZerEdeQZ_K47V41CurrentData(b); }); };
+  // Through an adapter a log's records come with its end event, at most the
+  // count asked (the log's capacity in the link): a larger ring is read in
+  // further passes, as a direct update reads it.
+  auto end = [this, guard](int n, const void* r, bool edit) {
+    guard("log end", [&] {
+      LogRecords(n, static_cast<const uint8_t*>(r));
+      LogEnd(edit);
+    });
+  };
+  a.OnReadLOGHour = [end](int n, STEMPHoureInFlash_K47v4xx* r) { end(n, r, false); };
+  a.OnReadLOGDay = [end](int n, STEMPDayInFlash_K47v4xx* r) { end(n, r, false); };
+  a.OnReadLOGMonth = [end](int n, STEMPDayInFlash_K47v4xx* r) { end(n, r, false); };
+  a.OnReadLOGDayErr = [end](int n, STEMPDayERRORSInFlash_K47v4xx* r) { end(n, r, false); };
+  a.OnReadLOGError = [end](int n, SFormatError_K47v4xx* r) { end(n, r, false); };
+  a.OnReadLOGEdit = [end](int n, SFormatEdit_K47v4xx* r) { end(n, r, true); };
+}
+
+void TFK47_0B01_UpDateBaza::RequestCurrent(int module) {
+  if (AdapterLink) AdapterLink->GetCurrentLog(module, FlashBase);
+  else ZerEdeQZ_K47V41.GetCurrentLog(module);
+}
+
+uint32_t TFK47_0B01_UpDateBaza::LogCapacity(k47v4::LogKind kind) {
+  return AdapterLink ? AdapterLink->Reads().Capacity(kind) : ZerEdeQZ_K47V41.Reads().Capacity(kind);
+}
+
+void TFK47_0B01_UpDateBaza::StopLink() {
+  if (AdapterLink) AdapterLink->BreakTransmit();
+  else ZerEdeQZ_K47V41.BreakTransmit();
 }
 
 bool TFK47_0B01_UpDateBaza::CreateMissingTables() {
@@ -214,19 +303,14 @@ void TFK47_0B01_UpDateBaza::ZerEdeQZ_K47V41ReadLOGinFlash(SLOGinFlash_K47v4xx* b
   // The day-error log is read with the day log's counter.
   LogPointers.CountDayErr = LogPointers.CountDay;
   ZerEdeQZ_K47V41.LOGinFlash.CountDayErr = LogPointers.CountDay;
-  if (Device->ReadInfo) {
-    BeginReadCurrent.SetEnabled(true);
-  } else {
-    ArchiveState = 0;
-    BeginEndArhivesTimer.SetEnabled(true);
-  }
+  BeginDataSteps();
 }
 
 void TFK47_0B01_UpDateBaza::BeginReadCurrentTimer() {
   BeginReadCurrent.SetEnabled(false);
   if (!running_) return;
   ShowStatus(std::string(LangText(devfeed0B01::kTextCurrent)) + " " + std::to_string(CurrentModule + 1));
-  ZerEdeQZ_K47V41.GetCurrentLog(CurrentModule);
+  RequestCurrent(CurrentModule);
 }
 
 void TFK47_0B01_UpDateBaza::ZerEdeQZ_K47V41CurrentData(SCurrentData* block) {
@@ -342,7 +426,7 @@ void TFK47_0B01_UpDateBaza::StartLog(const TLogStep& step) {
     BeginEndArhivesTimer.SetEnabled(true);
     return;
   }
-  const uint32_t limit = ZerEdeQZ_K47V41.Reads().Capacity(step.kind);
+  const uint32_t limit = LogCapacity(step.kind);
   plan_ = PlanAppend(okLasts, ok, ring.counter, ring.size, limit);
   for (int t = 0; t < 2; ++t) plan_.storeAbove[t] = EffectiveLast(lasts[t], ring.counter);
   RunningNumber = plan_.runningStart;
@@ -359,6 +443,21 @@ void TFK47_0B01_UpDateBaza::StartLog(const TLogStep& step) {
 }
 
 void TFK47_0B01_UpDateBaza::CallReader(const TLogStep& step, uint32_t after, int count) {
+  if (AdapterLink) {
+    // The image's rings: the walk's pointer block and flash base.
+    auto& a = *AdapterLink;
+    a.WorkLOGinFlash = LogPointers;
+    a.pFlash = FlashBase;
+    switch (step.kind) {
+      case LogKind::Hour: a.GetK47LogHour(step.module, after, count); break;
+      case LogKind::Day: a.GetK47LogDay(step.module, after, count); break;
+      case LogKind::Month: a.GetK47LogMonth(step.module, after, count); break;
+      case LogKind::DayErr: a.GetK47LogUser(step.module, after, count); break;
+      case LogKind::Error: a.GetK47LogError(step.module, after, count); break;
+      case LogKind::Edit: a.GetK47LogEdit(step.module, after, count); break;
+    }
+    return;
+  }
   auto& p = ZerEdeQZ_K47V41;
   switch (step.kind) {
     case LogKind::Hour: p.GetK47LogHour(step.module, after, count); break;
@@ -422,14 +521,22 @@ void TFK47_0B01_UpDateBaza::ConvertErrorTimer() {
   Finish(tableFault_.empty());
 }
 
-void TFK47_0B01_UpDateBaza::Finish(bool ok) {
-  if (!running_) return;
+void TFK47_0B01_UpDateBaza::Stop() {
   running_ = false;
   for (platform::TTimer* t : {&BeginEndArhivesTimer, &ConvertError, &TimerConvertCurrent, &BeginReadCurrent})
     t->SetEnabled(false);
-  ZerEdeQZ_K47V41.BreakTransmit();
+  StopLink();
   VQTable1.SetActive(false);
   VQTable2.SetActive(false);
+}
+
+void TFK47_0B01_UpDateBaza::Abandon() {
+  if (running_) Stop();
+}
+
+void TFK47_0B01_UpDateBaza::Finish(bool ok) {
+  if (!running_) return;
+  Stop();
   if (ok) {
     ShowStatus(LangText(devfeed0B01::kTextOK));
     DoneEvent(0);

@@ -6,6 +6,13 @@
 // after the last one stored. Every update that starts ends in exactly one
 // callback: `done` with 0, or `error` with 1 (wrong instrument, the link gave
 // up, a device record it cannot serve, a table it could not write).
+//
+// The same engine updates a corrector from its copy in a K47A adapter's
+// flash (devfeed0E00, devfeed0C00): StartUpdate takes the walk's adapter
+// link, the pointer block the walk prepared and the entry's flash base; the
+// identity is not asked (the walk identified the entry), the current data and
+// the logs come from the image, and each log's records arrive with its end
+// event. Only the transport and the pace of the steps differ.
 #include <QObject>
 #include <array>
 #include <cstdint>
@@ -17,10 +24,25 @@
 #include "link/k47/K47v4CurrentData.h"
 #include "link/k47/K47v4LogRing.h"
 #include "link/k47/ZerEdeQZ_K47V4.h"
+#include "link/k47/ZerEdeQZ_LK47V4.h"
 #include "platform/Timer.h"
 #include "registry/LibraryContracts.h"
 
 class TR80M_DataDevice;
+
+// The pace of the update's steps, ms: between logs, before the current-data
+// request, before its conversion, and before the final report.
+struct TUpdateTiming {
+  int LogStep;
+  int ReadCurrent;
+  int ConvertCurrent;
+  int Finish;
+};
+// A corrector on the caller's line.
+inline constexpr TUpdateTiming kDirectTiming{10, 10, 10, 1};
+// Its copy in an adapter, as devfeed0E00 and devfeed0C00 pace it.
+inline constexpr TUpdateTiming kAdapterTiming0E00{100, 100, 100, 100};
+inline constexpr TUpdateTiming kAdapterTiming0C00{20, 10, 10, 100};
 
 class TFK47_0B01_UpDateBaza : public QObject {
  public:
@@ -58,6 +80,13 @@ class TFK47_0B01_UpDateBaza : public QObject {
   // The entry point's work: store the caller's record and callbacks, create
   // the missing tables and start the exchange.
   void UpDadaBaza(TR80M_DataDevice* device, TDllResultEvent done, TDllResultEvent error);
+  // The adapter's copy: `pointers` is the entry's merged pointer block (its
+  // day-error counter already the day counter), `flashBase` the entry's
+  // image. The link's progress control becomes the device's status control;
+  // its repetitions and port faults stay the walk's.
+  void StartUpdate(TR80M_DataDevice* device, TZerEdeQZ_LK47V4* adapterLink,
+                   const SLOGinFlash_K47v4xx& pointers, uint32_t flashBase,
+                   const TUpdateTiming& timing, TDllResultEvent done, TDllResultEvent error);
   // The module tables of the device; false for a module count other than 1
   // or 2 (nothing is created).
   bool CreateMissingTables();
@@ -79,6 +108,13 @@ class TFK47_0B01_UpDateBaza : public QObject {
   // Ends the update (once): timers and protocol stopped, then `done` with 0
   // or `error` with 1. Later events of the same update are ignored.
   void Finish(bool ok);
+  // Ends a running update without a callback (the caller ends its own
+  // operation): timers and the link stopped, tables closed.
+  void Abandon();
+
+  // The adapter link of the running adapter update; null for a direct one.
+  TZerEdeQZ_LK47V4* AdapterLink = nullptr;
+  uint32_t FlashBase = 0;
 
  private:
   struct TLogStep {
@@ -99,6 +135,17 @@ class TFK47_0B01_UpDateBaza : public QObject {
   std::string ModuleFolder(int module) const;
   int ModuleCount() const;
   void BindEvents();
+  void BindAdapterEvents();
+  void ApplyTiming(const TUpdateTiming& timing);
+  // The start both transports share: the record, callbacks and state.
+  void Begin(TR80M_DataDevice* device, TZerEdeQZ_LK47V4* adapterLink, uint32_t flashBase,
+             const TUpdateTiming& timing, TDllResultEvent done, TDllResultEvent error);
+  void BeginDataSteps();
+  // The transport: the own protocol component, or the adapter link.
+  void RequestCurrent(int module);
+  uint32_t LogCapacity(k47v4::LogKind kind);
+  void StopLink();
+  void Stop();
 
   bool running_ = false;
   std::string tableFault_;

@@ -175,23 +175,29 @@ inline constexpr const char ShowGraph2[] = "_ShowGraph2";
 inline constexpr const char FGraphShow[] = "_FGraphShow";  // data: curveplot's window pointer
 inline constexpr const char ShowQZFormZip[] = "_ShowQZFormZip";
 inline constexpr const char F_packer[] = "_F_packer";  // data: packer's window pointer
+// data: the hidden forms of the adapter and logger libraries
+inline constexpr const char FDeviceinfo[] = "_FDeviceinfo";
+inline constexpr const char FUpdatabaza0E00[] = "_FUpdatabaza0E00";
+inline constexpr const char Fdevfeed0c00Deviceinfo[] = "_Fdevfeed0c00Deviceinfo";
+inline constexpr const char FUpdatabaza0c00[] = "_FUpdatabaza0c00";
 }  // namespace entry
 
 // What each library exports, and nothing else.
 struct TLibraryExports {
   const char* Library;     // base name, without the platform's extension
-  const char* Names[8];    // exported names, null-terminated list
+  const char* Names[8];    // exported names; unused slots are null
 };
 
 inline constexpr TLibraryExports kLibraryExports[] = {
     {"arcpull_0701",
      {entry::ReadArhive, entry::BreakReadArhive, entry::ViewArhive, entry::FReadBaza,
       entry::FViewBaza, entry::FprView, entry::FGraf, nullptr}},
-    {"arcpull_0801", {entry::ReadArhive, entry::BreakReadArhive, nullptr, nullptr}},
+    {"arcpull_0801", {entry::ReadArhive, entry::BreakReadArhive, entry::FReadBaza}},
     {"devfeed0B00", {entry::GetDeviceInfo, entry::UpDadaBaza, entry::BreakTransmit, nullptr}},
     {"devfeed0B01", {entry::UpDadaBaza, entry::BreakTransmit, nullptr, nullptr}},
-    {"devfeed0C00", {entry::GetDeviceInfo, nullptr, nullptr, nullptr}},
-    {"devfeed0E00", {entry::GetDeviceInfo, entry::BreakTransmit, nullptr, nullptr}},
+    {"devfeed0C00", {entry::GetDeviceInfo, entry::Fdevfeed0c00Deviceinfo, entry::FUpdatabaza0c00}},
+    {"devfeed0E00",
+     {entry::GetDeviceInfo, entry::BreakTransmit, entry::FDeviceinfo, entry::FUpdatabaza0E00}},
     {"basebrowse0B01", {entry::ViewBaza, entry::FViewBaza0B01, entry::FPreView0B01, nullptr}},
     {"sheetout0B01", {entry::PrintBaza, entry::FPrintBaza0B01, nullptr, nullptr}},
     {"groupsheet0B01", {entry::PrintBaza, entry::FPrintBazaGrups0B01, nullptr, nullptr}},

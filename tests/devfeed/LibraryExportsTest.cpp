@@ -13,7 +13,7 @@ namespace {
 TEST(DevfeedLibraries, ExportExactlyTheirEntryPoints) {
   for (const TLibraryExports& lib : kLibraryExports) {
     const std::string name = lib.Library;
-    if (name != "devfeed0B00" && name != "devfeed0B01") continue;
+    if (name.rfind("devfeed", 0) != 0 && name != "arcpull_0801") continue;
     SCOPED_TRACE(name);
     std::set<std::string> expected;
     for (const char* entry : lib.Names)

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QProcess>
 #include <cstdlib>
 #include <memory>
 
@@ -389,6 +392,50 @@ TEST_F(GroupReportTest, LibraryBuildsEachReportOnANewFormAndOpensItsPreview) {
   EXPECT_NE(text.find("Grup Boilers"), std::string::npos) << text;
   EXPECT_NE(text.find("1300"), std::string::npos) << text;
   EXPECT_NE(text.find("Page 1 from 1"), std::string::npos) << text;
+}
+
+// The demo database's "All" group over the last twenty days: every module
+// of both devices has a row with its sums.
+TEST_F(GroupReportTest, TheDemoDatabasesGroupPrintsThroughTheLibrary) {
+  const char* bin = std::getenv("SUITE_BIN_DIR");
+  const std::string program = std::string(bin && *bin ? bin : GROUPSHEET_TEST_BIN_DIR) + "/demodb";
+  const std::string database = dir_.Path() + "/BazaNet";
+  ASSERT_EQ(QProcess::execute(QString::fromStdString(program),
+                              {QString::fromStdString(database), "30", "2"}),
+            0);
+  std::vector<std::unique_ptr<TR80M_DataDevice>> owned;
+  std::vector<TR80M_DataDevice*> devices;
+  for (const QString& name : QDir(QString::fromStdString(database)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    owned.push_back(std::make_unique<TR80M_DataDevice>(database, database + "/" + name.toStdString(), "", nullptr, 0));
+    devices.push_back(owned.back().get());
+  }
+  ASSERT_EQ(devices.size(), 2u);
+  devices[0]->Modules[0]->Language = 1;
+  const QDate today = QDate::currentDate(), start = today.addDays(-20);
+  TPrintSelection selection;
+  selection.StartYear = int16_t(start.year() - 2000);
+  selection.StartMonth = int16_t(start.month());
+  selection.StartDay = int16_t(start.day());
+  selection.EndYear = int16_t(today.year() - 2000);
+  selection.EndMonth = int16_t(today.month());
+  selection.EndDay = int16_t(today.day());
+
+  platform::TLibHandle lib = platform::LoadLibrary(LibraryPath(LibFolder(), "groupsheet0B01"));
+  ASSERT_NE(lib, nullptr);
+  auto print = reinterpret_cast<TPrintGroupBazaProc>(platform::GetProcAddress(lib, entry::PrintBaza));
+  ASSERT_NE(print, nullptr);
+  print("All", devices.data(), int(devices.size()), nullptr, nullptr, &selection);
+  ASSERT_EQ(Pages().size(), 1u);
+  EXPECT_EQ(Pages()[0].Section("Title1"), std::vector<std::string>{"Группа All"});
+  const std::vector<Cells> rows = Rows();
+  ASSERT_EQ(rows.size(), 4u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i][0], devices[i / 2]->SerialText);
+    EXPECT_NE(rows[i][1], "---");
+    EXPECT_NE(rows[i][7], "---");
+  }
+  EXPECT_TRUE(DialogRecorder::Instance().Requests().empty());
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The main road end to end: a group poll in the real main window updates two
 // simulated K47 V4 correctors, one on a direct line and one behind the
-// simulated modem, through the real devfeed0B00 and devfeed0B01; a second
-// poll appends only the new records.
+// simulated modem, through the real devfeed0B00 and devfeed0B01, and two
+// 07.01 corrector networks the same way through the real arcpull_0701; a
+// second poll appends only the new records.
 #include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -13,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "arcpull/ArchiveTables0701.h"
 #include "components/VQCustomTable.h"
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "link/protocol/NewDevCom.h"
@@ -23,6 +27,7 @@
 #include "platform/Paths.h"
 #include "sim/FrameSlave.h"
 #include "sim/HayesModemSim.h"
+#include "sim/K470701Model.h"
 #include "sim/K47v4Models.h"
 #include "sim/Pty.h"
 #include "sim/PtyDevice.h"
@@ -222,6 +227,89 @@ TEST_F(DevfeedPollTest, GroupPollFillsBothCorrectorsAndTheNextAppendsOnlyNewRows
     const auto alarms = Rows(d.folder, d.serial, 0, TTable0B01::Error);
     ASSERT_EQ(alarms.size(), before[std::string(d.folder) + "alarms"] + 1);
     EXPECT_EQ(alarms.back(), Expected(LogKind::Error, d.archive->alarms[0], 0).back());
+  }
+}
+
+// Two 07.01 corrector networks, one on the direct line and one behind the
+// modem (each line shared with a K47 V4 corrector on another address).
+TEST_F(DevfeedPollTest, CorrectorNetworksAreReadAndTheNextPollAppendsOnlyNewRows) {
+  using ArchiveTables0701::TTable0701;
+  using sim::Ring0701;
+  struct Network {
+    const char* serial;
+    std::shared_ptr<sim::K470701CorrectorModel> model;
+    bool modem;
+  } networks[] = {{"4701", std::make_shared<sim::K470701CorrectorModel>(201), false},
+                  {"4702", std::make_shared<sim::K470701CorrectorModel>(201), true}};
+  auto fill = [](sim::K470701CorrectorModel& m, uint32_t hours, uint32_t days) {
+    std::lock_guard<std::recursive_mutex> lock(m.Mutex);
+    m.FillRing(Ring0701::Hour, hours, [&](uint32_t n) { return m.MadeUpRecord(Ring0701::Hour, n); });
+    m.FillRing(Ring0701::Day, days, [&](uint32_t n) { return m.MadeUpRecord(Ring0701::Day, n); });
+  };
+  platform::TIniFile groups(net_ + "/ZazudID.ini");
+  for (Network& n : networks) {
+    n.model->SerialDevice = uint32_t(std::stoul(n.serial));
+    n.model->HeaderTime = 800000000;
+    fill(*n.model, 30, 2);
+    if (n.modem) modemSlave_->AddModel(n.model);
+    else direct_.Slave().AddModel(n.model);
+    DeviceFolderFixture d;
+    d.Folder = std::string(n.serial) + "&1";
+    d.Serial = n.serial;
+    d.Type = 0x1000;
+    d.Modules = 1;
+    WriteDevice(net_, d);
+    WriteNetwork(net_, d.Folder, 0x0701, n.serial,
+                 {{"PortName", n.modem ? modemPty_.SlavePath() : direct_.Path()},
+                  {"Modem", n.modem ? "1" : "0"}, {"ModemString", "5554702"}});
+    groups.WriteString("G", n.serial, "x");
+  }
+  WriteSettings(ProgramDir(), LibFolder(), net_, net_, 0,
+                {{"ConnectCOM1", "1"}, {"ConnectCOM1_Name", modemPty_.SlavePath()},
+                 {"ConnectCOM2", "1"}, {"ConnectCOM2_Name", direct_.Path()}});
+  window_ = std::make_unique<TFR80K47MMain>();
+  window_->FormShow();
+  auto rows = [&](const char* serial, TTable0701 t) {
+    TVQCustomTable table;
+    table.TableType = ttVQBin;
+    table.SetPath(net_ + "/" + serial + "&1");
+    table.SetTableName(ArchiveTables0701::TableName(t));
+    table.SetActive(true);
+    std::vector<uint32_t> markers;  // MarkerOld; the time for Current
+    for (int32_t i = 0; i < table.GetRecordsCount(); ++i) {
+      table.GoToRec(i);
+      const uint8_t* f = table.FieldsPtr[t == TTable0701::Current ? 0 : 2];
+      markers.push_back(f[0] | (f[1] << 8) | (f[2] << 16) | (uint32_t(f[3]) << 24));
+    }
+    table.SetActive(false);
+    return markers;
+  };
+  auto range = [](uint32_t first, uint32_t last) {
+    std::vector<uint32_t> v;
+    for (uint32_t n = first; n <= last; ++n) v.push_back(n);
+    return v;
+  };
+
+  GroupPoll();
+  EXPECT_EQ(modem_.DialedNumber(), "5554702");
+  for (const Network& n : networks) {
+    SCOPED_TRACE(n.serial);
+    EXPECT_EQ(rows(n.serial, TTable0701::Houre), range(0, 30));
+    EXPECT_EQ(rows(n.serial, TTable0701::Day), range(0, 2));
+    EXPECT_EQ(rows(n.serial, TTable0701::Current).size(), 1u);
+  }
+
+  for (Network& n : networks) fill(*n.model, 34, 3);
+  modem_.DropCarrier();
+  QTest::qWait(200);
+  GroupPoll();
+  for (const Network& n : networks) {
+    SCOPED_TRACE(n.serial);
+    EXPECT_EQ(rows(n.serial, TTable0701::Houre), range(0, 34));
+    EXPECT_EQ(rows(n.serial, TTable0701::Day), range(0, 3));
+    EXPECT_EQ(rows(n.serial, TTable0701::Current).size(), 2u);
+    platform::TIniFile reestr(net_ + "/" + n.serial + "&1/K47Reestr.ini");
+    EXPECT_NE(reestr.ReadString("DeviceInfo", "UserDateRead", ""), "");
   }
 }
 

@@ -1,7 +1,11 @@
 // The whole road unattended: the scheduler's window finds a due element,
-// dials the simulated modem, and the real devfeed0B00 and devfeed0B01 read a
-// simulated K47 V4 corrector behind it into the module tables; then it hangs
-// up and schedules the next day.
+// dials the simulated modem, and the real libraries read a simulated
+// corrector behind it into its tables (devfeed0B00 and devfeed0B01 for a
+// K47 V4, arcpull_0701 for a 07.01); then it hangs up and schedules the next
+// day.
+#include <functional>
+
+#include "arcpull/ArchiveTables0701.h"
 #include "components/VQCustomTable.h"
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "pollkeeper/PollFixture.h"
@@ -9,8 +13,10 @@
 #include "pollkeeper/VQ_Log.h"
 #include "pollkeeper/VQ_Modem_Task.h"
 #include "pollkeeper/VQ_Tree.h"
+#include "sim/K470701Model.h"
 #include "sim/K47v4Models.h"
 
+using ArchiveTables0701::TTable0701;
 using ArchiveTables0B01::TTable0B01;
 using k47v4::LogKind;
 
@@ -38,41 +44,65 @@ std::vector<std::vector<uint8_t>> Expected(LogKind kind, const sim::K47v4Log<Rec
   return rows;
 }
 
-TEST(EndToEnd, AnUnattendedExchangeFillsTheTablesOfACorrectorBehindTheModem) {
+// A program folder with the database inside, "now" fixed on 10 March 15:00,
+// time scaled, and the unattended mark on.
+struct EndToEnd : ::testing::Test {
   testsupport::TempDir dir;
   testsupport::ProgramDirScope program{dir.Path()};
   testsupport::FixedNow now{QDateTime(QDate(2026, 3, 10), QTime(15, 0))};
   testsupport::ScaledTime scale{0.04};
   testsupport::UnattendedScope unattended;
-  const sim::K47v4Archive archive = Archive();
-  polltest::ModemRig rig(std::make_shared<sim::K47v4CorrectorModel>(archive, 7), 200);
   const std::string baza = dir.File("baza");
-  fixtures::WriteSettings(dir.Path(), polltest::RealLibFolder(), baza, baza);
-  const std::string ini = polltest::WriteDevice(baza, "3102&12", 0x0B01, "3102", "12", {{"ReadDataTimeOut", "20000"}});
+};
 
-  pollkeeper::TForm1 form;
+// Shows the window with one element, due now and daily, for the device file
+// `ini` on the rig's line, with the archives `logs` switches on; starts the
+// search, waits until the exchange has ended and the next day is due, and
+// checks that it ended well: port closed, no failed attempt, success logged.
+pollkeeper::TVQ_Componentry* RunOneDueElement(pollkeeper::TForm1& form, polltest::ModemRig& rig,
+                                              const std::string& name, const std::string& ini,
+                                              const std::function<void(pollkeeper::TVQ_Componentry&)>& logs) {
   form.FormShow();
   rig.Wire(*form.ModemTask->Port());
   form.Tree->AddGroup("Котельные", pollkeeper::kNewGroupNumber);
   form.Tree->RefreshView();
-  ASSERT_TRUE(form.Tree->AddElement(form.TreeView1->topLevelItem(0), "Котельная 3102", ini));
+  EXPECT_TRUE(form.Tree->AddElement(form.TreeView1->topLevelItem(0), name, ini));
+  if (form.Tree->Groups.empty() || form.Tree->Groups[0]->Elements.empty()) {
+    ADD_FAILURE() << "no element";
+    return nullptr;
+  }
   pollkeeper::TVQ_Componentry& e = *form.Tree->Groups[0]->Elements[0];
   e.PortName = rig.Path();
   e.Auto = true;
   e.Interval = true;
-  e.ReadInfo = e.ReadLogHoure = e.ReadLogDay = e.ReadLogError = 1;
+  logs(e);
   form.SBStartStop->setChecked(true);
   form.SBStartStopClick();
-  ASSERT_TRUE(testsupport::WaitUntil(
+  EXPECT_TRUE(testsupport::WaitUntil(
       [&] { return e.NextUpDate.date() == QDate(2026, 3, 11) && !form.ModemTask->Busy(); }, 90000))
       << form.Memo1->toPlainText().toStdString();
-
-  EXPECT_EQ(rig.modem.DialedNumber(), "55503102");
   EXPECT_FALSE(form.ModemTask->Port()->GetOpened());
   EXPECT_EQ(e.Attempts(), 0);
   const QString memo = form.Memo1->toPlainText();
-  EXPECT_TRUE(memo.contains("Котельная 3102  Данные успешно обновлены.")) << memo.toStdString();
+  EXPECT_TRUE(memo.contains(QString::fromStdString(name + "  Данные успешно обновлены."))) << memo.toStdString();
   EXPECT_FALSE(memo.contains("Ошибка обновления данных."));
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+  return &e;
+}
+
+TEST_F(EndToEnd, AnUnattendedExchangeFillsTheTablesOfACorrectorBehindTheModem) {
+  const sim::K47v4Archive archive = Archive();
+  polltest::ModemRig rig(std::make_shared<sim::K47v4CorrectorModel>(archive, 7), 200);
+  fixtures::WriteSettings(dir.Path(), polltest::RealLibFolder(), baza, baza);
+  const std::string ini = polltest::WriteDevice(baza, "3102&12", 0x0B01, "3102", "12", {{"ReadDataTimeOut", "20000"}});
+
+  pollkeeper::TForm1 form;
+  pollkeeper::TVQ_Componentry* element = nullptr;
+  ASSERT_NO_FATAL_FAILURE(element = RunOneDueElement(form, rig, "Котельная 3102", ini, [](auto& e) {
+    e.ReadInfo = e.ReadLogHoure = e.ReadLogDay = e.ReadLogError = 1;
+  }));
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(rig.modem.DialedNumber(), "55503102");
   for (int m : {0, 1}) {
     SCOPED_TRACE(m);
     TVQCustomTable table;
@@ -84,7 +114,67 @@ TEST(EndToEnd, AnUnattendedExchangeFillsTheTablesOfACorrectorBehindTheModem) {
               Expected(LogKind::Day, archive.days, m));
     EXPECT_EQ(ArchiveTables0B01::ReadRows(table, folder, TTable0B01::Current).size(), 1u);
   }
-  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+}
+
+// A 07.01 table's rows: the device's number (MarkerOld) and record of each.
+std::vector<std::pair<uint32_t, std::vector<uint8_t>>> Rows0701(const std::string& folder, TTable0701 t) {
+  TVQCustomTable table;
+  table.TableType = ttVQBin;
+  table.SetPath(folder);
+  table.SetTableName(ArchiveTables0701::TableName(t));
+  table.SetActive(true);
+  std::vector<std::pair<uint32_t, std::vector<uint8_t>>> rows;
+  if (!table.GetActive()) return rows;
+  const size_t size = ArchiveTables0701::DeviceRecordSize(t);
+  for (int32_t i = 0; i < table.GetRecordsCount(); ++i) {
+    table.GoToRec(i);
+    const uint8_t* marker = table.FieldsPtr[2];
+    rows.push_back({uint32_t(marker[0] | marker[1] << 8 | marker[2] << 16 | uint32_t(marker[3]) << 24),
+                    std::vector<uint8_t>(table.FieldsPtr[1], table.FieldsPtr[1] + size)});
+  }
+  table.SetActive(false);
+  return rows;
+}
+
+TEST_F(EndToEnd, AnUnattendedExchangeReadsA0701CorrectorIntoItsTables) {
+  auto model = std::make_shared<sim::K470701CorrectorModel>(201);
+  model->SerialDevice = 1234;
+  const std::vector<std::pair<sim::Ring0701, uint32_t>> filled = {
+      {sim::Ring0701::Hour, 5}, {sim::Ring0701::Day, 30}, {sim::Ring0701::Edit, 3}, {sim::Ring0701::Event, 12}};
+  {
+    std::lock_guard<std::recursive_mutex> lock(model->Mutex);
+    for (auto [ring, counter] : filled)
+      model->FillRing(ring, counter, [&, ring = ring](uint32_t n) { return model->MadeUpRecord(ring, n); });
+  }
+  polltest::ModemRig rig(model, 200);
+  fixtures::WriteSettings(dir.Path(), polltest::RealLibFolder(), baza, baza);
+  const std::string ini = polltest::WriteDevice(baza, "1234&1", 0x0701, "1234", "1");
+  // Room for a loaded machine: 4 s at the test's scale before a request is asked again.
+  fixtures::WriteIni(baza + "/1234&1/K47Reestr.ini", "DeviceConnect",
+                     {{"ReadDataTimeOut", "100000"}, {"NetAddress", "201"}, {"Modem", "1"}});
+
+  pollkeeper::TForm1 form;
+  pollkeeper::TVQ_Componentry* element = nullptr;
+  ASSERT_NO_FATAL_FAILURE(element = RunOneDueElement(form, rig, "Котельная 1234", ini, [](auto& e) {
+    e.ReadInfo = e.ReadLogHoure = e.ReadLogDay = e.ReadLogError = e.ReadLogEdit = e.ReadLogUser = 1;
+  }));
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(rig.modem.DialedNumber(), "55501234");
+  const std::string folder = baza + "/1234&1";
+  const std::pair<sim::Ring0701, TTable0701> tables[] = {{sim::Ring0701::Hour, TTable0701::Houre},
+                                                         {sim::Ring0701::Day, TTable0701::Day},
+                                                         {sim::Ring0701::Edit, TTable0701::Edit},
+                                                         {sim::Ring0701::Event, TTable0701::Event}};
+  for (auto [ring, table] : tables) {
+    SCOPED_TRACE(ArchiveTables0701::TableName(table));
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> expected;
+    std::lock_guard<std::recursive_mutex> lock(model->Mutex);
+    const sim::Ring0701Place p = model->Place(ring);
+    for (uint32_t n = 0; n <= model->Counter(ring); ++n)
+      expected.push_back({n, model->Flash.Read(p.Start + (n % p.Capacity) * p.Size, p.Size)});
+    EXPECT_EQ(Rows0701(folder, table), expected);
+  }
+  EXPECT_TRUE(Rows0701(folder, TTable0701::User).empty());
 }
 
 }  // namespace

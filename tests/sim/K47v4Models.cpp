@@ -107,6 +107,42 @@ std::optional<Reply> K47AdapterModel::Handle(const Request& r) {
   }
 }
 
+void K47AdapterModel::AddModule0701(const SModuleInfoRAM& info, const K470701CorrectorModel& c) {
+  modules_.push_back(info);
+  ModuleCount = int8_t(modules_.size());
+  archives_.push_back(K47v4Archive{});
+  places_.push_back(K47v4RingPlaces{});
+  const uint32_t base = info.pFlash;
+  auto copy = [&](uint32_t to, uint32_t from, size_t n, bool ram) {
+    const Bytes b = ram ? Bytes(c.Ram.begin() + from, c.Ram.begin() + long(from + n)) : c.Flash.Read(from, n);
+    Flash.Write(base + to, b);
+  };
+  copy(0, 0, 44, false);      // header
+  copy(44, 0x200, 240, true);  // current record (the corrector's system record)
+  copy(418, 436, 248, false);  // passport
+  copy(666, 684, 70, false);   // corrections
+  const struct {
+    Ring0701 ring;
+    uint32_t at;
+  } rings[] = {{Ring0701::Edit, 736}, {Ring0701::Event, 4236}, {Ring0701::Day, 9736}, {Ring0701::Hour, 38736}};
+  for (const auto& r : rings) {
+    const Ring0701Place p = c.Place(r.ring);
+    copy(r.at, p.Start, size_t(p.Capacity) * p.Size, false);
+  }
+}
+
+SModuleInfoRAM ModuleInfoOf(const K470701CorrectorModel& c, uint32_t pFlash) {
+  SModuleInfoRAM info{};
+  info.TypeDevice = c.TypeDevice;
+  info.VersionDevice = c.VersionDevice;
+  info.IDDevice = c.IDDevice;
+  info.SerialDevice = c.SerialDevice;
+  info.ConditionDevice = c.ConditionDevice;
+  info.pFlash = pFlash;
+  info.NetAddress = c.NetAddress;
+  return info;
+}
+
 SModuleInfoRAM ModuleInfoOf(const K47v4Archive& archive, uint32_t pFlash, uint8_t netAddress) {
   SModuleInfoRAM info{};
   const SDeviceInfo_K47v4xx& d = archive.deviceInfo[0];
@@ -129,6 +165,14 @@ std::shared_ptr<InstrumentModel> MakeK47v4ArchiveModel(uint16_t type, uint8_t ad
   if (type == 0x0B01) return std::make_shared<K47v4CorrectorModel>(MakePlausibleArchive(now, days, 1), address);
   if (high != 0x08 && high != 0x0C && high != 0x0E) return nullptr;
   auto adapter = std::make_shared<K47AdapterModel>(type, address);
+  if (high == 0x08) {
+    for (uint32_t k = 0; k < 2; ++k) {
+      auto corrector = MakeK470701ArchiveModel(uint8_t(201 + k), days, now);
+      corrector->SerialDevice = 1234 + k;
+      adapter->AddModule0701(ModuleInfoOf(*corrector, 0x10000 + 0x20000 * k), *corrector);
+    }
+    return adapter;
+  }
   K47v4Archive first = MakePlausibleArchive(now, days, 1);
   K47v4Archive second = MakePlausibleArchive(now, days, 2);
   for (auto& info : second.deviceInfo) {
@@ -137,6 +181,10 @@ std::shared_ptr<InstrumentModel> MakeK47v4ArchiveModel(uint16_t type, uint8_t ad
   }
   adapter->AddModule(ModuleInfoOf(first, 0x10000, 1), &first);
   adapter->AddModule(ModuleInfoOf(second, 0x90000, 2), &second);
+  if (high == 0x0E) {
+    auto corrector = MakeK470701ArchiveModel(201, days, now);
+    adapter->AddModule0701(ModuleInfoOf(*corrector, 0x110000), *corrector);
+  }
   return adapter;
 }
 

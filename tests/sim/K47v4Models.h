@@ -14,6 +14,7 @@
 #include "link/protocol/ModuleInfoRAM.h"
 #include "sim/InstrumentModel.h"
 #include "sim/K47v4Archive.h"
+#include "sim/K470701Model.h"
 
 namespace sim {
 
@@ -61,7 +62,14 @@ class K47AdapterModel : public InstrumentModel {
   // image at info.pFlash (rings from pFlash + ringStart on).
   void AddModule(const SModuleInfoRAM& info, const K47v4Archive* archive = nullptr,
                  uint32_t ringStart = 0x2000);
+  // Adds a 07.01 module: `info` as the 0x81 answer and the corrector's image
+  // at info.pFlash, laid out as an adapter or logger keeps it: header 0,
+  // current record 44, passport 418, corrections 666, and the rings edit
+  // 736, event 4236, day 9736, hour 38736 (record n in slot n mod capacity).
+  void AddModule0701(const SModuleInfoRAM& info, const K470701CorrectorModel& corrector);
   const std::vector<SModuleInfoRAM>& Modules() const { return modules_; }
+  // Rewrites the 0x81 answer of module `index` (an unfinished read, ...).
+  void SetModuleInfo(size_t index, const SModuleInfoRAM& info) { modules_.at(index) = info; }
   const K47v4Archive& ModuleArchive(size_t index) const { return archives_.at(index); }
   const K47v4RingPlaces& ModulePlaces(size_t index) const { return places_.at(index); }
 
@@ -76,6 +84,9 @@ class K47AdapterModel : public InstrumentModel {
   std::vector<K47v4RingPlaces> places_;
 };
 
+// Module information of a 07.01 corrector for an adapter's or logger's list.
+SModuleInfoRAM ModuleInfoOf(const K470701CorrectorModel& corrector, uint32_t pFlash);
+
 // Module information of a corrector archive for an adapter's list.
 SModuleInfoRAM ModuleInfoOf(const K47v4Archive& archive, uint32_t pFlash, uint8_t netAddress);
 
@@ -85,8 +96,10 @@ namespace sim {
 
 // A model with `days` days of plausible archives up to `now` (seconds since
 // 2000-01-01): a K47 V4 corrector for type 0x0B01, or an adapter or logger
-// (types 0x0Cxx, 0x0Exx, 0x08xx) holding two such correctors at pFlash
-// 0x10000 and 0x90000. Null for other types.
+// holding two such correctors at pFlash 0x10000 and 0x90000 (types 0x0Cxx,
+// 0x0Exx; an 0x0Exx adapter holds a 07.01 corrector at 0x110000 too), or an
+// 08.01 logger (0x08xx) holding two 07.01 correctors at 0x10000 and 0x30000.
+// Null for other types.
 std::shared_ptr<InstrumentModel> MakeK47v4ArchiveModel(uint16_t type, uint8_t address, int days,
                                                        uint32_t now);
 

@@ -15,8 +15,10 @@
 // on frames go to the instrument ("+++" back to command state, ATH hangs up).
 // A pty has no carrier line: the modem's text results tell the state. With --log every
 // frame both ways is printed as it passes. With --archive a K47 V4 corrector
-// (0B01), or an adapter or logger (0Cxx, 0Exx, 08xx; address 203 by default)
-// holding two of them, starts with DAYS days of made-up archives; so does a
+// (0B01), or an adapter (0Cxx, 0Exx; address 203 by default) holding two of
+// them (an 0Exx adapter also a 07.01 corrector's image), or an 08.01 logger
+// (08xx) holding two 07.01 correctors' images (serials 1234 and 1235),
+// starts with DAYS days of made-up archives; so does a
 // 07.01 corrector (0701, address 201 by default). On a pty a corrector
 // answers at address 201 by default, the address the desk's new-connection
 // dialog asks first (7 behind the gateway).

@@ -366,6 +366,13 @@ void TNewDevComPas::ClearBuf() {
   TakeInput(scratch, kClearBufBytes);
 }
 
+void TNewDevComPas::DropWaitingInput() {
+  ResetGathering();
+  if (!Port || !Port->GetOpened()) return;
+  uint8_t scratch[kClearBufBytes];
+  Port->ReadDataEx(scratch, kClearBufBytes, 0);
+}
+
 void TNewDevComPas::ModemCommand(const std::string& line) {
   SetReceiveType(rtAll);
   HandModemEventsToPort();

@@ -99,6 +99,9 @@ class TNewDevComPas {
   // Forgets the gathering and throws away up to 400 waiting bytes, waiting at
   // most the port's input time-out for them.
   void ClearBuf();
+  // Forgets the gathering and throws away the bytes already waiting,
+  // without waiting for more.
+  void DropWaitingInput();
   // Sends a Hayes command line (CR appended) in all-bytes mode.
   void ModemCommand(const std::string& line);
   void SetTransmitEnabled(bool v);

@@ -195,6 +195,11 @@ void TZerEdeQZ::WakeByteStep() {
     NullByteTimer->SetEnabled(true);
     DeviceComm->Transmit_Byte(0x00);
     platform::Sleep(100);
+    // A line that returns what is sent returns the wake byte too: it is
+    // dropped here, or the request's echo and the answer would be taken
+    // one byte late (every request after an idle line lost, and with an
+    // answer time-out above the idle interval every resend as well).
+    if (Receiving_back) DeviceComm->DropWaitingInput();
   } else {
     NullByteTimer->SetEnabled(false);
     NullByteTimer->SetEnabled(true);

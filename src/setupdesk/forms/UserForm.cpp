@@ -193,7 +193,7 @@ TUserForm::TUserForm(QWidget* parent)
 TUserForm::~TUserForm() {
   ZerEdeQZ_K471->BreakTransmit();
   for (platform::TTimer* t : {&Timer1, &SearchModem, &TimerTestConnect, &TimerTestConnectDEV, &InfoModem,
-                              &WC1306ModemInit}) {
+                              &WC1306ModemInit, &TimerRepeatInfo, &FileView}) {
     t->SetEnabled(false);
     t->OnTimer = nullptr;
   }
@@ -352,6 +352,14 @@ void TUserForm::CreateControls() {
   TimeRepeat = Edit("TimeRepeat", "", flows["AutoUpdate"]->Parent());
   flows["AutoUpdate"]->Add(PathLog, 2);
   flows["AutoUpdate"]->Add(TimeRepeat);
+  PathLog->setEnabled(false);
+  Start = new TSpeedButton("Start", "Старт", 15, flows["AutoUpdate"]->Parent());
+  Stop = new TSpeedButton("Stop", "Стоп", 15, flows["AutoUpdate"]->Parent());
+  Stop->SetDown(true);
+  flows["AutoUpdate"]->Add(Start);
+  flows["AutoUpdate"]->Add(Stop);
+  flows["AutoUpdate"]->Add(Button("SpeedButton15", "...", flows["AutoUpdate"]->Parent()));
+  flows["AutoUpdate"]->Add(Button("BitBtn4", "Открыть файл  cnl ", flows["AutoUpdate"]->Parent()));
 
   // Installation page: the composition panel, and the gas tools.
   {
@@ -682,6 +690,10 @@ void TUserForm::WireHandlers() {
   comment->installEventFilter(this);
   WireSettingHandlers();
   WireGasHandlers();
+  WireCollectionHandlers();
+  onAction("loadfile", [this] { loadfileClick(); });
+  onButton(findChild<QWidget*>("SpeedButton15"), [this] { SpeedButton15Click(); });
+  onButton(findChild<QWidget*>("BitBtn4"), [this] { BitBtn4Click(); });
   Timer1.SetEnabled(true);
 }
 

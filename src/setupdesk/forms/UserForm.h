@@ -13,6 +13,8 @@
 //                           values and the method list
 //   UserFormGasTools.cpp    fraction conversion, verification presets,
 //                           pressure converter, gas-property sets
+//   UserFormCollection.cpp  the collection's start, stop and poll timer, the
+//                           data file's name, the current-values file viewer
 //
 // Operator messages go to the log list adv_comment: the date and time, then
 // the message (which begins with a blank) in the window's Language; no line
@@ -27,6 +29,7 @@
 #include "link/protocol/ZerEdeQZ_K47.h"
 #include "platform/IniFile.h"
 #include "platform/Timer.h"
+#include "setupdesk/collect/CurrentValuesFile.h"
 #include "setupdesk/exchange/CorrectorImages.h"
 #include "setupdesk/exchange/NewTCPCom.h"
 #include "setupdesk/gas/Aga8Block.h"
@@ -195,6 +198,16 @@ class TUserForm : public QMainWindow {
   void TypeOutChange() { BitBtn7Click(); }
   void SpeedButton1Click();
 
+  // --- current-values collection ---
+  void StartClick();
+  void StopClick();
+  void TimerRepeatInfoTimer();
+  void SpeedButton15Click();
+  void loadfileClick();
+  void BitBtn4Click() { loadfileClick(); }
+  void FileViewTimer();
+  void ShowTXT();
+
   // Adds a log line in Language (after the date and time) and selects it.
   void Log(const Text3& text, const std::string& tail = std::string(), bool select = true);
   // The same text in every language.
@@ -224,6 +237,11 @@ class TUserForm : public QMainWindow {
   uint32_t DeviceClock = 0;       // device seconds, running on between reads
   uint32_t CorrectedClock = 0;    // DeviceClock plus the correction
   bool CollectionRunning = false;  // the periodic collection of current values
+  bool BaselineTaken[2] = {};      // per channel: the volumes' baseline is taken
+  // The current-values file viewer: its file, the record read last and its number.
+  CurrentValuesReader Viewer;
+  SCurrentValuesRec ViewerRecord{};
+  uint32_t ViewerCounter = 0;
   // The AGA8-92DC engine and the block the last calculation built (valid
   // only while AGA8BlockReady).
   Aga8Engine AGA8;
@@ -242,6 +260,7 @@ class TUserForm : public QMainWindow {
   platform::TTimer InfoModem{1000, false};
   platform::TTimer WC1306ModemInit{1000, false};
   platform::TTimer TimerRepeatInfo{30000, false};
+  platform::TTimer FileView{10, false};
 
   // --- controls ---
   QTabWidget* PageControl1 = nullptr;
@@ -299,6 +318,8 @@ class TUserForm : public QMainWindow {
   QComboBox* adv_savelogQmin = nullptr;
   // Mode check boxes by bit number (bit 5, 0x20, has none).
   std::array<QCheckBox*, 16> ModeBox{};
+  TSpeedButton* Start = nullptr;
+  TSpeedButton* Stop = nullptr;
   QSlider* TrackBar1 = nullptr;
   QPushButton* adv_cort_buttom = nullptr;
   QLabel* adv_new_time = nullptr;
@@ -349,6 +370,7 @@ class TUserForm : public QMainWindow {
   void CreateGasControls(QWidget* installPage, QWidget* checkPage);
   void WireSettingHandlers();
   void WireGasHandlers();
+  void WireCollectionHandlers();
   // The grid's key and focus events; true when the event is swallowed.
   bool GridEventFilter(QObject* watched, QEvent* event);
   // A module switch's colour: black when the choice matches the flag bit.

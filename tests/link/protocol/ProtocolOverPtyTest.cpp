@@ -79,6 +79,29 @@ TEST_F(OverPty, IdentifiesASimulatedCorrector) {
   EXPECT_EQ(repetitions, 0);
 }
 
+// On a line that returns what is sent, the wake byte comes back too: each
+// request after an idle line (identification, a data read) is still
+// answered at the first try, its echo not taken one byte late.
+TEST_F(OverPty, WakeByteOnAnEchoLineIsNotTakenForTheAnswer) {
+  device.Slave().SetEcho(true);
+  proto.Receiving_back = true;
+  Open();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    linktest::WaitUntil([] { return false; }, 250);  // idle: the next send wakes the line
+    id.reset();
+    proto.GetDeviceID();
+    ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000));
+    linktest::WaitUntil([] { return false; }, 250);
+    answers.clear();
+    proto.ReadRAM(0x200, 16);
+    ASSERT_TRUE(Answered());
+    EXPECT_EQ(answers[0].size(), 16u);
+  }
+  EXPECT_EQ(repetitions, 0);
+  EXPECT_EQ(device.Slave().Count(LogEntry::kNoise), 4u);  // four wake bytes
+}
+
 TEST_F(OverPty, EveryTypeIsIdentifiedWithItsModuleCount) {
   Open();
   proto.NullByteEnabled = false;

@@ -1,0 +1,379 @@
+#include "devfeed/AdapterWalk.h"
+
+#include <QLabel>
+
+#include "devfeed/Devfeed0B00Texts.h"
+#include "devfeed/EntryRegistryFiles.h"
+#include "link/protocol/NewDevCom.h"
+#include "platform/IniFile.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+#include "platform/SafeCall.h"
+#include "registry/HandlerGuard.h"
+#include "registry/LangText.h"
+#include "registry/R80M_DataDevice.h"
+#include "registry/R80M_DataModule.h"
+#include "registry/RegistryFiles.h"
+
+namespace {
+
+constexpr uint16_t kTypeK47V4 = 0x0B01;
+constexpr uint16_t kType0701 = 0x0701;
+
+const char* const kTextAdapterSilent[3] = {"The adapter does not answer", "Адаптер не отвечает",
+                                           "Адаптер не відповідає"};
+const char* const kTextWalkStopped[3] = {"Reading stopped", "Чтение остановлено", "Читання зупинено"};
+
+// An erased or empty adapter entry.
+bool EmptyEntry(uint16_t type) { return type == 0x0000 || type == 0xFFFF; }
+
+}  // namespace
+
+const TAdapterWalkVariant kWalk0E00{"devfeed0E00", true, true, 1, kAdapterTiming0E00, nullptr};
+const TAdapterWalkVariant kWalk0C00{"devfeed0C00", false, false, 10, kAdapterTiming0C00,
+                                    devfeed0B00::kTextRepetition};
+
+TAdapterWalk::TAdapterWalk(const TAdapterWalkVariant& variant, TFK47_0B01_UpDateBaza& update)
+    : Timer1(variant.HopInterval, false),
+      TimerTrans(variant.HopInterval, false),
+      variant_(variant),
+      update_(update) {
+  LK47.SetMasterNetAddress(240);
+  LK47.SetSlaveNetAddress(203);
+  LK47.SetTimeOut(1000);
+  LK47.SetTimePackage(1);
+  LK47.NullByteEnabled = false;
+  LK47.OnReceiveExecuted = [](int16_t, char*) {};
+  Reader.Variant = TLoggerImageReader::TVariant::Adapter;
+  Reader.Link = &LK47;
+
+  auto safe = [this](const char* where, auto&& fn) {
+    library::GuardHandler(variant_.Library, where, fn, [this] { Abort("Error"); });
+  };
+  Timer1.OnTimer = [this, safe] { safe("Timer1", [this] { Timer1Timer(); }); };
+  TimerTrans.OnTimer = [this, safe] { safe("TimerTrans", [this] { NextInfoStep(); }); };
+  TimerReceiveInfoRAM.OnTimer = [this, safe] {
+    safe("TimerReceiveInfoRAM", [this] {
+      TimerReceiveInfoRAM.SetEnabled(false);
+      if (!busy_) return;
+      // The image is read with this library's own logger component on the
+      // adapter's port, at the adapter's address.
+      TNewDevCom* port = AdapterLink->GetDeviceComm();
+      LK47.SetDeviceComm(port);
+      LK47.Receiving_back = AdapterLink->Receiving_back;
+      LK47.SetSlaveNetAddress(AdapterLink->GetSlaveNetAddress());
+      LK47.SetTimeOut(1000);
+      LK47.Repetition = true;
+      LK47.SetRepetitionCounter(0);
+      Reader.StatusControl = Request->StatusLabel;
+      Reader.RootFolder = Request->BaseFolder;
+      Reader.StartModule(ModuleInfo);
+    });
+  };
+  LK47.OnRepetition = [this, safe](int32_t c) { safe("repetition", [&] { Repetition(c); }); };
+  LK47.OnPortError = [this, safe](const std::string& reason) { safe("port", [&] { Abort(reason); }); };
+  Reader.OnModuleEnd = [this, safe] { safe("module end", [this] { ModuleEnded(); }); };
+}
+
+TAdapterWalk::~TAdapterWalk() = default;
+
+void TAdapterWalk::Show(const std::string& text) {
+  if (Request && Request->StatusLabel) Request->StatusLabel->setText(QString::fromStdString(text));
+}
+
+void TAdapterWalk::Report(uint8_t code) {
+  busy_ = false;
+  for (platform::TTimer* t : {&Timer1, &TimerTrans, &TimerReceiveInfoRAM}) t->SetEnabled(false);
+  DoneEvent(code);
+}
+
+void TAdapterWalk::Abort(const std::string& reason) {
+  if (!busy_) return;
+  update_.Abandon();
+  Reader.Abandon();
+  if (AdapterLink) AdapterLink->BreakTransmit();
+  LK47.BreakTransmit();
+  Show(reason);
+  Report(kResultWalkEnd);
+}
+
+void TAdapterWalk::GetDeviceInfo(TDeviceInfoRequest* request, TDllResultEvent done) {
+  if (busy_) {
+    done(kResultError);  // one walk at a time; the running one goes on
+    return;
+  }
+  Request = request;
+  DoneEvent = done;
+  busy_ = true;
+  if (!Request) {
+    Report(kResultWalkEnd);
+    return;
+  }
+  SetLangTextLanguage(Request->Language);
+  WalkCount = Request->EntryCount;
+  StartAdapterWalk();
+}
+
+void TAdapterWalk::GetDeviceInfoEntry(TAdapterWalk* walk, TDeviceInfoRequest* request,
+                                      TDllResultEvent done) {
+  platform::GuardEntry("_GetDeviceInfo", [&] {
+    try {
+      walk->GetDeviceInfo(request, done);
+    } catch (...) {
+      walk->Abort("Error");
+      throw;
+    }
+  });
+}
+
+void TAdapterWalk::BreakTransmit() { Abort(LangText(kTextWalkStopped)); }
+
+void TAdapterWalk::InstallHandlers() {
+  auto safe = [this](const char* where, auto&& fn) {
+    library::GuardHandler(variant_.Library, where, fn, [this] { Abort("Error"); });
+  };
+  auto& a = *AdapterLink;
+  a.OnModuleInfoRAM = [this, safe](SModuleInfoRAM* info) {
+    safe("module information", [&] {
+      if (busy_ && info) ModuleInfoReceived(*info);
+    });
+  };
+  a.OnReceiveExecuted = [](int16_t, char*) {};
+  a.OnRepetition = [this, safe](int32_t c) { safe("repetition", [&] { Repetition(c); }); };
+  a.OnPortError = [this, safe](const std::string& reason) { safe("port", [&] { Abort(reason); }); };
+  a.OnPointerLogInAdapter = [this, safe](SLOGinFlash_K47v4xx* b) {
+    safe("pointers", [&] { AdapterPointersReceived(b); });
+  };
+  a.OnPointerLOGinFlash = [this, safe](SLOGinFlash_K47v4xx* b) {
+    safe("pointers", [&] { FlashPointersReceived(b); });
+  };
+  a.OnReadInfo = [this, safe](SDeviceInfo_K47v4xx* i) {
+    safe("device information", [&] {
+      if (busy_ && i) DeviceInfoReceived(*i);
+    });
+  };
+  a.OnReadInfo1 = [this, safe](SF149_K47v4xx* i) {
+    safe("information block", [&] {
+      if (busy_ && i) Info1Received(*i);
+    });
+  };
+}
+
+void TAdapterWalk::StartAdapterWalk() {
+  // The dialog hands this library the adapter component it drives.
+  AdapterLink = static_cast<TZerEdeQZ_LK47V4*>(Request->AdapterLink);
+  if (WalkCount <= 0 || !AdapterLink || !AdapterLink->GetDeviceComm()) {
+    Report(kResultWalkEnd);
+    return;
+  }
+  AdapterLink->BreakTransmit();
+  InstallHandlers();
+  AdapterLink->Repetition = true;
+  AdapterLink->NullByteEnabled = false;
+  SetLangTextLanguage(Request->Language);
+  WalkIndex = 0;
+  FoundCount = 0;
+  RequestModuleInfo();
+}
+
+void TAdapterWalk::RequestModuleInfo() {
+  // Entries go out as one byte: past 255 the walk would ask entry 0 again.
+  if (WalkIndex > 255) {
+    Report(kResultWalkEnd);
+    return;
+  }
+  // 120 repetitions within one entry end the walk.
+  AdapterLink->SetRepetitionCounter(0);
+  AdapterLink->GetModuleInfoRAM(uint8_t(WalkIndex));
+}
+
+void TAdapterWalk::ModuleInfoReceived(const SModuleInfoRAM& info) {
+  ModuleInfo = info;
+  FlashBase = info.pFlash;
+  const uint16_t type = info.TypeDevice;
+  if (variant_.ReadsImages0701) {
+    if (type == kTypeK47V4) {
+      AdapterLink->GetFPointerLogInAdapter(FlashBase);
+    } else if (type == kType0701) {
+      TimerReceiveInfoRAM.SetEnabled(true);
+    } else {
+      NextWalkEntry(true);
+    }
+    return;
+  }
+  // Every entry that holds something is read as a K47 V4 entry; an erased
+  // or empty one would only give a folder of garbage.
+  if (EmptyEntry(type)) {
+    NextWalkEntry(true);
+    return;
+  }
+  AdapterLink->GetFPointerLogInAdapter(FlashBase);
+}
+
+void TAdapterWalk::AdapterPointersReceived(SLOGinFlash_K47v4xx* block) {
+  if (!busy_ || !block) return;
+  // The day-error log runs with the day log's counter.
+  block->CountDayErr = block->CountDay;
+  AdapterPointers = *block;
+  AdapterLink->GetFPointerLOGinFlash(FlashBase);
+}
+
+void TAdapterWalk::FlashPointersReceived(SLOGinFlash_K47v4xx* block) {
+  if (!busy_ || !block) return;
+  block->CountDayErr = block->CountDay;
+  FlashPointers = *block;
+  // The adapter's counters and addresses, the corrector's ring sizes and
+  // first word.
+  AdapterPointers.Word0 = FlashPointers.Word0;
+  AdapterPointers.SizeDay = FlashPointers.SizeDay;
+  AdapterPointers.SizeMonth = FlashPointers.SizeMonth;
+  AdapterPointers.SizeHour = FlashPointers.SizeHour;
+  AdapterPointers.SizeDayErr = FlashPointers.SizeDayErr;
+  AdapterPointers.SizeEdit = FlashPointers.SizeEdit;
+  AdapterPointers.SizeError = FlashPointers.SizeError;
+  InfoStep = 2;
+  NextInfoStep();
+}
+
+void TAdapterWalk::NextInfoStep() {
+  TimerTrans.SetEnabled(false);
+  if (!busy_) return;
+  switch (InfoStep) {
+    case 2: AdapterLink->GetK47Info1(FlashBase); break;
+    case 3: AdapterLink->GetK47Info(0, FlashBase); break;
+    case 4:
+      if (ModuleCount == 2) AdapterLink->GetK47Info(1, FlashBase);
+      break;
+    default: break;
+  }
+}
+
+void TAdapterWalk::Info1Received(const SF149_K47v4xx& info1) {
+  Info1 = info1;
+  // The device information holds two modules: a larger count is taken as 2.
+  ModuleCount = std::min<int>(Info1.ModuleCount, kMaxModules);
+  InfoStep += 1;
+  TimerTrans.SetEnabled(true);
+}
+
+void TAdapterWalk::DeviceInfoReceived(const SDeviceInfo_K47v4xx& info) {
+  const int module = InfoStep == 3 ? 0 : 1;
+  DeviceInfo[module] = info;
+  // The entry's type and version stand for both modules.
+  DeviceInfo[module].TypeDevice = ModuleInfo.TypeDevice;
+  DeviceInfo[module].VersionDevice = ModuleInfo.VersionDevice;
+  if (module == 0) {
+    InfoStep += 1;
+    if (ModuleCount == 2) TimerTrans.SetEnabled(true);
+    else Timer1.SetEnabled(true);
+  } else {
+    Timer1.SetEnabled(true);
+  }
+}
+
+void TAdapterWalk::Timer1Timer() {
+  Timer1.SetEnabled(false);
+  if (!busy_) return;
+  WriteRegistryFiles();
+  StartModuleUpdate();
+}
+
+void TAdapterWalk::WriteRegistryFiles() {
+  const TDeviceInfoRequest& r = *Request;
+  const SDeviceInfo_K47v4xx& first = DeviceInfo[0];
+  // Digits only: the folder is a direct child of the database folder.
+  DeviceFolder = platform::JoinPath(r.BaseFolder,
+                                    registry::DeviceFolderName(first.SerialDevice, first.IDDevice));
+  devfeed::MakeRegistryFolder(DeviceFolder);
+  {
+    platform::TIniFile device(platform::JoinPath(DeviceFolder, registry::kDeviceFile));
+    devfeed::WriteConnectKeys(device, r);
+    device.WriteString(registry::kSectionDeviceInfo, "IDDevice", std::to_string(first.IDDevice));
+    device.WriteString(registry::kSectionDeviceInfo, "SerialDevice", std::to_string(first.SerialDevice));
+    device.WriteInteger(registry::kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
+    device.WriteInteger(registry::kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
+    device.WriteInteger(registry::kSectionDeviceInfo, "TypeDevice", first.TypeDevice);
+    device.WriteBool(registry::kSectionDeviceInfo, "Loger", true);
+  }
+  for (int n = 0; n < ModuleCount; ++n) {
+    const SDeviceInfo_K47v4xx& d = DeviceInfo[n];
+    const std::string folder = platform::JoinPath(DeviceFolder, registry::ModuleFolderName(n));
+    devfeed::MakeRegistryFolder(folder);
+    platform::TIniFile module(platform::JoinPath(folder, registry::kModuleFile));
+    devfeed::WriteConnectKeys(module, r);
+    module.WriteInteger(registry::kSectionDeviceInfo, "TypeDevice", d.TypeDevice);
+    module.WriteInteger(registry::kSectionDeviceInfo, "Version", d.VersionDevice);
+    module.WriteString(registry::kSectionDeviceInfo, "IDDevice", std::to_string(d.IDDevice));
+    module.WriteString(registry::kSectionDeviceInfo, "SerialDevice", std::to_string(d.SerialDevice));
+    module.WriteBool(registry::kSectionDeviceInfo, "Loger", true);
+    module.WriteInteger(registry::kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
+    module.WriteInteger(registry::kSectionModule, "ModuleNumber", n);
+    module.WriteInteger(registry::kSectionModule, "ModuleType", 255);
+  }
+}
+
+void TAdapterWalk::StartModuleUpdate() {
+  if (ModuleCount == 0) {
+    // Registered, but nothing to update: the walk goes on and still ends
+    // with its one final report.
+    NextWalkEntry(false);
+    return;
+  }
+  UpdateDevice = std::make_unique<TR80M_DataDevice>(DeviceFolder, DeviceFolder, std::string(),
+                                                    Request->StatusLabel, 0);
+  TNewDevCom* port = AdapterLink->GetDeviceComm();
+  UpdateDevice->DevCom = port;
+  if (UpdateDevice->Modules[0]) UpdateDevice->Modules[0]->DevCom = port;
+  UpdateDevice->AllModulesCounter = ModuleCount;
+  UpdateDevice->Language = LangTextLanguage();
+  // HandOverUpdate: the image's pointer block and base go into the link too.
+  AdapterLink->WorkLOGinFlash = AdapterPointers;
+  AdapterLink->pFlash = FlashBase;
+  update_.StartUpdate(UpdateDevice.get(), AdapterLink, AdapterPointers, FlashBase,
+                      variant_.UpdateTiming, TDllResultEvent{&UpdateDoneProc, this},
+                      TDllResultEvent{&UpdateFailedProc, this});
+}
+
+void TAdapterWalk::UpdateDoneProc(void* walk, uint8_t) {
+  auto* self = static_cast<TAdapterWalk*>(walk);
+  library::GuardHandler(self->variant_.Library, "update done", [self] {
+    if (self->busy_) self->NextWalkEntry(false);
+  }, [self] { self->Abort("Error"); });
+}
+
+void TAdapterWalk::UpdateFailedProc(void* walk, uint8_t) {
+  auto* self = static_cast<TAdapterWalk*>(walk);
+  library::GuardHandler(self->variant_.Library, "update failed", [self] {
+    if (!self->busy_) return;
+    // Shown without waiting; the rows written so far stay, the walk goes on.
+    platform::ShowMessageModeless("Error", "Error");
+    self->NextWalkEntry(false);
+  }, [self] { self->Abort("Error"); });
+}
+
+void TAdapterWalk::ModuleEnded() {
+  if (!busy_) return;
+  // The adapter component takes its port back for the next entry.
+  if (TNewDevCom* port = AdapterLink->GetDeviceComm()) AdapterLink->SetDeviceComm(port);
+  NextWalkEntry(false);
+}
+
+void TAdapterWalk::NextWalkEntry(bool noDevice) {
+  if (!busy_) return;
+  if (!noDevice) FoundCount += 1;
+  WalkIndex += 1;
+  const bool more = variant_.WalkUntilEmptyEntries ? WalkIndex <= WalkCount + FoundCount
+                                                   : WalkIndex < WalkCount;
+  if (more) RequestModuleInfo();
+  else Report(kResultWalkEnd);
+}
+
+void TAdapterWalk::Repetition(int32_t counter) {
+  if (!busy_) return;
+  if (variant_.RepetitionText) {
+    Show(std::string(LangText(variant_.RepetitionText)) + " " + std::to_string(counter));
+  } else if (Request && Request->StatusLabel) {
+    Request->StatusLabel->setText(Request->StatusLabel->text() + "|");
+  }
+  if (counter >= kRepetitionLimit) Abort(LangText(kTextAdapterSilent));
+}

@@ -1,0 +1,122 @@
+#pragma once
+// The walk over a K47A adapter's entries that devfeed0E00 and devfeed0C00
+// run for the logger-connection dialog. For each entry it asks the module
+// information; a K47 V4 entry gets its pointer blocks, information block and
+// device information read, its device folder "<serial>&<id>" with
+// DeviceReestr.ini and a module folder with ModuleReestr.ini per module
+// written, and its archives copied into the 0B01 tables by the update engine
+// (adapter transport); devfeed0E00 reads a 07.01 entry's image into the 07.01
+// tables and skips other types. A walk ends in exactly one callback, 10,
+// also when the adapter goes silent (120 repetitions), the port fails or
+// _BreakTransmit stops it; the status control then says why.
+//
+// Protocol answers only store what came and arm the form's timers, which run
+// the next step on the main thread; one request is outstanding at a time.
+#include <QObject>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "devfeed/FK47_0B01_UpDateBaza.h"
+#include "devfeed/LoggerImageReader.h"
+#include "link/k47/ZerEdeQZ_LK47V4.h"
+#include "link/k47/ZerEdeQZ_LK47_08_01.h"
+#include "link/protocol/ModuleInfoRAM.h"
+#include "platform/Timer.h"
+#include "registry/LibraryContracts.h"
+
+class TR80M_DataDevice;
+
+// How the two libraries' walks differ.
+struct TAdapterWalkVariant {
+  const char* Library;    // names the library in logs
+  bool ReadsImages0701;   // 07.01 entries through the logger image reader
+  // devfeed0E00 walks on until it has met WalkCount + 1 entries without a
+  // device; devfeed0C00 walks exactly WalkCount entries.
+  bool WalkUntilEmptyEntries;
+  int HopInterval;        // ms of Timer1 and TimerTrans
+  TUpdateTiming UpdateTiming;
+  // Repetition text (followed by a blank and the count); null: "|" appended.
+  const char* const* RepetitionText;
+};
+
+extern const TAdapterWalkVariant kWalk0E00;
+extern const TAdapterWalkVariant kWalk0C00;
+
+class TAdapterWalk : public QObject {
+ public:
+  // The walk ends after this many repetitions of one request.
+  static constexpr int kRepetitionLimit = 120;
+  // Module slots an entry's device information holds.
+  static constexpr int kMaxModules = 2;
+
+  TAdapterWalk(const TAdapterWalkVariant& variant, TFK47_0B01_UpDateBaza& update);
+  ~TAdapterWalk() override;
+
+  // --- components ---
+  platform::TTimer Timer1;               // registry files, then the module update
+  platform::TTimer TimerTrans;           // runs NextInfoStep
+  platform::TTimer TimerReceiveInfoRAM{10, false};  // start of a 07.01 entry
+  TZerEdeQZ_LK47_08_01 LK47;             // reads 07.01 images on the adapter's port
+  TLoggerImageReader Reader;
+
+  // --- state ---
+  TDeviceInfoRequest* Request = nullptr;
+  TDllResultEvent DoneEvent;
+  TZerEdeQZ_LK47V4* AdapterLink = nullptr;
+  int WalkCount = 0;
+  int WalkIndex = 0;
+  int FoundCount = 0;
+  int InfoStep = 0;
+  int ModuleCount = 0;
+  SModuleInfoRAM ModuleInfo{};
+  uint32_t FlashBase = 0;
+  SLOGinFlash_K47v4xx AdapterPointers{};
+  SLOGinFlash_K47v4xx FlashPointers{};
+  SF149_K47v4xx Info1{};
+  std::array<SDeviceInfo_K47v4xx, 2> DeviceInfo{};
+  std::string DeviceFolder;
+  std::unique_ptr<TR80M_DataDevice> UpdateDevice;
+
+  bool Walking() const { return busy_; }
+
+  // --- entry points' work ---
+  void GetDeviceInfo(TDeviceInfoRequest* request, TDllResultEvent done);
+  // Stops a running walk (and the update or image read under it): 10.
+  void BreakTransmit();
+
+  // --- steps and handlers ---
+  void StartAdapterWalk();
+  void RequestModuleInfo();
+  void ModuleInfoReceived(const SModuleInfoRAM& info);
+  void AdapterPointersReceived(SLOGinFlash_K47v4xx* block);
+  void FlashPointersReceived(SLOGinFlash_K47v4xx* block);
+  void NextInfoStep();
+  void Info1Received(const SF149_K47v4xx& info1);
+  void DeviceInfoReceived(const SDeviceInfo_K47v4xx& info);
+  void Timer1Timer();
+  void WriteRegistryFiles();
+  void StartModuleUpdate();
+  void NextWalkEntry(bool noDevice);
+  void Repetition(int32_t counter);
+  // Ends the walk now, `reason` in the status control: 10.
+  void Abort(const std::string& reason);
+
+  // The body of a library's _GetDeviceInfo: an exception still ends the
+  // walk with its report.
+  static void GetDeviceInfoEntry(TAdapterWalk* walk, TDeviceInfoRequest* request, TDllResultEvent done);
+
+  static void UpdateDoneProc(void* walk, uint8_t code);
+  static void UpdateFailedProc(void* walk, uint8_t code);
+
+ private:
+  void Show(const std::string& text);
+  void Report(uint8_t code);
+  void InstallHandlers();
+  void ModuleEnded();
+
+  const TAdapterWalkVariant& variant_;
+  TFK47_0B01_UpDateBaza& update_;
+  bool busy_ = false;
+};

@@ -1,0 +1,162 @@
+#include "devfeed/FReadBaza0801.h"
+
+#include <QLabel>
+
+#include "link/k47/ZerEdeQZ_LK47_08_01.h"
+#include "link/protocol/NewDevCom.h"
+#include "platform/IniFile.h"
+#include "registry/HandlerGuard.h"
+#include "registry/LangText.h"
+#include "registry/Langvige.h"
+#include "registry/RegistryFiles.h"
+
+namespace arcpull0801 {
+
+namespace {
+
+constexpr int kTextRepetition = 39;
+constexpr int kTextBreakRead = 338;
+constexpr int kTextReadOut = 359;
+
+const char* const kTextLoggerSilent[3] = {"The logger does not answer", "Регистратор не отвечает",
+                                          "Реєстратор не відповідає"};
+
+}  // namespace
+
+TFReadBaza::TFReadBaza() {
+  setObjectName("FReadBaza");
+  Reader.Variant = TLoggerImageReader::TVariant::Logger;
+}
+
+TFReadBaza::~TFReadBaza() = default;
+
+std::string TFReadBaza::Text(int index) const {
+  if (!Catalogue) return {};
+  try {
+    return Catalogue->GetMes(int16_t(index));
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+void TFReadBaza::Show(const std::string& text) {
+  if (StatusControl) StatusControl->setText(QString::fromStdString(text));
+}
+
+void TFReadBaza::ClearBusy() {
+  if (Link && Link->GetDeviceComm()) Link->GetDeviceComm()->Busy = 0;
+}
+
+void TFReadBaza::ReadArhive(const char* folder, TLangvige* catalogue, TLabel* status,
+                            TZerEdeQZ_LK47_08_01* link) {
+  // A read still running on an earlier call ends here, without storing more.
+  Reader.Abandon();
+  RootFolder = folder ? folder : "";
+  Catalogue = catalogue;
+  StatusControl = status;
+  Link = link;
+  StopFlag = false;
+  if (!Link) return;
+  if (Catalogue) SetLangTextLanguage(Catalogue->GetLanguage());
+  auto safe = [this](const char* where, auto&& fn) {
+    library::GuardHandler("arcpull_0801", where, fn, [this] { Stop("Error"); });
+  };
+  Link->OnReceiveModuleCounter = [this, safe](int32_t c) {
+    safe("module count", [&] { LK47ReceiveModuleCounter(c); });
+  };
+  Link->OnReceiveInfoRAM = [this, safe](SModuleInfoRAMOld* info) {
+    safe("module information", [&] {
+      if (info) LK47ReceiveInfoRAM(*info);
+    });
+  };
+  Link->OnRepetition = [this, safe](int32_t c) { safe("repetition", [&] { LK47Repetition(c); }); };
+  Link->OnPortError = [this, safe](const std::string& reason) { safe("port", [&] { Stop(reason); }); };
+  // A tag of 0 would switch the time-out off and leave a silent logger
+  // waited for without end.
+  const int tag = StatusTag(StatusControl);
+  Link->SetTimeOut(tag > 0 ? tag : kDefaultTimeOut);
+  Link->Repetition = true;
+
+  Reader.Link = Link;
+  Reader.Catalogue = Catalogue;
+  Reader.StatusControl = StatusControl;
+  Reader.RootFolder = RootFolder;
+  Reader.OnModuleEnd = [this, safe] { safe("module end", [this] { FinishRead(); }); };
+  Reader.OnWalkStopped = [this] { ClearBusy(); };
+  ReadModuleCount();
+}
+
+void TFReadBaza::ReadModuleCount() {
+  ModuleTotal = 0;
+  ModuleIndex = 0;
+  Link->SetRepetitionCounter(0);
+  Link->ReadModuleCouter();
+}
+
+void TFReadBaza::LK47ReceiveModuleCounter(int32_t count) {
+  if (StopFlag) return;
+  // The count is one unsigned byte: 0x80 and more are counts, not negative.
+  ModuleTotal = uint8_t(count);
+  if (ModuleTotal != 0) RequestNextModule();
+  else FinishRead();
+}
+
+void TFReadBaza::RequestNextModule() {
+  // 120 repetitions within one module end the read.
+  Link->SetRepetitionCounter(0);
+  Link->ReadModuleInfoRAM(uint8_t(ModuleIndex));
+}
+
+void TFReadBaza::LK47ReceiveInfoRAM(const SModuleInfoRAMOld& info) {
+  if (StopFlag) return;
+  // An empty or erased slot holds no corrector: no folder of garbage is
+  // made for it, the walk goes on.
+  if (info.TypeDevice == 0x0000 || info.TypeDevice == 0xFFFF) {
+    FinishRead();
+    return;
+  }
+  Reader.StartModule(info);
+}
+
+void TFReadBaza::LK47Repetition(int32_t counter) {
+  if (StopFlag) return;
+  Show(Text(kTextRepetition) + " " + std::to_string(counter));
+  if (counter >= kRepetitionLimit) Stop(LangText(kTextLoggerSilent));
+}
+
+void TFReadBaza::FinishRead() {
+  ArchiveTables0701::CloseTables(Reader.Tables);
+  if (!StopFlag) {
+    ModuleIndex += 1;
+    if (ModuleIndex < ModuleTotal) {
+      RequestNextModule();
+      return;
+    }
+  }
+  ClearBusy();
+  if (!StopFlag) Show(Text(kTextReadOut));
+}
+
+void TFReadBaza::Halt() {
+  StopFlag = true;
+  Reader.Abandon();
+  if (Link) {
+    Link->BreakTransmit();
+    Link->SetRepetitionCounter(0);
+  }
+  ClearBusy();
+}
+
+void TFReadBaza::Stop(const std::string& text) {
+  Halt();
+  Show(text);
+}
+
+void TFReadBaza::BreakRead() {
+  Halt();
+  if (platform::TIniFile* ini = Reader.ImageIni())
+    ini->WriteBool(registry::kSectionDeviceInfo, "AutoRead", false);
+  Show(Text(kTextBreakRead));
+}
+
+}  // namespace arcpull0801

@@ -1,0 +1,63 @@
+#pragma once
+// The hidden form of arcpull_0801: reads every module of an 08.01 logger
+// (the images of the 07.01 correctors it collected) into the module's
+// folder under the caller's database folder. It asks the module count
+// (0x80), then each module's information (0x81) and hands the module to the
+// logger image reader; at the end the port's Busy flag is cleared and the
+// status control says "The datas are read out" (text 359). There is no
+// callback: the caller learns the end from Busy and the status text, also
+// when the logger goes silent (120 repetitions) or _BreakReadArhive stops
+// the read.
+#include <QObject>
+#include <cstdint>
+#include <string>
+
+#include "devfeed/LoggerImageReader.h"
+#include "registry/LibraryContracts.h"
+
+class TLangvige;
+
+namespace arcpull0801 {
+
+class TFReadBaza : public QObject {
+ public:
+  static constexpr int kRepetitionLimit = 120;
+  // Answer time-out when the status control's tag gives none, ms.
+  static constexpr int kDefaultTimeOut = 1000;
+
+  TFReadBaza();
+  ~TFReadBaza() override;
+
+  TZerEdeQZ_LK47_08_01* Link = nullptr;
+  TLangvige* Catalogue = nullptr;
+  TLabel* StatusControl = nullptr;
+  std::string RootFolder;
+  uint32_t ModuleTotal = 0;
+  uint32_t ModuleIndex = 0;
+  bool StopFlag = false;
+  TLoggerImageReader Reader;
+
+  void ReadArhive(const char* folder, TLangvige* catalogue, TLabel* status,
+                  TZerEdeQZ_LK47_08_01* link);
+  void BreakRead();
+
+  void ReadModuleCount();
+  void LK47ReceiveModuleCounter(int32_t count);
+  void RequestNextModule();
+  void LK47ReceiveInfoRAM(const SModuleInfoRAMOld& info);
+  void LK47Repetition(int32_t counter);
+  void FinishRead();
+  // Ends the read at once: the link stopped, tables closed, Busy cleared,
+  // `text` shown.
+  void Stop(const std::string& text);
+
+ private:
+  void ClearBusy();
+  // The stop both ends share: StopFlag, the module abandoned, the link
+  // stopped, Busy cleared.
+  void Halt();
+  void Show(const std::string& text);
+  std::string Text(int index) const;
+};
+
+}  // namespace arcpull0801

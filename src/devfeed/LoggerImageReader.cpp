@@ -1,0 +1,322 @@
+#include "devfeed/LoggerImageReader.h"
+
+#include <QLabel>
+#include <algorithm>
+#include <cstring>
+
+#include "link/protocol/ZerEdeQZ.h"
+#include "platform/ByteOrder.h"
+#include "platform/Convert.h"
+#include "platform/IniFile.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+#include "platform/WallClock.h"
+#include "registry/DeviceText.h"
+#include "registry/Langvige.h"
+#include "registry/RegistryFiles.h"
+
+using ArchiveTables0701::TTable0701;
+
+namespace loggerimage {
+
+uint32_t BlockRecords(const arcpull::TRing0701& ring, uint32_t address, uint32_t left) {
+  uint32_t n = std::min(kBlockBytes / ring.Size, left);
+  if (address + n * ring.Size > ring.End()) n = address < ring.End() ? (ring.End() - address) / ring.Size : 0;
+  return n;
+}
+
+}  // namespace loggerimage
+
+namespace {
+
+constexpr int kTextProgress = 40;
+constexpr int kTextReadingOf = 360;
+constexpr int kTextNotCompleted = 361;
+
+struct TImageRing {
+  TTable0701 Table;
+  int HeaderWord;  // 1..5
+  arcpull::TRing0701 Ring;
+  const char* Label;
+};
+
+const TImageRing& RingOf(int step) {
+  static const TImageRing kRings[4] = {
+      {TTable0701::Houre, 2, loggerimage::kHourRing, " [ чтение часового архива ] "},
+      {TTable0701::Day, 1, loggerimage::kDayRing, " [ чтение суточного архива ] "},
+      {TTable0701::Edit, 4, loggerimage::kEditRing, " [ чтение архива редакций ] "},
+      {TTable0701::Event, 5, loggerimage::kEventRing, " [ чтение архива сообщений ] "},
+  };
+  return kRings[step];
+}
+
+// The passport's texts: (offset, length, key).
+struct TPassportText {
+  uint32_t Offset;
+  uint32_t Length;
+  const char* Key;
+};
+constexpr TPassportText kPassportTexts[] = {{8, 80, "NameFirm"},
+                                            {88, 80, "AddressFirm"},
+                                            {168, 20, "NameBoss"},
+                                            {188, 20, "NameUser"},
+                                            {208, 40, "NameFlowMeter"}};
+
+constexpr const char* kCorrectionKeys[5] = {"Ro", "Xa", "Xy", "LastEditAdmin", "LastEditOperator"};
+
+}  // namespace
+
+TLoggerImageReader::TLoggerImageReader() {
+  DateTimeQZ1.Century = 0;
+  DateTimeQZ1.ShowCentury = false;
+  DateTimeQZ1.ShowSecond = false;
+}
+
+TLoggerImageReader::~TLoggerImageReader() = default;
+
+std::string TLoggerImageReader::Text(int index) const {
+  const TLangvige* catalogue = Catalogue ? Catalogue : ownCatalogue_.get();
+  if (!catalogue) return {};
+  try {
+    return catalogue->GetMes(int16_t(index));
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+void TLoggerImageReader::Show(const std::string& text) {
+  if (StatusControl) StatusControl->setText(QString::fromStdString(text));
+}
+
+void TLoggerImageReader::StartModule(const SModuleInfoRAM& info) {
+  if (!Catalogue && !ownCatalogue_) ownCatalogue_ = std::make_unique<TLangvige>();
+  TypeDevice = info.TypeDevice;
+  VersionDevice = info.VersionDevice;
+  IDDevice = info.IDDevice;
+  SerialDevice = info.SerialDevice;
+  ConditionDevice = info.ConditionDevice;
+  ReadNotDone = info.ReadNotDone;
+  NetAddress = info.NetAddress;
+  FlashBase = info.pFlash;
+  running_ = true;
+
+  const std::string version = platform::FloatToStrFixed(VersionDevice / 100.0L, 10, 2);
+  const std::string condition = Link ? Link->GetDeviceConditionStr(ConditionDevice) : std::string();
+  const std::string serial = std::to_string(SerialDevice);
+  Show("№" + serial);
+  // Digits only: the folder stays a direct child of the root.
+  ModuleFolder = platform::JoinPath(RootFolder, registry::DeviceFolderName(SerialDevice, IDDevice));
+  if (!platform::DirectoryExists(ModuleFolder) && !platform::ForceDirectories(ModuleFolder))
+    platform::ShowMessageModeless("Cannot create " + ModuleFolder, "Error.");
+  {
+    platform::TIniFile ini(platform::JoinPath(ModuleFolder, registry::kNetworkFile));
+    ini.WriteInteger(registry::kSectionDeviceConnect, "NetAddress", NetAddress);
+    ini.WriteInteger(registry::kSectionDeviceInfo, "TypeDevice", TypeDevice);
+    ini.WriteString(registry::kSectionDeviceInfo, "VersionDevice", version);
+    ini.WriteString(registry::kSectionDeviceInfo, "IDDevice", std::to_string(IDDevice));
+    ini.WriteString(registry::kSectionDeviceInfo, "SerialDevice", serial);
+    ini.WriteString(registry::kSectionDeviceInfo, "ConditionDevice", condition);
+  }
+  if (ReadNotDone) {
+    if (Variant == TVariant::Logger) {
+      Show(Text(kTextReadingOf) + serial + Text(kTextNotCompleted));
+      running_ = false;
+      if (OnWalkStopped) OnWalkStopped();
+      return;
+    }
+    Show(Text(kTextReadingOf) + " " + serial + " " + Text(kTextNotCompleted));
+  }
+  ArchiveTables0701::OpenTables(Tables, ModuleFolder, {});
+  StartRead();
+}
+
+void TLoggerImageReader::StartRead() {
+  imageIni_ = std::make_unique<platform::TIniFile>(platform::JoinPath(ModuleFolder, registry::kNetworkFile));
+  StopFlag = false;
+  RequestPassport();
+}
+
+void TLoggerImageReader::Read(uint32_t offset, uint32_t length,
+                              void (TLoggerImageReader::*step)(int16_t, char*)) {
+  if (StopFlag) {
+    EndModule();
+    return;
+  }
+  Link->OnReceiveExecuted = [this, step](int16_t Length, char* Buffer) {
+    if (running_) (this->*step)(Length, Buffer);
+  };
+  Link->ReadFlashLarge(FlashBase + offset, uint8_t(length));
+}
+
+bool TLoggerImageReader::AnswerFits(int16_t length, uint32_t expected) {
+  if (StopFlag) {
+    EndModule();
+    return false;
+  }
+  if (length < 0 || uint32_t(length) != expected) {
+    // Not the block asked for: nothing of it is stored, and the module ends
+    // here rather than fill a table with shifted records.
+    EndModule();
+    return false;
+  }
+  return true;
+}
+
+void TLoggerImageReader::RequestPassport() {
+  if (imageIni_->ReadInteger(registry::kSectionDeviceInfo, "SerialSensorPressure", 0) != 0) {
+    RequestCorrections();
+    return;
+  }
+  Show(Text(kTextProgress) + " 0%");
+  Read(loggerimage::kPassport, loggerimage::kPassportSize, &TLoggerImageReader::ReceivePassport);
+}
+
+void TLoggerImageReader::ReceivePassport(int16_t length, char* buffer) {
+  if (!AnswerFits(length, loggerimage::kPassportSize)) return;
+  const auto* b = reinterpret_cast<const uint8_t*>(buffer);
+  platform::TIniFile& ini = *imageIni_;
+  ini.WriteInteger(registry::kSectionDeviceInfo, "SerialSensorPressure", int32_t(platform::LoadLe32(b)));
+  ini.WriteInteger(registry::kSectionDeviceInfo, "DN", platform::LoadLe16(b + 4));
+  for (const TPassportText& t : kPassportTexts)
+    ini.WriteString(registry::kSectionDeviceInfo, t.Key,
+                    library::SanitizedDeviceText(buffer + t.Offset, t.Length));
+  RequestCorrections();
+}
+
+void TLoggerImageReader::RequestCorrections() {
+  Show(Text(kTextProgress) + " 0%");
+  Read(loggerimage::kCorrections, loggerimage::kCorrectionsSize, &TLoggerImageReader::ReceiveCorrections);
+}
+
+void TLoggerImageReader::ReceiveCorrections(int16_t length, char* buffer) {
+  if (!AnswerFits(length, loggerimage::kCorrectionsSize)) return;
+  const auto* b = reinterpret_cast<const uint8_t*>(buffer);
+  platform::TIniFile& ini = *imageIni_;
+  for (int e = 0; e < 5; ++e) {
+    const uint8_t* entry = b + 14 * e;
+    const uint32_t date = platform::LoadLe32(entry);
+    const uint32_t dataNew = platform::LoadLe32(entry + 4);
+    const uint32_t dataOld = platform::LoadLe32(entry + 8);
+    const uint8_t code = entry[12];
+    SDeviceDateTime dt{};
+    DateTimeQZ1.SecToDateTime(&date, &dt);
+    const std::string key = kCorrectionKeys[e];
+    // The gas entries are shown as values; the last changes as raw numbers.
+    const bool asValues = e < 3;
+    ini.WriteString(registry::kSectionDeviceInfo, key + "1", DateTimeQZ1.DateTimeToText(dt));
+    ini.WriteString(registry::kSectionDeviceInfo, key + "2",
+                    asValues ? Decoder.DataEditLog(code, dataNew) : std::to_string(dataNew));
+    ini.WriteString(registry::kSectionDeviceInfo, key + "3",
+                    asValues ? Decoder.DataEditLog(code, dataOld) : std::to_string(dataOld));
+    ini.WriteString(registry::kSectionDeviceInfo, key + "4", std::to_string(code));
+    ini.WriteString(registry::kSectionDeviceInfo, key + "5", std::to_string(entry[13]));
+  }
+  RequestCurrent();
+}
+
+void TLoggerImageReader::RequestCurrent() {
+  Show(Text(kTextProgress) + " 0%");
+  Read(loggerimage::kCurrent, loggerimage::kCurrentSize, &TLoggerImageReader::ReceiveCurrent);
+}
+
+void TLoggerImageReader::ReceiveCurrent(int16_t length, char* buffer) {
+  if (!AnswerFits(length, loggerimage::kCurrentSize)) return;
+  const QDateTime now = platform::Now();
+  const uint32_t pcTime = arcpull::MinuteCount(now.date().year(), now.date().month(), now.date().day(),
+                                               now.time().hour(), now.time().minute());
+  Link->BreakTransmit();
+  ArchiveTables0701::AppendCurrent(
+      Tables[TTable0701::Current], pcTime,
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(buffer), loggerimage::kCurrentSize));
+  Show(Text(kTextProgress) + " 100%");
+  RequestHeader();
+}
+
+void TLoggerImageReader::RequestHeader() {
+  Read(loggerimage::kHeader, loggerimage::kHeaderSize, &TLoggerImageReader::ReceiveHeader);
+}
+
+void TLoggerImageReader::ReceiveHeader(int16_t length, char* buffer) {
+  if (!AnswerFits(length, loggerimage::kHeaderSize)) return;
+  const auto* b = reinterpret_cast<const uint8_t*>(buffer);
+  HeaderTime = platform::LoadLe32(b);
+  for (int w = 1; w <= 5; ++w) RingCounters[w - 1] = platform::LoadLe32(b + 4 * w);
+  StartRing(TRingStep::Hour);
+}
+
+void TLoggerImageReader::StartRing(TRingStep step) {
+  ring_ = step;
+  if (step == TRingStep::Done || StopFlag) {
+    EndModule();
+    return;
+  }
+  const TImageRing& r = RingOf(int(step));
+  const uint32_t counter = RingCounters[r.HeaderWord - 1];
+  const auto last = ArchiveTables0701::LastMarker(Tables[r.Table], r.Table);
+  // A table that could not be opened takes nothing from its ring.
+  const bool open = Tables[r.Table].GetActive();
+  // The new records; a counter that went back below the stored numbers (the
+  // corrector restarted that archive) is read as for an empty table, so the
+  // new records are kept rather than skipped until the counter passes them.
+  const arcpull::TRingPlan0701 plan = arcpull::PlanRing(r.Ring, counter, last);
+  RingLeft = open ? plan.Count : 0;
+  LastIndex = plan.First - 1;  // 0xFFFFFFFF before record 0
+  RingAddress = plan.Address;
+  if (step == TRingStep::Hour) HourTime = HeaderTime + 3600u * plan.First;
+  if (RingLeft == 0) {
+    StartRing(TRingStep(int(step) + 1));
+    return;
+  }
+  RequestBlock();
+}
+
+void TLoggerImageReader::RequestBlock() {
+  const TImageRing& r = RingOf(int(ring_));
+  if (RingAddress >= r.Ring.End()) RingAddress = r.Ring.Start;
+  BlockRecords = loggerimage::BlockRecords(r.Ring, RingAddress, RingLeft);
+  BlocksLeft = BlockRecords ? RingLeft / BlockRecords : 0;
+  Show(Text(kTextProgress) + " " + std::to_string(BlocksLeft) + r.Label);
+  Read(RingAddress, BlockRecords * r.Ring.Size, &TLoggerImageReader::ReceiveBlock);
+}
+
+void TLoggerImageReader::ReceiveBlock(int16_t length, char* buffer) {
+  const TImageRing& r = RingOf(int(ring_));
+  if (!AnswerFits(length, BlockRecords * r.Ring.Size)) return;
+  const auto* b = reinterpret_cast<const uint8_t*>(buffer);
+  TVQCustomTable& table = Tables[r.Table];
+  for (uint32_t i = 0; i < BlockRecords; ++i) {
+    const uint8_t* record = b + i * r.Ring.Size;
+    ++LastIndex;
+    uint32_t time;
+    if (ring_ == TRingStep::Hour) {
+      time = HourTime;
+      HourTime += 3600;
+    } else {
+      time = platform::LoadLe32(record);
+    }
+    ArchiveTables0701::AppendRing(table, r.Table, time, std::span<const uint8_t>(record, r.Ring.Size),
+                                  LastIndex);
+    --RingLeft;
+    RingAddress += r.Ring.Size;
+  }
+  if (RingLeft != 0) {
+    RequestBlock();
+    return;
+  }
+  StartRing(TRingStep(int(ring_) + 1));
+}
+
+void TLoggerImageReader::EndModule() {
+  if (!running_) return;
+  running_ = false;
+  ArchiveTables0701::CloseTables(Tables);
+  if (OnModuleEnd) OnModuleEnd();
+}
+
+void TLoggerImageReader::Abandon() {
+  if (!running_) return;
+  running_ = false;
+  StopFlag = true;
+  if (Link) Link->BreakTransmit();
+  ArchiveTables0701::CloseTables(Tables);
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The reader of a 07.01 corrector's image that an adapter or an 08.01
+// logger keeps in its flash: the module's identity into K47Reestr.ini of its
+// folder, then passport, corrections, current record and archive header, and
+// the hour, day, edit and event rings from the record after the last one
+// stored, into the module folder's 07.01 table set. devfeed0E00 runs it for
+// the 07.01 entries of its adapter walk, arcpull_0801 for each logger module.
+//
+// One request at a time on the link handed in: each step installs its answer
+// step as the link's OnReceiveExecuted and reads the flash at the image's
+// base + offset. Ring blocks hold at most 240 bytes and never cross a ring's
+// end. Every module that starts ends in exactly one OnModuleEnd (read, stopped
+// or cut short by a bad answer), except a logger module the logger has not
+// finished reading, which ends the logger's walk through OnWalkStopped.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "arcpull/ArchiveTables0701.h"
+#include "arcpull/RingPlan0701.h"
+#include "arcpull/UnpackK470701.h"
+#include "components/DateTimeQZ.h"
+#include "link/protocol/ModuleInfoRAM.h"
+#include "registry/LibraryContracts.h"
+
+class TLangvige;
+class TZerEdeQZ;
+namespace platform {
+class TIniFile;
+}
+
+namespace loggerimage {
+
+// Offsets in a module's image.
+inline constexpr uint32_t kHeader = 0;
+inline constexpr uint32_t kHeaderSize = 44;
+inline constexpr uint32_t kCurrent = 44;
+inline constexpr uint32_t kCurrentSize = 240;
+inline constexpr uint32_t kPassport = 418;
+inline constexpr uint32_t kPassportSize = 248;
+inline constexpr uint32_t kCorrections = 666;
+inline constexpr uint32_t kCorrectionsSize = 70;
+// The rings of the image (record n at Start + (n mod Capacity) x Size).
+inline constexpr arcpull::TRing0701 kEditRing{736, 250, 14};
+inline constexpr arcpull::TRing0701 kEventRing{4236, 250, 22};
+inline constexpr arcpull::TRing0701 kDayRing{9736, 580, 50};
+inline constexpr arcpull::TRing0701 kHourRing{38736, 1080, 28};
+// A block read asks at most this many bytes.
+inline constexpr uint32_t kBlockBytes = 240;
+
+// Records of the next block at `address`: whole records up to 240 bytes, at
+// most `left`, and none past the ring's end.
+uint32_t BlockRecords(const arcpull::TRing0701& ring, uint32_t address, uint32_t left);
+
+}  // namespace loggerimage
+
+class TLoggerImageReader {
+ public:
+  enum class TVariant {
+    Adapter,  // devfeed0E00: an unfinished module is still read
+    Logger,   // arcpull_0801: an unfinished module stops the walk
+  };
+
+  TLoggerImageReader();
+  ~TLoggerImageReader();
+  TLoggerImageReader(const TLoggerImageReader&) = delete;
+  TLoggerImageReader& operator=(const TLoggerImageReader&) = delete;
+
+  // --- set by the owner before a module starts ---
+  TVariant Variant = TVariant::Adapter;
+  TZerEdeQZ* Link = nullptr;          // reads the flash
+  TLangvige* Catalogue = nullptr;     // status texts (null: the reader's own, English)
+  TLabel* StatusControl = nullptr;
+  std::string RootFolder;             // module folders are made under it
+  std::function<void()> OnModuleEnd;
+  std::function<void()> OnWalkStopped;
+
+  // --- state of the module being read ---
+  uint16_t TypeDevice = 0;
+  uint16_t VersionDevice = 0;
+  uint32_t IDDevice = 0;
+  uint32_t SerialDevice = 0;
+  uint16_t ConditionDevice = 0;
+  uint8_t ReadNotDone = 0;
+  uint8_t NetAddress = 0;
+  uint32_t FlashBase = 0;
+  std::string ModuleFolder;
+  bool StopFlag = false;
+  uint32_t HeaderTime = 0;
+  uint32_t RingCounters[5] = {};  // header words 1..5
+  uint32_t RingAddress = 0;
+  uint32_t RingLeft = 0;
+  uint32_t BlockRecords = 0;
+  uint32_t LastIndex = 0xFFFFFFFFu;
+  uint32_t HourTime = 0;
+  uint32_t BlocksLeft = 0;
+
+  ArchiveTables0701::TTableSet0701 Tables;
+  TDateTimeQZ DateTimeQZ1;
+  TUnpackK470701 Decoder;
+
+  // The module start: identity into K47Reestr.ini, tables opened, read.
+  void StartModule(const SModuleInfoRAM& info);
+  // The stop request: the answer that arrives next is not stored and the
+  // module ends there.
+  void RequestStop() { StopFlag = true; }
+  // Ends the module now without waiting for an answer (tables closed, the
+  // link stopped); OnModuleEnd is not called.
+  void Abandon();
+  bool Running() const { return running_; }
+  // The module's K47Reestr.ini while a module is open (null otherwise).
+  platform::TIniFile* ImageIni() { return imageIni_.get(); }
+
+ private:
+  enum class TRingStep { Hour, Day, Edit, Event, Done };
+
+  void StartRead();
+  void Read(uint32_t offset, uint32_t length, void (TLoggerImageReader::*step)(int16_t, char*));
+  void RequestPassport();
+  void ReceivePassport(int16_t length, char* buffer);
+  void RequestCorrections();
+  void ReceiveCorrections(int16_t length, char* buffer);
+  void RequestCurrent();
+  void ReceiveCurrent(int16_t length, char* buffer);
+  void RequestHeader();
+  void ReceiveHeader(int16_t length, char* buffer);
+  void StartRing(TRingStep ring);
+  void RequestBlock();
+  void ReceiveBlock(int16_t length, char* buffer);
+  void EndModule();
+  void Show(const std::string& text);
+  std::string Text(int index) const;
+  // False (and the module ended) when an answer is not the length asked.
+  bool AnswerFits(int16_t length, uint32_t expected);
+
+  std::unique_ptr<TLangvige> ownCatalogue_;
+  std::unique_ptr<platform::TIniFile> imageIni_;
+  TRingStep ring_ = TRingStep::Done;
+  bool running_ = false;
+};

@@ -1,0 +1,342 @@
+// devfeed0E00 and devfeed0C00: the walk over an adapter's entries, the
+// registry files of each K47 V4 entry, its archive copy in the 0B01 tables,
+// a 07.01 entry's image in the 07.01 tables, and the one final report.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "devfeed/ArchiveTableStore0B01.h"
+#include "devfeed/WalkFixture.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "registry/RegistryFiles.h"
+#include "support/DialogRecorder.h"
+
+namespace {
+
+using namespace devfeedtest;
+using ArchiveTables0B01::TTable0B01;
+using ArchiveTables0701::TTable0701;
+using Calls = std::vector<std::pair<int, int>>;
+using Lines = std::vector<std::string>;
+
+constexpr uint32_t kNow = 820000000u;  // 2025-12-25
+
+Lines Section(const std::string& file, const std::string& section) {
+  return platform::TIniFile(file).ReadSectionValues(section);
+}
+
+sim::K47v4Archive Archive(uint32_t serial, uint32_t id, int modules, uint32_t seed) {
+  sim::K47v4Archive a = sim::MakePlausibleArchive(kNow, 3, seed);
+  for (auto& d : a.deviceInfo) {
+    d.SerialDevice = serial;
+    d.IDDevice = id;
+  }
+  a.info1.ModuleCount = uint8_t(modules);
+  return a;
+}
+
+Rows TableRows0B01(const std::string& folder, uint32_t serial, TTable0B01 table) {
+  TVQCustomTable component;
+  ArchiveTables0B01::PrepareTable(component, serial);
+  return ArchiveTables0B01::ReadRows(component, folder, table);
+}
+
+struct AdapterWalk : WalkFixture {};
+
+TEST_F(AdapterWalk, NothingToWalkEndsWithTenAndSendsNothing) {
+  Connect(std::make_shared<sim::K47AdapterModel>(0x0E00, 203));
+  for (const char* library : {"devfeed0E00", "devfeed0C00"}) {
+    SCOPED_TRACE(library);
+    FillRequest(0);
+    ASSERT_TRUE(RunWalk(library));
+    EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+  }
+  EXPECT_TRUE(pty->Slave().Frames(sim::LogEntry::kFromMaster).empty());
+}
+
+// Two K47 V4 correctors (two modules and one), a 07.01 corrector and an
+// entry of another type: each K47 V4 entry is registered and its copy read
+// into the 0B01 tables, the 07.01 image into the 07.01 tables, the other
+// entry skipped; the walk goes on until WalkCount + 1 entries without a
+// device have answered, then reports 10 once.
+TEST_F(AdapterWalk, EachEntryIsReadByItsKindAndTheWalkEndsWithTen) {
+  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+  const sim::K47v4Archive one = Archive(501, 61, 2, 1), two = Archive(502, 62, 1, 2);
+  SModuleInfoRAM info = sim::ModuleInfoOf(one, 0x10000, 4);
+  info.VersionDevice = 411;  // the entry's version stands for both modules
+  adapter->AddModule(info, &one);
+  adapter->AddModule(sim::ModuleInfoOf(two, 0x40000, 6), &two);
+  auto corrector = Corrector0701(777, 30, 3);
+  adapter->AddModule0701(sim::ModuleInfoOf(*corrector, 0x110000), *corrector);
+  SModuleInfoRAM other{};
+  other.TypeDevice = 0x1234;
+  adapter->AddModule(other);
+  Connect(adapter);
+  FillRequest(2);
+  ASSERT_TRUE(RunWalk("devfeed0E00"));
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+
+  // Entries 0..5: three devices, then three without (the other type, two past the list).
+  std::vector<sim::Bytes> asked;
+  for (int i = 0; i < 6; ++i) asked.push_back({uint8_t(i)});
+  EXPECT_EQ(Requests(0x81), asked);
+
+  const std::string first = Folder("501&61");
+  EXPECT_EQ(Section(platform::JoinPath(first, registry::kDeviceFile), "DeviceConnect"),
+            (Lines{"Modem=0", "IrDA=0", "TelephonNumber=", "PortName=/dev/ttyS4", "PortNumber=4",
+                   "NetAddress=203"}));
+  Lines deviceInfo = Section(platform::JoinPath(first, registry::kDeviceFile), "DeviceInfo");
+  ASSERT_GE(deviceInfo.size(), 6u);
+  deviceInfo.resize(6);  // the update adds NameFirm and UserDateRead
+  EXPECT_EQ(deviceInfo, (Lines{"IDDevice=61", "SerialDevice=501", "pFlash=65536", "AllModulesCounter=2",
+                               "TypeDevice=2817", "Loger=1"}));
+  for (int m = 0; m < 2; ++m) {
+    SCOPED_TRACE(m);
+    const std::string folder = platform::JoinPath(first, "#" + std::to_string(m));
+    EXPECT_EQ(Section(platform::JoinPath(folder, registry::kModuleFile), "DeviceConnect"),
+              (Lines{"Modem=0", "IrDA=0", "TelephonNumber=", "PortName=/dev/ttyS4", "PortNumber=4",
+                     "NetAddress=203"}));
+    platform::TIniFile module(platform::JoinPath(folder, registry::kModuleFile));
+    EXPECT_EQ(module.ReadInteger("DeviceInfo", "TypeDevice", -1), 0x0B01);
+    EXPECT_EQ(module.ReadInteger("DeviceInfo", "Version", -1), 411);
+    EXPECT_EQ(module.ReadInteger("DeviceInfo", "pFlash", -1), 0x10000);
+    EXPECT_EQ(module.ReadInteger("Module", "ModuleNumber", -1), m);
+    // The copy's archives, row for row.
+    EXPECT_EQ(TableRows0B01(folder, 501, TTable0B01::Hour), ExpectedRows(k47v4::LogKind::Hour, one.hours, m));
+    EXPECT_EQ(TableRows0B01(folder, 501, TTable0B01::Day), ExpectedRows(k47v4::LogKind::Day, one.days, m));
+    EXPECT_EQ(TableRows0B01(folder, 501, TTable0B01::Error),
+              ExpectedRows(k47v4::LogKind::Error, one.alarms[size_t(m)], m));
+  }
+  EXPECT_FALSE(platform::DirectoryExists(platform::JoinPath(Folder("502&62"), "#1")));
+  EXPECT_EQ(TableRows0B01(platform::JoinPath(Folder("502&62"), "#0"), 502, TTable0B01::Hour),
+            ExpectedRows(k47v4::LogKind::Hour, two.hours, 0));
+
+  // The 07.01 entry.
+  const std::string image = Folder("777&" + std::to_string(corrector->IDDevice));
+  platform::TIniFile reestr(platform::JoinPath(image, registry::kNetworkFile));
+  EXPECT_EQ(reestr.ReadString("DeviceInfo", "SerialDevice", ""), "777");
+  // Two decimals with the process's decimal separator.
+  EXPECT_THAT(reestr.ReadString("DeviceInfo", "VersionDevice", ""), ::testing::MatchesRegex("3[.,]10"));
+  EXPECT_EQ(reestr.ReadInteger("DeviceInfo", "SerialSensorPressure", 0), 5678);
+  EXPECT_EQ(reestr.ReadString("DeviceInfo", "NameFirm", ""), "Gas works");
+  EXPECT_EQ(Rows0701(image, TTable0701::Houre).size(), 31u);
+  EXPECT_EQ(Rows0701(image, TTable0701::Day).size(), 4u);
+  EXPECT_EQ(Rows0701(image, TTable0701::Edit).size(), 5u);
+  EXPECT_EQ(Rows0701(image, TTable0701::Event).size(), 10u);
+  EXPECT_EQ(Rows0701(image, TTable0701::Current).size(), 1u);
+  EXPECT_TRUE(Rows0701(image, TTable0701::User).empty());
+  EXPECT_FALSE(platform::DirectoryExists(Folder("0&0")));
+}
+
+// Module counts the information block gives: 0 registers the device with no
+// module and the walk goes on (it used to stop without its 10); above 2 is
+// taken as 2, the device information holding two modules.
+TEST_F(AdapterWalk, ModuleCountsOfNoneAndAboveTwo) {
+  struct Case {
+    int count;
+    int folders;
+  };
+  for (const Case& c : {Case{0, 0}, Case{3, 2}, Case{200, 2}}) {
+    SCOPED_TRACE(c.count);
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    const sim::K47v4Archive a = Archive(600 + uint32_t(c.count), 7, c.count, 4);
+    adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
+    Connect(adapter);
+    FillRequest(1);
+    ASSERT_TRUE(RunWalk("devfeed0E00"));
+    EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+    const std::string folder = Folder(std::to_string(600 + c.count) + "&7");
+    platform::TIniFile device(platform::JoinPath(folder, registry::kDeviceFile));
+    EXPECT_EQ(device.ReadInteger("DeviceInfo", "AllModulesCounter", -1), c.folders);
+    for (int m = 0; m < 3; ++m)
+      EXPECT_EQ(platform::DirectoryExists(platform::JoinPath(folder, "#" + std::to_string(m))), m < c.folders) << m;
+  }
+}
+
+// An existing folder is reused: the walk's keys are overwritten, others
+// stay. The folder is named after module 0's device information, the
+// modules' type and version come from the entry's module information.
+TEST_F(AdapterWalk, ExistingFolderKeepsItsOtherKeys) {
+  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+  sim::K47v4Archive a = Archive(901, 31, 1, 5);
+  a.deviceInfo[0].TypeDevice = 0x0B77;
+  a.deviceInfo[0].VersionDevice = 999;
+  SModuleInfoRAM info = sim::ModuleInfoOf(a, 0x10000, 4);
+  info.SerialDevice = 1;  // the list's identity does not name the folder
+  info.IDDevice = 2;
+  info.TypeDevice = 0x0B01;
+  info.VersionDevice = 412;
+  adapter->AddModule(info, &a);
+  Connect(adapter);
+  const std::string folder = Folder("901&31");
+  platform::ForceDirectories(folder);
+  {
+    platform::TIniFile device(platform::JoinPath(folder, registry::kDeviceFile));
+    device.WriteString("DeviceInfo", "pFlash", "5");
+    device.WriteString("DeviceInfo", "UserNameComment", "boiler house");
+    device.WriteString("Notes", "0", "checked in May");
+  }
+  FillRequest(1);
+  ASSERT_TRUE(RunWalk("devfeed0E00"));
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+  EXPECT_FALSE(platform::DirectoryExists(Folder("1&2")));
+  platform::TIniFile device(platform::JoinPath(folder, registry::kDeviceFile));
+  EXPECT_EQ(device.ReadInteger("DeviceInfo", "pFlash", -1), 0x10000);
+  EXPECT_EQ(device.ReadString("DeviceInfo", "UserNameComment", ""), "boiler house");
+  EXPECT_EQ(device.ReadString("Notes", "0", ""), "checked in May");
+  platform::TIniFile module(platform::JoinPath(folder, "#0/ModuleReestr.ini"));
+  EXPECT_EQ(module.ReadInteger("DeviceInfo", "TypeDevice", -1), 0x0B01);
+  EXPECT_EQ(module.ReadInteger("DeviceInfo", "Version", -1), 412);
+}
+
+// A silent adapter ends the walk with its one report, 10, and says why;
+// with both libraries.
+TEST_F(AdapterWalk, SilentAdapterEndsTheWalkWithTen) {
+  testsupport::ScaledTime fast{0.005};
+  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+  const sim::K47v4Archive a = Archive(44, 4, 1, 6);
+  adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
+  Connect(adapter);
+  struct Case {
+    const char* library;
+    int dropCode;  // the request that goes unanswered
+  };
+  for (const Case& c : {Case{"devfeed0E00", 0x81}, Case{"devfeed0C00", 0x81}, Case{"devfeed0E00", 0x31}}) {
+    SCOPED_TRACE(std::string(c.library) + " " + std::to_string(c.dropCode));
+    pty->Slave().ClearFaults();
+    pty->Slave().InjectFault(sim::Fault::Drop(100000).ForCode(c.dropCode));
+    FillRequest(1);
+    status.clear();
+    ASSERT_TRUE(RunWalk(c.library));
+    QTest::qWait(50);
+    EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+    EXPECT_EQ(status.text().toStdString(), "The adapter does not answer");
+  }
+}
+
+// A second call while a walk runs is answered at once with 1; the walk goes
+// on and ends with its 10. _BreakTransmit stops a walk: 10, once.
+TEST_F(AdapterWalk, SecondCallIsRefusedAndBreakEndsTheWalk) {
+  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+  const sim::K47v4Archive a = Archive(45, 5, 1, 7);
+  adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
+  Connect(adapter);
+  FillRequest(1);
+  auto proc = reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(LibFolder(), "devfeed0E00", entry::GetDeviceInfo));
+  Callbacks second;
+  proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
+  proc(&request, second.DonePair(), second.ErrorPair());
+  EXPECT_EQ(second.calls, (Calls{{0, 1}}));
+  ASSERT_TRUE(callbacks.Wait(60000));
+  QTest::qWait(30);
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+  EXPECT_TRUE(platform::DirectoryExists(Folder("45&5")));
+
+  auto stop = reinterpret_cast<TBreakTransmitProc>(EntryPoint(LibFolder(), "devfeed0E00", entry::BreakTransmit));
+  callbacks.calls.clear();
+  pty->Slave().InjectFault(sim::Fault::Drop(100000).ForCode(0x81));
+  proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
+  QTest::qWait(50);
+  EXPECT_TRUE(callbacks.calls.empty());
+  stop();
+  stop();  // nothing more: the walk has ended
+  QTest::qWait(50);
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+}
+
+// devfeed0C00 asks exactly the entries it is told of, reads every entry
+// that holds something as a K47 V4 corrector, and skips empty ones.
+TEST_F(AdapterWalk, Walk0C00AsksExactlyItsEntriesAndSkipsEmptyOnes) {
+  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0C00, 203);
+  const sim::K47v4Archive a = Archive(46, 6, 1, 8);
+  adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
+  SModuleInfoRAM erased{};
+  erased.TypeDevice = 0xFFFF;
+  erased.SerialDevice = 0xFFFFFFFFu;
+  erased.IDDevice = 0xFFFFFFFFu;
+  adapter->AddModule(erased);
+  Connect(adapter);
+  FillRequest(3);
+  ASSERT_TRUE(RunWalk("devfeed0C00"));
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+  EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}, {1}, {2}}));
+  EXPECT_TRUE(platform::DirectoryExists(Folder("46&6")));
+  EXPECT_EQ(TableRows0B01(platform::JoinPath(Folder("46&6"), "#0"), 46, TTable0B01::Hour),
+            ExpectedRows(k47v4::LogKind::Hour, a.hours, 0));
+  EXPECT_FALSE(platform::DirectoryExists(Folder("4294967295&4294967295")));
+  EXPECT_FALSE(platform::DirectoryExists(Folder("0&0")));
+}
+
+// The module update from the adapter's copy: which logs are read follows the
+// device's switches; an update that reads nothing still completes.
+TEST_F(AdapterWalk, UpdateReadsTheLogsItsSwitchesName) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, int>> switches;
+    std::vector<TTable0B01> filled;
+  };
+  const std::vector<Case> cases = {
+      {"month off", {{"ReadLogMonth", 0}}, {TTable0B01::Hour, TTable0B01::Day, TTable0B01::Error}},
+      {"alarms only",
+       {{"ReadLogHoure", 0}, {"ReadLogDay", 0}, {"ReadLogMonth", 0}, {"ReadLogUser", 0}, {"ReadLogEdit", 0}},
+       {TTable0B01::Error}},
+      {"nothing", {{"ReadLogHoure", 0}, {"ReadLogDay", 0}, {"ReadLogMonth", 0}, {"ReadLogUser", 0},
+                   {"ReadLogEdit", 0}, {"ReadLogError", 0}, {"ReadInfo", 0}}, {}},
+  };
+  uint32_t serial = 70;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++serial;
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    sim::K47v4Archive a = Archive(serial, 9, 2, serial);
+    a.months.records.resize(std::min<size_t>(a.months.records.size(), 3));
+    adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
+    Connect(adapter);
+    const std::string folder = Folder(std::to_string(serial) + "&9");
+    platform::ForceDirectories(folder);
+    {
+      platform::TIniFile device(platform::JoinPath(folder, registry::kDeviceFile));
+      for (const auto& [key, value] : c.switches) device.WriteInteger("DeviceInfo", key, value);
+    }
+    FillRequest(1);
+    ASSERT_TRUE(RunWalk("devfeed0E00"));
+    EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+    for (int m = 0; m < 2; ++m) {
+      const std::string moduleFolder = platform::JoinPath(folder, "#" + std::to_string(m));
+      for (TTable0B01 t : {TTable0B01::Hour, TTable0B01::Day, TTable0B01::Month, TTable0B01::Error}) {
+        const bool want = std::find(c.filled.begin(), c.filled.end(), t) != c.filled.end();
+        EXPECT_EQ(!TableRows0B01(moduleFolder, serial, t).empty(), want)
+            << m << " " << ArchiveTables0B01::TableName(t);
+      }
+    }
+  }
+}
+
+// A ring of more hour records than one read takes (the link's buffer) is
+// read in further passes: every record lands, none past the buffer.
+TEST_F(AdapterWalk, HourRingLargerThanOneReadIsReadWhole) {
+  testsupport::ScaledTime fast{0.05};
+  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+  sim::K47v4Archive a = Archive(80, 8, 1, 9);
+  a.hours.size = 5000;
+  Grow(a, 4700, 0, 0);
+  adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
+  Connect(adapter);
+  const std::string folder = Folder("80&8");
+  platform::ForceDirectories(folder);
+  {
+    platform::TIniFile device(platform::JoinPath(folder, registry::kDeviceFile));
+    for (const char* key : {"ReadLogDay", "ReadLogMonth", "ReadLogUser", "ReadLogEdit", "ReadLogError", "ReadInfo"})
+      device.WriteInteger("DeviceInfo", key, 0);
+  }
+  FillRequest(1);
+  ASSERT_TRUE(RunWalk("devfeed0E00", 240000));
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+  const Rows rows = TableRows0B01(platform::JoinPath(folder, "#0"), 80, TTable0B01::Hour);
+  EXPECT_GT(rows.size(), 4000u);
+  EXPECT_EQ(rows, ExpectedRows(k47v4::LogKind::Hour, a.hours, 0));
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// arcpull_0801 and the logger image reader: every module of an 08.01 logger
+// into its 07.01 tables, the ring blocks on the wire, what lands in the
+// tables and K47Reestr.ini, the stop, and the end of a read that can never
+// be left waiting.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "devfeed/LoggerImageReader.h"
+#include "devfeed/WalkFixture.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "registry/RegistryFiles.h"
+
+namespace {
+
+using namespace devfeedtest;
+using ArchiveTables0701::TTable0701;
+
+constexpr uint32_t kBase0 = 0x10000;
+constexpr uint32_t kBase1 = 0x30000;
+
+uint32_t Le32(const sim::Bytes& b, size_t at) {
+  return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+struct LoggerRead : WalkFixture {
+  std::vector<std::shared_ptr<sim::K470701CorrectorModel>> correctors;
+
+  void Logger(std::vector<std::shared_ptr<sim::K470701CorrectorModel>> list) {
+    correctors = std::move(list);
+    auto logger = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
+    for (size_t k = 0; k < correctors.size(); ++k)
+      logger->AddModule0701(sim::ModuleInfoOf(*correctors[k], k == 0 ? kBase0 : kBase1), *correctors[k]);
+    Connect(logger);
+    SetStatusTag(&status, 1000);
+  }
+  std::string ModuleFolder(size_t k) const {
+    return Folder(registry::DeviceFolderName(correctors[k]->SerialDevice, correctors[k]->IDDevice));
+  }
+  // (address, length) of the flash reads that went out.
+  std::vector<std::pair<uint32_t, int>> FlashReads() const {
+    std::vector<std::pair<uint32_t, int>> out;
+    for (const sim::Bytes& p : Requests(0x31)) out.emplace_back(Le32(p, 0), p[4]);
+    return out;
+  }
+  // The hour rows the model's records up to `counter` give, from `first`.
+  Rows HourRows(const sim::K470701CorrectorModel& m, uint32_t first, uint32_t counter) const {
+    Rows rows;
+    for (uint32_t n = first; n <= counter; ++n)
+      rows.push_back(Row0701(m.HeaderTime + 3600 * n, m.MadeUpRecord(sim::Ring0701::Hour, n), n));
+    return rows;
+  }
+};
+
+TEST(LoggerImageBlocks, WholeRecordsUpTo240BytesNeverPastTheRingEnd) {
+  struct Case {
+    const char* what;
+    arcpull::TRing0701 ring;
+    uint32_t slot;
+    uint32_t left;
+    uint32_t want;
+  };
+  for (const Case& c : {Case{"hour, full block", loggerimage::kHourRing, 921, 1080, 8},
+                        Case{"hour, fewer left", loggerimage::kHourRing, 0, 3, 3},
+                        Case{"day, cut at the end", loggerimage::kDayRing, 578, 580, 2},
+                        Case{"edit, 17 a block", loggerimage::kEditRing, 0, 250, 17},
+                        Case{"event, last slot", loggerimage::kEventRing, 249, 10, 1},
+                        Case{"at the end", loggerimage::kEventRing, 250, 10, 0}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(loggerimage::BlockRecords(c.ring, c.ring.Start + c.slot * c.ring.Size, c.left), c.want);
+  }
+}
+
+// Two modules read in order into their folders, each whole, then "The datas
+// are read out" and the port no longer busy.
+TEST_F(LoggerRead, TwoModulesAreReadInOrderThenTheEndText) {
+  Logger({Corrector0701(1234, 30, 3), Corrector0701(1235, 50, 4)});
+  ASSERT_TRUE(RunLoggerRead());
+  EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+  EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}, {1}}));
+  for (size_t k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const auto& m = *correctors[k];
+    const std::string folder = ModuleFolder(k);
+    EXPECT_EQ(Rows0701(folder, TTable0701::Houre), HourRows(m, 0, m.Counter(sim::Ring0701::Hour)));
+    Rows days;
+    for (uint32_t n = 0; n <= m.Counter(sim::Ring0701::Day); ++n) {
+      const sim::Bytes r = m.MadeUpRecord(sim::Ring0701::Day, n);
+      days.push_back(Row0701(Le32(r, 0), r, n));
+    }
+    EXPECT_EQ(Rows0701(folder, TTable0701::Day), days);
+    EXPECT_EQ(Rows0701(folder, TTable0701::Edit).size(), 5u);
+    EXPECT_EQ(Rows0701(folder, TTable0701::Event).size(), 10u);
+    const Rows current = Rows0701(folder, TTable0701::Current);
+    ASSERT_EQ(current.size(), 1u);
+    EXPECT_EQ(sim::Bytes(current[0].begin() + 4, current[0].end()),
+              sim::Bytes(m.Ram.begin() + 0x200, m.Ram.begin() + 0x2F0));
+    EXPECT_TRUE(Rows0701(folder, TTable0701::User).empty());
+    platform::TIniFile reestr(platform::JoinPath(folder, registry::kNetworkFile));
+    EXPECT_EQ(reestr.ReadString("DeviceInfo", "SerialDevice", ""), std::to_string(m.SerialDevice));
+    EXPECT_EQ(reestr.ReadInteger("DeviceConnect", "NetAddress", -1), 201);
+    EXPECT_EQ(reestr.ReadInteger("DeviceInfo", "DN", -1), 80);
+    EXPECT_EQ(reestr.ReadString("DeviceInfo", "NameFlowMeter", ""), "Meter G65");
+    EXPECT_EQ(reestr.ReadString("DeviceInfo", "Ro4", ""), "29");
+    EXPECT_EQ(reestr.ReadString("DeviceInfo", "LastEditOperator4", ""), "23");
+  }
+  // Every ring block asked at most 240 bytes (the passport is one read of 248).
+  for (const auto& [address, length] : FlashReads())
+    if ((address & 0xFFFF) >= 736) EXPECT_LE(length, 240) << address;
+}
+
+// Counter 2000: 1080 records from number 921 (slot 921), a first block of
+// 8, wrapping from the ring's end back to its start; numbers and hour
+// times follow the device's sequence.
+TEST_F(LoggerRead, FullHourRingStartsAtItsOldestSlotAndWraps) {
+  Logger({Corrector0701(1234, 2000, 1157)});
+  ASSERT_TRUE(RunLoggerRead());
+  const auto& m = *correctors[0];
+  EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre), HourRows(m, 921, 2000));
+  const auto reads = FlashReads();
+  auto at = [&](uint32_t offset) {
+    return std::find_if(reads.begin(), reads.end(), [&](auto& r) { return r.first == kBase0 + offset; });
+  };
+  const auto firstHour = at(38736 + 921 * 28);
+  ASSERT_NE(firstHour, reads.end());
+  EXPECT_EQ(firstHour->second, 8 * 28);
+  const auto wrapped = at(38736);
+  ASSERT_NE(wrapped, reads.end());
+  EXPECT_EQ(std::prev(wrapped)->first + std::prev(wrapped)->second, kBase0 + 68976u);
+  // The day ring: counter 1157 starts at slot 578, a block of 2, then slot 0.
+  const auto firstDay = at(9736 + 578 * 50);
+  ASSERT_NE(firstDay, reads.end());
+  EXPECT_EQ(firstDay->second, 2 * 50);
+  EXPECT_EQ(std::next(firstDay)->first, kBase0 + 9736u);
+  EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Day).size(), 580u);
+}
+
+// A second read takes only what is new; after the corrector restarted an
+// archive below the stored numbers, its new records are stored (they used
+// to be skipped until the counter passed the old numbers).
+TEST_F(LoggerRead, NextReadTakesNewRecordsAlsoAfterARestart) {
+  Logger({Corrector0701(1234, 30, 3)});
+  ASSERT_TRUE(RunLoggerRead());
+  auto& m = *correctors[0];
+  const Rows first = HourRows(m, 0, 30);
+  ASSERT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre), first);
+
+  struct Step {
+    const char* what;
+    uint32_t counter;
+    Rows added;
+  };
+  auto made = [&m](uint32_t n) { return m.MadeUpRecord(sim::Ring0701::Hour, n); };
+  Rows expected = first;
+  for (const Step& s : {Step{"nothing new", 30, {}}, Step{"five new", 35, HourRows(m, 31, 35)},
+                        Step{"restarted", 4, HourRows(m, 0, 4)}}) {
+    SCOPED_TRACE(s.what);
+    m.FillRing(sim::Ring0701::Hour, s.counter, made);
+    Logger({correctors[0]});
+    ASSERT_TRUE(RunLoggerRead());
+    expected.insert(expected.end(), s.added.begin(), s.added.end());
+    EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre), expected);
+  }
+}
+
+// A known pressure-sensor serial skips the passport read; 0 reads it again.
+// Texts from the image never carry line breaks into the ini file.
+TEST_F(LoggerRead, PassportIsReadOnlyWhileTheSensorIsUnknown) {
+  auto m = Corrector0701(1234, 3, 1);
+  m->SetPassport(5678, 50, "Firm\r\n[Evil]\r\nNameFirm=x", std::string(80, 'A'), "Boss", "User", "Meter");
+  Logger({m});
+  struct Case {
+    int stored;
+    bool read;
+  };
+  for (const Case& c : {Case{0, true}, Case{99, false}}) {
+    SCOPED_TRACE(c.stored);
+    platform::ForceDirectories(ModuleFolder(0));
+    platform::TIniFile(platform::JoinPath(ModuleFolder(0), registry::kNetworkFile))
+        .WriteInteger("DeviceInfo", "SerialSensorPressure", c.stored);
+    pty->Slave().ClearLog();
+    ASSERT_TRUE(RunLoggerRead());
+    const auto reads = FlashReads();
+    const bool asked = std::any_of(reads.begin(), reads.end(), [](auto& r) { return r.first == kBase0 + 418; });
+    EXPECT_EQ(asked, c.read);
+    platform::TIniFile reestr(platform::JoinPath(ModuleFolder(0), registry::kNetworkFile));
+    EXPECT_EQ(reestr.ReadInteger("DeviceInfo", "SerialSensorPressure", -1), c.read ? 5678 : 99);
+    EXPECT_FALSE(reestr.ValueExists("Evil", "NameFirm"));
+    if (c.read) {
+      EXPECT_EQ(reestr.ReadString("DeviceInfo", "NameFirm", "").find('\n'), std::string::npos);
+      EXPECT_EQ(reestr.ReadString("DeviceInfo", "AddressFirm", ""), std::string(80, 'A'));
+    }
+  }
+}
+
+// Module counts: none ends at once with the end text; 0x80 is 128 modules,
+// not a negative number, and the empty slots past the real ones are skipped.
+TEST_F(LoggerRead, ModuleCountIsAnUnsignedByte) {
+  struct Case {
+    uint8_t count;
+    size_t asked;
+  };
+  for (const Case& c : {Case{0, 0}, Case{0x80, 128}}) {
+    SCOPED_TRACE(int(c.count));
+    Logger({Corrector0701(1234, 3, 1)});
+    model->CountByte = c.count;
+    ASSERT_TRUE(RunLoggerRead(120000));
+    EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+    EXPECT_EQ(Requests(0x81).size(), c.asked);
+    EXPECT_EQ(platform::DirectoryExists(ModuleFolder(0)), c.count != 0);
+    EXPECT_FALSE(platform::DirectoryExists(Folder("0&0")));
+  }
+}
+
+// A silent logger ends the read even when the status tag gives no time-out.
+TEST_F(LoggerRead, SilentLoggerWithoutTimeOutStillEnds) {
+  testsupport::ScaledTime fast{0.005};
+  Logger({Corrector0701(1234, 3, 1)});
+  SetStatusTag(&status, 0);
+  for (int code : {0x80, 0x31}) {
+    SCOPED_TRACE(code);
+    pty->Slave().ClearFaults();
+    pty->Slave().InjectFault(sim::Fault::Drop(100000).ForCode(code));
+    ASSERT_TRUE(RunLoggerRead());
+    EXPECT_EQ(status.text().toStdString(), "The logger does not answer");
+  }
+}
+
+// A module the logger has not finished reading ends the walk there.
+TEST_F(LoggerRead, UnfinishedModuleStopsTheWalk) {
+  Logger({Corrector0701(1234, 3, 1), Corrector0701(1235, 3, 1)});
+  SModuleInfoRAM info = model->Modules()[0];
+  info.ReadNotDone = 1;
+  model->SetModuleInfo(0, info);
+  ASSERT_TRUE(RunLoggerRead());
+  EXPECT_EQ(status.text().toStdString(), "ReadingOfProofer1234IsNotCompleted");
+  EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}}));
+  EXPECT_TRUE(Requests(0x31).empty());
+}
+
+// _BreakReadArhive before any module: no AutoRead key anywhere, the break
+// text. During a ring: what arrives next is not stored, no further module.
+TEST_F(LoggerRead, BreakStopsTheReadWhereItIs) {
+  auto stop = reinterpret_cast<TBreakReadArhiveProc>(EntryPoint(LibFolder(), "arcpull_0801", entry::BreakReadArhive));
+  auto read = reinterpret_cast<TReadArhive0801Proc>(EntryPoint(LibFolder(), "arcpull_0801", entry::ReadArhive));
+  Logger({Corrector0701(1234, 1079, 3), Corrector0701(1235, 3, 1)});
+  link.Busy = 1;
+  read(base.Path().c_str(), &catalogue, &status, &loggerLink);
+  stop();
+  EXPECT_EQ(link.Busy, 0);
+  EXPECT_EQ(status.text().toStdString(), "Break_Read");
+  QTest::qWait(200);
+  EXPECT_FALSE(platform::DirectoryExists(ModuleFolder(0)));
+
+  pty->Slave().ClearLog();
+  link.Busy = 1;
+  read(base.Path().c_str(), &catalogue, &status, &loggerLink);
+  // Ten hour blocks in, stop.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto reads = FlashReads();
+        return std::count_if(reads.begin(), reads.end(), [](auto& r) { return r.first >= kBase0 + 38736; }) >= 10;
+      },
+      30000));
+  stop();
+  QTest::qWait(300);
+  EXPECT_EQ(link.Busy, 0);
+  EXPECT_EQ(status.text().toStdString(), "Break_Read");
+  EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}}));
+  const size_t rows = Rows0701(ModuleFolder(0), TTable0701::Houre).size();
+  EXPECT_GE(rows, 8u * 9);
+  EXPECT_LE(rows, 8u * 10);
+  EXPECT_FALSE(platform::TIniFile(platform::JoinPath(ModuleFolder(0), registry::kNetworkFile))
+                   .ReadBool("DeviceInfo", "AutoRead", true));
+  EXPECT_FALSE(platform::DirectoryExists(ModuleFolder(1)));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "devfeed/WalkFixture.h"
+
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+
+#include "components/VQCustomTable.h"
+#include "platform/Paths.h"
+#include "support/DialogRecorder.h"
+
+namespace devfeedtest {
+
+Rows Rows0701(const std::string& folder, ArchiveTables0701::TTable0701 table) {
+  TVQCustomTable t;
+  t.TableType = ttVQBin;
+  t.XOR = false;
+  t.ReadOnly = true;
+  t.SetPath(folder);
+  t.SetTableName(ArchiveTables0701::TableName(table));
+  t.SetActive(true);
+  Rows rows;
+  if (!t.GetActive()) return rows;
+  const int32_t n = t.GetRecordsCount();
+  for (int32_t i = 0; i < n; ++i) {
+    t.GoToRec(i);
+    const uint8_t* p = t.FieldsPtr.empty() ? nullptr : t.FieldsPtr[0];
+    if (p) rows.emplace_back(p, p + t.GetRecordSize());
+  }
+  t.SetActive(false);
+  return rows;
+}
+
+std::vector<uint8_t> Row0701(uint32_t time, const sim::Bytes& record, uint32_t marker) {
+  std::vector<uint8_t> row;
+  for (int i = 0; i < 4; ++i) row.push_back(uint8_t(time >> (8 * i)));
+  row.insert(row.end(), record.begin(), record.end());
+  for (int i = 0; i < 4; ++i) row.push_back(uint8_t(marker >> (8 * i)));
+  return row;
+}
+
+std::shared_ptr<sim::K470701CorrectorModel> Corrector0701(uint32_t serial, uint32_t hourCounter,
+                                                          uint32_t dayCounter) {
+  auto m = sim::MakeK470701ArchiveModel(201, 2, 800000000u);
+  m->SerialDevice = serial;
+  auto made = [&m](sim::Ring0701 r) { return [&m, r](uint32_t n) { return m->MadeUpRecord(r, n); }; };
+  m->FillRing(sim::Ring0701::Hour, hourCounter, made(sim::Ring0701::Hour));
+  m->FillRing(sim::Ring0701::Day, dayCounter, made(sim::Ring0701::Day));
+  return m;
+}
+
+WalkFixture::WalkFixture() {
+  testsupport::DialogRecorder::Instance().Clear();
+  catalogue.SetLanguage(0);
+}
+
+WalkFixture::~WalkFixture() {
+  adapterLink.BreakTransmit();
+  loggerLink.BreakTransmit();
+  link.SetOpen(false);
+}
+
+void WalkFixture::Connect(std::shared_ptr<sim::K47AdapterModel> adapter) {
+  link.SetOpen(false);
+  model = std::move(adapter);
+  pty = std::make_unique<sim::PtyDevice>(model);
+  link.SetCommNet(pty->Path());
+  link.SetOpen(true);
+  ASSERT_TRUE(link.GetOpen());
+  for (TZerEdeQZ* p : {static_cast<TZerEdeQZ*>(&adapterLink), static_cast<TZerEdeQZ*>(&loggerLink)}) {
+    p->SetDeviceComm(&link);
+    p->SetSlaveNetAddress(203);
+    p->SetMasterNetAddress(240);
+    p->SetTimeOut(2000);
+    p->NullByteEnabled = false;
+  }
+}
+
+void WalkFixture::FillRequest(int entries) {
+  request.Protocol = nullptr;
+  request.AdapterLink = &adapterLink;
+  request.BaseFolder = base.Path();
+  request.StatusLabel = &status;
+  request.Language = 0;
+  request.Modem = 0;
+  request.IrDA = 0;
+  request.TelephonNumber = "";
+  request.PortName = "/dev/ttyS4";
+  request.NetAddress = 203;
+  request.PortNumber = 4;
+  request.EntryCount = entries;
+  request.ThroughAdapter = 1;
+}
+
+bool WalkFixture::RunWalk(const char* library, int timeoutMs) {
+  callbacks.calls.clear();
+  auto proc = reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(LibFolder(), library, entry::GetDeviceInfo));
+  proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
+  const bool called = callbacks.Wait(timeoutMs);
+  QTest::qWait(30);
+  return called;
+}
+
+bool WalkFixture::RunLoggerRead(int timeoutMs) {
+  auto proc = reinterpret_cast<TReadArhive0801Proc>(EntryPoint(LibFolder(), "arcpull_0801", entry::ReadArhive));
+  link.Busy = 1;
+  proc(base.Path().c_str(), &catalogue, &status, &loggerLink);
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!link.Busy) loop.quit();
+  });
+  QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+  poll.start(1);
+  if (link.Busy) loop.exec();
+  QTest::qWait(30);
+  return !link.Busy;
+}
+
+std::vector<sim::Bytes> WalkFixture::Requests(uint8_t code) const {
+  std::vector<sim::Bytes> out;
+  for (const sim::Bytes& f : pty->Slave().Frames(sim::LogEntry::kFromMaster))
+    if (f.size() >= 6 && f[2] == code) out.emplace_back(f.begin() + 3, f.end() - 3);
+  return out;
+}
+
+std::string WalkFixture::Folder(const std::string& name) const { return platform::JoinPath(base.Path(), name); }
+
+}  // namespace devfeedtest

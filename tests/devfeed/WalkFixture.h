@@ -1,0 +1,67 @@
+#pragma once
+// An adapter or logger model on a pseudo-terminal, the dialog's components
+// on a link to it, a database folder, and readers of what the adapter and
+// logger libraries write: registry keys, 0B01 and 07.01 table rows, and the
+// requests that went out on the wire.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "arcpull/ArchiveTables0701.h"
+#include "devfeed/UpdateFixture.h"
+#include "link/k47/ZerEdeQZ_LK47V4.h"
+#include "link/k47/ZerEdeQZ_LK47_08_01.h"
+#include "link/protocol/NewDevCom.h"
+#include "registry/Langvige.h"
+#include "sim/K47v4Models.h"
+#include "sim/K470701Model.h"
+#include "sim/PtyDevice.h"
+#include "support/Scopes.h"
+#include "support/TempDir.h"
+
+namespace devfeedtest {
+
+// Rows of a 07.01 table in `folder` (time, record, marker), whole rows.
+Rows Rows0701(const std::string& folder, ArchiveTables0701::TTable0701 table);
+// The row a 07.01 ring table should hold for record `n` of the model.
+std::vector<uint8_t> Row0701(uint32_t time, const sim::Bytes& record, uint32_t marker);
+
+class WalkFixture : public ::testing::Test {
+ protected:
+  WalkFixture();
+  ~WalkFixture() override;
+
+  void Connect(std::shared_ptr<sim::K47AdapterModel> adapter);
+  // The request the logger-connection dialog hands a devfeed library.
+  void FillRequest(int entries);
+  // Runs a library's _GetDeviceInfo and waits for a callback.
+  bool RunWalk(const char* library, int timeoutMs = 60000);
+  // Runs arcpull_0801's _ReadArhive and waits until the port is no longer busy.
+  bool RunLoggerRead(int timeoutMs = 60000);
+  // Parameters of the requests of command `code` that went out, in order.
+  std::vector<sim::Bytes> Requests(uint8_t code) const;
+  std::string Folder(const std::string& name) const;
+
+  testsupport::ScaledTime scale{0.2};
+  testsupport::TempDir base;
+  TNewDevCom link;
+  TZerEdeQZ_LK47V4 adapterLink;
+  TZerEdeQZ_LK47_08_01 loggerLink;
+  TLangvige catalogue;
+  std::shared_ptr<sim::K47AdapterModel> model;
+  std::unique_ptr<sim::PtyDevice> pty;
+  TDeviceInfoRequest request;
+  QLabel status;
+  Callbacks callbacks;
+};
+
+// A 07.01 corrector with made-up rings: hour `hours`, day `days` counters,
+// edit 4, event 9.
+std::shared_ptr<sim::K470701CorrectorModel> Corrector0701(uint32_t serial, uint32_t hourCounter,
+                                                          uint32_t dayCounter);
+
+}  // namespace devfeedtest

@@ -27,25 +27,21 @@ TPage PageOf(int reportType) {
   }
 }
 
-TStringGrid* GridOf(TFViewBaza0B01& v, TPage page) {
-  TStringGrid* grids[TFViewBaza0B01::kPageCount] = {v.GridCurrent, v.GridHour,  v.GridDay, v.GridMonth,
-                                                    v.GridUser,    v.GridError, v.GridEdit};
-  return grids[page];
-}
-
 // The Day records that close the hour page's contract days: for each hour
-// row whose record ends at the contract hour, in grid order, the Day record
-// of the same time (none: RowDayDate -1).
+// row whose record ends at the contract hour (of the newest current-data
+// block), in grid order, the Day record of the same time (none: -1).
 void FillContractDays(TFViewBaza0B01& viewer, TFPreView0B01& form, const TPageRowValues& hours, int rows) {
-  form.RowDayDate.assign(size_t(rows), -1);
-  for (auto& d : form.RowDurations) d.assign(size_t(rows), 0);
-  form.RowOperatorEdits.assign(size_t(rows), 0);
-  form.RowAdminEdits.assign(size_t(rows), 0);
   std::vector<uint32_t> closing;
   for (int row = 2; row < rows && size_t(row) < hours.Dates.size(); ++row) {
     const uint32_t t = hours.Dates[size_t(row)];
-    if (t != 0 && int(t % 86400 / 3600) == viewer.ContractHour) closing.push_back(t);
+    if (t != 0 && t % 86400 / 3600 == viewer.CurrentBlock[287]) closing.push_back(t);
   }
+  // A row or a day each, and the two "no day" entries after the last day.
+  const size_t size = std::max(size_t(rows), closing.size() + 2);
+  form.RowDayDate.assign(size, -1);
+  for (auto& d : form.RowDurations) d.assign(size, 0);
+  form.RowOperatorEdits.assign(size, 0);
+  form.RowAdminEdits.assign(size, 0);
   if (closing.empty()) return;
   TVQCustomTable& table = viewer.Table(TFViewBaza0B01::pgDay);
   const int count = table.GetActive() ? table.GetRecordsCount() : 0;
@@ -61,7 +57,7 @@ void FillContractDays(TFViewBaza0B01& viewer, TFPreView0B01& form, const TPageRo
   for (int i = range.First; i <= range.Last; ++i)
     if (const uint8_t* rec = TFViewBaza0B01::RecordAt(table, i, count))
       dayByTime.emplace(ReadU32(rec + dayrow::Date), i);
-  for (size_t k = 0; k < closing.size() && k < size_t(rows); ++k) {
+  for (size_t k = 0; k < closing.size(); ++k) {
     const auto found = dayByTime.find(closing[k]);
     if (found == dayByTime.end()) continue;
     const uint8_t* rec = TFViewBaza0B01::RecordAt(table, found->second, count);
@@ -84,7 +80,16 @@ bool HandOverToPreview(TFViewBaza0B01& viewer, TFPreView0B01& form, int reportTy
     viewer.CloseTables();
     return false;
   }
-  TStringGrid* grid = GridOf(viewer, page);
+  // The newest current-data block, as the table holds it now.
+  TVQCustomTable& current = viewer.Table(TFViewBaza0B01::pgCurrent);
+  if (current.GetActive() && current.GetRecordsCount() > 0) {
+    const int last = current.GetRecordsCount() - 1;
+    current.GoToRec(last);
+    if (current.GetCurrentIndex() == last && current.FieldsPtr.size() >= 2 && current.FieldsPtr[1]) {
+      std::copy(current.FieldsPtr[1], current.FieldsPtr[1] + viewer.CurrentBlock.size(), viewer.CurrentBlock.begin());
+    }
+  }
+  TStringGrid* grid = viewer.GridOf(page);
   const int rows = grid->RowCount();
   const TPageRowValues& values = viewer.RowValues[size_t(page)];
   auto sized = [&](const auto& v) {

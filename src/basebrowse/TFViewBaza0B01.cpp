@@ -89,6 +89,7 @@ SDeviceDateTime DeviceDate(const QDate& d, int hour) {
 
 TFViewBaza0B01::TFViewBaza0B01(QWidget* parent) : QWidget(parent) {
   BuildControls();
+  ConnectCommands();
   FormStatus1 = new TFormStatus(this);
 }
 
@@ -283,7 +284,8 @@ int TFViewBaza0B01::ModuleIndex() const {
   return 1;
 }
 
-int TFViewBaza0B01::EntryIndex(uint8_t) const { return 0; }
+// The module's own entry of the block's per-module settings.
+int TFViewBaza0B01::EntryIndex(uint8_t) const { return ModuleIndex(); }
 
 void TFViewBaza0B01::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

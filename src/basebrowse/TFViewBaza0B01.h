@@ -116,6 +116,29 @@ class TFViewBaza0B01 : public QWidget {
   void FormClose();
   void Button1Click();
 
+  // Period selection and page commands.
+  void DateTimePicker2Change();  // the Begin masks (also on enter)
+  void DateTimePicker3Change();  // the Last masks
+  void SpeedButton12Click();     // one period for every page
+  void SpeedButton15Click();     // chart of the active page
+  // Enter (key 13) in either mask of a page takes its period; other keys
+  // change nothing.
+  void MaskKeyUp(TPage page, int key);
+  void SpeedButton1Click();  // print the current-data sheet
+  // Print (ReportType0B01), chart and export of a page.
+  void PrintPage(int reportType);
+  void ShowGraph(TPage page);
+  void ExportPage(TPage page);
+  // The sheet of the Current record shown in row `row` (from 1) of GridCurrent.
+  void GridCurrentClick(int row);
+  // The sheet of CurrentBlock in one language, into adv_AllDataText.
+  void ViewMemoEN();
+  void ViewMemoRU();
+  void ViewMemoUA();
+  std::string MemoCommentEditLog(uint8_t code) const;
+  std::string MemoDataEditLog(uint8_t code, uint32_t value) const;
+  TStringGrid* GridOf(TPage page) const;
+
   // Pages.
   void SetTexts();
   void FindPeriodRecords();
@@ -158,6 +181,11 @@ class TFViewBaza0B01 : public QWidget {
 
  private:
   void BuildControls();
+  void ConnectCommands();
+  // Seconds of a mask's text: its date, at its hour when `withHour`.
+  uint32_t MaskSeconds(const QLineEdit* mask, bool withHour) const;
+  void RefillPage(TPage page);
+  void WriteSheet(int language);
   void FillCounterPage(TPage page, TStringGrid* grid, bool hourly);
   std::array<bool, kPageCount> failed_{};
 };

@@ -4,39 +4,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "components/VQCustomTable.h"
 #include "platform/Paths.h"
 #include "support/DialogRecorder.h"
 
 namespace devfeedtest {
-
-Rows Rows0701(const std::string& folder, ArchiveTables0701::TTable0701 table) {
-  TVQCustomTable t;
-  t.TableType = ttVQBin;
-  t.XOR = false;
-  t.ReadOnly = true;
-  t.SetPath(folder);
-  t.SetTableName(ArchiveTables0701::TableName(table));
-  t.SetActive(true);
-  Rows rows;
-  if (!t.GetActive()) return rows;
-  const int32_t n = t.GetRecordsCount();
-  for (int32_t i = 0; i < n; ++i) {
-    t.GoToRec(i);
-    const uint8_t* p = t.FieldsPtr.empty() ? nullptr : t.FieldsPtr[0];
-    if (p) rows.emplace_back(p, p + t.GetRecordSize());
-  }
-  t.SetActive(false);
-  return rows;
-}
-
-std::vector<uint8_t> Row0701(uint32_t time, const sim::Bytes& record, uint32_t marker) {
-  std::vector<uint8_t> row;
-  for (int i = 0; i < 4; ++i) row.push_back(uint8_t(time >> (8 * i)));
-  row.insert(row.end(), record.begin(), record.end());
-  for (int i = 0; i < 4; ++i) row.push_back(uint8_t(marker >> (8 * i)));
-  return row;
-}
 
 std::shared_ptr<sim::K470701CorrectorModel> Corrector0701(uint32_t serial, uint32_t hourCounter,
                                                           uint32_t dayCounter) {

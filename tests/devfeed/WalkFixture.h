@@ -13,6 +13,7 @@
 
 #include "arcpull/ArchiveTables0701.h"
 #include "devfeed/UpdateFixture.h"
+#include "fixtures/Tables0701.h"
 #include "link/k47/ZerEdeQZ_LK47V4.h"
 #include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "link/protocol/NewDevCom.h"
@@ -25,10 +26,8 @@
 
 namespace devfeedtest {
 
-// Rows of a 07.01 table in `folder` (time, record, marker), whole rows.
-Rows Rows0701(const std::string& folder, ArchiveTables0701::TTable0701 table);
-// The row a 07.01 ring table should hold for record `n` of the model.
-std::vector<uint8_t> Row0701(uint32_t time, const sim::Bytes& record, uint32_t marker);
+using fixtures::Row0701;
+using fixtures::Rows0701;
 
 class WalkFixture : public ::testing::Test {
  protected:

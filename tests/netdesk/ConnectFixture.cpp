@@ -94,4 +94,9 @@ std::vector<std::string> ConnectFixture::Boxes() { return testsupport::DialogRec
 
 std::vector<std::string> ConnectFixture::StubCalls(const std::string& library) { return stubs::Calls(library); }
 
+std::string ConnectFixture::RealLibFolder() {
+  const char* built = std::getenv("SUITE_LIB_DIR");
+  return built && *built ? built : NETDESK_TEST_LIB_DIR;
+}
+
 }  // namespace netdesk_test

@@ -43,6 +43,8 @@ class ConnectFixture : public DeskFixture {
   // The texts of the message boxes shown so far.
   static std::vector<std::string> Boxes();
   static std::vector<std::string> StubCalls(const std::string& library);
+  // The build's library folder with the real libraries.
+  static std::string RealLibFolder();
 
   netdesk::TPortSlots ports_{};
   std::vector<int> closings_;

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "arcpull/ViewerForms0701.h"
 #include "link/protocol/NewDevCom.h"
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
@@ -41,13 +42,11 @@ class LibraryBindingsTest : public DeskFixture {
     lib_ = Path("lib");
     net_ = Path("net");
     fs::create_directories(lib_);
-    for (const char* name : {"arcpull_0701"})
-      fs::copy_file(std::string(SUITE_STUB_LIB_DIR) + "/" + name + ".so", lib_ + "/" + name + ".so");
-    // The real viewer, report printers (on the virtual printer) and zip library.
+    // The real viewers, report printers (on the virtual printer) and zip library.
     setenv("SUITE_PRINTER", "virtual", 0);
     const char* built = std::getenv("SUITE_LIB_DIR");
     const std::string realLib = built && *built ? built : NETDESK_TEST_LIB_DIR;
-    for (const char* name : {"basebrowse0B01", "sheetout0B01", "groupsheet0B01", "packer"})
+    for (const char* name : {"basebrowse0B01", "sheetout0B01", "groupsheet0B01", "packer", "arcpull_0701"})
       fs::copy_file(realLib + "/" + name + ".so", lib_ + "/" + name + ".so");
     // A viewer library of another family that lacks its entry point.
     fs::copy_file(realLib + "/packer.so", lib_ + "/basebrowse0C01.so");
@@ -144,11 +143,18 @@ TEST_F(LibraryBindingsTest, NetworkViewerWaitsWhileItsLinkIsBusy) {
   w.SelectedDevice.Network->DevCom = w.Ports[0];
   w.Ports[0]->Busy = 1;
   w.View1Click();
-  EXPECT_TRUE(stubs::Calls("arcpull_0701").empty());
+  // The library is loaded by the view command only: nothing of it yet.
+  EXPECT_EQ(w.SelectedDevice.Network->ArhiveLibrary, nullptr);
   w.Ports[0]->Busy = 0;
   w.View1Click();
-  ASSERT_EQ(stubs::Calls("arcpull_0701").size(), 1u);
-  EXPECT_EQ(stubs::Calls("arcpull_0701")[0].rfind("_ViewArhive", 0), 0u);
+  ASSERT_NE(w.SelectedDevice.Network->ArhiveLibrary, nullptr);
+  auto** viewer = static_cast<TFViewBaza**>(
+      platform::GetProcAddress(w.SelectedDevice.Network->ArhiveLibrary, entry::FViewBaza));
+  ASSERT_TRUE(viewer && *viewer);
+  EXPECT_TRUE((*viewer)->isVisible());
+  EXPECT_EQ((*viewer)->BasePath, net_ + "/n&1");
+  EXPECT_EQ((*viewer)->StatusLabel, w.LStatus);
+  (*viewer)->close();
 }
 
 TEST_F(LibraryBindingsTest, PrintMakesTheExtraLogsFirst) {

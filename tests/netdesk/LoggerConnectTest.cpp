@@ -1,7 +1,8 @@
-// Logger-connection dialog against a simulated adapter or logger on a pty
-// (echo on) and the stub libraries: identification at 203, the module
-// count and the module walk, the hand-over to the right library with the
-// component it drives, and the update run over the registered modules.
+// Logger-connection dialog against a simulated adapter or logger on a pty:
+// identification at 203, the module count and the module walk, the
+// hand-over to the right library with the component it drives (the real
+// libraries, on models that hold images), and the update run over the
+// registered modules (stand-ins).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +20,12 @@
 #include "registry/Langvige.h"
 #include "registry/R80M_DataDevice.h"
 #include "sim/K47v4Models.h"
+#include "sim/K470701Model.h"
+#include "fixtures/Tables0701.h"
+#include "devfeed/ArchiveTableStore0B01.h"
+#include "components/VQCustomTable.h"
+#include "platform/IniFile.h"
+#include <cstdlib>
 #include "stubs/StubControl.h"
 #include "support/DialogRecorder.h"
 
@@ -86,83 +93,172 @@ class LoggerConnectTest : public ConnectFixture {
   std::unique_ptr<TFR80M_NewConnectLoger> dlg;
 };
 
+// The real libraries of the library folder (devfeed0E00, devfeed0C00,
+// devfeed0B00, arcpull_0801, RealLibFolder) on models that hold images.
+sim::K47v4Archive Corrector(uint32_t serial, uint32_t id, int modules, uint32_t seed) {
+  sim::K47v4Archive a = sim::MakePlausibleArchive(820000000u, 2, seed);
+  for (auto& d : a.deviceInfo) {
+    d.SerialDevice = serial;
+    d.IDDevice = id;
+  }
+  a.info1.ModuleCount = uint8_t(modules);
+  return a;
+}
+
+// The hour rows a K47 V4 module's table gets from `log`.
+std::vector<std::vector<uint8_t>> HourRows(const sim::K47v4Archive& a, int module) {
+  const auto records = a.hours.After(0);
+  std::vector<std::vector<uint8_t>> rows;
+  const uint32_t counter = a.hours.Counter();
+  for (size_t i = 0; i < records.size(); ++i)
+    rows.push_back(ArchiveTables0B01::BuildLogRow(k47v4::LogKind::Hour,
+                                                  counter - uint32_t(records.size()) + uint32_t(i) + 1,
+                                                  reinterpret_cast<const uint8_t*>(&records[i]), module));
+  return rows;
+}
+
+std::vector<std::vector<uint8_t>> HourRows0701(const sim::K470701CorrectorModel& m) {
+  std::vector<std::vector<uint8_t>> rows;
+  for (uint32_t n = 0; n <= m.Counter(sim::Ring0701::Hour); ++n)
+    rows.push_back(fixtures::Row0701(m.HeaderTime + 3600 * n, m.MadeUpRecord(sim::Ring0701::Hour, n), n));
+  return rows;
+}
+
+std::vector<std::vector<uint8_t>> Rows0B01(const std::string& folder, uint32_t serial) {
+  TVQCustomTable component;
+  ArchiveTables0B01::PrepareTable(component, serial);
+  return ArchiveTables0B01::ReadRows(component, folder, ArchiveTables0B01::TTable0B01::Hour);
+}
+
+// An adapter with two K47 V4 correctors and a 07.01 corrector: the dialog
+// finds three modules and hands the walk to devfeed0E00, which registers
+// and reads each; its 10 closes the dialog.
 TEST_F(LoggerConnectTest, AdapterWithThreeModulesIsWalkedAndHandedToItsLibrary) {
-  sim::PtyDevice& line = Line(Logger(0x0E00, 412, {{11, 1}, {12, 2}, {13, 3}}), 2, false);
-  stubs::Script("devfeed0E00", "_GetDeviceInfo", "done 0, done 0 late, done 10 late");
+  netdesk::Settings().PathLib = RealLibFolder();
+  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+  adapter->VersionDevice = 412;
+  const sim::K47v4Archive one = Corrector(11, 1, 2, 1), two = Corrector(12, 2, 1, 2);
+  adapter->AddModule(sim::ModuleInfoOf(one, 0x10000, 1), &one);
+  adapter->AddModule(sim::ModuleInfoOf(two, 0x40000, 2), &two);
+  auto image = sim::MakeK470701ArchiveModel(201, 2, 820000000u);
+  image->SerialDevice = 13;
+  image->IDDevice = 3;
+  adapter->AddModule0701(sim::ModuleInfoOf(*image, 0x110000), *image);
+  sim::PtyDevice& line = Line(adapter, 2, false);
   DialogRecorder::Instance().Answer(platform::mrOk);
   Connect();
   ASSERT_TRUE(WaitFor([&] { return !closings_.empty(); }));
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
-
   EXPECT_EQ(dlg->ModuleFolders,
             (std::vector<std::string>{Path("log/11&1"), Path("log/12&2"), Path("log/13&3")}));
-  EXPECT_EQ(ModuleInfoRequests(line), (std::vector<int>{0, 1, 2}));
-  for (const sim::Request& r : Requests(line)) EXPECT_EQ(r.destination, 203);
   ASSERT_FALSE(Boxes().empty());
   EXPECT_NE(Boxes()[0].find("Amount of modules in archive: 3\nAdd baza?"), std::string::npos) << Boxes()[0];
+  Settle();
+  // The dialog's walk, then the library's: three devices, four empty entries.
+  EXPECT_EQ(ModuleInfoRequests(line), (std::vector<int>{0, 1, 2, 0, 1, 2, 3, 4, 5, 6}));
+  for (const sim::Request& r : Requests(line)) EXPECT_EQ(r.destination, 203);
 
-  const auto calls = StubCalls("devfeed0E00");
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_NE(calls[0].find("request=" + Ptr(&dlg->Request) + " base=" + Path("log") +
-                          " entries=3 through=1 language=0 port=2 address=203 timeout=0"),
-            std::string::npos)
-      << calls[0];
+  struct Want {
+    const char* folder;
+    const sim::K47v4Archive* archive;
+    int modules;
+    uint32_t pFlash;
+  };
+  for (const Want& w : {Want{"log/11&1", &one, 2, 0x10000}, Want{"log/12&2", &two, 1, 0x40000}}) {
+    SCOPED_TRACE(w.folder);
+    platform::TIniFile device(platform::JoinPath(Path(w.folder), "DeviceReestr.ini"));
+    EXPECT_EQ(device.ReadString("DeviceConnect", "PortName", ""), PortName());
+    EXPECT_EQ(device.ReadInteger("DeviceConnect", "PortNumber", -1), 2);
+    EXPECT_EQ(device.ReadInteger("DeviceConnect", "NetAddress", -1), 203);
+    EXPECT_EQ(device.ReadInteger("DeviceInfo", "AllModulesCounter", -1), w.modules);
+    EXPECT_EQ(device.ReadInteger("DeviceInfo", "pFlash", -1), int(w.pFlash));
+    EXPECT_EQ(device.ReadInteger("DeviceInfo", "TypeDevice", -1), 0x0B01);
+    EXPECT_TRUE(device.ReadBool("DeviceInfo", "Loger", false));
+    for (int m = 0; m < w.modules; ++m) {
+      const std::string module = platform::JoinPath(Path(w.folder), "#" + std::to_string(m));
+      platform::TIniFile ini(platform::JoinPath(module, "ModuleReestr.ini"));
+      EXPECT_EQ(ini.ReadInteger("Module", "ModuleNumber", -1), m);
+      EXPECT_EQ(ini.ReadString("DeviceInfo", "SerialDevice", ""),
+                std::to_string(w.archive->deviceInfo[0].SerialDevice));
+      EXPECT_EQ(Rows0B01(module, w.archive->deviceInfo[0].SerialDevice), HourRows(*w.archive, m)) << m;
+    }
+  }
+  platform::TIniFile reestr(Path("log/13&3/K47Reestr.ini"));
+  EXPECT_EQ(reestr.ReadInteger("DeviceInfo", "TypeDevice", -1), 0x0701);
+  EXPECT_EQ(reestr.ReadString("DeviceInfo", "NameFirm", ""), "Gas works");
+  EXPECT_EQ(fixtures::Rows0701(Path("log/13&3"), ArchiveTables0701::TTable0701::Houre), HourRows0701(*image));
   const TDeviceInfoRequest& r = dlg->Request;
   EXPECT_EQ(r.Protocol, nullptr);
   EXPECT_EQ(r.AdapterLink, static_cast<TZerEdeQZ*>(dlg->ZerEdeQZ_LK47V41.get()));
   EXPECT_EQ(r.StatusLabel, dlg->LStatus);
-  EXPECT_EQ(r.PortName, PortName());
-  EXPECT_EQ(r.Modem, 0);
-  EXPECT_EQ(r.IrDA, 0);
-  EXPECT_EQ(r.TelephonNumber, "");
-  EXPECT_TRUE(StubCalls("arcpull_0801").empty());
 }
 
-// devfeed0B00 drives its adapter as an R80 logger: it must be handed a
-// component of that class, never the K47 V4 adapter component.
+// Each library gets the component class it drives (devfeed0B00 an R80
+// logger component, the others the K47 V4 adapter component) and walks the
+// adapter with it: the entry's folder is written.
 TEST_F(LoggerConnectTest, EachLibraryGetsTheComponentClassItDrives) {
+  netdesk::Settings().PathLib = RealLibFolder();
   struct Case {
     uint16_t type;
     const char* library;
     bool r80Logger;
   };
   const Case cases[] = {{0x0E00, "devfeed0E00", false}, {0x0C00, "devfeed0C00", false}, {0x0B10, "devfeed0B00", true}};
+  uint32_t serial = 20;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.library);
     closings_.clear();
     DialogRecorder::Instance().Clear();
-    Line(Logger(c.type, 112, {{21, 4}}), 2, false);
+    auto adapter = std::make_shared<sim::K47AdapterModel>(c.type, 203);
+    adapter->VersionDevice = 112;
+    const sim::K47v4Archive a = Corrector(++serial, 4, 1, serial);
+    adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 1), &a);
+    Line(adapter, 2, false);
     DialogRecorder::Instance().Answer(platform::mrOk);
     Connect();
     ASSERT_TRUE(WaitFor([&] { return !closings_.empty(); }));
-    ASSERT_EQ(StubCalls(c.library).size(), 1u);
-    TZerEdeQZ* adapter = dlg->Request.AdapterLink;
-    EXPECT_EQ(dynamic_cast<TZerEdeQZ_L6x6*>(adapter) != nullptr, c.r80Logger);
-    EXPECT_EQ(dynamic_cast<TZerEdeQZ_LK47V4*>(adapter) != nullptr, !c.r80Logger);
-    EXPECT_EQ(adapter->GetDeviceComm(), &SlotLink());
-    EXPECT_EQ(adapter->GetSlaveNetAddress(), 203);
+    EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
+    TZerEdeQZ* component = dlg->Request.AdapterLink;
+    EXPECT_EQ(dynamic_cast<TZerEdeQZ_L6x6*>(component) != nullptr, c.r80Logger);
+    EXPECT_EQ(dynamic_cast<TZerEdeQZ_LK47V4*>(component) != nullptr, !c.r80Logger);
+    EXPECT_EQ(component->GetDeviceComm(), &SlotLink());
+    EXPECT_EQ(component->GetSlaveNetAddress(), 203);
+    EXPECT_TRUE(platform::FileExists(Path("log/" + std::to_string(serial) + "&4/DeviceReestr.ini")));
     dlg->BitBtn1Click();
     EXPECT_EQ(SlotLink().Busy, 0);
   }
 }
 
+// A 08.01 logger goes to arcpull_0801 with the dialog's logger component;
+// the dialog stays open, the library reads both modules into their folders
+// and clears Busy with its end text.
 TEST_F(LoggerConnectTest, Logger0801GoesToArcpullAndStaysOpen) {
-  sim::PtyDevice& line = Line(Logger(0x0801, 120, {{31, 1}, {32, 2}}), 2, false);
+  netdesk::Settings().PathLib = RealLibFolder();
+  auto logger = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
+  logger->VersionDevice = 120;
+  std::vector<std::shared_ptr<sim::K470701CorrectorModel>> images;
+  for (uint32_t k = 0; k < 2; ++k) {
+    images.push_back(sim::MakeK470701ArchiveModel(uint8_t(201 + k), 2, 820000000u));
+    images.back()->SerialDevice = 31 + k;
+    images.back()->IDDevice = 1 + k;
+    logger->AddModule0701(sim::ModuleInfoOf(*images.back(), 0x10000 + 0x20000 * k), *images.back());
+  }
+  sim::PtyDevice& line = Line(logger, 2, false);
   DialogRecorder::Instance().Answer(platform::mrOk);
   Connect();
-  ASSERT_TRUE(WaitFor([&] { return !StubCalls("arcpull_0801").empty(); }));
-  const auto calls = StubCalls("arcpull_0801");
-  ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0], "_ReadArhive folder=" + Path("log") + " catalogue=" + Ptr(dlg->Catalogue.get()) +
-                          " status=" + Ptr(dlg->LStatus) + " link=" + Ptr(dlg->LK47.get()));
+  ASSERT_TRUE(WaitFor([&] { return SlotLink().Busy == 0; }));
+  EXPECT_EQ(dlg->LStatus->text().toStdString(), "The datas are read out");
   EXPECT_EQ(dlg->LK47->GetDeviceComm(), &SlotLink());
-  EXPECT_EQ(dlg->Catalogue->GetMes(359), "The datas are read out");
-  EXPECT_EQ(ModuleInfoRequests(line), (std::vector<int>{0, 1}));
-  for (const char* lib : {"devfeed0800", "devfeed0E00", "devfeed0C00", "devfeed0B00"})
-    EXPECT_TRUE(StubCalls(lib).empty()) << lib;
+  Settle();
+  EXPECT_EQ(ModuleInfoRequests(line), (std::vector<int>{0, 1, 0, 1}));
+  for (size_t k = 0; k < 2; ++k) {
+    const std::string folder = Path("log/" + std::to_string(31 + k) + "&" + std::to_string(1 + k));
+    EXPECT_EQ(fixtures::Rows0701(folder, ArchiveTables0701::TTable0701::Houre), HourRows0701(*images[k])) << k;
+    EXPECT_EQ(platform::TIniFile(platform::JoinPath(folder, "K47Reestr.ini")).ReadString("DeviceInfo", "SerialDevice", ""),
+              std::to_string(31 + k));
+  }
   WaitFor([] { return false; }, 50);
   EXPECT_TRUE(closings_.empty());
-  EXPECT_EQ(SlotLink().Busy, 1);
   dlg->BitBtn1Click();
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
   EXPECT_EQ(SlotLink().Busy, 0);

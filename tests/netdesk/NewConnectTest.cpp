@@ -218,15 +218,18 @@ TEST_F(NewConnectTest, CorrectorFrom0B00IsHandedToItsDataLibrary) {
   EXPECT_EQ(SlotLink().Busy, 0);
 }
 
+// The real devfeed0E00, handed no entries to walk, reports its end at once
+// (10): the dialog closes, the library has written nothing.
 TEST_F(NewConnectTest, AdapterLibraryWalkEndClosesTheDialog) {
+  netdesk::Settings().PathLib = RealLibFolder();
   Line(Model(0x0E00, 7, 80, 1));
   DialogRecorder::Instance().Answer(platform::mrOk);
   Start();
   ASSERT_TRUE(Closed());
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
-  EXPECT_EQ(StubCalls("devfeed0E00").size(), 1u);
-  EXPECT_TRUE(StubCalls("devfeed0B00").empty());
   EXPECT_EQ(platform::TIniFile(Path("net/80&1/DeviceReestr.ini")).ReadSection("DeviceInfo").size(), 3u);
+  EXPECT_FALSE(platform::DirectoryExists(Path("net/80&1/#0")));
+  EXPECT_EQ(SlotLink().Busy, 0);
 }
 
 // With the search on, the library's report moves the search on to the next

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstdlib>
+#include <filesystem>
 
 #include "link/protocol/NewDevCom.h"
 #include "netdesk/DeskFixture.h"
@@ -22,8 +24,11 @@
 #include "registry/K47NetWork.h"
 #include "registry/Langvige.h"
 #include "registry/R80M_DataDevice.h"
+#include "sim/FrameSlave.h"
 #include "sim/HayesModemSim.h"
+#include "sim/K470701Model.h"
 #include "sim/Pty.h"
+#include "sim/PtyDevice.h"
 #include "stubs/StubControl.h"
 #include "support/DialogRecorder.h"
 
@@ -67,6 +72,11 @@ class PollsTest : public DeskFixture {
     DeskFixture::SetUp();
     setenv("SUITE_STUB_DIR", stubDir_.Path().c_str(), 1);
     platform::SetTimeScale(kScale);
+    // Behind the modem: whatever instrument a test puts on the far line.
+    remote_.SetEcho(true);
+    modem_.OnData = [this](const std::string& bytes) {
+      remote_.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
     modem_.Start();
     net_ = Path("net");
   }
@@ -81,10 +91,33 @@ class PollsTest : public DeskFixture {
   }
   // The modem's pty in slot `slot` (1 by default); slot 3 an enabled port
   // the system lacks.
-  TFR80K47MMain& Start(int slot = 1) {
+  // A library folder of stand-ins with the real arcpull_0701.
+  std::string RealArcpullLib() {
+    namespace fs = std::filesystem;
+    const std::string lib = Path("lib");
+    fs::create_directories(lib);
+    for (const auto& e : fs::directory_iterator(SUITE_STUB_LIB_DIR))
+      if (e.path().filename() != "arcpull_0701.so") fs::copy_file(e.path(), lib + "/" + e.path().filename().string());
+    const char* built = std::getenv("SUITE_LIB_DIR");
+    fs::copy_file(std::string(built && *built ? built : NETDESK_TEST_LIB_DIR) + "/arcpull_0701.so",
+                  lib + "/arcpull_0701.so");
+    return lib;
+  }
+  // A 07.01 corrector with the serial number of a network.
+  static std::shared_ptr<sim::K470701CorrectorModel> Corrector0701(const std::string& serial) {
+    auto m = std::make_shared<sim::K470701CorrectorModel>(201);
+    m->SerialDevice = uint32_t(std::stoul(serial));
+    m->FillRing(sim::Ring0701::Day, 2, [&](uint32_t n) { return m->MadeUpRecord(sim::Ring0701::Day, n); });
+    return m;
+  }
+  std::string UserDateRead(const std::string& serial) {
+    return platform::TIniFile(net_ + "/" + serial + "&1/K47Reestr.ini").ReadString("DeviceInfo", "UserDateRead", "");
+  }
+  TFR80K47MMain& Start(int slot = 1, const std::string& lib = SUITE_STUB_LIB_DIR,
+                       const std::string& port = "") {
     const std::string key = "ConnectCOM" + std::to_string(slot);
-    WriteSettings(ProgramDir(), SUITE_STUB_LIB_DIR, net_, net_, 0,
-                  {{key, "1"}, {key + "_Name", pty_.SlavePath()},
+    WriteSettings(ProgramDir(), lib, net_, net_, 0,
+                  {{key, "1"}, {key + "_Name", port.empty() ? pty_.SlavePath() : port},
                    {"ConnectCOM3", "1"}, {"ConnectCOM3_Name", "/nonexistent/tty"}});
     window_ = std::make_unique<TFR80K47MMain>();
     window_->FormShow();
@@ -109,12 +142,13 @@ class PollsTest : public DeskFixture {
     d.Modules = 1;
     return d;
   }
-  void Network(const std::string& serial, bool modem) {
+  void Network(const std::string& serial, bool modem, const std::string& port = "") {
     DeviceFolderFixture d = Device(serial, false);
     d.Type = 0x1000;
     WriteDevice(net_, d);
     WriteNetwork(net_, d.Folder, 1793, serial,
-                 {{"PortName", pty_.SlavePath()}, {"Modem", modem ? "1" : "0"}, {"ModemString", "777"}});
+                 {{"PortName", port.empty() ? pty_.SlavePath() : port}, {"Modem", modem ? "1" : "0"},
+                  {"ModemString", "777"}});
   }
   std::string Status() { return window_->LStatus->text().toStdString(); }
   bool WaitFor(const std::function<bool()>& done, int ms = 5000) { return QTest::qWaitFor(done, ms); }
@@ -122,6 +156,9 @@ class PollsTest : public DeskFixture {
   testsupport::TempDir stubDir_;
   sim::Pty pty_;
   sim::HayesModemSim modem_{pty_.MasterFd(), nullptr};
+  sim::FrameSlave remote_{[this](const uint8_t* data, size_t count) {
+    modem_.Send(std::string(reinterpret_cast<const char*>(data), count));
+  }};
   std::string net_;
   std::unique_ptr<TFR80K47MMain> window_;
 };
@@ -278,30 +315,40 @@ TEST_F(PollsTest, DialOnAPortThatVanishedFailsWithTheSystemsReason) {
   EXPECT_TRUE(stubs::Calls("arcpull_0701").empty());
 }
 
+// The call is made, then the real library reads the corrector behind the
+// modem with the network's time-out, into the network's folder.
 TEST_F(PollsTest, ConnectedNetworkDialStartsTheArchiveLibrary) {
   Network("4321", true);
+  remote_.AddModel(Corrector0701("4321"));
   modem_.SetDialScript({"CONNECT", kAnswerMs});
-  TFR80K47MMain& w = Start();
+  TFR80K47MMain& w = Start(1, RealArcpullLib());
   Select(w, "4321");
   w.UpDateBaza1Click();
-  ASSERT_TRUE(WaitFor([] { return stubs::Calls("arcpull_0701").size() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return !UserDateRead("4321").empty() && w.Ports[0]->Busy == 0; }, 20000));
   EXPECT_EQ(modem_.DialedNumber(), "777");
   EXPECT_EQ(StatusTag(w.LStatus), 3500);
-  EXPECT_NE(stubs::Calls("arcpull_0701")[0].find("4321&1"), std::string::npos);
+  const auto requests = remote_.Frames(sim::LogEntry::kFromMaster);
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0][0], 201);  // the corrector's address
+  EXPECT_EQ(requests[0][2], 0x0F);  // identification first
+  EXPECT_EQ(w.LStatus->text().toStdString(), "OK");
 }
 
+// A network whose line is the last slot: the real library reads over that
+// slot's link, which stays marked until the read has ended.
 TEST_F(PollsTest, NetworkOnTheLastSlotIsFound) {
-  Network("4321", false);
-  TFR80K47MMain& w = Start(16);
+  sim::PtyDevice line(Corrector0701("4321"));
+  line.Slave().SetEcho(true);
+  Network("4321", false, line.Path());
+  TFR80K47MMain& w = Start(16, RealArcpullLib(), line.Path());
   ASSERT_TRUE(w.Ports[15]->GetOpen());
   Select(w, "4321");
   w.UpDateBaza1Click();
-  ASSERT_EQ(stubs::Calls("arcpull_0701").size(), 1u);
-  EXPECT_NE(stubs::Calls("arcpull_0701")[0].find("link=" + stubs::PointerText(w.Ports[15])), std::string::npos)
-      << stubs::Calls("arcpull_0701")[0];
-  // The read drives the link: marked until the library reports ("done 0 late").
   EXPECT_EQ(w.Ports[15]->Busy, 1);
-  ASSERT_TRUE(WaitFor([&] { return w.Ports[15]->Busy == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return w.Ports[15]->Busy == 0; }, 20000));
+  EXPECT_FALSE(UserDateRead("4321").empty());
+  EXPECT_GT(line.Slave().Count(sim::LogEntry::kFromMaster), 0u);
+  EXPECT_EQ(w.LStatus->text().toStdString(), "OK");
 }
 
 TEST_F(PollsTest, DevicePollOnAPortANetworkReadsIsRefused) {
@@ -332,7 +379,8 @@ TEST_F(PollsTest, GroupPollStepsThroughItsMembers) {
   platform::TIniFile groups(net_ + "/ZazudID.ini");
   for (const char* s : {"31", "32", "33", "34"}) groups.WriteString("G", s, "x");
   modem_.SetDialScript({"CONNECT 9600", kAnswerMs});
-  TFR80K47MMain& w = Start();
+  remote_.AddModel(Corrector0701("33"));
+  TFR80K47MMain& w = Start(1, RealArcpullLib());
   w.CBGrups1->setEditText("G");
   w.TreeView1MouseDown(w.TreeView1->topLevelItem(0));
   ASSERT_EQ(w.GroupMode, 1);
@@ -343,9 +391,8 @@ TEST_F(PollsTest, GroupPollStepsThroughItsMembers) {
   ASSERT_EQ(feed.size(), 2u);
   EXPECT_NE(feed[0].find("serial=31"), std::string::npos);
   EXPECT_NE(feed[1].find("serial=34"), std::string::npos);
-  std::vector<std::string> arc = stubs::Calls("arcpull_0701");
-  ASSERT_EQ(arc.size(), 1u);
-  EXPECT_NE(arc[0].find("33&1"), std::string::npos) << arc[0];
+  // The network was read by the real library, over the line the call left up.
+  EXPECT_FALSE(UserDateRead("33").empty());
   const std::string memo = w.Memo1->toPlainText().toStdString();
   EXPECT_NE(memo.find("Up date baza 31"), std::string::npos) << memo;
   EXPECT_NE(memo.find("Held by the adapter, skipped: 32"), std::string::npos) << memo;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "arcpull/ViewerForms0701.h"
+#include "link/protocol/NewDevCom.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -10,6 +14,11 @@
 #include "registry/Langvige.h"
 #include "registry/RegistryFiles.h"
 #include "registry/StubFixture.h"
+#include "sim/K470701Model.h"
+#include "sim/PtyDevice.h"
+#include "support/DialogRecorder.h"
+#include "support/EventLoop.h"
+#include "support/Scopes.h"
 
 namespace {
 
@@ -29,6 +38,12 @@ class K47NetWorkTest : public StubTest {
     const std::string folder = Folder();
     Write(folder, "DeviceInfo", "TypeDevice", type);
     return folder;
+  }
+
+  // The build's library folder, with the real archive libraries.
+  static std::string RealLibFolder() {
+    const char* dir = std::getenv("SUITE_LIB_DIR");
+    return dir && *dir ? dir : REGISTRY_TEST_LIB_DIR;
   }
 
   testsupport::TempDir db_;
@@ -146,43 +161,67 @@ TEST_F(K47NetWorkTest, TypeThatIsNotANumberIsReportedNotThrown) {
   EXPECT_TRUE(stubs::Calls("arcpull_0701").empty());
 }
 
-TEST_F(K47NetWorkTest, ReadArhivePassesExactlyItsArgumentsAndLoadsOnce) {
+// The bridge runs the real library on its link: a read of a simulated 07.01
+// corrector reports 0 after the call has returned, with the library's status
+// text, tables and frames; the library is loaded once and kept; a corrector
+// answering with another serial number gives the error answer.
+TEST_F(K47NetWorkTest, ReadArhiveRunsTheLibraryOnItsLinkAndLoadsOnce) {
+  testsupport::ScaledTime scale(0.05);
   const std::string folder = Corrector("1793");
-  TK47NetWork n(folder + "/", &catalogue_, &status_, StubFolder());
-  auto* link = reinterpret_cast<TNewDevCom*>(0x1234);
-  n.DevCom = link;
+  Write(folder, "DeviceInfo", "SerialDevice", "1234");
+  Write(folder, "DeviceConnect", "Modem", "0");
+  auto model = std::make_shared<sim::K470701CorrectorModel>(201);
+  sim::PtyDevice pty(model);
+  pty.Slave().SetEcho(true);
+  TNewDevCom link;
+  link.SetCommNet(pty.Path());
+  link.SetOpen(true);
+  ASSERT_TRUE(link.GetOpen());
+  catalogue_.LoadMessages();
+  catalogue_.SetLanguage(0);
+  SetStatusTag(&status_, 2000);
+  TK47NetWork n(folder + "/", &catalogue_, &status_, RealLibFolder());
+  n.DevCom = &link;
+  link.Busy = 1;
   ResultSink done, error;
-  stubs::Script("arcpull_0701", "_ReadArhive", "done 0 late");
   ASSERT_TRUE(n.ReadArhive(done.Pair(), error.Pair()));
   EXPECT_TRUE(done.codes.empty());  // the read reports after the call has returned
-  RunPosted();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !done.codes.empty() || !error.codes.empty(); }, 20000));
   EXPECT_EQ(done.codes, std::vector<int>{0});
   EXPECT_TRUE(error.codes.empty());
+  EXPECT_EQ(status_.text().toStdString(), "OK");
+  EXPECT_EQ(link.Busy, 0);
+  EXPECT_TRUE(platform::FileExists(platform::JoinPath(folder, "Houre.VQD")));
+  const auto requests = pty.Slave().Frames(sim::LogEntry::kFromMaster);
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0], (sim::Bytes{201, 0x01, 0x0F, 0xF0, 201, 0x01}));  // identification
 
   const platform::TLibHandle first = n.ArhiveLibrary;
   ASSERT_NE(first, nullptr);
   n.LibFolder = db_.Path();  // a reload from here would fail: the handle must be kept
-  stubs::Script("arcpull_0701", "_ReadArhive", "error 1");
+  model->Change([&] { model->SerialDevice = 999; });
+  done.codes.clear();
   ASSERT_TRUE(n.ReadArhive(done.Pair(), error.Pair()));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !done.codes.empty() || !error.codes.empty(); }, 20000));
   EXPECT_EQ(n.ArhiveLibrary, first);
+  EXPECT_TRUE(done.codes.empty());
   EXPECT_EQ(error.codes, std::vector<int>{1});
-
-  const std::string expected =
-      "_ReadArhive folder=" + folder + " catalogue=" + stubs::PointerText(&catalogue_) +
-      " status=" + stubs::PointerText(&status_) + " link=0x1234 done=" +
-      stubs::PairText(done.Pair()) + " error=" + stubs::PairText(error.Pair());
-  EXPECT_EQ(stubs::Calls("arcpull_0701"), (std::vector<std::string>{expected, expected}));
+  EXPECT_EQ(status_.text().toStdString(), "ID_Error №1234 №999");
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+  link.SetOpen(false);
 }
 
-TEST_F(K47NetWorkTest, ViewArhivePassesFolderCatalogueAndStatus) {
+TEST_F(K47NetWorkTest, ViewArhiveShowsTheLibrarysViewerOnTheFolder) {
   const std::string folder = Corrector("1793");
-  TK47NetWork n(folder, &catalogue_, &status_, StubFolder());
+  TK47NetWork n(folder, &catalogue_, &status_, RealLibFolder());
   ASSERT_TRUE(n.ViewArhive());
-  EXPECT_EQ(stubs::Calls("arcpull_0701"),
-            std::vector<std::string>{"_ViewArhive folder=" + folder + " catalogue=" +
-                                     stubs::PointerText(&catalogue_) + " status=" +
-                                     stubs::PointerText(&status_)});
+  auto** viewer = static_cast<TFViewBaza**>(platform::GetProcAddress(n.ArhiveLibrary, entry::FViewBaza));
+  ASSERT_TRUE(viewer && *viewer);
+  EXPECT_TRUE((*viewer)->isVisible());
+  EXPECT_EQ((*viewer)->BasePath, folder);
+  EXPECT_EQ((*viewer)->Langvige, &catalogue_);
+  EXPECT_EQ((*viewer)->StatusLabel, &status_);
+  (*viewer)->close();
 }
 
 TEST_F(K47NetWorkTest, MissingEntryPointCallsNothingAndShowsNothing) {

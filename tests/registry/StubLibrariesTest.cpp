@@ -21,7 +21,7 @@ TEST(StubLibraries, ExportExactlyTheContractNames) {
     // Libraries that are built no longer have a stand-in.
     const std::string name = lib.Library;
     if (name == "basebrowse0B01" || name == "packer" || name == "curveplot" ||
-        name == "sheetout0B01" || name == "groupsheet0B01")
+        name == "sheetout0B01" || name == "groupsheet0B01" || name == "devfeed0C00")
       continue;
     SCOPED_TRACE(lib.Library);
     std::set<std::string> expected;
@@ -52,7 +52,7 @@ class StubAnswers : public StubTest {
 };
 
 TEST_F(StubAnswers, ScriptedStepsRunInOrderAtOnceOrLate) {
-  auto info = Entry<TGetDeviceInfoProc>("devfeed0E00", entry::GetDeviceInfo);
+  auto info = Entry<TGetDeviceInfoProc>("devfeed0B00", entry::GetDeviceInfo);
   ASSERT_NE(info, nullptr);
   TDeviceInfoRequest request;
   request.BaseFolder = "/db";
@@ -66,7 +66,7 @@ TEST_F(StubAnswers, ScriptedStepsRunInOrderAtOnceOrLate) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.steps);
-    stubs::Script("devfeed0E00", entry::GetDeviceInfo, k.steps);
+    stubs::Script("devfeed0B00", entry::GetDeviceInfo, k.steps);
     ResultSink done, second;
     info(&request, done.Pair(), second.Pair());
     EXPECT_EQ(done.codes, k.atOnce);
@@ -74,7 +74,7 @@ TEST_F(StubAnswers, ScriptedStepsRunInOrderAtOnceOrLate) {
     EXPECT_EQ(done.codes, k.done);
     EXPECT_EQ(second.codes, k.second);
   }
-  const auto calls = stubs::Calls("devfeed0E00");
+  const auto calls = stubs::Calls("devfeed0B00");
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[0].rfind("_GetDeviceInfo request=" + stubs::PointerText(&request) +
                                " base=/db entries=2 through=1",

@@ -161,12 +161,6 @@ SUITE_API void* _FDeviceinfo = nullptr;
 SUITE_API void* _FUpdatabaza0E00 = nullptr;
 }
 #endif
-#ifdef STUB_DATA_FORMS_0C00
-extern "C" {
-SUITE_API void* _Fdevfeed0c00Deviceinfo = nullptr;
-SUITE_API void* _FUpdatabaza0c00 = nullptr;
-}
-#endif
 #ifdef STUB_DATA_FORMS_0801
 extern "C" {
 SUITE_API void* _FReadBaza = nullptr;

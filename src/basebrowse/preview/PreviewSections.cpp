@@ -123,7 +123,7 @@ std::string TFPreView0B01::PeriodLine() const {
 
 std::vector<std::string> TFPreView0B01::DeviceBlock() const {
   const basebrowse::TCurrentDataFields cd = CurrentData();
-  const uint32_t serial = DeviceModule ? DeviceModule->SerialDevice : 0;
+  const uint32_t serial = ReportSerial();
   return {
       L(kFirm) + cd.FirmName(),
       L(kAddress) + cd.Address(),

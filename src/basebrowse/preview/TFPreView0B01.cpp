@@ -137,7 +137,15 @@ void TFPreView0B01::ShowReport() {
   ActiveLayout = layout;
   ActiveLayout->SetColCount(kLayouts[ReportType].Columns);
   if (ReportType == rtError || ReportType == rtEdit) RowCursor = 1;
+  const uint8_t* block = DeviceModule ? static_cast<const uint8_t*>(DeviceModule->CurrentDataCopy) : nullptr;
+  reportBlock_.assign(basebrowse::TCurrentDataFields::kBlockSize, 0);
+  if (block) std::copy(block, block + reportBlock_.size(), reportBlock_.begin());
+  reportSerial_ = DeviceModule ? DeviceModule->SerialDevice : 0;
+  reportModule_ = DeviceModule ? DeviceModule->ModuleNumber : 0;
   SpeedButton1Click();
+  SourceGrid = nullptr;
+  SourceDateTime = nullptr;
+  DeviceModule = nullptr;
 }
 
 void TFPreView0B01::SpeedButton1Click() {
@@ -275,7 +283,7 @@ int32_t TFPreView0B01::DayDateAt(int index) const { return At(RowDayDate, index,
 bool TFPreView0B01::HasTemperatureAt(int row) const { return At(RowHasTemperature, row, uint8_t(0)) != 0; }
 
 basebrowse::TCurrentDataFields TFPreView0B01::CurrentData() const {
-  return basebrowse::TCurrentDataFields(DeviceModule ? DeviceModule->CurrentDataCopy : nullptr);
+  return basebrowse::TCurrentDataFields(reportBlock_.data(), reportBlock_.size());
 }
 
-int TFPreView0B01::ModuleNumber() const { return DeviceModule ? DeviceModule->ModuleNumber : 0; }
+int TFPreView0B01::ModuleNumber() const { return reportModule_; }

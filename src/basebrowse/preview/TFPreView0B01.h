@@ -90,7 +90,9 @@ class TFPreView0B01 : public QWidget {
   int32_t ReportType = rtHour;
 
   // Builds the whole report the hand-over describes and opens the preview
-  // without waiting.
+  // without waiting. It copies what it reads of the module and then lets go
+  // of the module, grid and date component it was handed, which belong to
+  // the caller and the viewer window.
   void ShowReport();
   // Every page, then the preview.
   void SpeedButton1Click();
@@ -135,6 +137,7 @@ class TFPreView0B01 : public QWidget {
   // The newest current-data block the viewer copied for the module.
   basebrowse::TCurrentDataFields CurrentData() const;
   int ModuleNumber() const;
+  uint32_t ReportSerial() const { return reportSerial_; }
 
   // Sections shared by the layouts.
   std::string PeriodLine() const;
@@ -159,6 +162,11 @@ class TFPreView0B01 : public QWidget {
   bool HasTemperatureAt(int row) const;
 
   std::vector<std::unique_ptr<printsvc::TVQPrS>> layouts_;
+  // What the report reads of the module, copied when it starts: the
+  // module record and the viewer's block may be gone by the next report.
+  std::vector<uint8_t> reportBlock_;
+  uint32_t reportSerial_ = 0;
+  int reportModule_ = 0;
 };
 
 // The library's report form: the one the exported variable holds, made at

@@ -25,6 +25,7 @@
 #include <map>
 
 #include "components/EditDigital.h"
+#include "forms/chart/TChart.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "platform/FormatSettings.h"
 #include "platform/SafeCall.h"
@@ -360,6 +361,12 @@ void TUserForm::CreateControls() {
   flows["AutoUpdate"]->Add(Stop);
   flows["AutoUpdate"]->Add(Button("SpeedButton15", "...", flows["AutoUpdate"]->Parent()));
   flows["AutoUpdate"]->Add(Button("BitBtn4", "Открыть файл  cnl ", flows["AutoUpdate"]->Parent()));
+  {
+    auto* channels = new QWidget(flows["AutoUpdate"]->Parent());
+    CreateCollectionControls(channels);
+    flows["AutoUpdate"]->Add(channels, 3);
+    flows["AutoUpdate"]->Next();
+  }
 
   // Installation page: the composition panel, and the gas tools.
   {
@@ -591,6 +598,50 @@ void TUserForm::CreateGasControls(QWidget* installPage, QWidget* checkPage) {
   statusBar()->addWidget(L1, 1);
 }
 
+void TUserForm::CreateCollectionControls(QWidget* page) {
+  // Per channel the values a caption set does not name, the ten-line log
+  // and the state labels; then the copies of both channels and the chart.
+  auto* grid = new QGridLayout(page);
+  const char* const stat[3] = {"StatP", "StatT", "StatQ"};
+  for (int c = 0; c < 2; ++c) {
+    const QString n = QString::number(c + 1);
+    int column = 0;
+    for (const char* v : {"Pn", "Tn", "Pw", "Tw"}) {
+      auto* e = new TLabeledEdit(QString(v) + n + "_now", page);
+      e->EditLabel->setText(v);
+      grid->addWidget(e, c * 3, column++);
+    }
+    for (int k = 0; k < 3; ++k) {
+      auto* label = new QLabel(page);
+      label->setObjectName(QString(stat[k]) + (c == 0 ? "" : "2"));
+      StatLabel[c][k] = label;
+      grid->addWidget(label, c * 3 + 1, k);
+    }
+    auto* log = new QListWidget(page);
+    log->setObjectName("LogDev" + n);
+    for (int line = 1; line <= 10; ++line) log->addItem(QString("%1 ------------------").arg(line, 2, 10, QChar('0')));
+    grid->addWidget(log, c * 3 + 2, 0, 1, 4);
+    (c == 0 ? LogDev1 : LogDev2) = log;
+  }
+  int column = 0;
+  for (const char* name : {"ADD_Vw1_now", "ADD_Vw2_now", "ADD_Qw1_now", "ADD_Qw2_now", "ADD_Qc1_now", "ADD_Qc2_now"})
+    grid->addWidget(Edit(name, "", page), 6 + column / 3, column % 3), ++column;
+  ViewCH1 = new QCheckBox("график ВЧ", page);
+  ViewCH1->setObjectName("ViewCH1");
+  ViewCH2 = new QCheckBox("график НЧ", page);
+  ViewCH2->setObjectName("ViewCH2");
+  ViewCH1->setChecked(true);
+  ViewCH2->setChecked(true);
+  grid->addWidget(ViewCH1, 8, 0);
+  grid->addWidget(ViewCH2, 8, 1);
+  grid->addWidget(Button("BitBtn14", "Очистить", page), 8, 2);
+  Chart1 = new forms::TChart(page);
+  Chart1->setObjectName("Chart1");
+  Chart1->setMinimumHeight(220);
+  grid->addWidget(Chart1, 9, 0, 1, 4);
+  BitBtn14Click();  // the two series
+}
+
 void TUserForm::CreateMenu() {
   auto action = [this](QMenu* menu, const char* name, const char* caption) {
     QAction* a = menu->addAction(QString::fromUtf8(caption));
@@ -694,6 +745,7 @@ void TUserForm::WireHandlers() {
   onAction("loadfile", [this] { loadfileClick(); });
   onButton(findChild<QWidget*>("SpeedButton15"), [this] { SpeedButton15Click(); });
   onButton(findChild<QWidget*>("BitBtn4"), [this] { BitBtn4Click(); });
+  onButton(findChild<QWidget*>("BitBtn14"), [this] { BitBtn14Click(); });
   Timer1.SetEnabled(true);
 }
 

@@ -51,6 +51,9 @@ class QSlider;
 class QTabWidget;
 class QTableWidget;
 class TEditDigital;
+namespace forms {
+class TChart;
+}
 
 namespace setupdesk {
 
@@ -207,6 +210,10 @@ class TUserForm : public QMainWindow {
   void BitBtn4Click() { loadfileClick(); }
   void FileViewTimer();
   void ShowTXT();
+  // Shows both channels of the current-values block and appends the
+  // selected channel's record to the data file.
+  void ViewCurrentDataRepeat();
+  void BitBtn14Click();
 
   // Adds a log line in Language (after the date and time) and selects it.
   void Log(const Text3& text, const std::string& tail = std::string(), bool select = true);
@@ -238,6 +245,9 @@ class TUserForm : public QMainWindow {
   uint32_t CorrectedClock = 0;    // DeviceClock plus the correction
   bool CollectionRunning = false;  // the periodic collection of current values
   bool BaselineTaken[2] = {};      // per channel: the volumes' baseline is taken
+  double Baseline[2][5] = {};      // per channel: Vw, Vs, Vc, Aw, Ac at the baseline
+  uint32_t DisplayCounter = 0;     // displays since the program started
+  double ChartPoints[2] = {};      // x of each channel's next chart point
   // The current-values file viewer: its file, the record read last and its number.
   CurrentValuesReader Viewer;
   SCurrentValuesRec ViewerRecord{};
@@ -318,6 +328,12 @@ class TUserForm : public QMainWindow {
   QComboBox* adv_savelogQmin = nullptr;
   // Mode check boxes by bit number (bit 5, 0x20, has none).
   std::array<QCheckBox*, 16> ModeBox{};
+  QListWidget* LogDev1 = nullptr;
+  QListWidget* LogDev2 = nullptr;
+  QLabel* StatLabel[2][3] = {};  // per channel: pressure, temperature, flow (StatP, StatT, StatQ)
+  QCheckBox* ViewCH1 = nullptr;
+  QCheckBox* ViewCH2 = nullptr;
+  forms::TChart* Chart1 = nullptr;
   TSpeedButton* Start = nullptr;
   TSpeedButton* Stop = nullptr;
   QSlider* TrackBar1 = nullptr;
@@ -371,6 +387,7 @@ class TUserForm : public QMainWindow {
   void WireSettingHandlers();
   void WireGasHandlers();
   void WireCollectionHandlers();
+  void CreateCollectionControls(QWidget* page);
   // The grid's key and focus events; true when the event is swallowed.
   bool GridEventFilter(QObject* watched, QEvent* event);
   // A module switch's colour: black when the choice matches the flag bit.

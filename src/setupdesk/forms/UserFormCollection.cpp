@@ -1,12 +1,22 @@
 // The collection page's start and stop, its poll timer, the data file's
 // name, and the viewer that lists a current-values file in the report pane.
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QLineSeries>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include "forms/chart/TChart.h"
+#include "platform/Convert.h"
 #include "platform/MessageService.h"
+#include "platform/FormatSettings.h"
+#include "platform/WallClock.h"
+#include "setupdesk/collect/ChannelAlarms.h"
+#include "setupdesk/forms/FontColor.h"
+#include "setupdesk/forms/LabeledEdit.h"
 #include "platform/SafeCall.h"
 #include "setupdesk/collect/ChannelTexts.h"
 #include "setupdesk/forms/EntryNumbers.h"
@@ -91,6 +101,108 @@ void TUserForm::FileViewTimer() {
   }
   ++ViewerCounter;
   ShowTXT();
+}
+
+namespace {
+QLineEdit* NowEdit(const TUserForm& form, const std::string& name) {
+  QWidget* w = qobject_cast<QWidget*>(form.Named(name.c_str()));
+  if (auto* labeled = dynamic_cast<TLabeledEdit*>(w)) return labeled->Edit;
+  return qobject_cast<QLineEdit*>(w);
+}
+void SetNow(const TUserForm& form, const std::string& name, const std::string& text) {
+  if (QLineEdit* e = NowEdit(form, name)) e->setText(QString::fromStdString(text));
+}
+std::string NowText(const TUserForm& form, const std::string& name) {
+  QLineEdit* e = NowEdit(form, name);
+  return e ? e->text().toStdString() : std::string();
+}
+}  // namespace
+
+void TUserForm::ViewCurrentDataRepeat() {
+  const std::string stamp = platform::DateTimeToStr(platform::Now());
+  const bool first = DisplayCounter == 0;
+  for (int c = 0; c < 2; ++c) {
+    const SModuleTotals_K47& t = Blocks.CurrentRam.Totals[c];
+    const SModuleState_K47& s = Blocks.CurrentRam.State[c];
+    const std::string n = std::to_string(c + 1) + "_now";
+    const double volumes[5] = {t.VolumeWorking, t.VolumeTotal, t.VolumeStandard, t.VolumeWorkingAlarm,
+                               t.VolumeStandardAlarm};
+    const char* const names[5] = {"Vw", "Vs", "Vc", "Aw", "Ac"};
+    for (int i = 0; i < 5; ++i)
+      SetNow(*this, names[i] + n, VolumeNowText(volumes[i], Baseline[c][i], first, i == 1 ? 5 : 3));
+    if (!BaselineTaken[c]) {
+      for (int i = 0; i < 5; ++i) Baseline[c][i] = volumes[i];
+      BaselineTaken[c] = true;
+    }
+    SetNow(*this, "Qw" + n, FlowNowText(t.WorkingFlow));
+    SetNow(*this, "Qc" + n, FlowNowText(t.WorkingFlow, s.Cf));
+    SetNow(*this, "Pn" + n, PressureNowText(s.Pn));
+    SetNow(*this, "Pw" + n, PressureNowText(s.Pw));
+    SetNow(*this, "Tn" + n, TemperatureNowText(s.Tn));
+    SetNow(*this, "Tw" + n, TemperatureNowText(s.Tw));
+    SetNow(*this, "Cf" + n, platform::FloatToStrFixed(s.Cf, 8, 6));
+    SetNow(*this, "K" + n, platform::FloatToStrFixed(s.K, 8, 7));
+  }
+  for (const char* name : {"Vw1_now", "Vw2_now", "Qw1_now", "Qw2_now", "Qc1_now", "Qc2_now"})
+    SetNow(*this, std::string("ADD_") + name, NowText(*this, name));
+
+  // The flow chart: one point per display for each channel shown.
+  QCheckBox* shown[2] = {ViewCH1, ViewCH2};
+  for (int c = 0; c < 2; ++c) {
+    if (!shown[c]->isChecked()) continue;
+    Chart1->AddXY(c, ChartPoints[c]++, Blocks.CurrentRam.Totals[c].WorkingFlow * 0.001, QString::fromStdString(stamp));
+  }
+  Chart1->Refresh();
+
+  // The ten-line logs, overwritten round.
+  QListWidget* logs[2] = {LogDev1, LogDev2};
+  const int line = static_cast<int>(DisplayCounter % 10);
+  for (int c = 0; c < 2; ++c) {
+    const std::string n = std::to_string(c + 1) + "_now";
+    logs[c]->item(line)->setText(QString::fromStdString(stamp + "  Tn = " + NowText(*this, "Tn" + n) + "  Pn = " +
+                                                        NowText(*this, "Pn" + n)));
+    logs[c]->setCurrentRow(line);
+  }
+  ProgressBarTimeRepeat->setValue(0);
+  ++DisplayCounter;
+
+  // Alarm states: the label's text and colour, the value's colour with it.
+  for (int c = 0; c < 2; ++c) {
+    const std::string n = std::to_string(c + 1) + "_now";
+    const ChannelAlarms a = ChannelAlarmStates(Blocks.CurrentRam.Totals[c], Language);
+    const struct {
+      QLabel* label;
+      const ChannelAlarmLabel& state;
+      const char* value;
+    } rows[3] = {{StatLabel[c][0], a.pressure, "Pn"}, {StatLabel[c][1], a.temperature, "Tn"}, {StatLabel[c][2], a.flow, "Qw"}};
+    for (const auto& r : rows) {
+      r.label->setText(QString::fromStdString(r.state.text));
+      SetFontColor(r.label, r.state.alarm ? QColor(Qt::red) : QColor(Qt::darkGreen));
+      if (QLineEdit* e = NowEdit(*this, r.value + n)) SetFontColor(e, r.state.alarm ? QColor(Qt::red) : QColor(Qt::black));
+    }
+  }
+
+  // The record of the selected channel.
+  if (!SaveToFile->isChecked()) return;
+  const SCurrentValuesRec rec = MakeCurrentValuesRec(Blocks.CurrentRam, ModuleIndex);
+  switch (AppendCurrentValuesRec(CurrentValuesDataPath, rec)) {
+    case AppendResult::kWritten:
+      L1->setText("ЗАПИСЬ ДАННЫХ В ФАЙЛ ВЫПОЛНЕНА" + QString::fromStdString(CurrentValuesDataPath));
+      break;
+    case AppendResult::kFailed: L1->setText("ОШИБКА ЗАПИСИ ДАННЫХ В ФАЙЛ"); break;
+    case AppendResult::kMissing: L1->setText("Файл для записи не сущесвует"); break;
+  }
+}
+
+void TUserForm::BitBtn14Click() {
+  while (Chart1->SeriesCount() > 0) Chart1->RemoveSeries(0);
+  const QColor colours[2] = {Qt::red, Qt::green};
+  for (int c = 0; c < 2; ++c) {
+    Chart1->AddSeries(QString::number(c + 1));
+    Chart1->Series(c)->setColor(colours[c]);
+    ChartPoints[c] = 0;
+  }
+  Chart1->Refresh();
 }
 
 void TUserForm::ShowTXT() {

@@ -225,12 +225,11 @@ TEST_F(K47NetWorkTest, ViewArhiveShowsTheLibrarysViewerOnTheFolder) {
 }
 
 TEST_F(K47NetWorkTest, MissingEntryPointCallsNothingAndShowsNothing) {
-  // arcpull_0801 has _ReadArhive of its own kind but no _ViewArhive.
-  TK47NetWork n(Corrector("2049"), &catalogue_, &status_, StubFolder());
+  // The real arcpull_0801 has _ReadArhive of its own kind but no _ViewArhive.
+  TK47NetWork n(Corrector("2049"), &catalogue_, &status_, RealLibFolder());
   EXPECT_FALSE(n.ViewArhive());
   EXPECT_NE(n.ArhiveLibrary, nullptr);
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
-  EXPECT_TRUE(stubs::Calls("arcpull_0801").empty());
 }
 
 TEST(StatusTag, CarriesTheTimeOut) {

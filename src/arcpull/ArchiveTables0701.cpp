@@ -1,5 +1,7 @@
 #include "arcpull/ArchiveTables0701.h"
 
+#include <cstring>
+
 #include "arcpull/UnpackK470701.h"
 #include "components/TableFiles.h"
 #include "platform/ByteOrder.h"
@@ -108,6 +110,12 @@ bool AppendCurrent(TVQCustomTable& table, uint32_t pcTime, std::span<const uint8
   table.Insert();
   table.FieldsPtr = {time, system.data()};
   return table.PostBin();
+}
+
+uint32_t RowTime(const TVQCustomTable& table) {
+  uint32_t t = 0;
+  if (!table.FieldsPtr.empty() && table.FieldsPtr[0]) std::memcpy(&t, table.FieldsPtr[0], 4);
+  return t;
 }
 
 }  // namespace ArchiveTables0701

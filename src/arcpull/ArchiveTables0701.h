@@ -78,6 +78,10 @@ std::optional<uint32_t> LastMarker(TVQCustomTable& table, TTable0701 t);
 // the file.
 bool AppendRing(TVQCustomTable& table, TTable0701 t, uint32_t deviceTime,
                 std::span<const uint8_t> record, uint32_t marker);
+// The time stamp of the row the open table is positioned on (device time,
+// or the PC's for Current); 0 when there is none.
+uint32_t RowTime(const TVQCustomTable& table);
+
 // Appends one Current row: the PC's time and the 240-byte system record.
 bool AppendCurrent(TVQCustomTable& table, uint32_t pcTime, std::span<const uint8_t> system);
 

@@ -21,7 +21,7 @@ TEST(StubLibraries, ExportExactlyTheContractNames) {
     // Libraries that are built no longer have a stand-in.
     const std::string name = lib.Library;
     if (name == "basebrowse0B01" || name == "packer" || name == "curveplot" ||
-        name == "groupsheet0B01" || name == "devfeed0C00")
+        name == "groupsheet0B01" || name == "devfeed0C00" || name == "arcpull_0801")
       continue;
     SCOPED_TRACE(lib.Library);
     std::set<std::string> expected;

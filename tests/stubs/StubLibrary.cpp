@@ -91,18 +91,7 @@ extern "C" SUITE_API void _ViewArhive(const char* deviceFolder, TLangvige* catal
 }
 #endif
 
-#ifdef STUB_ARCPULL_0801
-extern "C" SUITE_API void _ReadArhive(const char* folder, TLangvige* catalogue, TLabel* status,
-                                      TZerEdeQZ_LK47_08_01* loggerLink) {
-  platform::GuardEntry("_ReadArhive", [&] {
-    Record(std::string("_ReadArhive folder=") + LogText(folder ? folder : "") +
-           " catalogue=" + PointerText(catalogue) + " status=" + PointerText(status) +
-           " link=" + PointerText(loggerLink));
-  });
-}
-#endif
-
-#if defined(STUB_ARCPULL_0701) || defined(STUB_ARCPULL_0801)
+#ifdef STUB_ARCPULL_0701
 extern "C" SUITE_API void _BreakReadArhive() {
   platform::GuardEntry("_BreakReadArhive", [] { Record("_BreakReadArhive"); });
 }
@@ -172,10 +161,5 @@ extern "C" SUITE_API void _PrintBaza(TR80M_DataModule* module, TDllResultEvent f
 extern "C" {
 SUITE_API void* _FDeviceinfo = nullptr;
 SUITE_API void* _FUpdatabaza0E00 = nullptr;
-}
-#endif
-#ifdef STUB_DATA_FORMS_0801
-extern "C" {
-SUITE_API void* _FReadBaza = nullptr;
 }
 #endif

@@ -38,7 +38,17 @@ TChart::TChart(QWidget* parent) : QChartView(new QChart(), parent) {
 
 TChart::~TChart() = default;
 
-void TChart::SetTitle(const QString& line) { chart()->setTitle(line); }
+void TChart::SetTitle(const QString& line) {
+  titleLines_ = QStringList{line};
+  chart()->setTitle(line);
+}
+
+void TChart::SetTitleLines(const QStringList& lines) {
+  titleLines_ = lines;
+  QStringList escaped;
+  for (const QString& line : lines) escaped << line.toHtmlEscaped();
+  chart()->setTitle(escaped.join("<br>"));
+}
 
 QString TChart::Title() const { return chart()->title(); }
 
@@ -98,6 +108,12 @@ void TChart::AddXY(int index, double x, double y, const QString& label) {
 int TChart::PointCount(int index) const {
   if (index < 0 || index >= SeriesCount()) return 0;
   return static_cast<int>(curves_[static_cast<std::size_t>(index)].Points.size());
+}
+
+void TChart::ClearPoints(int index) {
+  if (index < 0 || index >= SeriesCount()) return;
+  curves_[static_cast<std::size_t>(index)].Points.clear();
+  curves_[static_cast<std::size_t>(index)].Labels.clear();
 }
 
 QPointF TChart::Point(int index, int point) const {

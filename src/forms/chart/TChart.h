@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class QLineSeries;
@@ -24,6 +25,9 @@ class TChart : public QChartView {
   // The title's lines are replaced by this one line.
   void SetTitle(const QString& line);
   QString Title() const;
+  // The title as lines, one below the other; none clears it.
+  void SetTitleLines(const QStringList& lines);
+  QStringList TitleLines() const { return titleLines_; }
   void SetLegendAtBottom();
 
   int SeriesCount() const { return static_cast<int>(curves_.size()); }
@@ -43,6 +47,9 @@ class TChart : public QChartView {
   // Points go in ascending x; the label names the point on the bottom axis.
   void AddXY(int index, double x, double y, const QString& label);
   int PointCount(int index) const;
+  // Removes the series' points (drawn at the next Refresh); keeps its colour
+  // and active state.
+  void ClearPoints(int index);
   QPointF Point(int index, int point) const;
   QString PointLabel(int index, int point) const;
   // Hands the points gathered by AddXY to the drawing and fits the axes.
@@ -64,6 +71,7 @@ class TChart : public QChartView {
   void FitAxes();
 
   std::vector<TCurve> curves_;
+  QStringList titleLines_;
   QCategoryAxis* axisX_;
   QValueAxis* axisY_;
 };

@@ -1,0 +1,192 @@
+#include "arcpull/TFGraf.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPrinter>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "components/VQStringGrid.h"
+#include "forms/chart/TChart.h"
+#include "forms/graph/GridCellValues.h"
+#include "platform/IniFile.h"
+#include "platform/MessageService.h"
+#include "registry/Langvige.h"
+
+namespace {
+
+TFGraf::TModalHook& ModalHook() {
+  static TFGraf::TModalHook hook;
+  return hook;
+}
+
+// What one grid of the viewer draws: the window's text, the first data
+// row, for each curve its grid column (-1: none), whether the column is a
+// counter cell read in its brackets, and its check box caption.
+struct TGrafLayout {
+  const char* GridName;
+  int Caption;
+  int FirstRow;
+  std::array<int, TFGraf::kCurves> Columns;
+  std::array<bool, TFGraf::kCurves> Bracketed;
+  std::array<int, TFGraf::kCurves> Captions;  // 0: slot hidden
+};
+
+const TGrafLayout kLayouts[] = {
+    {"GridHoure", 330, 2, {1, 2, 3, 4, 5, 7, 8, -1}, {true, true, true}, {42, 43, 44, 45, 46, 47, 302, 0}},
+    {"GridDay", 331, 2, {1, 2, 3, 4, 5, 6, 7, 8}, {true}, {50, 51, 53, 52, 54, 55, 56, 305}},
+    {"GridUser", 332, 1, {1, 2, 3, 4, -1, -1, -1, -1}, {}, {279, 280, 281, 308, 0, 0, 0, 0}},
+};
+
+}  // namespace
+
+TFGraf::TFGraf(QWidget* parent) : QDialog(parent) {
+  setObjectName("FGraf");
+  setWindowTitle("FGraf");
+  resize(627, 411);
+  colours_ = {QColor(Qt::red),   QColor(Qt::green), QColor(Qt::yellow),  QColor(Qt::blue),
+              QColor(Qt::white), QColor(Qt::gray),  QColor(Qt::magenta), QColor(0, 128, 128)};
+  auto* layout = new QHBoxLayout(this);
+  auto* panel = new QWidget(this);
+  panel->setObjectName("Panel1");
+  panel->setFixedWidth(129);
+  auto* column = new QVBoxLayout(panel);
+  for (int i = 0; i < kCurves; ++i) {
+    auto* row = new QHBoxLayout();
+    SButtons[i] = new QToolButton(panel);
+    SButtons[i]->setObjectName(QString("SButton%1").arg(i + 1));
+    SButtons[i]->setFixedSize(23, 22);
+    CheckBoxes[i] = new QCheckBox(panel);
+    CheckBoxes[i]->setObjectName(QString("CheckBox%1").arg(i + 1));
+    CheckBoxes[i]->setChecked(true);
+    row->addWidget(SButtons[i]);
+    row->addWidget(CheckBoxes[i]);
+    column->addLayout(row);
+    connect(SButtons[i], &QToolButton::clicked, this, [this, i] { SButtonClick(i); });
+    connect(CheckBoxes[i], &QCheckBox::toggled, this, [this, i] { CheckBoxClick(i); });
+  }
+  column->addStretch(1);
+  SpeedButton1 = new QToolButton(panel);
+  SpeedButton1->setObjectName("SpeedButton1");
+  SpeedButton1->setFixedSize(116, 45);
+  SpeedButton3 = new QToolButton(panel);
+  SpeedButton3->setObjectName("SpeedButton3");
+  SpeedButton3->setFixedSize(116, 42);
+  column->addWidget(SpeedButton1);
+  column->addWidget(SpeedButton3);
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+  connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+  layout->addWidget(panel);
+
+  Chart1 = new forms::TChart(this);
+  Chart1->setObjectName("Chart1");
+  for (int i = 0; i < kCurves; ++i) {
+    Chart1->AddSeries(QString());
+    Chart1->HideFromLegend(i);
+    Chart1->Series(i)->setColor(colours_[i]);
+  }
+  Chart1->chart()->legend()->hide();
+  layout->addWidget(Chart1, 1);
+}
+
+TFGraf::~TFGraf() = default;
+
+void TFGraf::SetModalHook(TModalHook hook) { ModalHook() = std::move(hook); }
+
+int TFGraf::ShowModal() {
+  if (ModalHook()) return ModalHook()(*this);
+  return exec();
+}
+
+std::string TFGraf::Text(int index) const {
+  if (!Langvige) return {};
+  try {
+    return Langvige->GetMes(static_cast<int16_t>(index));
+  } catch (const EListError&) {
+    return {};
+  }
+}
+
+void TFGraf::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFGraf::FormShow() {
+  Chart1->SetTitleLines({});
+  for (int i = 0; i < kCurves; ++i) {
+    Chart1->ClearPoints(i);
+    SButtons[i]->setVisible(true);
+    CheckBoxes[i]->setVisible(true);
+    QPalette p = CheckBoxes[i]->palette();
+    p.setColor(QPalette::WindowText, colours_[i]);
+    CheckBoxes[i]->setPalette(p);
+  }
+  if (!SourceGrid) return;
+  const QString name = SourceGrid->objectName();
+  const TGrafLayout* layout = nullptr;
+  for (const TGrafLayout& l : kLayouts)
+    if (name == l.GridName) layout = &l;
+  if (!layout) return;
+  setWindowTitle(QString::fromStdString(Text(layout->Caption)));
+  for (int i = 0; i < kCurves; ++i) {
+    const bool used = layout->Captions[i] != 0;
+    SButtons[i]->setVisible(used);
+    CheckBoxes[i]->setVisible(used);
+    if (used) CheckBoxes[i]->setText(QString::fromStdString(Text(layout->Captions[i])));
+  }
+  auto key = [this](const char* k) {
+    return DeviceIni ? DeviceIni->ReadString("DeviceInfo", k, Text(7)) : Text(7);
+  };
+  const std::string device = Text(290) + key("SerialDevice") + " " + Text(291) + key("SerialSensorPressure") + " " +
+                             Text(292) + PmaxText + Text(293) + " " + Text(294) + key("DN");
+  Chart1->SetTitleLines({QString::fromStdString(Text(layout->Caption)), QString::fromStdString(device)});
+  FillCurves(layout->FirstRow, layout->Columns, layout->Bracketed);
+}
+
+void TFGraf::FillCurves(int firstRow, const std::array<int, kCurves>& columns,
+                        const std::array<bool, kCurves>& bracketed) {
+  for (int r = firstRow; r < SourceGrid->RowCount(); ++r) {
+    const QString label = SourceGrid->Cells(0, r);
+    if (label.isEmpty()) break;
+    for (int i = 0; i < kCurves; ++i) {
+      if (columns[i] < 0) continue;
+      const QString cell = SourceGrid->Cells(columns[i], r);
+      // A cell that holds no number (the first counter's "(   )", a damaged
+      // record's empty text) gives no point; the rest of the grid is drawn.
+      const std::optional<double> y = bracketed[i] ? forms::BracketValue(cell) : forms::PlainValue(cell);
+      if (y) Chart1->AddXY(i, r, *y, label);
+    }
+  }
+  Chart1->Refresh();
+}
+
+void TFGraf::CheckBoxClick(int curve) { Chart1->SetActive(curve, CheckBoxes[curve]->isChecked()); }
+
+void TFGraf::SButtonClick(int curve) {
+  QColor colour = colours_[curve];
+  if (!platform::ExecuteColorDialog(colour)) return;
+  colours_[curve] = colour;
+  Chart1->Series(curve)->setColor(colour);
+  QPalette p = CheckBoxes[curve]->palette();
+  p.setColor(QPalette::WindowText, colour);
+  CheckBoxes[curve]->setPalette(p);
+}
+
+void TFGraf::SpeedButton1Click() {
+  platform::ExecutePrintPreview([this](QPrinter* printer) {
+    QPainter painter(printer);
+    Chart1->DrawTo(painter, painter.viewport());
+  });
+}
+
+void TFGraf::SpeedButton3Click() {
+  const std::string name = platform::SaveFileName("Записать .bmp", "K47Log.bmp", "");
+  if (name.empty()) return;
+  if (!Chart1->Picture().save(QString::fromStdString(name), "BMP"))
+    platform::MessageBox("Cannot write " + name, "K47", platform::mbOK, platform::miError);
+}

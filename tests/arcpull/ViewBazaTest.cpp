@@ -1,0 +1,427 @@
+// The 07.01 viewer window over fixture folders: its showing, the Current
+// tab, the archive grids with their periods, increments and totals, and the
+// period fields and bar.
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QDateTime>
+#include <QPlainTextEdit>
+#include <QTimeZone>
+#include <QToolButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cstring>
+
+#include "arcpull/TFViewBaza.h"
+#include "arcpull/UnpackK470701.h"
+#include "components/VQStringGrid.h"
+#include "fixtures/ArchiveWriter0701.h"
+#include "platform/Paths.h"
+#include "registry/Langvige.h"
+#include "support/DialogRecorder.h"
+#include "support/LibraryCalls.h"
+#include "support/Scopes.h"
+#include "support/TempDir.h"
+
+#include "arcpull/ReadFixture.h"
+#include "arcpull/RecordBytes.h"
+
+namespace arcpulltest {
+namespace {
+
+using fixtures::TimedRecord0701;
+using fixtures::TTable0701;
+
+uint32_t Sec(int y, int mo, int d, int h, int mi = 0) {
+  return static_cast<uint32_t>(
+      QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).secsTo(QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC)));
+}
+
+QDateTime At(int y, int mo, int d, int h, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); }
+
+// Pressure in 0.0001 MPa; temperature in hundredths of a degree, or none.
+uint32_t PT(uint32_t pressure, std::optional<int> celsiusHundredths) {
+  const uint32_t t = celsiusHundredths ? static_cast<uint32_t>(*celsiusHundredths + 4315) : 0;
+  return (t << 18) | (pressure & 0x3FFFF);
+}
+
+// A day record: counter and the day's standard volume in tenths.
+TimedRecord0701 Day(uint32_t time, uint32_t vkTenths, uint32_t vcTenths = 0, uint32_t pt = 0) {
+  return {time, RecordBytes(50).U32(0, time).U32(4, vkTenths).U32(8, 5).U32(16, vcTenths).U32(28, pt).Bytes()};
+}
+
+TimedRecord0701 Hour(uint32_t time, uint32_t vk, uint32_t vw, uint32_t vc, uint32_t aw, uint32_t pt, float k) {
+  return {time, RecordBytes(28).U32(0, vk).U32(4, vw).U32(8, vc).U32(12, aw).U32(20, pt).F32(24, k).Bytes()};
+}
+
+TimedRecord0701 Event(uint32_t time) { return {time, RecordBytes(22).U32(0, time).U8(8, 11).Bytes()}; }
+
+// A Current reading with the contract hour and Pmax.
+TimedRecord0701 Reading(uint32_t pcTime, int contractHour, float pmax = 0.6f) {
+  return {pcTime, RecordBytes(240).U32(0, pcTime).F32(94, pmax).U8(160, static_cast<uint8_t>(contractHour)).Bytes()};
+}
+
+class ViewBaza : public ::testing::Test {
+ protected:
+  void SetUp() override { testsupport::DialogRecorder::Instance().Clear(); }
+  void TearDown() override { view.close(); }
+
+  std::string Folder(const std::string& name) {
+    const std::string f = platform::JoinPath(dir.Path(), name);
+    platform::ForceDirectories(f);
+    return f;
+  }
+  void Write(const std::string& folder, TTable0701 t, const std::vector<TimedRecord0701>& rows) {
+    ASSERT_TRUE(fixtures::AppendRows0701(folder, t, rows));
+  }
+  void Show(const std::string& folder) {
+    view.close();
+    view.BasePath = folder;
+    view.Langvige = &catalogue;
+    view.show();
+  }
+  TVQStringGrid* Grid(TViewArchive0701 a) { return view.Grids[static_cast<int>(a)]; }
+  std::vector<std::string> Column(TViewArchive0701 a, int col) {
+    std::vector<std::string> cells;
+    TVQStringGrid* g = Grid(a);
+    for (int r = g->FixedRows(); r < g->RowCount(); ++r) cells.push_back(g->Cells(col, r).toStdString());
+    return cells;
+  }
+  std::string Total(TViewArchive0701 a, int col) { return Grid(a)->Cells(col, 1).toStdString(); }
+  void SetPeriod(TViewArchive0701 a, const std::string& start, const std::string& end) {
+    view.StartFields[static_cast<int>(a)]->setText(QString::fromStdString(start));
+    view.EndFields[static_cast<int>(a)]->setText(QString::fromStdString(end));
+  }
+  std::vector<std::string> Fields() {
+    std::vector<std::string> f;
+    for (int i = 0; i < 5; ++i) {
+      f.push_back(view.StartFields[i]->text().toStdString());
+      f.push_back(view.EndFields[i]->text().toStdString());
+    }
+    return f;
+  }
+
+  testsupport::DecimalSeparatorScope sep{'.'};
+  testsupport::FixedNow now{At(2026, 3, 15, 12)};
+  testsupport::TempDir dir;
+  TLangvige catalogue;
+  TFViewBaza view;
+};
+
+constexpr auto kDay = TViewArchive0701::Day;
+constexpr auto kHoure = TViewArchive0701::Houre;
+constexpr auto kEvent = TViewArchive0701::Event;
+constexpr auto kEdit = TViewArchive0701::Edit;
+
+TEST_F(ViewBaza, EveryTabShowsThePreviousMonthFromTheContractHour) {
+  struct Case {
+    QDateTime today;
+    int hour;
+    std::string start, end;
+  } cases[] = {
+      {At(2026, 3, 15, 12), 10, "01.02.26.10", "01.03.26.10"},
+      {At(2026, 1, 20, 9), 10, "01.12.25.10", "01.01.26.10"},
+      {At(2026, 3, 1, 0), 7, "01.02.26.07", "01.03.26.07"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    testsupport::TempDir folder;
+    Write(folder.Path(), TTable0701::Current, {Reading(Sec(2026, 1, 1, 0), c.hour)});
+    now.Set(c.today);
+    Show(folder.Path());
+    EXPECT_EQ(view.ContractHourText, c.start.substr(9));
+    EXPECT_EQ(Fields(), (std::vector<std::string>{c.start, c.end, c.start, c.end, c.start, c.end, c.start, c.end,
+                                                  c.start, c.end}));
+  }
+}
+
+// start < time <= end: the record stamped at the start belongs to the
+// month before, the one at the end to this one.
+TEST_F(ViewBaza, ThePeriodLeavesOutItsStartAndTakesItsEnd) {
+  const std::string f = Folder("a");
+  Write(f, TTable0701::Current, {Reading(Sec(2026, 3, 10, 8), 10)});
+  Write(f, TTable0701::Day, {Day(Sec(2026, 2, 1, 10), 1000), Day(Sec(2026, 2, 1, 11), 1010),
+                             Day(Sec(2026, 3, 1, 10), 1020), Day(Sec(2026, 3, 1, 11), 1030)});
+  Show(f);
+  EXPECT_EQ(Column(kDay, 0), (std::vector<std::string>{"  -01/02/26 11:00", "  -01/03/26 10:00"}));
+  // A period with its end before its start shows nothing.
+  SetPeriod(kDay, "01.03.26.10", "01.02.26.10");
+  ASSERT_TRUE(view.PeriodFieldEnter(kDay));
+  EXPECT_EQ(Column(kDay, 0), std::vector<std::string>{""});
+  EXPECT_EQ(Total(kDay, 0), "Итого:");
+  EXPECT_EQ(Total(kDay, 1), "0.0");
+}
+
+TEST_F(ViewBaza, CounterCellsShowTheirIncrementAndTheTotalTheirSum) {
+  const std::string f = Folder("a");
+  Write(f, TTable0701::Current, {Reading(Sec(2026, 3, 10, 8), 10)});
+  Write(f, TTable0701::Day,
+        {Day(Sec(2026, 2, 2, 10), 1000), Day(Sec(2026, 2, 3, 10), 1125), Day(Sec(2026, 2, 4, 10), 1300)});
+  Show(f);
+  EXPECT_EQ(Column(kDay, 1), (std::vector<std::string>{"100.0 (   )", "112.5 (12.5)", "130.0 (17.5)"}));
+  EXPECT_EQ(Total(kDay, 1), "30.0");
+  // Only the last two in the period: the first increment still counts from
+  // the record before it in the table.
+  SetPeriod(kDay, "02.02.26.10", "01.03.26.10");
+  ASSERT_TRUE(view.PeriodFieldEnter(kDay));
+  EXPECT_EQ(Column(kDay, 1), (std::vector<std::string>{"112.5 (12.5)", "130.0 (17.5)"}));
+  EXPECT_EQ(Total(kDay, 1), "30.0");
+  EXPECT_EQ(Grid(kDay)->currentRow(), 2);
+}
+
+// Each total is the sum of the texts its column prints, digit for digit,
+// also where binary sums of such values drift off a rounding half.
+TEST_F(ViewBaza, EveryTotalIsTheSumOfItsPrintedCells) {
+  const std::string f = Folder("a");
+  Write(f, TTable0701::Current, {Reading(Sec(2026, 3, 10, 8), 0)});
+  std::vector<TimedRecord0701> days, hours;
+  for (uint32_t i = 0; i < 25; ++i) {
+    days.push_back(Day(Sec(2026, 2, 2 + i, 0), 1000 + 1 * i + (i % 3), 1 + (i % 7) * 3, PT(3001 + i, 1505)));
+    hours.push_back(Hour(Sec(2026, 2, 10, i % 24, 0) + (i / 24) * 86400, 100001 + i, 100005 + 3 * i, 300007 + 7 * i,
+                         5 + 333 * i, PT(3500, i % 2 ? 1250 : 1251), 0.9975f));
+  }
+  Write(f, TTable0701::Day, days);
+  Write(f, TTable0701::Houre, hours);
+  Show(f);
+  // Sums in whole units of the last decimal, from the printed texts.
+  auto units = [](const std::string& cell) {
+    std::string digits;
+    for (char ch : cell.substr(0, cell.find(" ("))) {
+      if (ch == '(') break;
+      if (ch != '.') digits += ch;
+    }
+    return std::stoll(digits);
+  };
+  auto increment = [&units](const std::string& cell) {
+    const size_t open = cell.find('(');
+    return cell.find("(   )") != std::string::npos ? 0 : units(cell.substr(open + 1, cell.size() - open - 2));
+  };
+  struct Col {
+    TViewArchive0701 grid;
+    int col;
+    bool counter;
+  } cols[] = {{kDay, 1, true},    {kDay, 3, false},   {kDay, 13, false},  {kHoure, 1, true},
+              {kHoure, 2, true},  {kHoure, 3, true},  {kHoure, 4, false}};
+  for (const Col& c : cols) {
+    SCOPED_TRACE(c.col);
+    long long sum = 0;
+    for (const std::string& cell : Column(c.grid, c.col)) sum += c.counter ? increment(cell) : units(cell);
+    EXPECT_EQ(units(Total(c.grid, c.col)), sum);
+  }
+  EXPECT_EQ(Total(kHoure, 4), "100.025");
+}
+
+
+// One hourly record: the averages are that record's values; a record
+// without a temperature is left out of the temperature average, and with
+// none carrying one the cell stays empty.
+TEST_F(ViewBaza, AveragesTakeTheRowsThatCarryTheValue) {
+  const std::string f = Folder("a");
+  Write(f, TTable0701::Current, {Reading(Sec(2026, 3, 10, 8), 0)});
+  Write(f, TTable0701::Houre, {Hour(Sec(2026, 2, 5, 3), 1000, 1000, 3000, 0, PT(3512, 1234), 0.99751f)});
+  Write(f, TTable0701::Day, {Day(Sec(2026, 2, 2, 0), 1000, 0, PT(3000, 1000)), Day(Sec(2026, 2, 3, 0), 1010, 0, PT(3000, std::nullopt)),
+                             Day(Sec(2026, 2, 4, 0), 1020, 0, PT(4000, 2000)), Day(Sec(2026, 2, 6, 0), 1030, 0, PT(4000, std::nullopt))});
+  Show(f);
+  TVQStringGrid* h = Grid(kHoure);
+  for (int c : {6, 7, 8}) EXPECT_EQ(h->Cells(c, 1), h->Cells(c, 2)) << c;
+  EXPECT_EQ(Column(kDay, 8), (std::vector<std::string>{"10.00", "-273.15", "20.00", "-273.15"}));
+  EXPECT_EQ(Total(kDay, 8), "15.00");
+  EXPECT_EQ(Total(kDay, 7), "0.3500");
+  SetPeriod(kDay, "02.02.26.12", "03.02.26.12");
+  ASSERT_TRUE(view.PeriodFieldEnter(kDay));
+  EXPECT_EQ(Column(kDay, 8), std::vector<std::string>{"-273.15"});
+  EXPECT_EQ(Total(kDay, 8), "");
+  EXPECT_EQ(Total(kDay, 7), "0.3000");
+}
+
+// Forty events in one day, more than one an hour: a period fill shows every
+// one of them, and the showing's fill is held to the ring's size.
+TEST_F(ViewBaza, DenseEventsOfAPeriodAreAllShown) {
+  now.Set(At(2026, 3, 3, 11));
+  const std::string f = Folder("a");
+  Write(f, TTable0701::Current, {Reading(Sec(2026, 3, 1, 8), 10)});
+  std::vector<TimedRecord0701> events;
+  for (int i = 0; i < 300; ++i) events.push_back(Event(Sec(2026, 2, 20, 0) + 60 * i));  // older, ring filler
+  for (int i = 0; i < 40; ++i) events.push_back(Event(Sec(2026, 3, 2, 10, 15) + 1500 * i));
+  Write(f, TTable0701::Event, events);
+  Show(f);
+  // The showing reads the newest 250 records: 210 of them are February's.
+  EXPECT_EQ(Grid(kEvent)->RowCount(), 1 + 210);
+  SetPeriod(kEvent, "02.03.26.10", "03.03.26.10");
+  ASSERT_TRUE(view.PeriodFieldEnter(kEvent));
+  const std::vector<std::string> shown = Column(kEvent, 0);
+  ASSERT_EQ(shown.size(), 40u);
+  EXPECT_EQ(shown.front(), "02/03/26 10:15:00");
+  EXPECT_EQ(shown.back(), "03/03/26 02:30:00");
+}
+
+TEST_F(ViewBaza, AShowingWithoutReadingsKeepsNothingOfTheDeviceBefore) {
+  const std::string a = Folder("a");
+  const std::string b = Folder("b");
+  Write(a, TTable0701::Current, {Reading(Sec(2026, 3, 10, 8), 9, 0.75f)});
+  Write(b, TTable0701::Day, {Day(Sec(2026, 2, 2, 0), 1000)});
+  Show(a);
+  EXPECT_EQ(view.ContractHourText, "09");
+  EXPECT_FALSE(view.PmaxText.empty());
+  EXPECT_EQ(view.ViewStatus->text(), "");
+  Show(b);
+  EXPECT_EQ(view.PmaxText, "");
+  EXPECT_EQ(view.ContractHourText, "00");
+  EXPECT_FALSE(view.ViewStatus->text().isEmpty());
+  EXPECT_EQ(view.StringGrid1->RowCount(), 2);
+  EXPECT_EQ(view.StringGrid1->Cells(0, 1), "");
+  EXPECT_EQ(view.StringGrid2->Cells(1, 1), "");
+  EXPECT_EQ(Fields()[0], "01.02.26.00");
+  EXPECT_EQ(Column(kDay, 1), std::vector<std::string>{"100.0 (   )"});
+}
+
+TEST_F(ViewBaza, AnApplyFillsEveryFieldAndTheBar) {
+  const std::string f = Folder("a");
+  Write(f, TTable0701::Current, {Reading(Sec(2026, 3, 10, 8), 10)});
+  Write(f, TTable0701::Day, {Day(Sec(2026, 2, 2, 10), 1000), Day(Sec(2026, 3, 5, 10), 1100)});
+  Show(f);
+  ASSERT_EQ(Column(kDay, 1).size(), 1u);
+  SetPeriod(kEdit, "02.03.26.10", "10.03.26.10");
+  ASSERT_TRUE(view.PeriodFieldEnter(kEdit));
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(Fields()[i], i % 2 ? "10.03.26.10" : "02.03.26.10") << i;
+  EXPECT_EQ(Column(kDay, 1), std::vector<std::string>{"110.0 (10.0)"});
+  EXPECT_EQ(view.DateTimePicker8->date(), QDate(2026, 3, 2));
+  EXPECT_EQ(view.DateTimePicker9->date(), QDate(2026, 3, 10));
+
+  // The bar's shifts move its dates and refill nothing until applied.
+  view.DateTimePicker8->setDate(QDate(2026, 1, 1));
+  view.DateTimePicker9->setDate(QDate(2026, 1, 31));
+  EXPECT_TRUE(view.PeriodBarPending());
+  view.DateRightClick();
+  EXPECT_EQ(view.DateTimePicker8->date(), QDate(2026, 1, 31));
+  EXPECT_EQ(view.DateTimePicker9->date(), QDate(2026, 3, 2));
+  view.DateTimePicker9->setDate(QDate(2026, 3, 31));
+  view.DateTimePicker8->setDate(QDate(2026, 3, 1));
+  view.DateLeftClick();
+  EXPECT_EQ(view.DateTimePicker8->date(), QDate(2026, 1, 30));
+  EXPECT_EQ(view.DateTimePicker9->date(), QDate(2026, 3, 1));
+  EXPECT_EQ(Column(kDay, 1), std::vector<std::string>{"110.0 (10.0)"});
+  view.PageControl1->setCurrentIndex(1);
+  view.BitBtn1Click();
+  EXPECT_FALSE(view.PeriodBarPending());
+  EXPECT_EQ(Fields()[0], "30.01.26.10");
+  EXPECT_EQ(Fields()[1], "01.03.26.10");
+  EXPECT_EQ(Column(kDay, 1), std::vector<std::string>{"100.0 (   )"});
+}
+
+TEST_F(ViewBaza, ABlankHourLeavesEveryGridAsItWas) {
+  const std::string f = Folder("a");
+  Write(f, TTable0701::Current, {Reading(Sec(2026, 3, 10, 8), 10)});
+  Write(f, TTable0701::Day, {Day(Sec(2026, 2, 2, 10), 1000)});
+  Show(f);
+  const std::vector<std::string> before = Fields();
+  for (const char* bad : {"01.03.26.", "01.03.26.x1"}) {
+    SCOPED_TRACE(bad);
+    testsupport::DialogRecorder::Instance().Clear();
+    view.StartFields[3]->setInputMask("");
+    view.StartFields[3]->setText(bad);
+    EXPECT_FALSE(view.PeriodFieldEnter(kEdit));
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Requests().size(), 1u);
+    EXPECT_EQ(Column(kDay, 1), std::vector<std::string>{"100.0 (   )"});
+    EXPECT_EQ(Fields()[0], before[0]);
+  }
+}
+
+TEST_F(ViewBaza, TheReadingListShowsEachReadingAndAClickFindsTheFirstOfAMinute) {
+  const std::string f = Folder("a");
+  Write(f, TTable0701::Current,
+        {Reading(Sec(2026, 3, 10, 10, 15), 10, 0.5f), Reading(Sec(2026, 3, 10, 10, 15), 10, 0.6f),
+         Reading(Sec(2026, 3, 10, 11, 0), 10, 0.7f)});
+  Show(f);
+  TVQStringGrid* list = view.StringGrid1;
+  ASSERT_EQ(list->RowCount(), 4);
+  EXPECT_EQ(list->Cells(0, 1), "10.03.26 10:15");
+  EXPECT_EQ(list->Cells(0, 2), "10.03.26 10:15");
+  EXPECT_EQ(list->Cells(0, 3), "10.03.26 11:00");
+  EXPECT_EQ(list->currentRow(), 3);
+  const QString pmaxOfNewest = view.StringGrid2->Cells(1, 21);
+  EXPECT_EQ(view.PmaxText, pmaxOfNewest.toStdString());
+  EXPECT_FALSE(view.adv_AllDataText->toPlainText().isEmpty());
+  list->setCurrentCell(2, 0);
+  const QString pmaxOfFirst = view.StringGrid2->Cells(1, 21);
+  EXPECT_NE(pmaxOfFirst, pmaxOfNewest);
+  list->setCurrentCell(1, 0);
+  EXPECT_EQ(view.StringGrid2->Cells(1, 21), pmaxOfFirst);
+}
+
+TEST_F(ViewBaza, CaptionTabsAndCommandsFollowTheLanguageAndTheTab) {
+  catalogue.SetLanguage(1);
+  const std::string a = Folder("a");
+  fixtures::WriteReestr0701(a, "12345");
+  Show(a);
+  EXPECT_EQ(view.windowTitle(), "Просмотр №12345");
+  EXPECT_EQ(view.PageControl1->tabText(1), "Суточный архив");
+  Show(Folder("b"));
+  EXPECT_EQ(view.windowTitle(), "Просмотр №Неизвестно");
+
+  struct Case {
+    int tab;
+    bool more, exportOn, chart;
+  } cases[] = {{0, false, false, false}, {1, true, true, true},   {2, false, true, true},
+               {3, false, true, false},  {4, false, true, false}, {5, false, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tab);
+    view.PageControl1->setCurrentIndex(c.tab == 0 ? 1 : 0);
+    view.PageControl1->setCurrentIndex(c.tab);
+    EXPECT_TRUE(view.BitBtn2->isEnabled());
+    EXPECT_EQ(view.BitBtn3->isEnabled(), c.more);
+    EXPECT_EQ(view.BitBtn4->isEnabled(), c.exportOn);
+    EXPECT_EQ(view.BitBtn5->isEnabled(), c.chart);
+  }
+  struct Mode {
+    int mode;
+    bool tabPanels, bar, commands;
+  } modes[] = {{0, false, true, false}, {1, false, false, true}, {2, true, false, false}};
+  for (const Mode& m : modes) {
+    view.PanelModeButtons[m.mode]->click();
+    for (QWidget* panel : view.TabPanels) EXPECT_EQ(!panel->isHidden(), m.tabPanels) << m.mode;
+    EXPECT_EQ(!view.Panel9->isHidden(), m.bar) << m.mode;
+    EXPECT_EQ(!view.Panel10->isHidden(), m.commands) << m.mode;
+  }
+}
+
+// The library's window: made once, shown by _ViewArhive over a folder the
+// simulated corrector's archive was written into; a second call while it is
+// shown only brings it to the front.
+TEST(ViewArhive, TheLibraryWindowShowsAFolderAndKeepsItWhileShown) {
+  testsupport::DecimalSeparatorScope sep{'.'};
+  testsupport::FixedNow now{QDateTime(QDate(2026, 3, 15), QTime(12, 0))};
+  testsupport::TempDir dir;
+  const uint32_t read = Sec(2026, 3, 14, 12);
+  auto model = sim::MakeK470701ArchiveModel(201, 60, read);
+  const std::string a = platform::JoinPath(dir.Path(), "a");
+  const std::string b = platform::JoinPath(dir.Path(), "b");
+  platform::ForceDirectories(a);
+  platform::ForceDirectories(b);
+  ASSERT_TRUE(fixtures::WriteFolder0701(a, *model, read, "777"));
+  fixtures::WriteReestr0701(b, "888");
+  auto* view = reinterpret_cast<TViewArhiveProc>(testsupport::EntryPoint(LibFolder(), "arcpull_0701", "_ViewArhive"));
+  auto** window = static_cast<QWidget**>(testsupport::EntryPoint(LibFolder(), "arcpull_0701", "_FViewBaza"));
+  TLangvige catalogue;
+  QLabel status("kept");
+  view(a.c_str(), &catalogue, &status);
+  ASSERT_NE(*window, nullptr);
+  EXPECT_TRUE((*window)->isVisible());
+  EXPECT_EQ((*window)->windowTitle(), "View №777");
+  // The library has its own copy of the grid class: reach it as Qt's table.
+  auto* day = (*window)->findChild<QTableWidget*>("GridDay");
+  ASSERT_NE(day, nullptr);
+  EXPECT_EQ(day->rowCount(), 2 + 28);  // February's days
+  view(b.c_str(), &catalogue, &status);
+  EXPECT_EQ((*window)->windowTitle(), "View №777");
+  (*window)->close();
+  view(b.c_str(), &catalogue, &status);
+  EXPECT_EQ((*window)->windowTitle(), "View №888");
+  EXPECT_EQ(status.text(), "kept");
+  (*window)->close();
+}
+
+}  // namespace
+}  // namespace arcpulltest

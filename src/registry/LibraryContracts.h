@@ -166,6 +166,8 @@ inline constexpr const char ViewBaza[] = "_ViewBaza";
 inline constexpr const char FViewBaza0B01[] = "_FViewBaza0B01";
 inline constexpr const char FPreView0B01[] = "_FPreView0B01";
 inline constexpr const char PrintBaza[] = "_PrintBaza";
+// data: sheetout0B01's report form, made by its first print.
+inline constexpr const char FPrintBaza0B01[] = "_FPrintBaza0B01";
 // data: groupsheet0B01's report form of the last call
 inline constexpr const char FPrintBazaGrups0B01[] = "_FPrintBazaGrups0B01";
 inline constexpr const char ShowGraph1[] = "_ShowGraph1";
@@ -197,7 +199,7 @@ inline constexpr TLibraryExports kLibraryExports[] = {
     {"devfeed0E00",
      {entry::GetDeviceInfo, entry::BreakTransmit, entry::FDeviceinfo, entry::FUpdatabaza0E00}},
     {"basebrowse0B01", {entry::ViewBaza, entry::FViewBaza0B01, entry::FPreView0B01, nullptr}},
-    {"sheetout0B01", {entry::PrintBaza, nullptr, nullptr, nullptr}},
+    {"sheetout0B01", {entry::PrintBaza, entry::FPrintBaza0B01, nullptr, nullptr}},
     {"groupsheet0B01", {entry::PrintBaza, entry::FPrintBazaGrups0B01, nullptr, nullptr}},
     {"curveplot", {entry::ShowGraph1, entry::ShowGraph2, entry::FGraphShow, nullptr}},
     {"packer", {entry::ShowQZFormZip, entry::F_packer, nullptr, nullptr}},

@@ -260,6 +260,9 @@ TEST_F(Reader, RepetitionsStopTheReadAtOneHundredTwenty) {
       {{120}, {{1, 1}}},
       {{70, 70}, {{0, 0}}},
   };
+  // Every bad answer here comes at once; a long answer time keeps a slow
+  // machine from adding a time-out repetition of its own to the count.
+  SetStatusTag(&status, 20000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.badSums.size() * 1000 + c.badSums[0]);
     MakeFolder();

@@ -25,6 +25,8 @@
 #include "registry/K47NetWork.h"
 #include "registry/R80M_DataDevice.h"
 #include "registry/R80M_DataModule.h"
+#include "platform/LibraryLoader.h"
+#include "sheetout/TFPrintBaza0B01.h"
 #include "stubs/StubControl.h"
 #include "support/DialogRecorder.h"
 #include "support/Scopes.h"
@@ -43,12 +45,11 @@ class LibraryBindingsTest : public DeskFixture {
     lib_ = Path("lib");
     net_ = Path("net");
     fs::create_directories(lib_);
-    for (const char* name : {"sheetout0B01"})
-      fs::copy_file(std::string(SUITE_STUB_LIB_DIR) + "/" + name + ".so", lib_ + "/" + name + ".so");
-    // The real viewers, group report and zip library.
+    // The real viewers, report printers (on the virtual printer) and zip library.
+    setenv("SUITE_PRINTER", "virtual", 0);
     const char* built = std::getenv("SUITE_LIB_DIR");
     const std::string realLib = built && *built ? built : NETDESK_TEST_LIB_DIR;
-    for (const char* name : {"basebrowse0B01", "groupsheet0B01", "packer", "arcpull_0701"})
+    for (const char* name : {"basebrowse0B01", "sheetout0B01", "groupsheet0B01", "packer", "arcpull_0701"})
       fs::copy_file(realLib + "/" + name + ".so", lib_ + "/" + name + ".so");
     // A viewer library of another family that lacks its entry point.
     fs::copy_file(realLib + "/packer.so", lib_ + "/basebrowse0C01.so");
@@ -200,10 +201,23 @@ TEST_F(LibraryBindingsTest, PrintMakesTheExtraLogsFirst) {
     return int(QDialog::Accepted);
   });
   w.Print1Click();
-  std::vector<std::string> calls = stubs::Calls("sheetout0B01");
-  ASSERT_EQ(calls.size(), 3u);
-  const char* kinds[] = {"selection=3,", "selection=2,", "selection=1,"};
-  for (int i = 0; i < 3; ++i) EXPECT_NE(calls[i].find(kinds[i]), std::string::npos) << calls[i];
+  // The real library printed three reports into three layouts of its form,
+  // the chosen kind last.
+  TR80M_DataModule* m = w.SelectedModule;
+  ASSERT_NE(m, nullptr);
+  ASSERT_NE(m->PrintLibrary, nullptr);
+  auto** form = static_cast<sheetout::TFPrintBaza0B01**>(
+      platform::GetProcAddress(m->PrintLibrary, entry::FPrintBaza0B01));
+  ASSERT_NE(form, nullptr);
+  ASSERT_NE(*form, nullptr);
+  const sheetout::TFPrintBaza0B01& f = **form;
+  EXPECT_EQ(f.Selection.Kind, 1);
+  EXPECT_EQ(f.Module, m);
+  EXPECT_EQ(m->CurrentDataCopy, f.CurrentBlock.data());
+  EXPECT_EQ(f.VQPrSEdit.PageCount(), 1);
+  EXPECT_EQ(f.VQPrSError.PageCount(), 1);
+  EXPECT_EQ(f.VQPrSDay.PageCount(), 1);
+  EXPECT_EQ(f.VQPrSHour.PageCount(), 0);
   EXPECT_EQ(w.FPrint->Selection.Kind, 1);
 }
 

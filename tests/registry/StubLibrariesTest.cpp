@@ -21,7 +21,8 @@ TEST(StubLibraries, ExportExactlyTheContractNames) {
     // Libraries that are built no longer have a stand-in.
     const std::string name = lib.Library;
     if (name == "basebrowse0B01" || name == "packer" || name == "curveplot" ||
-        name == "groupsheet0B01" || name == "devfeed0C00" || name == "arcpull_0801")
+        name == "sheetout0B01" || name == "groupsheet0B01" || name == "devfeed0C00" ||
+        name == "arcpull_0801")
       continue;
     SCOPED_TRACE(lib.Library);
     std::set<std::string> expected;
@@ -84,14 +85,13 @@ TEST_F(StubAnswers, ScriptedStepsRunInOrderAtOnceOrLate) {
 }
 
 TEST_F(StubAnswers, RecordTheRecordsTheyAreHanded) {
-  auto print = Entry<TPrintBazaProc>("sheetout0B01", entry::PrintBaza);
-  ASSERT_NE(print, nullptr);
-  TPrintSelection selection{1, 0, 26, 2, 1, 26, 3, 1};
-  ResultSink finished;
-  print(nullptr, finished.Pair(), TDllResultEvent{}, &selection);
-  EXPECT_EQ(finished.codes, std::vector<int>{0});  // the report is made during the call
-  EXPECT_NE(stubs::Calls("sheetout0B01").at(0).find("selection=1,0,26,2,1,26,3,1"),
-            std::string::npos);
+  auto view = Entry<TViewArhiveProc>("arcpull_0701", entry::ViewArhive);
+  ASSERT_NE(view, nullptr);
+  int status = 0;
+  view("/db/K47 №7", nullptr, reinterpret_cast<TLabel*>(&status));
+  const std::string call = stubs::Calls("arcpull_0701").at(0);
+  EXPECT_EQ(call, "_ViewArhive folder=/db/K47 №7 catalogue=0 status=" +
+                      stubs::PointerText(&status));
 }
 
 }  // namespace

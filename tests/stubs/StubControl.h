@@ -21,7 +21,7 @@
 // answers twice, "done 0, done 0, done 10 late" is an adapter walk over two
 // devices. Without a script line an entry answers as the real library's
 // usual road does: _ReadArhive of arcpull_0701 and _UpDadaBaza "done 0 late",
-// _GetDeviceInfo "done 10 late", _PrintBaza of sheetout0B01 "done 0"; all
+// _GetDeviceInfo "done 10 late"; all
 // others call nothing.
 //
 // Pointers are logged as "0x<hex>" ("0" for null), a pair as

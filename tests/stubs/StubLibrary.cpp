@@ -139,19 +139,6 @@ extern "C" SUITE_API void _BreakTransmit() {
 }
 #endif
 
-#ifdef STUB_PRINT_MODULE
-extern "C" SUITE_API void _PrintBaza(TR80M_DataModule* module, TDllResultEvent finished,
-                                     TDllResultEvent second, const TPrintSelection* selection) {
-  platform::GuardEntry("_PrintBaza", [&] {
-    std::string line = "_PrintBaza module=" + PointerText(module);
-    if (module) line += " folder=" + LogText(module->ModuleFolder);
-    Record(line + " finished=" + PairText(finished) + " second=" + PairText(second) +
-           " selection=" + SelectionText(selection));
-    Answer("_PrintBaza", "done 0", finished, second);
-  });
-}
-#endif
-
 
 
 

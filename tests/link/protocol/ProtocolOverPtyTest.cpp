@@ -83,16 +83,21 @@ TEST_F(OverPty, IdentifiesASimulatedCorrector) {
 // request after an idle line (identification, a data read) is still
 // answered at the first try, its echo not taken one byte late.
 TEST_F(OverPty, WakeByteOnAnEchoLineIsNotTakenForTheAnswer) {
+  // The pause after the wake byte is what lets its echo come back before it
+  // is dropped: kept at half its real length, not shrunk to a few
+  // milliseconds that a loaded machine's pty and simulator may overrun. The
+  // idle interval (3 s) shrinks with it, to 1.5 s.
+  linktest::ScaledTime slower{0.5};
   device.Slave().SetEcho(true);
   proto.Receiving_back = true;
   Open();
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    linktest::WaitUntil([] { return false; }, 250);  // idle: the next send wakes the line
+    linktest::WaitUntil([] { return false; }, 1700);  // idle: the next send wakes the line
     id.reset();
     proto.GetDeviceID();
     ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000));
-    linktest::WaitUntil([] { return false; }, 250);
+    linktest::WaitUntil([] { return false; }, 1700);
     answers.clear();
     proto.ReadRAM(0x200, 16);
     ASSERT_TRUE(Answered());

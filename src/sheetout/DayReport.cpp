@@ -1,0 +1,191 @@
+// The daily report: one row per contract day of the period on landscape
+// pages, the day's counter increments, pressure and temperature, alarm
+// durations and edit counts, then the readings at the start and the end,
+// the totals and averages, and the period's alarm volumes.
+#include <algorithm>
+
+#include "basebrowse/ArchiveValueTexts.h"
+#include "sheetout/ReportTexts.h"
+#include "sheetout/ReportTitles.h"
+#include "sheetout/TFPrintBaza0B01.h"
+
+namespace sheetout {
+
+namespace {
+
+using Triple = const char* const[3];
+using basebrowse::TenthsText;
+using basebrowse::ReadU32;
+namespace day = basebrowse::dayrow;
+namespace dayerr = basebrowse::dayerrrow;
+using txt::kNA;
+
+const Triple kMonthTitle = {"Report for contract month", "Отчет за контрактний месяц",
+                            "Звіт за контрактний місяць"};
+const Triple kDaysTitle = {"Report ", "Отчет за декаду", " Звiт за декаду"};
+// Columns 9 to 14: the day's alarm durations and edit counts.
+const Triple kHead1[6] = {{"Error ", "Авария ", "Аварія "}, {"Error ", "Авария ", "Аварія "},
+                          {"Error", "Авария", "Аварія"},    {" ", " ", " "},
+                          {"Count edit", "Кол. ред.", "Кіл. ред."}, {"Кол. ред.", "Кол. ред.", "Кіл. ред."}};
+const Triple kHead2[6] = {{"Pmin,Pmax", "Pmin,Pmax", "Pmin,Pmax"}, {"Tmin,Tmax", "Tmin,Tmax", "Tmin,Tmax"},
+                          {"Qw>Qmax", "Qw>Qmax", "Qw>Qmax"},       {"Qw<Qmin", "Qw<Qmin", "Qw<Qmin"},
+                          {"Operator", "Оператор", "Оператор"},    {"Admin", "Админ.", "Адмін."}};
+const Triple kQAboveQmax = {" [Q > Qmax] ", " [Q > Qmax] ", " [Q > Qmax] "};
+
+enum { VolQmax, VolPmax, VolTmin, VolTmax, VolPmin, TimeTmax, TimeTmin, TimePmax, TimePmin };
+
+}  // namespace
+
+void TFPrintBaza0B01::SetupDayLayout() {
+  const TReportTitles t(*this);
+  printsvc::TVQPrS& l = VQPrSDay;
+  l.PageHeader1 = {" ", " ", " ", t.VersionLine()};
+  const std::string title = Text(Selection.PrintType == 0 ? kMonthTitle : kDaysTitle);
+  l.PageHeader2 = {title, " "};
+  const std::string corrector = t.CorrectorText();
+  l.PrintersTitle = title + " " + corrector;
+  l.Title1 = {t.FirmLine(), t.AddressLine(), t.MeterPulseLine() + ", " + t.QminText() + ", " + t.QmaxText(),
+              corrector + t.PressureSensorText() + t.DnText() + "  " + t.ContractHourText() + ", " +
+                  t.MethodText(),
+              t.LimitsLine()};
+  l.Title2 = {t.CompositionHeading() + t.DensityLabel() + t.DensityPart() + t.DensityUnit(),
+              t.NitrogenLabel() + t.NitrogenPart() + "  " + t.CarbonDioxideLabel() + t.CarbonDioxidePart(),
+              " "};
+  SetCounterHeads(kHead1, kHead2, 6);
+}
+
+// The record of `table` with `date`: at `hint` when it is there, else the
+// first at or after `from` (a table kept in time order; the search stops at
+// a later date). `from` moves to the record found.
+const uint8_t* TFPrintBaza0B01::FindByDate(TVQCustomTable& table, uint32_t date, uint32_t hint,
+                                           uint32_t& from) {
+  if (const uint8_t* rec = Record(table, hint); rec && ReadU32(rec + day::Date) == date) {
+    from = hint;
+    return rec;
+  }
+  const uint32_t count = Count(table);
+  for (uint32_t i = from; i < count; ++i) {
+    const uint8_t* rec = Record(table, i);
+    if (!rec) continue;
+    const uint32_t d = ReadU32(rec + day::Date);
+    if (d > date) break;
+    if (d == date) {
+      from = i;
+      return rec;
+    }
+  }
+  return nullptr;
+}
+
+void TFPrintBaza0B01::FillDayPage(size_t from, size_t to) {
+  ResetPageSums();
+  TReadings previous{};
+  bool endsEmpty = false;
+  for (size_t i = from; i < to; ++i) {
+    const TPlannedRow& row = PlannedRows[i];
+    TReadings counters{};
+    bool known = false;
+    const uint8_t* rec = nullptr;
+    if (row.IsRecord && TakeRecord(VQDay, row.Index, counters, known, previous, RecordRowsOnPage == 0))
+      rec = Record(VQDay, row.Index);
+    ++RowsOnPage;
+    endsEmpty = rec == nullptr;
+    if (!rec) {
+      std::vector<std::string> cells(15, kNA);
+      cells[0] = basebrowse::DayPeriodText(row.PeriodEnd);
+      AddRow(cells);
+      continue;
+    }
+    ++RecordRowsOnPage;
+    const uint32_t date = ReadU32(rec + day::Date);
+    const uint32_t pt = ReadU32(rec + day::PT);
+    uint32_t durations[4];
+    for (size_t d = 0; d < 4; ++d) durations[d] = ReadU32(rec + day::Durations + 4 * d);
+    const int operatorEdits = int8_t(rec[day::Operator]), adminEdits = int8_t(rec[day::Admin]);
+    std::vector<std::string> cells = {basebrowse::DayPeriodText(date)};
+    // A first record with no predecessor in the table shows no increments
+    // and adds none: its readings are where the period starts.
+    const std::vector<std::string> counts =
+        known ? CounterCells(Increments(counters, previous), true) : std::vector<std::string>(6, kNA);
+    cells.insert(cells.end(), counts.begin(), counts.end());
+    cells.push_back(PressureText(pt));
+    cells.push_back(basebrowse::TemperatureText(pt));
+    for (uint32_t d : durations) cells.push_back(ViewHMS(d));
+    cells.push_back(std::to_string(operatorEdits));
+    cells.push_back(std::to_string(adminEdits));
+    AddRow(cells);
+    if (known) AddPressureAndTemperature(pt);
+    SumPerror += durations[0], SumTerror += durations[1], SumQerror += durations[2], SumQmin += durations[3];
+    SumOperator += operatorEdits, SumAdmin += adminEdits;
+    // The day's alarm volumes and times, from its DayErr record matched by date.
+    if (const uint8_t* err = FindByDate(VQUser, date, row.Index, DayErrSearchFrom))
+      for (size_t v = 0; v < 9; ++v) DayErrSums[v] += int32_t(ReadU32(err + dayerr::Volumes + 4 * v));
+    previous = counters;
+    EndReadings = counters;
+  }
+  if (from == to) {  // an empty period: the headers alone
+    Layout->Summary2.clear();
+    Layout->PageFooter1.clear();
+  } else if (RecordRowsOnPage > 0) {
+    CompleteDayPage(endsEmpty);
+  } else {
+    CompleteEmptyDayPage();
+  }
+  FinishPage(true);
+}
+
+// The readings rows, the totals and the alarm footer of a page with
+// records. Column 3 of the readings shows Vw without alarms when the page
+// ends with days that have no record.
+void TFPrintBaza0B01::CompleteDayPage(bool readingsCell3) {
+  auto reading = [&](const Triple& title, const TReadings& r) {
+    std::vector<std::string> cells = {Text(title)};
+    std::vector<std::string> counts = CounterCells(r, false);
+    if (!readingsCell3) counts[2].clear();
+    cells.insert(cells.end(), counts.begin(), counts.end());
+    AddRow(cells);
+  };
+  reading(txt::kViewOnBegin, BeginReadings);
+  reading(txt::kViewOnEnd, EndReadings);
+  std::vector<std::string>& s = Layout->Summary2;
+  s = {Text(txt::kSummAll)};
+  if (AverageCount > 0) {
+    const std::vector<std::string> sums = CounterCells({int32_t(SumVk), int32_t(SumVw), int32_t(SumVc),
+                                                        int32_t(SumAw), int32_t(SumAc)},
+                                                       true);
+    s.insert(s.end(), sums.begin(), sums.end());
+    s.push_back(PressureText(uint32_t(SumPressure / AverageCount)));
+    s.push_back(TemperatureCount ? basebrowse::HundredthsText(SumTemperature / TemperatureCount) : kNA);
+    for (int64_t d : {SumPerror, SumTerror, SumQerror, SumQmin}) s.push_back(ViewHMS(uint32_t(d)));
+    s.push_back(std::to_string(SumOperator));
+    s.push_back(std::to_string(SumAdmin));
+  }
+  DayFooter(true);
+}
+
+void TFPrintBaza0B01::CompleteEmptyDayPage() {
+  for (const Triple* title : {&txt::kViewOnBegin, &txt::kViewOnEnd}) {
+    std::vector<std::string> cells(15, kNA);
+    cells[0] = Text(*title);
+    AddRow(cells);
+  }
+  Layout->Summary2.assign(15, kNA);
+  Layout->Summary2[0] = Text(txt::kSummAll);
+  DayFooter(false);
+}
+
+void TFPrintBaza0B01::DayFooter(bool values) {
+  const std::string na = kNA;
+  const auto& e = DayErrSums;
+  auto time = [&](int i) { return values ? ViewHMS(uint32_t(e[size_t(i)])) : na; };
+  auto volume = [&](int i) { return values ? TenthsText(e[size_t(i)]) : na; };
+  const std::string aw = Text(txt::kAw), m3 = Text(txt::kM3);
+  Layout->PageFooter1 = {
+      Text(txt::kVolumeOnQmin) + (values ? TenthsText(SumVc + SumAc) : na),
+      Text(txt::kPBelowPmin) + time(TimePmin) + "  " + aw + volume(VolPmin) + m3 + Text(txt::kPAbovePmax) +
+          time(TimePmax) + "  " + aw + volume(VolPmax) + m3 + "  " + Text(txt::kTBelowTmin) + time(TimeTmin) +
+          "  " + aw + volume(VolTmin) + m3 + Text(txt::kTAboveTmax) + time(TimeTmax) + "  " + aw +
+          volume(VolTmax) + m3 + "  " + Text(kQAboveQmax) + aw + volume(VolQmax) + m3};
+}
+
+}  // namespace sheetout

@@ -1,0 +1,500 @@
+#include "sheetout/TFPrintBaza0B01.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "arcpull/UnpackK470701.h"
+#include "basebrowse/PeriodRecords.h"
+#include "devfeed/ArchiveTableStore0B01.h"
+#include "devfeed/ArchiveTables0B01.h"
+#include "link/k47/K47v4CurrentData.h"
+#include "registry/R80M_DataModule.h"
+#include "basebrowse/ArchiveRecordFields.h"
+#include "sheetout/ReportTexts.h"
+
+namespace sheetout {
+
+using ArchiveTables0B01::TTable0B01;
+using printsvc::TFont;
+using printsvc::TVQPrS;
+using basebrowse::ReadU32;
+namespace hour = basebrowse::hourrow;
+namespace journal = basebrowse::journalrow;
+
+namespace {
+
+using Triple = const char* const[3];
+
+constexpr TTable0B01 kEntries[7] = {TTable0B01::Current, TTable0B01::Hour,   TTable0B01::Day,
+                                    TTable0B01::Month,   TTable0B01::DayErr, TTable0B01::Error,
+                                    TTable0B01::Edit};
+
+const Triple kCaptions[4] = {{"Hour ", "Часовой ", "Часові "},
+                             {"Day ", "Суточный ", "Добові "},
+                             {"Error ", "Аварий ", "Аварiй "},
+                             {"Edit ", "Редакций ", "Редакцiй "}};
+const Triple kPage = {"Page ", "Лист ", "Лист "};
+const Triple kFrom = {" from ", " из ", " із "};
+const Triple kSupplier = {"Postavka ______________", "Поставщик ___________________",
+                          "Постачальник ___________________"};
+const Triple kConsumer = {"  Potreb ______________ ", "  Потребитель ___________________ ",
+                          "  Споживач ___________________ "};
+
+constexpr uint32_t kHourLength = 3600;
+constexpr uint32_t kDayLength = 86400;
+// A landscape page holds a month of days; longer periods go on more pages.
+constexpr int kDaysPerPage = 31;
+constexpr int kLogRowsPerPage = 36;
+constexpr int kHourRowsPerPage = 24;
+
+// The settings every layout of the form shares (8-point Arial sections,
+// margins of 20, 10 and 10 mm, centred column heads).
+void CommonSettings(TVQPrS& layout) {
+  layout.SetPreviewerCaption("Предварительный просмотр");
+  const TFont arial{"Arial", 8, 0, printsvc::clBlack};
+  layout.FontPageHeader1 = layout.FontPageHeader2 = layout.FontTitle1 = layout.FontTitle2 = arial;
+  layout.FontPageFooter1 = layout.FontPageFooter2 = layout.FontMaska = arial;
+  layout.AlignColumnHead1 = layout.AlignColumnHead2 = printsvc::vqAlign_Center;
+  layout.OffsetLeft = 20;
+  layout.OffsetBottom = 10;
+  layout.OffsetRight = 10;
+}
+
+std::vector<std::string> Masks(std::initializer_list<int> widths) {
+  std::vector<std::string> masks;
+  for (int w : widths) masks.push_back(std::string(size_t(w), '0'));
+  return masks;
+}
+
+}  // namespace
+
+TReadings ReadCounters(const uint8_t* row) {
+  TReadings c{};
+  for (size_t i = 0; i < c.size(); ++i) c[i] = int32_t(ReadU32(row + hour::Counters + 4 * i));
+  return c;
+}
+
+TFPrintBaza0B01::TFPrintBaza0B01() : unpack_(std::make_unique<TUnpackK470701>()) {
+  DateTimeQZ1.ShowSecond = true;
+  for (TVQPrS* l : {&VQPrSCurrent, &VQPrSHour, &VQPrSDay, &VQPrSDay1, &VQPrSMonth, &VQPrSMonth1,
+                    &VQPrSUser, &VQPrSError, &VQPrSEdit})
+    CommonSettings(*l);
+
+  VQPrSHour.Maska = {"000000000000000", "0000000000000", "0000000000000", "0000000000000",
+                     "0000000000000",   "0000000000000", "0000000000000", "0000000",
+                     "000000",          "000000000",     "00000000"};
+  VQPrSHour.FontMaska.Size = 7;
+  VQPrSHour.OffsetTop = 10;
+  VQPrSHour.AlignSummary1 = VQPrSHour.AlignSummary2 = printsvc::vqAlign_Right;
+  VQPrSHour.AlignPageFooter2 = printsvc::vqAlign_Right;
+
+  VQPrSDay.Maska = Masks({15, 12, 13, 12, 12, 11, 10, 7, 7, 10, 10, 10, 9, 9, 8});
+  VQPrSDay.PrinterOrientation = printsvc::poLandscape;
+  VQPrSDay.AlignPageHeader1 = VQPrSDay.AlignPageHeader2 = printsvc::vqAlign_Center;
+  VQPrSDay.AlignSummary2 = VQPrSDay.AlignPageFooter2 = printsvc::vqAlign_Right;
+  VQPrSDay.FontPageHeader2.Size = 9;
+  VQPrSDay.FontPageHeader2.Style = printsvc::fsBold;
+  VQPrSDay.OffsetTop = 2;
+
+  VQPrSError.Maska = Masks({15, 59, 16, 10, 10, 9});
+  VQPrSError.FontPageHeader2.Style = printsvc::fsBold;
+  VQPrSError.OffsetTop = 10;
+  VQPrSError.AlignPageFooter2 = printsvc::vqAlign_Right;
+
+  VQPrSEdit.Maska = Masks({18, 54, 18, 18});
+  VQPrSEdit.FontPageHeader2.Style = printsvc::fsBold;
+  VQPrSEdit.OffsetTop = 10;
+  VQPrSEdit.AlignPageFooter2 = printsvc::vqAlign_Right;
+}
+
+TFPrintBaza0B01::~TFPrintBaza0B01() { CloseTables(); }
+
+const char* TFPrintBaza0B01::Text(const char* const table[3]) const {
+  return Language >= 0 && Language <= 2 ? table[Language] : "";
+}
+
+std::string TFPrintBaza0B01::PageLine() const {
+  return std::string(Text(kPage)) + std::to_string(PageNumberNext) + Text(kFrom) +
+         std::to_string(PageTotal);
+}
+
+std::string TFPrintBaza0B01::SignatureLine() const {
+  const std::string supplier = Text(kSupplier);
+  return supplier + (supplier.empty() ? "" : std::string(30, ' ')) + Text(kConsumer);
+}
+
+std::string TFPrintBaza0B01::PressureText(uint32_t packedPT) const {
+  return unpack_->PressureText(packedPT);
+}
+std::string TFPrintBaza0B01::ViewHMS(uint32_t seconds) const { return unpack_->ViewHMS(seconds); }
+
+TVQCustomTable& TFPrintBaza0B01::Table(int entry) {
+  TVQCustomTable* tables[7] = {&VQCurrent, &VQHour, &VQDay, &VQMonth, &VQUser, &VQError, &VQEdit};
+  return *tables[entry];
+}
+
+uint32_t TFPrintBaza0B01::Count(TVQCustomTable& table) {
+  if (!table.GetActive()) return 0;
+  const int32_t n = table.GetRecordsCount();
+  return n > 0 ? uint32_t(n) : 0;
+}
+
+const uint8_t* TFPrintBaza0B01::Record(TVQCustomTable& table, uint32_t index) {
+  if (index >= Count(table)) return nullptr;
+  table.GoToRec(int32_t(index));
+  if (table.FieldsPtr.empty() || table.GetCurrentIndex() != int32_t(index)) return nullptr;
+  return table.FieldsPtr[0];
+}
+
+// ---------------------------------------------------------------------------
+// The job.
+
+void TFPrintBaza0B01::PrintBaza(TR80M_DataModule* module, TDllResultEvent finished,
+                                TDllResultEvent second, const TPrintSelection* selection) {
+  FinishedEvent = finished;
+  SecondEvent = second;
+  Module = module;
+  Language = module ? module->Language : 0;
+  Selection = selection ? *selection : TPrintSelection{};
+  // The finished event is due once, whatever the report met on its way.
+  struct TFinish {
+    TFPrintBaza0B01* form;
+    ~TFinish() {
+      form->CloseTables();
+      if (form->FinishedEvent.Assigned()) form->FinishedEvent(kResultDone);
+    }
+  } finish{this};
+  if (!module || !selection) return;
+  PrepareReport();
+}
+
+void TFPrintBaza0B01::PrepareReport() {
+  OpenTables();
+  CurrentBlock.fill(0);
+  ContractHour = 0;
+  const uint32_t count = Count(VQCurrent);
+  if (const uint8_t* row = count ? Record(VQCurrent, count - 1) : nullptr) {
+    std::memcpy(CurrentBlock.data(), row + ArchiveTables0B01::kDateTimePCSize, kCurrentBlockSize);
+    ContractHour = CurrentBlock[k47v4::cd::ContractHour];
+  }
+  Module->CurrentDataCopy = CurrentBlock.data();
+  StartReport();
+}
+
+void TFPrintBaza0B01::OpenTables() {
+  for (int e = 0; e < 7; ++e) {
+    TVQCustomTable& table = Table(e);
+    table.SetActive(false);
+    const char* name = ArchiveTables0B01::TableName(kEntries[e]);
+    if (!ArchiveTables0B01::TableFilesPresent(Module->ModuleFolder, name)) continue;
+    ArchiveTables0B01::PrepareTable(table, Module->SerialDevice);
+    table.ReadOnly = true;  // a report never writes; readers share the lock
+    table.SetPath(Module->ModuleFolder);
+    table.SetTableName(name);
+    table.SetActive(true);
+    // Rows of another layout would be read at the wrong offsets.
+    if (table.GetActive() && (size_t(table.GetRecordSize()) != ArchiveTables0B01::RecordSize(kEntries[e]) ||
+                              table.FieldsPtr.empty()))
+      table.SetActive(false);
+  }
+}
+
+void TFPrintBaza0B01::CloseTables() {
+  for (int e = 0; e < 7; ++e) Table(e).SetActive(false);
+}
+
+void TFPrintBaza0B01::StartReport() {
+  PageNumberNext = 1;
+  ScanPeriod();
+  const int kind = Selection.Kind;
+  if (kind < pkHour || kind > pkEditLog) return;  // nothing to print
+  Caption = Text(kCaptions[kind]);
+  PlannedRows.clear();
+  switch (kind) {
+    case pkHour: {
+      Layout = &VQPrSHour;
+      Layout->SetColCount(11);
+      RowsPerPage = kHourRowsPerPage;
+      const TTablePeriod& p = TablePeriods[1];
+      RangeFirst = p.First, RangeLast = p.Last, RangeHasRecords = p.HasRecords;
+      NextPeriodEnd = p.Start + kHourLength;
+      DaySearchFrom = DayErrSearchFrom = 0;
+      PlanPeriodRows(VQHour, kHourLength);
+      SetupHourLayout();
+      break;
+    }
+    case pkDay: {
+      Layout = &VQPrSDay;
+      Layout->SetColCount(15);
+      const TTablePeriod& p = TablePeriods[2];
+      const uint32_t days = p.End > p.Start ? (p.End - p.Start) / kDayLength : 0;
+      RowsPerPage = int(std::clamp<uint32_t>(days, 1, kDaysPerPage));
+      RangeFirst = p.First, RangeLast = p.Last, RangeHasRecords = p.HasRecords;
+      NextPeriodEnd = p.Start + kDayLength;
+      DayErrSearchFrom = 0;
+      PlanPeriodRows(VQDay, kDayLength);
+      SetupDayLayout();
+      Layout->PrinterOrientation = printsvc::poLandscape;
+      break;
+    }
+    default: {
+      const bool alarms = kind == pkErrorLog;
+      Layout = alarms ? &VQPrSError : &VQPrSEdit;
+      Layout->SetColCount(alarms ? 5 : 4);
+      RowsPerPage = kLogRowsPerPage;
+      const TTablePeriod& p = TablePeriods[alarms ? 5 : 6];
+      RangeFirst = p.First, RangeLast = p.Last, RangeHasRecords = p.HasRecords;
+      NextPeriodEnd = p.Start;
+      LeadingPeriods = TrailingPeriods = 0;
+      if (alarms)
+        SetupErrorLayout();
+      else
+        SetupEditLayout();
+      break;
+    }
+  }
+  // Pages drawn: the planned rows split into pages, and one page of headers
+  // when there is no row at all.
+  const size_t rows = kind <= pkDay ? PlannedRows.size()
+                                    : (RangeHasRecords ? size_t(RangeLast - RangeFirst) + 1 : 0);
+  PageTotal = int(std::max<size_t>(1, (rows + size_t(RowsPerPage) - 1) / size_t(RowsPerPage)));
+  BuildPages();
+}
+
+// ---------------------------------------------------------------------------
+// The period and its records.
+
+void TFPrintBaza0B01::ScanPeriod() {
+  LeadingPeriods = TrailingPeriods = 0;
+  auto bound = [&](int year, int month, int day, uint32_t& seconds, std::string& text) {
+    SDeviceDateTime dt{};
+    dt.Day = uint8_t(day);
+    dt.Month = uint8_t(month);
+    dt.Year = uint8_t(year);
+    dt.Hour = uint8_t(ContractHour);
+    seconds = 0;
+    text = DateTimeQZ1.DateTimeToText(dt);
+    return year >= 0 && year <= 255 && DateTimeQZ1.CheckDateTime(&dt) &&
+           DateTimeQZ1.DateTimeToSec(&dt, &seconds);
+  };
+  uint32_t start = 0, end = 0;
+  std::string startText, endText;
+  const bool valid = bound(Selection.StartYear, Selection.StartMonth, Selection.StartDay, start, startText) &
+                     bound(Selection.EndYear, Selection.EndMonth, Selection.EndDay, end, endText);
+  // An impossible date gives a period without periods: a page of headers.
+  if (!valid) end = start;
+  for (TTablePeriod& p : TablePeriods) {
+    p = TTablePeriod{};
+    p.Start = start;
+    p.End = end;
+  }
+  TablePeriods[1].StartText = startText;
+  TablePeriods[1].EndText = endText;
+  switch (Selection.Kind) {
+    case pkHour: ScanHourOrDay(1, kHourLength); break;
+    case pkDay: ScanHourOrDay(2, kDayLength); break;
+    case pkErrorLog: ScanLog(5); break;
+    case pkEditLog: ScanLog(6); break;
+    default: break;
+  }
+}
+
+// The records of a table whose key (the record's time less `before`)
+// lies in [Start, End), by the search the viewer's pages use.
+void TFPrintBaza0B01::FindRecords(int entry, uint32_t before) {
+  TTablePeriod& p = TablePeriods[size_t(entry)];
+  TVQCustomTable& table = Table(entry);
+  const uint32_t count = Count(table);
+  const auto range = basebrowse::FindPeriodRecords(
+      int(std::min<uint32_t>(count, INT32_MAX)),
+      [&](int i) {
+        const uint8_t* rec = Record(table, uint32_t(i));
+        return rec ? ReadU32(rec + journal::Date) - before : 0u;
+      },
+      p.Start, p.End);
+  p.HasRecords = !range.Empty();
+  p.First = p.HasRecords ? uint32_t(range.First) : 0;
+  p.Last = p.HasRecords ? uint32_t(range.Last) : 0;
+}
+
+// A record closes the period that ends at its time, so its period begins
+// one period length earlier; the records of the report are those whose
+// period begins inside [Start, End).
+void TFPrintBaza0B01::ScanHourOrDay(int entry, uint32_t length) {
+  FindRecords(entry, length);
+  const TTablePeriod& p = TablePeriods[size_t(entry)];
+  const uint32_t periods = p.End > p.Start ? (p.End - p.Start) / length : 0;
+  const uint8_t* first = p.HasRecords ? Record(Table(entry), p.First) : nullptr;
+  const uint32_t firstBegin = first ? ReadU32(first + journal::Date) - length : 0;
+  const uint8_t* last = p.HasRecords ? Record(Table(entry), p.Last) : nullptr;
+  const uint32_t lastBegin = last ? ReadU32(last + journal::Date) - length : 0;
+  if (!first || !last) {
+    LeadingPeriods = int(periods);
+    return;
+  }
+  LeadingPeriods = firstBegin > p.Start ? int((firstBegin - p.Start) / length) : 0;
+  const uint32_t afterLast = lastBegin + length;
+  TrailingPeriods = p.End > afterLast ? int((p.End - afterLast) / length) : 0;
+}
+
+void TFPrintBaza0B01::ScanLog(int entry) { FindRecords(entry, 0); }
+
+// Every period of [Start, End) gets a row: the records that close it, in
+// table order, or one "---" row when none does. Records whose time lies
+// past the last period end (a clock set back and forward) follow at the end,
+// so each record of the period is printed once.
+void TFPrintBaza0B01::PlanPeriodRows(TVQCustomTable& table, uint32_t length) {
+  const TTablePeriod& p = TablePeriods[1];  // every entry has the same bounds
+  const uint32_t periods = p.End > p.Start ? (p.End - p.Start) / length : 0;
+  uint32_t next = RangeFirst;
+  const uint32_t last = RangeHasRecords ? std::min(RangeLast, Count(table) - 1) : 0;
+  auto more = [&] { return RangeHasRecords && next <= last; };
+  for (uint32_t k = 1; k <= periods; ++k) {
+    const uint32_t end = p.Start + k * length;
+    bool closed = false;
+    while (more()) {
+      const uint8_t* rec = Record(table, next);
+      const uint32_t date = rec ? ReadU32(rec + journal::Date) : 0;
+      if (rec && date > end) break;
+      if (rec) {
+        PlannedRows.push_back({true, next, date});
+        if (date > end - length) closed = true;
+      }
+      ++next;
+    }
+    if (!closed) PlannedRows.push_back({false, 0, end});
+  }
+  for (; more(); ++next)
+    if (const uint8_t* rec = Record(table, next))
+      PlannedRows.push_back({true, next, ReadU32(rec + journal::Date)});
+}
+
+// ---------------------------------------------------------------------------
+// Pages.
+
+void TFPrintBaza0B01::BuildPages() {
+  Layout->Language = Language;
+  NextRecord = RangeFirst;
+  DetailRows = 0;
+  RowsOnPage = 0;
+  Layout->SetPageCount(0);
+  Layout->BeginDoc();
+  switch (Selection.Kind) {
+    case pkHour: BuildPeriodPages(true); break;
+    case pkDay: BuildPeriodPages(false); break;
+    case pkErrorLog: BuildLogPages(true); break;
+    default: BuildLogPages(false); break;
+  }
+  Layout->EndDoc();
+  Layout->SetPageCount(PageNumberNext - 1);
+  if (ShowPreview) Layout->Preview();
+}
+
+void TFPrintBaza0B01::ClearColumns() {
+  for (int c = 0; c < Layout->ColCount(); ++c) Layout->GetDetailColumn(c).clear();
+}
+
+void TFPrintBaza0B01::SetCounterHeads(const char* const (*head1)[3], const char* const (*head2)[3], int own) {
+  Layout->ColumnHead1.clear();
+  Layout->ColumnHead2.clear();
+  for (int c = 0; c < 9; ++c) {
+    Layout->ColumnHead1.push_back(Text(txt::kCounterHead1[c]));
+    Layout->ColumnHead2.push_back(Text(txt::kCounterHead2[c]));
+  }
+  for (int c = 0; c < own; ++c) {
+    Layout->ColumnHead1.push_back(Text(head1[c]));
+    Layout->ColumnHead2.push_back(Text(head2[c]));
+  }
+}
+
+void TFPrintBaza0B01::BeginPage() {
+  Layout->NewPage();
+  DetailRows = 0;
+  RowsOnPage = 0;
+  ClearColumns();
+}
+
+void TFPrintBaza0B01::AddRow(const std::vector<std::string>& cells) {
+  for (int c = 0; c < Layout->ColCount(); ++c)
+    Layout->GetDetailColumn(c).push_back(size_t(c) < cells.size() ? cells[size_t(c)] : "");
+  ++DetailRows;
+}
+
+void TFPrintBaza0B01::FinishPage(bool dayFrame) {
+  if (dayFrame) {
+    Layout->PageFooter1.push_back("");
+    Layout->PageFooter1.push_back(PageLine());
+    Layout->PageFooter2 = {SignatureLine()};
+  } else {
+    Layout->PageFooter1.push_back(" ");
+    Layout->PageFooter1.push_back(" ");
+    Layout->PageFooter1.push_back(SignatureLine());
+    Layout->PageFooter2 = {"", PageLine()};
+  }
+  Layout->DetailBegin = 0;
+  Layout->DetailEnd = DetailRows;
+  Layout->InitReport();
+  Layout->DrawPage();
+  ++PageNumberNext;
+}
+
+void TFPrintBaza0B01::BuildPeriodPages(bool hourly) {
+  const size_t perPage = size_t(RowsPerPage);
+  size_t from = 0;
+  do {
+    const size_t to = std::min(PlannedRows.size(), from + perPage);
+    BeginPage();
+    if (hourly)
+      FillHourPage(from, to);
+    else
+      FillDayPage(from, to);
+    from = to;
+  } while (from < PlannedRows.size());
+}
+
+// Reads record `index` as a record row of a page: its counters, and the
+// readings its increments are taken against. The first record row of a
+// page takes the record before it; the table's first record is the
+// device's first when its number is 0 or 1 (readings from zero), otherwise
+// it has no predecessor here (`known` false).
+bool TFPrintBaza0B01::TakeRecord(TVQCustomTable& table, uint32_t index, TReadings& counters,
+                                 bool& known, TReadings& previous, bool firstOnPage) {
+  const uint8_t* rec = Record(table, index);
+  if (!rec) return false;
+  counters = ReadCounters(rec);
+  if (firstOnPage) {
+    if (index > 0) {
+      const uint8_t* before = Record(table, index - 1);
+      known = before != nullptr;
+      previous = before ? ReadCounters(before) : TReadings{};
+    } else {
+      known = ReadU32(rec + hour::Number) <= 1;
+      previous = TReadings{};
+    }
+    BeginReadings = known ? previous : counters;
+  } else {
+    known = true;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Logs.
+
+void TFPrintBaza0B01::BuildLogPages(bool alarms) {
+  TVQCustomTable& table = alarms ? VQError : VQEdit;
+  const uint32_t count = Count(table);
+  do {
+    BeginPage();
+    while (RangeHasRecords && NextRecord <= RangeLast && NextRecord < count &&
+           RowsOnPage < RowsPerPage) {
+      if (const uint8_t* rec = Record(table, NextRecord)) FillLogRow(alarms, rec);
+      ++NextRecord;
+    }
+    Layout->PageFooter1.clear();
+    Layout->PageFooter2.clear();
+    FinishPage(false);
+  } while (RangeHasRecords && NextRecord <= RangeLast && NextRecord < count);
+}
+
+}  // namespace sheetout

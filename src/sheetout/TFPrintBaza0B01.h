@@ -1,0 +1,190 @@
+#pragma once
+// The report form of the single-module printing library: the module's seven
+// archive tables, nine report layouts (four of them used: hour, day, alarm
+// log, edit log) and the state of one report job. A plain object made by the
+// first print and kept until the library is unloaded; only the preview of a
+// layout is a window.
+//
+// One job: open the tables read-only, copy the newest current-data block,
+// find the period's records, plan the rows (a "---" row for every period
+// without a record), lay the pages out one by one through the layout, close
+// the tables, open the preview and report 0 once.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "basebrowse/ArchiveRecordFields.h"
+#include "components/DateTimeQZ.h"
+#include "components/VQCustomTable.h"
+#include "printsvc/ReportLayout.h"
+#include "registry/LibraryContracts.h"
+
+class TUnpackK470701;
+
+namespace sheetout {
+
+// The kind field of a print request.
+enum PrintKind0B01 : int16_t { pkHour = 0, pkDay = 1, pkErrorLog = 2, pkEditLog = 3 };
+
+inline constexpr size_t kCurrentBlockSize = 1574;
+
+// The period of one table: its bounds, their texts and the records in it.
+struct TTablePeriod {
+  uint32_t Start = 0;
+  uint32_t End = 0;
+  std::string StartText;
+  std::string EndText;
+  uint32_t First = 0;
+  uint32_t Last = 0;
+  bool HasRecords = false;  // First..Last are records of the period
+};
+
+// One row of an hourly or daily page: a record, or a period without one.
+struct TPlannedRow {
+  bool IsRecord = false;
+  uint32_t Index = 0;      // the record's index
+  uint32_t PeriodEnd = 0;  // the record's Date, or the end of the empty period
+};
+
+// Counter readings of a record: Vk_Global, Vw_Global, Vc_Global, Aw_Period,
+// Ac_Period, in tenths of a cubic metre.
+using TReadings = std::array<int32_t, 5>;
+// The five counters of an hour, day or month row.
+TReadings ReadCounters(const uint8_t* row);
+
+class TFPrintBaza0B01 {
+ public:
+  TFPrintBaza0B01();
+  ~TFPrintBaza0B01();
+  TFPrintBaza0B01(const TFPrintBaza0B01&) = delete;
+  TFPrintBaza0B01& operator=(const TFPrintBaza0B01&) = delete;
+
+  TDateTimeQZ DateTimeQZ1;
+  TVQCustomTable VQCurrent, VQHour, VQDay, VQMonth, VQUser, VQError, VQEdit;
+  printsvc::TVQPrS VQPrSCurrent, VQPrSHour, VQPrSDay, VQPrSDay1, VQPrSMonth, VQPrSMonth1,
+      VQPrSUser, VQPrSError, VQPrSEdit;
+  std::string Caption;
+
+  // Job state, written anew by every call.
+  int RowsOnPage = 0;
+  int RowsPerPage = 0;
+  int PageNumberNext = 1;
+  uint32_t NextRecord = 0;
+  printsvc::TVQPrS* Layout = nullptr;
+  int DetailRows = 0;
+  std::array<TTablePeriod, 7> TablePeriods;  // Current, Hour, Day, Month, DayErr, Error, Edit
+  uint32_t RangeFirst = 0;
+  uint32_t RangeLast = 0;
+  bool RangeHasRecords = false;
+  uint32_t NextPeriodEnd = 0;
+  int ContractHour = 0;
+  std::array<uint8_t, kCurrentBlockSize> CurrentBlock{};
+  int LeadingPeriods = 0;   // empty periods before the first record of the period
+  int TrailingPeriods = 0;  // and after the last one
+  int PageTotal = 0;
+  TPrintSelection Selection{};
+  TDllResultEvent FinishedEvent;
+  TDllResultEvent SecondEvent;  // kept, never called
+  TR80M_DataModule* Module = nullptr;
+  int Language = 0;  // 0 English, 1 Russian, 2 Ukrainian; other values give empty texts
+  // The rows of an hourly or daily report, in page order.
+  std::vector<TPlannedRow> PlannedRows;
+
+  // Page values of the hourly and daily reports (one page's record rows).
+  TReadings BeginReadings{};
+  TReadings EndReadings{};
+  int64_t SumVk = 0, SumVw = 0, SumVc = 0, SumAw = 0, SumAc = 0;
+  int64_t SumPressure = 0, SumTemperature = 0;
+  double SumFactor = 0;
+  int AverageCount = 0;      // rows in the pressure and K averages
+  int TemperatureCount = 0;  // of them, the readings that carry a temperature
+  int RecordRowsOnPage = 0;
+  int64_t SumPerror = 0, SumTerror = 0, SumQerror = 0, SumQmin = 0;
+  int64_t SumOperator = 0, SumAdmin = 0;
+  // The day footer of an hourly page, found by the date the page closes on.
+  bool DayFound = false;
+  uint32_t DayPerror = 0, DayTerror = 0, DayQerror = 0, DayQmin = 0;
+  int DayOperator = 0, DayAdmin = 0;
+  bool DayErrFound = false;
+  // VolQmax, VolPmax, VolTmin, VolTmax, VolPmin, TimeTmax, TimeTmin, TimePmax, TimePmin.
+  std::array<int64_t, 9> DayErrSums{};
+  int64_t VolumeQmin = 0;
+  uint32_t DaySearchFrom = 0;
+  uint32_t DayErrSearchFrom = 0;
+
+  // Tests and the benchmark build the pages without opening the preview.
+  bool ShowPreview = true;
+
+  // The entry point's work; never throws past the caller's guard.
+  void PrintBaza(TR80M_DataModule* module, TDllResultEvent finished, TDllResultEvent second,
+                 const TPrintSelection* selection);
+
+  void PrepareReport();
+  void OpenTables();
+  void CloseTables();
+  void StartReport();
+  void ScanPeriod();
+  void BuildPages();
+
+  void SetupHourLayout();
+  void SetupDayLayout();
+  void SetupErrorLayout();
+  void SetupEditLayout();
+
+  // The text of a three-language table in the report's language.
+  const char* Text(const char* const table[3]) const;
+  // The page line ("Page n from N") and the signature line.
+  std::string PageLine() const;
+  std::string SignatureLine() const;
+
+  // Record i of an open table, unscrambled; null at or past its count.
+  const uint8_t* Record(TVQCustomTable& table, uint32_t index);
+  uint32_t Count(TVQCustomTable& table);
+
+  // Value texts shared with the 07.01 decoder.
+  std::string PressureText(uint32_t packedPT) const;
+  std::string ViewHMS(uint32_t seconds) const;
+
+ private:
+  TVQCustomTable& Table(int entry);
+  void FindRecords(int entry, uint32_t before);
+  void ScanHourOrDay(int entry, uint32_t length);
+  void ScanLog(int entry);
+  void PlanPeriodRows(TVQCustomTable& table, uint32_t length);
+  // Page frame.
+  void BeginPage();
+  void FinishPage(bool dayFrame);
+  void ClearColumns();
+  // The column heads: the nine counter columns the hourly and daily
+  // reports share, then the report's own.
+  void SetCounterHeads(const char* const (*head1)[3], const char* const (*head2)[3], int own);
+  void AddRow(const std::vector<std::string>& cells);
+  // Hourly and daily pages.
+  void BuildPeriodPages(bool hourly);
+  void FillHourPage(size_t from, size_t to);
+  void FillDayPage(size_t from, size_t to);
+  bool TakeRecord(TVQCustomTable& table, uint32_t index, TReadings& counters, bool& known,
+                  TReadings& previous, bool firstOnPage);
+  void LookUpDay(uint32_t date);
+  void ResetPageSums();
+  TReadings Increments(const TReadings& counters, const TReadings& previous);
+  static std::vector<std::string> CounterCells(const TReadings& v, bool clampNoAlarm);
+  void AddPressureAndTemperature(uint32_t packedPT);
+  void HourFooter(bool pageValues);
+  void CompleteHourPage();
+  void CompleteEmptyHourPage();
+  const uint8_t* FindByDate(TVQCustomTable& table, uint32_t date, uint32_t hint, uint32_t& from);
+  void DayFooter(bool values);
+  void CompleteDayPage(bool readingsCell3);
+  void CompleteEmptyDayPage();
+  // Logs.
+  void SetupLogLayout(printsvc::TVQPrS& layout, const char* title, bool blankAfterTitles);
+  void BuildLogPages(bool alarms);
+  void FillLogRow(bool alarms, const uint8_t* record);
+
+  std::unique_ptr<TUnpackK470701> unpack_;
+};
+
+}  // namespace sheetout

@@ -1,0 +1,184 @@
+// The daily report: a row per contract day on landscape pages, "---" for
+// days without a record, readings, totals, averages and alarm volumes.
+#include <map>
+
+#include "basebrowse/ArchiveValueTexts.h"
+#include "printsvc/PrintDevice.h"
+#include "sheetout/SheetoutFixture.h"
+
+namespace sheetouttest {
+namespace {
+
+constexpr uint32_t kDay = 86400;
+
+// Contract days from 1 March 2013, contract hour 10; day d ends at Day(d).
+uint32_t DayEnd(int d) { return At(2013, 3, 1, 10) + uint32_t(d) * kDay; }
+
+// Day records closing days `from`..`to` (0 is the day before the period).
+std::vector<Row> Days(int from, int to, uint32_t firstNumber = 1) {
+  std::vector<Row> rows;
+  for (int d = from; d <= to; ++d)
+    rows.push_back(DayRow(firstNumber + uint32_t(d - from), DayEnd(d), Rising(1000 + 100 * uint32_t(d)), 0,
+                          {3600, 60, 0, 0}, 1, 0));
+  return rows;
+}
+
+class DayReportTest : public SheetoutTest {
+ protected:
+  TPrinted PrintDays(const std::vector<Row>& days, std::array<int, 3> end = {2013, 4, 1},
+                     const std::vector<Row>& dayErrs = {}, int printType = 0) {
+    const std::string folder = Folder("m" + std::to_string(++folders_));
+    Write(folder, TTable::Current, {CurrentRow(10)});
+    if (!days.empty()) Write(folder, TTable::Day, days);
+    if (!dayErrs.empty()) Write(folder, TTable::DayErr, dayErrs);
+    module_ = Module(folder);
+    return Print(*module_, 1, {2013, 3, 1}, end, printType);
+  }
+  std::unique_ptr<TR80M_DataModule> module_;
+  int folders_ = 0;
+};
+
+TEST_F(DayReportTest, AMonthOfRecordsIsOneLandscapePage) {
+  TPrinted p = PrintDays(Days(0, 31));
+  ASSERT_EQ(p.pages.size(), 1u);
+  const auto& page = p.pages[0];
+  EXPECT_EQ(PageLine(page, true), "Page 1 from 1");
+  EXPECT_EQ(page.Section("PageFooter2"),
+            std::vector<std::string>{"Postavka ______________" + std::string(30, ' ') + "  Potreb ______________ "});
+  const auto rows = PeriodRows(page);
+  ASSERT_EQ(rows.size(), 31u);
+  EXPECT_EQ(rows[0][0], basebrowse::DayPeriodText(DayEnd(1)));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{basebrowse::DayPeriodText(DayEnd(1)), "10,0", "10,0", "9,0", "20,0",
+                                               "1,0", "1,0", "0,3500", "8,00", "1:00:00", "0:01:00", "0:00:00",
+                                               "0:00:00", "1", "0"}));
+  // Readings: column 3 stays empty when the last row is a record row.
+  EXPECT_EQ(page.DetailRows[31][1], "100,0");
+  EXPECT_EQ(page.DetailRows[31][3], "");
+  EXPECT_EQ(page.DetailRows[32][1], "410,0");
+  EXPECT_EQ(page.Section("Summary2"),
+            (std::vector<std::string>{"Summ all", "310,0", "310,0", "279,0", "620,0", "31,0", "31,0", "0,3500",
+                                      "8,00", "31:00:00", "0:31:00", "0:00:00", "0:00:00", "31", "0"}));
+  sheetout::TFPrintBaza0B01& f = Form();
+  EXPECT_EQ(f.VQPrSDay.PrinterOrientation, printsvc::poLandscape);
+  EXPECT_EQ(f.VQPrSDay.PrintersTitle, "Report for contract month Gaz Corrector №40123");
+  EXPECT_EQ(page.Section("Title1").at(3),
+            "Gaz Corrector №40123 DN 80  Contract hour10,  Method of calculation:   GERG-91 mod.  ");
+  p = PrintDays(Days(0, 31), {2013, 4, 1}, {}, 1);
+  EXPECT_EQ(p.pages.at(0).Section("PageHeader2").at(0), "Report ");
+}
+
+// Periods around the records: trailing and leading days without records,
+// a period after every record, a first record with no predecessor, more
+// than a month, an end before the start. Each day label appears once, the
+// "---" rows are the days without a record, and where a page has records
+// the readings at the start plus the increments give the readings at the end.
+TEST_F(DayReportTest, EveryPeriodShapePrintsEachDayOnce) {
+  std::vector<Row> negative = Days(0, 31);
+  negative[5] = DayRow(6, DayEnd(5), Rising(1000 + 100 * 5 - 250));
+  struct Case {
+    const char* name;
+    std::vector<Row> days;
+    std::array<int, 3> end;
+    int periods, recorded, pages;
+  } cases[] = {
+      {"records end on day 20", Days(0, 20), {2013, 4, 1}, 31, 20, 1},
+      {"records begin on day 11", Days(11, 40), {2013, 4, 1}, 31, 21, 1},
+      {"all records after the period", Days(40, 45), {2013, 4, 1}, 31, 0, 1},
+      {"all records before the period", Days(-10, -5), {2013, 4, 1}, 31, 0, 1},
+      {"the table's first record numbered 4", Days(1, 31, 4), {2013, 4, 1}, 31, 31, 1},
+      {"a negative increment", negative, {2013, 4, 1}, 31, 31, 1},
+      {"two months", Days(0, 61), {2013, 5, 1}, 61, 61, 2},
+      {"an empty table", {}, {2013, 3, 11}, 10, 0, 1},
+      {"end before start", Days(0, 31), {2013, 2, 20}, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPrinted p = PrintDays(c.days, c.end);
+    ASSERT_EQ(int(p.pages.size()), c.pages);
+    std::map<std::string, int> labels;
+    int dashes = 0;
+    for (size_t i = 0; i < p.pages.size(); ++i) {
+      SCOPED_TRACE(i);
+      const auto& page = p.pages[i];
+      EXPECT_EQ(PageLine(page, true), "Page " + std::to_string(i + 1) + " from " + std::to_string(c.pages));
+      const int reading = c.periods ? 2 : 0;
+      const auto rows = PeriodRows(page, reading);
+      EXPECT_LE(rows.size(), 31u);
+      std::array<int64_t, 7> sums{};
+      bool records = false;
+      for (const auto& r : rows) {
+        ++labels[r[0]];
+        if (r[7] == "---") {
+          ++dashes;
+          continue;
+        }
+        records = true;
+        if (r[3] != "---") EXPECT_NE(r[3].rfind('-', 0), 0u) << "column 3 never negative: " << r[3];
+        for (int col : {1, 2, 4, 5, 6}) {
+          int64_t v = 0;
+          if (ParseTenths(r[size_t(col)], &v)) sums[size_t(col)] += v;
+        }
+      }
+      const auto& sum = page.Section("Summary2");
+      if (!c.periods) {
+        EXPECT_TRUE(page.DetailRows.empty());
+        continue;
+      }
+      for (int col : {1, 2, 4, 5, 6}) {
+        if (!records) {
+          EXPECT_EQ(sum.at(size_t(col)), "---");
+          EXPECT_EQ(page.DetailRows[rows.size()][size_t(col)], "---");
+          continue;
+        }
+        int64_t begin = 0, end = 0, total = 0;
+        ASSERT_TRUE(ParseTenths(page.DetailRows[rows.size()][size_t(col)], &begin));
+        ASSERT_TRUE(ParseTenths(page.DetailRows[rows.size() + 1][size_t(col)], &end));
+        ASSERT_TRUE(ParseTenths(sum.at(size_t(col)), &total)) << sum.at(size_t(col));
+        EXPECT_EQ(total, sums[size_t(col)]);
+        EXPECT_EQ(begin + total, end) << col;
+      }
+      // Column 3 of the readings is filled when the page ends with days
+      // that have no record.
+      if (records)
+        EXPECT_EQ(page.DetailRows[rows.size()][3].empty(), rows.back()[7] != "---");
+    }
+    EXPECT_EQ(int(labels.size()), c.periods);
+    for (const auto& [label, n] : labels) EXPECT_EQ(n, 1) << label;
+    EXPECT_EQ(dashes, c.periods - c.recorded);
+  }
+}
+
+// The first record of the table without its predecessor shows "---"
+// increments and stays out of the sums and averages; a day without a
+// temperature stays out of the temperature average; DayErr records are
+// matched by date, so a DayErr table that lacks a day stays in step.
+TEST_F(DayReportTest, AveragesAndAlarmVolumesTakeOnlyWhatBelongs) {
+  std::vector<Row> days = {
+      DayRow(5, DayEnd(1), Rising(1000), k47v4::PackPT(9000u, 4315u + 3000u)),
+      DayRow(6, DayEnd(2), Rising(1100), k47v4::PackPT(3000u, 4315u + 1000u)),
+      DayRow(7, DayEnd(3), Rising(1300), k47v4::PackPT(5000u, 0u)),
+  };
+  std::vector<Row> dayErrs = {DayErrRow(1, DayEnd(2), {1, 2, 3, 4, 5, 3600, 60, 61, 62}),
+                              DayErrRow(2, DayEnd(3), {10, 20, 30, 40, 50, 0, 0, 0, 1}),
+                              DayErrRow(3, DayEnd(1), {900, 900, 900, 900, 900, 0, 0, 0, 0})};
+  TPrinted p = PrintDays(days, {2013, 3, 4}, dayErrs);
+  ASSERT_EQ(p.pages.size(), 1u);
+  const auto rows = PeriodRows(p.pages[0]);
+  ASSERT_EQ(rows.size(), 3u);
+  for (int c = 1; c <= 6; ++c) EXPECT_EQ(rows[0][size_t(c)], "---");
+  EXPECT_EQ(p.pages[0].DetailRows[3][1], "100,0");  // readings start at the first record
+  const auto& sum = p.pages[0].Section("Summary2");
+  EXPECT_EQ(sum[1], "30,0");
+  EXPECT_EQ(sum[7], "0,4000");
+  EXPECT_EQ(sum[8], "10,00");
+  const auto& footer = p.pages[0].Section("PageFooter1");
+  ASSERT_GE(footer.size(), 2u);
+  // Days 2 and 3 are summed; day 1's record stands out of time order
+  // behind them and is not matched.
+  EXPECT_EQ(footer[1],
+            "[P < Pmin] 0:01:03   Aw = 5,5m3 [P > Pmax] 0:01:01   Aw = 2,2m3  [T < Tmin] 0:01:00   Aw = "
+            "3,3m3 [T > Tmax] 1:00:00   Aw = 4,4m3   [Q > Qmax]  Aw = 1,1m3");
+}
+
+}  // namespace
+}  // namespace sheetouttest

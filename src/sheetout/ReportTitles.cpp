@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "basebrowse/ArchiveValueTexts.h"
+#include "basebrowse/ReportHeaderTexts.h"
 #include "link/k47/K47v4CurrentData.h"
 #include "link/k47/K47v4Records.h"
 #include "platform/FormatSettings.h"
@@ -16,25 +17,16 @@ const char* const kVersionText = "Ver.№7.021.004";
 namespace {
 
 using Triple = const char* const[3];
+using namespace basebrowse::headertext;
 namespace cd = k47v4::cd;
 using basebrowse::FixedText;
 
-const Triple kVision = {"Vision PO print reports ", "Версия ПО печати отчетов ", "Версія ПЗ друку звітів "};
-const Triple kPrintWith = {"Print with ", "Печать с ", "Друк з "};
-const Triple kOn = {" on ", " по ", " по "};
-const Triple kCreated = {"Created: ", "Создан ", "Створений "};
-const Triple kFirm = {"Firm name ", "Название предприятия ", "Назва підприємства "};
-const Triple kAddress = {"Set address ", "     Адрес установки ", "     Адреса встановлення"};
-const Triple kMeter = {"Gaz Calc ", "        Счетчик газа ", "        Лічильник газу "};
 const Triple kPulse = {" Value of pulse = ", " Цена импульса =  ", "  Ціна импульсу =  "};
 const Triple kPulseUnit = {" m3/pulse", " м3/имп.", "  м3/имп."};
 const Triple kQmin = {" Qmin ", " Qmin ", " Qmin "};
 const Triple kQmax = {" Qmax ", " Qmax ", " Qmax "};
 const Triple kM3 = {"m3", "м3", "м3"};
-const Triple kCorrector = {"Gaz Corrector №", "Корректор газа №", "Коректор газу №"};
-const Triple kSensor = {" Pressure  №", " Датчик давления №", " Датчик тиску №"};
 const Triple kPmaxSensor = {" Pmax ", " Pmax ", " Pmax "};
-const Triple kMPa = {" MPa ", " MПа ", "  MПа "};
 const Triple kDn = {" DN ", " DN ", " DN "};
 const Triple kMethod = {" Method of calculation: ", " Метод расчета: ", " Метод розрахунку: "};
 const Triple kMethods[3] = {{"  NX19 mod.  ", " NX19 мод.  ", " NX19 мод. "},
@@ -45,15 +37,7 @@ const Triple kPmax = {" Pmax ", " Pmax ", " Pmax "};
 const Triple kTmin = {" Tmin ", " Tmin ", " Tmin "};
 const Triple kTmax = {" Tmax ", " Tmax ", " Tmax "};
 const Triple kDegrees = {" 'C ", " 'C ", "  'C "};
-const Triple kContractHour = {"Contract hour", "Контрактный час ", "Контрактна година "};
-const Triple kComposition = {
-    "Gaz correction ( date new( old data )): ",
-    "Коррекция состава газа ( дата уст. текущее ( предыдущее знач.)): ",
-    "Корекцiя складу газу ( дата встан., поточне ( попереднє знач.)): "};
-const Triple kRoUnit = {"кg/m3", "кг/м3", "кг/м3"};
-const Triple kRo = {"Gaz Ro:", "Плотность газа(pc): ", "Густина газу(pc): "};
 const Triple kXa = {"Azot N2 (Xa): ", "Азот N2 (Xa): ", "Азот N2 (Xa): "};
-const Triple kXy = {"C02 (Xy): ", "Диоксид углерода C02 (Xy): ", "Діоксид вуглецю C02 (Xy): "};
 
 constexpr size_t kDensityEdit = offsetof(SCurrentData, EditDensity);
 constexpr size_t kXaEdit = offsetof(SCurrentData, EditXa);
@@ -91,7 +75,7 @@ std::string TReportTitles::AddressLine() const {
 
 std::string TReportTitles::MeterLine() const {
   const char* block = reinterpret_cast<const char*>(form_.CurrentBlock.data());
-  return Text(kMeter) + k47v4::FieldText(block + offsetof(SCurrentData, NameFlowMeter), 50);
+  return Text(kGasMeter) + k47v4::FieldText(block + offsetof(SCurrentData, NameFlowMeter), 50);
 }
 
 // A block of zeros (no Current record) has no pulse factor: its value is "---".
@@ -115,7 +99,7 @@ std::string TReportTitles::CorrectorText() const {
 
 std::string TReportTitles::PressureSensorText() const {
   if (!form_.Module || form_.Module->ModuleType != 0) return "";
-  return Text(kSensor) + std::to_string(U32At(offsetof(SCurrentData, SerialSensorPressure))) +
+  return Text(kPressure) + std::to_string(U32At(offsetof(SCurrentData, SerialSensorPressure))) +
          Text(kPmaxSensor) + FixedText(F32At(cd::Pmax(Module())), 10, 1) + Text(kMPa);
 }
 
@@ -140,7 +124,7 @@ std::string TReportTitles::LimitsLine() const {
          FixedText(F32At(cd::Tmax(m)) - 273.15, 8, 1) + Text(kDegrees);
 }
 
-std::string TReportTitles::CompositionHeading() const { return Text(kComposition); }
+std::string TReportTitles::CompositionHeading() const { return Text(kGasCorrection); }
 
 std::string TReportTitles::CorrectionValues(size_t at, int decimals, const char* close) const {
   return " = " + FixedText(F32At(at + kEditNew), 10, decimals) + "(" +
@@ -166,10 +150,10 @@ std::string TReportTitles::CarbonDioxidePart() const {
   return " " + FixedText(F32At(cd::Xy(Module())), 10, 4) + "%";
 }
 
-std::string TReportTitles::DensityLabel() const { return Text(kRo); }
-std::string TReportTitles::DensityUnit() const { return Text(kRoUnit); }
+std::string TReportTitles::DensityLabel() const { return Text(kDensity); }
+std::string TReportTitles::DensityUnit() const { return Text(kDensityUnit); }
 std::string TReportTitles::NitrogenLabel() const { return Text(kXa); }
-std::string TReportTitles::CarbonDioxideLabel() const { return Text(kXy); }
+std::string TReportTitles::CarbonDioxideLabel() const { return Text(kCarbonDioxide); }
 
 std::string TReportTitles::DensityLogLine() const {
   std::string line = DensityLabel() + basebrowse::DateTimeText(U32At(kDensityEdit));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "basebrowse/ArchiveValueTexts.h"
+#include "basebrowse/ReportHeaderTexts.h"
 #include "basebrowse/preview/TFPreView0B01.h"
 #include "components/StringGrid.h"
 #include "platform/FormatSettings.h"
@@ -16,6 +17,7 @@
 namespace {
 
 using Triple = const char* const[3];
+using namespace basebrowse::headertext;
 
 const Triple kTitles[9] = {
     {"", "", ""},
@@ -31,25 +33,8 @@ const Triple kTitles[9] = {
      "Протокол про втручання в роботу коректора"},
 };
 
-const Triple kVision = {"Vision PO print reports ", "Версия ПО печати отчетов ", "Версія ПЗ друку звітів "};
-const Triple kPrintWith = {"Print with ", "Печать с ", "Друк з "};
-const Triple kOn = {" on ", " по ", " по "};
-const Triple kCreated = {"Created: ", "Создан ", "Створений "};
 
-const Triple kFirm = {"Firm name ", "Название предприятия ", "Назва підприємства "};
-const Triple kAddress = {"Set address ", "     Адрес установки ", "     Адреса встановлення"};
-const Triple kGasMeter = {"Gaz Calc ", "        Счетчик газа ", "        Лічильник газу "};
-const Triple kCorrector = {"Gaz Corrector №", "Корректор газа №", "Коректор газу №"};
-const Triple kPressure = {" Pressure  №", " Датчик давления №", " Датчик тиску №"};
-const Triple kMPa = {" MPa ", " MПа ", "  MПа "};
-const Triple kContractHour = {"Contract hour", "Контрактный час ", "Контрактна година "};
 
-const Triple kGasCorrection = {"Gaz correction ( date new( old data )): ",
-                               "Коррекция состава газа ( дата уст. текущее ( предыдущее знач.)): ",
-                               "Корекцiя складу газу ( дата встан., поточне ( попереднє знач.)): "};
-const Triple kDensity = {"Gaz Ro:", "Плотность газа(pc): ", "Густина газу(pc): "};
-const Triple kDensityUnit = {"кg/m3", "кг/м3", "кг/м3"};
-const Triple kCarbonDioxide = {"C02 (Xy): ", "Диоксид углерода C02 (Xy): ", "Діоксид вуглецю C02 (Xy): "};
 
 // The signature line: supplier and consumer, each with a line to sign on.
 const std::string kSupplierTexts[3] = {

@@ -102,21 +102,14 @@ std::vector<std::string> LinesInEnglishOrder(const Fields& f, int language) {
   line({"Time of emergency work : ", "Время аварийной работы : ", "Час аварійної роботи   : "},
        TUnpackK470701::ViewHMS(f.U32(164)));
   separator();
-  line({"Accumulated a worker a volume   = ", "Накопленный рабочий объем       = ",
-        "Накопичений робочий об'єм       = "},
-       f.Volume(12) + u.volume);
-  line({"Accumulated total volume        = ", "Накопленный общий объем         = ",
-        "Накопичений загальний об'єм     = "},
-       f.Volume(18) + u.volume);
-  line({"Accumulated brought volume      = ", "Накопленный приведенный объем   = ",
-        "Накопичений приведений об'єм    = "},
-       f.Volume(24) + u.volume);
-  line({"Accumulated emergency (worker)  = ", "Накопленный аварийный (рабочий) = ",
-        "Накопичений аварійний (робочий) = "},
-       f.Volume(30) + u.volume);
-  line({"Accumulated emergency (bring.)  = ", "Накопленный аварийный (привед.) = ",
-        "Накопичений аварійний (привед.) = "},
-       f.Volume(36) + u.volume);
+  static const Words kVolumes[5] = {
+      {"Accumulated a worker a volume   = ", "Накопленный рабочий объем       = ", "Накопичений робочий об'єм       = "},
+      {"Accumulated total volume        = ", "Накопленный общий объем         = ", "Накопичений загальний об'єм     = "},
+      {"Accumulated brought volume      = ", "Накопленный приведенный объем   = ", "Накопичений приведений об'єм    = "},
+      {"Accumulated emergency (worker)  = ", "Накопленный аварийный (рабочий) = ", "Накопичений аварійний (робочий) = "},
+      {"Accumulated emergency (bring.)  = ", "Накопленный аварийный (привед.) = ", "Накопичений аварійний (привед.) = "},
+  };
+  for (size_t k = 0; k < 5; ++k) line(kVolumes[k], f.Volume(12 + 6 * k) + u.volume);
   separator();
   line({"Working pressure     = ", "Рабочее давление     = ", "Робочий тиск         = "},
        PressurePair(f.F(46), 5, 2, u.pressure, u.kilopascal));

@@ -47,7 +47,6 @@ struct TReportHandOver0701 {
   std::string PmaxText;
   std::string ContractHourText;
   platform::TIniFile* ReestrIni = nullptr;
-  std::string InputMask;  // the period fields' mask, for the form's two fields
   std::string StartText;  // dd.mm.yy.hh
   std::string EndText;
 };

@@ -122,7 +122,6 @@ void TFViewBaza::HandOverReport(int kind, TViewArchive0701 archive) {
   order.PmaxText = PmaxText;
   order.ContractHourText = ContractHourText;
   order.ReestrIni = ReestrIni.get();
-  order.InputMask = PeriodMask().toStdString();
   // The period as the fields show it, pressed with Enter or not.
   order.StartText = StartFields[tab]->text().toStdString();
   order.EndText = EndFields[tab]->text().toStdString();

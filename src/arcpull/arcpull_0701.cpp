@@ -2,10 +2,9 @@
 // into its device folder's 07.01 tables, and shows them. The entry points
 // only start the work; the hidden reader form reports the end of a read
 // through one of the caller's callbacks.
-#include <QLineEdit>
-
 #include "arcpull/TFReadBaza.h"
 #include "arcpull/ViewerForms0701.h"
+#include "arcpull/report/ReportHeader0701.h"
 #include "link/protocol/NewDevCom.h"
 #include "platform/SafeCall.h"
 #include "registry/LibraryContracts.h"
@@ -25,7 +24,7 @@ const char* VersionText = nullptr;
 namespace {
 
 void MakeForms() {
-  VersionText = "9.000.000";
+  VersionText = kReportVersion0701;
   if (!_FViewBaza) _FViewBaza = new TFViewBaza(nullptr);
   if (!_FprView) _FprView = new TFprView(nullptr);
   if (!_FGraf) _FGraf = new TFGraf(nullptr);
@@ -38,10 +37,7 @@ void MakeForms() {
     _FprView->PmaxText = order.PmaxText;
     _FprView->ContractHourText = order.ContractHourText;
     _FprView->ReestrIni = order.ReestrIni;
-    for (QLineEdit* field : {_FprView->MaskEdit1, _FprView->MaskEdit2})
-      field->setInputMask(QString::fromStdString(order.InputMask));
-    _FprView->MaskEdit1->setText(QString::fromStdString(order.StartText));
-    _FprView->MaskEdit2->setText(QString::fromStdString(order.EndText));
+    _FprView->SetPeriodTexts(order.StartText, order.EndText);
     _FprView->ReportKind = order.ReportKind;
     _FprView->PreparePages();
     _FprView->Button1Click();

@@ -121,7 +121,6 @@ TEST_F(ViewCommands, EachPrintButtonHandsOverItsKindTableAndFields) {
     EXPECT_EQ(o.PmaxText, view.PmaxText);
     EXPECT_EQ(o.ContractHourText, "10");
     EXPECT_EQ(o.ReestrIni, view.ReestrIni.get());
-    EXPECT_EQ(o.InputMask, "00.00.99.99;_");
   }
   EXPECT_EQ(view.ArchiveTable(TViewArchive0701::Houre)->GetTableName(), "Houre");
   EXPECT_FALSE(view.PmaxText.empty());

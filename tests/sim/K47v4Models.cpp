@@ -63,48 +63,31 @@ void K47v4CorrectorModel::ActOnVariable(int module, uint8_t variable, const Byte
 }
 
 std::optional<Reply> K47v4CorrectorModel::Handle(const Request& r) {
-  Command c;
-  c.code = r.code;
-  size_t valueAt = 0;
-  switch (r.code) {
-    case 0x95:  // bus module, module, variable, password, value
-    case 0x8D:  // bus module, slot, variable, password, value
-      c.busModule = r.U8(0);
-      c.module = r.U8(1);
-      c.variable = r.U8(2);
-      c.password = r.U32(3);
-      valueAt = 7;
-      break;
-    case 0x92:  // variable, password, value
-      c.variable = r.U8(0);
-      c.password = r.U32(1);
-      valueAt = 5;
-      break;
-    case 0x91:  // device function
-      c.variable = r.U8(0);
-      c.accepted = true;
-      Commands.push_back(c);
-      return Reply::Ack(0xFF);
-    case 0x20:    // RAM write: address u16, count, data
-    case 0x41: {  // flash write: address u32, count, data
-      const size_t dataAt = r.code == 0x20 ? 3 : 5;
-      c.address = r.code == 0x20 ? r.U16(0) : r.U32(0);
-      if (dataAt < r.params.size()) c.value.assign(r.params.begin() + long(dataAt), r.params.end());
-      c.accepted = !RefuseThisWrite();
-      Commands.push_back(c);
-      if (!c.accepted) return Reply::Ack(RefusalVerdict);
-      Common(r);
-      return Reply::Ack(0xFF);
-    }
-    case 0x07: {  // control sum of the calculation module in RAM
-      uint32_t sum = 0;
-      for (size_t a = kModuleRamStart; a < kModuleRamEnd; ++a) sum += Ram[a];
-      return Reply::Data(Bytes{uint8_t(sum), uint8_t(sum >> 8), uint8_t(sum >> 16), uint8_t(sum >> 24)});
-    }
-    default:
-      return std::nullopt;
+  if (r.code == 0x20 || r.code == 0x41) {  // RAM write: address u16, count, data; flash: address u32
+    Command c;
+    c.code = r.code;
+    const size_t dataAt = r.code == 0x20 ? 3 : 5;
+    c.address = r.code == 0x20 ? r.U16(0) : r.U32(0);
+    if (dataAt < r.params.size()) c.value.assign(r.params.begin() + long(dataAt), r.params.end());
+    c.accepted = !RefuseThisWrite();
+    Commands.push_back(c);
+    if (!c.accepted) return Reply::Ack(RefusalVerdict);
+    Common(r);
+    return Reply::Ack(0xFF);
   }
-  if (valueAt < r.params.size()) c.value.assign(r.params.begin() + long(valueAt), r.params.end());
+  if (r.code == 0x07) {  // control sum of the calculation module in RAM
+    uint32_t sum = 0;
+    for (size_t a = kModuleRamStart; a < kModuleRamEnd; ++a) sum += Ram[a];
+    return Reply::Data(Bytes{uint8_t(sum), uint8_t(sum >> 8), uint8_t(sum >> 16), uint8_t(sum >> 24)});
+  }
+  std::optional<Command> decoded = DecodeConfiguratorCommand(r);
+  if (!decoded) return std::nullopt;
+  Command& c = *decoded;
+  if (r.code == 0x91) {  // device function
+    c.accepted = true;
+    Commands.push_back(c);
+    return Reply::Ack(0xFF);
+  }
   const bool refused = RefuseThisWrite();
   c.accepted = c.password == ConfiguratorPassword && !refused;
   const int module = r.code == 0x95 ? c.module : r.code == 0x8D ? c.busModule : 0;

@@ -34,6 +34,7 @@
 #include "setupdesk/collect/CurrentValuesFile.h"
 #include "setupdesk/exchange/CorrectorImages.h"
 #include "setupdesk/exchange/NewTCPCom.h"
+#include "setupdesk/forms/ReportEdit.h"
 #include "setupdesk/gas/Aga8Block.h"
 #include "setupdesk/gas/Aga8Engine.h"
 
@@ -302,7 +303,8 @@ class TUserForm : public QMainWindow {
 
   // --- controls ---
   QTabWidget* PageControl1 = nullptr;
-  QPlainTextEdit* adv_AllDataText = nullptr;
+  // The report pane: the reports write it through its ReportPane side.
+  TReportEdit* adv_AllDataText = nullptr;
   QListWidget* adv_comment = nullptr;
   QPlainTextEdit* term_comment = nullptr;
   QTableWidget* StringGrid1 = nullptr;

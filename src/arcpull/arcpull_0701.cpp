@@ -7,6 +7,7 @@
 
 #include "arcpull/TFReadBaza.h"
 #include "arcpull/ViewerForms0701.h"
+#include "arcpull/report/ReportHeader0701.h"
 #include "link/protocol/NewDevCom.h"
 #include "platform/SafeCall.h"
 #include "registry/LibraryContracts.h"
@@ -26,7 +27,7 @@ const char* VersionText = nullptr;
 namespace {
 
 void MakeForms() {
-  VersionText = "9.000.000";
+  VersionText = kReportVersion0701;
   if (!_FViewBaza) _FViewBaza = new TFViewBaza(nullptr);
   if (!_FprView) _FprView = new TFprView(nullptr);
   if (!_FGraf) {

@@ -32,32 +32,14 @@ K47v4CorrectorModel::K47v4CorrectorModel(K47v4Archive archive, uint8_t netAddres
 }
 
 std::optional<Reply> K47v4CorrectorModel::Handle(const Request& r) {
-  Command c;
-  c.code = r.code;
-  size_t valueAt = 0;
-  switch (r.code) {
-    case 0x95:  // bus module, module, variable, password, value
-    case 0x8D:  // bus module, slot, variable, password, value
-      c.busModule = r.U8(0);
-      c.module = r.U8(1);
-      c.variable = r.U8(2);
-      c.password = r.U32(3);
-      valueAt = 7;
-      break;
-    case 0x92:  // variable, password, value
-      c.variable = r.U8(0);
-      c.password = r.U32(1);
-      valueAt = 5;
-      break;
-    case 0x91:  // device function
-      c.variable = r.U8(0);
-      c.accepted = true;
-      Commands.push_back(c);
-      return Reply::Ack(0xFF);
-    default:
-      return std::nullopt;
+  std::optional<Command> decoded = DecodeConfiguratorCommand(r);
+  if (!decoded) return std::nullopt;
+  Command& c = *decoded;
+  if (r.code == 0x91) {  // device function
+    c.accepted = true;
+    Commands.push_back(c);
+    return Reply::Ack(0xFF);
   }
-  if (valueAt < r.params.size()) c.value.assign(r.params.begin() + long(valueAt), r.params.end());
   c.accepted = c.password == ConfiguratorPassword;
   if (c.accepted) {
     const int module = r.code == 0x95 ? c.module : r.code == 0x8D ? c.busModule : 0;

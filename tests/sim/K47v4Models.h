@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "link/protocol/ModuleInfoRAM.h"
+#include "sim/ConfiguratorCommand.h"
 #include "sim/InstrumentModel.h"
 #include "sim/K47v4Archive.h"
 #include "sim/K470701Model.h"
@@ -32,15 +33,7 @@ class K47v4CorrectorModel : public InstrumentModel {
   const K47v4Archive& Archive() const { return archive_; }
   const K47v4RingPlaces& Places() const { return places_; }
 
-  struct Command {
-    uint8_t code = 0;
-    uint8_t busModule = 0;
-    uint8_t module = 0;    // 0x95: the module byte; 0x8D: the slot byte
-    uint8_t variable = 0;  // 0x91: the function
-    uint32_t password = 0;
-    Bytes value;
-    bool accepted = false;
-  };
+  using Command = ConfiguratorCommand;
   uint32_t ConfiguratorPassword = 0;
   std::vector<Command> Commands;
   // Accepted values by (module, variable).

@@ -25,10 +25,10 @@ void TFormExchangeView::AddLogLine(const std::string& message) { form_.LogSame(m
 
 void TFormExchangeView::SelectLastLogLine() { form_.SelectLastLogLine(); }
 
-void TFormExchangeView::ClearReport() { form_.adv_AllDataText->clear(); }
+void TFormExchangeView::ClearReport() { form_.adv_AllDataText->Clear(); }
 
 void TFormExchangeView::AddReportLine(const std::string& line) {
-  form_.adv_AllDataText->appendPlainText(QString::fromStdString(line));
+  form_.adv_AllDataText->AppendLine(line);
 }
 
 void TFormExchangeView::SetStatusText(const std::string& text) { form_.L1->setText(QString::fromStdString(text)); }

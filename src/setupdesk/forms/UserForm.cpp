@@ -329,7 +329,7 @@ void TUserForm::CreateControls() {
   // Main page: the report pane.
   auto* mainPage = PageControl1->widget(0);
   auto* mainBox = new QVBoxLayout(mainPage);
-  adv_AllDataText = new QPlainTextEdit(mainPage);
+  adv_AllDataText = new TReportEdit(mainPage);
   adv_AllDataText->setObjectName("adv_AllDataText");
   mainBox->addWidget(adv_AllDataText);
 

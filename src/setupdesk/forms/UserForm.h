@@ -33,6 +33,7 @@
 #include "setupdesk/exchange/CorrectorImages.h"
 #include "setupdesk/exchange/NewTCPCom.h"
 #include "setupdesk/exchange/Text3.h"
+#include "setupdesk/forms/ReportEdit.h"
 #include "setupdesk/gas/Aga8Block.h"
 #include "setupdesk/gas/Aga8Engine.h"
 #include "setupdesk/sequencer/Sequencer.h"
@@ -278,7 +279,8 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
 
   // --- controls ---
   QTabWidget* PageControl1 = nullptr;
-  QPlainTextEdit* adv_AllDataText = nullptr;
+  // The report pane: the reports write it through its ReportPane side.
+  TReportEdit* adv_AllDataText = nullptr;
   QListWidget* adv_comment = nullptr;
   QPlainTextEdit* term_comment = nullptr;
   QTableWidget* StringGrid1 = nullptr;

@@ -16,6 +16,7 @@ struct ConfiguratorCommand {
   uint8_t module = 0;    // 0x95: the module byte; 0x8D: the slot byte
   uint8_t variable = 0;  // 0x91: the function
   uint32_t password = 0;
+  uint32_t address = 0;  // RAM (0x20) and flash (0x41) writes: where the bytes go
   Bytes value;
   bool accepted = false;
 };

@@ -2,11 +2,14 @@
 // of its own (StepGroup.h) and one line here.
 #include "setupdesk/sequencer/ReadSteps4xx.h"
 #include "setupdesk/sequencer/Sequencer.h"
+#include "setupdesk/sequencer/SequencerV3xx.h"
 
 namespace setupdesk::sequencer {
 
 void RegisterStepGroups(TSequencer& seq) {
   seq.Add(std::make_unique<TReadSteps4xx>());  // 0-21: the 4.xx read and the collection's poll
+  // Correctors below firmware 4.xx: a pair of their own, which Transf hands over to.
+  seq.Add(std::make_unique<TSequencerV3xx>(seq));
 }
 
 }  // namespace setupdesk::sequencer

@@ -171,6 +171,8 @@ constexpr PlainControl kPlainControls[] = {
     {"adv_test_vc", 'f', "TSCheck", ""},    {"adv_test_pogr", 'f', "TSCheck", ""},
     {"SelectDev1", 'b', "TSMain", "1"},     {"SelectDev2", 'b', "TSMain", "2"},
     {"passwdText", 'd', "TSMain", ""},      {"LoadMethod", 'x', "TSMain", ""},
+    {"BitBtn8", 'b', "TSMain", ""},         {"LoadLogInfo", 'b', "TSInfo", ""},
+    {"BitBtn9", 'b', "TSInfo", ""},
 };
 
 }  // namespace
@@ -194,7 +196,7 @@ TUserForm::TUserForm(QWidget* parent)
 TUserForm::~TUserForm() {
   ZerEdeQZ_K471->BreakTransmit();
   for (platform::TTimer* t : {&Timer1, &SearchModem, &TimerTestConnect, &TimerTestConnectDEV, &InfoModem,
-                              &WC1306ModemInit, &TimerRepeatInfo, &FileView}) {
+                              &WC1306ModemInit, &TimerRepeatInfo, &FileView, &Timer2}) {
     t->SetEnabled(false);
     t->OnTimer = nullptr;
   }
@@ -743,6 +745,7 @@ void TUserForm::WireHandlers() {
   WireGasHandlers();
   WireCollectionHandlers();
   WireRangeChecks();
+  WireWriteRequest();
   onAction("loadfile", [this] { loadfileClick(); });
   onButton(findChild<QWidget*>("SpeedButton15"), [this] { SpeedButton15Click(); });
   onButton(findChild<QWidget*>("BitBtn4"), [this] { BitBtn4Click(); });

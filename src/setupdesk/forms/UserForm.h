@@ -17,6 +17,9 @@
 //                           data file's name, the current-values file viewer
 //   UserFormRangeChecks.cpp the parameter edits' range checks on leaving an
 //                           edit, and the two forms of the pulse weight
+//   UserFormWriteRequest.cpp the write button's checks and the start of a
+//                           write, the module-2 button, the upload's tick and
+//                           the buttons that only start a step
 //
 // Operator messages go to the log list adv_comment: the date and time, then
 // the message (which begins with a blank) in the window's Language; no line
@@ -206,6 +209,19 @@ class TUserForm : public QMainWindow {
   // Refused entries since the last write request.
   uint32_t InputError = 0;
 
+  // --- the settings-write request ---
+  // The write button: every check of the form, then the write of the
+  // corrector's firmware generation (or the adapter's record).
+  void adv_savedataClick();
+  // Module 2: its blocks are not in memory until it is read.
+  void SelectDev2Click();
+  // The upload's elapsed seconds.
+  void Timer2Timer();
+  void adv_seve_strClick();
+  void BitBtn8Click();
+  void LoadLogInfoClick();
+  void BitBtn9Click();
+
   // --- gas composition and AGA8-92DC ---
   // Key handlers of the grid; key 0 means swallowed.
   void StringGrid1KeyPress(QChar& key);
@@ -268,6 +284,16 @@ class TUserForm : public QMainWindow {
   // sequencer's, empty until it is built.
   uint16_t ExchangeStep = 0xFFFF;
   std::function<void()> Transf;
+  // The older firmware's sequencer entry (empty until it is built).
+  std::function<void()> TransfV3xx;
+  uint8_t BusModule = 0;          // the module byte of write frames, set with ModuleIndex
+  // A full read of the selected module has been shown: a write may follow.
+  bool DeviceDataRead = false;
+  // The calorific values shown last, MJ/m3 (not a number when the entries
+  // give none).
+  double Hmin = 0;
+  double Hmax = 0;
+  uint32_t UploadSeconds = 0;     // seconds of the calculation-module upload
   uint8_t ModuleIndex = 0;        // the selected measuring module, 0 or 1
   SIDDevice DeviceIdentity{};     // the identification answer of the corrector
   uint32_t DeviceClock = 0;       // device seconds, running on between reads
@@ -300,6 +326,7 @@ class TUserForm : public QMainWindow {
   platform::TTimer WC1306ModemInit{1000, false};
   platform::TTimer TimerRepeatInfo{30000, false};
   platform::TTimer FileView{10, false};
+  platform::TTimer Timer2{1000, false};
 
   // --- controls ---
   QTabWidget* PageControl1 = nullptr;
@@ -418,6 +445,9 @@ class TUserForm : public QMainWindow {
   void WireGasHandlers();
   void WireCollectionHandlers();
   void WireRangeChecks();
+  void WireWriteRequest();
+  // Empties the controls that show one module's settings.
+  void ClearModuleControls();
   // The range check of one parameter edit, by the edit's name.
   void RunRangeCheck(const char* control);
   void CreateCollectionControls(QWidget* page);

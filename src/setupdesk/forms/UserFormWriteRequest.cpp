@@ -1,7 +1,7 @@
 // The write button: the checks of the whole form in their order, then the
 // start of the write the corrector's firmware generation takes (or of the
-// adapter's settings record); the module-2 button; the upload's one-second
-// tick; and the buttons that only start a step of the sequencer.
+// adapter's settings record); the upload's one-second tick; and the buttons
+// that only start a step of the sequencer.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,16 +42,6 @@ constexpr Text3 kHmaxMessages[3][2] = {
       " Hmax < Hmin AGA8-92DC ( 20 МДж/м3) "}},
 };
 
-// The controls that show one module's settings, in the order they are
-// emptied when another module is chosen.
-constexpr const char* kModuleControls[] = {
-    "adv_counter_str", "adv_boss_str", "adv_user_str", "adv_name_object_str", "adv_addr_object_str",
-    "HminView", "HmaxView", "TimeQStop", "TimeAntiContact", "adv_ro", "adv_xa", "adv_xy", "adv_errwait",
-    "adv_pre_ro", "adv_pre_xa", "adv_pre_xy", "adv_pre_hour", "adv_cycle", "adv_contract", "adv_method",
-    "adv_cimp", "adv_cimp2", "adv_qmin", "adv_qmax", "adv_typefm", "adv_pmin", "adv_pmax", "adv_pmax_sensor",
-    "adv_tmin", "adv_tmax", "adv_netaddr", "adv_userlog", "adv_ta", "adv_pa",
-};
-
 }  // namespace
 
 void TUserForm::WireWriteRequest() {
@@ -60,7 +50,6 @@ void TUserForm::WireWriteRequest() {
     QObject::connect(findChild<QAbstractButton*>(name), &QAbstractButton::clicked, this,
                      [this, name, handler] { platform::SafeCall(name, [this, handler] { (this->*handler)(); }); });
   };
-  onButton("SelectDev2", &TUserForm::SelectDev2Click);
   onButton("adv_seve_str", &TUserForm::adv_seve_strClick);
   onButton("BitBtn8", &TUserForm::BitBtn8Click);
   onButton("LoadLogInfo", &TUserForm::LoadLogInfoClick);
@@ -125,31 +114,15 @@ void TUserForm::adv_savedataClick() {
   }
 
   // The button stays down while the write runs; the sequencer releases it.
-  if (DeviceIdentity.TypeDevice == 0x0701) {
+  // The sequencer hands a corrector of the older firmware to its own.
+  if (DeviceType() == sequencer::kTypeCorrectorV3xx) {
     adv_savedata->setEnabled(false);
     adv_st_meth->setEnabled(false);
     ExchangeStep = 100;
-    if (TransfV3xx) TransfV3xx();
-    return;
+  } else {
+    ExchangeStep = 1000;
   }
-  ExchangeStep = 1000;
   if (Transf) Transf();
-}
-
-void TUserForm::ClearModuleControls() {
-  for (const char* name : kModuleControls) {
-    QWidget* w = findChild<QWidget*>(name);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->clear();
-    else if (auto* box = qobject_cast<QComboBox*>(w)) box->setCurrentIndex(-1);
-    else if (auto* label = qobject_cast<QLabel*>(w)) label->clear();
-  }
-}
-
-void TUserForm::SelectDev2Click() {
-  ModuleIndex = 1;
-  BusModule = 1;
-  DeviceDataRead = false;  // the blocks in memory are the other module's
-  ClearModuleControls();
 }
 
 void TUserForm::Timer2Timer() { ++UploadSeconds; }

@@ -17,13 +17,11 @@ using setupdesk::TUserForm;
 
 struct WriteRequest : desktest::StillDesk {
   testsupport::DecimalSeparatorScope point{'.'};
-  std::vector<uint16_t> olderSteps;
 
   // A 4.xx corrector read and shown: the edits hold the device values, the
   // method is NX19 mod., a password is typed.
   TUserForm& StartRead() {
     auto& f = StartStill();
-    f.TransfV3xx = [this] { olderSteps.push_back(form->ExchangeStep); };
     f.DeviceIdentity.TypeDevice = 0x0B01;
     auto& state = f.Blocks.CurrentRam.State[0];
     state.Ro = 0.68f;
@@ -55,7 +53,6 @@ struct WriteRequest : desktest::StillDesk {
   void Press() {
     beeps.clear();
     steps.clear();
-    olderSteps.clear();
     form->adv_comment->clear();
     form->adv_savedata->Click();
   }
@@ -69,7 +66,6 @@ TEST_F(WriteRequest, AValidFormStartsTheWriteAndKeepsTheButtonDown) {
   auto& f = StartRead();
   Press();
   EXPECT_EQ(steps, std::vector<uint16_t>{1000});
-  EXPECT_TRUE(olderSteps.empty());
   EXPECT_TRUE(Down());
   EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(beeps.empty());
@@ -226,8 +222,7 @@ TEST_F(WriteRequest, OlderFirmwareStartsItsOwnWrite) {
   f.Blocks.SetupV3xx.Pmax = 1.0f;
   f.Blocks.SetupRam.Setup[0].PulseWaitTime = 0;  // not read from this firmware
   Press();
-  EXPECT_EQ(olderSteps, std::vector<uint16_t>{100});
-  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(steps, std::vector<uint16_t>{100});  // the sequencer hands it to the older firmware's
   EXPECT_FALSE(f.adv_savedata->isEnabled());
   EXPECT_FALSE(f.adv_st_meth->isEnabled());
   EXPECT_EQ(f.InputError, 0u);

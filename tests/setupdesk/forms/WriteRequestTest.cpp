@@ -15,24 +15,11 @@ namespace {
 
 using setupdesk::TUserForm;
 
-struct WriteRequest : desktest::StillDesk {
-  testsupport::DecimalSeparatorScope point{'.'};
-
-  // A 4.xx corrector read and shown: the edits hold the device values, the
-  // method is NX19 mod., a password is typed.
-  TUserForm& StartRead() {
-    auto& f = StartStill();
-    f.DeviceIdentity.TypeDevice = 0x0B01;
-    auto& state = f.Blocks.CurrentRam.State[0];
-    state.Ro = 0.68f;
-    state.Xa = 0.8858f;
-    state.Xy = 0.0668f;
-    auto& limits = f.Blocks.SetupRam.Limits[0];
-    limits.Pmin = 0.1f;
-    limits.Pmax = 1.0f;
-    f.Blocks.SetupRam.Cycle = 30;
-    f.Blocks.SetupRam.ContractHour = 10;
-    f.Blocks.SetupRam.Setup[0].PulseWaitTime = 600;
+struct WriteRequest : desktest::ReadDesk {
+  // The read shown: the edits hold the device values, the method is NX19
+  // mod., a password is typed.
+  TUserForm& StartShown() {
+    auto& f = StartRead();
     f.adv_ro->setText("0.68000");
     f.adv_xa->setText("0.8858");
     f.adv_xy->setText("0.0668");
@@ -63,7 +50,7 @@ const std::vector<std::pair<int, int>> kLowBeep = {{70, 100}};
 const std::vector<std::pair<int, int>> kBeep = {{100, 100}};
 
 TEST_F(WriteRequest, AValidFormStartsTheWriteAndKeepsTheButtonDown) {
-  auto& f = StartRead();
+  auto& f = StartShown();
   Press();
   EXPECT_EQ(steps, std::vector<uint16_t>{1000});
   EXPECT_TRUE(Down());
@@ -86,7 +73,7 @@ TEST_F(WriteRequest, BeforeAnyReadNothingStartsWhateverThePassword) {
 }
 
 TEST_F(WriteRequest, PasswordMustBeTypedAndFitIn32Bits) {
-  auto& f = StartRead();
+  auto& f = StartShown();
   for (const char* password : {"", "4294967296", "99999999999999999999"}) {
     Edit("passwdText")->setText(password);
     Press();
@@ -102,7 +89,7 @@ TEST_F(WriteRequest, PasswordMustBeTypedAndFitIn32Bits) {
 }
 
 TEST_F(WriteRequest, AdapterKindWritesItsRecordWithoutTheCorrectorsChecks) {
-  auto& f = StartRead();
+  auto& f = StartShown();
   f.Adapter->SetDown(true);
   Edit("passwdText")->setText("");
   Press();
@@ -135,7 +122,7 @@ TEST_F(WriteRequest, HmaxIsTestedAgainstTheChosenMethod) {
 }
 
 TEST_F(WriteRequest, HmaxOutsideTheMethodStopsTheWrite) {
-  auto& f = StartRead();
+  auto& f = StartShown();
   // Ro 0.9: Hmax about 47.9, above NX19 mod.'s 40, within GERG-91 mod.'s 48.
   f.adv_ro->setText("0.90000");
   Press();
@@ -160,7 +147,7 @@ TEST_F(WriteRequest, HmaxOutsideTheMethodStopsTheWrite) {
 }
 
 TEST_F(WriteRequest, RefusedEntriesStopTheWriteAndReleaseTheButton) {
-  auto& f = StartRead();
+  auto& f = StartShown();
   struct Case {
     const char* control;
     const char* typed;
@@ -187,7 +174,7 @@ TEST_F(WriteRequest, RefusedEntriesStopTheWriteAndReleaseTheButton) {
 }
 
 TEST_F(WriteRequest, EarlierRefusalsDoNotStopAWriteThatChecksEverythingAgain) {
-  auto& f = StartRead();
+  auto& f = StartShown();
   f.adv_ro->setText("2");
   f.adv_roExit();
   Edit("adv_contract")->setText("30");
@@ -199,7 +186,7 @@ TEST_F(WriteRequest, EarlierRefusalsDoNotStopAWriteThatChecksEverythingAgain) {
 }
 
 TEST_F(WriteRequest, PulseFormChosenDecidesWhichPulseEditIsChecked) {
-  auto& f = StartRead();
+  auto& f = StartShown();
   auto* typeCimp = f.findChild<QComboBox*>("TypeCimp");
   Edit("adv_cimp")->setText("0");      // refused when checked
   Edit("adv_cimp2")->setText("2000");  // refused when checked
@@ -213,7 +200,7 @@ TEST_F(WriteRequest, PulseFormChosenDecidesWhichPulseEditIsChecked) {
 }
 
 TEST_F(WriteRequest, OlderFirmwareStartsItsOwnWrite) {
-  auto& f = StartRead();
+  auto& f = StartShown();
   f.DeviceIdentity.TypeDevice = 0x0701;
   f.Blocks.SetupV3xx.Ro = 0.68f;
   f.Blocks.SetupV3xx.Cycle = 30;
@@ -229,7 +216,7 @@ TEST_F(WriteRequest, OlderFirmwareStartsItsOwnWrite) {
 }
 
 TEST_F(WriteRequest, LanguageOutsideTheThreeLogsNothingButRunsTheRest) {
-  auto& f = StartRead();
+  auto& f = StartShown();
   f.Language = 3;
   Edit("adv_contract")->setText("24");
   Press();
@@ -242,7 +229,7 @@ TEST_F(WriteRequest, LanguageOutsideTheThreeLogsNothingButRunsTheRest) {
 }
 
 TEST_F(WriteRequest, ModuleTwoNeedsItsOwnRead) {
-  auto& f = StartRead();
+  auto& f = StartShown();
   f.findChild<QComboBox*>("adv_typefm")->setCurrentIndex(1);
   f.HminView->setText("33.40 MJ/m3");
   f.SelectDev2Click();

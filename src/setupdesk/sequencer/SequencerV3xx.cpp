@@ -1,5 +1,7 @@
 #include "setupdesk/sequencer/SequencerV3xx.h"
 
+#include <map>
+
 #include "link/protocol/ZerEdeQZ_K47.h"
 #include "platform/Convert.h"
 #include "setupdesk/sequencer/ReadStepsV3xx.h"
@@ -12,16 +14,32 @@ namespace {
 constexpr Text3 kPasswordNotNumber{" The password is not a number, nothing is sent: ",
                                    " Пароль не является числом, ничего не отправлено: ",
                                    " Пароль не є числом, нічого не надіслано: "};
+// The pair of each frame (one per window; everything runs on the main thread).
+std::map<const TSequencer*, TSequencerV3xx*>& Pairs() {
+  static std::map<const TSequencer*, TSequencerV3xx*> pairs;
+  return pairs;
+}
 }  // namespace
 
+TSequencerV3xx* TSequencerV3xx::Of(const TSequencer& frame) {
+  auto it = Pairs().find(&frame);
+  return it == Pairs().end() ? nullptr : it->second;
+}
+
 TSequencerV3xx::TSequencerV3xx(TSequencer& frame) : frame_(frame) {
+  Pairs()[&frame] = this;
+  DataEditLog = [](uint8_t, uint32_t value) { return std::to_string(value); };
+  CommentEditLog = [](uint8_t code) { return " " + std::to_string(code); };
   groups_.push_back(std::make_unique<TReadStepsV3xx>(*this));
   groups_.push_back(std::make_unique<TWriteStepsV3xx>(*this));
   groups_.push_back(std::make_unique<TShortStepsV3xx>(*this));
   frame_.TransfV3xx = [this] { TransfV3xx(); };
 }
 
-TSequencerV3xx::~TSequencerV3xx() { frame_.TransfV3xx = nullptr; }
+TSequencerV3xx::~TSequencerV3xx() {
+  frame_.TransfV3xx = nullptr;
+  Pairs().erase(&frame_);
+}
 
 TStepGroup* TSequencerV3xx::Owner(uint16_t step, bool reply) const {
   for (const auto& g : groups_)

@@ -32,6 +32,8 @@ class TSequencerV3xx : public TStepGroup {
  public:
   explicit TSequencerV3xx(TSequencer& frame);
   ~TSequencerV3xx() override;
+  // The pair a frame hands over to (nullptr when none is registered).
+  static TSequencerV3xx* Of(const TSequencer& frame);
 
   TSequencer& Frame() { return frame_; }
   TSequencerState& State() { return frame_.State(); }
@@ -47,7 +49,8 @@ class TSequencerV3xx : public TStepGroup {
   void ExpectAnswer(int length) { expected_ = length; }
 
   // The edit-log texts of a change record in the current language: the
-  // value of a parameter code and the parameter's name.
+  // value of a parameter code and the parameter's name (the window sets
+  // the report's texts; until then the raw value and the code's number).
   std::function<std::string(uint8_t code, uint32_t value)> DataEditLog;
   std::function<std::string(uint8_t code)> CommentEditLog;
 

@@ -15,6 +15,8 @@
 //                           pressure converter, gas-property sets
 //   UserFormCollection.cpp  the collection's start, stop and poll timer, the
 //                           data file's name, the current-values file viewer
+//   UserFormReports.cpp     the configuration report into the report pane,
+//                           the edit-log texts, the two panes' commands
 //
 // Operator messages go to the log list adv_comment: the date and time, then
 // the message (which begins with a blank) in the window's Language; no line
@@ -99,7 +101,9 @@ class TUserForm : public QMainWindow {
   void ModeCaption(int row);
   std::string Add_ENABLED() const;
   std::string Add_DISABLED() const;
-  // Filled by the report issue: the report of the blocks last read, by language.
+  // The report at the end of a 4.xx read, by language: it takes ModuleIndex
+  // as the module the read read (ModuleRead). The language menus and the
+  // short/full commands rebuild it through ShowReport instead.
   std::function<void()> ViewMemoEN, ViewMemoRU, ViewMemoUA;
   // The read button's action (the sequencer's; empty until it is built).
   std::function<void()> adv_reloadClick;
@@ -216,6 +220,26 @@ class TUserForm : public QMainWindow {
   void ViewCurrentDataRepeat();
   void BitBtn14Click();
 
+  // --- reports and the report panes ---
+  // The 4.xx configuration report of `language` from the blocks as they
+  // stand (none for a language outside 0..2): the log line, the pane, then
+  // the read button released, TimeQStop filled and the gauge hidden.
+  void ShowReport(int language);
+  static int SearchCounter1(int module);
+  static int SearchCounter2();
+  // The edit-log texts in Language.
+  std::string adv_CommentEditLog(uint8_t code) const;
+  std::string adv_DATAEditLog(uint8_t code, uint32_t value) const;
+  void adv_printClick();
+  void adv_save_to_fileClick();
+  void adv_fontClick();
+  void ShortView_menuClick();
+  void FullView_menuClick();
+  void Print1MLClick();
+  void Save1MLClick();
+  void Font1MLClick();
+  void ClearLogInfoTextClick();
+
   // Adds a log line in Language (after the date and time) and selects it.
   void Log(const Text3& text, const std::string& tail = std::string(), bool select = true);
   // The same text in every language.
@@ -241,6 +265,10 @@ class TUserForm : public QMainWindow {
   uint16_t ExchangeStep = 0xFFFF;
   std::function<void()> Transf;
   uint8_t ModuleIndex = 0;        // the selected measuring module, 0 or 1
+  // The module whose edits and alarm dates the last read read (-1: no read
+  // yet); the report describes this module even after a module switch.
+  int ModuleRead = -1;
+  uint16_t ShortReport = 0;       // 1: the report without its full sections
   SIDDevice DeviceIdentity{};     // the identification answer of the corrector
   uint32_t DeviceClock = 0;       // device seconds, running on between reads
   uint32_t CorrectedClock = 0;    // DeviceClock plus the correction
@@ -277,6 +305,10 @@ class TUserForm : public QMainWindow {
   QTabWidget* PageControl1 = nullptr;
   // The report pane: the reports write it through its ReportPane side.
   TReportEdit* adv_AllDataText = nullptr;
+  // The 60-second log pane on the page TabSheet1, whose tab is hidden.
+  TReportEdit* LogInfoText = nullptr;
+  // The font dialog's font, shared by both panes' font commands.
+  QFont FontDialogFont;
   QListWidget* adv_comment = nullptr;
   QPlainTextEdit* term_comment = nullptr;
   QTableWidget* StringGrid1 = nullptr;
@@ -390,6 +422,12 @@ class TUserForm : public QMainWindow {
   void WireGasHandlers();
   void WireCollectionHandlers();
   void CreateCollectionControls(QWidget* page);
+  void CreateReportControls(QWidget* mainPage);
+  void WireReportHandlers();
+  void PrintPaneOf(bool report);
+  void SavePaneOf(bool report);
+  void FontOfPane(TReportEdit* pane);
+  std::string SaveDialogTitle_;  // the save dialog's title, kept for another language
   // The grid's key and focus events; true when the event is swallowed.
   bool GridEventFilter(QObject* watched, QEvent* event);
   // A module switch's colour: black when the choice matches the flag bit.

@@ -104,6 +104,14 @@ void TUserForm::WireReportHandlers() {
   ViewMemoEN = [afterRead] { afterRead(0); };
   ViewMemoRU = [afterRead] { afterRead(1); };
   ViewMemoUA = [afterRead] { afterRead(2); };
+  // Until the parameter display takes the end of a read, it shows the
+  // report alone.
+  if (!ViewCurrentData)
+    ViewCurrentData = [this] {
+      if (Language == 0) ViewMemoEN();
+      if (Language == 1) ViewMemoRU();
+      if (Language == 2) ViewMemoUA();
+    };
 }
 
 void TUserForm::ShowReport(int language) {
@@ -118,6 +126,8 @@ void TUserForm::ShowReport(int language) {
   in.address = TextOf(*this, "adv_addr_object_str");
   in.meterType = TextOf(*this, "adv_counter_str");
   in.dn = TextOf(*this, "adv_dn_set");
+  in.supplier = SupplierRep;
+  in.consumer = ConsumerRep;
   in.selectedModule = ModuleIndex;
   in.moduleRead = ModuleRead;
   in.shortReport = ShortReport != 0;

@@ -308,12 +308,12 @@ void ReportBuilder::Closing() {
   Add(kBlank8);
   Add(T("        Representative `Supplier`:  ", "        Представитель  `Поставщика`:  ",
         "        Представник `Постачальника`:  ") +
-      PassportText(b_.Passport.NameSupplier));
+      in_.supplier);
   Add(kBlank8);
   Add(kBlank8);
   Add(T("        Representative `Consumer`:  ", "        Представитель `Потребителя`:  ",
         "        Представник   `Користувача`:  ") +
-      PassportText(b_.Passport.NameConsumer));
+      in_.consumer);
 }
 
 ConfigReportOutcome ViewMemoEN(ReportPane& pane, const ConfigReportInput& in) { return ReportBuilder(pane, in, 0).Write(); }

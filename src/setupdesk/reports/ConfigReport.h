@@ -18,6 +18,8 @@ struct ConfigReportInput {
   SIDDevice identity{};
   // The passport texts as the window's fields show them now.
   std::string enterprise, address, meterType, dn;
+  // The representatives as the last read gave them (not the fields' edits).
+  std::string supplier, consumer;
   int selectedModule = 0;  // the window's selected module
   // The module the last read read (its edits and alarm dates are in the
   // blocks); -1 when no read told. The report describes this module.

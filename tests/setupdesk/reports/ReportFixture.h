@@ -87,8 +87,8 @@ struct Report : ::testing::Test {
     st.Xy = 0.25f;
     st.Ro = 0.68f;
     st.Pa = 0.101325f;
-    std::strcpy(blocks.Passport.NameSupplier, "Ivanov");
-    std::strcpy(blocks.Passport.NameConsumer, "Petrov");
+    in.supplier = "Ivanov";
+    in.consumer = "Petrov";
     blocks.Passport.SerialSensorPressure = 777;
   }
 

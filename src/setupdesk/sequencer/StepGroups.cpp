@@ -1,5 +1,6 @@
 // The step groups of the configurator's sequencer. A new group is a class
 // of its own (StepGroup.h) and one line here.
+#include "setupdesk/sequencer/AdapterSteps.h"
 #include "setupdesk/sequencer/ReadSteps4xx.h"
 #include "setupdesk/sequencer/Sequencer.h"
 #include "setupdesk/sequencer/SequencerV3xx.h"
@@ -8,6 +9,7 @@ namespace setupdesk::sequencer {
 
 void RegisterStepGroups(TSequencer& seq) {
   seq.Add(std::make_unique<TReadSteps4xx>());  // 0-21: the 4.xx read and the collection's poll
+  seq.Add(std::make_unique<TAdapterSteps>());  // 900, 901: the K47A adapter's settings record
   // Correctors below firmware 4.xx: a pair of their own, which Transf hands over to.
   seq.Add(std::make_unique<TSequencerV3xx>(seq));
 }

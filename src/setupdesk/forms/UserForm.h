@@ -32,6 +32,7 @@
 #include "setupdesk/collect/CurrentValuesFile.h"
 #include "setupdesk/exchange/CorrectorImages.h"
 #include "setupdesk/exchange/NewTCPCom.h"
+#include "setupdesk/exchange/Text3.h"
 #include "setupdesk/forms/ReportEdit.h"
 #include "setupdesk/gas/Aga8Block.h"
 #include "setupdesk/gas/Aga8Engine.h"
@@ -60,13 +61,6 @@ namespace setupdesk {
 
 class TSpeedButton;
 class TLabeledEdit;
-
-// Three texts of one message: English, Russian, Ukrainian.
-struct Text3 {
-  const char* en;
-  const char* ru;
-  const char* ua;
-};
 
 class TUserForm : public QMainWindow {
   Q_OBJECT

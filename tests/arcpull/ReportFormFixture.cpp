@@ -1,23 +1,18 @@
 #include "arcpull/ReportFormFixture.h"
 
 #include <QCheckBox>
-#include <QDateTime>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTimeZone>
+#include <algorithm>
 
+#include "arcpull/ViewerRecords.h"
 #include "support/DialogRecorder.h"
+#include "support/Pdf.h"
 
 namespace arcpulltest {
 
-uint32_t ReportSec(int year, int month, int day, int hour, int minute) {
-  const QDateTime base(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
-  return static_cast<uint32_t>(base.secsTo(QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC)));
-}
+uint32_t ReportSec(int year, int month, int day, int hour, int minute) { return Sec(year, month, day, hour, minute); }
 
 uint32_t ReportPT(uint32_t pressure, const std::optional<int>& celsiusHundredths) {
-  const uint32_t t = celsiusHundredths ? static_cast<uint32_t>(*celsiusHundredths + 4315) : 0;
-  return (t << 18) | (pressure & 0x3FFFF);
+  return PT(pressure, celsiusHundredths);
 }
 
 ReportFormFixture::ReportFormFixture() {
@@ -83,21 +78,8 @@ void ReportFormFixture::PrintToFile(int kind, const std::string& fromText, const
   form->Button1Click();
 }
 
-std::string PdfText(const std::string& pdf) {
-  QProcess p;
-  p.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
-  p.waitForFinished(60000);
-  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 ? p.readAllStandardOutput().toStdString()
-                                                                      : std::string();
-}
+std::string PdfText(const std::string& pdf) { return testsupport::PdfText(pdf); }
 
-int PdfPages(const std::string& pdf) {
-  QProcess p;
-  p.start("pdfinfo", {QString::fromStdString(pdf)});
-  p.waitForFinished(60000);
-  const QString info = QString::fromUtf8(p.readAllStandardOutput());
-  const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
-  return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
+int PdfPages(const std::string& pdf) { return std::max(0, testsupport::PdfPageCount(pdf)); }
 
 }  // namespace arcpulltest

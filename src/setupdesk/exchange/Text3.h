@@ -1,5 +1,6 @@
 #pragma once
-// A message of the configurator in its three languages.
+// One message of the configurator in its three languages.
+#include <cstdint>
 
 namespace setupdesk {
 
@@ -8,8 +9,12 @@ struct Text3 {
   const char* en;
   const char* ru;
   const char* ua;
-  // The text of `language` (0 English, 1 Russian, 2 Ukrainian); null for others.
-  const char* In(int language) const { return language == 0 ? en : language == 1 ? ru : language == 2 ? ua : nullptr; }
 };
+
+// The text of `language` (0 English, 1 Russian, 2 Ukrainian); nullptr for
+// any other language, which shows no text.
+inline const char* Pick(const Text3& text, uint16_t language) {
+  return language == 0 ? text.en : language == 1 ? text.ru : language == 2 ? text.ua : nullptr;
+}
 
 }  // namespace setupdesk

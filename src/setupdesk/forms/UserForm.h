@@ -15,6 +15,8 @@
 //                           pressure converter, gas-property sets
 //   UserFormCollection.cpp  the collection's start, stop and poll timer, the
 //                           data file's name, the current-values file viewer
+//   UserFormRangeChecks.cpp the parameter edits' range checks on leaving an
+//                           edit, and the two forms of the pulse weight
 //
 // Operator messages go to the log list adv_comment: the date and time, then
 // the message (which begins with a blank) in the window's Language; no line
@@ -36,6 +38,8 @@
 #include "setupdesk/forms/ReportEdit.h"
 #include "setupdesk/gas/Aga8Block.h"
 #include "setupdesk/gas/Aga8Engine.h"
+#include "setupdesk/sequencer/Sequencer.h"
+#include "setupdesk/sequencer/SequencerState.h"
 
 class QAction;
 class QColor;
@@ -61,8 +65,12 @@ namespace setupdesk {
 
 class TSpeedButton;
 class TLabeledEdit;
+class TFormExchangeView;
 
-class TUserForm : public QMainWindow {
+// The sequencer's state (ExchangeStep, Language, ModuleIndex, BusModule,
+// DeviceIdentity, DeviceDataRead, DeviceClock, CorrectedClock,
+// AccessPassword, the corrector images Blocks) are fields of the window.
+class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   Q_OBJECT
 
  public:
@@ -95,8 +103,13 @@ class TUserForm : public QMainWindow {
   std::string Add_DISABLED() const;
   // Filled by the report issue: the report of the blocks last read, by language.
   std::function<void()> ViewMemoEN, ViewMemoRU, ViewMemoUA;
-  // The read button's action (the sequencer's; empty until it is built).
+  // The read button's action (the sequencer's read entry; a test may
+  // replace it).
   std::function<void()> adv_reloadClick;
+  // The display of a complete firmware 4.xx read: fills every parameter
+  // control from Blocks and prints the report; the sequencer calls it at the
+  // end of a read. Empty until the display is built.
+  std::function<void()> ViewCurrentData;
 
   // --- connection screens ---
   void adv_portChange();
@@ -172,6 +185,32 @@ class TUserForm : public QMainWindow {
   // Clocks, the collection's progress, the gateway supervision.
   void Timer1Timer();
 
+  // --- parameter range checks ---
+  // Each checks its edit when the edit loses the focus, and all run again
+  // on a write request: an accepted entry is coloured against the device
+  // value, a refused one gets the device value back and counts in InputError.
+  void adv_roExit();
+  void adv_xaExit();
+  void adv_xyExit();
+  void adv_taExit();
+  void adv_paExit();
+  void adv_pminExit();
+  void adv_pmaxExit();
+  void adv_tminExit();
+  void adv_tmaxExit();
+  void adv_contractExit();
+  void adv_cycleExit();
+  void adv_cimpExit();
+  void adv_cimp2Exit();
+  void adv_qminExit();
+  void adv_qmaxExit();
+  void TimeQStopExit();
+  void TimeAntiContactExit();
+  // Pulses per m3 (item 0) or m3 per pulse (item 1): which edit is open.
+  void TypeCimpChange();
+  // Refused entries since the last write request.
+  uint32_t InputError = 0;
+
   // --- gas composition and AGA8-92DC ---
   // Key handlers of the grid; key 0 means swallowed.
   void StringGrid1KeyPress(QChar& key);
@@ -217,7 +256,6 @@ class TUserForm : public QMainWindow {
   void SelectLastLogLine();
 
   // --- fields shared by the configurator's parts ---
-  uint16_t Language = 0;
   std::string ConnectionKind;
   std::string ModemName;
   std::string ModemQueryCommand;
@@ -229,15 +267,15 @@ class TUserForm : public QMainWindow {
   int GatewayPort = 7778;
   double ReferenceTemperature = 0;  // K
   double ReferencePressure = 0;     // MPa
-  CorrectorImages Blocks;
-  // The sequencer's step (0xFFFF idle) and its entry; the entry is the
-  // sequencer's, empty until it is built.
-  uint16_t ExchangeStep = 0xFFFF;
+  // The exchange with the corrector: its view of this window and the
+  // sequencer (src/setupdesk/sequencer). Entry points set ExchangeStep and
+  // call Transf, which is the sequencer's (a test may replace it).
+  std::unique_ptr<TFormExchangeView> ExchangeView;
+  std::unique_ptr<sequencer::TSequencer> Sequencer;
   std::function<void()> Transf;
-  uint8_t ModuleIndex = 0;        // the selected measuring module, 0 or 1
-  SIDDevice DeviceIdentity{};     // the identification answer of the corrector
-  uint32_t DeviceClock = 0;       // device seconds, running on between reads
-  uint32_t CorrectedClock = 0;    // DeviceClock plus the correction
+  void SpeedButton7Click();
+  void SelectDev1Click();
+  void SelectDev2Click();
   bool CollectionRunning = false;  // the periodic collection of current values
   bool BaselineTaken[2] = {};      // per channel: the volumes' baseline is taken
   double Baseline[2][5] = {};      // per channel: Vw, Vs, Vc, Aw, Ac at the baseline
@@ -266,6 +304,14 @@ class TUserForm : public QMainWindow {
   platform::TTimer WC1306ModemInit{1000, false};
   platform::TTimer TimerRepeatInfo{30000, false};
   platform::TTimer FileView{10, false};
+  // The module upload's seconds (the status bar shows them) and its timer.
+  platform::TTimer Timer2{1000, false};
+  uint32_t UploadSeconds = 0;
+  void Timer2Timer();
+  // Where the calculation-module files lie ("": the program's folder).
+  std::string ModuleFolder;
+  // The passport-text button: the selected module's texts and diameter.
+  void adv_seve_strClick();
 
   // --- controls ---
   QTabWidget* PageControl1 = nullptr;
@@ -380,9 +426,15 @@ class TUserForm : public QMainWindow {
   void CreateControls();
   // The controls of the setting, gas and gas-tool screens, and their wiring.
   void CreateGasControls(QWidget* installPage, QWidget* checkPage);
+  // The controls the write steps report into (progress bars, the control sum
+  // read back, the summer/winter switch-off box) and their handlers.
+  void CreateWriteControls(QWidget* installPage, QWidget* adminPage);
   void WireSettingHandlers();
   void WireGasHandlers();
   void WireCollectionHandlers();
+  void WireRangeChecks();
+  // The range check of one parameter edit, by the edit's name.
+  void RunRangeCheck(const char* control);
   void CreateCollectionControls(QWidget* page);
   // The grid's key and focus events; true when the event is swallowed.
   bool GridEventFilter(QObject* watched, QEvent* event);

@@ -12,7 +12,7 @@ using namespace writes;
 
 StepRequest Aga8BlockSteps::Request(WriteStepHost& host) {
   uint16_t& step = host.Step();
-  const auto* block = reinterpret_cast<const uint8_t*>(&host.Aga8Block());
+  const auto* block = reinterpret_cast<const uint8_t*>(&host.Controls().Aga8Block());
   if (step == 300) {
     RamReadOffset = 0;
     RamReadAddress = kBlockAddress;

@@ -36,7 +36,7 @@ StepRequest MethodCheckSteps::Request(WriteStepHost& host) {
     SendVariable(host, 104, value);
     return StepRequest::kSent;
   }
-  host.Protocol().ReadFlashLarge(FlashBase + ResultAddress(host.ModuleIndex() & 1), 24);
+  host.ReadFlash(FlashBase + ResultAddress(host.ModuleIndex() & 1), 24);
   return StepRequest::kSent;
 }
 

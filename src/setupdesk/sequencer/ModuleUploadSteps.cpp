@@ -20,7 +20,7 @@ StepRequest ModuleUploadSteps::Request(WriteStepHost& host) {
       return StepRequest::kSkipped;
     }
     std::string problem;
-    auto module = LoadCalculationModule(ModuleFolder, method, problem);
+    auto module = LoadCalculationModule(c.ModuleFolder(), method, problem);
     if (!module) {
       host.Log({" Calculation module not loaded, nothing written: ", " Модуль расчета не загружен, запись остановлена: ",
                 " Модуль розрахунку не завантажено, запис зупинено: "},
@@ -34,8 +34,7 @@ StepRequest ModuleUploadSteps::Request(WriteStepHost& host) {
     UploadAddress = UploadStart = 0x1600;
     UploadEnd = UploadStart + uint32_t(kCalculationModuleSize);
     UploadChunk = 64;
-    UploadSeconds = 0;
-    host.RunUploadTimer(true);
+    c.RunUploadTimer(true);
     step = 7001;
   }
   if (UploadAddress + UploadChunk >= UploadEnd) {
@@ -56,9 +55,9 @@ void ModuleUploadSteps::Reply(WriteStepHost& host, int length, const uint8_t* da
   UploadAddress += UploadChunk;
   UploadWritten += UploadChunk;
   host.Controls().SetPosition("ProgressBarLoadMethod", int(UploadWritten));
-  host.Status("Записано: " + std::to_string(UploadWritten) + "(" + std::to_string(UploadSeconds) + ")");
+  host.Status("Записано: " + std::to_string(UploadWritten) + "(" + std::to_string(host.Controls().UploadSeconds()) + ")");
   if (UploadLastChunk) {
-    host.RunUploadTimer(false);
+    host.Controls().RunUploadTimer(false);
     host.Step() = 1011;
   }
 }

@@ -17,18 +17,11 @@ class ModuleUploadSteps {
   static bool Owns(uint16_t step) { return step == 7000 || step == 7001; }
   StepRequest Request(WriteStepHost& host);
   void Reply(WriteStepHost& host, int length, const uint8_t* data);
-  // The one-second tick of the upload's timer.
-  void Timer2Timer() { ++UploadSeconds; }
-
-  // Where the module files lie; the program's folder when empty.
-  std::string ModuleFolder;
-
   uint32_t UploadAddress = 0;
   uint32_t UploadStart = 0x1600;
   uint32_t UploadEnd = 0x3000;
   uint16_t UploadChunk = 64;
   uint32_t UploadWritten = 0;
-  uint32_t UploadSeconds = 0;
   bool UploadLastChunk = false;
   // The module being uploaded.
   std::vector<uint8_t> ModuleUploadStream;

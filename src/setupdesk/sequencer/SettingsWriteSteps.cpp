@@ -291,7 +291,7 @@ StepRequest SettingsWriteSteps::Request(WriteStepHost& host) {
         c.SetChecked(box, false);
         c.SetEnabled(box, false);
       }
-      c.SetChecked("adv_savedata", false);
+      host.ReleaseWriteButton();
       host.Log({" New setting is installed", " Все данные установлены", " всі данні встановлені"});
       return StepRequest::kNone;
     default:

@@ -45,8 +45,8 @@ void LogInstalled(WriteStepHost& host, std::string_view label, std::string_view 
 }
 
 void LogAround(WriteStepHost& host, const Text3& before, const std::string& middle, const Text3& after) {
-  const char* b = before.In(host.Language());
-  const char* a = after.In(host.Language());
+  const char* b = Pick(before, uint16_t(host.Language()));
+  const char* a = Pick(after, uint16_t(host.Language()));
   if (!b || !a) return;
   const std::string line = b + middle + a;
   host.Log({line.c_str(), line.c_str(), line.c_str()});
@@ -59,7 +59,7 @@ void SendVariable(WriteStepHost& host, uint8_t variable, const Value& value) {
 
 void StopWrite(WriteStepHost& host) {
   host.Step() = 0xFFFF;
-  host.Controls().SetChecked("adv_savedata", false);
+  host.ReleaseWriteButton();
 }
 
 StepRequest StopOnBadNumber(WriteStepHost& host, std::string_view label, std::string_view edit) {

@@ -1,9 +1,10 @@
 #pragma once
-// What the write steps of a firmware 4.xx corrector need of the window: the
-// sequencer's state, the protocol component, the device images, the log and
-// status bar, and the parameter controls by name. The window gives it; tests
-// give a headless one, so the steps run against a simulated corrector
-// without widgets.
+// What the write steps of a firmware 4.xx corrector need: the sequencer's
+// state, the protocol component, the device images, the log and status bar
+// (WriteStepHost, which the sequencer gives), and the window's parameter
+// controls by name with the few things of the window the frame's view does
+// not carry (WriteControls). Tests give headless ones, so the steps run
+// against a simulated corrector without widgets.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +36,14 @@ class WriteControls {
   virtual void SetPosition(std::string_view name, int position) = 0;
   // A date picker's date.
   virtual void Date(std::string_view name, int& year, int& month, int& day) const = 0;
+
+  // The AGA8-92DC block the window last computed.
+  virtual const SAGA8Block_K47& Aga8Block() const = 0;
+  // The one-second timer of a module upload: started (seconds from 0) or stopped.
+  virtual void RunUploadTimer(bool run) = 0;
+  virtual uint32_t UploadSeconds() const = 0;
+  // Where the calculation-module files lie ("": the program's folder).
+  virtual std::string ModuleFolder() const = 0;
 };
 
 // What a step's request side did.
@@ -57,7 +66,6 @@ class WriteStepHost {
   virtual int Language() const = 0;
   virtual TZerEdeQZ_K47& Protocol() = 0;
   virtual CorrectorImages& Images() = 0;
-  virtual const SAGA8Block_K47& Aga8Block() const = 0;
   virtual WriteControls& Controls() = 0;
   // A log line (time stamp, then the text of the window's language + tail).
   virtual void Log(const Text3& text, const std::string& tail = std::string()) = 0;
@@ -66,10 +74,12 @@ class WriteStepHost {
   // A refused write: the refusal logged, the sequencer idle, the write
   // button released.
   virtual void ErrorMessage() = 0;
+  // Releases the write button.
+  virtual void ReleaseWriteButton() = 0;
   // Starts a new complete read.
   virtual void StartRead() = 0;
-  // Runs or stops the one-second timer of a module upload.
-  virtual void RunUploadTimer(bool run) = 0;
+  // A flash read whose answer must be `count` bytes.
+  virtual void ReadFlash(uint32_t address, uint8_t count) = 0;
 };
 
 }  // namespace setupdesk

@@ -110,8 +110,8 @@ TEST_F(ShortExchanges, MethodCheckEntryThatIsNotANumber) {
 }
 
 TEST_F(ShortExchanges, Aga8Block) {
-  auto* block = reinterpret_cast<uint8_t*>(&host.aga8);
-  for (size_t i = 0; i < sizeof host.aga8; ++i) block[i] = uint8_t(i * 3 + 1);
+  auto* block = reinterpret_cast<uint8_t*>(&host.screen.aga8);
+  for (size_t i = 0; i < sizeof host.screen.aga8; ++i) block[i] = uint8_t(i * 3 + 1);
   const float z0 = 0.9979f;
   std::memcpy(block + 148, &z0, 4);
   for (uint8_t module : {0, 1}) {

@@ -139,7 +139,7 @@ TEST_F(WriteHead, MethodChangeUploadsTheModule) {
   EXPECT_EQ(host.screen.Text("LabeledEdit2"), "521394");  // the corrector's own sum, read back
   EXPECT_TRUE(host.Logged(" Контрольная сумма считана  = 521394"));
   EXPECT_EQ(host.screen.positions["ProgressBarLoadMethod"], 6656);
-  EXPECT_FALSE(host.uploadTimer);
+  EXPECT_FALSE(host.screen.uploadTimer);
   EXPECT_EQ(host.step, 173);
 }
 

@@ -93,14 +93,14 @@ bool Host::Logged(const std::string& part) const {
 }
 
 void Host::Log(const setupdesk::Text3& text, const std::string& tail) {
-  if (const char* t = text.In(language)) log.push_back(t + tail);
+  if (const char* t = Pick(text, uint16_t(language))) log.push_back(t + tail);
 }
 
 void Host::ErrorMessage() {
   ++errorMessages;
   Log({" No access: Invalid password.", " Нет доступа: Неверен пароль. ", " Нема доступу: невiрный пароль."}, "");
   step = 0xFFFF;
-  screen.SetChecked("adv_savedata", false);
+  ReleaseWriteButton();
 }
 
 template <class T>

@@ -45,6 +45,13 @@ class Screen : public setupdesk::WriteControls {
     m = month;
     d = day;
   }
+  setupdesk::SAGA8Block_K47 aga8{};
+  bool uploadTimer = false;
+  std::string moduleFolder;  // "": the program's folder
+  const setupdesk::SAGA8Block_K47& Aga8Block() const override { return aga8; }
+  void RunUploadTimer(bool run) override { uploadTimer = run; }
+  uint32_t UploadSeconds() const override { return 0; }
+  std::string ModuleFolder() const override { return moduleFolder; }
 };
 
 // One step group as the runner drives it.
@@ -71,7 +78,6 @@ class Host : public setupdesk::WriteStepHost {
   TNewDevCom link;
   TZerEdeQZ_K47 proto;
   setupdesk::CorrectorImages images;
-  setupdesk::SAGA8Block_K47 aga8{};
   Screen screen;
   uint16_t step = 0xFFFF;
   uint8_t module = 0;
@@ -84,7 +90,6 @@ class Host : public setupdesk::WriteStepHost {
   std::vector<std::string> statuses;
   int errorMessages = 0;
   int readsStarted = 0;
-  bool uploadTimer = false;
   std::vector<Group> groups;
 
   // Copies the model's RAM blocks into the images (what a read leaves).
@@ -107,7 +112,6 @@ class Host : public setupdesk::WriteStepHost {
   int Language() const override { return language; }
   TZerEdeQZ_K47& Protocol() override { return proto; }
   setupdesk::CorrectorImages& Images() override { return images; }
-  const setupdesk::SAGA8Block_K47& Aga8Block() const override { return aga8; }
   setupdesk::WriteControls& Controls() override { return screen; }
   void Log(const setupdesk::Text3& text, const std::string& tail) override;
   void Status(const std::string& text) override { statuses.push_back(text); }
@@ -117,7 +121,8 @@ class Host : public setupdesk::WriteStepHost {
     ++readsStarted;
     step = 0;
   }
-  void RunUploadTimer(bool run) override { uploadTimer = run; }
+  void ReleaseWriteButton() override { screen.SetChecked("adv_savedata", false); }
+  void ReadFlash(uint32_t address, uint8_t count) override { proto.ReadFlashLarge(address, count); }
 
  private:
   size_t seen_ = 0;

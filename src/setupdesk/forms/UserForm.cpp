@@ -173,6 +173,8 @@ constexpr PlainControl kPlainControls[] = {
     {"adv_test_vc", 'f', "TSCheck", ""},    {"adv_test_pogr", 'f', "TSCheck", ""},
     {"SelectDev1", 'b', "TSMain", "1"},     {"SelectDev2", 'b', "TSMain", "2"},
     {"passwdText", 'd', "TSMain", ""},      {"LoadMethod", 'x', "TSMain", ""},
+    {"BitBtn8", 'b', "TSMain", ""},         {"LoadLogInfo", 'b', "TSInfo", ""},
+    {"BitBtn9", 'b', "TSInfo", ""},
 };
 
 }  // namespace
@@ -327,11 +329,7 @@ void TUserForm::CreateControls() {
   column->addWidget(PageControl1, 1);
 
   // Main page: the report pane.
-  auto* mainPage = PageControl1->widget(0);
-  auto* mainBox = new QVBoxLayout(mainPage);
-  adv_AllDataText = new TReportEdit(mainPage);
-  adv_AllDataText->setObjectName("adv_AllDataText");
-  mainBox->addWidget(adv_AllDataText);
+  CreateReportControls(PageControl1->widget(0));
 
   // Console page.
   auto* modemPage = PageControl1->widget(5);
@@ -700,6 +698,7 @@ void TUserForm::WireHandlers() {
   onAction("langua_menu", [this] { langua_menuClick(); });
   onAction("langru_menu", [this] { langru_menuClick(); });
   onAction("langang_menu", [this] { langang_menuClick(); });
+  WireReportHandlers();
   SpeedButton14->OnClick = [this] { SpeedButton14Click(); };
   adv_reload->OnClick = [this] { if (adv_reloadClick) adv_reloadClick(); };
   SpeedButton7->OnClick = [this] { SpeedButton7Click(); };
@@ -757,6 +756,7 @@ void TUserForm::WireHandlers() {
   WireGasHandlers();
   WireCollectionHandlers();
   WireRangeChecks();
+  WireWriteRequest();
   onAction("loadfile", [this] { loadfileClick(); });
   onButton(findChild<QWidget*>("SpeedButton15"), [this] { SpeedButton15Click(); });
   onButton(findChild<QWidget*>("BitBtn4"), [this] { BitBtn4Click(); });

@@ -1,12 +1,8 @@
-// The window's side of the corrector writes: the controls the write steps
-// report into, the passport-text button, and the module upload's timer.
+// The controls the corrector writes report into.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
 
-#include <QAbstractButton>
-
-#include "platform/SafeCall.h"
 #include "setupdesk/forms/UserForm.h"
 
 namespace setupdesk {
@@ -29,17 +25,6 @@ void TUserForm::CreateWriteControls(QWidget* installPage, QWidget* adminPage) {
   auto* sumWinOff = new QCheckBox(adminPage);
   sumWinOff->setObjectName("TimeSUMWINDisable");
   sumWinOff->setEnabled(false);
-  Timer2.OnTimer = [this] { platform::SafeCall("Timer2", [this] { Timer2Timer(); }); };
-  if (auto* button = findChild<QAbstractButton*>("adv_seve_str"))
-    QObject::connect(button, &QAbstractButton::clicked, this,
-                     [this] { platform::SafeCall("adv_seve_str", [this] { adv_seve_strClick(); }); });
-}
-
-void TUserForm::Timer2Timer() { ++UploadSeconds; }
-
-void TUserForm::adv_seve_strClick() {
-  ExchangeStep = 1050;
-  if (Transf) Transf();
 }
 
 }  // namespace setupdesk

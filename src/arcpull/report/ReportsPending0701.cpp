@@ -5,7 +5,4 @@
 void TFprView::ReportDay(TVQCustomTable*, uint32_t, uint32_t) {}
 void TFprView::ReportHour(TVQCustomTable*, uint32_t, uint32_t) {}
 void TFprView::ReportHourMonth(TVQCustomTable*, uint32_t, uint32_t) {}
-void TFprView::ReportEdit(TVQCustomTable*, uint32_t, uint32_t) {}
-void TFprView::ReportEvent(TVQCustomTable*, uint32_t, uint32_t) {}
-void TFprView::ReportUser(TVQCustomTable*, uint32_t, uint32_t) {}
 void TFprView::ReportDayEvents(TVQCustomTable*, uint32_t, uint32_t) {}

@@ -3,6 +3,7 @@
 // folder's K47Reestr.ini, a virtual A4 printer that keeps its sheets, the
 // page recorder on the form, and a run of a report as the viewer starts it
 // (period texts, kind, PreparePages, the print dialog answered, Button1Click).
+// Numbers are written with a decimal point.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "platform/IniFile.h"
 #include "printsvc/PrintDevice.h"
 #include "registry/Langvige.h"
+#include "support/Scopes.h"
 #include "support/TempDir.h"
 
 #include "arcpull/ReportPageRecorder.h"
@@ -51,6 +53,8 @@ class ReportFormFixture : public ::testing::Test {
   printsvc::TVirtualPrintDevice& Printer() { return *printer_; }
   const std::vector<RecordedPage>& Pages() const { return recorder.Pages(); }
 
+  // Number texts with a point unless a test sets another separator.
+  testsupport::DecimalSeparatorScope separator{'.'};
   testsupport::TempDir root;
   std::string folder;
   TLangvige catalogue;

@@ -12,6 +12,7 @@
 
 #include "arcpull/RecordBytes.h"
 #include "arcpull/ReadFixture.h"
+#include "arcpull/ReportFilePages.h"
 #include "arcpull/ReportFormFixture.h"
 #include "arcpull/ViewerRecords.h"
 #include "arcpull/report/ReportHeader0701.h"
@@ -40,56 +41,15 @@ TimedRecord0701 UserRecord(uint32_t time, uint32_t vkTenths) {
   return {time, RecordBytes(16).U32(0, time).U32(4, vkTenths).U32(8, vkTenths / 2).U32(12, PT(12345, 1520)).Bytes()};
 }
 
-// One page of a print to a file: the lines of the title rows and the data
-// rows, each split into its cells.
-struct FilePage {
-  std::vector<std::string> Header;
-  std::vector<std::string> Head1, Head2;
-  std::vector<std::vector<std::string>> Rows;
-};
-
-std::vector<std::string> Cells(const std::string& line) {
-  std::vector<std::string> cells;
-  size_t at = 0;
-  while (at < line.size() && line[at] == '\t') {
-    const size_t end = line.find('\t', at + 1);
-    cells.push_back(line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
-    if (end == std::string::npos) break;
-    at = end;
-  }
-  return cells;
-}
-
 class LogReport : public ReportFormFixture {
  protected:
   testsupport::DecimalSeparatorScope sep{'.'};
-  // The pages of a log report printed to a file: eleven header lines, two
-  // title lines, the rows, the signature line.
-  std::vector<FilePage> PrintedPages(int kind, const std::string& from, const std::string& to) {
+  // The pages of a log report printed to a file.
+  std::vector<ReportFilePage> PrintedPages(int kind, const std::string& from, const std::string& to) {
     PrintToFile(kind, from, to, root.File("report.txt"));
-    std::vector<FilePage> pages;
-    const auto& lines = form->FileLines();
-    size_t i = 0;
-    while (i + 14 <= lines.size()) {
-      FilePage p;
-      p.Header.assign(lines.begin() + i, lines.begin() + i + 11);
-      p.Head1 = Cells(lines[i + 11]);
-      p.Head2 = Cells(lines[i + 12]);
-      i += 13;
-      while (i < lines.size() && !lines[i].empty() && lines[i][0] == '\t') p.Rows.push_back(Cells(lines[i++]));
-      EXPECT_LT(i, lines.size());
-      EXPECT_EQ(lines[i], kSignatureLine0701);
-      ++i;  // the signature line
-      pages.push_back(p);
-    }
-    EXPECT_EQ(i, lines.size());
+    const auto pages = ReportFilePages(form->FileLines(), false);
+    for (const ReportFilePage& p : pages) EXPECT_EQ(p.Footer, kSignatureLine0701);
     return pages;
-  }
-  static std::vector<std::string> Column(const std::vector<FilePage>& pages, size_t c) {
-    std::vector<std::string> out;
-    for (const FilePage& p : pages)
-      for (const auto& row : p.Rows) out.push_back(c < row.size() ? row[c] : "?");
-    return out;
   }
 };
 
@@ -115,7 +75,7 @@ TEST_F(LogReport, ListsEveryRecordOfThePeriodInTableOrder) {
     Open(c.table);
     const auto pages = PrintedPages(c.kind, "01.03.24.10", "02.03.24.10");
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(Column(pages, 0),
+    EXPECT_EQ(ReportFileColumn(pages, 0),
               (std::vector<std::string>{"01/03/24 10:00:01", "02/03/24 10:00:00", "01/03/24 12:00:00"}));
     EXPECT_TRUE(pages[0].Header[0].ends_with("печать с 01.03.24.10 по 02.03.24.10 Страница 1 из 1"))
         << pages[0].Header[0];
@@ -185,7 +145,7 @@ TEST_F(LogReport, FullPagesGiveNoEmptyPageAndOneMoreRecordAPageOfItsOwn) {
   const auto all = PrintedPages(prEvent, "01.03.24.10", "02.03.24.10");
   ASSERT_GE(all.size(), 3u);
   const size_t r = all[0].Rows.size();
-  EXPECT_EQ(Column(all, 0).size(), 60u);
+  EXPECT_EQ(ReportFileColumn(all, 0).size(), 60u);
   form->CheckBox1->setChecked(false);
   // The period's end takes 2 x R records, then 2 x R + 1.
   for (size_t n : {2 * r, 2 * r + 1}) {

@@ -2,10 +2,9 @@
 // archive, one procedure with three sets of columns. Each lists the records
 // of its table stamped within the period, one to a row, in table order,
 // with no totals and no notes.
-#include "arcpull/ArchiveTables0701.h"
 #include "arcpull/UnpackK470701.h"
+#include "arcpull/report/ReportWalk0701.h"
 #include "arcpull/report/TFprView.h"
-#include "components/VQCustomTable.h"
 
 namespace {
 
@@ -34,17 +33,11 @@ void PrintLogReport(TFprView& form, TVQCustomTable* table, uint32_t fromTime, ui
   const int rowsPerPage = form.RowsPerPage(layout);
 
   int rows = 0;
-  // Every record is tested: one stamped past the end does not end the walk,
-  // so a record of the period stored after the device's clock was set back
-  // is printed too, in table order.
-  for (int i = 0; table && table->GetActive() && i < table->GetRecordsCount(); ++i) {
-    table->GoToRec(i);
-    const uint32_t t = ArchiveTables0701::RowTime(*table);
-    if (t <= fromTime || t > toTime) continue;
+  ForEachRecordInPeriod0701(table, fromTime, toTime, [&](int) {
     form.UnpackedValues = form.Unpacker->Unpack(table, report.Kind);
     for (int c = 0; c < report.Columns; ++c) layout.Cells[c].push_back(ReportLayout0701::At(form.UnpackedValues, c));
     ++rows;
-  }
+  });
   form.PrintPages(layout, PageCount0701(rows, rowsPerPage), rowsPerPage, rows);
 }
 

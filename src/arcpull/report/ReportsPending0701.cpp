@@ -2,7 +2,5 @@
 // to a file of its own when it is built.
 #include "arcpull/report/TFprView.h"
 
-void TFprView::ReportDay(TVQCustomTable*, uint32_t, uint32_t) {}
 void TFprView::ReportHour(TVQCustomTable*, uint32_t, uint32_t) {}
 void TFprView::ReportHourMonth(TVQCustomTable*, uint32_t, uint32_t) {}
-void TFprView::ReportDayEvents(TVQCustomTable*, uint32_t, uint32_t) {}

@@ -151,8 +151,8 @@ constexpr PlainControl kPlainControls[] = {
     {"adv_cimp", 'f', "TSInst", ""},        {"adv_cimp2", 'f', "TSInst", ""},
     {"TypeCimp", 'c', "TSInst", "имп./м3\nм3/имп."},
     {"adv_qmin", 'f', "TSInst", ""},        {"adv_qmax", 'f', "TSInst", ""},
-    {"adv_errwait", 'd', "TSInst", ""},     {"TimeQStop", 'd', "TSInst", ""},
-    {"TimeAntiContact", 'd', "TSInst", ""}, {"adv_method", 'c', "TSInst", "NX19 мод\nGERG-91 мод\nAGA8-92DC"},
+    {"adv_errwait", 'd', "TSInst", ""},     {"TimeQStop", 'f', "TSInst", ""},
+    {"TimeAntiContact", 'f', "TSInst", ""}, {"adv_method", 'c', "TSInst", "NX19 мод\nGERG-91 мод\nAGA8-92DC"},
     {"HminView", 'f', "TSInst", ""},        {"HmaxView", 'f', "TSInst", ""},
     {"adv_dn_set", 'd', "TSAdmin", ""},     {"adv_netaddr", 'd', "TSAdmin", ""},
     {"adv_userlog", 'd', "TSAdmin", ""},    {"adv_set_vk", 'f', "TSAdmin", ""},
@@ -742,6 +742,7 @@ void TUserForm::WireHandlers() {
   WireSettingHandlers();
   WireGasHandlers();
   WireCollectionHandlers();
+  WireRangeChecks();
   onAction("loadfile", [this] { loadfileClick(); });
   onButton(findChild<QWidget*>("SpeedButton15"), [this] { SpeedButton15Click(); });
   onButton(findChild<QWidget*>("BitBtn4"), [this] { BitBtn4Click(); });

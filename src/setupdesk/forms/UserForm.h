@@ -15,6 +15,8 @@
 //                           pressure converter, gas-property sets
 //   UserFormCollection.cpp  the collection's start, stop and poll timer, the
 //                           data file's name, the current-values file viewer
+//   UserFormRangeChecks.cpp the parameter edits' range checks on leaving an
+//                           edit, and the two forms of the pulse weight
 //
 // Operator messages go to the log list adv_comment: the date and time, then
 // the message (which begins with a blank) in the window's Language; no line
@@ -177,6 +179,32 @@ class TUserForm : public QMainWindow {
   void adv_cort_buttomClick();
   // Clocks, the collection's progress, the gateway supervision.
   void Timer1Timer();
+
+  // --- parameter range checks ---
+  // Each checks its edit when the edit loses the focus, and all run again
+  // on a write request: an accepted entry is coloured against the device
+  // value, a refused one gets the device value back and counts in InputError.
+  void adv_roExit();
+  void adv_xaExit();
+  void adv_xyExit();
+  void adv_taExit();
+  void adv_paExit();
+  void adv_pminExit();
+  void adv_pmaxExit();
+  void adv_tminExit();
+  void adv_tmaxExit();
+  void adv_contractExit();
+  void adv_cycleExit();
+  void adv_cimpExit();
+  void adv_cimp2Exit();
+  void adv_qminExit();
+  void adv_qmaxExit();
+  void TimeQStopExit();
+  void TimeAntiContactExit();
+  // Pulses per m3 (item 0) or m3 per pulse (item 1): which edit is open.
+  void TypeCimpChange();
+  // Refused entries since the last write request.
+  uint32_t InputError = 0;
 
   // --- gas composition and AGA8-92DC ---
   // Key handlers of the grid; key 0 means swallowed.
@@ -389,6 +417,9 @@ class TUserForm : public QMainWindow {
   void WireSettingHandlers();
   void WireGasHandlers();
   void WireCollectionHandlers();
+  void WireRangeChecks();
+  // The range check of one parameter edit, by the edit's name.
+  void RunRangeCheck(const char* control);
   void CreateCollectionControls(QWidget* page);
   // The grid's key and focus events; true when the event is swallowed.
   bool GridEventFilter(QObject* watched, QEvent* event);

@@ -1,0 +1,71 @@
+// The daily consumption statement: the Day records of the period, the
+// volume counter with its increment, the day's volumes, pressure and
+// temperature; under every page the sums and averages of its rows and six
+// lines of its alarm durations and edit counts.
+#include <array>
+#include <cstdint>
+
+#include "arcpull/UnpackK470701.h"
+#include "arcpull/report/ReportDayParts0701.h"
+#include "arcpull/report/ReportSums0701.h"
+#include "arcpull/report/ReportWalk0701.h"
+#include "arcpull/report/TFprView.h"
+#include "components/VQCustomTable.h"
+
+namespace {
+
+constexpr int kColumns = 9;
+// Decimals of the totals of columns 1 to 8; columns 7 and 8 are averages.
+constexpr std::array<int, kColumns> kDigits{0, 1, 1, 1, 1, 3, 3, 4, 2};
+
+}  // namespace
+
+void TFprView::ReportDay(TVQCustomTable* table, uint32_t fromTime, uint32_t toTime) {
+  ReportLayout0701 layout = StartLayout(prDay);
+  layout.ColumnMasks = Unpacker->Masks(rkDayVolumes);
+  layout.HeadRow1 = Unpacker->Titles(rkDayVolumes);
+  layout.HeadRow2 = Unpacker->Titles(rkDayEvents);
+  UnpackedMasks = layout.ColumnMasks;
+  UnpackedTitles = *layout.HeadRow2;
+  layout.SetColumns(kColumns, true);
+  layout.PageNotes.emplace();
+  const int rowsPerPage = RowsPerPage(layout);
+
+  TDayCounterColumn0701 counter;
+  int rows = 0;
+  int rowsOnPage = 0;
+  std::array<TReportSum0701, kColumns> sums{};
+  TDayPageNotes0701 notes;
+
+  auto closePage = [&] {
+    (*layout.PageTotals)[0].push_back("");
+    (*layout.PageTotals)[1].push_back(counter.ClosePage());
+    for (int c = 2; c <= 6; ++c) (*layout.PageTotals)[c].push_back(sums[c].SumText(kDigits[c]));
+    // Temperature averages only the rows that carry a temperature.
+    for (int c = 7; c <= 8; ++c) (*layout.PageTotals)[c].push_back(sums[c].AverageText(kDigits[c]));
+    notes.ClosePage(*this, *layout.PageNotes);
+    for (TReportSum0701& s : sums) s.Clear();
+    rowsOnPage = 0;
+  };
+
+  ForEachRecordInPeriod0701(table, fromTime, toTime, [&](int i) {
+    counter.Before(*Unpacker, table, i, rkDayVolumes);
+    UnpackedValues = Unpacker->Unpack(table, rkDayVolumes);
+    const bool hasTemperature = Unpacker->RowHasTemperature();
+    const std::vector<std::string>& v = UnpackedValues;
+
+    layout.Cells[0].push_back(ReportLayout0701::At(v, 0));
+    layout.Cells[1].push_back(counter.Cell(ReportLayout0701::At(v, 1)));
+    for (int c = 2; c < kColumns; ++c) layout.Cells[c].push_back(ReportLayout0701::At(v, c));
+
+    for (int c = 2; c <= 7; ++c) sums[c].Add(ReportNumber0701(ReportLayout0701::At(v, c)));
+    if (hasTemperature) sums[8].Add(ReportNumber0701(ReportLayout0701::At(v, 8)));
+
+    notes.Add(Unpacker->UnpackDayCounts(table));
+
+    ++rows;
+    if (++rowsOnPage == rowsPerPage) closePage();
+  });
+  if (rowsOnPage > 0) closePage();
+  PrintPages(layout, PageCount0701(rows, rowsPerPage), rowsPerPage, rows);
+}

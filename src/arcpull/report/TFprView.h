@@ -146,6 +146,8 @@ class TFprView : public QWidget {
 
  private:
   void RunReport();
+  // The hourly report; with increments the counter cells carry them.
+  void PrintHourReport(TVQCustomTable* table, uint32_t fromTime, uint32_t toTime, bool increments);
   void Zoom(double factor);
   void PlaceView(int panelWidth, int panelHeight);
   void RefreshView();

@@ -34,9 +34,12 @@
 #include "setupdesk/collect/CurrentValuesFile.h"
 #include "setupdesk/exchange/CorrectorImages.h"
 #include "setupdesk/exchange/NewTCPCom.h"
+#include "setupdesk/exchange/Text3.h"
 #include "setupdesk/forms/ReportEdit.h"
 #include "setupdesk/gas/Aga8Block.h"
 #include "setupdesk/gas/Aga8Engine.h"
+#include "setupdesk/sequencer/Sequencer.h"
+#include "setupdesk/sequencer/SequencerState.h"
 
 class QAction;
 class QColor;
@@ -62,15 +65,12 @@ namespace setupdesk {
 
 class TSpeedButton;
 class TLabeledEdit;
+class TFormExchangeView;
 
-// Three texts of one message: English, Russian, Ukrainian.
-struct Text3 {
-  const char* en;
-  const char* ru;
-  const char* ua;
-};
-
-class TUserForm : public QMainWindow {
+// The sequencer's state (ExchangeStep, Language, ModuleIndex, BusModule,
+// DeviceIdentity, DeviceDataRead, DeviceClock, CorrectedClock,
+// AccessPassword, the corrector images Blocks) are fields of the window.
+class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   Q_OBJECT
 
  public:
@@ -103,8 +103,13 @@ class TUserForm : public QMainWindow {
   std::string Add_DISABLED() const;
   // Filled by the report issue: the report of the blocks last read, by language.
   std::function<void()> ViewMemoEN, ViewMemoRU, ViewMemoUA;
-  // The read button's action (the sequencer's; empty until it is built).
+  // The read button's action (the sequencer's read entry; a test may
+  // replace it).
   std::function<void()> adv_reloadClick;
+  // The display of a complete firmware 4.xx read: fills every parameter
+  // control from Blocks and prints the report; the sequencer calls it at the
+  // end of a read. Empty until the display is built.
+  std::function<void()> ViewCurrentData;
 
   // --- connection screens ---
   void adv_portChange();
@@ -251,7 +256,6 @@ class TUserForm : public QMainWindow {
   void SelectLastLogLine();
 
   // --- fields shared by the configurator's parts ---
-  uint16_t Language = 0;
   std::string ConnectionKind;
   std::string ModemName;
   std::string ModemQueryCommand;
@@ -263,15 +267,15 @@ class TUserForm : public QMainWindow {
   int GatewayPort = 7778;
   double ReferenceTemperature = 0;  // K
   double ReferencePressure = 0;     // MPa
-  CorrectorImages Blocks;
-  // The sequencer's step (0xFFFF idle) and its entry; the entry is the
-  // sequencer's, empty until it is built.
-  uint16_t ExchangeStep = 0xFFFF;
+  // The exchange with the corrector: its view of this window and the
+  // sequencer (src/setupdesk/sequencer). Entry points set ExchangeStep and
+  // call Transf, which is the sequencer's (a test may replace it).
+  std::unique_ptr<TFormExchangeView> ExchangeView;
+  std::unique_ptr<sequencer::TSequencer> Sequencer;
   std::function<void()> Transf;
-  uint8_t ModuleIndex = 0;        // the selected measuring module, 0 or 1
-  SIDDevice DeviceIdentity{};     // the identification answer of the corrector
-  uint32_t DeviceClock = 0;       // device seconds, running on between reads
-  uint32_t CorrectedClock = 0;    // DeviceClock plus the correction
+  void SpeedButton7Click();
+  void SelectDev1Click();
+  void SelectDev2Click();
   bool CollectionRunning = false;  // the periodic collection of current values
   bool BaselineTaken[2] = {};      // per channel: the volumes' baseline is taken
   double Baseline[2][5] = {};      // per channel: Vw, Vs, Vc, Aw, Ac at the baseline

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "arcpull/report/ReportHandOver0701.h"
 #include "arcpull/report/ReportLayout0701.h"
 #include "arcpull/report/ReportPage0701.h"
 
@@ -99,6 +100,10 @@ class TFprView : public QWidget {
   // The viewer's hand-over of its period fields: the 11-character mask
   // (day, month, year, hour) and the two texts.
   void SetPeriodTexts(const std::string& from, const std::string& to);
+
+  // A report handed over by the viewer: the inputs written, PreparePages,
+  // Button1Click.
+  void Print(const TReportHandOver0701& order);
 
   void PreparePages();
   // Period, print dialog, the report of ReportKind, view refresh.

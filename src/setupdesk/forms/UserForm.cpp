@@ -329,11 +329,7 @@ void TUserForm::CreateControls() {
   column->addWidget(PageControl1, 1);
 
   // Main page: the report pane.
-  auto* mainPage = PageControl1->widget(0);
-  auto* mainBox = new QVBoxLayout(mainPage);
-  adv_AllDataText = new TReportEdit(mainPage);
-  adv_AllDataText->setObjectName("adv_AllDataText");
-  mainBox->addWidget(adv_AllDataText);
+  CreateReportControls(PageControl1->widget(0));
 
   // Console page.
   auto* modemPage = PageControl1->widget(5);
@@ -456,6 +452,9 @@ void TUserForm::CreateControls() {
   auto* preDate = new QDateEdit(flows["TSInst"]->Parent());
   preDate->setObjectName("adv_pre_date");
   flows["TSInst"]->Add(preDate);
+  CreateWriteControls(flows["TSInst"]->Parent(), flows["TSAdmin"]->Parent());
+  flows["TSInst"]->Add(findChild<QWidget*>("ProgressBarLoadMethod"));
+  for (const char* name : {"adv_save_lagv", "TimeSUMWINDisable"}) flows["TSAdmin"]->Add(findChild<QWidget*>(name));
   auto* bar = new QProgressBar(central);
   bar->setObjectName("adv_all_bar");
   bar->hide();
@@ -699,6 +698,7 @@ void TUserForm::WireHandlers() {
   onAction("langua_menu", [this] { langua_menuClick(); });
   onAction("langru_menu", [this] { langru_menuClick(); });
   onAction("langang_menu", [this] { langang_menuClick(); });
+  WireReportHandlers();
   SpeedButton14->OnClick = [this] { SpeedButton14Click(); };
   adv_reload->OnClick = [this] { if (adv_reloadClick) adv_reloadClick(); };
   SpeedButton7->OnClick = [this] { SpeedButton7Click(); };

@@ -352,6 +352,8 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   platform::TTimer TimerRepeatInfo{30000, false};
   platform::TTimer FileView{10, false};
   platform::TTimer Timer2{1000, false};
+  // Where the calculation-module files lie ("": the program's folder).
+  std::string ModuleFolder;
 
   // --- controls ---
   QTabWidget* PageControl1 = nullptr;
@@ -470,6 +472,9 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   void CreateControls();
   // The controls of the setting, gas and gas-tool screens, and their wiring.
   void CreateGasControls(QWidget* installPage, QWidget* checkPage);
+  // The controls the write steps report into (progress bars, the control sum
+  // read back, the summer/winter switch-off box).
+  void CreateWriteControls(QWidget* installPage, QWidget* adminPage);
   void WireSettingHandlers();
   void WireGasHandlers();
   void WireCollectionHandlers();

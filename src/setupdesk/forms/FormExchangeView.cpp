@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -116,6 +117,16 @@ bool TFormExchangeView::PortOpen() const { return form_.NewDevCom1->GetOpen(); }
 
 void TFormExchangeView::ViewCurrentData() {
   if (form_.ViewCurrentData) form_.ViewCurrentData();
+}
+
+void TFormExchangeView::ViewCurrentDataV3xx() {
+  if (form_.ViewCurrentDataV3xx) form_.ViewCurrentDataV3xx();
+}
+
+bool TFormExchangeView::DateOf(const std::string& name, int& day, int& month, int& year) const {
+  if (!qobject_cast<QDateEdit*>(Named(name))) return false;
+  writeControls_.Date(name, year, month, day);
+  return true;
 }
 
 void TFormExchangeView::ViewCurrentDataRepeat() { form_.ViewCurrentDataRepeat(); }

@@ -117,6 +117,16 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   // control from Blocks and prints the report; the sequencer calls it at the
   // end of a read. Empty until the display is built.
   std::function<void()> ViewCurrentData;
+  // The report of a corrector below firmware 4.xx (type 0x0701), by
+  // language: appends the settings image's report to the pane.
+  std::function<void()> ViewMemoENV3xx, ViewMemoRUV3xx, ViewMemoUAV3xx;
+  // The display of a complete read of such a corrector: the report in the
+  // window's language; it marks the data read, so a language switch
+  // rebuilds the report from the image.
+  std::function<void()> ViewCurrentDataV3xx;
+  // Clears the pane and writes the older firmware's report in `language`.
+  void ShowReportV3xx(int language);
+  void RebuildReport();
 
   // --- connection screens ---
   void adv_portChange();

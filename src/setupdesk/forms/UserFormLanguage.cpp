@@ -91,22 +91,32 @@ void TUserForm::ModeCaption(int row) {
   box->setText(QString::fromUtf8(ModeCaptions[row * 3 + language]) + QString::fromStdString(suffix));
 }
 
+// A language switch rebuilds the report of what was read: the older
+// firmware's from its settings image, a 4.xx corrector's from its modules.
+void TUserForm::RebuildReport() {
+  if (DeviceType() == sequencer::kTypeCorrectorV3xx) {
+    if (DeviceDataRead) ShowReportV3xx(Language);
+  } else if (Blocks.SetupRam.ModuleCount != 0) {
+    ShowReport(Language);
+  }
+}
+
 void TUserForm::langua_menuClick() {
   Language = 2;
   SetLanguageUA();
-  if (Blocks.SetupRam.ModuleCount != 0) ShowReport(Language);
+  RebuildReport();
 }
 
 void TUserForm::langru_menuClick() {
   Language = 1;
   SetLanguageRU();
-  if (Blocks.SetupRam.ModuleCount != 0) ShowReport(Language);
+  RebuildReport();
 }
 
 void TUserForm::langang_menuClick() {
   Language = 0;
   SetLanguageEN();
-  if (Blocks.SetupRam.ModuleCount != 0) ShowReport(Language);
+  RebuildReport();
 }
 
 void TUserForm::reload_menuClick() {

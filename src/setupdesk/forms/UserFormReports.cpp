@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "platform/FormatSettings.h"
+#include "setupdesk/reports/ConfigurationReportV3xx.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
@@ -104,6 +105,16 @@ void TUserForm::WireReportHandlers() {
   ViewMemoEN = [afterRead] { afterRead(0); };
   ViewMemoRU = [afterRead] { afterRead(1); };
   ViewMemoUA = [afterRead] { afterRead(2); };
+  ViewMemoENV3xx = [this] { ViewMemoV3xx(*adv_AllDataText, Blocks.SetupV3xx, 0); };
+  ViewMemoRUV3xx = [this] { ViewMemoV3xx(*adv_AllDataText, Blocks.SetupV3xx, 1); };
+  ViewMemoUAV3xx = [this] { ViewMemoV3xx(*adv_AllDataText, Blocks.SetupV3xx, 2); };
+  if (!ViewCurrentDataV3xx)
+    ViewCurrentDataV3xx = [this] {
+      DeviceDataRead = true;
+      if (Language == 0) ViewMemoENV3xx();
+      if (Language == 1) ViewMemoRUV3xx();
+      if (Language == 2) ViewMemoUAV3xx();
+    };
   // Until the parameter display takes the end of a read, it shows the
   // report alone.
   if (!ViewCurrentData)
@@ -112,6 +123,12 @@ void TUserForm::WireReportHandlers() {
       if (Language == 1) ViewMemoRU();
       if (Language == 2) ViewMemoUA();
     };
+}
+
+void TUserForm::ShowReportV3xx(int language) {
+  if (language < 0 || language > 2) return;
+  adv_AllDataText->Clear();
+  ViewMemoV3xx(*adv_AllDataText, Blocks.SetupV3xx, language);
 }
 
 void TUserForm::ShowReport(int language) {

@@ -15,6 +15,8 @@
 //                           pressure converter, gas-property sets
 //   UserFormCollection.cpp  the collection's start, stop and poll timer, the
 //                           data file's name, the current-values file viewer
+//   UserFormDisplay.cpp     the parameter controls loaded from the blocks of
+//                           a finished read (both firmware generations)
 //
 // Operator messages go to the log list adv_comment: the date and time, then
 // the message (which begins with a blank) in the window's Language; no line
@@ -101,6 +103,8 @@ class TUserForm : public QMainWindow {
   std::string Add_DISABLED() const;
   // Filled by the report issue: the report of the blocks last read, by language.
   std::function<void()> ViewMemoEN, ViewMemoRU, ViewMemoUA;
+  // The report of the older firmware's block, by language (appended to the pane).
+  std::function<void()> ViewMemoENV3xx, ViewMemoRUV3xx, ViewMemoUAV3xx;
   // The read button's action (the sequencer's; empty until it is built).
   std::function<void()> adv_reloadClick;
 
@@ -161,6 +165,9 @@ class TUserForm : public QMainWindow {
   void adv_bit0x800Click() { ModeCaption(9); }
   void adv_bit0x4000Click() { ModeCaption(10); }
   void adv_bit0x8000Click() { ModeCaption(11); }
+  // The mode word a settings write sends: the image's word with every bit
+  // that has a box set from its box, bit 0x20 kept, 0x4000 and 0x8000 clear.
+  uint16_t ModeWordFromBoxes() const;
   void adv_typefmChange();
   void adv_viewtChange();
   void adv_viewpChange();
@@ -216,6 +223,15 @@ class TUserForm : public QMainWindow {
   void ViewCurrentDataRepeat();
   void BitBtn14Click();
 
+  // --- parameter display after a read ---
+  // Firmware 4.xx: every parameter control of the selected module from the
+  // settings and live-value blocks, the report, the mode boxes, the module
+  // buttons; marks the data as read.
+  void ViewCurrentData();
+  // Firmware 0701: the controls from its one block; the settings it lacks
+  // are disabled.
+  void ViewCurrentDataV3xx();
+
   // Adds a log line in Language (after the date and time) and selects it.
   void Log(const Text3& text, const std::string& tail = std::string(), bool select = true);
   // The same text in every language.
@@ -241,6 +257,7 @@ class TUserForm : public QMainWindow {
   uint16_t ExchangeStep = 0xFFFF;
   std::function<void()> Transf;
   uint8_t ModuleIndex = 0;        // the selected measuring module, 0 or 1
+  bool DeviceDataRead = false;    // a finished read is shown; a settings write needs it
   SIDDevice DeviceIdentity{};     // the identification answer of the corrector
   uint32_t DeviceClock = 0;       // device seconds, running on between reads
   uint32_t CorrectedClock = 0;    // DeviceClock plus the correction

@@ -54,6 +54,7 @@ TFViewBaza::TFViewBaza(QWidget* parent) : QWidget(parent) {
   for (TViewArchive0701 a : {TViewArchive0701::Day, TViewArchive0701::Houre, TViewArchive0701::Event,
                              TViewArchive0701::Edit, TViewArchive0701::User})
     BuildArchiveTab(a);
+  BuildTabCommands();
   // The first showing opens on the Houre tab.
   PageControl1->setCurrentIndex(2);
   connect(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(); });
@@ -223,15 +224,20 @@ void TFViewBaza::FormShow() {
   setWindowTitle(QString::fromStdString(Text(32) + " №" +
                                         ReestrIni->ReadString("DeviceInfo", "SerialDevice", Text(7))));
   Unpacker->FReestr = ReestrIni.get();
-  // Day and month may be left blank, year and hour are required; Qt's mask
-  // letters 0 and 9 mean the opposite of the class library's.
-  const QString d(QChar(platform::FormatSettings().DateSeparator));
-  const QString mask = "00" + d + "00" + d + "99" + d + "99;_";
+  CaptionTabCommands();
+  const QString mask = PeriodMask();
   for (int i = 0; i < 5; ++i) {
     StartFields[i]->setInputMask(mask);
     EndFields[i]->setInputMask(mask);
   }
   FillAll();
+}
+
+QString TFViewBaza::PeriodMask() const {
+  // Day and month may be left blank, year and hour are required; Qt's mask
+  // letters 0 and 9 mean the opposite of the class library's.
+  const QString d(QChar(platform::FormatSettings().DateSeparator));
+  return "00" + d + "00" + d + "99" + d + "99;_";
 }
 
 bool TFViewBaza::OpenTable(TTable0701 t) {

@@ -5,11 +5,14 @@
 // Event, Edit and User tabs show the records of one period (start < time <=
 // end), with counter increments and totals on Day and Houre. The window only
 // reads its tables, and holds them open from its showing to its close, so a
-// read of the same folder waits for the close.
+// read of the same folder waits for the close. Its commands print a report
+// of a tab's period through the report form, chart a grid, export a grid to a
+// text file, and print, save or re-font the device sheet.
 #include <QDate>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +28,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class TFGraf;
 class TUnpackK470701;
 class TVQStringGrid;
 namespace platform {
@@ -33,6 +37,19 @@ class TIniFile;
 
 // The five archive tabs, in the order of their tabs and fills.
 enum class TViewArchive0701 { Day, Houre, Event, Edit, User };
+
+// What a print command hands the report form: its inputs for one report
+// of a tab's period, the period as the tab's two fields show it.
+struct TReportHandOver0701 {
+  int ReportKind = 0;
+  TLangvige* Langvige = nullptr;
+  TVQCustomTable* Table = nullptr;  // the viewer's open table of the tab
+  std::string PmaxText;
+  std::string ContractHourText;
+  platform::TIniFile* ReestrIni = nullptr;
+  std::string StartText;  // dd.mm.yy.hh
+  std::string EndText;
+};
 
 class TFViewBaza : public QWidget {
  public:
@@ -46,6 +63,13 @@ class TFViewBaza : public QWidget {
   std::unique_ptr<platform::TIniFile> ReestrIni;
   std::string PmaxText;
   std::string ContractHourText;
+
+  // The report form's runner: it takes the hand-over, runs the print dialog
+  // and prints. Without one the print commands of the archive tabs do
+  // nothing. The library binds it to its report form.
+  std::function<void(const TReportHandOver0701&)> PrintReport;
+  // The chart window of the chart commands (not owned); none: they do nothing.
+  TFGraf* FGraf = nullptr;
 
   // The viewer's tables are open while it is shown; a read waits for its close.
   bool TablesOpen() const { return tablesOpen_; }
@@ -71,6 +95,21 @@ class TFViewBaza : public QWidget {
   QPushButton* BitBtn3 = nullptr;
   QPushButton* BitBtn4 = nullptr;
   QPushButton* BitBtn5 = nullptr;
+  // The tab panels' commands: print (Current, Day main and additional,
+  // Houre, Event, Edit, User), chart (Day, Houre, User), and the device
+  // sheet's save and font.
+  QPushButton* SpeedButton4 = nullptr;
+  QPushButton* SpeedButton5 = nullptr;
+  QPushButton* SpeedButton6 = nullptr;
+  QPushButton* SpeedButton7 = nullptr;
+  QPushButton* SpeedButton8 = nullptr;
+  QPushButton* SpeedButton9 = nullptr;
+  QPushButton* SpeedButton10 = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+  QToolButton* SpeedButton2 = nullptr;
+  QToolButton* SpeedButton3 = nullptr;
+  QPushButton* adv_save_to_file = nullptr;
+  QPushButton* adv_font = nullptr;
   QToolButton* DateLeft = nullptr;
   QToolButton* DateRight = nullptr;
   std::array<QToolButton*, 3> PanelModeButtons{};  // SpeedButton15 .. 17
@@ -108,6 +147,31 @@ class TFViewBaza : public QWidget {
   // Whether the period bar holds a change not yet applied (navy caption).
   bool PeriodBarPending() const { return periodBarPending_; }
 
+  // The report hand-overs: Houre (22), Day (1), Day additional (12), Event
+  // (5), User (6), Edit (4); the Current tab's print of the device sheet.
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
+  // The device sheet saved as a rich text document, and its font.
+  void adv_save_to_fileClick();
+  void adv_fontClick();
+  // The chart window over the Day, Houre or User grid.
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void SpeedButton3Click();
+  // The command panel, by the active tab: print, additional print, export,
+  // chart.
+  void BitBtn2Click();
+  void BitBtn3Click();
+  void BitBtn4Click();
+  void BitBtn5Click();
+  // The open table of an archive tab.
+  TVQCustomTable* ArchiveTable(TViewArchive0701 archive);
+
   // The period bound text of a date at the contract hour, and back.
   std::string BoundText(const QDate& date) const;
   static std::optional<uint32_t> BoundSeconds(const std::string& text);
@@ -121,6 +185,12 @@ class TFViewBaza : public QWidget {
   void BuildCurrentTab();
   void BuildArchiveTab(TViewArchive0701 archive);
   void BuildCommandBar(QWidget* bar);
+  void BuildTabCommands();
+  void CaptionTabCommands();
+  void HandOverReport(int kind, TViewArchive0701 archive);
+  void ShowChart(TViewArchive0701 archive);
+  void ExportGrid(TVQStringGrid* grid);
+  QString PeriodMask() const;
   void FormShow();
   void CloseTables();
   bool OpenTable(ArchiveTables0701::TTable0701 t);

@@ -109,6 +109,8 @@ void TFViewBaza::BuildArchiveTab(TViewArchive0701 archive) {
   PageControl1->addTab(tab, QString());
 }
 
+TVQCustomTable* TFViewBaza::ArchiveTable(TViewArchive0701 archive) { return &tables_[LayoutOf(archive).Table]; }
+
 std::string TFViewBaza::BoundText(const QDate& date) const {
   TDateTimeQZ qz;
   SDeviceDateTime dt{static_cast<uint8_t>(date.day()), static_cast<uint8_t>(date.month()),

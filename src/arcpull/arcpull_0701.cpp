@@ -2,11 +2,9 @@
 // into its device folder's 07.01 tables, and shows them. The entry points
 // only start the work; the hidden reader form reports the end of a read
 // through one of the caller's callbacks.
-#include <QPushButton>
-#include <QTabWidget>
-
 #include "arcpull/TFReadBaza.h"
 #include "arcpull/ViewerForms0701.h"
+#include "arcpull/report/ReportHeader0701.h"
 #include "link/protocol/NewDevCom.h"
 #include "platform/SafeCall.h"
 #include "registry/LibraryContracts.h"
@@ -26,25 +24,24 @@ const char* VersionText = nullptr;
 namespace {
 
 void MakeForms() {
-  VersionText = "9.000.000";
+  VersionText = kReportVersion0701;
   if (!_FViewBaza) _FViewBaza = new TFViewBaza(nullptr);
   if (!_FprView) _FprView = new TFprView(nullptr);
-  if (!_FGraf) {
-    _FGraf = new TFGraf(nullptr);
-    // The viewer's chart command draws the Day, Houre or User grid shown.
-    QObject::connect(_FViewBaza->BitBtn5, &QPushButton::clicked, _FGraf, [] {
-      platform::GuardEntry("FViewBaza.BitBtn5Click", [] {
-        const int tab = _FViewBaza->PageControl1->currentIndex();
-        const int grid = tab == 1 ? 0 : tab == 2 ? 1 : tab == 5 ? 4 : -1;
-        if (grid < 0) return;
-        _FGraf->SourceGrid = _FViewBaza->Grids[grid];
-        _FGraf->PmaxText = _FViewBaza->PmaxText;
-        _FGraf->Langvige = _FViewBaza->Langvige;
-        _FGraf->DeviceIni = _FViewBaza->ReestrIni.get();
-        _FGraf->ShowModal();
-      });
-    });
-  }
+  if (!_FGraf) _FGraf = new TFGraf(nullptr);
+  _FViewBaza->FGraf = _FGraf;
+  // A print command writes the report's inputs into the report form, which
+  // runs the print dialog and prints.
+  _FViewBaza->PrintReport = [](const TReportHandOver0701& order) {
+    _FprView->Langvige = order.Langvige;
+    _FprView->Table = order.Table;
+    _FprView->PmaxText = order.PmaxText;
+    _FprView->ContractHourText = order.ContractHourText;
+    _FprView->ReestrIni = order.ReestrIni;
+    _FprView->SetPeriodTexts(order.StartText, order.EndText);
+    _FprView->ReportKind = order.ReportKind;
+    _FprView->PreparePages();
+    _FprView->Button1Click();
+  };
   if (!_FReadBaza) {
     _FReadBaza = new TFReadBaza();
     _FReadBaza->ViewerHoldsTables = [] { return _FViewBaza && _FViewBaza->TablesOpen(); };

@@ -22,6 +22,7 @@
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "sim/HayesModemSim.h"
+#include "sim/K47v4Models.h"
 #include "support/DialogRecorder.h"
 #include "support/Scopes.h"
 
@@ -50,6 +51,18 @@ class ListeningModel : public sim::InstrumentModel {
   std::optional<sim::Reply> Handle(const sim::Request& r) override {
     if (NetAddress == 0 || r.destination != NetAddress) return sim::Reply::None();
     return std::nullopt;
+  }
+};
+
+// An adapter that, like ListeningModel, takes every frame off the line and
+// answers only on its own address.
+class ListeningAdapter : public sim::K47AdapterModel {
+ public:
+  using K47AdapterModel::K47AdapterModel;
+  bool Accepts(uint8_t, uint8_t) const override { return true; }
+  std::optional<sim::Reply> Handle(const sim::Request& r) override {
+    if (r.destination != NetAddress) return sim::Reply::None();
+    return K47AdapterModel::Handle(r);
   }
 };
 
@@ -233,9 +246,11 @@ TEST_F(NewConnectTest, AdapterLibraryWalkEndClosesTheDialog) {
 }
 
 // With the search on, the library's report moves the search on to the next
-// address in place of closing the dialog.
+// address in place of closing the dialog. The real devfeed0E00 walks an
+// adapter that holds no entries and reports its end (10) at once.
 TEST_F(NewConnectTest, LibraryReportDuringSearchGoesOnAtTheNextAddress) {
-  auto adapter = std::make_shared<ListeningModel>(0x0E00, 1);
+  netdesk::Settings().PathLib = RealLibFolder();
+  auto adapter = std::make_shared<ListeningAdapter>(0x0E00, 1);
   adapter->SerialDevice = 80;
   adapter->IDDevice = 1;
   sim::PtyDevice& line = Line(adapter);
@@ -243,7 +258,13 @@ TEST_F(NewConnectTest, LibraryReportDuringSearchGoesOnAtTheNextAddress) {
   dlg->RepetitionLimit = 1;
   dlg->ChBAutoSearch->setChecked(true);
   Start();
-  ASSERT_TRUE(WaitFor([&] { return !StubCalls("devfeed0E00").empty(); }));
+  const std::string reestr = Path("net/80&1/DeviceReestr.ini");
+  ASSERT_TRUE(WaitFor([&] {
+    for (const sim::Request& r : Requests(line))
+      if (r.destination == 2) return true;
+    return false;
+  }));
+  EXPECT_TRUE(platform::FileExists(reestr));
   // The silent rest of the search.
   line.Slave().SetEcho(kNoEcho);
   dlg->ZerEdeQZ6x6->SetTimeOut(40);
@@ -251,10 +272,16 @@ TEST_F(NewConnectTest, LibraryReportDuringSearchGoesOnAtTheNextAddress) {
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
   EXPECT_EQ(Boxes().back(), "Searching for completed. ");
   Settle();
-  const auto requests = Requests(line);
-  ASSERT_EQ(requests.size(), 201u);
-  EXPECT_EQ(requests[1].destination, 2);
-  EXPECT_EQ(StubCalls("devfeed0E00").size(), 1u);
+  // Every address was asked once; the adapter also heard the walk's own
+  // requests, all on address 1, before the search moved on to 2.
+  std::vector<sim::Request> identifications;
+  for (const sim::Request& r : Requests(line))
+    if (r.code == 0x0F) identifications.push_back(r);
+  ASSERT_EQ(identifications.size(), 201u);
+  for (size_t i = 0; i < identifications.size(); ++i) ASSERT_EQ(identifications[i].destination, i + 1) << i;
+  EXPECT_EQ(platform::TIniFile(reestr).ReadSection("DeviceInfo").size(), 3u);
+  EXPECT_FALSE(platform::DirectoryExists(Path("net/80&1/#0")));
+  EXPECT_EQ(SlotLink().Busy, 0);
 }
 
 TEST_F(NewConnectTest, MissingLibraryIsReportedAndTheDialogKeepsRunning) {

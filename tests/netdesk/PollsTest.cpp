@@ -91,18 +91,20 @@ class PollsTest : public DeskFixture {
   }
   // The modem's pty in slot `slot` (1 by default); slot 3 an enabled port
   // the system lacks.
-  // A library folder of stand-ins with the real arcpull_0701.
-  std::string RealArcpullLib() {
+  // A library folder of stand-ins with the real library `name` in place of
+  // its stand-in.
+  std::string StandInsWithReal(const std::string& name) {
     namespace fs = std::filesystem;
     const std::string lib = Path("lib");
     fs::create_directories(lib);
+    const std::string file = name + ".so";
     for (const auto& e : fs::directory_iterator(SUITE_STUB_LIB_DIR))
-      if (e.path().filename() != "arcpull_0701.so") fs::copy_file(e.path(), lib + "/" + e.path().filename().string());
+      if (e.path().filename() != file) fs::copy_file(e.path(), lib + "/" + e.path().filename().string());
     const char* built = std::getenv("SUITE_LIB_DIR");
-    fs::copy_file(std::string(built && *built ? built : NETDESK_TEST_LIB_DIR) + "/arcpull_0701.so",
-                  lib + "/arcpull_0701.so");
+    fs::copy_file(std::string(built && *built ? built : NETDESK_TEST_LIB_DIR) + "/" + file, lib + "/" + file);
     return lib;
   }
+  std::string RealArcpullLib() { return StandInsWithReal("arcpull_0701"); }
   // A 07.01 corrector with the serial number of a network.
   static std::shared_ptr<sim::K470701CorrectorModel> Corrector0701(const std::string& serial) {
     auto m = std::make_shared<sim::K470701CorrectorModel>(201);
@@ -403,14 +405,14 @@ TEST_F(PollsTest, GroupPollStepsThroughItsMembers) {
 TEST_F(PollsTest, GroupPollGoesOnAfterAFailedMember) {
   WriteDevice(net_, Device("41", true));
   DeviceFolderFixture other = Device("42", false);
-  other.Type = 0x0E01;  // its library has no update entry point
+  other.Type = 0x0E01;  // the real devfeed0E00 has no update entry point
   WriteDevice(net_, other);
   WriteDevice(net_, Device("43", false));
   platform::TIniFile groups(net_ + "/ZazudID.ini");
   for (const char* s : {"41", "42", "43"}) groups.WriteString("G", s, "x");
   ModemCommand(pty_.SlavePath(), "ATE0\r");
   modem_.SetDialScript({"BUSY", kAnswerMs});
-  TFR80K47MMain& w = Start();
+  TFR80K47MMain& w = Start(1, StandInsWithReal("devfeed0E00"));
   w.CBGrups1->setEditText("G");
   w.TreeView1MouseDown(w.TreeView1->topLevelItem(0));
   w.UpDateBaza1Click();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 
 namespace sim {
 
@@ -28,6 +29,55 @@ uint32_t PackPT(uint32_t pressure, int32_t celsiusHundredths) {
   return (static_cast<uint32_t>(celsiusHundredths + 4315) << 18) | (pressure & 0x3FFFF);
 }
 
+uint32_t Le32At(const Bytes& b, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v |= uint32_t(b.at(at + i)) << (8 * i);
+  return v;
+}
+float F32At(const Bytes& b, size_t at) {
+  const uint32_t v = Le32At(b, at);
+  float f;
+  std::memcpy(&f, &v, 4);
+  return f;
+}
+
+// Where an accepted variable lands in the system record (RAM 0x200 + offset).
+struct VariablePlace {
+  uint8_t variable;
+  uint16_t offset;
+  uint8_t length;  // value bytes the variable takes
+  int bit;         // a bit of ConfigFlags, or -1 for the whole field
+};
+constexpr VariablePlace kPlaces[] = {
+    {29, 70, 4, -1},  {27, 62, 4, -1},  {28, 66, 4, -1},  {41, 152, 4, -1}, {39, 144, 4, -1},
+    {40, 148, 4, -1}, {34, 50, 4, -1},  {33, 54, 4, -1},  {19, 90, 4, -1},  {20, 94, 4, -1},
+    {21, 98, 4, -1},  {22, 102, 4, -1}, {38, 140, 4, -1}, {15, 78, 4, -1},  {17, 82, 4, -1},
+    {18, 86, 4, -1},  {42, 212, 4, -1}, {43, 216, 4, -1}, {51, 0, 4, -1},   {37, 156, 1, -1},
+    {25, 160, 1, -1}, {23, 158, 1, -1}, {50, 157, 1, -1}, {16, 162, 1, 0},  {46, 162, 1, 1},
+    {47, 162, 1, 2},  {26, 12, 6, -1},  {45, 18, 6, -1},  {44, 24, 6, -1},
+};
+constexpr uint16_t kSystem = 0x200;
+constexpr uint16_t kAdminEdits = 130;
+
+// Flash address and text length of the passport text records of variable 248.
+struct TextRecord {
+  uint8_t number;
+  uint32_t address;
+  uint8_t length;
+};
+constexpr TextRecord kTexts[] = {{250, 444, 80}, {251, 524, 80}, {252, 604, 20}, {253, 624, 20}, {254, 644, 40}};
+
+// Device seconds as the alarm displays' "dd/mm/yy hh:mm".
+std::string DisplayTime(uint32_t seconds) {
+  const std::time_t t = std::time_t(946684800) + std::time_t(seconds);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year % 100,
+                tm.tm_hour, tm.tm_min);
+  return text;
+}
+
 }  // namespace
 
 K470701CorrectorModel::K470701CorrectorModel(uint8_t netAddress)
@@ -35,7 +85,106 @@ K470701CorrectorModel::K470701CorrectorModel(uint8_t netAddress)
   VersionDevice = 310;
   IDDevice = 0x07010001;
   SerialDevice = 1234;
+  AckByte = 0xFF;  // the configurator takes 255 as an accepted flash write
   WriteHeader();
+}
+
+void K470701CorrectorModel::SetMenuRecord(int n, const std::string& first, const std::string& second,
+                                          const Bytes& control) {
+  Bytes b(36, ' ');
+  for (size_t i = 0; i < 16; ++i) {
+    if (i < first.size()) b[i] = uint8_t(first[i]);
+    if (i < second.size()) b[16 + i] = uint8_t(second[i]);
+  }
+  for (size_t i = 0; i < 4; ++i) b[32 + i] = i < control.size() ? control[i] : 0;
+  Flash.Write(kMenuRecords + 36 * uint32_t(n), b);
+}
+
+Bytes K470701CorrectorModel::MenuRecord(int n) const { return Flash.Read(kMenuRecords + 36 * uint32_t(n), 36); }
+
+void K470701CorrectorModel::WriteChange(uint32_t address, uint8_t code, uint32_t oldRaw, uint32_t newRaw) {
+  Bytes r(14, 0);
+  Le32(r, 0, Le32At(Ram, kSystem));
+  Le32(r, 4, newRaw);
+  Le32(r, 8, oldRaw);
+  r[12] = code;
+  Flash.Write(address, r);
+}
+
+void K470701CorrectorModel::Verify(const Bytes& value) {
+  // Made-up arithmetic of the right shape: K falls with the pressure, Cf
+  // brings the volume to 293.15 K and 0.101325 MPa.
+  const float t = F32At(value, 0), p = F32At(value, 4), v = F32At(value, 8);
+  const float k = 1.0f - 0.02f * p;
+  const float cf = t != 0 && k != 0 ? (p / 0.101325f) * (293.15f / t) / k : 0.0f;
+  Bytes out(24, 0);
+  std::copy(value.begin(), value.begin() + 12, out.begin());
+  LeF32(out, 12, v * cf);
+  LeF32(out, 16, k);
+  LeF32(out, 20, cf);
+  PutRam(kVerificationRam, out);
+}
+
+bool K470701CorrectorModel::StoreVariable(uint8_t variable, const Bytes& value) {
+  for (const VariablePlace& p : kPlaces) {
+    if (p.variable != variable) continue;
+    if (value.size() != p.length) return false;
+    const uint16_t at = uint16_t(kSystem + p.offset);
+    const uint32_t oldRaw = p.length >= 4 ? Le32At(Ram, at) : Ram[at];
+    if (p.bit >= 0)
+      Ram[at] = uint8_t((Ram[at] & ~(1u << p.bit)) | ((value[0] & 1u) << p.bit));
+    else
+      PutRam(at, value);
+    if (variable == 51) return true;  // the clock is no setting
+    const uint32_t newRaw = p.length >= 4 ? Le32At(value, 0) : value[0];
+    if (variable == 29) WriteChange(684, variable, oldRaw, newRaw);
+    if (variable == 27) WriteChange(698, variable, oldRaw, newRaw);
+    if (variable == 28) WriteChange(712, variable, oldRaw, newRaw);
+    WriteChange(726, variable, oldRaw, newRaw);  // the configurator writes as the administrator
+    PutU16(uint16_t(kSystem + kAdminEdits), uint16_t(Ram[kSystem + kAdminEdits] | (Ram[kSystem + kAdminEdits + 1] << 8)) + 1);
+    return true;
+  }
+  switch (variable) {
+    case 35:  // operator's and administrator's passwords: kept, not readable
+    case 36:
+      return value.size() == 4;
+    case 104:
+      if (value.size() != 12) return false;
+      Verify(value);
+      return true;
+    case 248: {
+      if (value.empty()) return false;
+      const uint8_t number = value[0];
+      if (number <= 115) {
+        if (value.size() != 38) return false;
+        Flash.Write(kMenuRecords + 36 * uint32_t(number), value.data() + 2, 36);
+        return true;
+      }
+      for (const TextRecord& t : kTexts) {
+        if (t.number != number) continue;
+        if (value.size() != size_t(t.length) + 6) return false;
+        Flash.Write(t.address, value.data() + 2, t.length);
+        return true;
+      }
+      return false;
+    }
+    default:
+      return true;  // kept in Variables only
+  }
+}
+
+std::optional<Reply> K470701CorrectorModel::Handle(const Request& r) {
+  if (r.code != 0x92) return std::nullopt;
+  std::optional<ConfiguratorCommand> decoded = DecodeConfiguratorCommand(r);
+  ConfiguratorCommand& c = *decoded;
+  c.accepted = c.password == ConfiguratorPassword && !RefusedVariables.count(c.variable) &&
+               StoreVariable(c.variable, c.value);
+  if (c.accepted) {
+    Variables[c.variable] = c.value;
+    if (c.variable == 50) NetAddress = c.value[0];  // answers at the new address from the next request on
+  }
+  Commands.push_back(c);
+  return Reply::Ack(c.accepted ? 0xFF : 0x00);
 }
 
 Ring0701Place K470701CorrectorModel::Place(Ring0701 ring) const {
@@ -195,7 +344,21 @@ std::shared_ptr<K470701CorrectorModel> MakeK470701ArchiveModel(uint8_t address, 
   system[158] = 30;
   system[159] = 1;
   system[160] = 10;
+  system[126] = 0x01;  // pressure sensor fault now
+  for (int k = 0; k < 8; ++k) Le32(system, 180 + 4 * size_t(k), 600u * uint32_t(k) + 5);
+  Le32(system, 212, 0xFFFFFFFFu);  // automatic summer/winter switch off
+  Le32(system, 216, 0xFFFFFFFFu);
   m->SetSystem(system);
+  Bytes measured(8, 0);
+  LeF32(measured, 0, 0.351f);    // RAM 0x342: current pressure, MPa
+  LeF32(measured, 4, 288.2f);    // RAM 0x346: current temperature, K
+  m->PutRam(0x342, measured);
+  static const char* const kAlarms[9] = {"  Qw < Qmin     ", "  Qw > Qmax     ", "  Pw < Pmin     ",
+                                         "  Pw > Pmax     ", "  Tw < Tmin     ", "  Tw > Tmax     ",
+                                         "  Error s.press.", "  Error s.temper", "  Burking bat.  "};
+  for (int k = 0; k < 9; ++k)
+    m->SetMenuRecord(7 + k, k % 3 == 2 ? "--/--/-- --:--  " : DisplayTime(now - 86400u * uint32_t(k + 1)), kAlarms[k],
+                     Bytes{0x06, uint8_t(0x07 + (k > 0 ? k - 1 : 0)), uint8_t(0x08 + k), 0xFF});
   m->SetPassport(5678, 80, "Gas works", "1 Main street", "Boss", "User", "Meter G65");
   Bytes corrections(70, 0);
   for (int i = 0; i < 5; ++i) {

@@ -9,16 +9,36 @@
 //                     place (HourArea, word 7)
 //   flash 436..683    passport: sensor serial, DN, firm, address, two
 //                     representatives, gas meter
-//   flash 684..753    corrections: five 14-byte edit records
+//   flash 684..753    corrections: five 14-byte edit records (last change of
+//                     Ro, Xa, Xy, by the administrator, by the operator)
+//   flash 754 + 36 n  display menu record n (0..115): two 16-character lines
+//                     and four control bytes; records 7..15 are the alarm
+//                     displays, their first line the time of the last alarm
 //   flash rings       edit 4894, event 8394, day 13894, user 42894, hour at
 //                     HourArea; record n at start + (n mod capacity) x size
 // Records are built here from values, byte by byte, independently of the
 // suite's own record readers. Tests that change a running model hold Mutex.
+//
+// The configurator's side: device variables written with 0x92 get a verdict,
+// 255 when the password is ConfiguratorPassword, the variable is not in
+// RefusedVariables and the value has the variable's length, 0 otherwise. An
+// accepted value lands where the corrector keeps it (the system record from
+// RAM 0x200, the passport texts and menu records in flash); 51 sets the
+// clock, 104 runs the verification and leaves its result at RAM 0x3E4; a
+// changed Ro, Xa or Xy writes its last-change record, and every accepted
+// setting the administrator's. Flash writes (0x41, the pipe diameter at 440)
+// are acknowledged with AckByte, 255 here. Every decoded command is logged
+// in Commands.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include <map>
+#include <set>
+#include <vector>
+
+#include "sim/ConfiguratorCommand.h"
 #include "sim/InstrumentModel.h"
 
 namespace sim {
@@ -55,12 +75,29 @@ class K470701CorrectorModel : public InstrumentModel {
                    const std::string& flowMeter);
   void SetCorrections(const Bytes& block70);
 
+  // Menu record n (0..115) in flash: two 16-character lines, four control bytes.
+  static constexpr uint32_t kMenuRecords = 754;
+  static constexpr uint16_t kVerificationRam = 0x3E4;
+  void SetMenuRecord(int n, const std::string& first, const std::string& second, const Bytes& control = {});
+  Bytes MenuRecord(int n) const;
+
+  uint32_t ConfiguratorPassword = 0;
+  std::set<uint8_t> RefusedVariables;
+  std::vector<ConfiguratorCommand> Commands;
+  std::map<int, Bytes> Variables;  // accepted values by variable
+
+  std::optional<Reply> Handle(const Request& request) override;
+
   // A plausible record of a ring with number n (times, counters and a packed
   // pressure and temperature that follow the number).
   Bytes MadeUpRecord(Ring0701 ring, uint32_t n) const;
 
  private:
   void PutFlashU32(uint32_t address, uint32_t value);
+  // Stores an accepted value; false when its length is not the variable's.
+  bool StoreVariable(uint8_t variable, const Bytes& value);
+  void Verify(const Bytes& value);
+  void WriteChange(uint32_t address, uint8_t code, uint32_t oldRaw, uint32_t newRaw);
   uint32_t counters_[5] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
 };
 

@@ -11,6 +11,7 @@ namespace sim {
 namespace {
 
 constexpr uint32_t kAlarmDatesFlash = 9768;
+constexpr uint32_t kCompositionFlash = 3516;
 constexpr uint16_t kConfigurationRam = 584;
 
 template <class T, size_t N>
@@ -162,6 +163,7 @@ void LayOutCorrector(const K47v4Archive& a, const K47v4RingPlaces& p, const Memo
   for (int m = 0; m < 2; ++m) {
     flash(k47v4::DeviceInfoAddress(m), &a.deviceInfo[size_t(m)], sizeof(SDeviceInfo_K47v4xx));
     flash(kAlarmDatesFlash + 280u * uint32_t(m), a.alarmDates[size_t(m)].data(), 40);
+    flash(kCompositionFlash + 332u * uint32_t(m), a.composition[size_t(m)].data(), 72);
   }
   LayOutRings(a, p, 0, flash);
 }
@@ -378,6 +380,16 @@ K47v4Archive MakePlausibleArchive(uint32_t now, int days, uint32_t seed) {
     Put<float>(a.configuration, c + 64, 0.1f);
     Put<float>(a.configuration, c + 68, 0.68f);
     Put<float>(a.configuration, c + 72, 0.35f);
+  }
+  // A natural gas near the usual pipeline one, a little leaner in module 1.
+  constexpr float kGas[18] = {0.9420f, 0.0305f, 0.0082f, 0.0011f, 0.0013f, 0.0098f, 0.0042f, 0.0f, 0.0003f,
+                              0.0004f, 0.0002f, 0.0f,    0.0f,    0.0001f, 0.0f,    0.0f,    0.0019f, 0.0f};
+  for (int m = 0; m < 2; ++m) {
+    for (size_t i = 0; i < 18; ++i) a.composition[size_t(m)][i] = kGas[i];
+    if (m == 1) {
+      a.composition[1][0] -= 0.0100f;  // methane for nitrogen
+      a.composition[1][5] += 0.0100f;
+    }
   }
   return a;
 }

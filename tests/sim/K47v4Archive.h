@@ -35,6 +35,9 @@ struct K47v4Archive {
   std::array<SDeviceInfo_K47v4xx, 2> deviceInfo{};
   std::array<uint8_t, 578> configuration{};  // RAM 584.., the live values
   std::array<std::array<uint32_t, 10>, 2> alarmDates{};
+  // Each module's gas composition (flash 3516 + 332 x module): 18 molar
+  // fractions in the order of the configurator's composition grid.
+  std::array<std::array<float, 18>, 2> composition{};
   uint32_t word0 = 0;
 
   K47v4Log<STEMPHoureInFlash_K47v4xx> hours;
@@ -78,8 +81,8 @@ K47v4RingPlaces PackRings(const K47v4Archive& archive, uint32_t start);
 SLOGinFlash_K47v4xx PointerBlock(const K47v4Archive& archive, const K47v4RingPlaces& places);
 
 // The corrector's own memory: RAM (info block at 4608, configuration at 584)
-// and flash (pointer block at 528, device information at 2720, alarm dates
-// at 9768, rings at `places`).
+// and flash (pointer block at 528, device information at 2720, gas
+// composition at 3516, alarm dates at 9768, rings at `places`).
 void LayOutCorrector(const K47v4Archive& archive, const K47v4RingPlaces& places,
                      const MemoryWriter& ram, const MemoryWriter& flash);
 

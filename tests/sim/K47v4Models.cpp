@@ -1,5 +1,6 @@
 #include "sim/K47v4Models.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sim {
@@ -31,36 +32,66 @@ K47v4CorrectorModel::K47v4CorrectorModel(K47v4Archive archive, uint8_t netAddres
       FlashWriter(Flash));
 }
 
-std::optional<Reply> K47v4CorrectorModel::Handle(const Request& r) {
-  Command c;
-  c.code = r.code;
-  size_t valueAt = 0;
-  switch (r.code) {
-    case 0x95:  // bus module, module, variable, password, value
-    case 0x8D:  // bus module, slot, variable, password, value
-      c.busModule = r.U8(0);
-      c.module = r.U8(1);
-      c.variable = r.U8(2);
-      c.password = r.U32(3);
-      valueAt = 7;
+bool K47v4CorrectorModel::RefuseThisWrite() {
+  ++writes_;
+  return RefusedWrites.erase(writes_) > 0;
+}
+
+void K47v4CorrectorModel::ActOnVariable(int module, uint8_t variable, const Bytes& value) {
+  switch (variable) {
+    case 51:  // the clock: device seconds
+      if (value.size() >= 4) {
+        Clock = Bytes(value.begin(), value.begin() + 4);
+        std::memcpy(&Ram[k47blocks::kCurrentRamAddress], value.data(), 4);
+      }
       break;
-    case 0x92:  // variable, password, value
-      c.variable = r.U8(0);
-      c.password = r.U32(1);
-      valueAt = 5;
+    case 104: {  // method check: T, P, V in; the record takes the inputs and the results
+      Bytes record(24, 0);
+      std::copy_n(value.begin(), std::min<size_t>(value.size(), 12), record.begin());
+      std::memcpy(&record[12], &VerificationVc, 4);
+      std::memcpy(&record[16], &VerificationK, 4);
+      std::memcpy(&record[20], &VerificationCf, 4);
+      if (module <= 1) Flash.Write(VerificationAddress(module), record);
       break;
-    case 0x91:  // device function
-      c.variable = r.U8(0);
-      c.accepted = true;
-      Commands.push_back(c);
-      return Reply::Ack(0xFF);
+    }
+    case 248:
+      if (!value.empty()) TextRecords[value[0]] = value;
+      break;
     default:
-      return std::nullopt;
+      break;
   }
-  if (valueAt < r.params.size()) c.value.assign(r.params.begin() + long(valueAt), r.params.end());
-  c.accepted = c.password == ConfiguratorPassword;
+}
+
+std::optional<Reply> K47v4CorrectorModel::Handle(const Request& r) {
+  if (r.code == 0x20 || r.code == 0x41) {  // RAM write: address u16, count, data; flash: address u32
+    Command c;
+    c.code = r.code;
+    const size_t dataAt = r.code == 0x20 ? 3 : 5;
+    c.address = r.code == 0x20 ? r.U16(0) : r.U32(0);
+    if (dataAt < r.params.size()) c.value.assign(r.params.begin() + long(dataAt), r.params.end());
+    c.accepted = !RefuseThisWrite();
+    Commands.push_back(c);
+    if (!c.accepted) return Reply::Ack(RefusalVerdict);
+    Common(r);
+    return Reply::Ack(0xFF);
+  }
+  if (r.code == 0x07) {  // control sum of the calculation module in RAM
+    uint32_t sum = 0;
+    for (size_t a = kModuleRamStart; a < kModuleRamEnd; ++a) sum += Ram[a];
+    return Reply::Data(Bytes{uint8_t(sum), uint8_t(sum >> 8), uint8_t(sum >> 16), uint8_t(sum >> 24)});
+  }
+  std::optional<Command> decoded = DecodeConfiguratorCommand(r);
+  if (!decoded) return std::nullopt;
+  Command& c = *decoded;
+  if (r.code == 0x91) {  // device function
+    c.accepted = true;
+    Commands.push_back(c);
+    return Reply::Ack(0xFF);
+  }
+  const bool refused = RefuseThisWrite();
+  c.accepted = c.password == ConfiguratorPassword && !refused;
+  const int module = r.code == 0x95 ? c.module : r.code == 0x8D ? c.busModule : 0;
   if (c.accepted) {
-    const int module = r.code == 0x95 ? c.module : r.code == 0x8D ? c.busModule : 0;
     Variables[{module, c.variable}] = c.value;
     SSetupRAM_K47 setup;
     SCurrentRAM_K47 current;
@@ -71,9 +102,10 @@ std::optional<Reply> K47v4CorrectorModel::Handle(const Request& r) {
       std::memcpy(&Ram[k47blocks::kSetupRamAddress], &setup, sizeof setup);
       std::memcpy(&Ram[k47blocks::kCurrentRamAddress], &current, sizeof current);
     }
+    ActOnVariable(module, c.variable, c.value);
   }
   Commands.push_back(c);
-  const uint8_t verdict = c.accepted ? 0xFF : 0x00;
+  const uint8_t verdict = c.accepted ? 0xFF : (c.password == ConfiguratorPassword ? RefusalVerdict : 0x00);
   if (r.code == 0x8D) return Reply::Data(Bytes{c.variable, verdict});
   return Reply::Ack(verdict);
 }

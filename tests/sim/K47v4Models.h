@@ -9,9 +9,11 @@
 #include <utility>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "link/protocol/ModuleInfoRAM.h"
+#include "sim/ConfiguratorCommand.h"
 #include "sim/InstrumentModel.h"
 #include "sim/K47v4Archive.h"
 #include "sim/K470701Model.h"
@@ -23,8 +25,14 @@ namespace sim {
 // 0x8D through the module bus) with a verdict, 255 when the password is
 // ConfiguratorPassword and 0 otherwise; an accepted value is kept per module
 // and variable and lands in the RAM settings and live-value blocks where
-// they hold it, so a new read shows it. Device functions (0x91) are
-// acknowledged with 255. Every decoded command is logged in Commands.
+// they hold it, so a new read shows it. Some variables act: 51 sets the
+// clock, 104 (a method check: T, P, V) fills the module's verification
+// record in flash, 248 keeps a text record by its number. RAM (0x20) and
+// flash (0x41) writes answer 255 and land through the common commands; the
+// control sum (0x07) is the 32-bit byte sum of the calculation-module RAM.
+// Device functions (0x91) are acknowledged with 255. Every decoded command
+// is logged in Commands; a test makes the corrector refuse a write by its
+// place in the log.
 class K47v4CorrectorModel : public InstrumentModel {
  public:
   explicit K47v4CorrectorModel(K47v4Archive archive, uint8_t netAddress = 1);
@@ -32,25 +40,37 @@ class K47v4CorrectorModel : public InstrumentModel {
   const K47v4Archive& Archive() const { return archive_; }
   const K47v4RingPlaces& Places() const { return places_; }
 
-  struct Command {
-    uint8_t code = 0;
-    uint8_t busModule = 0;
-    uint8_t module = 0;    // 0x95: the module byte; 0x8D: the slot byte
-    uint8_t variable = 0;  // 0x91: the function
-    uint32_t password = 0;
-    Bytes value;
-    bool accepted = false;
-  };
+  using Command = ConfiguratorCommand;
   uint32_t ConfiguratorPassword = 0;
   std::vector<Command> Commands;
   // Accepted values by (module, variable).
   std::map<std::pair<int, int>, Bytes> Variables;
+  // Accepted text records (variable 248) by record number: the whole value.
+  std::map<int, Bytes> TextRecords;
+  // Writes (0x95, 0x8D, 0x92, 0x20, 0x41) refused once, by their 1-based
+  // place among the writes received, with RefusalVerdict.
+  std::set<size_t> RefusedWrites;
+  uint8_t RefusalVerdict = 0x00;
+  // What a method check leaves in the verification record.
+  float VerificationVc = 215.4321f;
+  float VerificationK = 0.9512345f;
+  float VerificationCf = 1.0765432f;
+
+  // The verification record of module m lies at this flash address.
+  static constexpr uint32_t VerificationAddress(int module) { return 10088u + 24u * uint32_t(module); }
+  // The RAM the calculation module is uploaded into: [start, end).
+  static constexpr uint16_t kModuleRamStart = 0x1600;
+  static constexpr uint16_t kModuleRamEnd = 0x3000;
 
   std::optional<Reply> Handle(const Request& request) override;
 
  private:
+  bool RefuseThisWrite();
+  void ActOnVariable(int module, uint8_t variable, const Bytes& value);
+
   K47v4Archive archive_;
   K47v4RingPlaces places_;
+  size_t writes_ = 0;
 };
 
 class K47AdapterModel : public InstrumentModel {

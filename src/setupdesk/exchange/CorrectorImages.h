@@ -14,7 +14,7 @@ namespace setupdesk {
 
 struct CorrectorImages {
   SPassport_K47 Passport{};                   // the numbers; its texts go to the controls
-  std::array<SGasEditRec_K47, 5> Edits{};     // in flash order: Ro, Xa, Xy, administrator, operator
+  std::array<SGasEditRec_K47, 5> Edits{};     // last edits of Ro, Xa, Xy, operator, administrator
   SEventDates_K47 EventDates{};
   SGasComposition_K47 Composition{};
   SSetupRAM_K47 SetupRam{};

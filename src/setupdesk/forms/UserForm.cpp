@@ -1,5 +1,7 @@
 #include "setupdesk/forms/UserForm.h"
 
+#include "setupdesk/forms/FormExchangeView.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -151,8 +153,8 @@ constexpr PlainControl kPlainControls[] = {
     {"adv_cimp", 'f', "TSInst", ""},        {"adv_cimp2", 'f', "TSInst", ""},
     {"TypeCimp", 'c', "TSInst", "имп./м3\nм3/имп."},
     {"adv_qmin", 'f', "TSInst", ""},        {"adv_qmax", 'f', "TSInst", ""},
-    {"adv_errwait", 'd', "TSInst", ""},     {"TimeQStop", 'd', "TSInst", ""},
-    {"TimeAntiContact", 'd', "TSInst", ""}, {"adv_method", 'c', "TSInst", "NX19 мод\nGERG-91 мод\nAGA8-92DC"},
+    {"adv_errwait", 'd', "TSInst", ""},     {"TimeQStop", 'f', "TSInst", ""},
+    {"TimeAntiContact", 'f', "TSInst", ""}, {"adv_method", 'c', "TSInst", "NX19 мод\nGERG-91 мод\nAGA8-92DC"},
     {"HminView", 'f', "TSInst", ""},        {"HmaxView", 'f', "TSInst", ""},
     {"adv_dn_set", 'd', "TSAdmin", ""},     {"adv_netaddr", 'd', "TSAdmin", ""},
     {"adv_userlog", 'd', "TSAdmin", ""},    {"adv_set_vk", 'f', "TSAdmin", ""},
@@ -190,11 +192,17 @@ TUserForm::TUserForm(QWidget* parent)
   NewDevCom1->GetPort()->ATWaitTimeout = kModemAnswerWaitMs;
   CreateControls();
   CreateMenu();
+  ExchangeView = std::make_unique<TFormExchangeView>(*this);
+  Sequencer = std::make_unique<sequencer::TSequencer>(*this, *ExchangeView, *ZerEdeQZ_K471);
+  sequencer::RegisterStepGroups(*Sequencer);
+  Transf = [this] { Sequencer->Transf(); };
+  adv_reloadClick = [this] { Sequencer->adv_reloadClick(); };
   WireHandlers();
 }
 
 TUserForm::~TUserForm() {
   ZerEdeQZ_K471->BreakTransmit();
+  Sequencer.reset();
   for (platform::TTimer* t : {&Timer1, &SearchModem, &TimerTestConnect, &TimerTestConnectDEV, &InfoModem,
                               &WC1306ModemInit, &TimerRepeatInfo, &FileView}) {
     t->SetEnabled(false);
@@ -696,6 +704,9 @@ void TUserForm::WireHandlers() {
   onAction("langang_menu", [this] { langang_menuClick(); });
   SpeedButton14->OnClick = [this] { SpeedButton14Click(); };
   adv_reload->OnClick = [this] { if (adv_reloadClick) adv_reloadClick(); };
+  SpeedButton7->OnClick = [this] { SpeedButton7Click(); };
+  onButton(findChild<QWidget*>("SelectDev1"), [this] { SelectDev1Click(); });
+  onButton(findChild<QWidget*>("SelectDev2"), [this] { SelectDev2Click(); });
 
   SpeedButton6->OnClick = [this] { SpeedButton6Click(); };
   SpeedButton5->OnClick = [this] { SpeedButton5Click(); };
@@ -747,6 +758,7 @@ void TUserForm::WireHandlers() {
   WireSettingHandlers();
   WireGasHandlers();
   WireCollectionHandlers();
+  WireRangeChecks();
   onAction("loadfile", [this] { loadfileClick(); });
   onButton(findChild<QWidget*>("SpeedButton15"), [this] { SpeedButton15Click(); });
   onButton(findChild<QWidget*>("BitBtn4"), [this] { BitBtn4Click(); });
@@ -754,8 +766,12 @@ void TUserForm::WireHandlers() {
   Timer1.SetEnabled(true);
 }
 
+void TUserForm::SpeedButton7Click() { Sequencer->SpeedButton7Click(); }
+void TUserForm::SelectDev1Click() { Sequencer->SelectDev1Click(); }
+void TUserForm::SelectDev2Click() { Sequencer->SelectDev2Click(); }
+
 void TUserForm::Log(const Text3& text, const std::string& tail, bool select) {
-  const char* chosen = Language == 0 ? text.en : Language == 1 ? text.ru : Language == 2 ? text.ua : nullptr;
+  const char* chosen = Pick(text, Language);
   if (!chosen) return;
   LogSame(std::string(chosen) + tail, select);
 }

@@ -15,6 +15,8 @@
 //                           pressure converter, gas-property sets
 //   UserFormCollection.cpp  the collection's start, stop and poll timer, the
 //                           data file's name, the current-values file viewer
+//   UserFormRangeChecks.cpp the parameter edits' range checks on leaving an
+//                           edit, and the two forms of the pulse weight
 //   UserFormDisplay.cpp     the parameter controls loaded from the blocks of
 //                           a finished read (both firmware generations)
 //
@@ -26,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/protocol/SIDDevice.h"
 #include "link/protocol/ZerEdeQZ_K47.h"
@@ -34,9 +37,12 @@
 #include "setupdesk/collect/CurrentValuesFile.h"
 #include "setupdesk/exchange/CorrectorImages.h"
 #include "setupdesk/exchange/NewTCPCom.h"
+#include "setupdesk/exchange/Text3.h"
 #include "setupdesk/forms/ReportEdit.h"
 #include "setupdesk/gas/Aga8Block.h"
 #include "setupdesk/gas/Aga8Engine.h"
+#include "setupdesk/sequencer/Sequencer.h"
+#include "setupdesk/sequencer/SequencerState.h"
 
 class QAction;
 class QColor;
@@ -62,15 +68,12 @@ namespace setupdesk {
 
 class TSpeedButton;
 class TLabeledEdit;
+class TFormExchangeView;
 
-// Three texts of one message: English, Russian, Ukrainian.
-struct Text3 {
-  const char* en;
-  const char* ru;
-  const char* ua;
-};
-
-class TUserForm : public QMainWindow {
+// The sequencer's state (ExchangeStep, Language, ModuleIndex, BusModule,
+// DeviceIdentity, DeviceDataRead, DeviceClock, CorrectedClock,
+// AccessPassword, the corrector images Blocks) are fields of the window.
+class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   Q_OBJECT
 
  public:
@@ -105,7 +108,8 @@ class TUserForm : public QMainWindow {
   std::function<void()> ViewMemoEN, ViewMemoRU, ViewMemoUA;
   // The report of the older firmware's block, by language (appended to the pane).
   std::function<void()> ViewMemoENV3xx, ViewMemoRUV3xx, ViewMemoUAV3xx;
-  // The read button's action (the sequencer's; empty until it is built).
+  // The read button's action (the sequencer's read entry; a test may
+  // replace it).
   std::function<void()> adv_reloadClick;
 
   // --- connection screens ---
@@ -185,6 +189,32 @@ class TUserForm : public QMainWindow {
   // Clocks, the collection's progress, the gateway supervision.
   void Timer1Timer();
 
+  // --- parameter range checks ---
+  // Each checks its edit when the edit loses the focus, and all run again
+  // on a write request: an accepted entry is coloured against the device
+  // value, a refused one gets the device value back and counts in InputError.
+  void adv_roExit();
+  void adv_xaExit();
+  void adv_xyExit();
+  void adv_taExit();
+  void adv_paExit();
+  void adv_pminExit();
+  void adv_pmaxExit();
+  void adv_tminExit();
+  void adv_tmaxExit();
+  void adv_contractExit();
+  void adv_cycleExit();
+  void adv_cimpExit();
+  void adv_cimp2Exit();
+  void adv_qminExit();
+  void adv_qmaxExit();
+  void TimeQStopExit();
+  void TimeAntiContactExit();
+  // Pulses per m3 (item 0) or m3 per pulse (item 1): which edit is open.
+  void TypeCimpChange();
+  // Refused entries since the last write request.
+  uint32_t InputError = 0;
+
   // --- gas composition and AGA8-92DC ---
   // Key handlers of the grid; key 0 means swallowed.
   void StringGrid1KeyPress(QChar& key);
@@ -231,6 +261,9 @@ class TUserForm : public QMainWindow {
   // Firmware 0701: the controls from its one block; the settings it lacks
   // are disabled.
   void ViewCurrentDataV3xx();
+  // The controls the older firmware's display disabled that were enabled
+  // before it; a newer corrector's display enables them again.
+  std::vector<std::string> DisabledForV3xx;
 
   // Adds a log line in Language (after the date and time) and selects it.
   void Log(const Text3& text, const std::string& tail = std::string(), bool select = true);
@@ -239,7 +272,6 @@ class TUserForm : public QMainWindow {
   void SelectLastLogLine();
 
   // --- fields shared by the configurator's parts ---
-  uint16_t Language = 0;
   std::string ConnectionKind;
   std::string ModemName;
   std::string ModemQueryCommand;
@@ -251,16 +283,15 @@ class TUserForm : public QMainWindow {
   int GatewayPort = 7778;
   double ReferenceTemperature = 0;  // K
   double ReferencePressure = 0;     // MPa
-  CorrectorImages Blocks;
-  // The sequencer's step (0xFFFF idle) and its entry; the entry is the
-  // sequencer's, empty until it is built.
-  uint16_t ExchangeStep = 0xFFFF;
+  // The exchange with the corrector: its view of this window and the
+  // sequencer (src/setupdesk/sequencer). Entry points set ExchangeStep and
+  // call Transf, which is the sequencer's (a test may replace it).
+  std::unique_ptr<TFormExchangeView> ExchangeView;
+  std::unique_ptr<sequencer::TSequencer> Sequencer;
   std::function<void()> Transf;
-  uint8_t ModuleIndex = 0;        // the selected measuring module, 0 or 1
-  bool DeviceDataRead = false;    // a finished read is shown; a settings write needs it
-  SIDDevice DeviceIdentity{};     // the identification answer of the corrector
-  uint32_t DeviceClock = 0;       // device seconds, running on between reads
-  uint32_t CorrectedClock = 0;    // DeviceClock plus the correction
+  void SpeedButton7Click();
+  void SelectDev1Click();
+  void SelectDev2Click();
   bool CollectionRunning = false;  // the periodic collection of current values
   bool BaselineTaken[2] = {};      // per channel: the volumes' baseline is taken
   double Baseline[2][5] = {};      // per channel: Vw, Vs, Vc, Aw, Ac at the baseline
@@ -406,6 +437,9 @@ class TUserForm : public QMainWindow {
   void WireSettingHandlers();
   void WireGasHandlers();
   void WireCollectionHandlers();
+  void WireRangeChecks();
+  // The range check of one parameter edit, by the edit's name.
+  void RunRangeCheck(const char* control);
   void CreateCollectionControls(QWidget* page);
   // The grid's key and focus events; true when the event is swallowed.
   bool GridEventFilter(QObject* watched, QEvent* event);

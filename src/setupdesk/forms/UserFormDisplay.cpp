@@ -31,12 +31,12 @@ constexpr int kMethods = 3;
 constexpr const char* kNoMethod = "-----------";
 constexpr uint16_t kType0701 = 0x0701;
 
-// The settings only firmware 4.xx has; the older firmware's display disables
-// them and the newer one's enables them again.
-constexpr const char* kOnlyV4xx[] = {"StringGrid1",       "adv_errwait_text",         "adv_errwait",
-                                     "adv_savelogQmin",   "TimeQStop",                "TimeAntiContact",
-                                     "adv_TimeAntiContact_text", "adv_TimeQStop_text", "adv_control_text",
-                                     "adv_langv",         "adv_langv_text"};
+// The settings only firmware 4.xx has (the 0701 computes by one method);
+// the older firmware's display disables them.
+constexpr const char* kOnlyV4xx[] = {
+    "adv_method",      "StringGrid1",        "adv_errwait_text",         "adv_errwait",
+    "adv_savelogQmin", "TimeQStop",          "TimeAntiContact",          "adv_TimeAntiContact_text",
+    "adv_TimeQStop_text", "adv_control_text", "adv_langv",               "adv_langv_text"};
 
 // The constant-pressure label: the measured pressure is replaced by the
 // constant (Pw) when the module has no pressure sensor.
@@ -82,10 +82,10 @@ void TUserForm::ViewCurrentData() {
   // 1. The clock button; the switches show no choice until they are loaded.
   adv_cort_buttom->setEnabled(true);
   for (QComboBox* box : {adv_typefm, adv_savelogQmin, adv_viewt, adv_viewp, adv_langv}) box->setCurrentIndex(-1);
-  // An older corrector read before this one left its missing settings
+  // An older corrector read before this one left the settings it lacks
   // disabled; this one has them.
-  for (const char* name : kOnlyV4xx) EnableNamed(*this, name, true);
-  adv_method->setEnabled(true);
+  for (const std::string& name : DisabledForV3xx) EnableNamed(*this, name.c_str(), true);
+  DisabledForV3xx.clear();
 
   // 2. The module buttons the corrector has.
   const SSetupRAM_K47& setup = Blocks.SetupRam;
@@ -214,8 +214,12 @@ void TUserForm::ViewCurrentDataV3xx() {
     adv_method->setPlaceholderText(QString());
     adv_method->setCurrentIndex(1);
   }
-  adv_method->setEnabled(false);
-  for (const char* name : kOnlyV4xx) EnableNamed(*this, name, false);
+  for (const char* name : kOnlyV4xx) {
+    auto* w = qobject_cast<QWidget*>(Named(name));
+    if (!w || !w->isEnabled()) continue;
+    w->setEnabled(false);
+    DisabledForV3xx.push_back(name);
+  }
   adv_cort_buttom->setEnabled(true);
 
   // 2. The report, appended to the pane.

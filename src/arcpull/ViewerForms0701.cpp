@@ -1,4 +1,0 @@
-#include "arcpull/ViewerForms0701.h"
-
-
-TFprView::TFprView(QWidget* parent) : QWidget(parent) { setObjectName("FprView"); }

@@ -1,0 +1,51 @@
+#pragma once
+// What a 07.01 report hands to the page machinery of the report form
+// (TFprView): the header and footer lines, the column masks and titles, the
+// cell texts of every data row, and, for the reports that have them, the
+// totals of each page and six note lines per page. A report routine fills
+// one record per run; the page machinery only reads it.
+#include <optional>
+#include <string>
+#include <vector>
+
+// The report kinds of the report form; any other value prints nothing.
+enum ReportKind0701 : int {
+  prCurrent = 0,
+  prDay = 1,
+  prHour = 2,
+  prEdit = 4,
+  prEvent = 5,
+  prUser = 6,
+  prDayEvents = 12,
+  prHourMonth = 22,
+};
+
+struct ReportLayout0701 {
+  using TLines = std::vector<std::string>;
+
+  // Drawn from the top margin; line 0 is followed by the page number.
+  TLines HeaderLines;
+  // One per column: a column is as wide as its mask's text plus 4 pixels.
+  TLines ColumnMasks;
+  TLines HeadRow1;
+  std::optional<TLines> HeadRow2;
+  int ColumnCount = 0;
+  // Cells[c][r]: the text of column c in data row r.
+  std::vector<TLines> Cells;
+  // PageTotals[c][p - 1]: the totals text of column c on page p; an empty
+  // text leaves its cell blank and unframed.
+  std::optional<std::vector<TLines>> PageTotals;
+  // Six lines per page: page p prints lines 6(p - 1) .. 6(p - 1) + 5.
+  std::optional<TLines> PageNotes;
+  // Drawn below the table; every report puts the signature line here.
+  TLines FooterLines;
+
+  // Sets the column count and makes the column lists (cells, and totals
+  // when the report has them) empty.
+  void SetColumns(int count, bool withTotals);
+  // The text of a list at an index, empty past its end.
+  static const std::string& At(const TLines& lines, size_t index);
+};
+
+// The page count of n data rows at r rows a page (r of at least 1).
+int PageCount0701(int rowCount, int rowsPerPage);

@@ -1,0 +1,178 @@
+#include "arcpull/report/ReportPage0701.h"
+
+#include <algorithm>
+
+#include "arcpull/report/ReportSurface0701.h"
+
+namespace {
+
+using TLines = ReportLayout0701::TLines;
+
+std::string FirstLine(const ReportLayout0701& layout, int page, int pageCount,
+                      const TReportPageTexts0701& texts) {
+  return ReportLayout0701::At(layout.HeaderLines, 0) + texts.PageWord + std::to_string(page) +
+         texts.FromWord + std::to_string(pageCount);
+}
+
+// The cells of the rows and totals on a page: the first row and how many.
+struct TPageRows {
+  int First = 0;
+  int Count = 0;
+};
+
+TPageRows RowsOf(int page, int rowsPerPage, int rowCount) {
+  rowsPerPage = std::max(rowsPerPage, 1);
+  const long long first = static_cast<long long>(page - 1) * rowsPerPage;
+  const long long left = std::max<long long>(0, rowCount - first);
+  return {static_cast<int>(first), static_cast<int>(std::min<long long>(rowsPerPage, left))};
+}
+
+const std::string& CellText(const ReportLayout0701& layout, int column, int row) {
+  static const std::string empty;
+  if (column < 0 || static_cast<size_t>(column) >= layout.Cells.size()) return empty;
+  return ReportLayout0701::At(layout.Cells[static_cast<size_t>(column)], static_cast<size_t>(row));
+}
+
+const std::string& TotalText(const ReportLayout0701& layout, int column, int page) {
+  static const std::string empty;
+  if (!layout.PageTotals || column < 0 || static_cast<size_t>(column) >= layout.PageTotals->size())
+    return empty;
+  return ReportLayout0701::At((*layout.PageTotals)[static_cast<size_t>(column)], static_cast<size_t>(page - 1));
+}
+
+// One title row: rules on three sides (top or bottom left open) and the
+// centred titles. Returns the row's bottom.
+int DrawTitleRow(const ReportLayout0701& layout, const TLines& titles, bool first, int y,
+                 TReportSurface0701& s) {
+  int x = kReportMarginLeft0701;
+  int bottom = y;
+  for (int c = 0; c < layout.ColumnCount; ++c) {
+    const std::string& mask = ReportLayout0701::At(layout.ColumnMasks, static_cast<size_t>(c));
+    const int x2 = x + s.TextWidth(mask) + 4;
+    const int y2 = y + s.TextHeight(mask) + 2;
+    if (first) s.Line(x, y, x2, y);
+    else s.Line(x, y2, x2, y2);
+    s.Line(x2, y, x2, y2);
+    s.Line(x, y, x, y2);
+    const std::string& title = ReportLayout0701::At(titles, static_cast<size_t>(c));
+    const int t = s.TextWidth(title);
+    s.TextOut(x + (x2 - x - t - 4) / 2, y + 1, title);
+    x = x2;
+    bottom = y2;
+  }
+  return bottom;
+}
+
+void FramedCell(int x, int y, int x2, int y2, const std::string& text, TReportSurface0701& s) {
+  s.Line(x, y, x2, y);
+  s.Line(x2, y, x2, y2);
+  s.Line(x2, y2, x, y2);
+  s.Line(x, y2, x, y);
+  s.TextOut(x2 - s.TextWidth(text) - 4, y + 1, text);
+}
+
+}  // namespace
+
+int ReportRowsPerPage0701(const ReportLayout0701& layout, const TReportSurface0701& metrics) {
+  const int h = metrics.TextHeight("0000");
+  long long used = kReportMarginTop0701;
+  used += static_cast<long long>(layout.HeaderLines.size()) * (h + 1);
+  used += h + 2;
+  if (layout.HeadRow2) used += h + 2;
+  if (layout.PageTotals) used += h + 2;
+  used += 20;
+  used += static_cast<long long>(layout.FooterLines.size()) * (h + 1);
+  if (layout.PageNotes) used += 6LL * h + 6;
+  const long long rows = (kReportPageHeight0701 - used - kReportMarginBottom0701) / (h + 4);
+  return rows < 1 ? 1 : static_cast<int>(rows);
+}
+
+void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount, int rowsPerPage,
+                        int rowCount, const TReportPageTexts0701& texts, TReportSurface0701& s) {
+  s.BeginPage(page);
+  int y = kReportMarginTop0701;
+  for (size_t i = 0; i < layout.HeaderLines.size(); ++i) {
+    const std::string line = i == 0 ? FirstLine(layout, page, pageCount, texts) : layout.HeaderLines[i];
+    s.TextOut(kReportMarginLeft0701, y, line);
+    y += s.TextHeight(line) + 1;
+  }
+  y = DrawTitleRow(layout, layout.HeadRow1, true, y, s);
+  if (layout.HeadRow2) y = DrawTitleRow(layout, *layout.HeadRow2, false, y, s);
+
+  const TPageRows rows = RowsOf(page, rowsPerPage, rowCount);
+  for (int r = 0; r < rows.Count; ++r) {
+    int x = kReportMarginLeft0701;
+    int bottom = y;
+    for (int c = 0; c < layout.ColumnCount; ++c) {
+      const std::string& mask = ReportLayout0701::At(layout.ColumnMasks, static_cast<size_t>(c));
+      const int x2 = x + s.TextWidth(mask) + 4;
+      bottom = y + s.TextHeight(mask) + 2;
+      FramedCell(x, y, x2, bottom, CellText(layout, c, rows.First + r), s);
+      x = x2;
+    }
+    y = bottom;
+  }
+
+  if (layout.PageTotals) {
+    s.TextOut(kReportMarginLeft0701, y + 1, texts.TotalsLabel);
+    int x = kReportMarginLeft0701;
+    int bottom = y + s.TextHeight(texts.TotalsLabel) + 2;
+    for (int c = 0; c < layout.ColumnCount; ++c) {
+      const std::string& mask = ReportLayout0701::At(layout.ColumnMasks, static_cast<size_t>(c));
+      const int x2 = x + s.TextWidth(mask) + 4;
+      bottom = y + s.TextHeight(mask) + 2;
+      const std::string& total = TotalText(layout, c, page);
+      if (!total.empty()) FramedCell(x, y, x2, bottom, total, s);
+      x = x2;
+    }
+    y = bottom;
+  }
+
+  if (layout.PageNotes) {
+    y += 20;
+    for (int i = 0; i < 6; ++i) {
+      const std::string& note = ReportLayout0701::At(*layout.PageNotes, static_cast<size_t>(6 * (page - 1) + i));
+      s.TextOut(kReportMarginLeft0701, y, note);
+      y += s.TextHeight(note) + 1;
+    }
+  }
+
+  y += 20;
+  for (const std::string& line : layout.FooterLines) {
+    s.TextOut(kReportMarginLeft0701, y + 1, line);
+    y += s.TextHeight(line) + 1;
+  }
+}
+
+std::vector<std::string> ReportPageFileLines0701(const ReportLayout0701& layout, int page, int pageCount,
+                                                 int rowsPerPage, int rowCount,
+                                                 const TReportPageTexts0701& texts) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < layout.HeaderLines.size(); ++i)
+    out.push_back(i == 0 ? FirstLine(layout, page, pageCount, texts) : layout.HeaderLines[i]);
+  auto rowLine = [&](auto cellOf) {
+    std::string line;
+    for (int c = 0; c < layout.ColumnCount; ++c) line += "\t" + cellOf(c);
+    return line;
+  };
+  out.push_back(rowLine([&](int c) { return ReportLayout0701::At(layout.HeadRow1, static_cast<size_t>(c)); }));
+  out.push_back(layout.HeadRow2
+                    ? rowLine([&](int c) { return ReportLayout0701::At(*layout.HeadRow2, static_cast<size_t>(c)); })
+                    : std::string());
+  const TPageRows rows = RowsOf(page, rowsPerPage, rowCount);
+  for (int r = 0; r < rows.Count; ++r)
+    out.push_back(rowLine([&](int c) { return CellText(layout, c, rows.First + r); }));
+  if (layout.PageNotes)
+    for (int i = 0; i < 6; ++i)
+      out.push_back(ReportLayout0701::At(*layout.PageNotes, static_cast<size_t>(6 * (page - 1) + i)));
+  if (layout.PageTotals) {
+    std::string line = "\t" + texts.TotalsLabel;
+    for (int c = 0; c < layout.ColumnCount; ++c) {
+      const std::string& total = TotalText(layout, c, page);
+      line += total.empty() ? std::string(" \t") : "\t" + total;
+    }
+    out.push_back(line);
+  }
+  for (const std::string& line : layout.FooterLines) out.push_back(line);
+  return out;
+}

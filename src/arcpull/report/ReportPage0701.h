@@ -1,0 +1,41 @@
+#pragma once
+// The common page of the 07.01 reports: how many data rows a page holds,
+// how one page is drawn (header with the page number, the framed title rows,
+// the framed data rows, the totals row, the page notes, the footer), and
+// the lines one page gives when it is printed to a file.
+#include <string>
+#include <vector>
+
+#include "arcpull/report/ReportLayout0701.h"
+
+class TReportSurface0701;
+
+// The page's own catalogue texts: " Page ", " from " and the totals label.
+struct TReportPageTexts0701 {
+  std::string PageWord;
+  std::string FromWord;
+  std::string TotalsLabel;
+};
+
+// The margins of the page, in pixels.
+inline constexpr int kReportMarginTop0701 = 10;
+inline constexpr int kReportMarginLeft0701 = 60;
+inline constexpr int kReportMarginBottom0701 = 10;
+inline constexpr int kReportMarginRight0701 = 10;
+
+// Data rows that fit on a page under the layout's fixed parts, never below
+// 1 (a layout whose fixed parts fill the page still prints a row a page).
+int ReportRowsPerPage0701(const ReportLayout0701& layout, const TReportSurface0701& metrics);
+
+// Draws page `page` (from 1) of `pageCount`: data rows (page - 1) *
+// rowsPerPage on, while fewer than rowCount have been drawn.
+void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount, int rowsPerPage,
+                        int rowCount, const TReportPageTexts0701& texts, TReportSurface0701& surface);
+
+// The lines page `page` adds to a print-to-file text: each header line
+// (line 0 with the page number), the two title rows (an empty line for a
+// missing second row), the data rows, the six notes, the totals row, the
+// footer; every cell preceded by a tab.
+std::vector<std::string> ReportPageFileLines0701(const ReportLayout0701& layout, int page, int pageCount,
+                                                 int rowsPerPage, int rowCount,
+                                                 const TReportPageTexts0701& texts);

@@ -1,0 +1,76 @@
+// The operator's entries into the exchange: the read button, the break and
+// the module buttons.
+#include "link/protocol/ZerEdeQZ_K47.h"
+#include "platform/Convert.h"
+#include "setupdesk/sequencer/Sequencer.h"
+
+namespace setupdesk::sequencer {
+
+namespace {
+constexpr Text3 kBreak{"        Break user mode ....  ", "        Прервано пользователем....  ",
+                       "        Припинено користувачем....  "};
+constexpr Text3 kStartRead{" Start read data   ", " Запуск чтения данных ", " Старт читання даних "};
+constexpr uint8_t kIrDAAddress = 201;
+
+// The controls that show a module's settings, emptied when another module
+// is chosen.
+constexpr const char* kModuleControls[] = {
+    "adv_counter_str", "adv_boss_str", "adv_user_str", "adv_name_object_str", "adv_addr_object_str",
+    "HminView",        "HmaxView",     "TimeQStop",    "TimeAntiContact",     "adv_ro",
+    "adv_xa",          "adv_xy",       "adv_errwait",  "adv_pre_ro",          "adv_pre_xa",
+    "adv_pre_xy",      "adv_pre_hour", "adv_cycle",    "adv_contract",        "adv_method",
+    "adv_cimp",        "adv_cimp2",    "adv_qmin",     "adv_qmax",            "adv_typefm",
+    "adv_pmin",        "adv_pmax",     "adv_pmax_sensor", "adv_tmin",         "adv_tmax",
+    "adv_netaddr",     "adv_userlog",  "adv_ta",       "adv_pa",
+};
+
+// The number in an edit, or `fallback` when its text is not a number (the
+// connection screen already refuses such texts where they are typed).
+int NumberOr(const std::string& text, int fallback) {
+  try {
+    return platform::StrToInt(text);
+  } catch (const platform::EConvertError&) {
+    return fallback;
+  }
+}
+}  // namespace
+
+void TSequencer::SpeedButton7Click() {
+  state_.ExchangeStep = kIdleStep;
+  proto_.BreakTransmit();
+  view_.SetDown("SpeedButton7", false);
+  view_.SetDown("adv_reload", false);
+  view_.ShowGauge(false);
+  Report(kBreak);
+}
+
+void TSequencer::adv_reloadClick() {
+  const int address = view_.IsDown("SpeedButton4")
+                          ? kIrDAAddress
+                          : NumberOr(view_.ControlText("adv_net_adr"), proto_.GetSlaveNetAddress());
+  if (address >= 0 && address <= 255) proto_.SetSlaveNetAddress(static_cast<uint8_t>(address));
+  view_.ClearReport();
+  view_.SetGaugeProgress(0);
+  proto_.SetRepetitionCounter(0);
+  proto_.SetTimeOut(NumberOr(view_.ControlText("adv_TimeOut"), proto_.GetTimeOut()));
+  state_.ExchangeStep = state_.DeviceType() == kTypeCorrectorV3xx ? 1 : 0;
+  Log(kStartRead);
+  view_.ShowGauge(true);
+  view_.SetChecked("LoadMethod", false);
+  if (view_.IsDown("Adapter")) state_.ExchangeStep = 900;
+  view_.SetControlText("CommentSet", std::string());
+  Transf();
+}
+
+void TSequencer::ModuleControlsEmptied(uint8_t module) {
+  state_.ModuleIndex = module;
+  state_.BusModule = module;
+  state_.DeviceDataRead = false;
+  for (const char* name : kModuleControls) view_.SetControlText(name, std::string());
+}
+
+void TSequencer::SelectDev1Click() { ModuleControlsEmptied(0); }
+
+void TSequencer::SelectDev2Click() { ModuleControlsEmptied(1); }
+
+}  // namespace setupdesk::sequencer

@@ -1,0 +1,169 @@
+#include "setupdesk/sequencer/Sequencer.h"
+
+#include "link/protocol/ZerEdeQZ_K47.h"
+#include "platform/Convert.h"
+
+namespace setupdesk::sequencer {
+
+namespace {
+constexpr Text3 kDevNotOpen{" DEV not open", " DEV не открыт", " DEV не вiдкритий"};
+constexpr Text3 kPortNotOpen{" COM port not open", " COM порт не открыт", " COM порт не вiдкритий"};
+constexpr Text3 kNoAccess{" No access: Invalid password.", " Нет доступа: Неверен пароль. ",
+                          " Нема доступу: невiрный пароль."};
+constexpr Text3 kPasswordNotNumber{" The password is not a number, nothing is sent: ",
+                                   " Пароль не является числом, ничего не отправлено: ",
+                                   " Пароль не є числом, нічого не надіслано: "};
+constexpr Text3 kBadAnswer{" Bad answer, the exchange is stopped: ",
+                           " Неверный ответ, обмен остановлен: ",
+                           " Невірна відповідь, обмін зупинено: "};
+constexpr Text3 kBadAnswerBytes{" bytes instead of ", " байт вместо ", " байт замість "};
+}  // namespace
+
+TSequencer::TSequencer(TSequencerState& state, TExchangeView& view, TZerEdeQZ_K47& proto)
+    : state_(state), view_(view), proto_(proto) {
+  proto_.OnReceivedIDDevice = [this](SIDDevice* id) {
+    if (id) ReceivedIDDevice(*id);
+  };
+  proto_.OnReceiveModuleCounter = [this](int32_t count) { ReceiveModuleCounter(count); };
+  proto_.OnRepetition = [this](int32_t counter) { Repetition(counter); };
+}
+
+TSequencer::~TSequencer() {
+  proto_.OnReceivedIDDevice = nullptr;
+  proto_.OnReceiveModuleCounter = nullptr;
+  proto_.OnRepetition = nullptr;
+  proto_.OnReceiveExecuted = nullptr;
+}
+
+void TSequencer::Add(std::unique_ptr<TStepGroup> group) { groups_.push_back(std::move(group)); }
+
+TStepGroup* TSequencer::RequestOwner(uint16_t step) const {
+  for (const auto& g : groups_)
+    if (g->OwnsRequest(step)) return g.get();
+  return nullptr;
+}
+
+TStepGroup* TSequencer::ReplyOwner(uint16_t step) const {
+  for (const auto& g : groups_)
+    if (g->OwnsReply(step)) return g.get();
+  return nullptr;
+}
+
+void TSequencer::Log(const Text3& text, const std::string& tail) {
+  if (const char* chosen = Pick(text, state_.Language)) view_.AddLogLine(chosen + tail);
+}
+
+void TSequencer::Report(const Text3& text, const std::string& tail) {
+  if (const char* chosen = Pick(text, state_.Language)) view_.AddReportLine(chosen + tail);
+}
+
+void TSequencer::GaugeStep() { view_.SetGaugeProgress(view_.GaugeProgress() + 1); }
+
+void TSequencer::ReadRam(uint16_t address, uint8_t count) {
+  expected_ = count;
+  proto_.ReadRAM(address, count);
+}
+
+void TSequencer::ReadFlash(uint32_t address, uint8_t count) {
+  expected_ = count;
+  proto_.ReadFlashLarge(address, count);
+}
+
+bool TSequencer::TakePassword() {
+  const std::string text = view_.ControlText("passwdText");
+  if (text.empty()) return true;
+  try {
+    state_.AccessPassword = static_cast<uint32_t>(platform::StrToInt64(text));
+    return true;
+  } catch (const platform::EConvertError&) {
+    Log(kPasswordNotNumber, text);
+    view_.SelectLastLogLine();
+    return false;
+  }
+}
+
+bool TSequencer::LinkReady() {
+  if (view_.IsDown("Internet")) {
+    // The gateway takes the echo off the line itself.
+    proto_.Receiving_back = false;
+    if (view_.GatewayState() != 1) {
+      Log(kDevNotOpen);
+      return false;
+    }
+    return true;
+  }
+  if (!view_.PortOpen()) {
+    Log(kPortNotOpen);
+    return false;
+  }
+  return true;
+}
+
+void TSequencer::Transf() {
+  if (state_.DeviceType() == kTypeCorrectorV3xx) {
+    if (TransfV3xx) TransfV3xx();
+    return;
+  }
+  // The other sequencer binds its own handler; every call takes the event back.
+  proto_.OnReceiveExecuted = [this](int16_t length, char* buffer) {
+    ReceiveExecuted(length, reinterpret_cast<const uint8_t*>(buffer));
+  };
+  for (;;) {
+    if (!TakePassword() || !LinkReady()) return;
+    view_.SetStatusText(std::string());
+    const uint16_t step = state_.ExchangeStep;
+    if (step == kIdleStep || step == kStayStep) break;
+    TStepGroup* group = RequestOwner(step);
+    if (!group) {
+      state_.ExchangeStep = kIdleStep;
+      break;
+    }
+    expected_ = -1;
+    const TRequestEnd end = group->Request(*this);
+    if (end == TRequestEnd::Again && state_.ExchangeStep != step) continue;
+    // A skip that names its own step again would never end: idle instead.
+    if (end == TRequestEnd::NoRequest || end == TRequestEnd::Again) state_.ExchangeStep = kIdleStep;
+    break;
+  }
+  view_.SelectLastLogLine();
+}
+
+void TSequencer::ReceiveExecuted(int length, const uint8_t* data) {
+  view_.SetStatusText(std::string());
+  TStepGroup* group = ReplyOwner(state_.ExchangeStep);
+  if (!group) {
+    state_.ExchangeStep = 0;
+  } else if (length < 0 || (expected_ >= 0 && length != expected_)) {
+    BadAnswer(length);
+    view_.SelectLastLogLine();
+    return;
+  } else if (group->Reply(*this, length, data) == TReplyEnd::Return) {
+    return;
+  }
+  if (state_.ExchangeStep != 0) Transf();
+  view_.SelectLastLogLine();
+}
+
+// An answer of another length than the request asked for is not the
+// answer to it: nothing of it is stored and the sequence stops, so no image
+// takes bytes from the wrong place. A running collection polls again at its
+// next tick.
+void TSequencer::BadAnswer(int length) {
+  Log(kBadAnswer, std::to_string(length) + (Pick(kBadAnswerBytes, state_.Language)
+                                                ? Pick(kBadAnswerBytes, state_.Language)
+                                                : "") +
+                      std::to_string(expected_));
+  state_.ExchangeStep = kIdleStep;
+  expected_ = -1;
+  view_.SetDown("adv_reload", false);
+  view_.ShowGauge(false);
+  if (view_.IsDown("Start")) view_.EnableRepeatTimer();
+}
+
+void TSequencer::ErrorMessage() {
+  Log(kNoAccess);
+  state_.ExchangeStep = kIdleStep;
+  view_.SetDown("adv_savedata", false);
+}
+
+}  // namespace setupdesk::sequencer

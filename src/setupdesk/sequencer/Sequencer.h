@@ -1,0 +1,104 @@
+#pragma once
+// TSequencer: the configurator's request/reply chain with one corrector.
+// A step number (ExchangeStep) selects exactly one request; Transf sends it;
+// the protocol raises one reply event; the reply handler stores what
+// arrived, logs, sets the next step and calls Transf again, until a step
+// ends the sequence. Entry points set the first step and call Transf.
+//
+// The frame lives here (Transf with its password and link checks, the reply
+// handler, the refusal of a write, the identification and its dispatch by
+// device type, the module count, repetitions, the break, the read entry and
+// the module buttons); the steps live in step groups (StepGroup.h), each in
+// a file of its own, registered in StepGroups.cpp. Correctors of type 0x0701
+// have a sequencer of their own, which Transf hands every call to
+// (TransfV3xx).
+//
+// Everything runs on the main thread: the link hands the protocol's events
+// over before they reach the handlers here.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "setupdesk/exchange/Text3.h"
+#include "setupdesk/sequencer/ExchangeView.h"
+#include "setupdesk/sequencer/SequencerState.h"
+#include "setupdesk/sequencer/StepGroup.h"
+
+class TZerEdeQZ_K47;
+
+namespace setupdesk::sequencer {
+
+// Maximum of the read gauge: the passport answers and RAM chunks of a read.
+constexpr int kGaugeMaximum = 23;
+
+class TSequencer {
+ public:
+  // Binds the identification, module-count and repetition events of `proto`.
+  TSequencer(TSequencerState& state, TExchangeView& view, TZerEdeQZ_K47& proto);
+  ~TSequencer();
+  TSequencer(const TSequencer&) = delete;
+  TSequencer& operator=(const TSequencer&) = delete;
+
+  TSequencerState& State() { return state_; }
+  TExchangeView& View() { return view_; }
+  TZerEdeQZ_K47& Proto() { return proto_; }
+
+  // Registers a step group (StepGroups.cpp does it for every group).
+  void Add(std::unique_ptr<TStepGroup> group);
+  // The sequencer of correctors below firmware 4.xx: Transf hands it every
+  // call while DeviceType is 0x0701. Nothing until it is registered.
+  std::function<void()> TransfV3xx;
+
+  // --- the frame ---
+  // Sends the request of ExchangeStep (see the class comment).
+  void Transf();
+  // The reply event of the protocol: `length` data bytes at `data`.
+  void ReceiveExecuted(int length, const uint8_t* data);
+  void ReceivedIDDevice(const SIDDevice& id);
+  void ReceiveModuleCounter(int count);
+  void Repetition(int counter);
+  // A write the corrector refused: logs it, goes idle, releases the write button.
+  void ErrorMessage();
+
+  // --- entry points of the window ---
+  void SpeedButton7Click();  // break
+  void adv_reloadClick();    // read
+  void SelectDev1Click();    // module 0
+  void SelectDev2Click();    // module 1
+
+  // --- for the steps ---
+  // Read requests whose answer must be exactly `count` bytes: a shorter or
+  // longer answer is a bad answer and never reaches the step's reply action.
+  void ReadRam(uint16_t address, uint8_t count);
+  void ReadFlash(uint32_t address, uint8_t count);
+  // The answer length of a request sent another way (-1: any length).
+  void ExpectAnswer(int length) { expected_ = length; }
+  // A log line in Language (none for another language), not selected.
+  void Log(const Text3& text, const std::string& tail = std::string());
+  void Report(const Text3& text, const std::string& tail = std::string());
+  // One more answer of a read on the gauge.
+  void GaugeStep();
+
+ private:
+  // Takes the password from its edit; false (logged) when it is not a number.
+  bool TakePassword();
+  // The link check; false (logged) when nothing can be sent.
+  bool LinkReady();
+  TStepGroup* RequestOwner(uint16_t step) const;
+  TStepGroup* ReplyOwner(uint16_t step) const;
+  void BadAnswer(int length);
+  void ModuleControlsEmptied(uint8_t module);
+
+  TSequencerState& state_;
+  TExchangeView& view_;
+  TZerEdeQZ_K47& proto_;
+  std::vector<std::unique_ptr<TStepGroup>> groups_;
+  int expected_ = -1;
+};
+
+// Registers every step group of the configurator with `seq`.
+void RegisterStepGroups(TSequencer& seq);
+
+}  // namespace setupdesk::sequencer

@@ -1,0 +1,12 @@
+// The step groups of the configurator's sequencer. A new group is a class
+// of its own (StepGroup.h) and one line here.
+#include "setupdesk/sequencer/ReadSteps4xx.h"
+#include "setupdesk/sequencer/Sequencer.h"
+
+namespace setupdesk::sequencer {
+
+void RegisterStepGroups(TSequencer& seq) {
+  seq.Add(std::make_unique<TReadSteps4xx>());  // 0-21: the 4.xx read and the collection's poll
+}
+
+}  // namespace setupdesk::sequencer

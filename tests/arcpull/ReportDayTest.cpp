@@ -1,0 +1,138 @@
+// The daily consumption report: the records of the period in table order,
+// the counter increments, page sums and averages read back from the printed
+// cells, the six notes of each page.
+#include <gtest/gtest.h>
+
+#include "arcpull/report/ReportSums0701.h"
+
+#include "arcpull/RecordBytes.h"
+#include "arcpull/ReportFormFixture.h"
+
+namespace arcpulltest {
+namespace {
+
+using fixtures::TimedRecord0701;
+using fixtures::TTable0701;
+
+struct DayValues {
+  uint32_t Vk = 0, VkP = 0, Vw = 0, Vc = 0, Aw = 0, Ac = 0, PT = 0;
+  uint32_t Perror = 0, Terror = 0, Qerror = 0, Qmin = 0;
+  uint8_t Operator = 0, Admin = 0;
+};
+
+TimedRecord0701 Day(uint32_t time, const DayValues& d) {
+  return {time, RecordBytes(50)
+                    .U32(0, time).U32(4, d.Vk).U32(8, d.VkP).U32(12, d.Vw).U32(16, d.Vc).U32(20, d.Aw)
+                    .U32(24, d.Ac).U32(28, d.PT).U32(32, d.Perror).U32(36, d.Terror).U32(40, d.Qerror)
+                    .U32(44, d.Qmin).U8(48, d.Operator).U8(49, d.Admin).Bytes()};
+}
+
+class DayReport : public ReportFormFixture {
+ protected:
+  void PrintDays(const std::vector<TimedRecord0701>& days, const std::string& from = "01.02.24.10",
+                 const std::string& to = "01.03.24.10") {
+    Append(TTable0701::Day, days);
+    Open(TTable0701::Day);
+    Print(prDay, from, to);
+  }
+  // The texts of the row whose counter cell is `counter`.
+  static std::vector<std::string> RowWith(const RecordedPage& page, const std::string& counter) {
+    const RecordedText* t = page.Find(counter);
+    return t ? page.Row(t->Y) : std::vector<std::string>{};
+  }
+  // The totals row, label first; nine empty texts when there is none.
+  static std::vector<std::string> Totals(const RecordedPage& page) {
+    const RecordedText* t = page.Find("Итого за период : ");
+    return t ? page.Row(t->Y) : std::vector<std::string>(9);
+  }
+};
+
+TEST_F(DayReport, TakesEveryRecordOfThePeriodInTableOrderWithIncrementsSumsAndAverages) {
+  PrintDays({
+      // At the start bound: out, but the next row's increment is over it.
+      Day(ReportSec(2024, 2, 1, 10), {.Vk = 1000}),
+      Day(ReportSec(2024, 2, 2, 10), {.Vk = 1125, .VkP = 125, .Vw = 130, .Vc = 120, .Aw = 1500, .Ac = 250,
+                                      .PT = ReportPT(12345, 2000), .Perror = 180000, .Terror = 60,
+                                      .Qerror = 3661, .Qmin = 1, .Operator = 1, .Admin = 2}),
+      // Counter lower than before: a negative increment, and no temperature.
+      Day(ReportSec(2024, 2, 3, 10), {.Vk = 1100, .VkP = 3, .Vw = 4, .Vc = 5, .Aw = 1, .Ac = 2,
+                                      .PT = ReportPT(10000, std::nullopt), .Operator = 3}),
+      // After the end: skipped, and the walk goes on.
+      Day(ReportSec(2024, 3, 5, 10), {.Vk = 1150}),
+      // Stored after a clock set-back, at the end bound: printed.
+      Day(ReportSec(2024, 3, 1, 10), {.Vk = 1200, .VkP = 2, .Vw = 2, .Vc = 2, .PT = ReportPT(20000, 1000),
+                                      .Perror = 180000, .Admin = 4}),
+  });
+  ASSERT_EQ(Pages().size(), 1u);
+  EXPECT_EQ(Printer().Sheets().size(), 1u);
+  const RecordedPage& page = Pages()[0];
+  EXPECT_EQ(page.Find("100.0 (   )"), nullptr);
+  EXPECT_EQ(RowWith(page, "112.5 (12.5)"),
+            (std::vector<std::string>{"01-02/02/24 10:00", "112.5 (12.5)", "12.5", "12.0", "13.0", "1.500", "0.250",
+                                      "1.2345", "20.00"}));
+  ASSERT_NE(page.Find("110.0 (-2.5)"), nullptr);
+  EXPECT_EQ(RowWith(page, "110.0 (-2.5)").back(), "-273.15");
+  ASSERT_NE(page.Find("120.0 (5.0)"), nullptr);
+  EXPECT_EQ(RowWith(page, "120.0 (5.0)").front(), "  -01/03/24 10:00");
+  EXPECT_EQ(page.Find("115.0 (5.0)"), nullptr);
+  // Sums of the printed cells; pressure over the three rows, temperature
+  // over the two rows that carry one.
+  EXPECT_EQ(Totals(page), (std::vector<std::string>{"Итого за период : ", "15.0", "13.0", "12.7", "13.6", "1.501",
+                                                    "0.252", "1.4115", "15.00"}));
+  for (const char* note : {"Ошибка давления 100:00:00", "Ошибка температуры 0:01:00", "Q>Qmax 1:01:01",
+                           "Q<Qmin 0:00:01", "Редакций в режиме 'Оператор' 4", "Редакций в режиме 'Админ.' 6"})
+    EXPECT_NE(page.Find(note), nullptr) << note;
+  // The notes stand below the totals row.
+  EXPECT_GT(page.Find("Q>Qmax 1:01:01")->Y, page.Find("Итого за период : ")->Y);
+}
+
+TEST_F(DayReport, RecordZeroInThePeriodHasNoIncrementAndBlanksTheCounterTotal) {
+  // Texts are read back with the process separator.
+  testsupport::DecimalSeparatorScope comma{','};
+  PrintDays({Day(ReportSec(2024, 2, 2, 10), {.Vk = 1000, .PT = ReportPT(10000, 500)}),
+             Day(ReportSec(2024, 2, 3, 10), {.Vk = 1100, .PT = ReportPT(10000, 500)})});
+  ASSERT_EQ(Pages().size(), 1u);
+  EXPECT_NE(Pages()[0].Find("100,0 (   )"), nullptr);
+  EXPECT_NE(Pages()[0].Find("110,0 (10,0)"), nullptr);
+  const std::vector<std::string> totals = Totals(Pages()[0]);
+  ASSERT_EQ(totals.size(), 9u);
+  EXPECT_EQ(totals[1], " ");
+  EXPECT_EQ(totals[8], "5,00");
+}
+
+TEST_F(DayReport, NoRecordInThePeriodPrintsNoPage) {
+  PrintDays({Day(ReportSec(2024, 2, 1, 10), {.Vk = 1}), Day(ReportSec(2024, 3, 2, 10), {.Vk = 2})});
+  EXPECT_TRUE(Pages().empty());
+  EXPECT_TRUE(Printer().Calls().empty());
+}
+
+TEST_F(DayReport, EachPageTotalsOnlyItsOwnRows) {
+  ReportLayout0701 probe = form->StartLayout(prDay);
+  // Rows a page holds: as the report lays out its page.
+  probe.ColumnMasks.assign(9, "0");
+  probe.HeadRow1.assign(9, "");
+  probe.HeadRow2 = probe.HeadRow1;
+  probe.SetColumns(9, true);
+  probe.PageNotes.emplace();
+  const int r = form->RowsPerPage(probe);
+  std::vector<TimedRecord0701> days;
+  for (int i = 0; i <= r; ++i)
+    days.push_back(Day(ReportSec(2024, 1, 1, 10) + 3600u * (i + 1),
+                       {.Vk = 10u * (i + 1), .VkP = 10, .PT = ReportPT(10000u + i, i == r ? 777 : 100),
+                        .Qmin = 100}));
+  PrintDays(days, "01.01.24.10", "01.03.24.10");
+  ASSERT_EQ(Pages().size(), 2u);
+  // Record 0 is in the period: the counter totals stay blank.
+  EXPECT_EQ(Totals(Pages()[0])[1], " ");
+  EXPECT_EQ(Totals(Pages()[0])[2], ReportFixed0701(r, 1));
+  // The second page: one row, its own values as the averages.
+  const std::vector<std::string> second = Totals(Pages()[1]);
+  ASSERT_EQ(second.size(), 9u);
+  EXPECT_EQ(second[2], "1.0");
+  EXPECT_EQ(second[7], ReportFixed0701((10000.0L + r) / 10000, 4));
+  EXPECT_EQ(second[8], "7.77");
+  EXPECT_NE(Pages()[1].Find("Q<Qmin 0:01:40"), nullptr);
+}
+
+}  // namespace
+}  // namespace arcpulltest

@@ -1,0 +1,85 @@
+#include "arcpull/ReportFormFixture.h"
+
+#include <QCheckBox>
+#include <algorithm>
+
+#include "arcpull/ViewerRecords.h"
+#include "support/DialogRecorder.h"
+#include "support/Pdf.h"
+
+namespace arcpulltest {
+
+uint32_t ReportSec(int year, int month, int day, int hour, int minute) { return Sec(year, month, day, hour, minute); }
+
+uint32_t ReportPT(uint32_t pressure, const std::optional<int>& celsiusHundredths) {
+  return PT(pressure, celsiusHundredths);
+}
+
+ReportFormFixture::ReportFormFixture() {
+  folder = root.Path();
+  fixtures::WriteReestr0701(folder, "70101");
+  reestr = std::make_unique<platform::TIniFile>(folder + "/K47Reestr.ini");
+  catalogue.SetLanguage(1);
+  auto printer = std::make_unique<printsvc::TVirtualPrintDevice>(600);
+  printer_ = printer.get();
+  previousPrinter_ = printsvc::SetCurrentPrinter(std::move(printer));
+  form = std::make_unique<TFprView>();
+  form->PageRecorder = &recorder;
+  form->Langvige = &catalogue;
+  form->ReestrIni = reestr.get();
+  form->PmaxText = "1.6000";
+  form->ContractHourText = "10";
+  testsupport::DialogRecorder::Instance().Clear();
+}
+
+ReportFormFixture::~ReportFormFixture() {
+  form.reset();
+  table.SetActive(false);
+  printsvc::SetCurrentPrinter(std::move(previousPrinter_));
+}
+
+void ReportFormFixture::Append(fixtures::TTable0701 t, const std::vector<fixtures::TimedRecord0701>& rows) {
+  ASSERT_TRUE(fixtures::AppendRows0701(folder, t, rows));
+}
+
+void ReportFormFixture::SetReestr(const std::string& key, const std::string& value) {
+  reestr->WriteString("DeviceInfo", key, value);
+}
+
+TVQCustomTable& ReportFormFixture::Open(fixtures::TTable0701 t) {
+  table.SetActive(false);
+  table.SetPath(folder);
+  table.SetTableName(ArchiveTables0701::TableName(t));
+  table.ReadOnly = true;
+  table.SetActive(true);
+  EXPECT_TRUE(table.GetActive());
+  return table;
+}
+
+void ReportFormFixture::Print(int kind, const std::string& fromText, const std::string& toText,
+                              const std::string& answer) {
+  form->Table = &table;
+  form->ReportKind = kind;
+  form->SetPeriodTexts(fromText, toText);
+  form->PreparePages();
+  testsupport::DialogRecorder::Instance().AnswerText(answer);
+  form->Button1Click();
+}
+
+void ReportFormFixture::PrintToFile(int kind, const std::string& fromText, const std::string& toText,
+                                   const std::string& path) {
+  form->CheckBox1->setChecked(true);
+  testsupport::DialogRecorder::Instance().AnswerText("ok");
+  testsupport::DialogRecorder::Instance().AnswerText(path);
+  form->Table = &table;
+  form->ReportKind = kind;
+  form->SetPeriodTexts(fromText, toText);
+  form->PreparePages();
+  form->Button1Click();
+}
+
+std::string PdfText(const std::string& pdf) { return testsupport::PdfText(pdf); }
+
+int PdfPages(const std::string& pdf) { return std::max(0, testsupport::PdfPageCount(pdf)); }
+
+}  // namespace arcpulltest

@@ -1,0 +1,328 @@
+// The page frame of the 07.01 reports: the common header, the period
+// fields, rows per page and page counts, the cell rules, the totals row,
+// the print dialog and the print job, print to a file, and the pages as a
+// PDF file.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "arcpull/report/ReportHeader0701.h"
+#include "arcpull/report/ReportPage0701.h"
+#include "platform/MessageService.h"
+#include "support/DialogRecorder.h"
+
+#include "arcpull/RecordBytes.h"
+#include "arcpull/ReportFormFixture.h"
+
+namespace arcpulltest {
+namespace {
+
+using fixtures::TTable0701;
+using testsupport::DialogRecorder;
+
+// A layout of `rows` data rows in two columns, with totals and notes when
+// asked, under the form's common header of prDay.
+ReportLayout0701 TwoColumns(const TFprView& form, int rows, bool totals, bool notes, int pages = 0) {
+  ReportLayout0701 l = form.StartLayout(prDay);
+  l.ColumnMasks = {"00000000", "0000"};
+  l.HeadRow1 = {"Дата", "V"};
+  l.SetColumns(2, totals);
+  for (int r = 0; r < rows; ++r) {
+    l.Cells[0].push_back("row" + std::to_string(r));
+    l.Cells[1].push_back(std::to_string(r));
+  }
+  for (int p = 0; p < pages; ++p) {
+    if (totals) {
+      (*l.PageTotals)[0].push_back("");
+      (*l.PageTotals)[1].push_back("T" + std::to_string(p + 1));
+    }
+  }
+  if (notes) {
+    l.PageNotes.emplace();
+    for (int p = 0; p < pages; ++p)
+      for (int i = 0; i < 6; ++i) l.PageNotes->push_back("note" + std::to_string(p + 1) + "." + std::to_string(i));
+  }
+  return l;
+}
+
+class ReportFrame : public ReportFormFixture {
+ protected:
+  void Period(const std::string& from, const std::string& to) { form->SetPeriodTexts(from, to); }
+};
+
+TEST(ReportHeader, HoldsElevenLinesFromTheCatalogueAndTheRegistryFile) {
+  testsupport::TempDir dir;
+  platform::TIniFile ini(dir.File("K47Reestr.ini"));
+  for (const char* key : {"NameFirm", "AddressFirm", "NameFlowMeter", "SerialDevice", "SerialSensorPressure", "Ro1",
+                          "Ro2", "Ro3", "Xa1", "Xa2", "Xa3", "Xy1", "Xy2", "Xy3"})
+    ini.WriteString("DeviceInfo", key, std::string("<") + key + ">");
+  TLangvige catalogue;
+  catalogue.SetLanguage(1);
+  TReportHeaderInput0701 in{&catalogue, &ini, prDay, "01.02.24.10", "01.03.24.10", "1.6000", "10"};
+  const std::vector<std::string> day = ReportHeaderLines0701(in);
+  ASSERT_EQ(day.size(), 11u);
+  EXPECT_EQ(day[0], "Версия ПО 9.000.000 / печать с 01.02.24.10 по 01.03.24.10");
+  EXPECT_EQ(day[1], "");
+  EXPECT_EQ(day[2], "Ведомость учета потребления газа");
+  EXPECT_EQ(day[3], "Название предприятия: <NameFirm>");
+  EXPECT_EQ(day[5], "Счетчик газа: <NameFlowMeter>");
+  // The DN key is missing: the unknown word follows DN directly.
+  EXPECT_EQ(day[6],
+            "Корректор газа №0<SerialDevice> Датчик давления №0<SerialSensorPressure> Pmax = 1.6000МПа DNНеизвестно");
+  EXPECT_EQ(day[7], "Контрактный час   10");
+  EXPECT_EQ(day[8], "Коррекция состава газа Плотность газа  : <Ro1> = <Ro2> ( <Ro3> ) кг/м3");
+  EXPECT_EQ(day[9], "Азот N2 (Xa) : <Xa1> = <Xa2> ( <Xa3> ) %");
+  EXPECT_EQ(day[10], "Диоксид углерода CO2 (Xy) : <Xy1> = <Xy2> ( <Xy3> ) %");
+
+  // The record-by-record reports set the density one blank off its label.
+  in.Kind = prEdit;
+  const std::vector<std::string> edit = ReportHeaderLines0701(in);
+  EXPECT_EQ(edit[8], "Коррекция состава газа Плотность газа  :  <Ro1> = <Ro2> ( <Ro3> ) кг/м3");
+  EXPECT_EQ(edit[2], "Архив изменений");
+
+  struct Title {
+    int kind;
+    int text;
+  };
+  for (Title t : {Title{prCurrent, 317}, {prDay, 286}, {prDayEvents, 286}, {prHour, 296}, {prHourMonth, 296},
+                  {prEdit, 37}, {prEvent, 36}, {prUser, 38}}) {
+    in.Kind = t.kind;
+    EXPECT_EQ(ReportHeaderLines0701(in)[2], catalogue.GetMes(static_cast<int16_t>(t.text))) << t.kind;
+  }
+  EXPECT_EQ(QString::fromUtf8(kSignatureLine0701).size(), 106);
+}
+
+TEST_F(ReportFrame, FirstHeaderLineCarriesThePageOfThePages) {
+  Period("01.02.24.00", "01.03.24.00");
+  const int r = form->RowsPerPage(TwoColumns(*form, 0, false, false));
+  ReportLayout0701 l = TwoColumns(*form, 2 * r + 1, false, false);
+  form->PrintPages(l, 3, r, 2 * r + 1);
+  ASSERT_EQ(Pages().size(), 3u);
+  const RecordedPage& page2 = Pages()[1];
+  ASSERT_FALSE(page2.Texts.empty());
+  EXPECT_EQ(page2.Texts[0].Text, "Версия ПО 9.000.000 / печать с 01.02.24.00 по 01.03.24.00 Страница 2 из 3");
+  EXPECT_EQ(page2.Texts[0].X, 60);
+  EXPECT_EQ(page2.Texts[0].Y, 10);
+  // One job titled "MyWork", a new sheet for each further page.
+  EXPECT_EQ(Printer().Title(), "MyWork");
+  EXPECT_EQ(Printer().Calls(), (std::vector<std::string>{"BeginDoc", "NewPage", "NewPage", "EndDoc"}));
+  EXPECT_EQ(Printer().Sheets().size(), 3u);
+}
+
+TEST_F(ReportFrame, PagesHoldRowsPerPageRowsAndTheLastPageTheRest) {
+  struct Case {
+    bool totals, notes;
+    int pagesFull;  // k
+    int extra;      // rows beyond k full pages
+  };
+  for (Case c : {Case{false, false, 2, 0}, Case{true, true, 2, 0}, Case{true, true, 1, 1}, Case{false, false, 3, 1}}) {
+    recorder.Clear();
+    const int r = form->RowsPerPage(TwoColumns(*form, 0, c.totals, c.notes));
+    ASSERT_GE(r, 1);
+    const int rows = c.pagesFull * r + c.extra;
+    const int pages = PageCount0701(rows, r);
+    EXPECT_EQ(pages, c.pagesFull + (c.extra ? 1 : 0));
+    form->PrintPages(TwoColumns(*form, rows, c.totals, c.notes, pages), pages, r, rows);
+    ASSERT_EQ(static_cast<int>(Pages().size()), pages);
+    const RecordedPage& last = Pages().back();
+    const int lastRows = c.extra ? c.extra : r;
+    // The rows of the last page, by their texts.
+    int drawn = 0;
+    for (const RecordedText& t : last.Texts)
+      if (t.Text.rfind("row", 0) == 0) ++drawn;
+    EXPECT_EQ(drawn, lastRows);
+    EXPECT_NE(last.Find("row" + std::to_string(rows - 1)), nullptr);
+    // Totals, notes and footer on the last page too.
+    EXPECT_EQ(last.Find("T" + std::to_string(pages)) != nullptr, c.totals);
+    EXPECT_EQ(last.Find("note" + std::to_string(pages) + ".5") != nullptr, c.notes);
+    EXPECT_NE(last.Find(kSignatureLine0701), nullptr);
+    // Everything stays on the page.
+    for (const RecordedText& t : last.Texts) EXPECT_LT(t.Y, TFprView::kPageHeight) << t.Text;
+  }
+}
+
+TEST_F(ReportFrame, RowsPerPageFollowsTheFixedPartsAndIsNeverBelowOne) {
+  ReportLayout0701 plain = TwoColumns(*form, 0, false, false);
+  ReportLayout0701 full = TwoColumns(*form, 0, true, true);
+  full.HeadRow2 = ReportLayout0701::TLines{"a", "b"};
+  const int h = TReportSurface0701(form->PageFont).TextHeight("0000");
+  const int usedPlain = 10 + 11 * (h + 1) + (h + 2) + 20 + (h + 1);
+  EXPECT_EQ(form->RowsPerPage(plain), (1124 - usedPlain - 10) / (h + 4));
+  const int usedFull = usedPlain + 2 * (h + 2) + 6 * h + 6;
+  EXPECT_EQ(form->RowsPerPage(full), (1124 - usedFull - 10) / (h + 4));
+
+  // Fixed parts taller than the page: still one row a page, no division by 0.
+  plain.HeaderLines.assign(200, "x");
+  EXPECT_EQ(form->RowsPerPage(plain), 1);
+  form->PrintPages(plain, 2, 0, 2);
+  EXPECT_EQ(Pages().size(), 2u);
+}
+
+TEST_F(ReportFrame, CellsAreFramedAtTheirMaskWidthTitlesCentredTextsRightAligned) {
+  const int r = form->RowsPerPage(TwoColumns(*form, 0, true, false));
+  ReportLayout0701 l = TwoColumns(*form, 2, true, false, 1);
+  form->PrintPages(l, 1, r, 2);
+  ASSERT_EQ(Pages().size(), 1u);
+  const RecordedPage& page = Pages()[0];
+  const int h = recorder.TextHeight("0");
+  const int w0 = recorder.TextWidth("00000000") + 4;
+  const int w1 = recorder.TextWidth("0000") + 4;
+  // Title row: below the header; three rules a cell, no bottom rule.
+  int y = 10 + 11 * (h + 1);
+  const int x0 = 60, x1 = 60 + w0, x2 = 60 + w0 + w1;
+  EXPECT_TRUE(page.HasLine(x0, y, x1, y));
+  EXPECT_TRUE(page.HasLine(x1, y, x1, y + h + 2));
+  EXPECT_TRUE(page.HasLine(x0, y, x0, y + h + 2));
+  EXPECT_TRUE(page.HasLine(x1, y, x2, y));
+  EXPECT_TRUE(page.HasLine(x2, y, x2, y + h + 2));
+  const RecordedText* title = page.Find("Дата");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->X, x0 + (w0 - recorder.TextWidth("Дата") - 4) / 2);
+  EXPECT_EQ(title->Y, y + 1);
+  // First data row: framed on four sides; its top is the title row's bottom.
+  y += h + 2;
+  EXPECT_TRUE(page.HasLine(x0, y, x1, y));
+  EXPECT_TRUE(page.HasLine(x0, y + h + 2, x1, y + h + 2));
+  const RecordedText* cell = page.Find("row0");
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->X, x1 - recorder.TextWidth("row0") - 4);
+  EXPECT_EQ(cell->Y, y + 1);
+  // Totals row after two rows: the label unframed at the left; only the
+  // non-empty totals cell framed.
+  y += 2 * (h + 2);
+  const RecordedText* label = page.Find("Итого за период : ");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->X, 60);
+  EXPECT_EQ(label->Y, y + 1);
+  EXPECT_TRUE(page.HasLine(x1, y + h + 2, x2, y + h + 2));
+  EXPECT_FALSE(page.HasLine(x0, y + h + 2, x1, y + h + 2));
+  EXPECT_NE(page.Find("T1"), nullptr);
+}
+
+TEST(ReportPeriod, FieldsGiveDateAndHour) {
+  EXPECT_EQ(TFprView::PeriodFieldSeconds("05.03.24.07"), ReportSec(2024, 3, 5, 7));
+  EXPECT_EQ(TFprView::PeriodFieldSeconds("01.02.24.00"), ReportSec(2024, 2, 1, 0));
+  // A field of the date alone: hour 0.
+  EXPECT_EQ(TFprView::PeriodFieldSeconds("05.03.24"), ReportSec(2024, 3, 5, 0));
+  for (const char* bad : {"", "xx.03.24.07", "31.02.24.00", "05.13.24.07", "05.03.24.24", "05.03.24.  ", "5.3.24"})
+    EXPECT_EQ(TFprView::PeriodFieldSeconds(bad), std::nullopt) << bad;
+}
+
+// A Current table with three readings, the newest last.
+class ReportFrameRun : public ReportFrame {
+ protected:
+  void SetUp() override {
+    std::vector<fixtures::TimedRecord0701> rows;
+    for (int i = 0; i < 3; ++i) {
+      // WorkTime (value 0 of the sheet, at byte 4) tells the readings apart.
+      rows.push_back({ReportSec(2024, 3, 1 + i, 12), RecordBytes(240).U32(4, 3600u * (i + 1)).Bytes()});
+    }
+    Append(TTable0701::Current, rows);
+    Open(TTable0701::Current);
+  }
+};
+
+TEST_F(ReportFrameRun, CancelledDialogPrintsNothingAndKeepsTheLastPage) {
+  Print(prCurrent, "01.02.24.00", "01.03.24.00");
+  ASSERT_EQ(Printer().Sheets().size(), 1u);
+  const QImage before = form->Image1;
+  recorder.Clear();
+  Printer().ApplySettings({});
+  const size_t calls = Printer().Calls().size();
+  Print(prCurrent, "01.02.24.00", "01.03.24.00", "");
+  EXPECT_EQ(Printer().Calls().size(), calls);
+  EXPECT_TRUE(Pages().empty());
+  EXPECT_EQ(form->Image1, before);
+  // The period was read before the dialog.
+  EXPECT_EQ(form->FromTime, ReportSec(2024, 2, 1, 0));
+  EXPECT_EQ(form->ToTime, ReportSec(2024, 3, 1, 0));
+}
+
+TEST_F(ReportFrameRun, AFieldThatIsNotADateAsksForNoPrinter) {
+  Print(prCurrent, "99.99.99.99", "01.03.24.00");
+  EXPECT_TRUE(Printer().Calls().empty());
+  bool askedPrinter = false;
+  for (const auto& d : DialogRecorder::Instance().Requests()) askedPrinter |= d.kind == platform::dkPrint;
+  EXPECT_FALSE(askedPrinter);
+  EXPECT_NE(DialogRecorder::Instance().Texts().back().find("99.99.99.99"), std::string::npos);
+}
+
+TEST_F(ReportFrameRun, KindsWithoutAReportPrintNothing) {
+  for (int kind : {3, 7, 99, -1}) {
+    Print(kind, "01.02.24.00", "01.03.24.00");
+    EXPECT_TRUE(Printer().Calls().empty()) << kind;
+  }
+}
+
+TEST_F(ReportFrameRun, PrinterThatCannotStartIsReportedAndNothingDrawn) {
+  Printer().FailNextJob = true;
+  Print(prCurrent, "01.02.24.00", "01.03.24.00");
+  EXPECT_TRUE(Printer().Sheets().empty());
+  EXPECT_NE(DialogRecorder::Instance().Texts().back().find("Cannot print"), std::string::npos);
+}
+
+TEST_F(ReportFrameRun, PrintToFileWritesTabSeparatedLinesAndNoJob) {
+  const std::string path = root.File("sheet.rtf");
+  PrintToFile(prCurrent, "01.02.24.00", "01.03.24.00", path);
+  EXPECT_TRUE(Printer().Calls().empty());
+  // The rules are still drawn, the texts are not.
+  ASSERT_EQ(Pages().size(), 1u);
+  const std::vector<std::string>& lines = form->FileLines();
+  ASSERT_GE(lines.size(), 11u + 2 + 26 + 1);
+  EXPECT_EQ(lines[0], "Версия ПО 9.000.000 / печать с 01.02.24.00 по 01.03.24.00 Страница 1 из 1");
+  EXPECT_EQ(lines[11], "\tОписание\tЗначение");
+  EXPECT_EQ(lines[12], "");  // no second title row
+  EXPECT_EQ(lines[13].rfind("\tРабочее Время\t", 0), 0u) << lines[13];
+  EXPECT_EQ(lines.back(), kSignatureLine0701);
+
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  // cp1251 lines ended by CR LF.
+  EXPECT_TRUE(bytes.startsWith("\xC2\xE5\xF0\xF1\xE8\xFF \xCF\xCE 9.000.000"));
+  EXPECT_EQ(bytes.count("\r\n"), static_cast<qsizetype>(lines.size()));
+}
+
+TEST_F(ReportFrameRun, PrintToAFileThatCannotBeWrittenNamesIt) {
+  const std::string path = root.File("no/such/folder/sheet.rtf");
+  PrintToFile(prCurrent, "01.02.24.00", "01.03.24.00", path);
+  EXPECT_NE(DialogRecorder::Instance().Texts().back().find(path), std::string::npos);
+}
+
+TEST_F(ReportFrame, PagesPrintIntoAPdfFileAsOneDocument) {
+  auto previous = printsvc::SetCurrentPrinter(std::make_unique<printsvc::TQtPrintDevice>());
+  Period("01.02.24.00", "01.03.24.00");
+  const std::string pdf = root.File("report.pdf");
+  platform::TPrinterSettings s = printsvc::CurrentPrinter().Settings();
+  s.outputFile = pdf;
+  printsvc::CurrentPrinter().ApplySettings(s);
+  const int r = form->RowsPerPage(TwoColumns(*form, 0, true, true));
+  const int rows = r + 3;
+  form->PrintPages(TwoColumns(*form, rows, true, true, 2), 2, r, rows);
+  printsvc::SetCurrentPrinter(std::move(previous));
+  EXPECT_EQ(PdfPages(pdf), 2);
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("Страница 2 из 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("Ведомость учета потребления газа"), std::string::npos);
+  EXPECT_NE(text.find("row" + std::to_string(rows - 1)), std::string::npos);
+  EXPECT_NE(text.find("Поставщик"), std::string::npos);
+}
+
+TEST_F(ReportFrame, ZoomScalesTheViewByHalfAndByAThird) {
+  form->PreparePages();
+  EXPECT_EQ(form->ViewRect.size(), QSize(233, 337));
+  form->SpeedButton1Click();
+  EXPECT_EQ(form->Panel1->size(), QSize(359, 515));
+  EXPECT_EQ(form->ViewRect.size(), QSize(349, 505));
+  form->PreparePages();
+  form->SpeedButton2Click();
+  EXPECT_EQ(form->ViewRect.size(), QSize(155, 224));
+  EXPECT_EQ(form->windowTitle().toStdString(), "Просмотр");
+  EXPECT_EQ(form->CheckBox1->text().toStdString(), "Печатать в файл");
+}
+
+}  // namespace
+}  // namespace arcpulltest

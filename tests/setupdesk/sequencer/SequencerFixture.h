@@ -1,0 +1,117 @@
+#pragma once
+// The exchange sequencer without a window: a view that records what the
+// steps do to the window, and a protocol on a pseudo-terminal to a
+// simulated corrector (9600 bd, echo on, as a wired line).
+//
+// Testing a step group: put the state the group needs in `state`, register
+// the group (RegisterStepGroups does all of them), set ExchangeStep and call
+// seq.Transf(), then wait for the step or the view to show the end
+// (WaitStep, WaitIdle) and look at the frames the simulated corrector got
+// (Requests) and at what landed in `state` and `view`.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/protocol/ZerEdeQZ_K47.h"
+#include "setupdesk/exchange/NewTCPCom.h"
+#include "setupdesk/sequencer/ExchangeView.h"
+#include "setupdesk/sequencer/Sequencer.h"
+#include "sim/K47v4Models.h"
+#include "sim/PtyDevice.h"
+#include "support/Scopes.h"
+
+namespace seqtest {
+
+using sim::Bytes;
+
+class RecordingView : public setupdesk::sequencer::TExchangeView {
+ public:
+  std::vector<std::string> log;
+  std::vector<std::string> report;
+  std::string status = "old status";
+  int gauge = 0;
+  bool gaugeVisible = false;
+  int selects = 0;  // SelectLastLogLine calls
+  std::map<std::string, std::string> texts;
+  std::map<std::string, bool> down, enabled, visible, checked;
+  std::map<int, std::string> grid;
+  int viewCurrentData = 0, viewCurrentDataRepeat = 0, gridExit = 0, repeatTimer = 0;
+  int gatewayState = 1;
+  bool portOpen = true;
+  // Runs when a report line is added (a test changes the world mid-sequence).
+  std::function<void(const std::string&)> onReport;
+
+  void AddLogLine(const std::string& message) override { log.push_back(message); }
+  void SelectLastLogLine() override { ++selects; }
+  void ClearReport() override { report.clear(); }
+  void AddReportLine(const std::string& line) override {
+    report.push_back(line);
+    if (onReport) onReport(line);
+  }
+  void SetStatusText(const std::string& text) override { status = text; }
+  int GaugeProgress() const override { return gauge; }
+  void SetGaugeProgress(int progress) override { gauge = progress; }
+  void ShowGauge(bool on) override { gaugeVisible = on; }
+  std::string ControlText(const std::string& name) const override {
+    auto it = texts.find(name);
+    return it == texts.end() ? std::string() : it->second;
+  }
+  void SetControlText(const std::string& name, const std::string& text) override { texts[name] = text; }
+  bool IsDown(const std::string& name) const override {
+    auto it = down.find(name);
+    return it != down.end() && it->second;
+  }
+  void SetDown(const std::string& name, bool on) override { down[name] = on; }
+  void SetEnabled(const std::string& name, bool on) override { enabled[name] = on; }
+  void SetVisible(const std::string& name, bool on) override { visible[name] = on; }
+  void SetChecked(const std::string& name, bool on) override { checked[name] = on; }
+  void SetCompositionCell(int row, const std::string& text) override { grid[row] = text; }
+  int GatewayState() const override { return gatewayState; }
+  bool PortOpen() const override { return portOpen; }
+  void ViewCurrentData() override { ++viewCurrentData; }
+  void ViewCurrentDataRepeat() override { ++viewCurrentDataRepeat; }
+  void StringGrid1Exit() override { ++gridExit; }
+  void EnableRepeatTimer() override { ++repeatTimer; }
+};
+
+// A request the corrector received: its command code and parameters.
+struct Sent {
+  uint8_t code;
+  uint32_t address;  // RAM or flash address (0 for other commands)
+  uint32_t count;    // bytes asked (0 for other commands)
+  bool operator==(const Sent&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Sent& s);
+
+// The sequencer with its step groups on a simulated corrector.
+struct Sequencer : ::testing::Test {
+  testsupport::ScaledTime scale{1.0};
+  std::shared_ptr<sim::K47v4CorrectorModel> model;
+  std::unique_ptr<sim::PtyDevice> device;
+  TNewTCPCom link;
+  TZerEdeQZ_K47 proto;
+  setupdesk::sequencer::TSequencerState state;
+  RecordingView view;
+  std::unique_ptr<setupdesk::sequencer::TSequencer> seq;
+
+  Sequencer() : Sequencer(DefaultModel()) {}
+  explicit Sequencer(std::shared_ptr<sim::InstrumentModel> instrument, bool pace = true);
+  ~Sequencer() override;
+  static std::shared_ptr<sim::K47v4CorrectorModel> DefaultModel();
+
+  sim::FrameSlave& Slave() { return device->Slave(); }
+  // The requests the corrector got, in order.
+  std::vector<Sent> Requests();
+  bool WaitStep(uint16_t step, int ms = 20000);
+  // Runs the event loop until the corrector has got `count` requests.
+  bool WaitRequests(size_t count, int ms = 5000);
+  bool WaitIdle(int ms = 20000) { return WaitStep(0xFFFF, ms); }
+  // Waits until no request has arrived for `quietMs` (nothing more goes out).
+  void Settle(int quietMs = 300);
+};
+
+}  // namespace seqtest

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "arcpull/ArchiveTables0701.h"
+#include "arcpull/report/ReportHandOver0701.h"
 #include "registry/LibraryContracts.h"
 
 class QButtonGroup;
@@ -37,19 +38,6 @@ class TIniFile;
 
 // The five archive tabs, in the order of their tabs and fills.
 enum class TViewArchive0701 { Day, Houre, Event, Edit, User };
-
-// What a print command hands the report form: its inputs for one report
-// of a tab's period, the period as the tab's two fields show it.
-struct TReportHandOver0701 {
-  int ReportKind = 0;
-  TLangvige* Langvige = nullptr;
-  TVQCustomTable* Table = nullptr;  // the viewer's open table of the tab
-  std::string PmaxText;
-  std::string ContractHourText;
-  platform::TIniFile* ReestrIni = nullptr;
-  std::string StartText;  // dd.mm.yy.hh
-  std::string EndText;
-};
 
 class TFViewBaza : public QWidget {
  public:
@@ -153,6 +141,10 @@ class TFViewBaza : public QWidget {
   void Button2Click();
   void Button3Click();
   void Button4Click();
+  // The device sheet report of the reading chosen in the list (or the
+  // newest), handed to the report form like the archive reports.
+  void PrintSheetReport();
+  QPushButton* SheetReportButton = nullptr;
   void Button5Click();
   void Button6Click();
   void Button7Click();
@@ -186,6 +178,7 @@ class TFViewBaza : public QWidget {
   void BuildArchiveTab(TViewArchive0701 archive);
   void BuildCommandBar(QWidget* bar);
   void BuildTabCommands();
+  void BuildSheetReportCommand();
   void CaptionTabCommands();
   void HandOverReport(int kind, TViewArchive0701 archive);
   void ShowChart(TViewArchive0701 archive);

@@ -96,7 +96,8 @@ class TUnpackK470701 {
   std::string PressureText(uint32_t packedPT) const;     // MPa, 4 decimals
   std::string TemperatureText(uint32_t packedPT) const;  // `C, 2 decimals
   std::string WholeThousandthsText(int32_t whole, uint32_t thousandths) const;
-  std::string ViewHMS(uint32_t seconds) const;           // H:MM:SS
+  // H:MM:SS; needs no decoder (the configurator's reports use it too).
+  static std::string ViewHMS(uint32_t seconds);
 
   // Edit-log and event-log texts in the catalogue's current language.
   std::string CommentEditLog(uint8_t code);

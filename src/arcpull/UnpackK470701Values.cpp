@@ -79,7 +79,7 @@ std::string TUnpackK470701::WholeThousandthsText(int32_t whole, uint32_t thousan
   return std::to_string(whole) + Separator() + Padded(thousandths, 3);
 }
 
-std::string TUnpackK470701::ViewHMS(uint32_t seconds) const {
+std::string TUnpackK470701::ViewHMS(uint32_t seconds) {
   return std::to_string(seconds / 3600) + ":" + Padded(seconds % 3600 / 60, 2) + ":" +
          Padded(seconds % 60, 2);
 }

@@ -103,6 +103,7 @@ void TFViewBaza::BuildTabCommands() {
   connect(BitBtn3, &QPushButton::clicked, this, Slot("BitBtn3Click", [this] { BitBtn3Click(); }));
   connect(BitBtn4, &QPushButton::clicked, this, Slot("BitBtn4Click", [this] { BitBtn4Click(); }));
   connect(BitBtn5, &QPushButton::clicked, this, Slot("BitBtn5Click", [this] { BitBtn5Click(); }));
+  BuildSheetReportCommand();
 }
 
 void TFViewBaza::CaptionTabCommands() {
@@ -110,6 +111,7 @@ void TFViewBaza::CaptionTabCommands() {
   for (QPushButton* b : {SpeedButton4, SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10}) b->setText(print);
   SpeedButton5->setText(print + QString::fromStdString(Text(341)));
   SpeedButton6->setText(print + QString::fromStdString(Text(342)));
+  SheetReportButton->setText(QString::fromStdString(Text(317)));
 }
 
 void TFViewBaza::HandOverReport(int kind, TViewArchive0701 archive) {

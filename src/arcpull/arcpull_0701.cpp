@@ -31,17 +31,7 @@ void MakeForms() {
   _FViewBaza->FGraf = _FGraf;
   // A print command writes the report's inputs into the report form, which
   // runs the print dialog and prints.
-  _FViewBaza->PrintReport = [](const TReportHandOver0701& order) {
-    _FprView->Langvige = order.Langvige;
-    _FprView->Table = order.Table;
-    _FprView->PmaxText = order.PmaxText;
-    _FprView->ContractHourText = order.ContractHourText;
-    _FprView->ReestrIni = order.ReestrIni;
-    _FprView->SetPeriodTexts(order.StartText, order.EndText);
-    _FprView->ReportKind = order.ReportKind;
-    _FprView->PreparePages();
-    _FprView->Button1Click();
-  };
+  _FViewBaza->PrintReport = [](const TReportHandOver0701& order) { _FprView->Print(order); };
   if (!_FReadBaza) {
     _FReadBaza = new TFReadBaza();
     _FReadBaza->ViewerHoldsTables = [] { return _FViewBaza && _FViewBaza->TablesOpen(); };

@@ -12,6 +12,8 @@ namespace arcpulltest {
 namespace {
 
 using fixtures::TimedRecord0701;
+
+constexpr const char* kTotals = "Итого за период : ";
 using fixtures::TTable0701;
 
 struct DayValues {
@@ -35,16 +37,6 @@ class DayReport : public ReportFormFixture {
     Open(TTable0701::Day);
     Print(prDay, from, to);
   }
-  // The texts of the row whose counter cell is `counter`.
-  static std::vector<std::string> RowWith(const RecordedPage& page, const std::string& counter) {
-    const RecordedText* t = page.Find(counter);
-    return t ? page.Row(t->Y) : std::vector<std::string>{};
-  }
-  // The totals row, label first; nine empty texts when there is none.
-  static std::vector<std::string> Totals(const RecordedPage& page) {
-    const RecordedText* t = page.Find("Итого за период : ");
-    return t ? page.Row(t->Y) : std::vector<std::string>(9);
-  }
 };
 
 TEST_F(DayReport, TakesEveryRecordOfThePeriodInTableOrderWithIncrementsSumsAndAverages) {
@@ -67,17 +59,17 @@ TEST_F(DayReport, TakesEveryRecordOfThePeriodInTableOrderWithIncrementsSumsAndAv
   EXPECT_EQ(Printer().Sheets().size(), 1u);
   const RecordedPage& page = Pages()[0];
   EXPECT_EQ(page.Find("100.0 (   )"), nullptr);
-  EXPECT_EQ(RowWith(page, "112.5 (12.5)"),
+  EXPECT_EQ(page.RowOf("112.5 (12.5)", 9),
             (std::vector<std::string>{"01-02/02/24 10:00", "112.5 (12.5)", "12.5", "12.0", "13.0", "1.500", "0.250",
                                       "1.2345", "20.00"}));
   ASSERT_NE(page.Find("110.0 (-2.5)"), nullptr);
-  EXPECT_EQ(RowWith(page, "110.0 (-2.5)").back(), "-273.15");
+  EXPECT_EQ(page.RowOf("110.0 (-2.5)", 9).back(), "-273.15");
   ASSERT_NE(page.Find("120.0 (5.0)"), nullptr);
-  EXPECT_EQ(RowWith(page, "120.0 (5.0)").front(), "  -01/03/24 10:00");
+  EXPECT_EQ(page.RowOf("120.0 (5.0)", 9).front(), "  -01/03/24 10:00");
   EXPECT_EQ(page.Find("115.0 (5.0)"), nullptr);
   // Sums of the printed cells; pressure over the three rows, temperature
   // over the two rows that carry one.
-  EXPECT_EQ(Totals(page), (std::vector<std::string>{"Итого за период : ", "15.0", "13.0", "12.7", "13.6", "1.501",
+  EXPECT_EQ(page.RowOf(kTotals, 9), (std::vector<std::string>{"Итого за период : ", "15.0", "13.0", "12.7", "13.6", "1.501",
                                                     "0.252", "1.4115", "15.00"}));
   for (const char* note : {"Ошибка давления 100:00:00", "Ошибка температуры 0:01:00", "Q>Qmax 1:01:01",
                            "Q<Qmin 0:00:01", "Редакций в режиме 'Оператор' 4", "Редакций в режиме 'Админ.' 6"})
@@ -94,7 +86,7 @@ TEST_F(DayReport, RecordZeroInThePeriodHasNoIncrementAndBlanksTheCounterTotal) {
   ASSERT_EQ(Pages().size(), 1u);
   EXPECT_NE(Pages()[0].Find("100,0 (   )"), nullptr);
   EXPECT_NE(Pages()[0].Find("110,0 (10,0)"), nullptr);
-  const std::vector<std::string> totals = Totals(Pages()[0]);
+  const std::vector<std::string> totals = Pages()[0].RowOf(kTotals, 9);
   ASSERT_EQ(totals.size(), 9u);
   EXPECT_EQ(totals[1], " ");
   EXPECT_EQ(totals[8], "5,00");
@@ -107,14 +99,7 @@ TEST_F(DayReport, NoRecordInThePeriodPrintsNoPage) {
 }
 
 TEST_F(DayReport, EachPageTotalsOnlyItsOwnRows) {
-  ReportLayout0701 probe = form->StartLayout(prDay);
-  // Rows a page holds: as the report lays out its page.
-  probe.ColumnMasks.assign(9, "0");
-  probe.HeadRow1.assign(9, "");
-  probe.HeadRow2 = probe.HeadRow1;
-  probe.SetColumns(9, true);
-  probe.PageNotes.emplace();
-  const int r = form->RowsPerPage(probe);
+  const int r = RowsOfAPage(prDay, 9, true, true, true);
   std::vector<TimedRecord0701> days;
   for (int i = 0; i <= r; ++i)
     days.push_back(Day(ReportSec(2024, 1, 1, 10) + 3600u * (i + 1),
@@ -123,10 +108,10 @@ TEST_F(DayReport, EachPageTotalsOnlyItsOwnRows) {
   PrintDays(days, "01.01.24.10", "01.03.24.10");
   ASSERT_EQ(Pages().size(), 2u);
   // Record 0 is in the period: the counter totals stay blank.
-  EXPECT_EQ(Totals(Pages()[0])[1], " ");
-  EXPECT_EQ(Totals(Pages()[0])[2], ReportFixed0701(r, 1));
+  EXPECT_EQ(Pages()[0].RowOf(kTotals, 9)[1], " ");
+  EXPECT_EQ(Pages()[0].RowOf(kTotals, 9)[2], ReportFixed0701(r, 1));
   // The second page: one row, its own values as the averages.
-  const std::vector<std::string> second = Totals(Pages()[1]);
+  const std::vector<std::string> second = Pages()[1].RowOf(kTotals, 9);
   ASSERT_EQ(second.size(), 9u);
   EXPECT_EQ(second[2], "1.0");
   EXPECT_EQ(second[7], ReportFixed0701((10000.0L + r) / 10000, 4));

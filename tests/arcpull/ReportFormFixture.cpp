@@ -78,6 +78,16 @@ void ReportFormFixture::PrintToFile(int kind, const std::string& fromText, const
   form->Button1Click();
 }
 
+int ReportFormFixture::RowsOfAPage(int kind, int columns, bool headRow2, bool totals, bool notes) const {
+  ReportLayout0701 probe = form->StartLayout(kind);
+  probe.ColumnMasks.assign(static_cast<size_t>(columns), "0");
+  probe.HeadRow1.assign(static_cast<size_t>(columns), "");
+  if (headRow2) probe.HeadRow2 = probe.HeadRow1;
+  probe.SetColumns(columns, totals);
+  if (notes) probe.PageNotes.emplace();
+  return form->RowsPerPage(probe);
+}
+
 std::string PdfText(const std::string& pdf) { return testsupport::PdfText(pdf); }
 
 int PdfPages(const std::string& pdf) { return std::max(0, testsupport::PdfPageCount(pdf)); }

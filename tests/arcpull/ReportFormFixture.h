@@ -49,6 +49,9 @@ class ReportFormFixture : public ::testing::Test {
   // The same with the print-to-file box ticked, the save dialog answered
   // `path`.
   void PrintToFile(int kind, const std::string& fromText, const std::string& toText, const std::string& path);
+  // The rows a page of a report holds: its header, its title rows, totals
+  // and notes as the report lays them out.
+  int RowsOfAPage(int kind, int columns, bool headRow2, bool totals, bool notes) const;
   // The printer's sheets and calls.
   printsvc::TVirtualPrintDevice& Printer() { return *printer_; }
   const std::vector<RecordedPage>& Pages() const { return recorder.Pages(); }

@@ -42,6 +42,12 @@ struct RecordedPage {
     for (const RecordedText& t : row) out.push_back(t.Text);
     return out;
   }
+  // The row holding `text`, left to right; `width` empty texts when no
+  // row holds it.
+  std::vector<std::string> RowOf(const std::string& text, size_t width) const {
+    const RecordedText* t = Find(text);
+    return t ? Row(t->Y) : std::vector<std::string>(width);
+  }
   // Whether a rule joins the two points (in either direction).
   bool HasLine(int x1, int y1, int x2, int y2) const {
     return std::any_of(Lines.begin(), Lines.end(), [&](const RecordedLine& l) {

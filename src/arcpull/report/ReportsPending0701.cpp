@@ -2,8 +2,6 @@
 // to a file of its own when it is built.
 #include "arcpull/report/TFprView.h"
 
-void TFprView::ReportHour(TVQCustomTable*, uint32_t, uint32_t) {}
-void TFprView::ReportHourMonth(TVQCustomTable*, uint32_t, uint32_t) {}
 void TFprView::ReportEdit(TVQCustomTable*, uint32_t, uint32_t) {}
 void TFprView::ReportEvent(TVQCustomTable*, uint32_t, uint32_t) {}
 void TFprView::ReportUser(TVQCustomTable*, uint32_t, uint32_t) {}

@@ -89,6 +89,19 @@ void TFprView::SetPeriodTexts(const std::string& from, const std::string& to) {
   MaskEdit2->setText(QString::fromStdString(to));
 }
 
+void TFprView::Print(const TReportHandOver0701& order) {
+  Langvige = order.Langvige;
+  Table = order.Table;
+  PmaxText = order.PmaxText;
+  ContractHourText = order.ContractHourText;
+  ReestrIni = order.ReestrIni;
+  SetPeriodTexts(order.StartText, order.EndText);
+  ReportKind = order.ReportKind;
+  SheetRecord = order.SheetRecord;
+  PreparePages();
+  Button1Click();
+}
+
 void TFprView::PreparePages() {
   setWindowTitle(QString::fromStdString(Mes(120)));
   // The page image keeps the last page drawn until a report draws another.

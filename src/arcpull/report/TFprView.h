@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "arcpull/report/ReportHandOver0701.h"
 #include "arcpull/report/ReportLayout0701.h"
 #include "arcpull/report/ReportPage0701.h"
 
@@ -100,6 +101,10 @@ class TFprView : public QWidget {
   // (day, month, year, hour) and the two texts.
   void SetPeriodTexts(const std::string& from, const std::string& to);
 
+  // A report handed over by the viewer: the inputs written, PreparePages,
+  // Button1Click.
+  void Print(const TReportHandOver0701& order);
+
   void PreparePages();
   // Period, print dialog, the report of ReportKind, view refresh.
   void Button1Click();
@@ -146,6 +151,8 @@ class TFprView : public QWidget {
 
  private:
   void RunReport();
+  // The hourly report; with increments the counter cells carry them.
+  void PrintHourReport(TVQCustomTable* table, uint32_t fromTime, uint32_t toTime, bool increments);
   void Zoom(double factor);
   void PlaceView(int panelWidth, int panelHeight);
   void RefreshView();

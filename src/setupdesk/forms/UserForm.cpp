@@ -175,6 +175,8 @@ constexpr PlainControl kPlainControls[] = {
     {"adv_test_vc", 'f', "TSCheck", ""},    {"adv_test_pogr", 'f', "TSCheck", ""},
     {"SelectDev1", 'b', "TSMain", "1"},     {"SelectDev2", 'b', "TSMain", "2"},
     {"passwdText", 'd', "TSMain", ""},      {"LoadMethod", 'x', "TSMain", ""},
+    {"BitBtn8", 'b', "TSMain", ""},         {"LoadLogInfo", 'b', "TSInfo", ""},
+    {"BitBtn9", 'b', "TSInfo", ""},
 };
 
 }  // namespace
@@ -204,7 +206,7 @@ TUserForm::~TUserForm() {
   ZerEdeQZ_K471->BreakTransmit();
   Sequencer.reset();
   for (platform::TTimer* t : {&Timer1, &SearchModem, &TimerTestConnect, &TimerTestConnectDEV, &InfoModem,
-                              &WC1306ModemInit, &TimerRepeatInfo, &FileView}) {
+                              &WC1306ModemInit, &TimerRepeatInfo, &FileView, &Timer2}) {
     t->SetEnabled(false);
     t->OnTimer = nullptr;
   }
@@ -759,6 +761,7 @@ void TUserForm::WireHandlers() {
   WireGasHandlers();
   WireCollectionHandlers();
   WireRangeChecks();
+  WireWriteRequest();
   onAction("loadfile", [this] { loadfileClick(); });
   onButton(findChild<QWidget*>("SpeedButton15"), [this] { SpeedButton15Click(); });
   onButton(findChild<QWidget*>("BitBtn4"), [this] { BitBtn4Click(); });

@@ -17,6 +17,9 @@
 //                           data file's name, the current-values file viewer
 //   UserFormRangeChecks.cpp the parameter edits' range checks on leaving an
 //                           edit, and the two forms of the pulse weight
+//   UserFormWriteRequest.cpp the write button's checks and the start of a
+//                           write, the upload's tick and
+//                           the buttons that only start a step
 //   UserFormDisplay.cpp     the parameter controls loaded from the blocks of
 //                           a finished read (both firmware generations)
 //
@@ -215,6 +218,17 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   // Refused entries since the last write request.
   uint32_t InputError = 0;
 
+  // --- the settings-write request ---
+  // The write button: every check of the form, then the write of the
+  // corrector's firmware generation (or the adapter's record).
+  void adv_savedataClick();
+  // The upload's elapsed seconds.
+  void Timer2Timer();
+  void adv_seve_strClick();
+  void BitBtn8Click();
+  void LoadLogInfoClick();
+  void BitBtn9Click();
+
   // --- gas composition and AGA8-92DC ---
   // Key handlers of the grid; key 0 means swallowed.
   void StringGrid1KeyPress(QChar& key);
@@ -292,6 +306,11 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   void SpeedButton7Click();
   void SelectDev1Click();
   void SelectDev2Click();
+  // The calorific values shown last, MJ/m3 (not a number when the entries
+  // give none).
+  double Hmin = 0;
+  double Hmax = 0;
+  uint32_t UploadSeconds = 0;     // seconds of the calculation-module upload
   bool CollectionRunning = false;  // the periodic collection of current values
   bool BaselineTaken[2] = {};      // per channel: the volumes' baseline is taken
   double Baseline[2][5] = {};      // per channel: Vw, Vs, Vc, Aw, Ac at the baseline
@@ -320,6 +339,7 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   platform::TTimer WC1306ModemInit{1000, false};
   platform::TTimer TimerRepeatInfo{30000, false};
   platform::TTimer FileView{10, false};
+  platform::TTimer Timer2{1000, false};
 
   // --- controls ---
   QTabWidget* PageControl1 = nullptr;
@@ -438,6 +458,7 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   void WireGasHandlers();
   void WireCollectionHandlers();
   void WireRangeChecks();
+  void WireWriteRequest();
   // The range check of one parameter edit, by the edit's name.
   void RunRangeCheck(const char* control);
   void CreateCollectionControls(QWidget* page);

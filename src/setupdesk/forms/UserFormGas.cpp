@@ -180,6 +180,9 @@ void TUserForm::VievHminmaxClick() {
     TEditDigital* edits[3] = {adv_ro, adv_xa, adv_xy};
     for (int i = 0; i < 3; ++i) {
       const std::string text = edits[i]->text().toStdString();
+      // Without the three entries there are no values (and the write
+      // request's test of Hmax fails).
+      Hmin = Hmax = std::nan("");
       if (text.empty()) return;  // nothing read or entered yet
       const std::optional<double> value = ReadEntryNumber(text);
       if (!value) {
@@ -190,6 +193,8 @@ void TUserForm::VievHminmaxClick() {
     }
     h = CalorificFromDensity(v[0], v[1], v[2]);
   }
+  Hmin = h.Hmin;
+  Hmax = h.Hmax;
   HminView->setText(QString::fromStdString(CalorificText(h.Hmin, Language)));
   HmaxView->setText(QString::fromStdString(CalorificText(h.Hmax, Language)));
   SetFontColor(HmaxView, HmaxOutOfRange(adv_method->currentIndex(), h.Hmax) ? QColor(Qt::red) : QColor(Qt::black));

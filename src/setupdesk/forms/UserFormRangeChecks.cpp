@@ -29,7 +29,7 @@ constexpr long double kCelsiusZero = 273.15L;
 
 // Whether the corrector read last is of the older firmware generation,
 // whose settings live in one block of its own.
-bool OlderFirmware(const TUserForm& f) { return f.DeviceIdentity.TypeDevice == 0x0701; }
+bool OlderFirmware(const TUserForm& f) { return f.DeviceType() == sequencer::kTypeCorrectorV3xx; }
 
 // A device value as the blocks keep it: kelvin for temperatures, a count
 // of thousandths for the scaled ones, the number itself otherwise.

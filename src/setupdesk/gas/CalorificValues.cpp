@@ -21,10 +21,30 @@ CalorificValues CalorificFromComposition(const SGasComposition_K47& gas) {
   return v;
 }
 
+namespace {
+struct HmaxBounds {
+  double low, high;
+};
+// By method; nullptr for a method that has none.
+const HmaxBounds* BoundsOf(int method) {
+  static constexpr HmaxBounds kNx19{32, 40}, kOthers{20, 48};
+  if (method == 0) return &kNx19;
+  if (method == 1 || method == 2) return &kOthers;
+  return nullptr;
+}
+}  // namespace
+
 bool HmaxOutOfRange(int method, double hmax) {
-  if (method == 0) return hmax > 40 || hmax < 32;
-  if (method == 1 || method == 2) return hmax > 48 || hmax < 20;
-  return false;
+  const HmaxBounds* b = BoundsOf(method);
+  return b && (hmax > b->high || hmax < b->low);
+}
+
+HmaxVerdict HmaxAgainstMethod(int method, double hmax) {
+  const HmaxBounds* b = BoundsOf(method);
+  if (!b) return HmaxVerdict::kInRange;
+  if (hmax > b->high) return HmaxVerdict::kAbove;
+  if (!(hmax >= b->low)) return HmaxVerdict::kBelow;
+  return HmaxVerdict::kInRange;
 }
 
 std::string CalorificText(double value, int language) {

@@ -27,6 +27,13 @@ CalorificValues CalorificFromComposition(const SGasComposition_K47& gas);
 // is then drawn red): 32..40 for NX19 mod., 20..48 for the other two.
 bool HmaxOutOfRange(int method, double hmax);
 
+// The write request's test of the gross value against the method: kAbove
+// when it exceeds the upper bound, kBelow when it is not at or above the
+// lower one (a value that is not a number included); a method outside the
+// three is not tested.
+enum class HmaxVerdict { kInRange, kAbove, kBelow };
+HmaxVerdict HmaxAgainstMethod(int method, double hmax);
+
 // "33,41 MJ/m3" (language 0) or "33,41 MДж/м3" (Russian and Ukrainian), two
 // decimals with the current decimal separator.
 std::string CalorificText(double value, int language);

@@ -81,11 +81,15 @@ class TSequencer {
   // One more answer of a read on the gauge.
   void GaugeStep();
 
- private:
-  // Takes the password from its edit; false (logged) when it is not a number.
+  // --- the checks before each request (the older firmware's sequencer runs them too) ---
+  // Takes AccessPassword afresh from the password edit (kept while the edit
+  // is empty); false, logged, when the text is not a number.
   bool TakePassword();
-  // The link check; false (logged) when nothing can be sent.
+  // The link check: false, logged (" DEV not open" / " COM port not open"),
+  // when nothing can be sent; switches the echo off on the gateway.
   bool LinkReady();
+
+ private:
   TStepGroup* RequestOwner(uint16_t step) const;
   TStepGroup* ReplyOwner(uint16_t step) const;
   void BadAnswer(int length);

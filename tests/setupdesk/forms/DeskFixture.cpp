@@ -23,4 +23,32 @@ std::vector<std::string> Desk::Messages() const {
   return out;
 }
 
+setupdesk::TUserForm& ReadDesk::StartRead() {
+  auto& f = StartStill();
+  f.DeviceIdentity.TypeDevice = setupdesk::sequencer::kTypeCorrector4xx;
+  auto& state = f.Blocks.CurrentRam.State[0];
+  state.Ro = 0.68f;
+  state.Xa = 0.8858f;
+  state.Xy = 0.0668f;
+  state.Pa = 0.5f;
+  auto& limits = f.Blocks.SetupRam.Limits[0];
+  limits.Ta = 293.15f;
+  limits.Pmin = 0.1f;
+  limits.Pmax = 1.0f;
+  limits.Tmin = 233.15f;
+  limits.Tmax = 343.15f;
+  auto& setup = f.Blocks.SetupRam.Setup[0];
+  setup.PulsesPerM3 = 10.0f;
+  setup.M3PerPulse1000 = 100;
+  setup.Qmin = 500;
+  setup.Qmax = 100000;
+  setup.PulseWaitTime = 600;
+  setup.AntiBounceDivisor = 8;  // 512 Hz
+  f.Blocks.SetupRam.ContractHour = 10;
+  f.Blocks.SetupRam.Cycle = 30;
+  f.Blocks.SetupRam.Limits[1].Pmax = 12.0f;
+  f.Blocks.SetupRam.Setup[1].PulseWaitTime = 1000;
+  return f;
+}
+
 }  // namespace desktest

@@ -77,4 +77,15 @@ struct StillDesk : Desk {
   std::vector<uint16_t> steps;
 };
 
+// A still window after the read of module 0 of a 4.xx corrector whose
+// settings leave every bound of the parameter checks to show: Ro 0.68,
+// Xa 0.8858, Xy 0.0668, Pa 0.5, Ta 20 `C, P 0.1..1.0, T -40..+70 `C,
+// 10 pulses per m3 (0.1 m3 per pulse), Q 0.5..100, pulse wait 600 s,
+// contact filter 512 Hz, contract hour 10, cycle 30 s. Module 1 holds other
+// values. The edits are left as they are; decimal points.
+struct ReadDesk : StillDesk {
+  testsupport::DecimalSeparatorScope point{'.'};
+  setupdesk::TUserForm& StartRead();
+};
+
 }  // namespace desktest

@@ -11,18 +11,10 @@
 #include <QPushButton>
 #include <map>
 
-#include <cstring>
-
-#include "components/EditDigital.h"
-#include "platform/Convert.h"
-#include "setupdesk/exchange/ConfiguratorProtocol.h"
 #include "setupdesk/exchange/DeviceTime.h"
 #include "setupdesk/forms/DeskFixture.h"
 #include "setupdesk/forms/LabeledEdit.h"
 #include "setupdesk/forms/SpeedButton.h"
-#include "sim/K47v4Models.h"
-#include "sim/PtyDevice.h"
-#include "support/EventLoop.h"
 
 namespace {
 
@@ -362,58 +354,6 @@ TEST_F(ParameterDisplay, OlderFirmwareReportByLanguage) {
     f.ViewCurrentDataV3xx();
     EXPECT_EQ(reports, expected) << language;
   }
-}
-
-}  // namespace
-
-namespace {
-
-// The read button on a simulated corrector (9600 bd, echo) ends in the
-// display: the controls show what the corrector holds.
-struct ReadAndDisplay : desktest::Desk {
-  // The line's own pace: a real reply time-out.
-  testsupport::ScaledTime realTime{1.0};
-  std::shared_ptr<sim::K47v4CorrectorModel> model = std::make_shared<sim::K47v4CorrectorModel>(
-      sim::MakePlausibleArchive(800000000, 2, 1), setupdesk::kCorrectorAddress);
-  sim::PtyDevice device{model};
-  ReadAndDisplay() {
-    device.SetLineRate(9600);
-    device.Slave().SetEcho(true);
-  }
-};
-
-TEST_F(ReadAndDisplay, TheReadButtonFillsTheControlsOfTheSelectedModule) {
-  auto& f = Start();
-  f.Timer1.SetEnabled(false);
-  f.adv_port->setEditText(QString::fromStdString(device.Path()));
-  ASSERT_TRUE(f.NewDevCom1->GetOpen());
-  // The operator reads once the modem search on the new port is over.
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }, 5000));
-  f.adv_net_adr->setText(QString::number(setupdesk::kCorrectorAddress));
-  f.adv_TimeOut->setText("5000");
-  // The corrector's own values, put where the display reads them.
-  model->Change([&] {
-    SSetupRAM_K47 setup{};
-    std::memcpy(&setup, model->Ram.data() + 4608, sizeof setup);
-    setup.ModeWord = 0x0003;
-    setup.Setup[1].PulsesPerM3 = 0;
-    setup.Setup[1].AntiBounceDivisor = 3;
-    std::memcpy(model->Ram.data() + 4608, &setup, sizeof setup);
-  });
-  f.ModuleIndex = f.BusModule = 1;
-  f.adv_reloadClick();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.DeviceDataRead; }, 30000));
-  SCurrentRAM_K47 live{};
-  std::memcpy(&live, model->Ram.data() + 584, sizeof live);
-  EXPECT_EQ(f.findChild<QLineEdit*>("adv_ro")->text().toStdString(), platform::FloatToStrFixed(live.State[1].Ro, 8, 5));
-  EXPECT_EQ(f.findChild<QLineEdit*>("adv_netaddr")->text().toStdString(), std::to_string(live.NetAddress));
-  EXPECT_EQ(f.findChild<QLineEdit*>("adv_cimp")->text().toStdString(), "0,000");
-  EXPECT_EQ(f.findChild<QLineEdit*>("adv_cimp2")->text().toStdString(), "");
-  EXPECT_EQ(f.findChild<QLineEdit*>("TimeAntiContact")->text().toStdString(), "1365");
-  EXPECT_TRUE(f.ModeBox[0]->isChecked());
-  EXPECT_TRUE(f.ModeBox[1]->isChecked());
-  EXPECT_EQ(f.ModeWordFromBoxes(), 0x0003);
-  EXPECT_TRUE(f.adv_cort_buttom->isEnabled());
 }
 
 }  // namespace

@@ -30,39 +30,7 @@ const std::map<std::string, Handler> kHandlers = {
     {"TimeAntiContact", &TUserForm::TimeAntiContactExit},
 };
 
-struct RangeChecks : desktest::StillDesk {
-  testsupport::DecimalSeparatorScope point{'.'};
-
-  // A corrector read: module 0 of a 4.xx corrector with limits that leave
-  // every bound of the checks to show.
-  TUserForm& StartRead() {
-    auto& f = StartStill();
-    f.DeviceIdentity.TypeDevice = 0x0B01;
-    auto& state = f.Blocks.CurrentRam.State[0];
-    state.Ro = 0.68f;
-    state.Xa = 1.0f;
-    state.Xy = 0.5f;
-    state.Pa = 0.5f;
-    auto& limits = f.Blocks.SetupRam.Limits[0];
-    limits.Ta = 293.15f;
-    limits.Pmin = 0.1f;
-    limits.Pmax = 1.0f;
-    limits.Tmin = 233.15f;
-    limits.Tmax = 343.15f;
-    auto& setup = f.Blocks.SetupRam.Setup[0];
-    setup.PulsesPerM3 = 10.0f;
-    setup.M3PerPulse1000 = 100;
-    setup.Qmin = 500;
-    setup.Qmax = 100000;
-    setup.PulseWaitTime = 600;
-    setup.AntiBounceDivisor = 8;  // 512 Hz
-    f.Blocks.SetupRam.ContractHour = 10;
-    f.Blocks.SetupRam.Cycle = 30;
-    // The other module holds values no case expects.
-    f.Blocks.SetupRam.Limits[1].Pmax = 12.0f;
-    f.Blocks.SetupRam.Setup[1].PulseWaitTime = 1000;
-    return f;
-  }
+struct RangeChecks : desktest::ReadDesk {
   QLineEdit* EditOf(const std::string& control) { return form->findChild<QLineEdit*>(control.c_str()); }
   // The operator's entry and leaving of the edit; the log, beeps and count
   // start empty.
@@ -96,9 +64,9 @@ TEST_F(RangeChecks, DecimalAndIntegerChecksAsTheOperatorMeetsThem) {
       {"adv_ro", "0.659994", "0.68000", true, " 0.66 < Ro  кг/м3 < 1.05 Ro = 0.65999", black},
       {"adv_ro", "1.2", "0.68000", true, " 0.66 < Ro  кг/м3 < 1.05 Ro = 1.20000", black},
       {"adv_xa", "15.00004", "15.0000", false, nullptr, teal},
-      {"adv_xa", "15.0001", "1.0000", true, " 0 < Xa  % < 15 Xa = 15.0001", any},
+      {"adv_xa", "15.0001", "0.8858", true, " 0 < Xa  % < 15 Xa = 15.0001", any},
       {"adv_xy", "-0.00001", "0.0000", false, nullptr, teal},
-      {"adv_xy", "-0.0001", "0.5000", true, " 0 < Xy % < 15 Xy = -0.0001", any},
+      {"adv_xy", "-0.0001", "0.0668", true, " 0 < Xy % < 15 Xy = -0.0001", any},
       // Ta with the method's range (mode bit 0x100 clear).
       {"adv_ta", "-23.15", "-23.15", false, nullptr, red},
       {"adv_ta", "66.85", "66.85", false, nullptr, red},

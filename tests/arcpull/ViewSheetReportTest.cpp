@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <cstdlib>
 
 #include "arcpull/TFViewBaza.h"
 #include "components/VQStringGrid.h"
@@ -78,8 +77,10 @@ TEST(ViewerReports, TheLibraryPrintsTheSheetAndTheDailyReportIntoPdfFiles) {
   testsupport::TempDir dir;
   DialogRecorder::Instance().Clear();
   const std::string pdf = dir.File("report.pdf");
-  // Read by the library's printer when it prints first.
-  setenv("SUITE_PRINTER", ("pdf:" + pdf).c_str(), 1);
+  // The library's own printer: Qt's, made at its first print; the print
+  // dialog's answer points it at the file.
+  unsetenv("SUITE_PRINTER");
+  const std::string toFile = "file=" + pdf;
   const uint32_t read = ReportSec(2026, 3, 14, 12);
   auto model = sim::MakeK470701ArchiveModel(201, 60, read);
   const std::string folder = platform::JoinPath(dir.Path(), "dev");
@@ -97,7 +98,7 @@ TEST(ViewerReports, TheLibraryPrintsTheSheetAndTheDailyReportIntoPdfFiles) {
 
   auto* sheet = (*window)->findChild<QPushButton*>("SheetReportButton");
   ASSERT_NE(sheet, nullptr);
-  DialogRecorder::Instance().AnswerText("ok");
+  DialogRecorder::Instance().AnswerText(toFile);
   sheet->click();
   EXPECT_EQ(testsupport::PdfPageCount(pdf), 1);
   const std::string sheetText = testsupport::PdfText(pdf);
@@ -108,14 +109,13 @@ TEST(ViewerReports, TheLibraryPrintsTheSheetAndTheDailyReportIntoPdfFiles) {
   // February's days, from the Day tab's own print button.
   auto* day = (*window)->findChild<QPushButton*>("SpeedButton5");
   ASSERT_NE(day, nullptr);
-  DialogRecorder::Instance().AnswerText("ok");
+  DialogRecorder::Instance().AnswerText(toFile);
   day->click();
   const std::string dayText = testsupport::PdfText(pdf);
   EXPECT_NE(dayText.find("Ведомость учета потребления газа"), std::string::npos) << dayText;
   EXPECT_NE(dayText.find("Итого за период"), std::string::npos);
   EXPECT_NE(dayText.find("Ошибка давления"), std::string::npos);
   (*window)->close();
-  unsetenv("SUITE_PRINTER");
 }
 
 }  // namespace

@@ -113,6 +113,16 @@ std::optional<Reply> K47v4CorrectorModel::Handle(const Request& r) {
 K47AdapterModel::K47AdapterModel(uint16_t typeDevice, uint8_t netAddress)
     : InstrumentModel(typeDevice, netAddress) {
   ModuleCount = 0;
+  PrepareAdapterSettings(*this);
+}
+
+void PrepareAdapterSettings(InstrumentModel& adapter) {
+  adapter.AckByte = 0xFF;
+  Bytes record(18, 0);
+  record[0] = 1;
+  const float gas[3] = {0.68f, 0.8858f, 0.0668f};
+  std::memcpy(record.data() + 6, gas, sizeof(gas));
+  adapter.Flash.Write(54, record);
 }
 
 void K47AdapterModel::AddModule(const SModuleInfoRAM& info, const K47v4Archive* archive,

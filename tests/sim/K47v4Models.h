@@ -73,6 +73,11 @@ class K47v4CorrectorModel : public InstrumentModel {
   size_t writes_ = 0;
 };
 
+// What a K47A adapter keeps for the configurator: an 18-byte gas-settings
+// record at flash 54 (two bytes, the password, density, N2, CO2; plausible
+// values here), and 255 as the acknowledgement of a write.
+void PrepareAdapterSettings(InstrumentModel& adapter);
+
 class K47AdapterModel : public InstrumentModel {
  public:
   // 0x0E00: adapter K47A V3X/4.X; 0x0801: logger 08.01.

@@ -1,6 +1,7 @@
 // Identity defaults of the simulated instruments by type code. Richer models
 // of a type (with their records in RAM and flash) are added here.
 #include "sim/InstrumentModel.h"
+#include "sim/K47v4Models.h"
 #include "sim/R80MeterModel.h"
 
 namespace sim {
@@ -21,6 +22,7 @@ std::unique_ptr<InstrumentModel> MakeModel(uint16_t typeDevice, uint8_t netAddre
   model->IDDevice = 0x1000u + typeDevice;
   model->SerialDevice = 100000u + typeDevice;
   model->ConditionDevice = 0x0000;
+  if ((typeDevice >> 8) == 0x0E) PrepareAdapterSettings(*model);
   return model;
 }
 

@@ -331,11 +331,7 @@ void TUserForm::CreateControls() {
   column->addWidget(PageControl1, 1);
 
   // Main page: the report pane.
-  auto* mainPage = PageControl1->widget(0);
-  auto* mainBox = new QVBoxLayout(mainPage);
-  adv_AllDataText = new TReportEdit(mainPage);
-  adv_AllDataText->setObjectName("adv_AllDataText");
-  mainBox->addWidget(adv_AllDataText);
+  CreateReportControls(PageControl1->widget(0));
 
   // Console page.
   auto* modemPage = PageControl1->widget(5);
@@ -704,6 +700,7 @@ void TUserForm::WireHandlers() {
   onAction("langua_menu", [this] { langua_menuClick(); });
   onAction("langru_menu", [this] { langru_menuClick(); });
   onAction("langang_menu", [this] { langang_menuClick(); });
+  WireReportHandlers();
   SpeedButton14->OnClick = [this] { SpeedButton14Click(); };
   adv_reload->OnClick = [this] { if (adv_reloadClick) adv_reloadClick(); };
   SpeedButton7->OnClick = [this] { SpeedButton7Click(); };

@@ -20,6 +20,8 @@
 //   UserFormWriteRequest.cpp the write button's checks and the start of a
 //                           write, the upload's tick and
 //                           the buttons that only start a step
+//   UserFormReports.cpp     the configuration report into the report pane,
+//                           the edit-log texts, the two panes' commands
 //   UserFormDisplay.cpp     the parameter controls loaded from the blocks of
 //                           a finished read (both firmware generations)
 //
@@ -107,7 +109,9 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   void ModeCaption(int row);
   std::string Add_ENABLED() const;
   std::string Add_DISABLED() const;
-  // Filled by the report issue: the report of the blocks last read, by language.
+  // The report at the end of a 4.xx read, by language: it takes ModuleIndex
+  // as the module the read read (ModuleRead). The language menus and the
+  // short/full commands rebuild it through ShowReport instead.
   std::function<void()> ViewMemoEN, ViewMemoRU, ViewMemoUA;
   // The report of the older firmware's block, by language (appended to the pane).
   std::function<void()> ViewMemoENV3xx, ViewMemoRUV3xx, ViewMemoUAV3xx;
@@ -279,6 +283,26 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   // before it; a newer corrector's display enables them again.
   std::vector<std::string> DisabledForV3xx;
 
+  // --- reports and the report panes ---
+  // The 4.xx configuration report of `language` from the blocks as they
+  // stand (none for a language outside 0..2): the log line, the pane, then
+  // the read button released, TimeQStop filled and the gauge hidden.
+  void ShowReport(int language);
+  static int SearchCounter1(int module);
+  static int SearchCounter2();
+  // The edit-log texts in Language.
+  std::string adv_CommentEditLog(uint8_t code) const;
+  std::string adv_DATAEditLog(uint8_t code, uint32_t value) const;
+  void adv_printClick();
+  void adv_save_to_fileClick();
+  void adv_fontClick();
+  void ShortView_menuClick();
+  void FullView_menuClick();
+  void Print1MLClick();
+  void Save1MLClick();
+  void Font1MLClick();
+  void ClearLogInfoTextClick();
+
   // Adds a log line in Language (after the date and time) and selects it.
   void Log(const Text3& text, const std::string& tail = std::string(), bool select = true);
   // The same text in every language.
@@ -311,6 +335,10 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   double Hmin = 0;
   double Hmax = 0;
   uint32_t UploadSeconds = 0;     // seconds of the calculation-module upload
+  // The module whose edits and alarm dates the last read read (-1: no read
+  // yet); the report describes this module even after a module switch.
+  int ModuleRead = -1;
+  uint16_t ShortReport = 0;       // 1: the report without its full sections
   bool CollectionRunning = false;  // the periodic collection of current values
   bool BaselineTaken[2] = {};      // per channel: the volumes' baseline is taken
   double Baseline[2][5] = {};      // per channel: Vw, Vs, Vc, Aw, Ac at the baseline
@@ -345,6 +373,10 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   QTabWidget* PageControl1 = nullptr;
   // The report pane: the reports write it through its ReportPane side.
   TReportEdit* adv_AllDataText = nullptr;
+  // The 60-second log pane on the page TabSheet1, whose tab is hidden.
+  TReportEdit* LogInfoText = nullptr;
+  // The font dialog's font, shared by both panes' font commands.
+  QFont FontDialogFont;
   QListWidget* adv_comment = nullptr;
   QPlainTextEdit* term_comment = nullptr;
   QTableWidget* StringGrid1 = nullptr;
@@ -462,6 +494,12 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   // The range check of one parameter edit, by the edit's name.
   void RunRangeCheck(const char* control);
   void CreateCollectionControls(QWidget* page);
+  void CreateReportControls(QWidget* mainPage);
+  void WireReportHandlers();
+  void PrintPaneOf(bool report);
+  void SavePaneOf(bool report);
+  void FontOfPane(TReportEdit* pane);
+  std::string SaveDialogTitle_;  // the save dialog's title, kept for another language
   // The grid's key and focus events; true when the event is swallowed.
   bool GridEventFilter(QObject* watched, QEvent* event);
   // A module switch's colour: black when the choice matches the flag bit.

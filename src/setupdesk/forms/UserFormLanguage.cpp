@@ -91,37 +91,30 @@ void TUserForm::ModeCaption(int row) {
   box->setText(QString::fromUtf8(ModeCaptions[row * 3 + language]) + QString::fromStdString(suffix));
 }
 
-namespace {
-void Report(const std::function<void()>& view) {
-  if (view) view();
-}
-}  // namespace
-
 void TUserForm::langua_menuClick() {
   Language = 2;
   SetLanguageUA();
-  if (Blocks.SetupRam.ModuleCount != 0) Report(ViewMemoUA);
+  if (Blocks.SetupRam.ModuleCount != 0) ShowReport(Language);
 }
 
 void TUserForm::langru_menuClick() {
   Language = 1;
   SetLanguageRU();
-  if (Blocks.SetupRam.ModuleCount != 0) Report(ViewMemoRU);
+  if (Blocks.SetupRam.ModuleCount != 0) ShowReport(Language);
 }
 
 void TUserForm::langang_menuClick() {
   Language = 0;
   SetLanguageEN();
-  if (Blocks.SetupRam.ModuleCount != 0) Report(ViewMemoEN);
+  if (Blocks.SetupRam.ModuleCount != 0) ShowReport(Language);
 }
 
-// The report commands come with the reports; until then the items do nothing.
 void TUserForm::reload_menuClick() {
   if (adv_reloadClick) adv_reloadClick();
 }
-void TUserForm::print_menuClick() {}
-void TUserForm::save_menuClick() {}
-void TUserForm::font_menuClick() {}
+void TUserForm::print_menuClick() { adv_printClick(); }
+void TUserForm::save_menuClick() { adv_save_to_fileClick(); }
+void TUserForm::font_menuClick() { adv_fontClick(); }
 
 void TUserForm::SpeedButton14Click() {
   if (platform::MessageBox(kAboutText, "Информация", platform::mbYesNo) != platform::mrYes) return;

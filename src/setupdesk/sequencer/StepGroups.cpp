@@ -1,5 +1,6 @@
 // The step groups of the configurator's sequencer. A new group is a class
 // of its own (StepGroup.h) and one line here.
+#include "setupdesk/sequencer/AdapterSteps.h"
 #include "setupdesk/sequencer/ReadSteps4xx.h"
 #include "setupdesk/sequencer/Sequencer.h"
 
@@ -7,6 +8,7 @@ namespace setupdesk::sequencer {
 
 void RegisterStepGroups(TSequencer& seq) {
   seq.Add(std::make_unique<TReadSteps4xx>());  // 0-21: the 4.xx read and the collection's poll
+  seq.Add(std::make_unique<TAdapterSteps>());  // 900, 901: the K47A adapter's settings record
 }
 
 }  // namespace setupdesk::sequencer

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "setupdesk/forms/CaptionSets.h"
 #include "setupdesk/forms/DeskFixture.h"
@@ -82,17 +84,17 @@ TEST_F(Desk, EveryCaptionSetRowChangesWithTheLanguageAndNothingElse) {
 
 TEST_F(Desk, AfterAReadTheSwitchMakesTheReportInTheNewLanguage) {
   auto& f = Start();
-  std::vector<int> reports;
-  f.ViewMemoEN = [&] { reports.push_back(0); };
-  f.ViewMemoRU = [&] { reports.push_back(1); };
-  f.ViewMemoUA = [&] { reports.push_back(2); };
+  auto firstLine = [&] { return f.adv_AllDataText->document()->firstBlock().text().toStdString(); };
+  f.adv_AllDataText->setPlainText("before any read");
   f.langang_menuClick();
-  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(firstLine(), "before any read") << "no read yet: no report";
   f.Blocks.SetupRam.ModuleCount = 2;
   f.langua_menuClick();
-  f.langua_menuClick();
+  EXPECT_EQ(firstLine().rfind("        Корректор газу K47.", 0), 0u) << firstLine();
+  f.langru_menuClick();
+  EXPECT_EQ(firstLine().rfind("        Корректор газа K47.", 0), 0u) << firstLine();
   f.langang_menuClick();
-  EXPECT_EQ(reports, (std::vector<int>{2, 2, 0}));
+  EXPECT_EQ(firstLine().rfind("        Corrector of gas K47.", 0), 0u) << firstLine();
 }
 
 TEST_F(Desk, AboutBoxLoadsTheLicenceOnYes) {

@@ -357,3 +357,23 @@ TEST_F(ParameterDisplay, OlderFirmwareReportByLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a test's hooks the displays print the window's own reports into
+// the pane.
+TEST_F(ParameterDisplay, TheWindowsReportsReachThePane) {
+  auto& f = StartStill();
+  f.Language = 0;
+  f.Blocks.SetupRam.ModuleCount = 1;
+  f.Blocks.SetupRam.Setup[0].PulseWaitTime = 77;
+  f.ViewCurrentData();
+  EXPECT_FALSE(f.adv_AllDataText->Lines().empty());
+  EXPECT_EQ(Text("TimeQStop"), "77");
+  f.adv_AllDataText->Clear();
+  f.DeviceIdentity.TypeDevice = 0x0701;
+  f.ViewCurrentDataV3xx();
+  EXPECT_EQ(f.adv_AllDataText->Lines().size(), 55u);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// The configuration report in the report pane, the edit-log texts in the
+// window's language, and the commands of the two text panes: print, save,
+// font, short and full report, clear.
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/FormatSettings.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+#include "platform/SafeCall.h"
+#include "platform/WallClock.h"
+#include "setupdesk/forms/SpeedButton.h"
+#include "setupdesk/forms/UserForm.h"
+#include "setupdesk/reports/ConfigurationReportV3xx.h"
+#include "setupdesk/reports/ConfigReport.h"
+#include "setupdesk/reports/EditLogTexts.h"
+#include "setupdesk/reports/PaneCommands.h"
+
+namespace setupdesk {
+
+namespace {
+
+// A button that shows only its glyph.
+QToolButton* GlyphButton(const char* name, QStyle::StandardPixmap glyph, const char* theme, QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setIcon(QIcon::fromTheme(theme, parent->style()->standardIcon(glyph)));
+  b->setAutoRaise(true);
+  return b;
+}
+
+std::string TextOf(const TUserForm& form, const char* control) {
+  auto* edit = qobject_cast<QLineEdit*>(form.Named(control));
+  return edit ? edit->text().toStdString() : std::string();
+}
+
+}  // namespace
+
+void TUserForm::CreateReportControls(QWidget* mainPage) {
+  auto* mainBox = new QHBoxLayout(mainPage);
+  auto* buttons = new QVBoxLayout;
+  auto* advPrint = GlyphButton("adv_print", QStyle::SP_FileDialogDetailedView, "document-print", mainPage);
+  auto* advSave = GlyphButton("adv_save_to_file", QStyle::SP_DialogSaveButton, "document-save-as", mainPage);
+  auto* advFont = GlyphButton("adv_font", QStyle::SP_FileDialogContentsView, "preferences-desktop-font", mainPage);
+  for (QWidget* w : {static_cast<QWidget*>(advPrint), static_cast<QWidget*>(advSave), static_cast<QWidget*>(advFont)})
+    buttons->addWidget(w);
+  buttons->addStretch(1);
+  mainBox->addLayout(buttons);
+  adv_AllDataText = new TReportEdit(mainPage);
+  adv_AllDataText->setObjectName("adv_AllDataText");
+  mainBox->addWidget(adv_AllDataText, 1);
+
+  // The 60-second log page: built with its tab hidden.
+  auto* logPage = new QWidget(PageControl1);
+  logPage->setObjectName("TabSheet1");
+  const int index = PageControl1->addTab(logPage, QString::fromUtf8("Архив 60 сек."));
+  PageControl1->setTabVisible(index, false);
+  auto* logBox = new QVBoxLayout(logPage);
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(GlyphButton("Print1ML", QStyle::SP_FileDialogDetailedView, "document-print", logPage));
+  bar->addWidget(GlyphButton("Save1ML", QStyle::SP_DialogSaveButton, "document-save-as", logPage));
+  bar->addWidget(GlyphButton("Font1ML", QStyle::SP_FileDialogContentsView, "preferences-desktop-font", logPage));
+  bar->addWidget(GlyphButton("ClearLogInfoText", QStyle::SP_DialogResetButton, "edit-clear", logPage));
+  bar->addStretch(1);
+  logBox->addLayout(bar);
+  LogInfoText = new TReportEdit(logPage);
+  LogInfoText->setObjectName("LogInfoText");
+  logBox->addWidget(LogInfoText, 1);
+
+  // The font dialog starts from its design font until a font is chosen.
+  FontDialogFont = QFont("MS Sans Serif");
+  FontDialogFont.setPixelSize(11);
+}
+
+void TUserForm::WireReportHandlers() {
+  auto onButton = [this](const char* name, std::function<void()> fn) {
+    auto* b = findChild<QToolButton*>(name);
+    QObject::connect(b, &QToolButton::clicked, this, [name, fn = std::move(fn)] { platform::SafeCall(name, fn); });
+  };
+  auto onAction = [this](const char* name, std::function<void()> fn) {
+    QObject::connect(findChild<QAction*>(name), &QAction::triggered, this,
+                     [name, fn = std::move(fn)] { platform::SafeCall(name, fn); });
+  };
+  onButton("adv_print", [this] { adv_printClick(); });
+  onButton("adv_save_to_file", [this] { adv_save_to_fileClick(); });
+  onButton("adv_font", [this] { adv_fontClick(); });
+  onButton("Print1ML", [this] { Print1MLClick(); });
+  onButton("Save1ML", [this] { Save1MLClick(); });
+  onButton("Font1ML", [this] { Font1MLClick(); });
+  onButton("ClearLogInfoText", [this] { ClearLogInfoTextClick(); });
+  onAction("ShortView_menu", [this] { ShortView_menuClick(); });
+  onAction("FullView_menu", [this] { FullView_menuClick(); });
+  // The end of a read: the module it read is the selected one.
+  auto afterRead = [this](int language) {
+    ModuleRead = ModuleIndex;
+    ShowReport(language);
+  };
+  ViewMemoEN = [afterRead] { afterRead(0); };
+  ViewMemoRU = [afterRead] { afterRead(1); };
+  ViewMemoUA = [afterRead] { afterRead(2); };
+  // The older firmware's report is appended below what its read wrote.
+  ViewMemoENV3xx = [this] { ViewMemoV3xx(*adv_AllDataText, Blocks.SetupV3xx, 0); };
+  ViewMemoRUV3xx = [this] { ViewMemoV3xx(*adv_AllDataText, Blocks.SetupV3xx, 1); };
+  ViewMemoUAV3xx = [this] { ViewMemoV3xx(*adv_AllDataText, Blocks.SetupV3xx, 2); };
+}
+
+void TUserForm::ShowReport(int language) {
+  if (language < 0 || language > 2) return;
+  adv_AllDataText->Clear();
+  // The log line leaves the list's selection where it was.
+  LogSame(reports::ReadFinishedText(language), false);
+  reports::ConfigReportInput in;
+  in.blocks = &Blocks;
+  in.identity = DeviceIdentity;
+  in.enterprise = TextOf(*this, "adv_name_object_str");
+  in.address = TextOf(*this, "adv_addr_object_str");
+  in.meterType = TextOf(*this, "adv_counter_str");
+  in.dn = TextOf(*this, "adv_dn_set");
+  in.supplier = SupplierRep;
+  in.consumer = ConsumerRep;
+  in.selectedModule = ModuleIndex;
+  in.moduleRead = ModuleRead;
+  in.shortReport = ShortReport != 0;
+  in.now = platform::DateTimeToStr(platform::Now());
+  const reports::ConfigReportOutcome done = reports::ViewMemo(*adv_AllDataText, in, language);
+  adv_reload->SetDown(false);
+  if (auto* qstop = qobject_cast<QLineEdit*>(Named("TimeQStop"))) qstop->setText(QString::number(done.qstop));
+  if (auto* gauge = qobject_cast<QWidget*>(Named("adv_all_bar"))) gauge->hide();
+}
+
+int TUserForm::SearchCounter1(int module) { return reports::SearchCounter1(module); }
+int TUserForm::SearchCounter2() { return reports::SearchCounter2(); }
+
+std::string TUserForm::adv_CommentEditLog(uint8_t code) const { return reports::adv_CommentEditLog(code, Language); }
+std::string TUserForm::adv_DATAEditLog(uint8_t code, uint32_t value) const {
+  return reports::adv_DATAEditLog(code, value, Language);
+}
+
+void TUserForm::ShortView_menuClick() {
+  ShortReport = 1;
+  ShowReport(Language);
+}
+
+void TUserForm::FullView_menuClick() {
+  ShortReport = 0;
+  ShowReport(Language);
+}
+
+void TUserForm::PrintPaneOf(bool report) {
+  reports::PrintPane(report ? *adv_AllDataText : *LogInfoText,
+                     reports::PrintJobTitle(report ? reports::PaneKind::kReport : reports::PaneKind::kLog60));
+}
+
+void TUserForm::SavePaneOf(bool report) {
+  const reports::PaneKind kind = report ? reports::PaneKind::kReport : reports::PaneKind::kLog60;
+  if (const char* title = reports::SaveDialogTitle(kind, Language)) SaveDialogTitle_ = title;
+  const std::string start = platform::JoinPath(QDir::currentPath().toStdString(), reports::DefaultSaveName(kind));
+  const std::string path =
+      reports::WithDefaultExtension(platform::SaveFileName(SaveDialogTitle_, start, reports::kSaveFilter));
+  if (!path.empty()) {
+    std::string error;
+    const TReportEdit& pane = report ? *adv_AllDataText : *LogInfoText;
+    // The log says "saved" only once the file is written whole.
+    if (reports::WritePaneFile(path, pane.Lines(), &error)) {
+      if (const char* saved = reports::FileSavedText(Language)) LogSame(saved + path, false);
+    } else {
+      platform::MessageBox(reports::FileNotSavedText(Language) + path + "\n" + error, "setupdesk", platform::mbOK,
+                           platform::miError);
+    }
+  }
+  SelectLastLogLine();
+}
+
+void TUserForm::FontOfPane(TReportEdit* pane) {
+  if (!platform::ExecuteFontDialog(FontDialogFont)) return;
+  pane->SetBaseFont(FontDialogFont);
+}
+
+void TUserForm::adv_printClick() { PrintPaneOf(true); }
+void TUserForm::adv_save_to_fileClick() { SavePaneOf(true); }
+void TUserForm::adv_fontClick() { FontOfPane(adv_AllDataText); }
+void TUserForm::Print1MLClick() { PrintPaneOf(false); }
+void TUserForm::Save1MLClick() { SavePaneOf(false); }
+void TUserForm::Font1MLClick() { FontOfPane(LogInfoText); }
+void TUserForm::ClearLogInfoTextClick() { LogInfoText->Clear(); }
+
+}  // namespace setupdesk

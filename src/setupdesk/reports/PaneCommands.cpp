@@ -1,0 +1,77 @@
+#include "setupdesk/reports/PaneCommands.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTextDocument>
+#include <memory>
+
+#include "platform/Cp1251.h"
+#include "platform/MessageService.h"
+#include "platform/PrinterSettings.h"
+#include "setupdesk/reports/LanguageText.h"
+
+namespace setupdesk::reports {
+
+const char* PrintJobTitle(PaneKind pane) {
+  return pane == PaneKind::kReport ? "Print report K47" : "Print log 60 сек K47";
+}
+
+const char* DefaultSaveName(PaneKind pane) { return pane == PaneKind::kReport ? "K47#" : "K47_L1M#"; }
+
+const char* SaveDialogTitle(PaneKind pane, int language) {
+  if (pane == PaneKind::kReport)
+    return LanguageText(language, "Write current importances", "Записать текущие значения", "Записати поточнi значення");
+  return LanguageText(language, "Write lod importances", "Записать архив", "Записати архів");
+}
+
+const char* FileSavedText(int language) {
+  return LanguageText(language, " File is saved: ", " Файл сохранен: ", " файл записаний ");
+}
+
+const char* FileNotSavedText(int language) {
+  const char* text = LanguageText(language, " File is not saved: ", " Файл не сохранен: ", " файл не записаний ");
+  return text ? text : " File is not saved: ";
+}
+
+std::string WithDefaultExtension(const std::string& path) {
+  if (path.empty() || !QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) return path;
+  return path + "." + kSaveExtension;
+}
+
+bool WritePaneFile(const std::string& path, const std::vector<std::string>& lines, std::string* error) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  const std::string bytes = platform::ToCp1251(text);
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (error) *error = file.errorString().toStdString();
+    return false;
+  }
+  if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.flush()) {
+    if (error) *error = file.errorString().toStdString();
+    return false;
+  }
+  file.close();
+  if (file.error() != QFileDevice::NoError) {
+    if (error) *error = file.errorString().toStdString();
+    return false;
+  }
+  return true;
+}
+
+bool PrintPane(QPlainTextEdit& pane, const std::string& jobTitle) {
+  platform::TPrinterSettings settings;
+  QPrinter printer(QPrinter::HighResolution);
+  if (!platform::ExecutePrintDialog(settings, &printer)) return false;
+  settings.ApplyTo(printer);
+  printer.setDocName(QString::fromStdString(jobTitle));
+  // The pane's document as it shows: its lines in the pane's font.
+  std::unique_ptr<QTextDocument> copy(pane.document()->clone());
+  copy->setDefaultFont(pane.font());
+  copy->print(&printer);
+  return true;
+}
+
+}  // namespace setupdesk::reports

@@ -1,0 +1,104 @@
+#include "setupdesk/sequencer/AdapterSteps.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "link/protocol/ZerEdeQZ_K47.h"
+#include "platform/Convert.h"
+#include "setupdesk/sequencer/Sequencer.h"
+
+namespace setupdesk::sequencer {
+
+namespace {
+constexpr Text3 kReadDone{" data read from adapter executed", " Чтение данных из адаптера выполнено",
+                          " Читання данних з адаптера виконано"};
+constexpr Text3 kSaved{" data in adapter saved  ", " данные в адаптер записаны ", " данні в адаптер записані "};
+constexpr Text3 kNotNumber{" Not a number, nothing is sent to the adapter: ",
+                           " Не число, в адаптер ничего не отправлено: ",
+                           " Не число, до адаптера нічого не надіслано: "};
+// The status bar's text after a read, in every language.
+constexpr const char* kReadStatus = "Чтение данных из адаптера выполнено";
+constexpr uint8_t kAccepted = 0xFF;
+constexpr int kPrecision = 8;
+
+// Hands one request to the adapter. The frame is built as it is handed over
+// (a repetition sends the same bytes), so the corrector gets its address
+// back at once: no later request, a clock write or a method check between
+// two reads, reaches the adapter by mistake.
+template <class Send>
+void ToAdapter(TSequencer& seq, Send send) {
+  TZerEdeQZ_K47& proto = seq.Proto();
+  const uint8_t corrector = proto.GetSlaveNetAddress();
+  proto.SetSlaveNetAddress(kAdapterAddress);
+  proto.WorkType = wtNet4800;     // for the next set-up of the link
+  proto.Receiving_back = false;   // the adapter's line returns no echo
+  send();
+  proto.SetSlaveNetAddress(corrector);
+}
+
+std::string Fixed(float value, int decimals) { return platform::FloatToStrFixed(value, kPrecision, decimals); }
+}  // namespace
+
+bool TAdapterSteps::OwnsRequest(uint16_t step) const {
+  return step == kAdapterReadStep || step == kAdapterWriteStep;
+}
+
+bool TAdapterSteps::OwnsReply(uint16_t step) const { return OwnsRequest(step); }
+
+TRequestEnd TAdapterSteps::Request(TSequencer& seq) {
+  if (seq.State().ExchangeStep == kAdapterReadStep) {
+    ToAdapter(seq, [&] { seq.ReadFlash(kAdapterSettingsAddress, sizeof(record_)); });
+    return TRequestEnd::Sent;
+  }
+  // The gas values of the edits; bytes 0-1 go back as the last read left them.
+  float values[3];
+  const char* const edits[3] = {"adv_ro", "adv_xa", "adv_xy"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string text = seq.View().ControlText(edits[i]);
+    try {
+      values[i] = static_cast<float>(platform::StrToFloat(text));
+    } catch (const platform::EConvertError&) {
+      seq.Log(kNotNumber, std::string(edits[i]) + " \"" + text + "\"");
+      seq.View().SetDown("adv_savedata", false);
+      return TRequestEnd::NoRequest;
+    }
+  }
+  record_.Password = static_cast<int32_t>(seq.State().AccessPassword);
+  record_.Density = values[0];
+  record_.Nitrogen = values[1];
+  record_.CarbonDioxide = values[2];
+  ToAdapter(seq, [&] {
+    seq.ExpectAnswer(1);
+    seq.Proto().WriteFlashLarge(kAdapterSettingsAddress, sizeof(record_), &record_);
+  });
+  return TRequestEnd::Sent;
+}
+
+TReplyEnd TAdapterSteps::Reply(TSequencer& seq, int length, const uint8_t* data) {
+  TSequencerState& state = seq.State();
+  TExchangeView& view = seq.View();
+  if (state.ExchangeStep == kAdapterReadStep) {
+    std::memcpy(&record_, data, std::min<size_t>(size_t(length), sizeof(record_)));
+    view.SetStatusText(kReadStatus);
+    view.SetControlText("adv_ro", Fixed(record_.Density, 5));
+    view.SetControlText("adv_xa", Fixed(record_.Nitrogen, 4));
+    view.SetControlText("adv_xy", Fixed(record_.CarbonDioxide, 4));
+    state.ExchangeStep = kIdleStep;
+    view.SetDown("adv_reload", false);
+    view.SetGaugeProgress(kGaugeMaximum);
+    seq.Log(kReadDone);
+    // Nothing follows: the status text stands until the next request.
+    view.SelectLastLogLine();
+    return TReplyEnd::Return;
+  }
+  if (length == 1 && data[0] == kAccepted) {
+    seq.Log(kSaved);
+    state.ExchangeStep = kIdleStep;
+  } else {
+    seq.ErrorMessage();  // the adapter keeps its old record
+  }
+  view.SetDown("adv_savedata", false);
+  return TReplyEnd::Continue;
+}
+
+}  // namespace setupdesk::sequencer

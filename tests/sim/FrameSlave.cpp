@@ -204,19 +204,40 @@ void FrameSlave::Dispatch(const Bytes& frame) {
     case Fault::kNoise:
       break;
   }
+  if (fault.kind == Fault::kNoise) {
+    Noise(answer, fault.delayMs);
+    return;
+  }
   if (!answer.empty()) Send(answer, &fault);
-  if (fault.kind == Fault::kNoise) Noise(fault.delayMs);
 }
 
-void FrameSlave::Noise(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+// The answer, then line noise for `ms`: a byte a millisecond on average. The
+// answer and the first noise go out in one write, so no gap opens between
+// them; after that each write carries every byte due by then, so a late
+// wake-up of this thread sends more bytes at once, never leaves the line
+// short of them, and the noise always lasts its full time.
+void FrameSlave::Noise(const Bytes& answer, int ms) {
+  using Clock = std::chrono::steady_clock;
+  if (!answer.empty()) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    AddLog(LogEntry::kToMaster, answer);
+  }
+  const auto start = Clock::now();
   uint32_t state = 0x2545F491u;
-  while (std::chrono::steady_clock::now() < end) {
-    state = state * 1664525u + 1013904223u;
-    uint8_t b = static_cast<uint8_t>(state >> 24);
-    if (b == 0xF0) b = 0x0F;
-    write_(&b, 1);
-    if (!Pause(1)) break;
+  Bytes burst = answer;
+  int64_t written = 0;
+  for (;;) {
+    const int64_t elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    const int64_t due = std::min<int64_t>(elapsed, ms) + 1;
+    for (; written < due; ++written) {
+      state = state * 1664525u + 1013904223u;
+      uint8_t b = static_cast<uint8_t>(state >> 24);
+      if (b == 0xF0) b = 0x0F;
+      burst.push_back(b);
+    }
+    write_(burst.data(), burst.size());
+    burst.clear();
+    if (elapsed >= ms || !Pause(1)) break;
   }
 }
 

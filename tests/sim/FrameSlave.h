@@ -29,7 +29,7 @@ struct Fault {
     kOverLong,    // a data answer whose length byte is `lengthByte` (with that many data bytes)
     kDelay,       // answer after delayMs
     kExtraBytes,  // `bytes` written after the answer
-    kNoise,       // after the answer, line noise for delayMs (a byte every millisecond)
+    kNoise,       // after the answer, line noise for delayMs (a byte a millisecond)
   };
   Kind kind = kDrop;
   int times = 1;
@@ -110,7 +110,7 @@ class FrameSlave {
   void Dispatch(const Bytes& frame);
   void Send(const Bytes& answer, const Fault* fault);
   bool Pause(int ms);
-  void Noise(int ms);
+  void Noise(const Bytes& answer, int ms);
   bool TakeFault(uint8_t code, Fault& out);
   bool IsOwnAddress(uint8_t destination, uint8_t code) const;
   void AddLog(LogEntry::Direction direction, const Bytes& bytes);

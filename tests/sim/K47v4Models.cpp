@@ -54,6 +54,9 @@ void K47v4CorrectorModel::ActOnVariable(int module, uint8_t variable, const Byte
       if (module <= 1) Flash.Write(VerificationAddress(module), record);
       break;
     }
+    case 50:  // the network address: the corrector answers there from now on
+      if (!value.empty()) NetAddress = value[0];
+      break;
     case 248:
       if (!value.empty()) TextRecords[value[0]] = value;
       break;

@@ -25,8 +25,8 @@ namespace sim {
 // 0x8D through the module bus) with a verdict, 255 when the password is
 // ConfiguratorPassword and 0 otherwise; an accepted value is kept per module
 // and variable and lands in the RAM settings and live-value blocks where
-// they hold it, so a new read shows it. Some variables act: 51 sets the
-// clock, 104 (a method check: T, P, V) fills the module's verification
+// they hold it, so a new read shows it. Some variables act: 50 moves the
+// corrector to a new network address, 51 sets the clock, 104 (a method check: T, P, V) fills the module's verification
 // record in flash, 248 keeps a text record by its number. RAM (0x20) and
 // flash (0x41) writes answer 255 and land through the common commands; the
 // control sum (0x07) is the 32-bit byte sum of the calculation-module RAM.

@@ -2,6 +2,7 @@
 // The configurator's window as the exchange sequencer sees it: controls by
 // name, the log, the report pane, the status bar, the read gauge, the link's
 // state and the window's display routines.
+#include "setupdesk/forms/FormWriteControls.h"
 #include "setupdesk/sequencer/ExchangeView.h"
 
 class QObject;
@@ -12,7 +13,7 @@ class TUserForm;
 
 class TFormExchangeView : public sequencer::TExchangeView {
  public:
-  explicit TFormExchangeView(TUserForm& form) : form_(form) {}
+  explicit TFormExchangeView(TUserForm& form) : form_(form), writeControls_(form) {}
 
   void AddLogLine(const std::string& message) override;
   void SelectLastLogLine() override;
@@ -36,10 +37,12 @@ class TFormExchangeView : public sequencer::TExchangeView {
   void ViewCurrentDataRepeat() override;
   void StringGrid1Exit() override;
   void EnableRepeatTimer() override;
+  WriteControls* ParameterControls() override { return &writeControls_; }
 
  private:
   QObject* Named(const std::string& name) const;
   TUserForm& form_;
+  TFormWriteControls writeControls_;
 };
 
 }  // namespace setupdesk

@@ -457,6 +457,9 @@ void TUserForm::CreateControls() {
   auto* preDate = new QDateEdit(flows["TSInst"]->Parent());
   preDate->setObjectName("adv_pre_date");
   flows["TSInst"]->Add(preDate);
+  CreateWriteControls(flows["TSInst"]->Parent(), flows["TSAdmin"]->Parent());
+  flows["TSInst"]->Add(findChild<QWidget*>("ProgressBarLoadMethod"));
+  for (const char* name : {"adv_save_lagv", "TimeSUMWINDisable"}) flows["TSAdmin"]->Add(findChild<QWidget*>(name));
   auto* bar = new QProgressBar(central);
   bar->setObjectName("adv_all_bar");
   bar->hide();

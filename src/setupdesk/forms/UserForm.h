@@ -176,9 +176,6 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   void adv_bit0x800Click() { ModeCaption(9); }
   void adv_bit0x4000Click() { ModeCaption(10); }
   void adv_bit0x8000Click() { ModeCaption(11); }
-  // The mode word a settings write sends: the image's word with every bit
-  // that has a box set from its box, bit 0x20 kept, 0x4000 and 0x8000 clear.
-  uint16_t ModeWordFromBoxes() const;
   void adv_typefmChange();
   void adv_viewtChange();
   void adv_viewpChange();
@@ -368,6 +365,8 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   platform::TTimer TimerRepeatInfo{30000, false};
   platform::TTimer FileView{10, false};
   platform::TTimer Timer2{1000, false};
+  // Where the calculation-module files lie ("": the program's folder).
+  std::string ModuleFolder;
 
   // --- controls ---
   QTabWidget* PageControl1 = nullptr;
@@ -486,6 +485,9 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   void CreateControls();
   // The controls of the setting, gas and gas-tool screens, and their wiring.
   void CreateGasControls(QWidget* installPage, QWidget* checkPage);
+  // The controls the write steps report into (progress bars, the control sum
+  // read back, the summer/winter switch-off box).
+  void CreateWriteControls(QWidget* installPage, QWidget* adminPage);
   void WireSettingHandlers();
   void WireGasHandlers();
   void WireCollectionHandlers();

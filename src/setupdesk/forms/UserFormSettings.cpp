@@ -99,16 +99,6 @@ void TUserForm::WireSettingHandlers() {
                    [this] { platform::SafeCall("adv_cort_buttom", [this] { adv_cort_buttomClick(); }); });
 }
 
-uint16_t TUserForm::ModeWordFromBoxes() const {
-  uint16_t word = Blocks.SetupRam.ModeWord;
-  for (int bit = 0; bit < 16; ++bit) {
-    if (!ModeBox[bit]) continue;  // 0x20 has no box: the device's value stays
-    const uint16_t mask = static_cast<uint16_t>(1u << bit);
-    word = ModeBox[bit]->isChecked() ? static_cast<uint16_t>(word | mask) : static_cast<uint16_t>(word & ~mask);
-  }
-  return static_cast<uint16_t>(word & ~k47mode::kClearedOnWrite);
-}
-
 // --- per-module switches ---
 
 void TUserForm::ModuleSwitchColour(QComboBox* box, uint16_t bit, const QColor& differs) {

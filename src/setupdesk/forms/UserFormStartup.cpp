@@ -121,6 +121,8 @@ void TUserForm::FormShow() {
     TimeRepeat->setText(QString::fromStdString(ini.ReadString(kMain, "FileLogPeriod", "")));
     Server->setText(QString::fromStdString(ini.ReadString(kMain, "ServerName", kDefaultServer)));
     Dev->setText(QString::fromStdString(ini.ReadString(kMain, "DevName", "1")));
+    // The calculation modules' folder, when they lie elsewhere than the program.
+    ModuleFolder = ini.ReadString(kMain, "ModuleFolder", "");
     if (TimeRepeat->text().isEmpty()) TimeRepeat->setText("1");
     if (ini.ReadInteger(kMain, "SaveToLog", 0) != 0) SaveToFile->setChecked(true);
     struct KindButton {

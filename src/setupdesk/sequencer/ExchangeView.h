@@ -10,6 +10,10 @@
 // A name the window does not have is ignored.
 #include <string>
 
+namespace setupdesk {
+class WriteControls;
+}
+
 namespace setupdesk::sequencer {
 
 class TExchangeView {
@@ -62,6 +66,13 @@ class TExchangeView {
   virtual void StringGrid1Exit() = 0;
   // Switches the collection's poll timer (TimerRepeatInfo) on again.
   virtual void EnableRepeatTimer() = 0;
+
+  // --- the write steps ---
+  // The parameter pages as the write steps read and mark them (combo items,
+  // check boxes, dates, progress bars, the AGA8-92DC block, the module
+  // upload's timer and folder); none in a view without them, and the write
+  // steps then see empty controls.
+  virtual WriteControls* ParameterControls() { return nullptr; }
 };
 
 }  // namespace setupdesk::sequencer

@@ -7,6 +7,7 @@
 #include "link/LinkTestSupport.h"
 #include "link/protocol/ZerEdeQZ.h"
 #include "link/serial/VQRS232_Modem.h"
+#include "platform/Timer.h"
 #include "sim/PtyDevice.h"
 #include "support/DialogRecorder.h"
 
@@ -16,11 +17,21 @@ using linktest::Bytes;
 using sim::Fault;
 using sim::LogEntry;
 
+// The protocol with its idle interval in reach, so a test of the wake byte
+// can shorten the idle wait without speeding up the rest of time.
+struct IdleProto : TZerEdeQZ {
+  void SetIdleInterval(int ms) {
+    NullByteInterval = static_cast<uint32_t>(ms);
+    NullByteTimer->SetInterval(ms);
+  }
+  bool WakeByteDue() const { return NullByteDue; }
+};
+
 struct OverPty : ::testing::Test {
   linktest::ScaledTime scale{0.05};
   sim::PtyDevice device{sim::MakeModel(0x0B01, 7)};
   TNewDevCom link;
-  TZerEdeQZ proto;
+  IdleProto proto;
   std::vector<Bytes> answers;
   std::optional<SIDDevice> id;
   int repetitions = 0;
@@ -84,20 +95,23 @@ TEST_F(OverPty, IdentifiesASimulatedCorrector) {
 // answered at the first try, its echo not taken one byte late.
 TEST_F(OverPty, WakeByteOnAnEchoLineIsNotTakenForTheAnswer) {
   // The pause after the wake byte is what lets its echo come back before it
-  // is dropped: kept at half its real length, not shrunk to a few
-  // milliseconds that a loaded machine's pty and simulator may overrun. The
-  // idle interval (3 s) shrinks with it, to 1.5 s.
-  linktest::ScaledTime slower{0.5};
+  // is dropped. On a wire the echo is back within a byte's time; here the
+  // simulator's thread must run first, and a loaded machine holds it back
+  // for more than 100 ms at times. So time runs at half speed (a 200 ms
+  // pause), and only the idle interval is short, so the test stays quick.
+  linktest::ScaledTime slower{2.0};
+  proto.SetIdleInterval(300);
   device.Slave().SetEcho(true);
   proto.Receiving_back = true;
   Open();
+  auto idle = [&] { return linktest::WaitUntil([&] { return proto.WakeByteDue(); }, 15000); };
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    linktest::WaitUntil([] { return false; }, 1700);  // idle: the next send wakes the line
+    ASSERT_TRUE(idle());  // the next send wakes the line
     id.reset();
     proto.GetDeviceID();
     ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000));
-    linktest::WaitUntil([] { return false; }, 1700);
+    ASSERT_TRUE(idle());
     answers.clear();
     proto.ReadRAM(0x200, 16);
     ASSERT_TRUE(Answered());
@@ -257,12 +271,13 @@ TEST_F(OverPty, DroppedAnswersCostATimeOutEachAndNoMore) {
 // Noise after the answer to a resend: the exchange goes on counting
 // repetitions and the caller's stop fires while the noise lasts.
 TEST_F(OverPty, NoiseNeverStallsTheExchangeAndTheRepetitionStopFires) {
-  // Slower time: the hold's guard (66 ms real at 9600) stays far above the
-  // pauses a loaded machine puts between two noise bytes.
-  linktest::ScaledTime slower{0.2};
+  // Real time: the hold's guard (330 ms at 9600) stays far above the pauses
+  // a loaded machine puts into the noise's way (more than 100 ms seen on
+  // either side of the pty), which would let the held answer through.
+  linktest::ScaledTime real{1.0};
   Open();
   proto.NullByteEnabled = false;
-  proto.SetTimeOut(1000);  // 200 ms real
+  proto.SetTimeOut(500);
   bool stopped = false;
   proto.OnRepetition = [&](int32_t c) {
     repetitions = c;
@@ -272,10 +287,12 @@ TEST_F(OverPty, NoiseNeverStallsTheExchangeAndTheRepetitionStopFires) {
     }
   };
   device.Slave().InjectFault(Fault::Drop(1));
-  device.Slave().InjectFault(Fault::Noise(4000));
+  // The noise outlasts any wait here; it stops when the device goes.
+  device.Slave().InjectFault(Fault::Noise(30000));
   proto.ReadRAM(0x100, 4);
-  // Well before the noise ends (4 s): the old hold waited for a quiet line.
-  EXPECT_TRUE(linktest::WaitUntil([&] { return stopped; }, 3000));
+  // Well before the noise ends: a hold that waited for a quiet line would
+  // stall until then.
+  EXPECT_TRUE(linktest::WaitUntil([&] { return stopped; }, 20000));
   EXPECT_EQ(repetitions, 4);
   EXPECT_TRUE(answers.empty());
 }
@@ -365,6 +382,7 @@ TEST_F(OverPty, SurvivesEveryInjectedFault) {
 // modem's answers reach OnModemCommand, the carrier reaches OnModemConnect,
 // and frames then pass to the instrument behind the modem.
 #include "link/serial/VQRS232_Modem.h"
+#include "platform/Timer.h"
 #include "sim/HayesModemSim.h"
 
 namespace {

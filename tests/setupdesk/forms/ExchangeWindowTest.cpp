@@ -107,8 +107,17 @@ TEST_F(SerialWindow, ReadEndsInTheDisplayOfTheSelectedModule) {
   EXPECT_EQ(Text(f, "TimeAntiContact"), "1365");
   EXPECT_TRUE(f.ModeBox[0]->isChecked());
   EXPECT_TRUE(f.ModeBox[1]->isChecked());
-  EXPECT_EQ(f.ModeWordFromBoxes(), 0x0003);
   EXPECT_TRUE(f.adv_cort_buttom->isEnabled());
+  // The settings write of the unchanged screen leaves the mode word alone:
+  // bit 0x0001 is not written back cleared.
+  device.Slave().ClearLog();
+  f.ExchangeStep = 150;
+  f.Transf();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 173; }, 20000)) << f.ExchangeStep;
+  testsupport::Pump(200);
+  model->Change([&] {
+    for (const auto& c : model->Commands) EXPECT_NE(c.variable, 48) << "mode word written";
+  });
 }
 
 TEST_F(SerialWindow, BreakButtonStopsTheReadWhereItIs) {

@@ -214,27 +214,17 @@ TEST_F(ParameterDisplay, ReportAndPressureCaptionByLanguage) {
 }
 
 // Bit 0x0001 has a disabled box: the read must load it, or the write, which
-// rebuilds the word from the boxes, clears it in the corrector.
-TEST_F(ParameterDisplay, ModeBoxesFromTheWordAndTheWordBackFromTheBoxes) {
+// rebuilds the word from the boxes, clears it in the corrector (the write
+// side is tested on the simulated corrector in ExchangeWindowTest).
+TEST_F(ParameterDisplay, ModeBoxesFromTheWord) {
   auto& f = Ready();
-  struct Case {
-    uint16_t device;
-    uint16_t written;
-  } cases[] = {
-      {0x0001, 0x0001},
-      {0x0121, 0x0121},              // 0x20 has no box: the device's value stays
-      {0x3F5F, 0x3F5F},
-      {0xC001, 0x0001},              // 0x4000 and 0x8000 never reach the device
-      {0x0000, 0x0000},
-  };
-  for (const Case& c : cases) {
-    f.Blocks.SetupRam.ModeWord = c.device;
+  for (uint16_t word : {0x0001, 0x0121, 0x3F5F, 0xC001, 0x0000}) {
+    f.Blocks.SetupRam.ModeWord = word;
     f.ViewCurrentData();
     for (int bit = 0; bit < 16; ++bit) {
       if (!f.ModeBox[bit]) continue;
-      EXPECT_EQ(f.ModeBox[bit]->isChecked(), ((c.device >> bit) & 1) != 0) << std::hex << c.device << " bit " << bit;
+      EXPECT_EQ(f.ModeBox[bit]->isChecked(), ((word >> bit) & 1) != 0) << std::hex << word << " bit " << bit;
     }
-    EXPECT_EQ(f.ModeWordFromBoxes(), c.written) << std::hex << c.device;
   }
   EXPECT_FALSE(f.ModeBox[0]->isEnabled());
   // The captions say on or off in the window's language.
@@ -242,9 +232,6 @@ TEST_F(ParameterDisplay, ModeBoxesFromTheWordAndTheWordBackFromTheBoxes) {
   f.ViewCurrentData();
   EXPECT_TRUE(f.ModeBox[8]->text().endsWith(QString::fromUtf8("ВКЛ"))) << f.ModeBox[8]->text().toStdString();
   EXPECT_TRUE(f.ModeBox[1]->text().endsWith(QString::fromUtf8("ВЫКЛ"))) << f.ModeBox[1]->text().toStdString();
-  // An operator's change reaches the rebuilt word.
-  f.ModeBox[1]->setChecked(true);
-  EXPECT_EQ(f.ModeWordFromBoxes(), 0x0102);
 }
 
 TEST_F(ParameterDisplay, SummerWinterBoxesOfferTheOtherState) {

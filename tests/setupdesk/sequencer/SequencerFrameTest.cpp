@@ -279,11 +279,13 @@ TEST_F(Sequencer, BreakStopsTheRepetitionsAndALateAnswerSendsNothing) {
   EXPECT_EQ(Requests().size(), sent);
 }
 
-// A write step of a test's own: how a step group is added and tested.
+// A write step of a test's own, on a step number no registered group owns:
+// how a step group is added and tested.
+constexpr uint16_t kProbeStep = 9150;
 class WriteProbe : public TStepGroup {
  public:
-  bool OwnsRequest(uint16_t step) const override { return step == 150; }
-  bool OwnsReply(uint16_t step) const override { return step == 150; }
+  bool OwnsRequest(uint16_t step) const override { return step == kProbeStep; }
+  bool OwnsReply(uint16_t step) const override { return step == kProbeStep; }
   TRequestEnd Request(TSequencer& seq) override {
     const float value = 250.0f;
     seq.Proto().SetVarNumber(&value, 4, seq.State().AccessPassword, 15, seq.State().BusModule,
@@ -295,7 +297,7 @@ class WriteProbe : public TStepGroup {
     if (data[0] != 0xFF) {
       seq.ErrorMessage();
     } else {
-      seq.State().ExchangeStep = 151;  // nobody's: the sequence ends idle
+      seq.State().ExchangeStep = kProbeStep + 1;  // nobody's: the sequence ends idle
     }
     return TReplyEnd::Continue;
   }
@@ -312,7 +314,7 @@ TEST_F(Sequencer, RefusedWriteSaysNoAccessAndReleasesTheWriteButton) {
     view.log.clear();
     view.down["adv_savedata"] = true;
     view.texts["passwdText"] = c.password;
-    state.ExchangeStep = 150;
+    state.ExchangeStep = kProbeStep;
     seq->Transf();
     ASSERT_TRUE(WaitIdle(5000));
     EXPECT_EQ(model->Commands.back().password, uint32_t(std::stoul(c.password)));

@@ -1,0 +1,58 @@
+#include "setupdesk/sequencer/Aga8BlockSteps.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "link/protocol/ZerEdeQZ_K47.h"
+#include "setupdesk/sequencer/StepValues.h"
+
+namespace setupdesk {
+
+using namespace writes;
+
+StepRequest Aga8BlockSteps::Request(WriteStepHost& host) {
+  uint16_t& step = host.Step();
+  const auto* block = reinterpret_cast<const uint8_t*>(&host.Controls().Aga8Block());
+  if (step == 300) {
+    RamReadOffset = 0;
+    RamReadAddress = kBlockAddress;
+    RamReadRemaining = sizeof(SAGA8Block_K47);
+    RamReadChunk = 64;
+    step = 301;
+  }
+  if (step == 301) {
+    if (RamReadRemaining == 0) {
+      step = 302;
+      return StepRequest::kSkipped;
+    }
+    host.Protocol().WriteFlashLarge(RamReadAddress, uint8_t(RamReadChunk), block + RamReadOffset);
+    return StepRequest::kSent;
+  }
+  float z0 = 0;
+  std::memcpy(&z0, block + 148, 4);
+  SendVariable(host, kZ0Variable, BytesOf(z0));
+  return StepRequest::kSent;
+}
+
+void Aga8BlockSteps::Reply(WriteStepHost& host, int length, const uint8_t* data) {
+  uint16_t& step = host.Step();
+  const bool accepted = length >= 1 && data[0] == 0xFF;
+  if (step == 301) {
+    // A refused piece changes nothing: the same piece goes again.
+    if (!accepted) return;
+    RamReadAddress += RamReadChunk;
+    RamReadOffset += RamReadChunk;
+    RamReadRemaining -= RamReadChunk;
+    if (RamReadRemaining < RamReadChunk) RamReadChunk = uint16_t(RamReadRemaining);
+    return;
+  }
+  if (!accepted) {
+    host.ErrorMessage();
+    return;
+  }
+  host.Log({" Installed  new data AGA8-92DC  ", " Установлены новые данные AGA8-92DC ",
+            " Встановлені нові данні AGA8-92DC "});
+  step = 303;
+}
+
+}  // namespace setupdesk

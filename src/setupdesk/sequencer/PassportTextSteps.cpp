@@ -1,0 +1,54 @@
+#include "setupdesk/sequencer/PassportTextSteps.h"
+
+#include "platform/Cp1251.h"
+#include "setupdesk/sequencer/StepValues.h"
+#include "setupdesk/texts/TextRecord.h"
+
+namespace setupdesk {
+
+using namespace writes;
+
+namespace {
+
+struct PassportEdit {
+  const char* edit;
+  PassportTextField field;
+};
+// Steps 1050 to 1054 in order.
+constexpr PassportEdit kEdits[] = {
+    {"adv_counter_str", kGasMeterTypeText},         {"adv_boss_str", kSupplierRepText},
+    {"adv_user_str", kConsumerRepText},             {"adv_name_object_str", kEnterpriseNameText},
+    {"adv_addr_object_str", kInstallationAddressText},
+};
+constexpr uint8_t kNominalDiameterVariable = 55;
+
+}  // namespace
+
+StepRequest PassportTextSteps::Request(WriteStepHost& host) {
+  uint16_t& step = host.Step();
+  WriteControls& c = host.Controls();
+  if (step <= 1054) {
+    const PassportEdit& e = kEdits[step - 1050];
+    SendVariable(host, kTextRecordVariable, PassportTextValue(e.field, platform::ToCp1251(c.Text(e.edit))));
+    return StepRequest::kSent;
+  }
+  if (step == 1055) {
+    const auto dn = IntegerOf(c, "adv_dn_set");
+    if (!dn) return StopOnBadNumber(host, "adv_dn_set_text", "adv_dn_set");
+    SendVariable(host, kNominalDiameterVariable, BytesOf(int16_t(*dn)));
+    return StepRequest::kSent;
+  }
+  host.Log({" STR data write - OK ", " Описание записано ", " Опис записано "});
+  return StepRequest::kNone;
+}
+
+void PassportTextSteps::Reply(WriteStepHost& host, int length, const uint8_t* data) {
+  if (host.Step() > 1055) return;
+  if (length < 1 || data[0] != 0xFF) {
+    host.ErrorMessage();
+    return;
+  }
+  ++host.Step();
+}
+
+}  // namespace setupdesk

@@ -1,0 +1,73 @@
+#include "setupdesk/sequencer/StepValues.h"
+
+#include <cmath>
+
+#include "link/protocol/ZerEdeQZ_K47.h"
+#include "setupdesk/forms/EntryNumbers.h"
+
+namespace setupdesk::writes {
+
+std::optional<double> NumberOf(const WriteControls& c, std::string_view name) {
+  return ReadEntryNumber(c.Text(name));
+}
+
+std::optional<int64_t> IntegerOf(const WriteControls& c, std::string_view name) {
+  std::string t = c.Text(name);
+  const size_t first = t.find_first_not_of(' ');
+  if (first == std::string::npos) return std::nullopt;
+  t = t.substr(first, t.find_last_not_of(' ') - first + 1);
+  size_t i = 0;
+  bool negative = false;
+  if (t[0] == '-' || t[0] == '+') {
+    negative = t[0] == '-';
+    i = 1;
+  }
+  if (i >= t.size() || t.size() - i > 10) return std::nullopt;
+  int64_t v = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9') return std::nullopt;
+    v = v * 10 + (t[i] - '0');
+  }
+  if (negative) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+  return v;
+}
+
+int64_t Scaled(double x, double scale) {
+  const double v = std::trunc(x * scale);
+  if (!(std::fabs(v) < 9.0e18)) return 0;
+  return int64_t(v);
+}
+
+void LogInstalled(WriteStepHost& host, std::string_view label, std::string_view edit) {
+  WriteControls& c = host.Controls();
+  host.Log({" Installed  ", " Установлен ", " Встановлений "}, c.Text(label) + " = " + c.Text(edit));
+}
+
+void LogAround(WriteStepHost& host, const Text3& before, const std::string& middle, const Text3& after) {
+  const char* b = Pick(before, uint16_t(host.Language()));
+  const char* a = Pick(after, uint16_t(host.Language()));
+  if (!b || !a) return;
+  const std::string line = b + middle + a;
+  host.Log({line.c_str(), line.c_str(), line.c_str()});
+}
+
+void SendVariable(WriteStepHost& host, uint8_t variable, const Value& value) {
+  host.Protocol().SetVarNumber(value.data(), int(value.size()), host.AccessPassword(), variable, host.BusModule(),
+                               host.ModuleIndex());
+}
+
+void StopWrite(WriteStepHost& host) {
+  host.Step() = 0xFFFF;
+  host.ReleaseWriteButton();
+}
+
+StepRequest StopOnBadNumber(WriteStepHost& host, std::string_view label, std::string_view edit) {
+  WriteControls& c = host.Controls();
+  host.Log({" Not a number, nothing written: ", " Не число, запись остановлена: ", " Не число, запис зупинено: "},
+           c.Text(label) + " = \"" + c.Text(edit) + "\"");
+  StopWrite(host);
+  return StepRequest::kNone;
+}
+
+}  // namespace setupdesk::writes

@@ -1,0 +1,49 @@
+#pragma once
+// Reading the parameter controls as the values the write steps send, and
+// the common shape of a variable write and its log line.
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "setupdesk/sequencer/WriteStepHost.h"
+
+namespace setupdesk::writes {
+
+using Value = std::vector<uint8_t>;
+
+// A control's text as a number (either decimal mark); empty when it is not one.
+std::optional<double> NumberOf(const WriteControls& c, std::string_view name);
+// A control's text as a whole number (an optional sign, digits); empty when
+// it is not one or lies outside 32 bits.
+std::optional<int64_t> IntegerOf(const WriteControls& c, std::string_view name);
+
+template <class T>
+Value BytesOf(T v) {
+  Value out(sizeof v);
+  std::memcpy(out.data(), &v, sizeof v);
+  return out;
+}
+
+// Truncation towards zero of x * scale, as the corrector compares scaled values.
+int64_t Scaled(double x, double scale);
+
+// " Installed  " + the label's caption + " = " + the edit's text.
+void LogInstalled(WriteStepHost& host, std::string_view label, std::string_view edit);
+
+// A log line of the window's language: before + middle + after.
+void LogAround(WriteStepHost& host, const Text3& before, const std::string& middle, const Text3& after);
+
+// Sends `value` to device variable `variable` of the selected module.
+void SendVariable(WriteStepHost& host, uint8_t variable, const Value& value);
+
+// A control whose text is not a number: logged with its caption and text;
+// the write stops there with the write button released. Returns kNone.
+StepRequest StopOnBadNumber(WriteStepHost& host, std::string_view label, std::string_view edit);
+
+// Stops the sequence with the write button released (after a log line of the caller).
+void StopWrite(WriteStepHost& host);
+
+}  // namespace setupdesk::writes

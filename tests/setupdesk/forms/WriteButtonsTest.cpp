@@ -1,0 +1,90 @@
+// The window's write buttons through the real sequencer to the simulated
+// corrector on a pty: the method check, the passport texts and the clock
+// correction reach their steps, and what comes back lands in the controls.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+#include "components/EditDigital.h"
+#include "platform/Convert.h"
+#include "setupdesk/forms/DeskFixture.h"
+#include "setupdesk/forms/SpeedButton.h"
+#include "sim/K47v4Models.h"
+#include "sim/PtyDevice.h"
+
+namespace {
+
+struct WriteButtons : desktest::Desk {
+  std::shared_ptr<sim::K47v4CorrectorModel> model =
+      std::make_shared<sim::K47v4CorrectorModel>(sim::MakePlausibleArchive(800000000, 1, 3), 201);
+  std::unique_ptr<sim::PtyDevice> device;
+
+  setupdesk::TUserForm& Open() {
+    model->ConfiguratorPassword = 4321;
+    device = std::make_unique<sim::PtyDevice>(model);
+    device->Slave().SetEcho(true);
+    auto& f = Start();
+    f.Timer1.SetEnabled(false);
+    f.adv_port->setEditText(QString::fromStdString(device->Path()));
+    EXPECT_TRUE(f.NewDevCom1->GetOpen());
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
+    // The modem search's query on the opened port has gone by as noise.
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return device->Slave().Count(sim::LogEntry::kNoise) > 0; }));
+    f.DeviceIdentity.TypeDevice = 0x0B01;
+    f.DeviceIdentity.VersionDevice = 412;
+    Text(f, "passwdText", "4321");
+    return f;
+  }
+  static void Text(setupdesk::TUserForm& f, const char* name, const std::string& text) {
+    qobject_cast<QLineEdit*>(f.Named(name))->setText(QString::fromStdString(text));
+  }
+  static std::string Text(setupdesk::TUserForm& f, const char* name) {
+    return qobject_cast<QLineEdit*>(f.Named(name))->text().toStdString();
+  }
+  bool Sent(uint8_t variable) {
+    bool found = false;
+    model->Change([&] {
+      for (const auto& c : model->Commands) found = found || (c.variable == variable && c.accepted);
+    });
+    return found;
+  }
+};
+
+TEST_F(WriteButtons, MethodCheckShowsTheCorrectorsResults) {
+  auto& f = Open();
+  f.adv_test_t->setText("270");
+  f.adv_test_p->setText("2,001");
+  f.adv_test_v->setText("200");
+  f.adv_st_methClick();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !Text(f, "adv_test_vc").empty(); }, 10000));
+  EXPECT_TRUE(Sent(104));
+  EXPECT_EQ(Text(f, "adv_test_vc"), platform::FloatToStrFixed(model->VerificationVc, 10, 4));
+  EXPECT_EQ(f.ExchangeStep, 0xFFFF);  // 202 has no request: the sequencer is idle
+}
+
+TEST_F(WriteButtons, PassportTextsAndDiameter) {
+  auto& f = Open();
+  Text(f, "adv_counter_str", "G-16");
+  Text(f, "adv_dn_set", "50");
+  f.adv_seve_strClick();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 1056; }, 10000));
+  model->Change([&] {
+    ASSERT_EQ(model->TextRecords.count(254), 1u);
+    EXPECT_EQ(model->TextRecords[254][2], 'G');
+  });
+  EXPECT_TRUE(Sent(55));
+}
+
+TEST_F(WriteButtons, AcceptedClockStartsANewRead) {
+  auto& f = Open();
+  f.DeviceClock = 800000000;
+  f.CorrectedClock = 800000120;
+  f.adv_cort_buttomClick();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep != 1150 && f.ExchangeStep != 1151; }, 10000));
+  EXPECT_EQ(model->Clock, (sim::Bytes{0x78, 0x08, 0xAF, 0x2F}));
+  EXPECT_EQ(f.TrackBar1->value(), 0);
+  EXPECT_FALSE(f.adv_cort_buttom->isEnabled());  // the new read enables it at its end
+}
+
+}  // namespace

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -20,6 +19,7 @@
 #include "platform/RichText.h"
 #include "platform/SafeCall.h"
 #include "platform/TextExport.h"
+#include "platform/TextPrint.h"
 #include "registry/Langvige.h"
 
 namespace {
@@ -137,14 +137,7 @@ void TFViewBaza::Button5Click() { HandOverReport(kReportEvent, TViewArchive0701:
 void TFViewBaza::Button6Click() { HandOverReport(kReportUser, TViewArchive0701::User); }
 void TFViewBaza::Button7Click() { HandOverReport(kReportEdit, TViewArchive0701::Edit); }
 
-void TFViewBaza::Button4Click() {
-  platform::TPrinterSettings settings;
-  QPrinter printer(QPrinter::HighResolution);
-  if (!platform::ExecutePrintDialog(settings, &printer)) return;
-  settings.ApplyTo(printer);
-  printer.setDocName("Print report K47");
-  adv_AllDataText->print(&printer);
-}
+void TFViewBaza::Button4Click() { platform::PrintTextDocument(*adv_AllDataText->document(), "Print report K47"); }
 
 void TFViewBaza::adv_save_to_fileClick() {
   const std::string path = platform::SaveFileName("Записать текущие значения", "K47#", "wri (*.wri);;All (*.*)");

@@ -3,7 +3,6 @@
 // and show or print the current-data sheet of a Current record.
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -24,6 +23,7 @@
 #include "platform/LibraryLoader.h"
 #include "platform/MessageService.h"
 #include "platform/SafeCall.h"
+#include "platform/TextPrint.h"
 #include "registry/LangText.h"
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataModule.h"
@@ -302,10 +302,5 @@ std::string TFViewBaza0B01::MemoDataEditLog(uint8_t code, uint32_t value) const 
 }
 
 void TFViewBaza0B01::SpeedButton1Click() {
-  platform::TPrinterSettings settings;
-  QPrinter printer(QPrinter::HighResolution);
-  if (!platform::ExecutePrintDialog(settings, &printer)) return;
-  settings.ApplyTo(printer);
-  printer.setDocName(QString::number(Module ? Module->SerialDevice : 0));
-  adv_AllDataText->document()->print(&printer);
+  platform::PrintTextDocument(*adv_AllDataText->document(), std::to_string(Module ? Module->SerialDevice : 0));
 }

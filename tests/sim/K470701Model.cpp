@@ -119,9 +119,9 @@ void K470701CorrectorModel::Verify(const Bytes& value) {
   const float cf = t != 0 && k != 0 ? (p / 0.101325f) * (293.15f / t) / k : 0.0f;
   Bytes out(24, 0);
   std::copy(value.begin(), value.begin() + 12, out.begin());
-  LeF32(out, 12, v * cf);
-  LeF32(out, 16, k);
-  LeF32(out, 20, cf);
+  LeF32(out, 12, VerificationOutcome ? (*VerificationOutcome)[0] : v * cf);
+  LeF32(out, 16, VerificationOutcome ? (*VerificationOutcome)[1] : k);
+  LeF32(out, 20, VerificationOutcome ? (*VerificationOutcome)[2] : cf);
   PutRam(kVerificationRam, out);
 }
 

@@ -34,7 +34,9 @@
 #include <memory>
 #include <string>
 
+#include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -85,6 +87,8 @@ class K470701CorrectorModel : public InstrumentModel {
   std::set<uint8_t> RefusedVariables;
   std::vector<ConfiguratorCommand> Commands;
   std::map<int, Bytes> Variables;  // accepted values by variable
+  // Vc, K and Cf the next verifications leave, in place of the made-up ones.
+  std::optional<std::array<float, 3>> VerificationOutcome;
 
   std::optional<Reply> Handle(const Request& request) override;
 

@@ -3,13 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QTextDocument>
 #include <memory>
 
 #include "platform/Cp1251.h"
 #include "platform/MessageService.h"
-#include "platform/PrinterSettings.h"
+#include "platform/TextPrint.h"
 #include "setupdesk/reports/LanguageText.h"
 
 namespace setupdesk::reports {
@@ -62,16 +61,10 @@ bool WritePaneFile(const std::string& path, const std::vector<std::string>& line
 }
 
 bool PrintPane(QPlainTextEdit& pane, const std::string& jobTitle) {
-  platform::TPrinterSettings settings;
-  QPrinter printer(QPrinter::HighResolution);
-  if (!platform::ExecutePrintDialog(settings, &printer)) return false;
-  settings.ApplyTo(printer);
-  printer.setDocName(QString::fromStdString(jobTitle));
   // The pane's document as it shows: its lines in the pane's font.
   std::unique_ptr<QTextDocument> copy(pane.document()->clone());
   copy->setDefaultFont(pane.font());
-  copy->print(&printer);
-  return true;
+  return platform::PrintTextDocument(*copy, jobTitle);
 }
 
 }  // namespace setupdesk::reports

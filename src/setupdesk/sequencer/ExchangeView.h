@@ -73,6 +73,21 @@ class TExchangeView {
   // upload's timer and folder); none in a view without them, and the write
   // steps then see empty controls.
   virtual WriteControls* ParameterControls() { return nullptr; }
+
+  // --- what the older firmware's sequencer needs besides ---
+  // The chosen item of a combo box (-1: none, or no such control).
+  virtual int ItemIndex(const std::string& /*name*/) const { return -1; }
+  // A written setting's font back to black (a changed one shows red).
+  virtual void SetFontBlack(const std::string& /*name*/) {}
+  // The position of a progress bar or slider.
+  virtual void SetPosition(const std::string& /*name*/, int /*position*/) {}
+  // The date a date picker holds, from its own fields; false when none.
+  virtual bool DateOf(const std::string& /*name*/, int& /*day*/, int& /*month*/, int& /*year*/) const {
+    return false;
+  }
+  // The display of a complete read of a corrector below firmware 4.xx
+  // (fills the parameter controls, appends the report, sets DeviceDataRead).
+  virtual void ViewCurrentDataV3xx() {}
 };
 
 }  // namespace setupdesk::sequencer

@@ -134,7 +134,7 @@ void TSequencer::ReceiveExecuted(int length, const uint8_t* data) {
   if (!group) {
     state_.ExchangeStep = 0;
   } else if (length < 0 || (expected_ >= 0 && length != expected_)) {
-    BadAnswer(length);
+    BadAnswer(length, expected_);
     view_.SelectLastLogLine();
     return;
   } else if (group->Reply(*this, length, data) == TReplyEnd::Return) {
@@ -148,11 +148,11 @@ void TSequencer::ReceiveExecuted(int length, const uint8_t* data) {
 // answer to it: nothing of it is stored and the sequence stops, so no image
 // takes bytes from the wrong place. A running collection polls again at its
 // next tick.
-void TSequencer::BadAnswer(int length) {
+void TSequencer::BadAnswer(int length, int expected) {
   Log(kBadAnswer, std::to_string(length) + (Pick(kBadAnswerBytes, state_.Language)
                                                 ? Pick(kBadAnswerBytes, state_.Language)
                                                 : "") +
-                      std::to_string(expected_));
+                      std::to_string(expected));
   state_.ExchangeStep = kIdleStep;
   expected_ = -1;
   view_.SetDown("adv_reload", false);

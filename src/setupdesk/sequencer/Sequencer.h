@@ -80,6 +80,10 @@ class TSequencer {
   void Report(const Text3& text, const std::string& tail = std::string());
   // One more answer of a read on the gauge.
   void GaugeStep();
+  // An answer of `length` bytes to a request that asked for `expected`:
+  // logged, the sequence goes idle, nothing is stored (the older firmware's
+  // sequencer stops the same way).
+  void BadAnswer(int length, int expected);
 
   // --- the checks before each request (the older firmware's sequencer runs them too) ---
   // Takes AccessPassword afresh from the password edit (kept while the edit
@@ -92,7 +96,6 @@ class TSequencer {
  private:
   TStepGroup* RequestOwner(uint16_t step) const;
   TStepGroup* ReplyOwner(uint16_t step) const;
-  void BadAnswer(int length);
   void ModuleControlsEmptied(uint8_t module);
 
   TSequencerState& state_;

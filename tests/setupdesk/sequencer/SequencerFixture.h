@@ -10,6 +10,7 @@
 // (Requests) and at what landed in `state` and `view`.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -76,6 +77,31 @@ class RecordingView : public setupdesk::sequencer::TExchangeView {
   void ViewCurrentDataRepeat() override { ++viewCurrentDataRepeat; }
   void StringGrid1Exit() override { ++gridExit; }
   void EnableRepeatTimer() override { ++repeatTimer; }
+
+  // What the older firmware's sequencer uses besides.
+  std::map<std::string, int> items, positions;
+  std::map<std::string, int> blackened;  // SetFontBlack calls by control
+  std::map<std::string, std::array<int, 3>> dates;  // day, month, year
+  int viewCurrentDataV3xx = 0;
+  std::function<void()> onViewCurrentDataV3xx;
+  int ItemIndex(const std::string& name) const override {
+    auto it = items.find(name);
+    return it == items.end() ? -1 : it->second;
+  }
+  void SetFontBlack(const std::string& name) override { ++blackened[name]; }
+  void SetPosition(const std::string& name, int position) override { positions[name] = position; }
+  bool DateOf(const std::string& name, int& day, int& month, int& year) const override {
+    auto it = dates.find(name);
+    if (it == dates.end()) return false;
+    day = it->second[0];
+    month = it->second[1];
+    year = it->second[2];
+    return true;
+  }
+  void ViewCurrentDataV3xx() override {
+    ++viewCurrentDataV3xx;
+    if (onViewCurrentDataV3xx) onViewCurrentDataV3xx();
+  }
 };
 
 // A request the corrector received: its command code and parameters.

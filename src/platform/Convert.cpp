@@ -188,4 +188,29 @@ std::string FloatToStrFixed(long double value, int precision, int digits) {
   return out;
 }
 
+std::string FloatToStrExponent(long double value, int precision, int digits) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  precision = std::clamp(precision, 1, 18);
+  digits = std::clamp(digits, 0, 4);
+  std::string d = "0";
+  int exponent = 1;  // value = 0.d x 10^exponent
+  if (value != 0) {
+    ExactDigits(value, &d, &exponent);
+    RoundHalfAwayFromZero(&d, &exponent, precision);
+  }
+  d.resize(static_cast<size_t>(precision), '0');
+  std::string out = value < 0 ? "-" : "";
+  out += d[0];
+  if (precision > 1) {
+    out += Separator();
+    out += d.substr(1);
+  }
+  const int shown = value == 0 ? 0 : exponent - 1;
+  std::string e = std::to_string(shown < 0 ? -shown : shown);
+  if (static_cast<int>(e.size()) < digits) e.insert(0, static_cast<size_t>(digits) - e.size(), '0');
+  out += shown < 0 ? "E-" : "E+";
+  return out + e;
+}
+
 }  // namespace platform

@@ -34,5 +34,11 @@ std::string FloatToStr(long double value);
 // report, sheet and settings text with a fixed number of decimals comes
 // from here.
 std::string FloatToStrFixed(long double value, int precision, int digits);
+// Exponent notation: one digit, the decimal separator, precision - 1 more
+// digits (1..18 in all, trailing zeros kept), "E", the exponent's sign and at
+// least `digits` (0..4) exponent digits: 0.001 at 8/3 is "1.0000000E-003".
+// The digits are rounded half away from zero; "INF", "-INF", "NAN" for values
+// that are not finite.
+std::string FloatToStrExponent(long double value, int precision, int digits);
 
 }  // namespace platform

@@ -98,3 +98,29 @@ TEST(Convert, FixedPointTextRoundsTheDecimalDigits) {
   EXPECT_EQ(platform::FloatToStrFixed(-0.125L, 8, 2), "-0,13");
   EXPECT_EQ(platform::FloatToStrFixed(123456789.1L, 8, 1), "1,2345679E8");
 }
+
+// Exponent texts keep every digit of the precision and pad the exponent.
+TEST(Convert, ExponentTextKeepsThePrecisionAndPadsTheExponent) {
+  struct Case {
+    long double value;
+    int precision, digits;
+    const char* dot;
+  } cases[] = {
+      {0.001L, 8, 3, "1.0000000E-003"},
+      {1.0L / 3, 8, 3, "3.3333333E-001"},
+      {2.0L / 3, 8, 3, "6.6666667E-001"},
+      {-1234.5L, 8, 2, "-1.2345000E+03"},
+      {9.99999996L, 8, 3, "1.0000000E+001"},  // the rounding moves the exponent
+      {0, 8, 3, "0.0000000E+000"},
+      {1e-12L, 4, 0, "1.000E-12"},
+      {5, 1, 1, "5E+0"},
+  };
+  testsupport::DecimalSeparatorScope sep('.');
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::FloatToStrExponent(c.value, c.precision, c.digits), c.dot)
+        << static_cast<double>(c.value) << " (" << c.precision << ", " << c.digits << ")";
+  EXPECT_EQ(platform::FloatToStrExponent(std::numeric_limits<double>::infinity(), 8, 3), "INF");
+  EXPECT_EQ(platform::FloatToStrExponent(std::numeric_limits<double>::quiet_NaN(), 8, 3), "NAN");
+  testsupport::DecimalSeparatorScope comma(',');
+  EXPECT_EQ(platform::FloatToStrExponent(0.001L, 8, 3), "1,0000000E-003");
+}

@@ -115,12 +115,10 @@ int TFormExchangeView::GatewayState() const { return form_.NewDevCom1->GetStatus
 
 bool TFormExchangeView::PortOpen() const { return form_.NewDevCom1->GetOpen(); }
 
-void TFormExchangeView::ViewCurrentData() {
-  if (form_.ViewCurrentData) form_.ViewCurrentData();
-}
+void TFormExchangeView::ViewCurrentData() { form_.ViewCurrentData(); }
 
 void TFormExchangeView::ViewCurrentDataV3xx() {
-  if (form_.ViewCurrentDataV3xx) form_.ViewCurrentDataV3xx();
+  form_.ViewCurrentDataV3xx();
 }
 
 bool TFormExchangeView::DateOf(const std::string& name, int& day, int& month, int& year) const {

@@ -164,7 +164,9 @@ constexpr PlainControl kPlainControls[] = {
     {"adv_user_str", 't', "TSAdmin", ""},   {"adv_name_object_str", 't', "TSAdmin", ""},
     {"adv_addr_object_str", 't', "TSAdmin", ""},
     {"adv_new_time", 'l', "TSAdmin", "--/--/-- --:--"}, {"adv_ch_time", 'l', "TSAdmin", "--/--/-- --:--"},
-    {"adv_cort_buttom", 'b', "TSAdmin", "0 м"}, {"SUMWINEnabled", 'x', "TSAdmin", ""},
+    {"adv_cort_buttom", 'b', "TSAdmin", "0 м"},
+    {"SUMWINEnabled", 'x', "TSAdmin", "Включить переход на летнее / зимнее время"},
+    {"TimeSUMWINDisable", 'x', "TSAdmin", "Отключить переход на летнее / зимнее время"},
     {"adv_control_press", 'l', "TSInfo", ""}, {"adv_control_temper", 'l', "TSInfo", ""},
     {"adv_control_flash", 'l', "TSInfo", ""}, {"adv_control_adc", 'l', "TSInfo", ""},
     {"adv_test_t", 'f', "TSCheck", ""},     {"adv_test_p", 'f', "TSCheck", ""},
@@ -442,6 +444,9 @@ void TUserForm::CreateControls() {
     if (flow) flow->Add(w);
   }
   findChild<QWidget*>("adv_cort_buttom")->setEnabled(false);
+  // Nothing read: no summer/winter switch to change yet.
+  findChild<QWidget*>("SUMWINEnabled")->setEnabled(false);
+  findChild<QWidget*>("TimeSUMWINDisable")->setEnabled(false);
   findChild<QWidget*>("LoadMethod")->hide();
   for (const char* name : {"adv_pre_ro", "adv_pre_xa", "adv_pre_xy", "adv_set_vw"})
     findChild<QWidget*>(name)->setEnabled(false);

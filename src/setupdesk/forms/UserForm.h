@@ -22,6 +22,8 @@
 //                           the buttons that only start a step
 //   UserFormReports.cpp     the configuration report into the report pane,
 //                           the edit-log texts, the two panes' commands
+//   UserFormDisplay.cpp     the parameter controls loaded from the blocks of
+//                           a finished read (both firmware generations)
 //
 // Operator messages go to the log list adv_comment: the date and time, then
 // the message (which begins with a blank) in the window's Language; no line
@@ -31,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/protocol/SIDDevice.h"
 #include "link/protocol/ZerEdeQZ_K47.h"
@@ -110,22 +113,14 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   // as the module the read read (ModuleRead). The language menus and the
   // short/full commands rebuild it through ShowReport instead.
   std::function<void()> ViewMemoEN, ViewMemoRU, ViewMemoUA;
+  // The report of the older firmware's block, by language (appended to the pane).
+  std::function<void()> ViewMemoENV3xx, ViewMemoRUV3xx, ViewMemoUAV3xx;
   // The read button's action (the sequencer's read entry; a test may
   // replace it).
   std::function<void()> adv_reloadClick;
-  // The display of a complete firmware 4.xx read: fills every parameter
-  // control from Blocks and prints the report; the sequencer calls it at the
-  // end of a read. Empty until the display is built.
-  std::function<void()> ViewCurrentData;
-  // The report of a corrector below firmware 4.xx (type 0x0701), by
-  // language: appends the settings image's report to the pane.
-  std::function<void()> ViewMemoENV3xx, ViewMemoRUV3xx, ViewMemoUAV3xx;
-  // The display of a complete read of such a corrector: the report in the
-  // window's language; it marks the data read, so a language switch
-  // rebuilds the report from the image.
-  std::function<void()> ViewCurrentDataV3xx;
   // Clears the pane and writes the older firmware's report in `language`.
   void ShowReportV3xx(int language);
+  // A language switch's rebuild of the report of what was read.
   void RebuildReport();
 
   // --- connection screens ---
@@ -276,6 +271,18 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   // selected channel's record to the data file.
   void ViewCurrentDataRepeat();
   void BitBtn14Click();
+
+  // --- parameter display after a read ---
+  // Firmware 4.xx: every parameter control of the selected module from the
+  // settings and live-value blocks, the report, the mode boxes, the module
+  // buttons; marks the data as read.
+  void ViewCurrentData();
+  // Firmware 0701: the controls from its one block; the settings it lacks
+  // are disabled.
+  void ViewCurrentDataV3xx();
+  // The controls the older firmware's display disabled that were enabled
+  // before it; a newer corrector's display enables them again.
+  std::vector<std::string> DisabledForV3xx;
 
   // --- reports and the report panes ---
   // The 4.xx configuration report of `language` from the blocks as they

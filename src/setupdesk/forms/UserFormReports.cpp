@@ -105,24 +105,10 @@ void TUserForm::WireReportHandlers() {
   ViewMemoEN = [afterRead] { afterRead(0); };
   ViewMemoRU = [afterRead] { afterRead(1); };
   ViewMemoUA = [afterRead] { afterRead(2); };
+  // The older firmware's report is appended below what its read wrote.
   ViewMemoENV3xx = [this] { ViewMemoV3xx(*adv_AllDataText, Blocks.SetupV3xx, 0); };
   ViewMemoRUV3xx = [this] { ViewMemoV3xx(*adv_AllDataText, Blocks.SetupV3xx, 1); };
   ViewMemoUAV3xx = [this] { ViewMemoV3xx(*adv_AllDataText, Blocks.SetupV3xx, 2); };
-  if (!ViewCurrentDataV3xx)
-    ViewCurrentDataV3xx = [this] {
-      DeviceDataRead = true;
-      if (Language == 0) ViewMemoENV3xx();
-      if (Language == 1) ViewMemoRUV3xx();
-      if (Language == 2) ViewMemoUAV3xx();
-    };
-  // Until the parameter display takes the end of a read, it shows the
-  // report alone.
-  if (!ViewCurrentData)
-    ViewCurrentData = [this] {
-      if (Language == 0) ViewMemoEN();
-      if (Language == 1) ViewMemoRU();
-      if (Language == 2) ViewMemoUA();
-    };
 }
 
 void TUserForm::ShowReportV3xx(int language) {

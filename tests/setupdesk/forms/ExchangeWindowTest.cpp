@@ -33,13 +33,10 @@ std::string Text(setupdesk::TUserForm& f, const char* name) {
 struct SerialWindow : Desk {
   std::shared_ptr<sim::K47v4CorrectorModel> model = Corrector();
   sim::PtyDevice device{model};
-  int displays = 0;
-
   setupdesk::TUserForm& Ready() {
     device.SetLineRate(9600);
     device.Slave().SetEcho(true);
     auto& f = Start();
-    f.ViewCurrentData = [this] { ++displays; };
     f.adv_net_adr->setText("201");
     f.adv_TimeOut->setText("100000");  // scaled: two seconds
     f.adv_port->setEditText(QString::fromStdString(device.Path()));
@@ -50,9 +47,9 @@ struct SerialWindow : Desk {
     device.Slave().ClearLog();
     return f;
   }
-  bool ReadDone(setupdesk::TUserForm& f, int reads) {
-    const bool done =
-        testsupport::WaitUntil([&] { return displays == reads && f.ExchangeStep == 0xFFFF; }, 30000);
+  // The read has ended in the display (the only one that marks the data read).
+  bool ReadDone(setupdesk::TUserForm& f) {
+    const bool done = testsupport::WaitUntil([&] { return f.DeviceDataRead && f.ExchangeStep == 0xFFFF; }, 30000);
     if (!done)
       for (const std::string& line : Messages()) ADD_FAILURE() << "log: " << line << " step " << f.ExchangeStep;
     return done;
@@ -62,7 +59,7 @@ struct SerialWindow : Desk {
 TEST_F(SerialWindow, ReadButtonFillsTheModuleAndTheModuleButtonsSwitchIt) {
   auto& f = Ready();
   f.adv_reload->Click();
-  ASSERT_TRUE(ReadDone(f, 1));
+  ASSERT_TRUE(ReadDone(f));
   EXPECT_EQ(f.DeviceType(), 0x0B01);
   EXPECT_EQ(Text(f, "adv_user_str"), "Котельная");
   EXPECT_EQ(Text(f, "adv_name_object_str"), "ООО «Теплогаз», котельная №3");
@@ -80,9 +77,47 @@ TEST_F(SerialWindow, ReadButtonFillsTheModuleAndTheModuleButtonsSwitchIt) {
   EXPECT_FALSE(f.DeviceDataRead);
   EXPECT_EQ(Text(f, "adv_user_str"), "");
   f.adv_reload->Click();
-  ASSERT_TRUE(ReadDone(f, 2));
+  ASSERT_TRUE(ReadDone(f));
   EXPECT_EQ(Text(f, "adv_user_str"), "Цех 2");
   EXPECT_EQ(device.Slave().Frames(sim::LogEntry::kFromMaster).size(), 64u);
+}
+
+// The read ends in the display of the selected module: the controls show
+// what the corrector holds, the mode bit 0x0001 included.
+TEST_F(SerialWindow, ReadEndsInTheDisplayOfTheSelectedModule) {
+  model->Change([&] {
+    SSetupRAM_K47 setup{};
+    std::memcpy(&setup, model->Ram.data() + 4608, sizeof setup);
+    setup.ModeWord = 0x0003;
+    setup.Setup[1].PulsesPerM3 = 0;
+    setup.Setup[1].AntiBounceDivisor = 3;
+    std::memcpy(model->Ram.data() + 4608, &setup, sizeof setup);
+  });
+  auto& f = Ready();
+  f.ModuleIndex = f.BusModule = 1;
+  f.adv_reload->Click();
+  ASSERT_TRUE(ReadDone(f));
+  SCurrentRAM_K47 live{};
+  std::memcpy(&live, model->Ram.data() + 584, sizeof live);
+  EXPECT_EQ(f.ModuleIndex, 1);
+  EXPECT_EQ(Text(f, "adv_ro"), platform::FloatToStrFixed(live.State[1].Ro, 8, 5));
+  EXPECT_EQ(Text(f, "adv_netaddr"), std::to_string(live.NetAddress));
+  EXPECT_EQ(Text(f, "adv_cimp"), "0,000");
+  EXPECT_EQ(Text(f, "adv_cimp2"), "");
+  EXPECT_EQ(Text(f, "TimeAntiContact"), "1365");
+  EXPECT_TRUE(f.ModeBox[0]->isChecked());
+  EXPECT_TRUE(f.ModeBox[1]->isChecked());
+  EXPECT_TRUE(f.adv_cort_buttom->isEnabled());
+  // The settings write of the unchanged screen leaves the mode word alone:
+  // bit 0x0001 is not written back cleared.
+  device.Slave().ClearLog();
+  f.ExchangeStep = 150;
+  f.Transf();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 173; }, 20000)) << f.ExchangeStep;
+  testsupport::Pump(200);
+  model->Change([&] {
+    for (const auto& c : model->Commands) EXPECT_NE(c.variable, 48) << "mode word written";
+  });
 }
 
 TEST_F(SerialWindow, BreakButtonStopsTheReadWhereItIs) {
@@ -99,7 +134,7 @@ TEST_F(SerialWindow, BreakButtonStopsTheReadWhereItIs) {
   EXPECT_FALSE(f.SpeedButton7->Down());
   EXPECT_FALSE(f.adv_reload->Down());
   EXPECT_FALSE(f.findChild<QProgressBar*>("adv_all_bar")->isVisible());
-  EXPECT_EQ(displays, 0);
+  EXPECT_FALSE(f.DeviceDataRead);  // no display
   EXPECT_FALSE(f.adv_AllDataText->Lines().empty());
   EXPECT_EQ(f.adv_AllDataText->Lines().back(), "        Прервано пользователем....  ");
 }
@@ -113,7 +148,7 @@ TEST_F(SerialWindow, CollectionPollsAppendOneRecordEach) {
   f.Start->Click();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::ReadFileBytes(path).size() >= 12u + 2 * 76; }, 30000));
   f.Stop->Click();
-  EXPECT_EQ(displays, 0);  // a poll never shows the read's display
+  EXPECT_FALSE(f.DeviceDataRead);  // a poll never shows the read's display
   testsupport::Pump(200);
   const size_t size = testsupport::ReadFileBytes(path).size();
   EXPECT_EQ((size - 12) % 76, 0u) << size;  // whole records only
@@ -131,8 +166,6 @@ struct GatewayWindow : Desk {
 TEST_F(GatewayWindow, ReadButtonReadsThroughTheGateway) {
   gateway.SetSegments({7, 30}, 5);  // answers arrive cut
   auto& f = Start();
-  int displays = 0;
-  f.ViewCurrentData = [&] { ++displays; };
   f.GatewayPort = gateway.Port();
   f.Server->setText("127.0.0.1");
   f.Dev->setText("1");
@@ -143,7 +176,7 @@ TEST_F(GatewayWindow, ReadButtonReadsThroughTheGateway) {
   f.adv_net_adr->setText("201");
   f.adv_TimeOut->setText("100000");
   f.adv_reload->Click();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return displays == 1 && f.ExchangeStep == 0xFFFF; }, 30000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.DeviceDataRead && f.ExchangeStep == 0xFFFF; }, 30000));
   EXPECT_EQ(Text(f, "adv_boss_str"), "Горгаз");
   EXPECT_EQ(gateway.Slave().Frames(sim::LogEntry::kFromMaster).size(), 32u);
   EXPECT_EQ(0, std::memcmp(&f.Blocks.CurrentRam, &model->Ram[584], 578));

@@ -1,5 +1,7 @@
 #include "setupdesk/forms/UserForm.h"
 
+#include "setupdesk/sequencer/SequencerV3xx.h"
+
 #include "setupdesk/forms/FormExchangeView.h"
 
 #include <QCheckBox>
@@ -197,6 +199,12 @@ TUserForm::TUserForm(QWidget* parent)
   ExchangeView = std::make_unique<TFormExchangeView>(*this);
   Sequencer = std::make_unique<sequencer::TSequencer>(*this, *ExchangeView, *ZerEdeQZ_K471);
   sequencer::RegisterStepGroups(*Sequencer);
+  // The older firmware's change lines name the setting and show its value
+  // in the window's language.
+  if (auto* v3 = sequencer::TSequencerV3xx::Of(*Sequencer)) {
+    v3->DataEditLog = [this](uint8_t code, uint32_t value) { return adv_DATAEditLog(code, value); };
+    v3->CommentEditLog = [this](uint8_t code) { return adv_CommentEditLog(code); };
+  }
   Transf = [this] { Sequencer->Transf(); };
   adv_reloadClick = [this] { Sequencer->adv_reloadClick(); };
   WireHandlers();

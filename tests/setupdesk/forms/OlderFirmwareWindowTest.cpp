@@ -77,6 +77,16 @@ TEST_F(OlderWindow, AReadWritesTheImagesReportAndALanguageSwitchRebuildsIt) {
   EXPECT_EQ(qobject_cast<QLineEdit*>(f.Named("adv_name_object_str"))->text().toStdString(),
             "Gas works");
 
+  // The gas change lines show the density in kg/m3, not the stored bits.
+  const auto ro = std::find_if(afterRead.begin(), afterRead.end(),
+                               [](const std::string& l) { return l.rfind("        Ro: ", 0) == 0; });
+  ASSERT_NE(ro, afterRead.end());
+  const size_t eq = ro->find(" = ");
+  ASSERT_NE(eq, std::string::npos);
+  const double density = std::stod(ro->substr(eq + 3));
+  EXPECT_GT(density, 0.0) << *ro;
+  EXPECT_LT(density, 10.0) << *ro;
+
   f.langru_menuClick();
   EXPECT_EQ(PaneLines(f), setupdesk::ConfigurationReportV3xx(f.Blocks.SetupV3xx, 1));
   f.langua_menuClick();

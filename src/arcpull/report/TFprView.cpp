@@ -2,8 +2,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +21,7 @@
 #include "platform/Cp1251.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
+#include "platform/TextExport.h"
 #include "platform/SafeCall.h"
 #include "printsvc/PrintDevice.h"
 #include "registry/Langvige.h"
@@ -280,16 +279,11 @@ void TFprView::PrintPages(const ReportLayout0701& layout, int pageCount, int row
 }
 
 void TFprView::SaveFileText() {
-  std::string path = platform::SaveFileName(Mes(271), "", "Text (*.rtf)");
+  const std::string path = platform::SaveFileName(Mes(271), "", "Text (*.rtf)");
   if (path.empty()) return;
-  if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) path += ".rtf";
   std::string bytes;
   for (const std::string& line : fileLines_) bytes += platform::ToCp1251(line) + "\r\n";
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-    platform::MessageBox("Cannot write the file " + path + ".", "Print", platform::mbOK, platform::miError);
-  }
+  platform::WriteFileOrReport(platform::WithDefaultExtension(path, "rtf"), bytes);
 }
 
 void TFprView::Zoom(double factor) {

@@ -21,6 +21,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Paths.h"
 #include "platform/IniFile.h"
+#include "platform/QtTranslations.h"
 #include "registry/Langvige.h"
 
 using ArchiveTables0701::TTable0701;
@@ -219,7 +220,10 @@ void TFViewBaza::CloseTables() {
 void TFViewBaza::FormShow() {
   Status("");
   for (int i = 0; i < 6; ++i) PageControl1->setTabText(i, QString::fromStdString(Text(33 + i)));
-  if (Langvige) Unpacker->FLangvige->SetLanguage(Langvige->GetLanguage());
+  if (Langvige) {
+    Unpacker->FLangvige->SetLanguage(Langvige->GetLanguage());
+    platform::UseQtLanguage(Langvige->GetLanguage());
+  }
   ReestrIni = std::make_unique<platform::TIniFile>(platform::JoinPath(BasePath, "K47Reestr.ini"));
   setWindowTitle(QString::fromStdString(Text(32) + " №" +
                                         ReestrIni->ReadString("DeviceInfo", "SerialDevice", Text(7))));

@@ -3,6 +3,7 @@
 #include "basebrowse/TFViewBaza0B01.h"
 #include "basebrowse/preview/TFPreView0B01.h"
 #include "platform/SafeCall.h"
+#include "platform/QtTranslations.h"
 #include "registry/LangText.h"
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataModule.h"
@@ -31,6 +32,7 @@ extern "C" SUITE_API void _ViewBaza(TR80M_DataModule* module, TDllResultEvent, T
     _FViewBaza0B01 = form;
     form->Module = module;
     SetLangTextLanguage(module->Language);
+    platform::UseQtLanguage(module->Language);
     form->show();
   });
 }

@@ -5,6 +5,7 @@
 
 #include "groupsheet/TFPrintBazaGrups0B01.h"
 #include "platform/SafeCall.h"
+#include "platform/QtTranslations.h"
 #include "registry/LangText.h"
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataDevice.h"
@@ -32,6 +33,7 @@ SUITE_API void _PrintBaza(const char* groupName, TR80M_DataDevice** devices, int
     form->FirstModule = firstModule;
     form->Language = std::clamp(firstModule->Language, 0, 2);
     SetLangTextLanguage(form->Language);
+    platform::UseQtLanguage(form->Language);
     form->Selection = *selection;
     form->BuildReport();
   });

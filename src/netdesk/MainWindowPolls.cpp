@@ -47,6 +47,7 @@ void TFR80K47MMain::LibraryEnded(TPollContext* context) {
     context->MarkedLink->Busy = 0;
     context->MarkedLink = nullptr;
   }
+  RefreshReadDates();
   ResumeGroupPoll();
 }
 

@@ -16,11 +16,13 @@
 #include "netdesk/TFGrups.h"
 #include "netdesk/TFR80K47MMain.h"
 #include "platform/IniFile.h"
+#include "platform/Paths.h"
 #include "platform/TextUtil.h"
 #include "registry/K47NetWork.h"
 #include "registry/Langvige.h"
 #include "registry/R80M_DataDevice.h"
 #include "registry/R80M_DataModule.h"
+#include "registry/RegistryFiles.h"
 
 namespace netdesk {
 
@@ -142,6 +144,67 @@ void TFR80K47MMain::LoadGroupNames() {
   GroupFilter = 0;
 }
 
+namespace {
+// What follows a node's serial number: the last read's date in brackets, the
+// operator's comment and the firm's name, each where the record asks for it.
+std::string NodeDetails(int viewDate, const std::string& date, int viewComment, const std::string& comment,
+                        int viewFirm, const std::string& firm) {
+  std::string text = viewDate != 0 ? "[" + date + "]" : "";
+  text += " ";
+  if (viewComment != 0) text += comment;
+  text += " ";
+  if (viewFirm != 0) text += firm;
+  return text;
+}
+
+// What a data library writes into the registry file as its read ends.
+template <class Record>
+void ReloadReadResult(Record& record, const char* file) {
+  platform::TIniFile ini(platform::JoinPath(record.DeviceFolder, file));
+  record.UserDateRead = ini.ReadString(registry::kSectionDeviceInfo, "UserDateRead", record.UserDateRead);
+  record.NameFirm = ini.ReadString(registry::kSectionDeviceInfo, "NameFirm", record.NameFirm);
+}
+}  // namespace
+
+std::string TFR80K47MMain::DeviceNodeText(const TR80M_DataDevice& d) {
+  const bool meter = d.TypeDevice == 0x1000 || d.TypeDevice == 0x1400;
+  return (meter ? Tr(txt::DeviceR80) : Tr(txt::K47)) + d.SerialText + " " + (d.Loger ? "(K47A) " : "") +
+         NodeDetails(d.ViewDataRead, d.UserDateRead, d.ViewUserComment, d.UserNameComment, d.ViewNameK47,
+                     d.NameFirm);
+}
+
+std::string TFR80K47MMain::NetworkNodeText(const TK47NetWork& n) {
+  return Tr(txt::K47) + n.SerialDevice + " " +
+         NodeDetails(n.ViewDataRead, n.UserDateRead, n.ViewUserComment, n.UserComment, n.ViewNameK47, n.NameFirm);
+}
+
+void TFR80K47MMain::RefreshReadDates() {
+  QTreeWidgetItem* root = TreeView1->topLevelItem(0);
+  if (!root) return;
+  for (int i = 0; i < root->childCount(); ++i) {
+    QTreeWidgetItem* node = root->child(i);
+    std::string text;
+    bool selected = false;
+    if (NodeKind(node) == nkDevice) {
+      TR80M_DataDevice* d = NodeObject<TR80M_DataDevice>(node);
+      ReloadReadResult(*d, registry::kDeviceFile);
+      text = DeviceNodeText(*d);
+      selected = SelectedDevice.Device == d;
+    } else if (NodeKind(node) == nkNetwork) {
+      TK47NetWork* n = NodeObject<TK47NetWork>(node);
+      ReloadReadResult(*n, registry::kNetworkFile);
+      text = NetworkNodeText(*n);
+      selected = SelectedDevice.Network == n;
+    } else {
+      continue;
+    }
+    if (node->text(0) == Q(text)) continue;
+    node->setText(0, Q(text));
+    // The caption names the selected node with its text.
+    if (selected && !GroupMode) setWindowTitle(Q(Tr(txt::Title) + " (" + text + ")"));
+  }
+}
+
 void TFR80K47MMain::FillTree() {
   TreeView1->clear();
   auto* root = new QTreeWidgetItem(TreeView1);
@@ -155,29 +218,9 @@ void TFR80K47MMain::FillTree() {
     TK47NetWork* n = Networks[j];
     if (!d || !n) continue;
     if (GroupFilter && !InShownGroup(d->SerialText)) continue;
-    std::string text;
-    if (d->TypeDevice == 0x1000 || d->TypeDevice == 0x1400)
-      text = Tr(txt::DeviceR80) + d->SerialText;
-    else
-      text = Tr(txt::K47) + (d->TypeDevice < 0x0702 ? n->SerialDevice : d->SerialText);
     d->Language = Settings().Language;
     const bool network = d->TypeDevice < 0x0702;
-    if (network) {
-      text += " ";
-      if (n->ViewDataRead != 0) text += "[" + n->UserDateRead + "]";
-      text += " ";
-      if (n->ViewUserComment != 0) text += n->UserComment;
-      text += " ";
-      if (n->ViewNameK47 != 0) text += n->NameFirm;
-    } else {
-      text += " ";
-      if (d->Loger) text += "(K47A) ";
-      if (d->ViewDataRead != 0) text += "[" + d->UserDateRead + "]";
-      text += " ";
-      if (d->ViewUserComment != 0) text += d->UserNameComment;
-      text += " ";
-      if (d->ViewNameK47 != 0) text += d->NameFirm;
-    }
+    const std::string text = network ? NetworkNodeText(*n) : DeviceNodeText(*d);
     if (!filter.empty() && text.find(filter) == std::string::npos) continue;
     auto* node = new QTreeWidgetItem;
     node->setText(0, Q(text));

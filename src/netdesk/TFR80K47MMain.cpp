@@ -40,6 +40,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "platform/QtTranslations.h"
 #include "platform/SafeCall.h"
 
 namespace netdesk {
@@ -237,6 +238,10 @@ void TFR80K47MMain::FormShow() {
   SBNewConnect->setEnabled(true);
   SBBreak->setEnabled(true);
   SBView->setEnabled(false);
+  // Nothing is selected yet: the settings dialog would show no record and its
+  // Accept would write nothing, so the button waits for a node, as it does
+  // after a click on the root.
+  SBSetup->setEnabled(false);
   GroupMode = 1;
   LoadOrAskSettings();
   OpenPorts();
@@ -325,9 +330,13 @@ void TFR80K47MMain::LoadOrAskSettings() {
   ReadDataTimeOut = s.ReadDataTimeOut;
   ReadDataTimeOutModem = s.ReadDataTimeOutModem;
   Amount_of_repetitions = s.Amount_of_repetitions;
+  // The export and save dialogs of the desk and its libraries open in the
+  // network database, not wherever the program was started from.
+  platform::SetFileDialogFolder(s.PathBazaNet);
 }
 
 void TFR80K47MMain::ApplyLanguage() {
+  platform::UseQtLanguage(Settings().Language);
   setWindowTitle(Q(Tr(txt::Title) + txt::kVersion));
   NewConnect1->setText(Q(Tr(txt::NewConnect)));
   SBNewConnect->setToolTip(Q(Tr(txt::NewConnect)));

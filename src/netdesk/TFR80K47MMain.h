@@ -77,6 +77,10 @@ class TFR80K47MMain : public QMainWindow {
   int ScanDevices();
   void FillTree();
   void RescanAndFill();
+  // After an update: the nodes show the read date (and firm name) the
+  // libraries wrote into the registry files, without a rescan that would
+  // replace the records and fold the tree.
+  void RefreshReadDates();
   void TreeView1MouseDown(QTreeWidgetItem* node);
   void Edit1KeyPress(int key);
   void CBGrups1Change();
@@ -227,6 +231,8 @@ class TFR80K47MMain : public QMainWindow {
   void OpenGroupsIni();
   void ScanDatabase(const std::string& database, int& i, std::vector<std::string>& skipped, bool& full);
   void SetCommandsForNode(QTreeWidgetItem* node);
+  static std::string DeviceNodeText(const TR80M_DataDevice& d);
+  static std::string NetworkNodeText(const TK47NetWork& n);
   // False when nothing was started (the reason is shown).
   bool PollNetwork(TK47NetWork* network);
   bool PollDevice(TR80M_DataDevice* device);

@@ -18,6 +18,7 @@
 #include "netdesk/StoredText.h"
 #include "netdesk/SystemPorts.h"
 #include "platform/Paths.h"
+#include "platform/QtTranslations.h"
 #include "platform/SafeCall.h"
 #include "platform/TextUtil.h"
 
@@ -140,6 +141,8 @@ void TFR80MSetup::RadioButton2Click() { SetLanguage(1); }
 void TFR80MSetup::RadioButton3Click() { SetLanguage(2); }
 
 void TFR80MSetup::ApplyLanguage() {
+  // The language buttons switch Qt's own dialogs too, from the first start on.
+  platform::UseQtLanguage(Settings().Language);
   setWindowTitle(Q(Tr(txt::Setup)));
   GroupBox1->setTitle(Q(Tr(txt::SelectLangvige)));
   RadioButton1->setText(Q(Tr(txt::LangEnglish)));

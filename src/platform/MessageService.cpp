@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "platform/MainThread.h"
+#include "platform/Paths.h"
 
 namespace platform {
 namespace {
@@ -32,6 +34,8 @@ constexpr const char* kContextProp = "suite.dialogContext";
 constexpr const char* kSinkProp = "suite.unattendedSink";
 constexpr const char* kSinkContextProp = "suite.unattendedSinkContext";
 constexpr const char* kUnattendedVar = "SUITE_UNATTENDED";
+constexpr const char* kDialogFolderProp = "suite.fileDialogFolder";
+constexpr const char* kLastFolderProp = "suite.fileDialogLastFolder";
 
 // Without an application object (plain unit tests) the handler lives here.
 TDialogHandler g_handler = nullptr;
@@ -281,18 +285,57 @@ std::string SelectDirectory(const std::string& caption, const std::string& start
   return Show(req, &answer) == mrOk ? answer : std::string();
 }
 
+namespace {
+std::string AppText(const char* property) {
+  auto* app = QCoreApplication::instance();
+  return app ? app->property(property).toString().toStdString() : std::string();
+}
+
+void SetAppText(const char* property, const std::string& value) {
+  if (auto* app = QCoreApplication::instance()) app->setProperty(property, QString::fromStdString(value));
+}
+
+// A start without a folder opens in the dialog folder; a bare file name is
+// proposed there.
+std::string DialogStart(const std::string& start) {
+  if (start.find('/') != std::string::npos) return start;
+  const std::string folder = FileDialogFolder();
+  return start.empty() ? folder : JoinPath(folder, start);
+}
+
+std::string AskFileName(int kind, const std::string& caption, const std::string& startFolder,
+                        const std::string& filter) {
+  const std::string start = DialogStart(startFolder);
+  std::string answer;
+  TDialogRequest req{kind, start.c_str(), caption.c_str(), mbOK, miNone, filter.c_str()};
+  if (Show(req, &answer) != mrOk || answer.empty()) return std::string();
+  const std::string chosen = QFileInfo(QString::fromStdString(answer)).absolutePath().toStdString();
+  if (!chosen.empty()) SetAppText(kLastFolderProp, chosen);
+  return answer;
+}
+}  // namespace
+
+void SetFileDialogFolder(const std::string& folder) {
+  SetAppText(kDialogFolderProp, folder);
+  SetAppText(kLastFolderProp, std::string());
+}
+
+std::string FileDialogFolder() {
+  const std::string last = AppText(kLastFolderProp);
+  if (!last.empty() && DirectoryExists(last)) return last;
+  const std::string folder = AppText(kDialogFolderProp);
+  if (!folder.empty()) return folder;
+  return ProgramFolder();
+}
+
 std::string OpenFileName(const std::string& caption, const std::string& startFolder,
                          const std::string& filter) {
-  std::string answer;
-  TDialogRequest req{dkOpenFile, startFolder.c_str(), caption.c_str(), mbOK, miNone, filter.c_str()};
-  return Show(req, &answer) == mrOk ? answer : std::string();
+  return AskFileName(dkOpenFile, caption, startFolder, filter);
 }
 
 std::string SaveFileName(const std::string& caption, const std::string& startFolder,
                          const std::string& filter) {
-  std::string answer;
-  TDialogRequest req{dkSaveFile, startFolder.c_str(), caption.c_str(), mbOK, miNone, filter.c_str()};
-  return Show(req, &answer) == mrOk ? answer : std::string();
+  return AskFileName(dkSaveFile, caption, startFolder, filter);
 }
 
 bool ExecutePrintDialog(TPrinterSettings& settings, QPrinter* printer) {

@@ -70,6 +70,17 @@ std::string OpenFileName(const std::string& caption, const std::string& startFol
 std::string SaveFileName(const std::string& caption, const std::string& startFolder,
                          const std::string& filter);
 
+// Where an open or save dialog opens when its caller names no folder (an
+// empty start, or a bare file name, which is then proposed in that folder):
+// the folder of the last file an operator chose in such a dialog in this
+// process, else the folder the program set here (its database folder), else
+// the program's folder; never the process's current folder, which is
+// wherever the program happened to be started from. Kept on the application
+// object, so the dialogs of the run-time libraries follow the program.
+// Setting the folder forgets the last one chosen.
+void SetFileDialogFolder(const std::string& folder);
+std::string FileDialogFolder();
+
 // The print dialog with a page range (settings.minPage..maxPage, preset to
 // fromPage..toPage). Confirmed: true, settings hold the printer and range
 // chosen. The Qt printer, when given, is the one the dialog edits.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/MessageService.h"
+#include "platform/QtTranslations.h"
 #include "pollkeeper/TForm1.h"
 
 int main(int argc, char** argv) {
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("pollkeeper");
   // No one is at the screen: no box of the program or its libraries waits.
   platform::SetUnattended(true);
+  // Its windows speak Russian only; Qt's own dialogs (the file dialog) too.
+  platform::UseQtLanguage(1);
   try {
     pollkeeper::TForm1 form;
     form.show();

@@ -8,6 +8,7 @@
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/ArchiveTables0B01.h"
 #include "link/k47/K47v4CurrentData.h"
+#include "platform/QtTranslations.h"
 #include "registry/R80M_DataModule.h"
 #include "basebrowse/ArchiveRecordFields.h"
 #include "sheetout/ReportTexts.h"
@@ -155,6 +156,7 @@ void TFPrintBaza0B01::PrintBaza(TR80M_DataModule* module, TDllResultEvent finish
   SecondEvent = second;
   Module = module;
   Language = module ? module->Language : 0;
+  platform::UseQtLanguage(Language);
   Selection = selection ? *selection : TPrintSelection{};
   // The finished event is due once, whatever the report met on its way.
   struct TFinish {

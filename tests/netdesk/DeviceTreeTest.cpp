@@ -124,6 +124,10 @@ TEST_F(DeviceTreeTest, TextAndGroupFilters) {
 TEST_F(DeviceTreeTest, CommandsFollowTheSelectedNode) {
   TFR80K47MMain w;
   w.FormShow();
+  // Nothing selected yet: the settings command waits for a node, as after a
+  // click on the root (its dialog would show no record and write nothing).
+  EXPECT_FALSE(w.SBSetup->isEnabled());
+  EXPECT_FALSE(w.Setup1->isVisible());
   struct Expect {
     const char* prefix;  // "" = root; "Module" = first module of the meter
     bool view, print, update, setup, remove;
@@ -150,6 +154,7 @@ TEST_F(DeviceTreeTest, CommandsFollowTheSelectedNode) {
     EXPECT_EQ(w.UpDateBaza1->isVisible(), e.update) << e.prefix;
     EXPECT_EQ(w.SBUpDateBaza->isEnabled(), e.update) << e.prefix;
     EXPECT_EQ(w.Setup1->isVisible(), e.setup) << e.prefix;
+    EXPECT_EQ(w.SBSetup->isEnabled(), e.setup) << e.prefix;
     EXPECT_EQ(w.Remove1->isVisible(), e.remove) << e.prefix;
     EXPECT_FALSE(w.SetParametrK47->isVisible());
     EXPECT_EQ(w.GroupMode, e.groupMode) << e.prefix;

@@ -153,6 +153,16 @@ class PollsTest : public DeskFixture {
                   {"ModemString", "777"}});
   }
   std::string Status() { return window_->LStatus->text().toStdString(); }
+  static QTreeWidgetItem* Node(TFR80K47MMain& w, const std::string& serial) {
+    QTreeWidgetItem* root = w.TreeView1->topLevelItem(0);
+    for (int i = 0; root && i < root->childCount(); ++i)
+      if (root->child(i)->text(0).contains(QString::fromStdString(serial))) return root->child(i);
+    return nullptr;
+  }
+  static std::string NodeText(TFR80K47MMain& w, const std::string& serial) {
+    QTreeWidgetItem* node = Node(w, serial);
+    return node ? node->text(0).toStdString() : "<no node>";
+  }
   bool WaitFor(const std::function<bool()>& done, int ms = 5000) { return QTest::qWaitFor(done, ms); }
 
   testsupport::TempDir stubDir_;
@@ -393,13 +403,43 @@ TEST_F(PollsTest, GroupPollStepsThroughItsMembers) {
   ASSERT_EQ(feed.size(), 2u);
   EXPECT_NE(feed[0].find("serial=31"), std::string::npos);
   EXPECT_NE(feed[1].find("serial=34"), std::string::npos);
-  // The network was read by the real library, over the line the call left up.
+  // The network was read by the real library, over the line the call left up,
+  // and its node shows the date of that read without a rebuild of the tree.
   EXPECT_FALSE(UserDateRead("33").empty());
+  EXPECT_NE(NodeText(w, "33").find("[" + UserDateRead("33") + "]"), std::string::npos) << NodeText(w, "33");
   const std::string memo = w.Memo1->toPlainText().toStdString();
   EXPECT_NE(memo.find("Up date baza 31"), std::string::npos) << memo;
   EXPECT_NE(memo.find("Held by the adapter, skipped: 32"), std::string::npos) << memo;
   EXPECT_NE(memo.find("Up date baza 33"), std::string::npos) << memo;
   EXPECT_EQ(memo.find("35"), std::string::npos) << memo;
+}
+
+// The library writes the read's date and the firm's name into the device's
+// registry file as it ends; the node shows them once it reports, the tree
+// neither rebuilt nor folded.
+TEST_F(PollsTest, AnUpdatedDeviceNodeShowsItsNewReadDate) {
+  WriteDevice(net_, Device("51", false));
+  WriteDevice(net_, Device("52", false));
+  TFR80K47MMain& w = Start();
+  QTreeWidgetItem* node = Node(w, "51");
+  ASSERT_NE(node, nullptr);
+  EXPECT_NE(NodeText(w, "51").find("[--/--/-- --:--]"), std::string::npos) << NodeText(w, "51");
+  const std::string other = NodeText(w, "52");
+  Select(w, "51");
+  node->setExpanded(true);
+  platform::TIniFile file(net_ + "/51&1/DeviceReestr.ini");
+  file.WriteString("DeviceInfo", "UserDateRead", "14.12.26 20:30:00");
+  file.WriteString("DeviceInfo", "NameFirm", "Gasworks");
+  w.UpDateBaza1Click();
+  ASSERT_TRUE(WaitFor([] { return stubs::Calls("devfeed0B00").size() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return w.Ports[0]->Busy == 0; }));
+  EXPECT_EQ(Node(w, "51"), node);
+  EXPECT_TRUE(node->isExpanded());
+  EXPECT_NE(NodeText(w, "51").find("[14.12.26 20:30:00]"), std::string::npos) << NodeText(w, "51");
+  EXPECT_NE(NodeText(w, "51").find("Gasworks"), std::string::npos) << NodeText(w, "51");
+  EXPECT_NE(w.windowTitle().toStdString().find("[14.12.26 20:30:00]"), std::string::npos)
+      << "the selected node's text in the caption";
+  EXPECT_EQ(NodeText(w, "52"), other);
 }
 
 TEST_F(PollsTest, GroupPollGoesOnAfterAFailedMember) {

@@ -1,5 +1,6 @@
 // First start (dialog cancelled or accepted), an existing RizAV.ini, and
 // Resetting, through the real main window on a temporary program folder.
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include "netdesk/TFR80MSetup.h"
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
+#include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/TextUtil.h"
 #include "support/DialogRecorder.h"
@@ -90,6 +92,8 @@ TEST_F(StartupSettingsTest, AcceptedFirstStartTakesTheDialogsChoices) {
     EXPECT_EQ(setup.VQCheckListDevicePresence1->item(0)->checkState(), Qt::Checked);
     setup.VQCheckListDevicePresence1->item(1)->setCheckState(Qt::Checked);
     setup.RadioButton3->click();
+    // Qt's own dialogs switch with the language buttons, before OK.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Скасувати");
     setup.Edit2->setText(QString::fromStdString(Path("db/net")));
     setup.RadioButton5->setChecked(true);
     setup.EDAdd1->setText("2500");
@@ -118,6 +122,8 @@ TEST_F(StartupSettingsTest, AcceptedFirstStartTakesTheDialogsChoices) {
   EXPECT_EQ(ini.ReadInteger(sec, "NewConnectTimeOutModem", -1), 2500);
   EXPECT_EQ(window.ShowDataArhive, 1);
   EXPECT_EQ(window.windowTitle().toStdString(), "Net47Ver.№7.021.004");
+  // Export and save dialogs of the desk and its libraries open in the network database.
+  EXPECT_EQ(platform::FileDialogFolder(), Path("db/net"));
 }
 
 TEST_F(StartupSettingsTest, SettingsThatCannotBeWrittenAreReported) {
@@ -189,6 +195,8 @@ TEST_F(StartupSettingsTest, ExistingFileIsReadWithDefaultsForMissingKeys) {
   EXPECT_TRUE(s.ConnectCOM[4]);
   EXPECT_EQ(s.ConnectCOMName[4], "COM5");
   EXPECT_EQ(window.windowTitle().toStdString(), "NetK47Ver.№7.021.004");
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Cancel");
+  EXPECT_EQ(platform::FileDialogFolder(), Path("net"));
 }
 
 TEST_F(StartupSettingsTest, LanguageOutsideTheThreeGivesTheDefault) {

@@ -7,6 +7,9 @@
 #include "support/DialogRecorder.h"
 #include "support/EventLoop.h"
 #include "support/Scopes.h"
+#include "support/TempDir.h"
+
+#include <functional>
 
 #include <cstdlib>
 
@@ -114,5 +117,43 @@ TEST(MessageService, FontAndColourDialogsAnswerThroughTheRecorder) {
   rec.AnswerText("not a colour");
   EXPECT_FALSE(platform::ExecuteColorDialog(colour));
   EXPECT_EQ(colour, QColor(0, 255, 128));
+  rec.Clear();
+}
+
+// Open and save dialogs whose caller names no folder open in the folder the
+// program set (its database), then where the operator last chose a file;
+// never in the folder the program was started from.
+TEST(MessageService, FileDialogsOpenInTheProgramsFolderThenWhereTheLastFileWasChosen) {
+  auto& rec = testsupport::DialogRecorder::Instance();
+  rec.Clear();
+  testsupport::TempDir program, db, other;
+  testsupport::ProgramDirScope scope(program.Path());
+  auto startOf = [&](const std::function<void()>& ask) {
+    const size_t before = rec.Requests().size();
+    ask();
+    return rec.Requests().size() == before + 1 ? rec.Requests().back().text : std::string("<no dialog>");
+  };
+  auto save = [](const std::string& start) { return platform::SaveFileName("Export csv", start, "File csv (*.csv)"); };
+  // Nothing set: the program's folder.
+  EXPECT_EQ(startOf([&] { save(""); }), program.Path());
+  platform::SetFileDialogFolder(db.Path());
+  struct Case {
+    const char* start;
+    std::string expected;
+  };
+  for (const Case& c : {Case{"", db.Path()}, Case{"K47.txt", db.File("K47.txt")},
+                        Case{"K47#", db.File("K47#")}}) {
+    EXPECT_EQ(startOf([&] { save(c.start); }), c.expected) << c.start;
+  }
+  // A folder the caller names is kept.
+  EXPECT_EQ(startOf([&] { save(other.File("K47.txt")); }), other.File("K47.txt"));
+  // A file chosen (saved or opened) moves the next dialogs there.
+  rec.AnswerText(other.File("a.csv"));
+  EXPECT_EQ(save("K47.txt"), other.File("a.csv"));
+  EXPECT_EQ(startOf([&] { save("K47.txt"); }), other.File("K47.txt")) << "a cancel moves nothing";
+  EXPECT_EQ(startOf([&] { platform::OpenFileName("open", "", "*.ini"); }), other.Path());
+  // Setting the folder again (another database) forgets the last choice.
+  platform::SetFileDialogFolder(db.Path());
+  EXPECT_EQ(startOf([&] { save(""); }), db.Path());
   rec.Clear();
 }

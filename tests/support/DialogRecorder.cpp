@@ -23,6 +23,9 @@ void DialogRecorder::Clear() {
   requests_.clear();
   answers_.clear();
   texts_.clear();
+  // A file chosen in an earlier test must not move where the next one's
+  // dialogs open.
+  platform::SetFileDialogFolder(std::string());
 }
 
 void DialogRecorder::Answer(int modalResult) { answers_.push_back(modalResult); }

@@ -21,7 +21,7 @@ class DialogRecorder {
  public:
   static DialogRecorder& Instance();
   void Install();
-  void Clear();  // requests and scripted answers
+  void Clear();  // requests, scripted answers and where file dialogs open
   // Next answers, in order; when none is scripted: Ok / No / Cancel / "".
   // File, folder, print, printer-setup, print-preview, font and colour
   // dialogs take the answer texts (empty: cancelled); message boxes the

@@ -17,6 +17,7 @@
 #include "forms/graph/GridCellValues.h"
 #include "platform/MessageService.h"
 #include "platform/SafeCall.h"
+#include "platform/QtTranslations.h"
 #include "registry/LangText.h"
 #include "registry/R80M_DataModule.h"
 
@@ -103,6 +104,7 @@ void TFGraphShow::ShowGraph(TR80M_DataModule* module, TStringGrid* grid, int cur
   SourceGrid = grid;
   DeviceModule = module;
   SetLangTextLanguage(module->Language);
+  platform::UseQtLanguage(module->Language);
   show();
   raise();
   activateWindow();

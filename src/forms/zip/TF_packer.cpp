@@ -12,6 +12,7 @@
 #include "forms/zip/FolderZip.h"
 #include "platform/MessageService.h"
 #include "platform/SafeCall.h"
+#include "platform/QtTranslations.h"
 #include "registry/LangText.h"
 
 namespace forms {
@@ -94,6 +95,7 @@ TF_packer::TF_packer(QWidget* parent) : QWidget(parent, Qt::Dialog) {
 
 void TF_packer::ShowWith(int language, const TZipSettings& settings) {
   SetLangTextLanguage(language);
+  platform::UseQtLanguage(language);
   ZipSettings = settings;
   ApplySettings();
   if (isVisible()) SetCaptions();

@@ -1,5 +1,7 @@
 #include "setupdesk/forms/CaptionSets.h"
 
+#include <cstring>
+
 namespace setupdesk {
 
 namespace {
@@ -196,6 +198,21 @@ constexpr CaptionRow kRows[] = {
 }  // namespace
 
 std::span<const CaptionRow> CaptionRows() { return kRows; }
+
+const CaptionRow* FindCaptionRow(const char* control) {
+  for (const CaptionRow& row : kRows)
+    if (std::strcmp(row.control, control) == 0) return &row;
+  return nullptr;
+}
+
+namespace {
+constexpr SharedCaption kShared[] = {
+    {"SpeedButton7", "Stop"},
+    {"SpeedButton8", "connect_menu"},
+};
+}  // namespace
+
+std::span<const SharedCaption> SharedCaptions() { return kShared; }
 
 const char* const ModeCaptions[36] = {
     "Mode: Lock input data Admin (A)", "Режим: блокировать ввод данных Администратор (A)",

@@ -28,6 +28,17 @@ struct CaptionRow {
 
 // The 136 rows of a caption set.
 std::span<const CaptionRow> CaptionRows();
+// The row of a control, or null.
+const CaptionRow* FindCaptionRow(const char* control);
+
+// Controls that stand for the same command as a control of the caption set
+// and carry its caption in every language: the tool bar's stop button is the
+// collection's Stop, its connection button the Connect menu item.
+struct SharedCaption {
+  const char* control;
+  const char* sameAs;  // the caption-set row it takes its texts from
+};
+std::span<const SharedCaption> SharedCaptions();
 
 // The captions of the mode check boxes: 12 rows by 3 languages, row r of
 // language l at r * 3 + l (rows for bits 0x2, 0x4, 0x8, 0x10, 0x40, 0x80,

@@ -13,6 +13,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/MessageService.h"
+#include "platform/QtTranslations.h"
 #include "setupdesk/forms/CaptionSets.h"
 #include "setupdesk/forms/LabeledEdit.h"
 #include "setupdesk/forms/SpeedButton.h"
@@ -68,7 +69,11 @@ void TUserForm::ApplyCaptionSet(int language) {
         break;
     }
   }
+  for (const SharedCaption& shared : SharedCaptions())
+    if (auto* b = findChild<QAbstractButton*>(shared.control))
+      if (const CaptionRow* row = FindCaptionRow(shared.sameAs)) b->setText(QString::fromUtf8(row->text[language]));
   for (int row = 0; row < kModeRows; ++row) ModeCaption(row);
+  platform::UseQtLanguage(language);
 }
 
 void TUserForm::SetLanguageEN() { ApplyCaptionSet(0); }

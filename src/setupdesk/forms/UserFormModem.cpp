@@ -1,7 +1,6 @@
 // The modem console: the reply-line assembler, connect and no-carrier
 // recognition, the modem search, typed commands, dial and hang-up, the
 // information and GSM init sequences, and the telephone list.
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -254,8 +253,7 @@ void TUserForm::BitBtn3Click() {
   std::string date = platform::DateToStr(platform::Today());
   for (char& c : date)
     if (c == '/' || c == '\\') c = '.';
-  const std::string start = platform::JoinPath(QDir::currentPath().toStdString(), "modem-" + date + ".wri");
-  const std::string file = platform::SaveFileName("Записать историю", start, "MS Text  (*.wri)");
+  const std::string file = platform::SaveFileName("Записать историю", "modem-" + date + ".wri", "MS Text  (*.wri)");
   if (file.empty()) return;
   QFile f(QString::fromStdString(file));
   const std::string bytes = platform::ToCp1251(term_comment->toPlainText().toStdString() + "\r\n");

@@ -1,7 +1,6 @@
 // The configuration report in the report pane, the edit-log texts in the
 // window's language, and the commands of the two text panes: print, save,
 // font, short and full report, clear.
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -167,9 +166,9 @@ void TUserForm::PrintPaneOf(bool report) {
 void TUserForm::SavePaneOf(bool report) {
   const reports::PaneKind kind = report ? reports::PaneKind::kReport : reports::PaneKind::kLog60;
   if (const char* title = reports::SaveDialogTitle(kind, Language)) SaveDialogTitle_ = title;
-  const std::string start = platform::JoinPath(QDir::currentPath().toStdString(), reports::DefaultSaveName(kind));
-  const std::string path =
-      reports::WithDefaultExtension(platform::SaveFileName(SaveDialogTitle_, start, reports::kSaveFilter));
+  // Proposed in the folder the last file was chosen in (the program's at first).
+  const std::string path = reports::WithDefaultExtension(
+      platform::SaveFileName(SaveDialogTitle_, reports::DefaultSaveName(kind), reports::kSaveFilter));
   if (!path.empty()) {
     std::string error;
     const TReportEdit& pane = report ? *adv_AllDataText : *LogInfoText;

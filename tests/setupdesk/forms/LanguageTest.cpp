@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include "setupdesk/forms/CaptionSets.h"
 #include "setupdesk/forms/DeskFixture.h"
 #include "setupdesk/forms/LabeledEdit.h"
+#include "setupdesk/forms/SpeedButton.h"
 #include "platform/MessageService.h"
 
 namespace {
@@ -80,6 +82,28 @@ TEST_F(Desk, EveryCaptionSetRowChangesWithTheLanguageAndNothingElse) {
   EXPECT_EQ(Log(), logBefore);
   EXPECT_EQ(f.adv_AllDataText->toPlainText(), "report") << "no read yet: no report";
   EXPECT_EQ(f.windowTitle().toStdString(), setupdesk::kWindowCaption);
+}
+
+// The tool bar's stop and connection buttons stand for the collection's Stop
+// and the Connect menu and carry their captions; Qt's own dialogs (the
+// buttons of a box, the print and file dialogs) follow the window too.
+TEST_F(Desk, TheToolBarAndQtsDialogsFollowTheLanguage) {
+  auto& f = Start();
+  struct Case {
+    void (setupdesk::TUserForm::*click)();
+    const char* stop;
+    const char* connect;
+    const char* qtCancel;
+  };
+  for (const Case& c : {Case{&setupdesk::TUserForm::langang_menuClick, "Stop", "Connect", "Cancel"},
+                        Case{&setupdesk::TUserForm::langua_menuClick, "Зупинити", "З'єднання", "Скасувати"},
+                        Case{&setupdesk::TUserForm::langru_menuClick, "Стоп", "Соединение", "Отмена"}}) {
+    (f.*c.click)();
+    SCOPED_TRACE(f.Language);
+    EXPECT_EQ(f.SpeedButton7->text().toStdString(), c.stop);
+    EXPECT_EQ(f.SpeedButton8->text().toStdString(), c.connect);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), c.qtCancel);
+  }
 }
 
 TEST_F(Desk, AfterAReadTheSwitchMakesTheReportInTheNewLanguage) {

@@ -168,7 +168,7 @@ TEST_F(Commands, SavedFileHoldsThePaneLinesInCp1251) {
   const auto& req = dialogs.Requests()[0];
   EXPECT_EQ(req.kind, platform::dkSaveFile);
   EXPECT_EQ(req.caption, "Записать текущие значения");
-  EXPECT_EQ(req.text, currentDir.File("K47#"));
+  EXPECT_EQ(req.text, programDir.File("K47#")) << "the program's folder, not the one it was started from";
   EXPECT_EQ(req.extra, "MS Text  (*.wri)");
   EXPECT_EQ(testsupport::ReadFileBytes(path + ".wri"),
             "        fact. num \xB9" "0123\r\n        T = 20.000 `C\r\n\r\n\xCA\xEE\xF0\xF0\xE5\xEA\xF2\xEE\xF0\r\n");
@@ -180,6 +180,7 @@ TEST_F(Commands, SavedFileHoldsThePaneLinesInCp1251) {
   f.adv_save_to_fileClick();
   EXPECT_TRUE(QFile::exists(QString::fromStdString(currentDir.File("copy.txt"))));
   EXPECT_EQ(dialogs.Requests().back().caption, "Write current importances");
+  EXPECT_EQ(dialogs.Requests().back().text, currentDir.File("K47#")) << "where the last file was saved";
   EXPECT_EQ(Messages().back(), " File is saved: " + currentDir.File("copy.txt"));
 }
 
@@ -276,7 +277,7 @@ TEST_F(Commands, TheLogPaneHasItsOwnNameTitleAndClear) {
   f.Language = 1;
   dialogs.AnswerText(currentDir.File("K47_L1M#"));
   f.Save1MLClick();
-  EXPECT_EQ(dialogs.Requests()[0].text, currentDir.File("K47_L1M#"));
+  EXPECT_EQ(dialogs.Requests()[0].text, programDir.File("K47_L1M#"));
   EXPECT_EQ(dialogs.Requests()[0].caption, "Записать архив");
   EXPECT_EQ(testsupport::ReadFileBytes(currentDir.File("K47_L1M#.wri")), "60 s\r\n");
   f.ClearLogInfoTextClick();

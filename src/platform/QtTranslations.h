@@ -1,0 +1,16 @@
+#pragma once
+// Qt's own dialogs (print, page setup, file, colour, font, the buttons of a
+// message box) speak the operator's language: Qt's translations of its base
+// module (qtbase_ru, qtbase_uk from qt6-translations-l10n) are installed for
+// the language the windows show, and replaced when it changes.
+namespace platform {
+
+// 0 English (Qt's own texts), 1 Russian, 2 Ukrainian; any other value is
+// taken as English. The translator is kept on the application object, so the
+// copies of this unit inside the run-time libraries share it: whichever
+// program or library window sets the language, every dialog of the process
+// follows. Returns false when the language's file is not installed (the
+// dialogs then stay in English).
+bool UseQtLanguage(int language);
+
+}  // namespace platform

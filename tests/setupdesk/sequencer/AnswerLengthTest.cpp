@@ -84,8 +84,10 @@ TEST_F(AnswerLength, AnAnswerWhileNoRequestIsOutIsDropped) {
   for (const StepSize& s : k4xxSteps) {
     SCOPED_TRACE(s.step);
     Reset(s.step);
-    // The password stops the request: the step is named, nothing is out.
+    // The password stops the request: the step is named, nothing is out
+    // (the request before it, the module count's, took any length).
     view.texts["passwdText"] = "not a number";
+    seq->ExpectAnswer(TSequencer::kAnyLength);
     seq->Transf();
     view.log.clear();
     for (int length : {s.size, 16, 80}) seq->ReceiveExecuted(length, answer);
@@ -95,6 +97,7 @@ TEST_F(AnswerLength, AnAnswerWhileNoRequestIsOutIsDropped) {
     // The link check stops it the same way.
     view.texts["passwdText"] = "1";
     view.portOpen = false;
+    seq->ExpectAnswer(TSequencer::kAnyLength);
     seq->Transf();
     for (int length : {s.size, 16, 80}) seq->ReceiveExecuted(length, answer);
     ExpectNothingTaken(s.step);
@@ -135,6 +138,7 @@ TEST_F(AnswerLength, EachStepOfTheOlderFirmwareTakesOnlyItsOwnLength) {
     // And while no request is out, nothing at all.
     Reset(s.step);
     view.texts["passwdText"] = "not a number";
+    v3.ExpectAnswer(TSequencer::kAnyLength);
     v3.TransfV3xx();
     view.log.clear();
     v3.ReceiveExecutedV3xx(s.size, answer);

@@ -170,7 +170,8 @@ TEST_F(ChartWindow, TheBitmapIsProposedAsK47LogAndLoadsBackAtTheChartsSize) {
   const auto& asked = testsupport::DialogRecorder::Instance().Requests();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].kind, platform::dkSaveFile);
-  EXPECT_EQ(asked[0].text, "K47Log.bmp");
+  // Proposed in the program's folder (no database set), not the current one.
+  EXPECT_EQ(asked[0].text, platform::JoinPath(platform::ProgramFolder(), "K47Log.bmp"));
   const QImage back(QString::fromStdString(path), "BMP");
   ASSERT_FALSE(back.isNull());
   EXPECT_EQ(back.size(), graf.Chart1->size());

@@ -207,7 +207,7 @@ TEST_F(ViewCommands, ADayGridExportsEveryRowWithASemicolonAfterEveryCell) {
   const auto& requests = DialogRecorder::Instance().Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].kind, platform::dkSaveFile);
-  EXPECT_EQ(requests[0].text, "K47.txt");
+  EXPECT_EQ(requests[0].text, platform::JoinPath(platform::ProgramFolder(), "K47.txt"));
   EXPECT_EQ(requests[0].caption, "Записать");
   EXPECT_NE(requests[0].extra.find("(*.txt)"), std::string::npos) << requests[0].extra;
 }
@@ -291,7 +291,7 @@ TEST_F(ViewCommands, TheSheetSavesAsRichTextInTheChosenFont) {
   EXPECT_EQ(testsupport::ReadFileBytes(dir.File("sheet.wri")), expected);
   const auto& requests = DialogRecorder::Instance().Requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].text, "K47#");
+  EXPECT_EQ(requests[0].text, platform::JoinPath(platform::ProgramFolder(), "K47#"));
   EXPECT_EQ(requests[0].caption, "Записать текущие значения");
 
   // Cancelled: nothing written.

@@ -16,7 +16,6 @@
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
-#include "printsvc/SingleInstance.h"
 #include "platform/WallClock.h"
 #include "pollkeeper/LogMemo.h"
 #include "pollkeeper/PollTexts.h"
@@ -29,6 +28,7 @@
 #include "pollkeeper/VQ_Log.h"
 #include "pollkeeper/VQ_Modem_Task.h"
 #include "pollkeeper/VQ_Tree.h"
+#include "printsvc/SingleInstance.h"
 
 namespace pollkeeper {
 

@@ -9,6 +9,7 @@
 #include "netdesk/NetDeskSettings.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
+#include "components/WindowPlacement.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
@@ -33,11 +34,14 @@ template <class F>
 void Wire(QPushButton* b, QObject* ctx, F f) {
   QObject::connect(b, &QPushButton::clicked, ctx, [f] { platform::SafeCall("button", f); });
 }
+constexpr int kDesignWidth = 582;
+constexpr int kDesignHeight = 545;
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Автоматическое обновление архивов");
-  resize(582, 545);
+  resize(kDesignWidth, kDesignHeight);
   TreeView1 = new QTreeWidget(this);
   TreeView1->setHeaderHidden(true);
   TreeView1->setIndentation(19);
@@ -117,6 +121,8 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  // No place on screen in the design: centred, at least at the design size.
+  components::PlaceCentred(*this, QSize(kDesignWidth, kDesignHeight));
   platform::SafeCall("FormShow", [this] { FormShow(); });
 }
 

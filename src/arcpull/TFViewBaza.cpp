@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -180,7 +182,10 @@ void TFViewBaza::BuildCurrentTab() {
   adv_AllDataText->setObjectName("adv_AllDataText");
   adv_AllDataText->setReadOnly(true);
   adv_AllDataText->setLineWrapMode(QPlainTextEdit::NoWrap);
-  adv_AllDataText->setFont(QFont("Lucida Console"));
+  // The sheet's columns line up only in a fixed-pitch font.
+  QFont sheetFont("Lucida Console");
+  sheetFont.setStyleHint(QFont::Monospace);
+  adv_AllDataText->setFont(sheetFont);
   StringGrid2 = new TVQStringGrid(sheets);
   StringGrid2->setObjectName("StringGrid2");
   StringGrid2->SetColCount(2);
@@ -225,6 +230,9 @@ void TFViewBaza::showEvent(QShowEvent* event) {
   SetDeviceSheetSink([this](const std::vector<std::string>& lines) {
     adv_AllDataText->clear();
     for (const std::string& line : lines) adv_AllDataText->appendPlainText(QString::fromStdString(line));
+    // The sheet is read from its head.
+    adv_AllDataText->moveCursor(QTextCursor::Start);
+    adv_AllDataText->horizontalScrollBar()->setValue(0);
   });
   FormShow();
 }

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -308,6 +309,11 @@ void TVQ_PreviewForm::FormShow() {
     setGeometry(x, y, w, h);
   }
   ApplyLanguage(Language);
+  // The zoom modes that follow the window (page width, whole page) are
+  // measured on the laid-out scroll box, not on its size before the first
+  // showing, which drew the page as a thumbnail in the corner.
+  if (QLayout* l = layout()) l->activate();
+  Relayout();
   PageControl->Render();
 }
 

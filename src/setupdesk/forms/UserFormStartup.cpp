@@ -13,6 +13,7 @@
 
 #include "components/EditDigital.h"
 #include "platform/Cp1251.h"
+#include "platform/FileAside.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -88,6 +89,9 @@ void TUserForm::FormShow() {
     label->setFlags(label->flags() & ~Qt::ItemIsEditable);
     StringGrid1->setItem(r + 1, 0, label);
   }
+  // The two-line headings whole.
+  StringGrid1->resizeColumnsToContents();
+  StringGrid1->resizeRowToContents(0);
 
   const std::string path = SettingsPath();
   WriteCheck check;
@@ -229,10 +233,9 @@ void TUserForm::FormClose() {
   }
   std::string text;
   for (int i = 0; i < PhoneListBox->count(); ++i) text += PhoneListBox->item(i)->text().toStdString() + "\r\n";
-  const std::string bytes = platform::ToCp1251(text);
-  QFile f(kPhoneFile);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+  // Written aside and renamed over the list, so a crash or a full disk
+  // leaves the operator's numbers as they were.
+  if (!platform::WriteFileAside(kPhoneFile, platform::ToCp1251(text)))
     ShowSettingsError(std::string("Не удалось записать файл ") + kPhoneFile);
 }
 

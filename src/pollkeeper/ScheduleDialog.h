@@ -3,7 +3,7 @@
 // port, telephone, address, the six archive kinds, the schedule and the
 // times. OK checks every field before it takes any: a field that is not a
 // whole number (or whose seconds do not fit) is named in the dialog, which
-// stays open with nothing taken.
+// stays open with nothing taken. A time-out must be above 0 seconds.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -55,7 +55,8 @@ class TScheduleDialog : public netdesk::TDeskDialog {
  protected:
   virtual void BitBtn1Click() = 0;
   // A field's whole number; false (and LError set) when it is none. With
-  // `seconds` the value must also fit as milliseconds.
+  // `seconds` (a time-out) the value must also be above 0 and fit as
+  // milliseconds.
   bool Field(QLineEdit* edit, const char* label, bool seconds, int32_t* out);
   // Fields F_GS does not take.
   void DisableElementFields();

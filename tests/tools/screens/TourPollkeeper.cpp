@@ -1,0 +1,84 @@
+// pollkeeper: the scheduler's window with a task tree over the demo
+// database, its tree dialogs and its log, running and stopped.
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <cstdlib>
+
+#include "fixtures/RegistryWriters.h"
+#include "netdesk/NetDeskSettings.h"
+#include "platform/MessageService.h"
+#include "pollkeeper/TForm1.h"
+#include "pollkeeper/VQ_Tree.h"
+#include "registry/RegistryFiles.h"
+#include "tools/screens/ScreenTour.h"
+
+namespace screens {
+
+namespace {
+
+std::vector<std::string> DeviceFiles(const std::string& database) {
+  QStringList found;
+  QDirIterator it(QString::fromStdString(database), {registry::kDeviceFile}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) found << it.next();
+  found.sort();
+  std::vector<std::string> files;
+  for (const QString& f : found) files.push_back(f.toStdString());
+  return files;
+}
+
+}  // namespace
+
+void TourPollkeeper(ScreenTour& tour) {
+  const std::string program = tour.Scratch("pollkeeper");
+  setenv("SUITE_PROGRAM_DIR", program.c_str(), 1);
+  fixtures::WriteSettings(program, netdesk::DefaultLibraryFolder(), tour.Database(), tour.Scratch("loger"),
+                          tour.Language());
+  platform::SetUnattended(true);
+  {
+    pollkeeper::TForm1 form;
+    tour.Shoot(&form, "pollkeeper-main-start");
+    if (form.Tree->Groups.empty()) {
+      form.Tree->AddGroup("Котельные", pollkeeper::kNewGroupNumber);
+      form.Tree->AddGroup("Night", pollkeeper::kNewGroupNumber);
+      form.Tree->RefreshView();
+      const std::vector<std::string> files = DeviceFiles(tour.Database());
+      int n = 0;
+      for (const std::string& file : files) {
+        const std::string name = QFileInfo(QString::fromStdString(file)).absoluteDir().dirName().toStdString();
+        form.Tree->AddElement(form.TreeView1->topLevelItem(n++ % 2), name, file);
+      }
+      form.Tree->RefreshView();
+    }
+    form.TreeView1->expandAll();
+    tour.Shoot(&form, "pollkeeper-main-tree");
+
+    // The tree's items are made anew by every refresh: each step picks its node afresh.
+    auto pick = [&](bool element) {
+      form.TreeView1->expandAll();
+      QTreeWidgetItem* node = form.TreeView1->topLevelItem(0);
+      if (node && element) node = node->childCount() ? node->child(0) : nullptr;
+      form.TreeView1->setCurrentItem(node);
+      form.TreeView1Click();
+      return node != nullptr;
+    };
+    if (pick(false)) tour.Opened({"pollkeeper-group-dialog"}, [&] { form.N1Click(); });
+    tour.Opened({"pollkeeper-newgroup-dialog"}, [&] { form.Button2Click(); });
+    if (pick(false)) tour.Opened({"pollkeeper-newelement-dialog"}, [&] { form.Button5Click(); });
+    if (pick(true)) tour.Opened({"pollkeeper-element-dialog"}, [&] { form.N1Click(); });
+    // The log while it runs: the search over the tree, then stopped.
+    form.SBStartStop->click();
+    ScreenTour::Pump(1500);
+    tour.Shoot(&form, "pollkeeper-main-running");
+    form.SBStartStop->click();
+    form.Panel4Click();
+    tour.Shoot(&form, "pollkeeper-main-log-hidden");
+    form.Panel4Click();
+    form.close();
+  }
+  platform::SetUnattended(false);
+}
+
+}  // namespace screens

@@ -1,0 +1,108 @@
+// arcpull_0701: the 07.01 viewer over the demo database's 07.01 corrector,
+// opened through the library's entry point as the desk opens it: every tab
+// and panel mode, the device sheet and its parameter grid, the reports'
+// previews, the chart window of each archive and the export dialog.
+#include <QAbstractButton>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "netdesk/NetDeskSettings.h"
+#include "platform/LibraryLoader.h"
+#include "registry/Langvige.h"
+#include "registry/LibraryContracts.h"
+#include "tools/screens/ScreenTour.h"
+
+namespace screens {
+
+namespace {
+
+// The folder of the database's first 07.01 corrector: a corrector network's
+// folder ("n&...") holding its tables.
+std::string First0701Folder(const std::string& database) {
+  QStringList found;
+  for (const QFileInfo& f : QDir(QString::fromStdString(database)).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+    if (f.fileName().startsWith("n&")) found << f.absoluteFilePath();
+  found.sort();
+  return found.isEmpty() ? std::string() : found.front().toStdString();
+}
+
+void Click(QWidget* window, const char* name) {
+  if (auto* b = window->findChild<QAbstractButton*>(name)) b->click();
+}
+
+}  // namespace
+
+void TourViewer0701(ScreenTour& tour) {
+  const std::string folder = First0701Folder(tour.Database());
+  const std::string lib = netdesk::DefaultLibraryFolder();
+  setenv("SUITE_PROGRAM_DIR", tour.Scratch("arcpull").c_str(), 1);
+  platform::TLibHandle library = platform::LoadLibrary(LibraryPath(lib, "arcpull_0701"));
+  auto view = reinterpret_cast<TViewArhiveProc>(platform::GetProcAddress(library, entry::ViewArhive));
+  auto** shown = static_cast<QWidget**>(platform::GetProcAddress(library, entry::FViewBaza));
+  if (folder.empty() || !view || !shown) {
+    tour.Shoot(nullptr, "0701-viewer-hourly");
+    return;
+  }
+  TLangvige catalogue;
+  catalogue.SetLanguage(uint8_t(tour.Language()));
+  QLabel status;
+  view(folder.c_str(), &catalogue, &status);
+  QWidget* window = *shown;
+  if (!window) {
+    tour.Shoot(nullptr, "0701-viewer-hourly");
+    return;
+  }
+  // As it opens: where and how large, before anything is touched.
+  tour.Shoot(window, "0701-viewer-opened");
+  auto* pages = window->findChild<QTabWidget*>("PageControl1");
+  static const char* const tabs[] = {"current", "daily", "hourly", "events", "edits", "user"};
+  for (int t = 0; t < 6 && pages; ++t) {
+    pages->setCurrentIndex(t);
+    if (t == 0) {
+      if (auto* list = window->findChild<QTableWidget*>("StringGrid1"); list && list->rowCount() > 1)
+        list->selectRow(1);
+    }
+    tour.Shoot(window, std::string("0701-viewer-") + tabs[t]);
+  }
+  if (pages) {
+    pages->setCurrentIndex(0);
+    if (auto* sheets = window->findChild<QWidget*>("StringGrid2"); sheets && sheets->parentWidget())
+      if (auto* inner = qobject_cast<QTabWidget*>(sheets->parentWidget()->parentWidget())) {
+        inner->setCurrentIndex(1);
+        tour.Shoot(window, "0701-viewer-current-grid");
+        inner->setCurrentIndex(0);
+      }
+    pages->setCurrentIndex(2);
+  }
+  Click(window, "SpeedButton16");
+  tour.Shoot(window, "0701-viewer-hourly-mode2");
+  Click(window, "SpeedButton17");
+  tour.Shoot(window, "0701-viewer-hourly-mode3");
+  Click(window, "SpeedButton15");
+
+  // Each report: the print dialog, then its first page as printed.
+  const std::pair<const char*, const char*> reports[] = {{"SpeedButton7", "hourly"},
+                                                         {"SpeedButton5", "daily"},
+                                                         {"SpeedButton6", "dayevents"},
+                                                         {"SpeedButton8", "events"},
+                                                         {"SpeedButton9", "edits"},
+                                                         {"SpeedButton10", "user"}};
+  for (const auto& [button, name] : reports) {
+    tour.PrintNextTo(std::string("0701-report-") + name);
+    tour.Opened({std::string("0701-print-dialog-") + name}, [&, button = button] { Click(window, button); });
+  }
+  tour.PrintNextTo("0701-report-sheet");
+  tour.Opened({"0701-print-dialog-sheet"}, [&] { Click(window, "SpeedButton4"); });
+  tour.Opened({"0701-chart-hour"}, [&] { Click(window, "SpeedButton2"); });
+  tour.Opened({"0701-chart-day"}, [&] { Click(window, "SpeedButton1"); });
+  tour.Opened({"0701-chart-user"}, [&] { Click(window, "SpeedButton3"); });
+  if (pages) pages->setCurrentIndex(1);
+  tour.Opened({"0701-viewer-export-dialog"}, [&] { Click(window, "BitBtn4"); });
+  window->close();
+}
+
+}  // namespace screens

@@ -1,0 +1,89 @@
+// basebrowse0B01: the 0B01 viewer over a module of the demo database,
+// opened through the library's entry point as the desk opens it, on every
+// page; its current-data sheet, a page's print preview, its charts
+// (curveplot) and its export dialog.
+#include <QAbstractItemView>
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QPushButton>
+
+#include "basebrowse/TFViewBaza0B01.h"
+#include "components/StringGrid.h"
+#include "netdesk/NetDeskSettings.h"
+#include "platform/LibraryLoader.h"
+#include "platform/Paths.h"
+#include "registry/LibraryContracts.h"
+#include "registry/R80M_DataModule.h"
+#include "registry/RegistryFiles.h"
+#include "tools/screens/ScreenTour.h"
+
+namespace screens {
+
+namespace {
+
+// The first module folder of the database's first K47 V4 device.
+std::string FirstModuleFolder(const std::string& database) {
+  QStringList found;
+  QDirIterator it(QString::fromStdString(database), {"ModuleReestr.ini"}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) found << QFileInfo(it.next()).absolutePath();
+  found.sort();
+  return found.isEmpty() ? std::string() : found.front().toStdString();
+}
+
+}  // namespace
+
+void TourViewer0B01(ScreenTour& tour) {
+  const std::string lib = netdesk::DefaultLibraryFolder();
+  const std::string moduleFolder = FirstModuleFolder(tour.Database());
+  if (moduleFolder.empty()) {
+    tour.Shoot(nullptr, "0B01-viewer-current");
+    return;
+  }
+  setenv("SUITE_PROGRAM_DIR", tour.Scratch("basebrowse").c_str(), 1);
+  platform::TLibHandle library = platform::LoadLibrary(LibraryPath(lib, "basebrowse0B01"));
+  auto view = reinterpret_cast<TViewBazaProc>(platform::GetProcAddress(library, entry::ViewBaza));
+  auto** shown = static_cast<TFViewBaza0B01**>(platform::GetProcAddress(library, entry::FViewBaza0B01));
+  if (!view || !shown) {
+    tour.Shoot(nullptr, "0B01-viewer-current");
+    return;
+  }
+  QLabel status;
+  const std::string device = QFileInfo(QString::fromStdString(moduleFolder)).absolutePath().toStdString();
+  TR80M_DataModule module(device, moduleFolder, lib, &status, 0);
+  module.Language = tour.Language();
+  view(&module, {}, {});
+  TFViewBaza0B01* form = *shown;
+  if (!form) {
+    tour.Shoot(nullptr, "0B01-viewer-current");
+    return;
+  }
+  static const char* const pages[] = {"current", "hourly", "daily", "monthly", "user", "alarms", "edits"};
+  for (int p = 0; p < TFViewBaza0B01::kPageCount; ++p) {
+    form->PageControl1->setCurrentIndex(p);
+    if (p == TFViewBaza0B01::pgCurrent) {
+      // The sheet of the newest current-data record.
+      QAbstractItemView* grid = form->GridCurrent;
+      const QModelIndex first = grid->model()->index(1, 0);
+      if (first.isValid()) emit grid->clicked(first);
+    }
+    tour.Shoot(form, std::string("0B01-viewer-") + pages[p]);
+  }
+  form->PageControl1->setCurrentIndex(TFViewBaza0B01::pgHour);
+  tour.Opened({"0B01-preview-hourly"}, [&] { form->SpeedButton2->click(); });
+  form->PageControl1->setCurrentIndex(TFViewBaza0B01::pgDay);
+  tour.Opened({"0B01-preview-daily"}, [&] { form->SpeedButton3->click(); });
+  form->PageControl1->setCurrentIndex(TFViewBaza0B01::pgHour);
+  tour.Opened({"curveplot-chart-hourly"}, [&] { form->SpeedButton10->click(); });
+  form->PageControl1->setCurrentIndex(TFViewBaza0B01::pgDay);
+  tour.Opened({"curveplot-chart-daily"}, [&] { form->SpeedButton11->click(); });
+  tour.Opened({"0B01-viewer-export-dialog"}, [&] { form->Button3->click(); });
+  form->PageControl1->setCurrentIndex(TFViewBaza0B01::pgCurrent);
+  tour.PrintNextTo("0B01-sheet-printed");
+  tour.Opened({"0B01-print-dialog-sheet"}, [&] { form->SpeedButton1->click(); });
+  form->close();
+}
+
+}  // namespace screens

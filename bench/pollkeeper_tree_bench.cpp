@@ -81,7 +81,12 @@ BENCHMARK(BM_DueSearch)->Unit(benchmark::kMicrosecond);
 void BM_Save(benchmark::State& state) {
   pollkeeper::TVQ_Tree t;
   t.LoadFromFile(Files().tree);
-  for (auto _ : state) benchmark::DoNotOptimize(t.SaveToFile(Files().tree));
+  // An unchanged tree is not written: each save follows a change, as after
+  // an exchange's result.
+  for (auto _ : state) {
+    t.Groups[0]->Elements[0]->NextUpMinute ^= 1;
+    benchmark::DoNotOptimize(t.SaveToFile(Files().tree));
+  }
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 

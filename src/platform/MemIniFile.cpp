@@ -71,11 +71,15 @@ void TMemIniFile::WriteString(const std::string& section, const std::string& key
   const std::string upper = UpperCase(k);
   auto it = s.index.find(upper);
   if (it != s.index.end()) {
-    s.entries[it->second].second = v;
+    std::string& stored = s.entries[it->second].second;
+    if (stored == v) return;
+    stored = v;
+    modified_ = true;
     return;
   }
   s.index.emplace(upper, s.entries.size());
   s.entries.emplace_back(k, v);
+  modified_ = true;
 }
 
 void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, long long value) {
@@ -86,14 +90,16 @@ void TMemIniFile::WriteBool(const std::string& section, const std::string& key, 
   WriteString(section, key, value ? "1" : "0");
 }
 
-bool TMemIniFile::UpdateFile() const {
+bool TMemIniFile::UpdateFile() {
   std::vector<std::string> lines;
   for (const Section& s : sections_) {
     if (!lines.empty()) lines.push_back("");
     lines.push_back("[" + s.name + "]");
     for (const auto& [k, v] : s.entries) lines.push_back(k + "=" + v);
   }
-  return TIniFile::SaveLines(fileName_, lines);
+  if (!TIniFile::SaveLines(fileName_, lines)) return false;
+  modified_ = false;
+  return true;
 }
 
 }  // namespace platform

@@ -30,8 +30,14 @@ class TMemIniFile {
   void WriteInteger(const std::string& section, const std::string& key, long long value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
 
-  // Writes the whole file; false when it could not be written.
-  bool UpdateFile() const;
+  // Writes the whole file and clears Modified; false when it could not be
+  // written.
+  bool UpdateFile();
+  // A write changed the memory copy (a new key, or a value that differs)
+  // since the file was read or last written, so a caller can write the file
+  // only when what it holds has changed.
+  bool Modified() const { return modified_; }
+  void ClearModified() { modified_ = false; }
 
  private:
   struct Section {
@@ -45,6 +51,7 @@ class TMemIniFile {
   std::string fileName_;
   std::vector<Section> sections_;
   std::unordered_map<std::string, size_t> index_;  // upper-cased name -> section
+  bool modified_ = false;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // Cancel, which changes nothing.
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -11,6 +12,15 @@
 #include "platform/SafeCall.h"
 
 namespace pollkeeper {
+
+// The line above the buttons that says why OK did not close the dialog.
+inline QLabel* AddErrorLine(QDialog* dialog, QVBoxLayout* layout) {
+  auto* error = new QLabel(dialog);
+  error->setStyleSheet("color: #b00000");
+  error->setWordWrap(true);
+  layout->addWidget(error);
+  return error;
+}
 
 inline void AddOkCancel(QDialog* dialog, QVBoxLayout* layout, QPushButton** ok, QPushButton** cancel,
                         std::function<void()> onOk) {

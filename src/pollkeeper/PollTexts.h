@@ -32,5 +32,11 @@ inline constexpr const char kLibraryStillBusy[] =
     "Библиотека устройства не закончила прерванное обновление: обмен не начат.";
 inline constexpr const char kBusyElement[] = "Элемент в обмене, удалить нельзя: ";
 inline constexpr const char kTreeNotSaved[] = "Файл конфигурации не сохранён: ";
+inline constexpr const char kOtherCopy[] = "Программа уже работает с этой папкой, обмен не запускается: ";
+inline constexpr const char kTreeDamaged[] = "Файл конфигурации повреждён, начато пустое дерево; файл сохранён как ";
+inline constexpr const char kTreeDamagedNotKept[] =
+    "Файл конфигурации повреждён и не переименован, начато пустое дерево, оно не сохраняется: ";
+inline constexpr const char kTextNotKept[] =
+    "Эти символы нельзя сохранить в файле конфигурации; текст не принят. ";
 
 }  // namespace pollkeeper::texts

@@ -80,11 +80,9 @@ TScheduleDialog::TScheduleDialog(QWidget* parent) : TDeskDialog(parent) {
   inner->addWidget(CheckBox1);
   inner->addWidget(GroupBox2);
   inner->addWidget(GroupBox3);
-  LError = new QLabel(this);
-  LError->setStyleSheet("color: #b00000");
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(params);
-  layout->addWidget(LError);
+  LError = AddErrorLine(this, layout);
   AddOkCancel(this, layout, &BitBtn1, &BitBtn2, [this] { BitBtn1Click(); });
 }
 

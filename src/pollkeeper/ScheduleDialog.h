@@ -2,8 +2,9 @@
 // The layout F_ES (one element) and F_GS (every element of a group) share:
 // port, telephone, address, the six archive kinds, the schedule and the
 // times. OK checks every field before it takes any: a field that is not a
-// whole number (or whose seconds do not fit) is named in the dialog, which
-// stays open with nothing taken. A time-out must be above 0 seconds.
+// whole number (or whose seconds do not fit, or a time-out of 0 seconds or
+// less), or a text the tree file cannot keep (TreeText.h), is named in the
+// dialog, which stays open with nothing taken.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,5 +1,6 @@
 #include "pollkeeper/TF_ES.h"
 
+#include "pollkeeper/TreeText.h"
 #include "pollkeeper/VQ_Componentry.h"
 
 namespace pollkeeper {
@@ -37,15 +38,18 @@ void TF_ES::CheckBox1Click() {
 void TF_ES::BitBtn1Click() {
   if (!Element) return;
   int32_t address = 0, reach = 0, update = 0, attempts = 0;
+  std::string port, phone;
   LError->clear();
-  if (!Field(LabeledEdit2, "Сетевой адрес", false, &address) ||
+  if (!TakeTreeText(ComboBox1->currentText(), "Имя порта", LError, &port) ||
+      !TakeTreeText(LabeledEdit1->text(), "Номер телефона", LError, &phone) ||
+      !Field(LabeledEdit2, "Сетевой адрес", false, &address) ||
       !Field(LabeledEdit3, "Время ожидания ответа от модема (сек.)", true, &reach) ||
       !Field(LabeledEdit5, "Время ожидания обновления данных (сек.)", true, &update) ||
       !Field(LabeledEdit4, "Количество попыток", false, &attempts))
     return;  // nothing taken, the dialog stays open
   TVQ_Componentry& e = *Element;
-  e.PortName = ComboBox1->currentText().toStdString();
-  e.TelephonNumber = LabeledEdit1->text().toStdString();
+  e.PortName = port;
+  e.TelephonNumber = phone;
   e.NetAddress = address;
   e.TimeReachError = reach * 1000;
   e.TimeUpDateError = update * 1000;

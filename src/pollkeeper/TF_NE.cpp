@@ -6,6 +6,7 @@
 
 #include "platform/MessageService.h"
 #include "pollkeeper/DialogButtons.h"
+#include "pollkeeper/TreeText.h"
 
 namespace pollkeeper {
 
@@ -25,13 +26,17 @@ TF_NE::TF_NE(QWidget* parent) : TDeskDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(nameBox);
   layout->addWidget(fileBox);
+  LError = AddErrorLine(this, layout);
   AddOkCancel(this, layout, &BitBtn1, &BitBtn2, [this] { BitBtn1Click(); });
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { platform::SafeCall("open", [this] { SpeedButton1Click(); }); });
   connect(Edit2, &QLineEdit::textChanged, this, [this] { UpdateOk(); });
   UpdateOk();
 }
 
-void TF_NE::FormShow() { UpdateOk(); }
+void TF_NE::FormShow() {
+  LError->clear();
+  UpdateOk();
+}
 
 void TF_NE::UpdateOk() { BitBtn1->setEnabled(!Edit2->text().isEmpty()); }
 
@@ -43,8 +48,11 @@ void TF_NE::SpeedButton1Click() {
 
 void TF_NE::BitBtn1Click() {
   if (Edit2->text().isEmpty()) return;
+  LError->clear();
+  std::string name;
+  if (!TakeTreeText(Edit1->text(), "Наименование элемента", LError, &name)) return;
   ConfigFile = Edit2->text().toStdString();
-  ElementName = Edit1->text().toStdString();
+  ElementName = name;
   accept();
 }
 

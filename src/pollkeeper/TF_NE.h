@@ -1,7 +1,9 @@
 #pragma once
 // "Новый элемент": the name of a new element and the device's
 // DeviceReestr.ini it is made from. OK stays off until a file is chosen: an
-// element made from no file would have no section, port or time-outs.
+// element made from no file would have no section, port or time-outs. The
+// name is taken as the tree file will give it back (TreeText.h).
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -21,6 +23,7 @@ class TF_NE : public netdesk::TDeskDialog {
   QLineEdit* Edit1;
   QLineEdit* Edit2;  // read-only: the chosen file
   QToolButton* SpeedButton1;
+  QLabel* LError;  // why OK did not close the dialog
   QPushButton* BitBtn1;
   QPushButton* BitBtn2;
   std::string StartFolder;  // where the file dialog opens (the database folder)

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "pollkeeper/DialogButtons.h"
+#include "pollkeeper/TreeText.h"
 
 namespace pollkeeper {
 
@@ -15,11 +16,15 @@ TF_NG::TF_NG(QWidget* parent) : TDeskDialog(parent) {
   (new QVBoxLayout(box))->addWidget(Edit1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(box);
+  LError = AddErrorLine(this, layout);
   AddOkCancel(this, layout, &BitBtn1, &BitBtn2, [this] { BitBtn1Click(); });
 }
 
+void TF_NG::FormShow() { LError->clear(); }
+
 void TF_NG::BitBtn1Click() {
-  GroupName = Edit1->text().toStdString();
+  LError->clear();
+  if (!TakeTreeText(Edit1->text(), "Наименование группы", LError, &GroupName)) return;
   accept();
 }
 

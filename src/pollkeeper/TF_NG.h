@@ -1,5 +1,7 @@
 #pragma once
-// "Новая группа": the name of a new group.
+// "Новая группа": the name of a new group, taken as the tree file will
+// give it back (TreeText.h); a name the file cannot keep is refused.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <string>
@@ -11,9 +13,11 @@ namespace pollkeeper {
 class TF_NG : public netdesk::TDeskDialog {
  public:
   explicit TF_NG(QWidget* parent = nullptr);
+  void FormShow() override;
   void BitBtn1Click();
 
   QLineEdit* Edit1;
+  QLabel* LError;  // why OK did not close the dialog
   QPushButton* BitBtn1;
   QPushButton* BitBtn2;
   std::string GroupName;  // set by OK; Edit1 keeps its text for the next use

@@ -1,9 +1,13 @@
 #include "pollkeeper/TForm1.h"
 
+#include <unistd.h>
+
 #include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "link/serial/VQRS232_Modem.h"
 #include "netdesk/NetDeskSettings.h"
@@ -12,13 +16,16 @@
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
+#include "printsvc/SingleInstance.h"
 #include "platform/WallClock.h"
+#include "pollkeeper/LogMemo.h"
 #include "pollkeeper/PollTexts.h"
 #include "pollkeeper/TF_ES.h"
 #include "pollkeeper/TF_GS.h"
 #include "pollkeeper/TF_NE.h"
 #include "pollkeeper/TF_NG.h"
 #include "pollkeeper/TreeDates.h"
+#include "pollkeeper/TreeFileCheck.h"
 #include "pollkeeper/VQ_Log.h"
 #include "pollkeeper/VQ_Modem_Task.h"
 #include "pollkeeper/VQ_Net_Task.h"
@@ -33,6 +40,13 @@ constexpr const char kTreeFile[] = "ConfTreeDefault.vqtree";
 template <class F>
 void Wire(QPushButton* b, QObject* ctx, F f) {
   QObject::connect(b, &QPushButton::clicked, ctx, [f] { platform::SafeCall("button", f); });
+}
+
+// The name under which the copy that holds a folder's log can be asked to
+// raise its window.
+std::string InstanceName() {
+  const QByteArray folder = QByteArray::fromStdString(platform::ProgramFolder());
+  return "pollkeeper-" + QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(16).toStdString();
 }
 }  // namespace
 
@@ -64,6 +78,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   Memo1 = new QPlainTextEdit(Panel3);
   Memo1->setReadOnly(true);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  SetUpLogMemo(Memo1);
   auto* bottom = new QVBoxLayout(Panel3);
   bottom->setContentsMargins(0, 0, 0, 0);
   bottom->addWidget(Panel4);
@@ -103,6 +118,7 @@ TForm1::~TForm1() {
   Timer1.OnTimer = nullptr;
   Timer1.SetEnabled(false);
   platform::InstallUnattendedSink(nullptr, nullptr);
+  if (instanceRegistered_) printsvc::FinalizeApplicationInstance();
   ModemTask.reset();
   // The dialogs are children of the window: Qt frees them with it.
   (void)F_NG.release();
@@ -126,37 +142,70 @@ void TForm1::LogUnattended(void* self, const char* caption, const char* text) {
   if (form->Log) form->Log->AddLine(std::string(caption) + ": " + text);
 }
 
-void TForm1::FormShow() {
-  // 1. The log.
-  Log = std::make_unique<TVQ_Log>();
-  Log->Memo = Memo1;
-  Log->AddInMemo = true;
-  platform::InstallUnattendedSink(&LogUnattended, this);
+void TForm1::OpenLogFile() {
   const std::string logPath = LogPath();
   if (platform::FileExists(logPath)) {
-    if (!Log->OpenLog(logPath)) Log->AddLine(std::string(texts::kLogNotOpened) + " " + logPath);
+    if (Log->OpenLog(logPath)) return;
+    if (Log->HeldElsewhere()) StandAside();
+    else Log->AddLine(std::string(texts::kLogNotOpened) + " " + logPath);
   } else if (Log->NewLog(logPath)) {
     Log->AddLine(texts::kLogCreated);
   } else {
     Log->AddLine(std::string(texts::kLogNotOpened) + " " + logPath);
+  }
+}
+
+void TForm1::StandAside() {
+  otherCopy_ = true;
+  const std::string text = texts::kOtherCopy + platform::ProgramFolder();
+  Log->AddLine(text);  // the memo only: the file is the running copy's
+  std::fprintf(stderr, "%s\n", text.c_str());
+  for (QWidget* w : std::initializer_list<QWidget*>{SBStartStop, Button2, Button5, Button1}) w->setEnabled(false);
+  for (QAction* a : {N1, N2, N3}) a->setEnabled(false);
+  printsvc::CheckPreviousAppInstance(InstanceName());
+}
+
+bool TForm1::PrepareTreeFile(const std::string& path) {
+  if (platform::FileExists(path) && !ReadsAsTree(path)) {
+    const std::string kept = KeepDamagedTree(path);
+    if (kept.empty()) {
+      Log->AddLine(texts::kTreeDamagedNotKept + path);
+      treeWritable_ = false;
+      return false;
+    }
+    Log->AddLine(texts::kTreeDamaged + kept);
+  }
+  if (!platform::FileExists(path)) {
+    platform::TIniFile file(path);
+    file.WriteString("main", "Дата создания", TreeDateTimeText(platform::Now()));
+    file.WriteInteger("main", "MaxGroupNomber", 0);
+  }
+  return true;
+}
+
+void TForm1::FormShow() {
+  // 1. The log; its lock tells whether another copy runs on this folder.
+  Log = std::make_unique<TVQ_Log>();
+  Log->Memo = Memo1;
+  Log->AddInMemo = true;
+  platform::InstallUnattendedSink(&LogUnattended, this);
+  OpenLogFile();
+  if (Log->IsOpen()) {
+    printsvc::ApplicationInit(InstanceName(), static_cast<uint32_t>(::getpid()), this);
+    instanceRegistered_ = true;
   }
   // 2. The folders, as the desk reads them; the file is never written here.
   Settings = std::make_unique<platform::TIniFile>(netdesk::SettingsFilePath());
   const netdesk::TNetDeskSettings s = netdesk::LoadSettings(*Settings, platform::ProgramFolder());
   PathLib = s.PathLib;
   PathBazaNet = s.PathBazaNet;
-  // 3-5. The tree.
+  // 3-5. The tree; a second copy only reads it.
   Tree = std::make_unique<TVQ_Tree>();
   Tree->PathBazaNet = PathBazaNet;
   Tree->PathLib = PathLib;
   Tree->View = TreeView1;
   const std::string treePath = TreePath();
-  if (!platform::FileExists(treePath)) {
-    platform::TIniFile file(treePath);
-    file.WriteString("main", "Дата создания", TreeDateTimeText(platform::Now()));
-    file.WriteInteger("main", "MaxGroupNomber", 0);
-  }
-  Tree->LoadFromFile(treePath);
+  if (otherCopy_ || PrepareTreeFile(treePath)) Tree->LoadFromFile(treePath);
   Tree->RefreshView();
   // 6. The modem task.
   ModemTask = std::make_unique<TVQ_Modem_Task>();
@@ -165,7 +214,7 @@ void TForm1::FormShow() {
 }
 
 bool TForm1::SaveTree() {
-  if (!Tree) return false;
+  if (!Tree || otherCopy_ || !treeWritable_) return false;
   if (Tree->SaveToFile(TreePath())) return true;
   if (Log) Log->AddLine(texts::kTreeNotSaved + TreePath());
   return false;
@@ -220,7 +269,7 @@ void TForm1::SBAbortClick() {
 
 void TForm1::Timer1Timer() {
   Timer1.SetEnabled(false);
-  if (!Tree || !ModemTask || !SBStartStop->isChecked() || closing_) return;
+  if (!Tree || !ModemTask || !SBStartStop->isChecked() || closing_ || otherCopy_) return;
   if (ModemTask->Busy()) return;  // the running exchange's result restarts the search
   CurrentElement = Tree->FindDue(platform::Now(), [this](TVQ_Componentry& e) {
     Log->AddLine(texts::kBadDueTime + e.Name + " " + std::to_string(e.NextUpHour) + ":" +
@@ -255,6 +304,7 @@ void TForm1::TaskGoodResult(std::uint8_t code) {
     if (e->Interval) e->NextUpDate = e->NextUpDate.addDays(1);
     else e->Auto = false;
   }
+  SaveTree();
   RestartSearchTimer();
 }
 
@@ -264,6 +314,7 @@ void TForm1::TaskBadResult(std::uint8_t code) {
     e->InExchange = false;
     e->SetAttempts(e->Attempts() + 1);
   }
+  SaveTree();
   RestartSearchTimer();
 }
 

@@ -9,6 +9,16 @@
 // it off. Nothing here waits for an operator: the program's own errors and
 // the libraries' boxes (through the unattended mark) go to the log and the
 // memo.
+//
+// One copy per program folder: the log's exclusive lock tells that another
+// copy runs on the same folder. Such a second copy says so (memo and
+// stderr), asks the running copy to raise its window, and only shows the
+// tree: Start stays up and disabled, and it never writes the tree file.
+//
+// Progress survives a crash: the tree file is saved after every result (it
+// is written only when something in it changed), and a tree file that does
+// not read as a tree is kept aside under another name before the window
+// starts with an empty tree.
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -59,6 +69,9 @@ class TForm1 : public QWidget {
   // Where the log and the tree file are (the program folder).
   std::string LogPath() const;
   std::string TreePath() const;
+  // Another copy of the program runs on the same folder: this one does not
+  // exchange and does not save.
+  bool OtherCopyRuns() const { return otherCopy_; }
 
   std::unique_ptr<TVQ_Modem_Task> ModemTask;
   std::unique_ptr<TVQ_Log> Log;
@@ -100,10 +113,18 @@ class TForm1 : public QWidget {
   // search is a whole interval away.
   void RestartSearchTimer();
   bool SaveTree();
+  void OpenLogFile();
+  void StandAside();
+  // Creates a missing tree file, keeps a damaged one aside; false when the
+  // tree must start empty.
+  bool PrepareTreeFile(const std::string& path);
   static void LogUnattended(void* self, const char* caption, const char* text);
 
   bool shown_ = false;
   bool closing_ = false;
+  bool otherCopy_ = false;
+  bool treeWritable_ = true;
+  bool instanceRegistered_ = false;
 };
 
 }  // namespace pollkeeper

@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/WallClock.h"
 #include "pollkeeper/TreeDates.h"
+#include "pollkeeper/TreeText.h"
 
 namespace pollkeeper {
 
@@ -38,8 +39,11 @@ void TVQ_Componentry::LoadFromDevice(const std::string& path) {
   if (path == ConfigFile) return;
   ConfigFile = path;
   platform::TIniFile ini(path);
-  Section = std::to_string(GroupNumber) + "_" + ini.ReadString("DeviceInfo", "TypeDevice", "") + "_" +
-            ini.ReadString("DeviceInfo", "SerialDevice", "") + "&" + ini.ReadString("DeviceInfo", "IDDevice", "");
+  // Kept as the tree file can hold it, or the element would lose its
+  // settings at the next load.
+  Section = TreeSectionName(std::to_string(GroupNumber) + "_" + ini.ReadString("DeviceInfo", "TypeDevice", "") + "_" +
+                            ini.ReadString("DeviceInfo", "SerialDevice", "") + "&" +
+                            ini.ReadString("DeviceInfo", "IDDevice", ""));
   PortName = ini.ReadString("DeviceConnect", "PortName", "COM1");
   TelephonNumber = ini.ReadString("DeviceConnect", "TelephonNumber", "");
   NetAddress = ini.ReadInteger("DeviceConnect", "NetAddress", kDefaultNetAddress);

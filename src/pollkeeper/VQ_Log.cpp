@@ -16,6 +16,20 @@
 
 namespace pollkeeper {
 
+namespace {
+// CR LF, a lone CR or a lone LF: one blank each.
+std::string OnOneLine(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += (c == '\r' || c == '\n') ? ' ' : c;
+  }
+  return out;
+}
+}  // namespace
+
 TVQ_Log::TVQ_Log() = default;
 TVQ_Log::~TVQ_Log() { Close(); }
 
@@ -28,10 +42,12 @@ void TVQ_Log::Close() {
 
 bool TVQ_Log::Open(const std::string& path, int flags) {
   Close();
+  heldElsewhere_ = false;
   const int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   // Held without sharing: a second scheduler cannot write into the same log.
   if (!platform::TryLockFile(fd, platform::TLockKind::Exclusive)) {
+    heldElsewhere_ = errno == EWOULDBLOCK;
     ::close(fd);
     return false;
   }
@@ -62,7 +78,7 @@ void TVQ_Log::ToMemo(const std::string& line) {
 
 void TVQ_Log::AddLine(const std::string& text) {
   const std::string line =
-      "#" + platform::DateTimeToStr(platform::Now()) + "# " + Prefix + "  " + text;
+      "#" + platform::DateTimeToStr(platform::Now()) + "# " + OnOneLine(Prefix) + "  " + OnOneLine(text);
   if (fd_ >= 0) {
     const std::string bytes = platform::ToCp1251(line) + "\r";
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());

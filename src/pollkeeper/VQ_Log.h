@@ -6,6 +6,10 @@
 //
 // A file that cannot be opened or written does not silence the memo: the
 // lines still reach it, and the file's fault is reported there once.
+//
+// An entry is one line: line breaks in a message (a path after a library's
+// complaint, a box's text) become blanks, so the file keeps one entry per
+// carriage return and the memo one per line.
 #include <string>
 
 class QPlainTextEdit;
@@ -25,6 +29,9 @@ class TVQ_Log {
   bool OpenLog(const std::string& path);
   void AddLine(const std::string& text);
   bool IsOpen() const { return fd_ >= 0; }
+  // The last open failed because another holder has the file locked (another
+  // copy of the scheduler writes this log).
+  bool HeldElsewhere() const { return heldElsewhere_; }
 
   bool AddInMemo = false;
   QPlainTextEdit* Memo = nullptr;
@@ -37,6 +44,7 @@ class TVQ_Log {
 
   int fd_ = -1;
   bool faultShown_ = false;
+  bool heldElsewhere_ = false;
 };
 
 }  // namespace pollkeeper

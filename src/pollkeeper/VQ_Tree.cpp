@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "platform/MemIniFile.h"
+#include "platform/Paths.h"
 #include "platform/WallClock.h"
 #include "pollkeeper/TreeDates.h"
 
@@ -106,7 +107,8 @@ bool TVQ_Tree::SaveToFile(const std::string& path) {
     other = std::make_unique<platform::TMemIniFile>(path);
     f = other.get();
   }
-  f->WriteString("Global", "DataSave", TreeDateTimeText(platform::Now()));
+  const std::string now = TreeDateTimeText(platform::Now());
+  if (!f->SectionExists("Global")) f->WriteString("Global", "DataSave", now);  // first, as the file has it
   f->WriteInteger("groups", "Count", Count());
   for (int i = 0; i < Count(); ++i) f->WriteString("groups", GroupSection(i), Groups[i]->Name);
   for (int i = 0; i < Count(); ++i) {
@@ -125,6 +127,9 @@ bool TVQ_Tree::SaveToFile(const std::string& path) {
       f->WriteString(e.Section, "PathLib", PathLib);
     }
   }
+  // The file already holds this tree: it is not written again.
+  if (!f->Modified() && platform::FileExists(path)) return true;
+  f->WriteString("Global", "DataSave", now);
   return f->UpdateFile();
 }
 
@@ -150,7 +155,9 @@ void TVQ_Tree::LoadFromFile(const std::string& path) {
     }
   }
   loading_ = false;
-  TreeFile->UpdateFile();
+  // Loading changes nothing on disk: what it raised (MaxGroupNomber) is
+  // written with the next change of the tree.
+  TreeFile->ClearModified();
 }
 
 void TVQ_Tree::DeleteElement(TVQ_Componentry* element) {

@@ -6,7 +6,9 @@
 // The file is read and written through a memory copy (TMemIniFile): a tree
 // of a thousand elements is some twenty thousand keys. Saving writes over
 // the existing file, so sections of deleted groups and elements stay in it;
-// loading follows the counts and ignores them. Each group's number is kept
+// loading follows the counts and ignores them. The file is written only when
+// what it holds changes (loading writes nothing), so it can be saved after
+// every exchange and a file that did not load is never replaced unseen. Each group's number is kept
 // under [group i] GroupNumber, so the section names of elements added after
 // a restart do not collide; files without that key load as before.
 #include <QDateTime>
@@ -42,7 +44,8 @@ class TVQ_Tree {
   // `waits` says true is passed over in this search (it stays due).
   TVQ_Componentry* FindDue(const QDateTime& now, const std::function<void(TVQ_Componentry&)>& badTime = {},
                            const std::function<bool(const TVQ_Componentry&)>& waits = {}) const;
-  // False when the file could not be written.
+  // False when the file could not be written; an unchanged tree is not
+  // written again.
   bool SaveToFile(const std::string& path);
   void LoadFromFile(const std::string& path);
   void DeleteElement(TVQ_Componentry* element);

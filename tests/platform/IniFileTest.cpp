@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/Cp1251.h"
 #include "platform/IniFile.h"
 #include "platform/MemIniFile.h"
 #include "platform/TextUtil.h"
@@ -138,6 +139,28 @@ TEST(MemIniFile, AgreesWithTheWriteThroughFile) {
   EXPECT_TRUE(disk.ReadBool("group0", "Auto", false));
   EXPECT_EQ(disk.ReadString("Stale", "Key", ""), "old");
   EXPECT_EQ(disk.ReadSections(), (std::vector<std::string>{"main", "Stale", "group0"}));
+}
+
+// Modified tells whether writing the copy out would change the file: a value
+// written as it stands (also in another case of the key, or one that cleans
+// to the stored text) is no change.
+TEST(MemIniFile, ModifiedOnlyByAChange) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("tree.ini");
+  WriteFileBytes(path, platform::ToCp1251("[main]\r\nMaxGroupNomber=4\r\nName=Котельная\r\n"));
+  platform::TMemIniFile mem(path);
+  EXPECT_FALSE(mem.Modified());
+  mem.WriteInteger("MAIN", "maxgroupnomber", 4);
+  mem.WriteString("main", "Name", " Котельная ");
+  EXPECT_FALSE(mem.Modified());
+  mem.WriteInteger("main", "MaxGroupNomber", 5);
+  EXPECT_TRUE(mem.Modified());
+  ASSERT_TRUE(mem.UpdateFile());
+  EXPECT_FALSE(mem.Modified());
+  mem.WriteString("other", "Key", "");  // a new key, even empty
+  EXPECT_TRUE(mem.Modified());
+  mem.ClearModified();
+  EXPECT_FALSE(mem.Modified());
 }
 
 TEST(IniFile, OverlongUtf8CannotAddKeysOrSections) {

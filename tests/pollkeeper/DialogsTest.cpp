@@ -4,7 +4,9 @@
 #include "pollkeeper/TF_ES.h"
 #include "pollkeeper/TF_GS.h"
 #include "pollkeeper/TF_NE.h"
+#include "pollkeeper/TF_NG.h"
 #include "pollkeeper/VQ_Group.h"
+#include "pollkeeper/VQ_Tree.h"
 
 using pollkeeper::TVQ_Componentry;
 
@@ -158,6 +160,84 @@ TEST(NewElementDialog, OkWaitsForAConfigurationFile) {
   EXPECT_EQ(dlg.ElementName, "Новый");
   EXPECT_EQ(rec.Requests().back().caption, "Файл конфигурации");
   rec.Clear();
+}
+
+// Every text the dialogs take as a name (group, element, port, telephone)
+// comes back from the tree file as it was taken; control characters become
+// blanks, outer blanks go, and what code page 1251 cannot hold is refused
+// with the dialog left open.
+TEST(TypedNames, EveryNameTheDialogsTakeComesBackFromTheTreeFile) {
+  struct Case { std::string typed; bool taken; std::string name; };
+  const std::vector<Case> cases = {
+      {"Котельная №1", true, "Котельная №1"},
+      {"  ЦТП 5  ", true, "ЦТП 5"},
+      {"a\rb", true, "a b"},
+      {"a\r\nb", true, "a  b"},
+      {"\tx\x01y\x7f", true, "x y"},
+      {"a=b;[c] ", true, "a=b;[c]"},
+      {"€ ’ «»", true, "€ ’ «»"},
+      {"\r", true, ""},
+      {"Котельная 中", false, ""},
+      {"a\u2028b", false, ""},
+  };
+  testsupport::TempDir dir;
+  const std::string device = polltest::WriteDevice(dir.File("baza"), "5&1", 2817, "5", "1");
+  pollkeeper::TF_NG ng;
+  pollkeeper::TF_NE ne;
+  pollkeeper::TF_ES es;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString typed = QString::fromStdString(c.typed);
+    pollkeeper::TVQ_Tree tree;
+    tree.LoadFromFile(dir.File("tree"));
+    // The group's name.
+    ng.FormShow();
+    ng.setResult(QDialog::Rejected);
+    ng.GroupName = "before";
+    ng.Edit1->setText(typed);
+    ng.BitBtn1Click();
+    EXPECT_EQ(ng.result() == QDialog::Accepted, c.taken);
+    EXPECT_EQ(ng.LError->text().isEmpty(), c.taken);
+    EXPECT_EQ(ng.GroupName, c.taken ? c.name : "before");
+    tree.AddGroup(ng.GroupName, pollkeeper::kNewGroupNumber);
+    // The element's name.
+    ne.FormShow();
+    ne.setResult(QDialog::Rejected);
+    ne.ElementName = "before";
+    ne.Edit1->setText(typed);
+    ne.Edit2->setText(QString::fromStdString(device));
+    ne.BitBtn1Click();
+    EXPECT_EQ(ne.result() == QDialog::Accepted, c.taken);
+    EXPECT_EQ(ne.ElementName, c.taken ? c.name : "before");
+    tree.Groups[0]->AddElementByName(ne.ElementName);
+    TVQ_Componentry& e = *tree.Groups[0]->Elements[0];
+    e.SetGroupNumber(tree.Groups[0]->Number);
+    e.LoadFromDevice(device);
+    // Its port and telephone.
+    e.PortName = "COM2";
+    e.TelephonNumber = "555";
+    es.Element = &e;
+    es.FormShow();
+    es.setResult(QDialog::Rejected);
+    es.ComboBox1->setEditText(typed);
+    es.LabeledEdit1->setText(typed);
+    es.BitBtn1Click();
+    EXPECT_EQ(es.result() == QDialog::Accepted, c.taken);
+    EXPECT_EQ(e.PortName, c.taken ? c.name : "COM2");
+    EXPECT_EQ(e.TelephonNumber, c.taken ? c.name : "555");
+
+    ASSERT_TRUE(tree.SaveToFile(dir.File("tree")));
+    pollkeeper::TVQ_Tree loaded;
+    loaded.LoadFromFile(dir.File("tree"));
+    ASSERT_EQ(loaded.Count(), 1);
+    ASSERT_EQ(loaded.Groups[0]->Count(), 1);
+    const TVQ_Componentry& l = *loaded.Groups[0]->Elements[0];
+    EXPECT_EQ(loaded.Groups[0]->Name, ng.GroupName);
+    EXPECT_EQ(l.Name, ne.ElementName);
+    EXPECT_EQ(l.PortName, e.PortName);
+    EXPECT_EQ(l.TelephonNumber, e.TelephonNumber);
+    std::remove(dir.File("tree").c_str());
+  }
 }
 
 }  // namespace

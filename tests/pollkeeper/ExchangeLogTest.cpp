@@ -1,9 +1,14 @@
 // The exchange log on disk and in the memo.
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <algorithm>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/Cp1251.h"
+#include "pollkeeper/LogMemo.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/TForm1.h"
 #include "pollkeeper/VQ_Log.h"
@@ -40,18 +45,17 @@ TEST_F(LogTest, ARestartAppendsAndEveryLineIsOnDiskAtOnce) {
   EXPECT_EQ(form.Memo1->document()->blockCount(), 2);
 }
 
-TEST_F(LogTest, ALogHeldElsewhereKeepsTheMemoGoingAndSaysSoOnce) {
-  testsupport::WriteFileBytes(path, "");
-  pollkeeper::TVQ_Log other;
-  ASSERT_TRUE(other.OpenLog(path));  // another scheduler holds it
+TEST_F(LogTest, ALogThatDoesNotOpenKeepsTheMemoGoingAndSaysSoOnce) {
+  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);  // no file can be opened there
   pollkeeper::TForm1 form;
   form.FormShow();
   EXPECT_FALSE(form.Log->IsOpen());
+  EXPECT_FALSE(form.OtherCopyRuns());
   form.Log->AddLine("Открываем порт.");
   const QString memo = form.Memo1->toPlainText();
   EXPECT_EQ(memo.count("Лог не открыт."), 1);
   EXPECT_TRUE(memo.contains("Открываем порт."));
-  EXPECT_EQ(ReadFileBytes(path), "");
+  EXPECT_TRUE(form.SBStartStop->isEnabled());
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
 }
 
@@ -62,6 +66,67 @@ TEST_F(LogTest, NewLogEmptiesOnlyAFileItCanHold) {
   EXPECT_FALSE(second.NewLog(path));
   EXPECT_EQ(ReadFileBytes(path), "kept");
   EXPECT_FALSE(second.OpenLog(dir.File("missing.vq_log")));
+}
+
+// Every writer of the log (the library's complaints with a path after a line
+// break, boxes' texts) gets one entry per carriage return and memo line.
+TEST_F(LogTest, LineBreaksInAMessageStayOnItsLine) {
+  pollkeeper::TForm1 form;
+  form.FormShow();
+  const std::string before = ReadFileBytes(path);
+  for (const char* text : {"NotLIB\n/opt/Lib/devfeed0B00.so", "a\r\nb", "a\rb", "\nlead and trail\r"}) {
+    SCOPED_TRACE(text);
+    form.Log->AddLine(text);
+  }
+  form.Log->Prefix = "two\nlines";
+  form.Log->AddLine("prefix");
+  const std::string added = ReadFileBytes(path).substr(before.size());
+  EXPECT_EQ(added, platform::ToCp1251("#10.03.2026 15:04:05#   NotLIB /opt/Lib/devfeed0B00.so\r"
+                                      "#10.03.2026 15:04:05#   a b\r"
+                                      "#10.03.2026 15:04:05#   a b\r"
+                                      "#10.03.2026 15:04:05#    lead and trail \r"
+                                      "#10.03.2026 15:04:05# two lines  prefix\r"));
+  EXPECT_EQ(form.Memo1->document()->blockCount(), 6);
+}
+
+// A window small enough that the lines are wider than the memo.
+struct MemoTest : LogTest {
+  pollkeeper::TForm1 form;
+  QScrollBar* bar = nullptr;
+  void SetUp() override {
+    form.FormShow();
+    form.resize(300, 400);
+    form.show();
+    bar = form.Memo1->verticalScrollBar();
+  }
+  void Lines(int n, const std::string& text = "line") {
+    for (int i = 0; i < n; ++i) form.Log->AddLine(text + " " + std::to_string(i));
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(MemoTest, FollowsTheNewestLineUntilTheOperatorScrollsUp) {
+  Lines(50);
+  Lines(3, std::string(400, 'w'));  // wider than the memo
+  Lines(50);
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  bar->setValue(10);  // the operator reads older lines
+  Lines(20);
+  EXPECT_EQ(bar->value(), 10);
+  bar->setValue(bar->maximum());  // back at the bottom: it follows again
+  Lines(20, std::string(400, 'x'));
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_TRUE(form.Memo1->document()->lastBlock().text().contains("x 19"));
+}
+
+TEST_F(MemoTest, KeepsOnlyTheNewestLinesWhileTheFileKeepsAll) {
+  Lines(pollkeeper::kLogMemoLines + 100);
+  EXPECT_EQ(form.Memo1->document()->blockCount(), pollkeeper::kLogMemoLines);
+  EXPECT_TRUE(form.Memo1->document()->firstBlock().text().endsWith("line 100"));
+  EXPECT_EQ(bar->value(), bar->maximum());
+  const std::string bytes = ReadFileBytes(path);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\r'), pollkeeper::kLogMemoLines + 101);
 }
 
 }  // namespace

@@ -229,12 +229,14 @@ TEST_F(ExchangeTest, ADoneWithACodeOtherThan0IsAFailedUpdate) {
   struct Case { const char* script; int code; };
   for (const Case& c : std::vector<Case>{{"done 1 late", 1}, {"done 7 late", 7}, {"error 1 late", 1}}) {
     SCOPED_TRACE(c.script);
+    // The modem sees DTR drop at the last hang-up before the next call.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !rig.modem.Online(); }, 5000));
     results.clear();
     memo.clear();
     Script("devfeed0B00", std::string("_UpDadaBaza=") + c.script);
     task->UpdataDev(element.get());
     ASSERT_TRUE(Ended());
-    EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, c.code}}));
+    EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, c.code}})) << memo.toPlainText().toStdString();
     const auto lines = Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "# Котельная  Ошибка обновления данных."), lines.end());
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "# Котельная  Данные успешно обновлены."), lines.end());

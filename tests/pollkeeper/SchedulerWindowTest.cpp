@@ -182,6 +182,33 @@ TEST_F(WindowTest, StopDuringAnExchangeLetsItEndAndKeepsTheSearchOff) {
   EXPECT_EQ(Updated().size(), 1u);
 }
 
+// What a restart finds on disk after a kill between two results: the first
+// result's schedule, so a one-shot element is not exchanged again and a
+// daily one waits for tomorrow.
+TEST_F(WindowTest, AKillBetweenTwoResultsKeepsTheFirstResultsSchedule) {
+  Script("_UpDadaBaza=done 0 late");
+  Add(0, "A1", 9);
+  TVQ_Componentry* daily = Add(0, "A2", 10);
+  daily->Interval = true;
+  TVQ_Componentry* hanging = Add(1, "A3", 11);
+  form->N3Click();
+  Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Updated().size() == 2; }, 15000));
+  Script("_UpDadaBaza=never");  // the third exchange never ends: the moment of the kill
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return hanging->InExchange; }, 15000));
+  pollkeeper::TVQ_Tree restarted;
+  restarted.LoadFromFile(form->TreePath());
+  ASSERT_EQ(restarted.AllElements().size(), 3u);
+  const TVQ_Componentry& a1 = *restarted.AllElements()[0];
+  const TVQ_Componentry& a2 = *restarted.AllElements()[1];
+  EXPECT_FALSE(a1.Auto);
+  EXPECT_EQ(a2.NextUpDate, QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
+  EXPECT_TRUE(restarted.AllElements()[2]->Auto);
+  EXPECT_EQ(restarted.FindDue(QDateTime(QDate(2026, 3, 10), QTime(15, 0))), restarted.AllElements()[2]);
+  form->SBAbortClick();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !form->ModemTask->Busy(); }, 15000));
+}
+
 TEST_F(WindowTest, TreeCommandsLeaveTheSearchAsStartHasIt) {
   Add(0, "51", 18);  // due later today
   Start();
@@ -349,12 +376,15 @@ TEST_F(WindowTest, ATreeWithTimeOutsOf0AndBelowRunsEveryElementToItsEnd) {
       f.WriteString(section, "TimeReachError", r.reach);
       f.WriteString(section, "TimeUpDateError", r.update);
       f.WriteInteger(section, "QuantityAttempt", 1);
+      f.WriteString(section, "PathBaza", dir.File("baza"));
+      f.WriteString(section, "PathLib", polltest::StubFolder());  // the section's last key
       (void)ini;
     }
   }
   form = std::make_unique<TForm1>();
   form->FormShow();
   rig.Wire(*form->ModemTask->Port());
+  ASSERT_EQ(form->Tree->Count(), 1) << form->Memo1->toPlainText().toStdString();
   ASSERT_EQ(form->Tree->Groups[0]->Count(), 4);
   auto element = [&](int j) { return form->Tree->Groups[0]->Elements[j].get(); };
   Script("_UpDadaBaza=never");

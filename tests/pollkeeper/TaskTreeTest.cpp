@@ -66,9 +66,11 @@ TEST_F(TreeTest, MaxGroupNomberGrowsWithNewGroupsAndWithLoading) {
   EXPECT_EQ(MaxGroupNomber(), 3);
   auto again = NewTree();
   again->LoadFromFile(treePath);
-  EXPECT_EQ(MaxGroupNomber(), 6);
+  EXPECT_EQ(again->TreeFile->ReadInteger("main", "MaxGroupNomber", -1), 6);
+  EXPECT_EQ(MaxGroupNomber(), 3);  // loading writes nothing
   again->AddGroup("D", pollkeeper::kNewGroupNumber);
   EXPECT_EQ(again->Groups[3]->Number, 7);
+  EXPECT_EQ(MaxGroupNomber(), 7);
 }
 
 // Without the stored number, elements added to loaded groups all got "0_"
@@ -171,6 +173,33 @@ TEST_F(TreeTest, EveryElementKeyComesBackFromTheFile) {
   EXPECT_FALSE(l.InExchange);
   // The date text does not depend on the machine's settings.
   EXPECT_EQ(platform::TIniFile(treePath).ReadString(e.Section, "NextUpDate", ""), "31.12.2026 00:00:00");
+}
+
+// A device file whose identifier holds a lone carriage return, a control
+// character or brackets: the element's section is named as the tree file
+// can hold it, so its settings come back.
+TEST_F(TreeTest, AnElementFromADeviceFileWithControlCharactersKeepsItsSettings) {
+  const std::string ini = Device("31");
+  std::string bytes = testsupport::ReadFileBytes(ini);
+  const size_t at = bytes.find("IDDevice=99\r\n");
+  ASSERT_NE(at, std::string::npos);
+  testsupport::WriteFileBytes(ini, bytes.replace(at, 13, "IDDevice=9\r9\x01[x]\r\n"));
+  auto tree = NewTree();
+  tree->LoadFromFile(treePath);
+  tree->AddGroup("A", pollkeeper::kNewGroupNumber);
+  tree->RefreshView();
+  ASSERT_TRUE(tree->AddElement(GroupNode(0), "E", ini));
+  TVQ_Componentry& e = *tree->Groups[0]->Elements[0];
+  EXPECT_EQ(e.Section, "1_2817_31&99x");
+  e.NextUpHour = 7;
+  e.Auto = true;
+  ASSERT_TRUE(tree->SaveToFile(treePath));
+  auto loaded = NewTree();
+  loaded->LoadFromFile(treePath);
+  const TVQ_Componentry& l = *loaded->Groups[0]->Elements[0];
+  EXPECT_EQ(l.Section, e.Section);
+  EXPECT_EQ(l.NextUpHour, 7);
+  EXPECT_TRUE(l.Auto);
 }
 
 TEST_F(TreeTest, DatesAreReadLeniently) {

@@ -2,7 +2,8 @@
 // A port name the desk offers ("COM5") that leads to a simulated
 // instrument's pseudo-terminal: the entry [Aliases] COMn=<pty> in ComPorts.ini
 // of a program folder. The entry is taken out again when the alias goes,
-// unless something else has replaced it meanwhile.
+// unless something else has replaced it meanwhile. Aliases made at the same
+// moment by several simulators all reach the file.
 #include <string>
 
 namespace sim {

@@ -165,6 +165,17 @@ constexpr CaptionRow kRows[] = {
     {"AddModemName", K::kHint,
      {"Add `Modem string init.` users list", "Добавить `Строку инициализации модема` в список",
       "Додати `Рядок ініціалізації модему` до списку"}},
+    {"passwdText", K::kHint, {"Password", "Пароль", "Пароль"}},
+    {"SelectDev1", K::kHint, {"Module 1", "Модуль 1", "Модуль 1"}},
+    {"SelectDev2", K::kHint, {"Module 2", "Модуль 2", "Модуль 2"}},
+    // The report panes' glyph buttons.
+    {"adv_print", K::kHint, {"Print", "Печать", "Друк"}},
+    {"adv_save_to_file", K::kHint, {"Save as...", "Сохранить как", "Зберегти як"}},
+    {"adv_font", K::kHint, {"Change font", "Изменить шрифт", "Змінити шрифт"}},
+    {"Print1ML", K::kHint, {"Print", "Печать", "Друк"}},
+    {"Save1ML", K::kHint, {"Save as...", "Сохранить как", "Зберегти як"}},
+    {"Font1ML", K::kHint, {"Change font", "Изменить шрифт", "Змінити шрифт"}},
+    {"ClearLogInfoText", K::kHint, {"Clear", "Очистить", "Очистити"}},
     // Labels of the labelled edits of the data-collection page.
     {"Vw1_now", K::kEditLabel, {" Vw [ volume a worker ]", " Vw [ объем рабочий ]", " Vw [ об'єм робочий ]"}},
     {"Vs1_now", K::kEditLabel,

@@ -41,6 +41,7 @@ class TFormExchangeView : public sequencer::TExchangeView {
   // The older firmware's write steps see the same parameter controls.
   int ItemIndex(const std::string& name) const override { return writeControls_.ItemIndex(name); }
   void SetFontBlack(const std::string& name) override { writeControls_.MarkWritten(name); }
+  bool Untouched(const std::string& name) const override { return writeControls_.Untouched(name); }
   void SetPosition(const std::string& name, int position) override { writeControls_.SetPosition(name, position); }
   bool DateOf(const std::string& name, int& day, int& month, int& year) const override;
   void ViewCurrentDataV3xx() override;

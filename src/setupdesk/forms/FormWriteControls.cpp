@@ -59,7 +59,10 @@ void TFormWriteControls::SetEnabled(std::string_view name, bool enabled) {
 
 void TFormWriteControls::MarkWritten(std::string_view name) {
   if (auto* w = qobject_cast<QWidget*>(Named(name))) SetFontColor(w, Qt::black);
+  form_.KeepShownSetting(std::string(name));
 }
+
+bool TFormWriteControls::Untouched(std::string_view name) const { return form_.SettingUntouched(std::string(name)); }
 
 void TFormWriteControls::SetPosition(std::string_view name, int position) {
   QObject* o = Named(name);

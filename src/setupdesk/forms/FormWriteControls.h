@@ -21,6 +21,7 @@ class TFormWriteControls : public WriteControls {
   void SetChecked(std::string_view name, bool checked) override;
   void SetEnabled(std::string_view name, bool enabled) override;
   void MarkWritten(std::string_view name) override;
+  bool Untouched(std::string_view name) const override;
   void SetPosition(std::string_view name, int position) override;
   void Date(std::string_view name, int& year, int& month, int& day) const override;
   const SAGA8Block_K47& Aga8Block() const override;

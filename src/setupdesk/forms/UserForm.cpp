@@ -456,6 +456,21 @@ void TUserForm::CreateControls() {
   findChild<QWidget*>("SUMWINEnabled")->setEnabled(false);
   findChild<QWidget*>("TimeSUMWINDisable")->setEnabled(false);
   findChild<QWidget*>("LoadMethod")->hide();
+  // The main page holds the report alone: the write's password and the
+  // module buttons stand in the tool bar, beside the write button they serve.
+  {
+    auto* bar = static_cast<QBoxLayout*>(findChild<QWidget*>("Panel9")->layout());
+    int at = bar->indexOf(findChild<QWidget*>("adv_savedata")) + 1;
+    auto* password = findChild<QLineEdit*>("passwdText");
+    password->setEchoMode(QLineEdit::Password);
+    password->setMaximumWidth(password->fontMetrics().horizontalAdvance(QString(12, QChar('0'))));
+    bar->insertWidget(at++, password);
+    for (const char* name : {"SelectDev1", "SelectDev2"}) {
+      auto* module = findChild<QPushButton*>(name);
+      module->setMaximumWidth(module->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+      bar->insertWidget(at++, module);
+    }
+  }
   for (const char* name : {"adv_pre_ro", "adv_pre_xa", "adv_pre_xy", "adv_set_vw"})
     findChild<QWidget*>(name)->setEnabled(false);
   auto* trackBar = new QSlider(Qt::Horizontal, flows["TSAdmin"]->Parent());

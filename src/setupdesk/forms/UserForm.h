@@ -31,6 +31,7 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,6 +284,19 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   // The controls the older firmware's display disabled that were enabled
   // before it; a newer corrector's display enables them again.
   std::vector<std::string> DisabledForV3xx;
+  // What the display put into each setting's edit (its text) and list (its
+  // item) after the last read. A setting whose control still shows it is
+  // one the operator left alone: no range check rewrites it and no write
+  // sends it, since the shown value is rounded or converted (decimals,
+  // Celsius, the filter frequency) and would change the corrector's own.
+  std::map<std::string, std::string> ShownSettings;
+  // Takes every setting control's present text or item as shown.
+  void RememberShownSettings();
+  // A written setting: what its control shows now stands as shown.
+  void KeepShownSetting(const std::string& name);
+  // Whether the control still shows what the display put into it (false
+  // for one the display never filled).
+  bool SettingUntouched(const std::string& name) const;
 
   // --- reports and the report panes ---
   // The 4.xx configuration report of `language` from the blocks as they

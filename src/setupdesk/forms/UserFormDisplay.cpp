@@ -203,6 +203,10 @@ void TUserForm::ViewCurrentData() {
 
   // 11.
   ShowSummerWinter(*this, setup.SummerSwitch, setup.WinterSwitch);
+
+  // What the operator sees now is the corrector's own: a write sends only
+  // what is changed from it.
+  RememberShownSettings();
 }
 
 void TUserForm::ViewCurrentDataV3xx() {
@@ -270,6 +274,8 @@ void TUserForm::ViewCurrentDataV3xx() {
   // 7. The newer firmware's mode word image: this firmware does not treat the
   // method's temperature range as an alarm.
   if (DeviceIdentity.TypeDevice == kType0701) Blocks.SetupRam.ModeWord |= k47mode::kNoMethodTemperatureRange;
+
+  RememberShownSettings();
 }
 
 }  // namespace setupdesk

@@ -270,6 +270,9 @@ void TUserForm::TypeCimpChange() {
 }
 
 void TUserForm::RunRangeCheck(const char* control) {
+  // A setting the operator left as the display showed it is the
+  // corrector's own value, rounded for the eye: not an entry to check.
+  if (SettingUntouched(control)) return;
   auto* edit = findChild<TEditDigital*>(control);
   const std::string typed = edit->text().toStdString();
   if (typed.empty()) return;  // nothing entered: nothing checked or counted
@@ -377,6 +380,7 @@ void TUserForm::adv_xyExit() {
 // The two forms of the pulse weight follow each other after an acceptance.
 void TUserForm::adv_cimpExit() {
   auto* cimp = findChild<QLineEdit*>("adv_cimp");
+  if (SettingUntouched("adv_cimp")) return;  // the other form stays as shown too
   const uint32_t refusedBefore = InputError;
   RunRangeCheck("adv_cimp");
   if (InputError != refusedBefore || cimp->text().isEmpty()) return;
@@ -389,6 +393,7 @@ void TUserForm::adv_cimpExit() {
 
 void TUserForm::adv_cimp2Exit() {
   auto* cimp2 = findChild<QLineEdit*>("adv_cimp2");
+  if (SettingUntouched("adv_cimp2")) return;
   const uint32_t refusedBefore = InputError;
   RunRangeCheck("adv_cimp2");
   if (InputError != refusedBefore || cimp2->text().isEmpty()) return;

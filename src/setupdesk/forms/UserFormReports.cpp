@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -27,13 +29,33 @@ namespace setupdesk {
 
 namespace {
 
-// A button that shows only its glyph.
-QToolButton* GlyphButton(const char* name, QStyle::StandardPixmap glyph, const char* theme, QWidget* parent) {
+// A button that shows only its glyph (its hint says what it does).
+QToolButton* GlyphButton(const char* name, const QIcon& fallback, const char* theme, QWidget* parent) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
-  b->setIcon(QIcon::fromTheme(theme, parent->style()->standardIcon(glyph)));
+  b->setIcon(QIcon::fromTheme(theme, fallback));
   b->setAutoRaise(true);
   return b;
+}
+
+QToolButton* GlyphButton(const char* name, QStyle::StandardPixmap glyph, const char* theme, QWidget* parent) {
+  return GlyphButton(name, parent->style()->standardIcon(glyph), theme, parent);
+}
+
+// The style has no font glyph, and its look-alikes read as a preview: a
+// letter stands for the font where the desktop theme has none.
+QIcon FontGlyph(const QWidget* parent) {
+  const int side = parent->style()->pixelMetric(QStyle::PM_SmallIconSize);
+  QPixmap pixmap(side, side);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  QFont font = parent->font();
+  font.setBold(true);
+  font.setPixelSize(side);
+  painter.setFont(font);
+  painter.setPen(parent->palette().color(QPalette::WindowText));
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("A"));
+  return QIcon(pixmap);
 }
 
 std::string TextOf(const TUserForm& form, const char* control) {
@@ -48,7 +70,7 @@ void TUserForm::CreateReportControls(QWidget* mainPage) {
   auto* buttons = new QVBoxLayout;
   auto* advPrint = GlyphButton("adv_print", QStyle::SP_FileDialogDetailedView, "document-print", mainPage);
   auto* advSave = GlyphButton("adv_save_to_file", QStyle::SP_DialogSaveButton, "document-save-as", mainPage);
-  auto* advFont = GlyphButton("adv_font", QStyle::SP_FileDialogContentsView, "preferences-desktop-font", mainPage);
+  auto* advFont = GlyphButton("adv_font", FontGlyph(mainPage), "preferences-desktop-font", mainPage);
   for (QWidget* w : {static_cast<QWidget*>(advPrint), static_cast<QWidget*>(advSave), static_cast<QWidget*>(advFont)})
     buttons->addWidget(w);
   buttons->addStretch(1);
@@ -66,7 +88,7 @@ void TUserForm::CreateReportControls(QWidget* mainPage) {
   auto* bar = new QHBoxLayout;
   bar->addWidget(GlyphButton("Print1ML", QStyle::SP_FileDialogDetailedView, "document-print", logPage));
   bar->addWidget(GlyphButton("Save1ML", QStyle::SP_DialogSaveButton, "document-save-as", logPage));
-  bar->addWidget(GlyphButton("Font1ML", QStyle::SP_FileDialogContentsView, "preferences-desktop-font", logPage));
+  bar->addWidget(GlyphButton("Font1ML", FontGlyph(logPage), "preferences-desktop-font", logPage));
   bar->addWidget(GlyphButton("ClearLogInfoText", QStyle::SP_DialogResetButton, "edit-clear", logPage));
   bar->addStretch(1);
   logBox->addLayout(bar);

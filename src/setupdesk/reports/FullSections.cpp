@@ -92,14 +92,14 @@ void ReportBuilder::AlarmModes() {
 }
 
 void ReportBuilder::LastEdits() {
-  // The blocks keep the records in flash order: Ro, Xa, Xy, administrator,
-  // operator.
+  // The read keeps the records as Ro, Xa, Xy, the operator's last edit
+  // (flash 3044) and the administrator's (flash 3028): not in flash order.
   const auto& e = b_.Edits;
   const SGasEditRec_K47& ro = e[0];
   const SGasEditRec_K47& xa = e[1];
   const SGasEditRec_K47& xy = e[2];
-  const SGasEditRec_K47& admin = e[3];
-  const SGasEditRec_K47& op = e[4];
+  const SGasEditRec_K47& op = e[3];
+  const SGasEditRec_K47& admin = e[4];
   auto values = [&](const SGasEditRec_K47& r) {
     return " = " + adv_DATAEditLog(r.Code, r.NewValue, lang_) + " ( " + adv_DATAEditLog(r.Code, r.OldValue, lang_) + " )";
   };

@@ -20,6 +20,8 @@ constexpr Text3 kNotNumber{" Not a number, nothing is sent to the adapter: ",
 constexpr const char* kReadStatus = "Чтение данных из адаптера выполнено";
 constexpr uint8_t kAccepted = 0xFF;
 constexpr int kPrecision = 8;
+// The edits of density, nitrogen and carbon dioxide, in the record's order.
+constexpr const char* kGasEdits[3] = {"adv_ro", "adv_xa", "adv_xy"};
 
 // Hands one request to the adapter. The frame is built as it is handed over
 // (a repetition sends the same bytes), so the corrector gets its address
@@ -51,25 +53,36 @@ TRequestEnd TAdapterSteps::Request(TSequencer& seq) {
     return TRequestEnd::Sent;
   }
   // The gas values of the edits; bytes 0-1 go back as the last read left them.
-  float values[3];
-  const char* const edits[3] = {"adv_ro", "adv_xa", "adv_xy"};
+  float values[3] = {record_.Density, record_.Nitrogen, record_.CarbonDioxide};
   for (int i = 0; i < 3; ++i) {
-    const std::string text = seq.View().ControlText(edits[i]);
+    const std::string text = seq.View().ControlText(kGasEdits[i]);
+    // Left as the read showed it: the record's own value, not its rounded text.
+    if (read_ && text == shown_[size_t(i)]) continue;
     try {
       values[i] = static_cast<float>(platform::StrToFloat(text));
     } catch (const platform::EConvertError&) {
-      seq.Log(kNotNumber, std::string(edits[i]) + " \"" + text + "\"");
+      seq.Log(kNotNumber, std::string(kGasEdits[i]) + " \"" + text + "\"");
       seq.View().SetDown("adv_savedata", false);
       return TRequestEnd::NoRequest;
     }
   }
-  record_.Password = static_cast<int32_t>(seq.State().AccessPassword);
-  record_.Density = values[0];
-  record_.Nitrogen = values[1];
-  record_.CarbonDioxide = values[2];
+  SAdapterSettings_K47A wanted = record_;
+  wanted.Password = static_cast<int32_t>(seq.State().AccessPassword);
+  wanted.Density = values[0];
+  wanted.Nitrogen = values[1];
+  wanted.CarbonDioxide = values[2];
+  if (read_ && std::memcmp(&wanted, &record_, sizeof wanted) == 0) {
+    // The adapter holds all of it already: nothing is sent, and the write
+    // ends as an accepted one.
+    seq.Log(kSaved);
+    seq.State().ExchangeStep = kIdleStep;
+    seq.View().SetDown("adv_savedata", false);
+    return TRequestEnd::NoRequest;
+  }
+  pending_ = wanted;
   ToAdapter(seq, [&] {
     seq.ExpectAnswer(1);
-    seq.Proto().WriteFlashLarge(kAdapterSettingsAddress, sizeof(record_), &record_);
+    seq.Proto().WriteFlashLarge(kAdapterSettingsAddress, sizeof(pending_), &pending_);
   });
   return TRequestEnd::Sent;
 }
@@ -78,11 +91,16 @@ TReplyEnd TAdapterSteps::Reply(TSequencer& seq, int length, const uint8_t* data)
   TSequencerState& state = seq.State();
   TExchangeView& view = seq.View();
   if (state.ExchangeStep == kAdapterReadStep) {
-    std::memcpy(&record_, data, std::min<size_t>(size_t(length), sizeof(record_)));
+    // Only a whole record replaces the one kept.
+    if (length != int(sizeof(record_))) {
+      seq.BadAnswer(length, int(sizeof(record_)));
+      return TReplyEnd::Return;
+    }
+    std::memcpy(&record_, data, sizeof(record_));
     view.SetStatusText(kReadStatus);
-    view.SetControlText("adv_ro", Fixed(record_.Density, 5));
-    view.SetControlText("adv_xa", Fixed(record_.Nitrogen, 4));
-    view.SetControlText("adv_xy", Fixed(record_.CarbonDioxide, 4));
+    shown_ = {Fixed(record_.Density, 5), Fixed(record_.Nitrogen, 4), Fixed(record_.CarbonDioxide, 4)};
+    read_ = true;
+    for (int i = 0; i < 3; ++i) view.SetControlText(kGasEdits[i], shown_[size_t(i)]);
     state.ExchangeStep = kIdleStep;
     view.SetDown("adv_reload", false);
     view.SetGaugeProgress(kGaugeMaximum);
@@ -92,6 +110,7 @@ TReplyEnd TAdapterSteps::Reply(TSequencer& seq, int length, const uint8_t* data)
     return TReplyEnd::Return;
   }
   if (length == 1 && data[0] == kAccepted) {
+    record_ = pending_;  // the adapter holds it now
     seq.Log(kSaved);
     state.ExchangeStep = kIdleStep;
   } else {

@@ -3,6 +3,9 @@
 // edits and written back from them with the typed password. Both address
 // the adapter (203, no echo, 4800 bd at the next link set-up) and then give
 // the corrector its address back, so nothing later goes to the adapter.
+#include <array>
+#include <string>
+
 #include "setupdesk/exchange/AdapterSettings.h"
 #include "setupdesk/sequencer/StepGroup.h"
 
@@ -23,6 +26,12 @@ class TAdapterSteps : public TStepGroup {
 
  private:
   SAdapterSettings_K47A record_{};
+  SAdapterSettings_K47A pending_{};  // the record a write sent
+  // The texts the last read put into the three gas edits: an edit that
+  // still shows its text keeps the record's exact value, not the rounded
+  // text. Empty before a read.
+  std::array<std::string, 3> shown_;
+  bool read_ = false;
 };
 
 }  // namespace setupdesk::sequencer

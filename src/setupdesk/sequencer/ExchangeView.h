@@ -77,8 +77,12 @@ class TExchangeView {
   // --- what the older firmware's sequencer needs besides ---
   // The chosen item of a combo box (-1: none, or no such control).
   virtual int ItemIndex(const std::string& /*name*/) const { return -1; }
-  // A written setting's font back to black (a changed one shows red).
+  // A written setting's font back to black (a changed one shows red); what
+  // the control shows now stands as the corrector's value.
   virtual void SetFontBlack(const std::string& /*name*/) {}
+  // Whether a setting's control still shows what the display put into it
+  // after the read (see WriteControls::Untouched).
+  virtual bool Untouched(const std::string& /*name*/) const { return false; }
   // The position of a progress bar or slider.
   virtual void SetPosition(const std::string& /*name*/, int /*position*/) {}
   // The date a date picker holds, from its own fields; false when none.

@@ -50,13 +50,14 @@ struct TextStep {
   uint16_t step;
   const char* control;
   size_t offset;  // in SPassport_K47
+  size_t size;    // of the field
 };
 constexpr TextStep kTextSteps[] = {
-    {2, "adv_name_object_str", offsetof(SPassport_K47, NameObject)},
-    {3, "adv_addr_object_str", offsetof(SPassport_K47, AddressObject)},
-    {4, "adv_counter_str", offsetof(SPassport_K47, NameCounter)},
-    {5, "adv_boss_str", offsetof(SPassport_K47, NameSupplier)},
-    {6, "adv_user_str", offsetof(SPassport_K47, NameConsumer)},
+    {2, "adv_name_object_str", offsetof(SPassport_K47, NameObject), sizeof(SPassport_K47::NameObject)},
+    {3, "adv_addr_object_str", offsetof(SPassport_K47, AddressObject), sizeof(SPassport_K47::AddressObject)},
+    {4, "adv_counter_str", offsetof(SPassport_K47, NameCounter), sizeof(SPassport_K47::NameCounter)},
+    {5, "adv_boss_str", offsetof(SPassport_K47, NameSupplier), sizeof(SPassport_K47::NameSupplier)},
+    {6, "adv_user_str", offsetof(SPassport_K47, NameConsumer), sizeof(SPassport_K47::NameConsumer)},
 };
 }  // namespace
 
@@ -145,10 +146,19 @@ TReplyEnd TReadSteps4xx::Reply(TSequencer& seq, int length, const uint8_t* data)
   TSequencerState& s = seq.State();
   TExchangeView& view = seq.View();
   const uint16_t step = s.ExchangeStep;
+  // Each step stores exactly what its request asked for: an answer of
+  // another length is not this step's, and nothing of it is stored.
+  // (A RAM chunk with no RAM read under way has no length to take.)
+  const int chunk = RamReadChunk != 0 ? int(RamReadChunk) : -1;
+  const int wanted = (step == 11 || step == 14) ? chunk : int(FlashCount(step));
+  if (length != wanted) {
+    seq.BadAnswer(length, wanted);
+    return TReplyEnd::Return;
+  }
   for (const TextStep& t : kTextSteps) {
     if (t.step != step) continue;
     const std::string text = AnswerText(data, length);
-    std::memcpy(reinterpret_cast<uint8_t*>(&s.Blocks.Passport) + t.offset, data, size_t(length));
+    std::memcpy(reinterpret_cast<uint8_t*>(&s.Blocks.Passport) + t.offset, data, std::min(size_t(length), t.size));
     if (step == 5) s.SupplierRep = text;
     if (step == 6) s.ConsumerRep = text;
     view.SetControlText(t.control, text);

@@ -19,6 +19,7 @@ constexpr uint16_t kImageRam = 0x200;
 constexpr uint8_t kHalf = 181;
 constexpr uint32_t kAlarmRecords = 1006;  // display menu records 7..15, 36 bytes apart
 constexpr uint8_t kAlarmRecord = 32;
+constexpr uint8_t kChangeRecord = 14;
 constexpr uint16_t kUnusedRam = 0x376;
 
 // Steps 2-8: where they read and what they show.
@@ -119,7 +120,7 @@ TRequestEnd TReadStepsV3xx::Request(TSequencer& seq) {
   } else if (step == 9 || step == 10) {
     v3_.ReadRam(uint16_t(kImageRam + (step - 9) * kHalf), kHalf);
   } else if (step >= 11 && step <= 15) {
-    v3_.ReadFlash(kChangeAddress[step - 11], 14);
+    v3_.ReadFlash(kChangeAddress[step - 11], kChangeRecord);
   } else if (step >= 16 && step <= 24) {
     v3_.ReadFlash(kAlarmRecords + 36u * (step - 16u), kAlarmRecord);
   } else if (step == 25) {
@@ -139,10 +140,25 @@ TRequestEnd TReadStepsV3xx::Request(TSequencer& seq) {
   return TRequestEnd::Sent;
 }
 
+// The bytes the request of `step` asks for, which its reply reads.
+int TReadStepsV3xx::AnswerSize(uint16_t step) {
+  if (const PassportStep* p = PassportOf(step)) return p->count;
+  if (step == 9 || step == 10) return kHalf;
+  if (step >= 11 && step <= 15) return kChangeRecord;
+  if (step >= 16 && step <= 24) return kAlarmRecord;
+  return 4;  // 25
+}
+
 TReplyEnd TReadStepsV3xx::Reply(TSequencer& seq, int length, const uint8_t* data) {
   TSequencerState& state = seq.State();
   TExchangeView& view = seq.View();
   const uint16_t step = state.ExchangeStep;
+  // An answer of another length than the step's request is not its answer:
+  // nothing of it is read.
+  if (length != AnswerSize(step)) {
+    seq.BadAnswer(length, AnswerSize(step));
+    return TReplyEnd::Return;
+  }
   if (const PassportStep* p = PassportOf(step)) {
     std::string value;
     if (step == 7) {

@@ -28,6 +28,7 @@ class TReadStepsV3xx : public TStepGroup {
   std::string AlarmLine(uint16_t step, const uint8_t* record32) const;
 
  private:
+  static int AnswerSize(uint16_t step);
   TSequencerV3xx& v3_;
 };
 

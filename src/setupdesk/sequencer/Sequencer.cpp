@@ -108,6 +108,9 @@ void TSequencer::Transf() {
   proto_.OnReceiveExecuted = [this](int16_t length, char* buffer) {
     ReceiveExecuted(length, reinterpret_cast<const uint8_t*>(buffer));
   };
+  // Until a request goes out below, no answer is awaited, whatever step
+  // ExchangeStep names already.
+  expected_ = kNothingPending;
   for (;;) {
     if (!TakePassword() || !LinkReady()) return;
     view_.SetStatusText(std::string());
@@ -118,8 +121,9 @@ void TSequencer::Transf() {
       state_.ExchangeStep = kIdleStep;
       break;
     }
-    expected_ = -1;
+    expected_ = kAnyLength;
     const TRequestEnd end = group->Request(*this);
+    if (end != TRequestEnd::Sent) expected_ = kNothingPending;
     if (end == TRequestEnd::Again && state_.ExchangeStep != step) continue;
     // A skip that names its own step again would never end: idle instead.
     if (end == TRequestEnd::NoRequest || end == TRequestEnd::Again) state_.ExchangeStep = kIdleStep;
@@ -129,16 +133,21 @@ void TSequencer::Transf() {
 }
 
 void TSequencer::ReceiveExecuted(int length, const uint8_t* data) {
+  // An answer to no request (late, repeated, or after a request that was
+  // never sent) is no step's answer: dropped.
+  if (expected_ == kNothingPending) return;
   view_.SetStatusText(std::string());
   TStepGroup* group = ReplyOwner(state_.ExchangeStep);
   if (!group) {
+    expected_ = kNothingPending;
     state_.ExchangeStep = 0;
   } else if (length < 0 || (expected_ >= 0 && length != expected_)) {
     BadAnswer(length, expected_);
     view_.SelectLastLogLine();
     return;
-  } else if (group->Reply(*this, length, data) == TReplyEnd::Return) {
-    return;
+  } else {
+    expected_ = kNothingPending;  // this answer is taken: a second one is not
+    if (group->Reply(*this, length, data) == TReplyEnd::Return) return;
   }
   if (state_.ExchangeStep != 0) Transf();
   view_.SelectLastLogLine();
@@ -154,7 +163,7 @@ void TSequencer::BadAnswer(int length, int expected) {
                                                 : "") +
                       std::to_string(expected));
   state_.ExchangeStep = kIdleStep;
-  expected_ = -1;
+  expected_ = kNothingPending;
   view_.SetDown("adv_reload", false);
   view_.ShowGauge(false);
   if (view_.IsDown("Start")) view_.EnableRepeatTimer();

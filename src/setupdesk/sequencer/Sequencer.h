@@ -73,8 +73,12 @@ class TSequencer {
   // longer answer is a bad answer and never reaches the step's reply action.
   void ReadRam(uint16_t address, uint8_t count);
   void ReadFlash(uint32_t address, uint8_t count);
-  // The answer length of a request sent another way (-1: any length).
+  // The answer length of a request sent another way (kAnyLength: any).
   void ExpectAnswer(int length) { expected_ = length; }
+  // What `expected_` holds besides a length: a request is out whose answer
+  // may have any length (its step checks it), or no request is out at all.
+  static constexpr int kAnyLength = -1;
+  static constexpr int kNothingPending = -2;
   // A log line in Language (none for another language), not selected.
   void Log(const Text3& text, const std::string& tail = std::string());
   void Report(const Text3& text, const std::string& tail = std::string());
@@ -102,7 +106,7 @@ class TSequencer {
   TExchangeView& view_;
   TZerEdeQZ_K47& proto_;
   std::vector<std::unique_ptr<TStepGroup>> groups_;
-  int expected_ = -1;
+  int expected_ = kNothingPending;
 };
 
 // Registers every step group of the configurator with `seq`.

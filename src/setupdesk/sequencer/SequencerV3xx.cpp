@@ -76,13 +76,16 @@ void TSequencerV3xx::TransfV3xx() {
   frame_.Proto().OnReceiveExecuted = [this](int16_t length, char* buffer) {
     ReceiveExecutedV3xx(length, reinterpret_cast<const uint8_t*>(buffer));
   };
+  // Until a request goes out below, no answer is awaited.
+  expected_ = TSequencer::kNothingPending;
   for (;;) {
     if (!TakePassword()) break;
     const uint16_t step = State().ExchangeStep;
     TStepGroup* group = Owner(step, false);
     if (!group) break;  // a step without a request: nothing is sent, the step stays
-    expected_ = -1;
+    expected_ = TSequencer::kAnyLength;
     const TRequestEnd end = group->Request(frame_);
+    if (end != TRequestEnd::Sent) expected_ = TSequencer::kNothingPending;
     if (end == TRequestEnd::Again && State().ExchangeStep != step) continue;
     if (end == TRequestEnd::NoRequest) State().ExchangeStep = kIdleStep;
     break;
@@ -91,14 +94,17 @@ void TSequencerV3xx::TransfV3xx() {
 }
 
 void TSequencerV3xx::ReceiveExecutedV3xx(int length, const uint8_t* data) {
+  // An answer to no request is no step's answer: dropped.
+  if (expected_ == TSequencer::kNothingPending) return;
   View().SetStatusText(std::string());
   TStepGroup* group = Owner(State().ExchangeStep, true);
   if (group && (length < 0 || (expected_ >= 0 && length != expected_))) {
     frame_.BadAnswer(length, expected_);
-    expected_ = -1;
+    expected_ = TSequencer::kNothingPending;
     View().SelectLastLogLine();
     return;
   }
+  expected_ = TSequencer::kNothingPending;  // this answer is taken: a second one is not
   if (group && group->Reply(frame_, length, data) == TReplyEnd::Return) return;
   TransfV3xx();
   View().SelectLastLogLine();

@@ -68,7 +68,7 @@ class TSequencerV3xx : public TStepGroup {
 
   TSequencer& frame_;
   std::vector<std::unique_ptr<TStepGroup>> groups_;
-  int expected_ = -1;
+  int expected_ = TSequencer::kNothingPending;
 };
 
 }  // namespace setupdesk::sequencer

@@ -130,14 +130,20 @@ StepRequest SettingsWriteSteps::Request(WriteStepHost& host) {
     return StepRequest::kSent;
   };
   auto bad = [&](const char* edit) { return StopOnBadNumber(host, LabelOf(step), edit); };
+  // A control still showing what the display put there after the read is
+  // no change: its text is the corrector's value rounded or converted for
+  // the eye, and sending it would change the corrector's own.
+  auto untouched = [&](const char* control) { return c.Untouched(control); };
   // A combo's item against a flag bit.
   auto flagStep = [&](const char* box, uint16_t bit, uint8_t variable) {
+    if (untouched(box)) return skip();
     const uint8_t v = uint8_t(c.ItemIndex(box));
     if (v == ((flags & bit) ? 1 : 0)) return skip();
     return send(variable, Value{v});
   };
   // A float edit against an image value compared after scaling.
   auto scaledFloat = [&](const char* edit, double offset, float image, double scale, uint8_t variable) {
+    if (untouched(edit)) return skip();
     const auto x = NumberOf(c, edit);
     if (!x) return bad(edit);
     const float value = float(*x + offset);
@@ -146,6 +152,7 @@ StepRequest SettingsWriteSteps::Request(WriteStepHost& host) {
   };
   // A thousandths edit against a u32 image value.
   auto thousandths = [&](const char* edit, uint32_t image, uint8_t variable) {
+    if (untouched(edit)) return skip();
     const auto x = NumberOf(c, edit);
     if (!x) return bad(edit);
     const uint32_t value = uint32_t(Scaled(*x, 1000));
@@ -154,6 +161,7 @@ StepRequest SettingsWriteSteps::Request(WriteStepHost& host) {
   };
   // A whole-number edit sent as its low byte, against an image byte.
   auto lowByte = [&](const char* edit, uint8_t image, uint8_t variable) {
+    if (untouched(edit)) return skip();
     const auto x = IntegerOf(c, edit);
     if (!x) return bad(edit);
     const uint8_t value = uint8_t(*x);
@@ -180,6 +188,7 @@ StepRequest SettingsWriteSteps::Request(WriteStepHost& host) {
       return flagStep("adv_viewp", k47flags::kShowMPa, 47);
     case 103: {
       MenuTextIndex = 0;
+      if (untouched("adv_netaddr")) return skip();
       const auto x = IntegerOf(c, "adv_netaddr");
       if (!x) return bad("adv_netaddr");
       if (uint8_t(*x) == live.NetAddress) return skip();
@@ -208,6 +217,7 @@ StepRequest SettingsWriteSteps::Request(WriteStepHost& host) {
       return skip();
     case 150:
       if (c.ItemIndex("TypeCimp") == 0) {
+        if (untouched("adv_cimp")) return skip();
         const auto x = NumberOf(c, "adv_cimp");
         if (!x) return bad("adv_cimp");
         const float value = float(*x);
@@ -242,6 +252,7 @@ StepRequest SettingsWriteSteps::Request(WriteStepHost& host) {
     case 163:
       return flagStep("adv_savelogQmin", k47flags::kQminNotLogged, 63);
     case 164: {
+      if (untouched("TimeQStop")) return skip();
       const auto x = IntegerOf(c, "TimeQStop");
       if (!x) return bad("TimeQStop");
       const uint32_t value = uint32_t(*x);
@@ -263,6 +274,9 @@ StepRequest SettingsWriteSteps::Request(WriteStepHost& host) {
       return send(48, BytesOf(NewModeFlags));
     }
     case 167: {
+      // The frequency shown is 4096 / divisor: an untouched one would come
+      // back as another divisor.
+      if (untouched("TimeAntiContact")) return skip();
       const auto x = IntegerOf(c, "TimeAntiContact");
       if (!x) return bad("TimeAntiContact");
       const uint16_t v = uint16_t(*x);

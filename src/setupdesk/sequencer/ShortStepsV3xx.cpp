@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint8_t kVerificationVariable = 104;
 constexpr uint16_t kVerificationRam = 0x3E4;
+constexpr uint8_t kVerificationRecord = 24;  // Vc, K and Cf at 12, 16 and 20
 constexpr uint8_t kClockVariable = 51;
 constexpr uint32_t kDiameterFlash = 440;
 
@@ -81,7 +82,7 @@ TRequestEnd TShortStepsV3xx::Request(TSequencer& seq) {
     return TRequestEnd::Sent;
   }
   if (step == 201) {
-    v3_.ReadRam(kVerificationRam, 24);
+    v3_.ReadRam(kVerificationRam, kVerificationRecord);
     return TRequestEnd::Sent;
   }
   for (const TextStep& t : kTexts) {
@@ -109,10 +110,16 @@ TRequestEnd TShortStepsV3xx::Request(TSequencer& seq) {
   return TRequestEnd::Stay;  // 202, 1056, 1151: the exchange is over
 }
 
-TReplyEnd TShortStepsV3xx::Reply(TSequencer& seq, int, const uint8_t* data) {
+TReplyEnd TShortStepsV3xx::Reply(TSequencer& seq, int length, const uint8_t* data) {
   TSequencerState& state = seq.State();
   TExchangeView& view = seq.View();
   const uint16_t step = state.ExchangeStep;
+  // The verification record, or a verdict byte: nothing else is read.
+  const int wanted = step == 201 ? kVerificationRecord : 1;
+  if (length != wanted) {
+    seq.BadAnswer(length, wanted);
+    return TReplyEnd::Return;
+  }
   if (step == 201) return Verification(seq, data);
   if (step == 1150) {
     if (data[0] == 0xFF) {

@@ -1,6 +1,9 @@
 #include "setupdesk/sequencer/WriteHeadSteps.h"
 
+#include <cstddef>
+
 #include "link/protocol/ZerEdeQZ_K47.h"
+#include "platform/ByteOrder.h"
 #include "setupdesk/exchange/DeviceTime.h"
 #include "setupdesk/exchange/DeviceVariables.h"
 #include "setupdesk/sequencer/StepValues.h"
@@ -31,21 +34,28 @@ const FloatStep* FloatStepOf(uint16_t step) {
   return nullptr;
 }
 
-// The image value a float step compares with and updates.
-float& ImageOf(WriteStepHost& host, uint16_t step) {
+// Where the image value of a float step lies. The blocks are packed, so a
+// field may sit at any address: it is read and written as bytes.
+uint8_t* ImageField(WriteStepHost& host, uint16_t step) {
   const int m = host.ModuleIndex() & 1;
-  SModuleState_K47& state = host.Images().CurrentRam.State[m];
-  SModuleLimits_K47& limits = host.Images().SetupRam.Limits[m];
+  auto* state = reinterpret_cast<uint8_t*>(&host.Images().CurrentRam.State[m]);
+  auto* limits = reinterpret_cast<uint8_t*>(&host.Images().SetupRam.Limits[m]);
   switch (step) {
-    case 1000: return state.Ro;
-    case 1001: return state.Xa;
-    case 1002: return state.Xy;
-    case 1003: return limits.DeferredRo;
-    case 1004: return limits.DeferredXa;
-    case 1005: return limits.DeferredXy;
-    case 1007: return limits.Ta;
-    default: return state.Pa;
+    case 1000: return state + offsetof(SModuleState_K47, Ro);
+    case 1001: return state + offsetof(SModuleState_K47, Xa);
+    case 1002: return state + offsetof(SModuleState_K47, Xy);
+    case 1003: return limits + offsetof(SModuleLimits_K47, DeferredRo);
+    case 1004: return limits + offsetof(SModuleLimits_K47, DeferredXa);
+    case 1005: return limits + offsetof(SModuleLimits_K47, DeferredXy);
+    case 1007: return limits + offsetof(SModuleLimits_K47, Ta);
+    default: return state + offsetof(SModuleState_K47, Pa);
   }
+}
+
+float ImageValue(WriteStepHost& host, uint16_t step) { return platform::LoadLeF32(ImageField(host, step)); }
+
+void SetImageValue(WriteStepHost& host, uint16_t step, float value) {
+  platform::StoreLeF32(ImageField(host, step), value);
 }
 
 // The value a float step sends: the substitute temperature goes in kelvin.
@@ -73,10 +83,15 @@ StepRequest WriteHeadSteps::Request(WriteStepHost& host) {
       ++step;
       return StepRequest::kSkipped;
     }
+    // The display's rounded text of an untouched edit is not the operator's value.
+    if (c.Untouched(f->edit)) {
+      ++step;
+      return StepRequest::kSkipped;
+    }
     const auto x = NumberOf(c, f->edit);
     if (!x) return StopOnBadNumber(host, f->label, f->edit);
     const float value = ValueOf(step, *x);
-    if (Same(step, value, ImageOf(host, step))) {
+    if (Same(step, value, ImageValue(host, step))) {
       ++step;
       return StepRequest::kSkipped;
     }
@@ -104,7 +119,7 @@ StepRequest WriteHeadSteps::Request(WriteStepHost& host) {
     case 1009: {
       const int method = c.ItemIndex("adv_method");
       // No method chosen is no change: a method byte of 0xFF would stop the corrector's calculation.
-      if (method < 0 || uint8_t(method) == host.Images().SetupRam.Limits[m].Method) {
+      if (method < 0 || c.Untouched("adv_method") || uint8_t(method) == host.Images().SetupRam.Limits[m].Method) {
         step = 100;
         return StepRequest::kSkipped;
       }
@@ -157,7 +172,7 @@ void WriteHeadSteps::Reply(WriteStepHost& host, int length, const uint8_t* data)
     const Text3 installed = step <= 1001 ? Text3{" Installed ", " Установлен ", " Встановлений "}
                                          : Text3{" Installed  ", " Установлен ", " Встановлений "};
     host.Log(installed, c.Text(f->label) + " = " + c.Text(f->edit));
-    if (const auto x = NumberOf(c, f->edit)) ImageOf(host, step) = ValueOf(step, *x);
+    if (const auto x = NumberOf(c, f->edit)) SetImageValue(host, step, ValueOf(step, *x));
     c.MarkWritten(f->edit);
     step = step == 1008 ? 1009 : uint16_t(step + 1);
     return;

@@ -30,8 +30,14 @@ class WriteControls {
   virtual bool Checked(std::string_view name) const = 0;
   virtual void SetChecked(std::string_view name, bool checked) = 0;
   virtual void SetEnabled(std::string_view name, bool enabled) = 0;
-  // Clears the marking of a changed value (the red font).
+  // Clears the marking of a changed value (the red font); what the control
+  // shows now stands as the corrector's value.
   virtual void MarkWritten(std::string_view name) = 0;
+  // Whether a setting's control still shows what the display put into it
+  // after the read: the operator did not change it, and its shown value,
+  // rounded or converted, must not be written. False for a control the
+  // display never filled.
+  virtual bool Untouched(std::string_view /*name*/) const { return false; }
   // A progress bar's or track bar's position.
   virtual void SetPosition(std::string_view name, int position) = 0;
   // A date picker's date.

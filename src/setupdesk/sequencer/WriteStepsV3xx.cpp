@@ -173,12 +173,16 @@ TRequestEnd TWriteStepsV3xx::Request(TSequencer& seq) {
   const uint16_t following = uint16_t(s.step + 1);
   const std::string text = s.control ? view.ControlText(s.control) : std::string();
   const std::optional<double> number = ReadEntryNumber(text);
+  // A control still showing what the display put there after the read is no
+  // change: its text is the image's value rounded or converted for the eye.
+  const bool untouched = s.control && view.Untouched(s.control);
   switch (s.kind) {
     case Kind::DeferredSingle:
       if (!view.IsDown("adv_exe")) return next(following);
       [[fallthrough]];
     case Kind::Single:
     case Kind::SingleAt001: {
+      if (untouched) return next(following);
       if (!number) return NotANumber(seq, s.control);
       const float value = float(*number);
       const float held = platform::LoadLeF32(image + s.offset);
@@ -189,12 +193,14 @@ TRequestEnd TWriteStepsV3xx::Request(TSequencer& seq) {
     }
     case Kind::Kelvin: {
       if (s.step == 148) view.SetControlText("adv_langv", std::string());  // every write ends with no language
+      if (untouched) return next(following);
       if (!number) return NotANumber(seq, s.control);
       const float kelvin = v3xx::KelvinOf(*number);
       if (v3xx::EqualAt(kelvin, platform::LoadLeF32(image + s.offset), 100.0)) return next(following);
       return Send(seq, s.variable, Bytes(v3xx::SingleBytes(kelvin)));
     }
     case Kind::Thousandths: {
+      if (untouched) return next(following);
       if (!number) return NotANumber(seq, s.control);
       const uint32_t value = uint32_t(v3xx::TruncatedScaled(*number, 1000.0));
       if (value == platform::LoadLe32(image + s.offset)) return next(following);
@@ -203,6 +209,7 @@ TRequestEnd TWriteStepsV3xx::Request(TSequencer& seq) {
     case Kind::Byte:
     case Kind::Address: {
       if (s.kind == Kind::Address) MenuTextIndex = 0;
+      if (untouched) return next(s.kind == Kind::Address ? 111 : following);
       const std::optional<uint32_t> value = ReadEntryU32(text);
       if (!value || *value > 255) return NotANumber(seq, s.control);
       if (*value == image[s.offset]) return next(s.kind == Kind::Address ? 111 : following);
@@ -210,7 +217,7 @@ TRequestEnd TWriteStepsV3xx::Request(TSequencer& seq) {
     }
     case Kind::Bit: {
       const int item = view.ItemIndex(s.control);
-      if (item < 0 || item == ((image[s.offset] >> s.bit) & 1)) return next(following);
+      if (untouched || item < 0 || item == ((image[s.offset] >> s.bit) & 1)) return next(following);
       return Send(seq, s.variable, {uint8_t(item)});
     }
     case Kind::DeferredTime: {
@@ -261,7 +268,11 @@ TRequestEnd TWriteStepsV3xx::Request(TSequencer& seq) {
   return TRequestEnd::Stay;
 }
 
-TReplyEnd TWriteStepsV3xx::Reply(TSequencer& seq, int, const uint8_t* data) {
+TReplyEnd TWriteStepsV3xx::Reply(TSequencer& seq, int length, const uint8_t* data) {
+  if (length != 1) {  // a verdict is one byte
+    seq.BadAnswer(length, 1);
+    return TReplyEnd::Return;
+  }
   if (data[0] != 0xFF) {
     seq.ErrorMessage();
     return TReplyEnd::Continue;

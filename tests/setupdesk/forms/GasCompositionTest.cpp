@@ -43,6 +43,9 @@ TEST_F(GasForm, SumGateWithEitherDecimalMark) {
       // A text the window wrote before the system's mark changed still reads.
       {'.', "1,000000", "100.0000", true}, {',', "1.000000", "100,0000", true},
       {',', "1,00005", "100,0050", false}, {',', "0,99999996", "100,0000", true},
+      // Off by a few millionths: no block for a composition that is not whole.
+      {'.', "0.999996", "99.9996", false}, {'.', "1.000004", "100.0004", false},
+      {'.', "0.9999996", "100.0000", true},
   };
   for (const Case& c : cases) {
     testsupport::DecimalSeparatorScope mark(c.mark);

@@ -48,7 +48,7 @@ std::string Shown(setupdesk::TUserForm& f, const CaptionRow& row) {
 
 TEST_F(Desk, EveryCaptionSetRowChangesWithTheLanguageAndNothingElse) {
   auto& f = Start();
-  ASSERT_EQ(setupdesk::CaptionRows().size(), 136u);
+  ASSERT_EQ(setupdesk::CaptionRows().size(), 146u);
   f.adv_AllDataText->setPlainText("report");
   f.ModeBox[2]->setChecked(true);   // 0x4
   f.ModeBox[10]->setChecked(true);  // 0x400

@@ -94,8 +94,10 @@ TEST_F(Report, EnglishFullSectionsLineByLine) {
   e[0] = {86400, std::bit_cast<uint32_t>(0.68f), std::bit_cast<uint32_t>(0.7f), 29, {}};
   e[1] = {0, std::bit_cast<uint32_t>(1.5f), std::bit_cast<uint32_t>(2.0f), 27, {}};
   e[2] = {86400, std::bit_cast<uint32_t>(0.25f), std::bit_cast<uint32_t>(0.5f), 28, {}};
-  e[3] = {86400 + 60, 2500, 1500, 17, {}};  // administrator
-  e[4] = {86400 + 120, 9, 8, 25, {}};       // operator
+  // Slot 3 holds the operator's last edit (flash 3044), slot 4 the
+  // administrator's (flash 3028), as the read stores them.
+  e[3] = {86400 + 120, 9, 8, 25, {}};       // operator
+  e[4] = {86400 + 60, 2500, 1500, 17, {}};  // administrator
   blocks.EventDates.FlowBelowQmin = 86400;
   blocks.CurrentRam.Totals[0].TimeBelowQmin = 3725;
   blocks.CurrentRam.Totals[0].AlarmBitsB = 0x80;

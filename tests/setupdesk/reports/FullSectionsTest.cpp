@@ -101,8 +101,10 @@ TEST_F(Report, DeferredInputOfTheDescribedModuleOnly) {
 }
 
 TEST_F(Report, EditRecordsInTheWindowLanguage) {
-  blocks.Edits[4] = {0, 1, 0, 16, {}};  // operator: contact type, never dated
-  blocks.Edits[3] = {0, 0, 0, 99, {}};  // administrator: an unknown code
+  // The read keeps the operator's last edit (flash 3044) in slot 3 and the
+  // administrator's (flash 3028) in slot 4.
+  blocks.Edits[3] = {0, 1, 0, 16, {}};  // operator: contact type, never dated
+  blocks.Edits[4] = {0, 0, 0, 99, {}};  // administrator: an unknown code
   EXPECT_TRUE(Has(Run(0), "            User: --/--/-- --:--:-- It Is Installed Type of contact  =  norm. is opened  (  norm. is closed  )"));
   EXPECT_TRUE(Has(Run(0), "          Admin.: --/--/-- --:--:-- =  (  )"));
   EXPECT_TRUE(Has(Run(1), "        Оператор: --/--/-- --:--:-- Установлен тип контакта  =  норм. разомкнут  (  норм. замкнут  )"));

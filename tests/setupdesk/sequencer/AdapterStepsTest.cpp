@@ -118,6 +118,40 @@ TEST_F(AdapterSteps, WriteAfterAReadKeepsWhatTheReadLeftInItsFirstBytes) {
   EXPECT_EQ(r.Nitrogen, 1.5f);
 }
 
+// The edits show the record rounded: a write sends only what the operator
+// changed, and the record keeps the exact values of the edits left alone.
+TEST_F(AdapterSteps, WriteSendsTheRecordOnlyForAChangeAndKeepsTheUntouchedValuesExact) {
+  PutRecord(Record(1, 2, 4321, 0.680123f, 0.88585f, 0.066849f));
+  view.texts["passwdText"] = "4321";
+  Run(900);
+  EXPECT_EQ(view.texts["adv_ro"], "0.68012");
+  view.log.clear();
+  view.down["adv_savedata"] = true;
+  Run(901);
+  EXPECT_EQ(Requests().size(), 1u);  // the read only
+  EXPECT_EQ(view.log, std::vector<std::string>{" data in adapter saved  "});
+  EXPECT_FALSE(view.down["adv_savedata"]);
+  EXPECT_EQ(state.ExchangeStep, 0xFFFF);
+
+  view.texts["adv_xa"] = "1.5";
+  Run(901);
+  ASSERT_EQ(Requests().size(), 2u);
+  SAdapterSettings_K47A r = StoredRecord();
+  EXPECT_EQ(r.Density, 0.680123f);
+  EXPECT_EQ(r.Nitrogen, 1.5f);
+  EXPECT_EQ(r.CarbonDioxide, 0.066849f);
+  // Accepted: the same again is nothing new.
+  Run(901);
+  EXPECT_EQ(Requests().size(), 2u);
+  // Another password is a change of the record.
+  view.texts["passwdText"] = "99";
+  Run(901);
+  ASSERT_EQ(Requests().size(), 3u);
+  r = StoredRecord();
+  EXPECT_EQ(r.Password, 99);
+  EXPECT_EQ(r.Density, 0.680123f);
+}
+
 TEST_F(AdapterSteps, ARefusedWriteGoesIdleAndReleasesTheButton) {
   adapter->Change([&] { adapter->AckByte = 0x00; });
   view.texts = {{"adv_ro", "0.68000"}, {"adv_xa", "0.8858"}, {"adv_xy", "0.0668"}};

@@ -7,6 +7,8 @@
 
 #include "link/k47/K47v4Records.h"
 #include "platform/Convert.h"
+#include "setupdesk/reports/ConfigReport.h"
+#include "setupdesk/reports/ReportPane.h"
 #include "setupdesk/sequencer/SequencerFixture.h"
 #include "support/EventLoop.h"
 
@@ -103,6 +105,41 @@ TEST_P(ReadModule, ReadsEveryRecordOfTheModuleAndShowsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, ReadModule, ::testing::Values(uint8_t(0), uint8_t(1)));
+
+// The full report names each last edit by whom it was made, from the records
+// as the read leaves them.
+TEST_F(Read, FullReportPutsTheOperatorsAndTheAdministratorsLastEditOnTheirLines) {
+  auto record = [](uint8_t code, uint32_t now, uint32_t before) {
+    Bytes r(16, 0);
+    const uint32_t when = 0;  // never dated
+    std::memcpy(&r[0], &when, 4);
+    std::memcpy(&r[4], &now, 4);
+    std::memcpy(&r[8], &before, 4);
+    r[12] = code;
+    return r;
+  };
+  model->Change([&] {
+    model->Flash.Write(3044, record(16, 1, 0));  // operator: contact type, normally opened
+    model->Flash.Write(3028, record(99, 0, 0));  // administrator: a code without a text
+  });
+  state.ModuleIndex = state.BusModule = 0;
+  seq->adv_reloadClick();
+  ASSERT_TRUE(WaitIdle(30000));
+  setupdesk::LinePane pane;
+  setupdesk::reports::ConfigReportInput in;
+  in.blocks = &state.Blocks;
+  in.moduleRead = 0;
+  ASSERT_TRUE(setupdesk::reports::ViewMemoEN(pane, in).written);
+  const std::vector<std::string> lines = pane.Lines();
+  auto line = [&](const std::string& prefix) {
+    for (const std::string& l : lines)
+      if (l.rfind(prefix, 0) == 0) return l;
+    return std::string();
+  };
+  EXPECT_EQ(line("            User: "),
+            "            User: --/--/-- --:--:-- It Is Installed Type of contact  =  norm. is opened  (  norm. is closed  )");
+  EXPECT_EQ(line("          Admin.: "), "          Admin.: --/--/-- --:--:-- =  (  )");
+}
 
 TEST_F(Read, CompositionThatDoesNotAddUpIsReplacedByTheCheckGas) {
   struct Case {

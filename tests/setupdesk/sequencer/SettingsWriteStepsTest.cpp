@@ -90,6 +90,29 @@ TEST_F(SettingsWrites, EachChangedValueOnTheWire) {
   EXPECT_EQ(host.screen.Text("adv_userpassword"), "");
 }
 
+// The pressure limits are compared in thousandths of MPa, each side truncated:
+// a change below a hundredth still goes out, one below a thousandth does not.
+TEST_F(SettingsWrites, PressureLimitsCompareInThousandths) {
+  const struct {
+    const char* edit;
+    const char* text;
+    bool sent;
+  } cases[] = {
+      {"adv_pmin", "0.105", true},  {"adv_pmin", "0.1004", false},
+      {"adv_pmax", "1.005", true},  {"adv_pmax", "1.0004", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.edit) + " " + c.text);
+    KnownSettings(host);
+    host.images.SetupRam.Limits[0].Pmin = 0.1f;
+    host.images.SetupRam.Limits[0].Pmax = 1.0f;
+    ShowImages(host);
+    host.screen.texts[c.edit] = c.text;
+    ASSERT_TRUE(host.Run(150));
+    EXPECT_EQ(Sent().size(), c.sent ? 1u : 0u);
+  }
+}
+
 TEST_F(SettingsWrites, ContactTypeAndModeWordKeepTheirOtherBits) {
   host.screen.items["adv_typefm"] = 1;
   host.screen.checked["adv_bit0x4000"] = true;

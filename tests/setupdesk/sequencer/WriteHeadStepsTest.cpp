@@ -87,6 +87,21 @@ TEST_F(WriteHead, GasAndSubstituteValues) {
   EXPECT_TRUE(host.NewCommands().empty());
 }
 
+// The constant pressure is compared in thousandths of MPa, each side truncated.
+TEST_F(WriteHead, ConstantPressureComparesInThousandths) {
+  for (const auto& [text, sent] : {std::pair{"0.505", true}, std::pair{"0.5004", false}}) {
+    SCOPED_TRACE(text);
+    KnownSettings(host);
+    host.images.CurrentRam.State[0].Pa = 0.5f;
+    ShowImages(host);
+    host.screen.texts["adv_pa"] = text;
+    ASSERT_TRUE(host.Run(1000));
+    const auto commands = host.NewCommands();
+    ASSERT_EQ(commands.size(), sent ? 1u : 0u);
+    if (sent) EXPECT_EQ(commands[0].variable, 33);
+  }
+}
+
 TEST_F(WriteHead, DeferredEntry) {
   host.screen.checked["adv_exe"] = true;
   host.screen.texts["adv_pre_ro"] = "0.72";

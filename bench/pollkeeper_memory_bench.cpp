@@ -1,0 +1,162 @@
+// The scheduler's memory over a long unattended run: one daily element a few
+// thousand days behind, so that every search finds it due again, exchanged
+// through the window's search, the simulated Hayes modem and the real
+// libraries (devfeed0B00, devfeed0B01) with a simulated K47 V4 corrector
+// behind the modem, at a fast time scale. The resident set is taken after a
+// warm-up (libraries loaded, tables made, caches and the log memo filled to
+// its limit) and again after the measured exchanges; the figure is the
+// growth per exchange. Aim: under 1 KB.
+//
+//   build/bench/pollkeeper_memory_bench     (POLLKEEPER_BENCH_EXCHANGES=200 for a short run,
+//                                            POLLKEEPER_BENCH_WARMUP to change the warm-up)
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "fixtures/RegistryWriters.h"
+#include "link/serial/VQRS232_Modem.h"
+#include "platform/Clock.h"
+#include "platform/IniFile.h"
+#include "platform/MessageService.h"
+#include "platform/Paths.h"
+#include "pollkeeper/TForm1.h"
+#include "pollkeeper/VQ_Modem_Task.h"
+#include "pollkeeper/VQ_Tree.h"
+#include "sim/K47v4Models.h"
+#include "sim/ModemDevice.h"
+
+namespace {
+
+int EnvCount(const char* name, int def) {
+  const char* v = std::getenv(name);
+  return v ? std::max(1, std::atoi(v)) : def;
+}
+
+// The resident set in bytes, from /proc/self/statm.
+long long ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+std::string LibFolder() {
+  return platform::NormalPath(QCoreApplication::applicationDirPath().toStdString() + "/../bin/Lib");
+}
+
+// Runs the event loop until `done` (looked at every 50 ms) or the limit;
+// false at the limit.
+bool RunUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done() || std::chrono::steady_clock::now() > end) loop.quit();
+  });
+  poll.start(50);
+  if (!done()) loop.exec();
+  return done();
+}
+
+void BM_RssPerExchange(benchmark::State& state) {
+  const int warmup = EnvCount("POLLKEEPER_BENCH_WARMUP", 200);
+  const int measured = EnvCount("POLLKEEPER_BENCH_EXCHANGES", 1000);
+  for (auto _ : state) {
+    QTemporaryDir dir;
+    const std::string program = dir.path().toStdString();
+    const std::string baza = program + "/baza";
+    setenv("SUITE_PROGRAM_DIR", program.c_str(), 1);
+    fixtures::WriteSettings(program, LibFolder(), baza, baza);
+    fixtures::DeviceFolderFixture device;
+    device.Folder = "3102&12";
+    device.Serial = "3102";
+    device.Identifier = "12";
+    device.Modem = true;
+    device.Phone = "55503102";
+    device.Modules = 2;
+    fixtures::WriteDevice(baza, device);
+    const std::string ini = baza + "/3102&12/DeviceReestr.ini";
+    // A second for an answer at the bench's time scale.
+    fixtures::WriteIni(ini, "DeviceConnect", {{"NetAddress", "7"}, {"ReadDataTimeOut", "500000"}});
+
+    sim::K47v4Archive archive = sim::SmallWrappedArchive(4);
+    for (auto& info : archive.deviceInfo) {
+      info.SerialDevice = 3102;
+      info.IDDevice = 12;
+    }
+    sim::ModemDevice modem(std::make_shared<sim::K47v4CorrectorModel>(archive, 7), sim::DialScript{"CONNECT 9600", 5});
+    modem.Modem().SetGuardTimeMs(20);
+
+    pollkeeper::TForm1 form;
+    form.FormShow();
+    modem.Wire(*form.ModemTask->Port());
+    form.Tree->AddGroup("Котельные", pollkeeper::kNewGroupNumber);
+    form.Tree->RefreshView();
+    form.Tree->AddElement(form.TreeView1->topLevelItem(0), "Котельная 3102", ini);
+    pollkeeper::TVQ_Componentry& e = *form.Tree->Groups[0]->Elements[0];
+    e.PortName = modem.Path();
+    e.Auto = true;
+    e.Interval = true;
+    e.ReadInfo = e.ReadLogHoure = e.ReadLogDay = e.ReadLogError = 1;
+    e.NextUpDate = QDateTime(QDate::currentDate().addDays(-(warmup + measured + 10)), QTime(0, 0));
+    e.NextUpHour = 0;
+    e.TimeReachError = 5000000;     // 10 s at the bench's scale
+    e.TimeUpDateError = 100000000;  // 200 s
+    form.SBStartStop->setChecked(true);
+    form.SBStartStopClick();
+
+    const QDateTime first = e.NextUpDate;
+    auto done = [&](int n) -> std::function<bool()> {
+      return [&, n] { return first.daysTo(e.NextUpDate) >= n && !form.ModemTask->Busy(); };
+    };
+    if (!RunUntil(done(warmup), std::chrono::seconds(3600))) {
+      state.SkipWithError("warm-up did not end");
+      return;
+    }
+    const long long before = ResidentBytes();
+    const auto started = std::chrono::steady_clock::now();
+    if (!RunUntil(done(warmup + measured), std::chrono::seconds(4 * 3600))) {
+      state.SkipWithError("the measured exchanges did not end");
+      return;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const long long after = ResidentBytes();
+    const int failed = form.Memo1->toPlainText().count("Ошибка обновления данных.");
+    state.counters["exchanges"] = measured;
+    state.counters["rss_before_MB"] = before / 1048576.0;
+    state.counters["rss_after_MB"] = after / 1048576.0;
+    state.counters["growth_B_per_exchange"] = double(after - before) / measured;
+    state.counters["s_per_exchange"] = seconds / measured;
+    std::printf("RSS %.1f MB -> %.1f MB over %d exchanges: %.0f bytes per exchange (%d failures in the memo)\n",
+                before / 1048576.0, after / 1048576.0, measured, double(after - before) / measured, failed);
+    form.SBStartStop->setChecked(false);
+    form.SBStartStopClick();
+  }
+}
+BENCHMARK(BM_RssPerExchange)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  platform::SetUnattended(true);
+  platform::SetTimeScale(0.002);  // the 60 s search: 120 ms
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

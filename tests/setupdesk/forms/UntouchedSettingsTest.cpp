@@ -1,0 +1,276 @@
+// A write sends only the settings the operator changed. The corrector holds
+// values the parameter display can only show rounded or converted (three
+// decimals of the pulse factor, Qmin in hundredths, Celsius in tenths, the
+// filter frequency 4096 / divisor, ...); after one read through the window
+// the write button with nothing edited sends no setting at all, and a
+// single edit changed sends exactly that setting with the typed value. Both
+// firmware generations, on simulated correctors on a pseudo-terminal.
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "components/EditDigital.h"
+#include "link/k47/K47CorrectorBlocks.h"
+#include "setupdesk/exchange/ConfiguratorProtocol.h"
+#include "setupdesk/forms/DeskFixture.h"
+#include "setupdesk/forms/SpeedButton.h"
+#include "sim/K470701Model.h"
+#include "sim/K47v4Models.h"
+#include "sim/PtyDevice.h"
+
+namespace {
+
+constexpr uint32_t kPassword = 12345;
+
+template <class T>
+sim::Bytes BytesOf(T v) {
+  sim::Bytes out(sizeof v);
+  std::memcpy(out.data(), &v, sizeof v);
+  return out;
+}
+
+// One edit changed alone: the edit (or list) of the window, what the
+// operator types (or the item chosen), and the variable and value the
+// corrector must receive.
+struct Change {
+  const char* control;
+  std::string typed;  // "#n": item n of a list
+  int variable;
+  sim::Bytes value;
+};
+
+void Enter(setupdesk::TUserForm& f, const Change& c) {
+  QObject* o = f.Named(c.control);
+  if (c.typed.rfind("#", 0) == 0) {
+    auto* box = qobject_cast<QComboBox*>(o);
+    ASSERT_NE(box, nullptr) << c.control;
+    box->setCurrentIndex(std::stoi(c.typed.substr(1)));
+  } else {
+    auto* edit = qobject_cast<QLineEdit*>(o);
+    ASSERT_NE(edit, nullptr) << c.control;
+    edit->setText(QString::fromStdString(c.typed));
+  }
+}
+
+struct UntouchedWindow : desktest::Desk {
+  testsupport::DecimalSeparatorScope point{'.'};
+
+  void Connect(setupdesk::TUserForm& f, sim::PtyDevice& device) {
+    device.SetLineRate(9600);
+    device.Slave().SetEcho(true);
+    f.adv_net_adr->setText("201");
+    f.adv_TimeOut->setText("100000");
+    f.adv_port->setEditText(QString::fromStdString(device.Path()));
+    ASSERT_TRUE(f.NewDevCom1->GetOpen());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
+    testsupport::Pump(100);
+    qobject_cast<QLineEdit*>(f.Named("passwdText"))->setText(QString::number(kPassword));
+  }
+  // Presses the write button and waits for the line that ends the write.
+  bool Write(setupdesk::TUserForm& f, const std::string& endLine) {
+    form->adv_comment->clear();
+    f.adv_savedata->Click();
+    const bool ended = testsupport::WaitUntil(
+        [&] {
+          for (const std::string& m : Messages())
+            if (m == endLine) return true;
+          return false;
+        },
+        30000);
+    testsupport::Pump(100);
+    if (!ended)
+      for (const std::string& line : Messages()) ADD_FAILURE() << "log: " << line << " step " << f.ExchangeStep;
+    return ended;
+  }
+};
+
+// --- firmware 4.xx ---
+
+struct Untouched4xx : UntouchedWindow {
+  std::shared_ptr<sim::K47v4CorrectorModel> model =
+      std::make_shared<sim::K47v4CorrectorModel>(sim::MakePlausibleArchive(800000000, 2, 1), 201);
+  sim::PtyDevice device{model};
+
+  setupdesk::TUserForm& ReadIt() {
+    model->ConfiguratorPassword = kPassword;
+    model->Change([&] {
+      SSetupRAM_K47 setup;
+      SCurrentRAM_K47 live;
+      std::memcpy(&setup, &model->Ram[k47blocks::kSetupRamAddress], sizeof setup);
+      std::memcpy(&live, &model->Ram[k47blocks::kCurrentRamAddress], sizeof live);
+      SModuleSetup_K47& counter = setup.Setup[0];
+      counter.PulsesPerM3 = 12.3456f;  // shown 12.346
+      counter.Qmin = 125;              // 0.13
+      counter.Qmax = 12345;            // 12.3
+      counter.AntiBounceDivisor = 400; // 10 Hz, 4096 / 10 = 409
+      counter.PulseWaitTime = 600;
+      SModuleLimits_K47& limits = setup.Limits[0];
+      limits.Pmin = 0.1236f;   // 0.124, and 123 thousandths
+      limits.Pmax = 1.23456f;  // 1.235, and 1234 thousandths
+      limits.Tmin = 250.0f;    // -23.2 `C, 249.95 K
+      limits.Tmax = 330.0f;    // 56.9 `C, 330.05 K
+      limits.Ta = 293.157f;    // 20.01 `C, 293.16 K
+      setup.PmaxSensor[0] = 1.23456f;
+      setup.ContractHour = 10;
+      live.State[0].Ro = 0.680123f;  // 0.68012
+      live.State[0].Xa = 0.88585f;   // 0.8859 (or 0.8858)
+      live.State[0].Xy = 0.066849f;  // 0.0668
+      live.State[0].Pa = 0.12996f;   // 0.1300, 130 thousandths against 129
+      std::memcpy(&model->Ram[k47blocks::kSetupRamAddress], &setup, sizeof setup);
+      std::memcpy(&model->Ram[k47blocks::kCurrentRamAddress], &live, sizeof live);
+    });
+    device.SetLineRate(9600);
+    auto& f = Start();
+    Connect(f, device);
+    f.adv_reload->Click();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return f.DeviceDataRead && f.ExchangeStep == 0xFFFF; }, 30000));
+    return f;
+  }
+  std::string EndLine(const setupdesk::TUserForm& f) const {
+    return f.Language == 0 ? " New setting is installed" : f.Language == 1 ? " Все данные установлены" : " всі данні встановлені";
+  }
+};
+
+TEST_F(Untouched4xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
+  auto& f = ReadIt();
+  ASSERT_TRUE(f.DeviceDataRead);
+  // The display could not show these as they are.
+  EXPECT_EQ(qobject_cast<QLineEdit*>(f.Named("adv_cimp"))->text().toStdString(), "12.346");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(f.Named("TimeAntiContact"))->text().toStdString(), "10");
+
+  model->Variables.clear();
+  ASSERT_TRUE(Write(f, EndLine(f)));
+  EXPECT_TRUE(model->Variables.empty()) << "variable " << model->Variables.begin()->first.second;
+  EXPECT_EQ(f.InputError, 0u);
+  // The range checks left the untouched edits as the display showed them.
+  EXPECT_EQ(qobject_cast<QLineEdit*>(f.Named("adv_tmin"))->text().toStdString(), "-23.2");
+
+  const std::vector<Change> changes = {
+      {"adv_cimp", "12.5", 15, BytesOf(12.5f)},
+      {"adv_qmin", "0.2", 17, BytesOf(uint32_t(200))},
+      {"adv_qmax", "20.5", 18, BytesOf(uint32_t(20500))},
+      {"adv_pmin", "0.15", 19, BytesOf(0.15f)},
+      {"adv_pmax", "1.1", 20, BytesOf(1.1f)},
+      {"adv_tmin", "-20.0", 21, BytesOf(float(-20.0 + 273.15))},
+      {"adv_tmax", "50.0", 22, BytesOf(float(50.0 + 273.15))},
+      {"adv_contract", "5", 25, BytesOf(uint8_t(5))},
+      {"TimeQStop", "900", 65, BytesOf(uint32_t(900))},
+      {"TimeAntiContact", "20", 73, BytesOf(uint16_t(4096 / 20))},
+      {"adv_ta", "15.00", 34, BytesOf(float(15.0 + 273.15))},
+      {"adv_pa", "0.2", 33, BytesOf(0.2f)},
+      {"adv_ro", "0.7", 29, BytesOf(0.7f)},
+      {"adv_xa", "1.5", 27, BytesOf(1.5f)},
+      {"adv_typefm", "#1", 16, BytesOf(uint8_t(1))},
+      {"adv_viewt", "#1", 46, BytesOf(uint8_t(1))},
+      {"adv_viewp", "#1", 47, BytesOf(uint8_t(1))},
+      {"adv_savelogQmin", "#1", 63, BytesOf(uint8_t(1))},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.control);
+    const bool item = c.typed.rfind("#", 0) == 0;
+    if (item) {
+      // The item the corrector does not hold.
+      const int shown = qobject_cast<QComboBox*>(f.Named(c.control))->currentIndex();
+      Enter(f, {c.control, shown == 1 ? "#0" : "#1", 0, {}});
+    } else {
+      Enter(f, c);
+    }
+    model->Variables.clear();
+    ASSERT_TRUE(Write(f, EndLine(f)));
+    ASSERT_EQ(model->Variables.size(), 1u);
+    EXPECT_EQ(model->Variables.begin()->first, std::make_pair(0, c.variable));
+    if (!item) {
+      EXPECT_EQ(model->Variables.begin()->second, c.value);
+    }
+    // Written once: the next write sends nothing again.
+    model->Variables.clear();
+    ASSERT_TRUE(Write(f, EndLine(f)));
+    EXPECT_TRUE(model->Variables.empty());
+  }
+}
+
+// --- firmware below 4.xx ---
+
+struct UntouchedV3xx : UntouchedWindow {
+  std::shared_ptr<sim::K470701CorrectorModel> model =
+      sim::MakeK470701ArchiveModel(setupdesk::kCorrectorAddress, 2, 800000000);
+  sim::PtyDevice device{model};
+
+  // This firmware's write leaves the write button off until the next read.
+  bool Reread(setupdesk::TUserForm& f) {
+    f.adv_reload->Click();
+    return testsupport::WaitUntil([&] { return f.ExchangeStep == 26 && f.adv_savedata->isEnabled(); }, 30000);
+  }
+  setupdesk::TUserForm& ReadIt() {
+    model->ConfiguratorPassword = kPassword;
+    model->Change([&] {
+      SSetupV3xx_K47 v;
+      std::memcpy(&v, &model->Ram[0x200], sizeof v);
+      v.Ro = 0.680123f;
+      v.Xa = 0.88585f;
+      v.Xy = 0.066849f;
+      v.Qmin = 125;
+      v.Qmax = 12345;
+      v.PulseValue1000 = 12345;
+      v.Pmin = 0.1236f;
+      v.Pmax = 1.23456f;
+      v.Tmin = 250.0f;
+      v.Tmax = 330.0f;
+      v.Ta = 293.157f;
+      v.Pa = 0.12996f;
+      v.ContractHour = 10;
+      std::memcpy(&model->Ram[0x200], &v, sizeof v);
+    });
+    auto& f = Start();
+    Connect(f, device);
+    f.adv_reload->Click();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 26 && f.DeviceDataRead; }, 30000));
+    return f;
+  }
+  std::string EndLine(const setupdesk::TUserForm& f) const {
+    return f.Language == 0   ? " Record new given is notorized"
+           : f.Language == 1 ? " Запись новых данных завершена"
+                             : " Запис нових даних завершений";
+  }
+};
+
+TEST_F(UntouchedV3xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
+  auto& f = ReadIt();
+  ASSERT_TRUE(f.DeviceDataRead);
+  model->Variables.clear();
+  ASSERT_TRUE(Write(f, EndLine(f)));
+  EXPECT_TRUE(model->Variables.empty()) << "variable " << model->Variables.begin()->first;
+
+  // One of each kind of comparison this firmware makes.
+  const std::vector<Change> changes = {
+      {"adv_qmin", "0.2", 17, BytesOf(uint32_t(200))},
+      {"adv_tmin", "-20.0", 21, BytesOf(float(-20.0 + 273.15))},
+      {"adv_pa", "0.2", 33, BytesOf(0.2f)},
+      {"adv_ro", "0.7", 29, BytesOf(0.7f)},
+      {"adv_contract", "5", 25, BytesOf(uint8_t(5))},
+      {"adv_typefm", "#1", 16, BytesOf(uint8_t(1))},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.control);
+    ASSERT_TRUE(Reread(f));
+    const bool item = c.typed.rfind("#", 0) == 0;
+    if (item) {
+      const int shown = qobject_cast<QComboBox*>(f.Named(c.control))->currentIndex();
+      Enter(f, {c.control, shown == 1 ? "#0" : "#1", 0, {}});
+    } else {
+      Enter(f, c);
+    }
+    model->Variables.clear();
+    ASSERT_TRUE(Write(f, EndLine(f)));
+    ASSERT_EQ(model->Variables.size(), 1u);
+    EXPECT_EQ(model->Variables.begin()->first, c.variable);
+    if (!item) {
+      EXPECT_EQ(model->Variables.begin()->second, c.value);
+    }
+  }
+}
+
+}  // namespace

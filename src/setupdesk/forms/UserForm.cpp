@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QScrollBar>
+#include <QTimer>
 #include <map>
 
 #include "components/EditDigital.h"
@@ -37,6 +39,7 @@
 #include "setupdesk/exchange/ConfiguratorProtocol.h"
 #include "setupdesk/forms/CaptionSets.h"
 #include "setupdesk/forms/FontColor.h"
+#include "setupdesk/forms/PageArrangement.h"
 #include "setupdesk/forms/LabeledEdit.h"
 #include "setupdesk/forms/MainconfGlobals.h"
 #include "setupdesk/forms/SpeedButton.h"
@@ -315,7 +318,12 @@ void TUserForm::CreateControls() {
   modem->addWidget(comment, 1, 0);
   modem->addWidget(AddModemName, 1, 1);
   modem->addWidget(DelModemName, 1, 2);
-  modem->addWidget(PhoneListBox, 2, 0, 1, 3);
+  // The list beside the two edits, as high as they are: the open
+  // connection panel leaves the pages below their lines.
+  modem->addWidget(PhoneListBox, 0, 3, 2, 1);
+  modem->setColumnStretch(0, 1);
+  modem->setColumnStretch(3, 2);
+  PhoneListBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   modem->addWidget(SpeedButton10, 3, 0);
   modem->addWidget(ComboBox1, 3, 1);
   modem->addWidget(SpeedButton12, 3, 2);
@@ -483,6 +491,23 @@ void TUserForm::CreateControls() {
   CreateWriteControls(flows["TSInst"]->Parent(), flows["TSAdmin"]->Parent());
   flows["TSInst"]->Add(findChild<QWidget*>("ProgressBarLoadMethod"));
   for (const char* name : {"adv_save_lagv", "TimeSUMWINDisable"}) flows["TSAdmin"]->Add(findChild<QWidget*>(name));
+  // Each caption beside its field, each group box around its controls.
+  ArrangePage(flows["TSInst"]->Parent(), SettingsPageSections());
+  ArrangePage(flows["TSAdmin"]->Parent(), AdminPageSections());
+  ArrangePage(flows["TSCheck"]->Parent(), CheckPageSections());
+  // A page shows its beginning when it is first opened, wherever the
+  // focus of its controls would scroll it.
+  QObject::connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+    QWidget* page = PageControl1->widget(index);
+    if (!page || page->property("opened").toBool()) return;
+    page->setProperty("opened", true);
+    QTimer::singleShot(0, page, [page] {
+      for (QScrollArea* area : page->findChildren<QScrollArea*>()) {
+        area->horizontalScrollBar()->setValue(0);
+        area->verticalScrollBar()->setValue(0);
+      }
+    });
+  });
   auto* bar = new QProgressBar(central);
   bar->setObjectName("adv_all_bar");
   bar->hide();
@@ -554,7 +579,8 @@ void TUserForm::CreateControls() {
 
   adv_comment = new QListWidget(central);
   adv_comment->setObjectName("adv_comment");
-  adv_comment->setMaximumHeight(140);
+  // Five lines of the log; the window's height goes to the pages.
+  adv_comment->setMaximumHeight(adv_comment->fontMetrics().lineSpacing() * 5 + 2 * adv_comment->frameWidth() + 4);
   column->addWidget(adv_comment);
 }
 

@@ -88,6 +88,9 @@ void TUserForm::FormShow() {
     label->setFlags(label->flags() & ~Qt::ItemIsEditable);
     StringGrid1->setItem(r + 1, 0, label);
   }
+  // The two-line headings whole.
+  StringGrid1->resizeColumnsToContents();
+  StringGrid1->resizeRowToContents(0);
 
   const std::string path = SettingsPath();
   WriteCheck check;

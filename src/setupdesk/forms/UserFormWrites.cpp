@@ -1,5 +1,4 @@
 // The controls the corrector writes report into.
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
 
@@ -22,9 +21,6 @@ void TUserForm::CreateWriteControls(QWidget* installPage, QWidget* adminPage) {
   auto* crc = new QLineEdit(installPage);
   crc->setObjectName("LabeledEdit2");
   crc->hide();
-  auto* sumWinOff = new QCheckBox(adminPage);
-  sumWinOff->setObjectName("TimeSUMWINDisable");
-  sumWinOff->setEnabled(false);
 }
 
 }  // namespace setupdesk

@@ -1,0 +1,134 @@
+#include "setupdesk/forms/PageArrangement.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <set>
+
+namespace setupdesk {
+
+void ArrangePage(QWidget* content, const std::vector<PageSection>& sections) {
+  // The page's controls in the order its first layout had them.
+  std::vector<QWidget*> order;
+  if (QLayout* first = content->layout()) {
+    for (int i = 0; i < first->count(); ++i)
+      if (QWidget* w = first->itemAt(i)->widget()) order.push_back(w);
+    delete first;  // the controls stay; only their places go
+  }
+  auto named = [content](const char* name) { return *name ? content->findChild<QWidget*>(name) : nullptr; };
+  std::set<QWidget*> placed;
+  auto* column = new QVBoxLayout(content);
+  auto* rest = new QGridLayout;
+  column->addLayout(rest);
+  for (const PageSection& section : sections) {
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    if (auto* box = section.group ? qobject_cast<QGroupBox*>(named(section.group)) : nullptr) {
+      box->setLayout(grid);
+      column->addWidget(box);
+      placed.insert(box);
+    } else {
+      column->addLayout(grid);
+    }
+    int row = 0;
+    for (const std::vector<const char*>& cells : section.rows) {
+      int col = 0;
+      for (const char* name : cells) {
+        if (QWidget* w = named(name)) {
+          grid->addWidget(w, row, col);
+          placed.insert(w);
+        }
+        ++col;
+      }
+      ++row;
+    }
+  }
+  int k = 0;
+  for (QWidget* w : order)
+    if (!placed.count(w)) rest->addWidget(w, k / 3, k % 3), ++k;
+  column->addStretch(1);
+}
+
+const std::vector<PageSection>& SettingsPageSections() {
+  static const std::vector<PageSection> sections = {
+      {"adv_gaz_text",
+       {{"adv_ro_text", "adv_ro"}, {"adv_xa_text", "adv_xa"}, {"adv_xy_text", "adv_xy"},
+        {"adv_method", "HminView", "HmaxView"},
+        {"", "ProgressBarLoadMethod"}}},
+      {"adv_pre_gaz_text",
+       {{"adv_pre_ro_text", "adv_pre_ro"},
+        {"adv_pre_xa_text", "adv_pre_xa"},
+        {"adv_pre_xy_text", "adv_pre_xy"},
+        {"adv_in_text", "adv_pre_date", "adv_pre_hour_text", "adv_pre_hour"},
+        {"adv_exe"}}},
+      {"adv_error", {{"adv_ta_text", "adv_ta"}, {"adv_pa_text", "adv_pa"}, {"adv_errwait_text", "adv_errwait"}}},
+      {"adv_gaz_counter",
+       {{"TypeCimp"},
+        {"adv_cimp_text", "adv_cimp"},
+        {"adv_cimp2_text", "adv_cimp2"},
+        {"adv_typefm_text", "adv_typefm"},
+        {"adv_qmin_text", "adv_qmin"},
+        {"adv_qmax_text", "adv_qmax"},
+        {"adv_savelogQmin"},
+        {"adv_TimeQStop_text", "TimeQStop"},
+        {"adv_TimeAntiContact_text", "TimeAntiContact"}}},
+      {"adv_limit",
+       {{"adv_pmin_text", "adv_pmin"},
+        {"adv_pmax_text", "adv_pmax"},
+        {"", "adv_pmax_sensor"},
+        {"adv_tmin_text", "adv_tmin"},
+        {"adv_tmax_text", "adv_tmax"},
+        {"adv_contract_text", "adv_contract"},
+        {"adv_cycle_text", "adv_cycle"}}},
+  };
+  return sections;
+}
+
+const std::vector<PageSection>& AdminPageSections() {
+  static const std::vector<PageSection> sections = {
+      {"adv_k47str",
+       {{"adv_name_object_text", "adv_name_object_str"},
+        {"adv_addr_object_text", "adv_addr_object_str"},
+        {"adv_counter_text", "adv_counter_str"},
+        {"adv_boss_text", "adv_boss_str"},
+        {"adv_user_text", "adv_user_str"},
+        {"adv_dn_set"},
+        {"adv_seve_str"}}},
+      {"adv_intf_user",
+       {{"adv_viewt_text", "adv_viewt"},
+        {"adv_viewp_text", "adv_viewp"},
+        {"adv_netaddr_text", "adv_netaddr"},
+        {"adv_langv_text", "adv_langv", "adv_save_lagv"},
+        {"adv_userlog_text", "adv_userlog"}}},
+      {"adv_time",
+       {{"adv_new_time", "adv_ch_time"},
+        {"TrackBar1", "adv_cort_buttom"},
+        {"SUMWINEnabled"},
+        {"TimeSUMWINDisable"}}},
+      {"adv_pre_volume",
+       {{"adv_set_vk_text", "adv_set_vk"}, {"adv_set_vw_text", "adv_set_vw"}, {"adv_set_vc_text", "adv_set_vc"}}},
+      {nullptr,
+       {{"adv_userpassword_text", "adv_userpassword"}, {"adv_adminpasswd_text", "adv_adminpasswd"}}},
+  };
+  return sections;
+}
+
+const std::vector<PageSection>& CheckPageSections() {
+  static const std::vector<PageSection> sections = {
+      {"adv_in",
+       {{"adv_in_v", "adv_test_v"},
+        {"adv_in_k", "adv_test_t"},
+        {"adv_in_p", "adv_test_p"},
+        {"adv_et_v", "adv_test_v_etalon"}}},
+      {"adv_ch_method",
+       {{"adv_out_k", "adv_test_k"},
+        {"adv_cf", "adv_test_cf"},
+        {"adv_vout", "adv_test_vc"},
+        {"adv_out_pogr", "adv_test_pogr"},
+        {"adv_st_meth"}}},
+  };
+  return sections;
+}
+
+}  // namespace setupdesk

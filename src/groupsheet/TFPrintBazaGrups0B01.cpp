@@ -125,22 +125,24 @@ int TFPrintBazaGrups0B01::RowsOf(const TR80M_DataDevice& device) {
 }
 
 // Pages close after the device that brings them above kRowsPerPage, and
-// only when rows are left for another page: a last page never stands empty.
-int TFPrintBazaGrups0B01::CountPages() const {
-  const std::vector<TR80M_DataDevice*> members = MemberDevices();
-  int left = 0;
-  for (TR80M_DataDevice* d : members) left += RowsOf(*d);
-  int pages = 1, rows = 0;
-  for (TR80M_DataDevice* d : members) {
-    rows += RowsOf(*d);
-    left -= RowsOf(*d);
-    if (rows > kRowsPerPage && left > 0) {
-      ++pages;
+// before a device whose rows would not fit; a page closes only when rows are
+// left for another, so a last page never stands empty.
+std::vector<std::vector<TR80M_DataDevice*>> TFPrintBazaGrups0B01::PagePlan() const {
+  std::vector<std::vector<TR80M_DataDevice*>> pages(1);
+  int rows = 0;
+  for (TR80M_DataDevice* d : MemberDevices()) {
+    const int n = RowsOf(*d);
+    if (rows > 0 && (rows > kRowsPerPage || rows + n > RowsThatFit)) {
+      pages.emplace_back();
       rows = 0;
     }
+    pages.back().push_back(d);
+    rows += n;
   }
   return pages;
 }
+
+int TFPrintBazaGrups0B01::CountPages() const { return int(PagePlan().size()); }
 
 void TFPrintBazaGrups0B01::FindPeriodBounds() {
   SDeviceDateTime start{uint8_t(Selection.StartDay), uint8_t(Selection.StartMonth),
@@ -172,33 +174,35 @@ void TFPrintBazaGrups0B01::BuildReport() {
   for (int c = 0; c < kGroupColumns; ++c) r.GetDetailColumn(c).clear();
   RowsOnPage = 0;
   PageNumber = 1;
-  PageCount = CountPages();
   FindPeriodBounds();
   FillGroupSections();
+  // The sections are the same on every page: they tell how many rows fit.
+  r.InitReport();
+  RowsThatFit = r.DetailRowsThatFit(false, false, 2, 1);
+  const std::vector<std::vector<TR80M_DataDevice*>> plan = PagePlan();
+  PageCount = int(plan.size());
 
-  const std::vector<TR80M_DataDevice*> members = MemberDevices();
-  int left = 0;
-  for (TR80M_DataDevice* d : members) left += RowsOf(*d);
-  for (TR80M_DataDevice* device : members) {
-    for (int k = 0; k < RowsOf(*device); ++k) {
-      ++RowsOnPage;
-      --left;
-      const TR80M_DataModule* module = device->Modules[k];
-      if (module && OpenModuleTables(*module)) {
-        FindPeriod();
-        AddModuleRow(device->SerialText);
-      } else {
-        AppendRow(NoDataCells(device->SerialText));  // no Day table to sum
-      }
-      CloseModuleTables();
-    }
-    if (RowsOnPage > kRowsPerPage && left > 0) {
+  for (size_t p = 0; p < plan.size(); ++p) {
+    if (p > 0) {
       FinishPage();
       ++PageNumber;
       r.NewPage();
       FillGroupSections();
       RowsOnPage = 0;
       for (int c = 0; c < kGroupColumns; ++c) r.GetDetailColumn(c).clear();
+    }
+    for (TR80M_DataDevice* device : plan[p]) {
+      for (int k = 0; k < RowsOf(*device); ++k) {
+        ++RowsOnPage;
+        const TR80M_DataModule* module = device->Modules[k];
+        if (module && OpenModuleTables(*module)) {
+          FindPeriod();
+          AddModuleRow(device->SerialText);
+        } else {
+          AppendRow(NoDataCells(device->SerialText));  // no Day table to sum
+        }
+        CloseModuleTables();
+      }
     }
   }
   FinishPage();

@@ -25,7 +25,8 @@ namespace groupsheet {
 class TFPrintBazaGrups0B01 : public QWidget {
  public:
   // Rows at which a page is closed: a page is closed after the device that
-  // brings it above this many, so a device is never split.
+  // brings it above this many, so a device is never split. A page is also
+  // closed before a device whose rows would not fit above its footers.
   static constexpr int kRowsPerPage = 36;
 
   TFPrintBazaGrups0B01();
@@ -53,6 +54,10 @@ class TFPrintBazaGrups0B01 : public QWidget {
 
   // The number of pages the members give (at least one).
   int CountPages() const;
+  // The member devices of each page, in order (one empty page for none).
+  std::vector<std::vector<TR80M_DataDevice*>> PagePlan() const;
+  // Detail rows a page has room for (set from the layout before the plan).
+  int RowsThatFit = kRowsPerPage + 1;
   // The devices of the array that belong to the group, in array order.
   std::vector<TR80M_DataDevice*> MemberDevices() const;
   static int RowsOf(const TR80M_DataDevice& device);

@@ -6,6 +6,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/FontSubstitutes.h"
 
@@ -94,8 +95,32 @@ void TCanvas::FillRect(int left, int top, int right, int bottom) {
   painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(BrushColor));
 }
 
+struct TCanvas::TFontCache {
+  TFont font;
+  int dpi = 0;
+  QFont qfont;
+  std::optional<QFontMetrics> metrics;
+};
+
+const QFont& TCanvas::CachedQFont() {
+  if (!fontCache_) fontCache_ = std::make_shared<TFontCache>();
+  TFontCache& c = *fontCache_;
+  if (!c.metrics || c.dpi != fontDpi_ || !(c.font == Font)) {
+    c.font = Font;
+    c.dpi = fontDpi_;
+    c.qfont = ReportFont(Font, fontDpi_);
+    c.metrics.emplace(c.qfont);
+  }
+  return c.qfont;
+}
+
+const QFontMetrics& TCanvas::CachedMetrics() {
+  CachedQFont();
+  return *fontCache_->metrics;
+}
+
 QSize TCanvas::TextExtent(const QString& text) {
-  QFontMetrics fm(CurrentQFont());
+  const QFontMetrics& fm = CachedMetrics();
   int w = fm.horizontalAdvance(text);
   if (justifyBreaks_ > 0 && Breaks(text) > 0) w += justifyExtra_;
   return QSize(w, fm.height());
@@ -103,8 +128,8 @@ QSize TCanvas::TextExtent(const QString& text) {
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
   if (!painter_) return;
-  QFont f = CurrentQFont();
-  QFontMetrics fm(f);
+  const QFont& f = CachedQFont();
+  const QFontMetrics& fm = CachedMetrics();
   painter_->setFont(f);
   painter_->setPen(ToQColor(Font.Color));
   painter_->setBackground(QBrush(ToQColor(BrushColor)));

@@ -14,10 +14,12 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QPainter;
 class QColor;
+class QFontMetrics;
 
 namespace printsvc {
 
@@ -88,6 +90,14 @@ class TCanvas {
   QFont CurrentQFont() const { return ReportFont(Font, fontDpi_); }
 
  private:
+  // The Qt font and metrics of the current font, made again only when the
+  // font or its resolution changed (a page sets the same few fonts over and
+  // over).
+  const QFont& CachedQFont();
+  const QFontMetrics& CachedMetrics();
+  struct TFontCache;
+  std::shared_ptr<TFontCache> fontCache_;
+
   QPainter* painter_;
   int dpiX_;
   int dpiY_;

@@ -84,9 +84,16 @@ TWrapped NextLine(TCanvas& dc, const QString& text, int p, int width) {
 }  // namespace
 
 void DrawTextBox(TCanvas& dc, const QString& text, TRect& rect, uint32_t flags) {
+  const bool wrap = flags & (tbWordWrap | tbJustify);
+  if (!wrap && !(flags & tbMeasure)) {
+    const TTextLine line = SingleTextLine(dc, text, rect, flags);
+    if (flags & tbTransparent) dc.SetBackgroundTransparent(true);
+    dc.TextOut(line.X, line.Y, line.Text);
+    dc.SetTextJustification(0, 0);
+    return;
+  }
   const int lineHeight = dc.TextExtent(QStringLiteral("Wg")).height();
   int y = rect.Top;
-  const bool wrap = flags & (tbWordWrap | tbJustify);
   if ((flags & tbVCenter) && !(flags & tbWordWrap))
     y = rect.Top + (rect.Bottom - rect.Top - lineHeight) / 2;
 
@@ -97,14 +104,6 @@ void DrawTextBox(TCanvas& dc, const QString& text, TRect& rect, uint32_t flags) 
   }
 
   const int width = rect.Right - rect.Left;
-  if (!wrap) {
-    int start = 0;
-    while (start < text.size() && IsBlank(text[start])) ++start;
-    int end = start;
-    while (end < text.size() && dc.TextExtent(text.mid(start, end - start)).width() < width) ++end;
-    WriteLine(dc, text.mid(start, end - start), rect, y, flags);
-    return;
-  }
 
   const bool justify = flags & tbJustify;
   const bool measure = flags & tbMeasure;
@@ -138,6 +137,38 @@ void DrawTextBox(TCanvas& dc, const QString& text, TRect& rect, uint32_t flags) 
     p = line.next;
   }
   rect.Bottom = lineHeight * lines;
+}
+
+TTextLine SingleTextLine(TCanvas& dc, const QString& text, const TRect& rect, uint32_t flags) {
+  TTextLine line;
+  line.Height = dc.TextExtent(QStringLiteral("Wg")).height();
+  line.Y = rect.Top;
+  if ((flags & tbVCenter) && !(flags & tbWordWrap)) line.Y = rect.Top + (rect.Bottom - rect.Top - line.Height) / 2;
+  const int width = rect.Right - rect.Left;
+  int start = 0;
+  while (start < text.size() && IsBlank(text[start])) ++start;
+  // The characters are taken while the part taken is narrower than the
+  // box: the whole rest when it is, else the shortest part that reaches the
+  // width. Widths grow with the part, so that part is found by halving in
+  // place of measuring every longer part in turn.
+  QString taken = text.mid(start);
+  int w = dc.TextExtent(taken).width();
+  if (w >= width) {
+    int lo = 0, hi = static_cast<int>(taken.size());  // the part of hi characters reaches the width
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (dc.TextExtent(taken.left(mid)).width() >= width) hi = mid;
+      else lo = mid + 1;
+    }
+    taken.truncate(hi);
+    w = dc.TextExtent(taken).width();
+  }
+  line.Text = taken;
+  line.Width = w;
+  line.X = rect.Left;
+  if (flags & tbRight) line.X = rect.Right - w;
+  else if (flags & tbCenter) line.X = (rect.Right + rect.Left - w) / 2;
+  return line;
 }
 
 }  // namespace printsvc

@@ -36,4 +36,16 @@ enum TTextBoxFlag : uint32_t {
 // until y reaches Bottom; Bottom := line height x lines.
 void DrawTextBox(TCanvas& dc, const QString& text, TRect& rect, uint32_t flags);
 
+// What a single-line box writes: the part of the text taken, where it
+// starts and its extent. DrawTextBox draws exactly this; tests read it to
+// see whether a text was cut and where its ink lies.
+struct TTextLine {
+  QString Text;
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;  // the line height
+};
+TTextLine SingleTextLine(TCanvas& dc, const QString& text, const TRect& rect, uint32_t flags);
+
 }  // namespace printsvc

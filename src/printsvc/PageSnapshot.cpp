@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QVariant>
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 
@@ -72,6 +73,7 @@ std::string TPageSnapshot::ToText() const {
   o << "page\t" << Page << "\n";
   o << "detail\t" << DetailBegin << "\t" << DetailEnd << "\n";
   o << "columns\t" << ColCount << "\n";
+  o << "geometry\t" << DpiX << "\t" << DpiY << "\t" << PageWidth << "\t" << PageHeight << "\n";
   for (const auto& [name, lines] : Sections)
     for (const auto& line : lines) o << "section\t" << name << "\t" << Escape(line) << "\n";
   for (size_t r = 0; r < DetailRows.size(); ++r) {
@@ -95,7 +97,12 @@ TPageSnapshot TPageSnapshot::FromText(const std::string& text) {
       s.DetailBegin = std::atoi(parts[1].c_str());
       s.DetailEnd = std::atoi(parts[2].c_str());
     } else if (key == "columns" && parts.size() > 1) s.ColCount = std::atoi(parts[1].c_str());
-    else if (key == "section" && parts.size() > 2) {
+    else if (key == "geometry" && parts.size() > 4) {
+      s.DpiX = std::atoi(parts[1].c_str());
+      s.DpiY = std::atoi(parts[2].c_str());
+      s.PageWidth = std::atoi(parts[3].c_str());
+      s.PageHeight = std::atoi(parts[4].c_str());
+    } else if (key == "section" && parts.size() > 2) {
       if (s.Sections.empty() || s.Sections.back().first != parts[1]) s.Sections.push_back({parts[1], {}});
       s.Sections.back().second.push_back(parts[2]);
     } else if (key == "row" && parts.size() > 1) {
@@ -103,6 +110,69 @@ TPageSnapshot TPageSnapshot::FromText(const std::string& text) {
     }
   }
   return s;
+}
+
+TTextLine DrawnLineOf(const TDecodedObject& text, int dpiX, int dpiY) {
+  TCanvas canvas(nullptr, dpiX, dpiY);
+  canvas.Font = TFont{text.FontName, text.FontSize, static_cast<uint8_t>(text.FontStyle), text.FontColor};
+  const TRect rect{text.Left, text.Top, text.Left + text.Width, text.Top + text.Height};
+  return SingleTextLine(canvas, QString::fromStdString(text.Text), rect, static_cast<uint32_t>(text.Flags));
+}
+
+namespace {
+
+bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+std::string Where(const TPageSnapshot& page, const TDecodedObject& o) {
+  return "page " + std::to_string(page.Page) + ": " + o.Describe();
+}
+
+}  // namespace
+
+std::vector<std::string> DrawnOffThePage(const TPageSnapshot& page) {
+  std::vector<std::string> found;
+  for (const TDecodedObject& o : page.Objects()) {
+    int right = 0, bottom = 0;
+    if (o.Kind == 3) {
+      if (Blank(o.Text)) continue;
+      const TTextLine line = DrawnLineOf(o, page.DpiX, page.DpiY);
+      right = line.X + line.Width;
+      bottom = line.Y + line.Height;
+    } else {
+      // Lines and rectangles leave out their end pixel.
+      right = std::max(o.Left, o.Left + o.Width);
+      bottom = std::max(o.Top, o.Top + o.Height);
+    }
+    if (bottom > page.PageHeight) found.push_back(Where(page, o) + " ends below the page at " + std::to_string(bottom));
+    if (right > page.PageWidth) found.push_back(Where(page, o) + " ends right of the page at " + std::to_string(right));
+  }
+  return found;
+}
+
+std::vector<std::string> TextsCutOrOutsideTheirCells(const TPageSnapshot& page) {
+  std::vector<std::string> found;
+  const std::vector<TDecodedObject> objects = page.Objects();
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const TDecodedObject& o = objects[i];
+    if (o.Kind != 3 || Blank(o.Text)) continue;
+    const TTextLine line = DrawnLineOf(o, page.DpiX, page.DpiY);
+    const std::string whole = o.Text.substr(o.Text.find_first_not_of(' '));
+    if (line.Text.toStdString() != whole) {
+      found.push_back(Where(page, o) + " is cut to '" + line.Text.toStdString() + "'");
+      continue;
+    }
+    // A grid cell: a rule along it and the rules at its two sides, then its text.
+    if (i < 3) continue;
+    const TDecodedObject& left = objects[i - 2];
+    const TDecodedObject& right = objects[i - 1];
+    if (objects[i - 3].Kind != 1 || left.Kind != 1 || right.Kind != 1 || left.Width != 0 || right.Width != 0)
+      continue;
+    if (line.X <= left.Left || line.X + line.Width > right.Left)
+      found.push_back(Where(page, o) + " runs from " + std::to_string(line.X) + " to " +
+                      std::to_string(line.X + line.Width) + " out of its cell " + std::to_string(left.Left) +
+                      ".." + std::to_string(right.Left));
+  }
+  return found;
 }
 
 void InstallPageSnapshotHook(TPageSnapshotHook hook, void* context) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "printsvc/DrawTextBox.h"
 #include "printsvc/PageDecoder.h"
 
 namespace printsvc {
@@ -26,6 +27,12 @@ struct TPageSnapshot {
   // Rows DetailBegin..DetailEnd-1, the cells of columns 0..ColCount-1.
   std::vector<std::vector<std::string>> DetailRows;
   std::string Records;  // the page's object records
+  // The printer the page was recorded for: pixels per inch and the
+  // printable page in pixels (0 when unknown).
+  int DpiX = 0;
+  int DpiY = 0;
+  int PageWidth = 0;
+  int PageHeight = 0;
 
   // The lines of a section; empty for a name it does not hold.
   const std::vector<std::string>& Section(const std::string& name) const;
@@ -36,6 +43,15 @@ struct TPageSnapshot {
   std::string ToText() const;
   static TPageSnapshot FromText(const std::string& text);
 };
+
+// Where the recorded objects put their ink, for report tests: objects
+// drawn off the printable page (below or right of it), and texts whose line
+// is cut short or, in a grid cell (the two rules recorded just before the
+// text), runs over the cell's rules. Each finding is described in a line.
+std::vector<std::string> DrawnOffThePage(const TPageSnapshot& page);
+std::vector<std::string> TextsCutOrOutsideTheirCells(const TPageSnapshot& page);
+// The line a recorded text object writes, measured as the replay measures.
+TTextLine DrawnLineOf(const TDecodedObject& text, int dpiX, int dpiY);
 
 using TPageSnapshotHook = void (*)(void* context, const char* text, const char* records,
                                    size_t recordsSize);

@@ -229,6 +229,10 @@ void TVQPrS::NotifySnapshot(int32_t recordsStart) {
   s.DetailBegin = DetailBegin;
   s.DetailEnd = DetailEnd;
   s.ColCount = colCount_;
+  s.DpiX = RecordDpiX;
+  s.DpiY = RecordDpiY;
+  s.PageWidth = RecordPagePixels.width();
+  s.PageHeight = RecordPagePixels.height();
   s.Sections = {{"PageHeader1", PageHeader1}, {"PageHeader2", PageHeader2}, {"Title1", Title1},
                 {"Title2", Title2},           {"ColumnHead1", ColumnHead1}, {"ColumnHead2", ColumnHead2},
                 {"Summary1", Summary1},       {"Summary2", Summary2},       {"PageFooter1", PageFooter1},

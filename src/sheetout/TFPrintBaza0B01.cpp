@@ -42,10 +42,17 @@ const Triple kConsumer = {"  Potreb ______________ ", "  Потребитель 
 
 constexpr uint32_t kHourLength = 3600;
 constexpr uint32_t kDayLength = 86400;
-// A landscape page holds a month of days; longer periods go on more pages.
-constexpr int kDaysPerPage = 31;
+// Rows a page holds at most: a contract day of hours, the log's 36 records;
+// a daily page holds the period's days. Fewer where the page's headers,
+// totals, footers and signature would not fit below them.
 constexpr int kLogRowsPerPage = 36;
 constexpr int kHourRowsPerPage = 24;
+// Lines of the page footers: the kind's own and the frame's (FinishPage).
+constexpr int kHourFooter1Lines = 14 + 3, kHourFooter2Lines = 2;
+constexpr int kDayFooter1Lines = 2 + 2, kDayFooter2Lines = 1;
+constexpr int kLogFooter1Lines = 3, kLogFooter2Lines = 2;
+// The two reading rows under the period rows of an hourly or daily page.
+constexpr int kReadingRows = 2;
 
 // The settings every layout of the form shares (8-point Arial sections,
 // margins of 20, 10 and 10 mm, centred column heads).
@@ -214,13 +221,13 @@ void TFPrintBaza0B01::StartReport() {
     case pkHour: {
       Layout = &VQPrSHour;
       Layout->SetColCount(11);
-      RowsPerPage = kHourRowsPerPage;
       const TTablePeriod& p = TablePeriods[1];
       RangeFirst = p.First, RangeLast = p.Last, RangeHasRecords = p.HasRecords;
       NextPeriodEnd = p.Start + kHourLength;
       DaySearchFrom = DayErrSearchFrom = 0;
       PlanPeriodRows(VQHour, kHourLength);
       SetupHourLayout();
+      RowsPerPage = RowsThatFit(kHourRowsPerPage, kReadingRows, true, kHourFooter1Lines, kHourFooter2Lines);
       break;
     }
     case pkDay: {
@@ -228,20 +235,20 @@ void TFPrintBaza0B01::StartReport() {
       Layout->SetColCount(15);
       const TTablePeriod& p = TablePeriods[2];
       const uint32_t days = p.End > p.Start ? (p.End - p.Start) / kDayLength : 0;
-      RowsPerPage = int(std::clamp<uint32_t>(days, 1, kDaysPerPage));
       RangeFirst = p.First, RangeLast = p.Last, RangeHasRecords = p.HasRecords;
       NextPeriodEnd = p.Start + kDayLength;
       DayErrSearchFrom = 0;
       PlanPeriodRows(VQDay, kDayLength);
       SetupDayLayout();
       Layout->PrinterOrientation = printsvc::poLandscape;
+      RowsPerPage = RowsThatFit(int(std::clamp<uint32_t>(days, 1, INT32_MAX)), kReadingRows, true,
+                                kDayFooter1Lines, kDayFooter2Lines);
       break;
     }
     default: {
       const bool alarms = kind == pkErrorLog;
       Layout = alarms ? &VQPrSError : &VQPrSEdit;
       Layout->SetColCount(alarms ? 5 : 4);
-      RowsPerPage = kLogRowsPerPage;
       const TTablePeriod& p = TablePeriods[alarms ? 5 : 6];
       RangeFirst = p.First, RangeLast = p.Last, RangeHasRecords = p.HasRecords;
       NextPeriodEnd = p.Start;
@@ -250,6 +257,7 @@ void TFPrintBaza0B01::StartReport() {
         SetupErrorLayout();
       else
         SetupEditLayout();
+      RowsPerPage = RowsThatFit(kLogRowsPerPage, 0, false, kLogFooter1Lines, kLogFooter2Lines);
       break;
     }
   }
@@ -259,6 +267,15 @@ void TFPrintBaza0B01::StartReport() {
                                     : (RangeHasRecords ? size_t(RangeLast - RangeFirst) + 1 : 0);
   PageTotal = int(std::max<size_t>(1, (rows + size_t(RowsPerPage) - 1) / size_t(RowsPerPage)));
   BuildPages();
+}
+
+// The period or record rows of a page: at most `most`, and no more than the
+// layout, its sections as set up, has room for above the bottom margin
+// together with the reading rows, the totals row and the footer lines.
+int TFPrintBaza0B01::RowsThatFit(int most, int readingRows, bool totals, int footer1Lines, int footer2Lines) {
+  Layout->InitReport();
+  const int room = Layout->DetailRowsThatFit(false, totals, footer1Lines, footer2Lines) - readingRows;
+  return std::clamp(room, 1, std::max(most, 1));
 }
 
 // ---------------------------------------------------------------------------

@@ -128,6 +128,9 @@ class TFPrintBaza0B01 {
   void ScanPeriod();
   void BuildPages();
 
+  // Rows a page of the report's layout holds (see the .cpp).
+  int RowsThatFit(int most, int readingRows, bool totals, int footer1Lines, int footer2Lines);
+
   void SetupHourLayout();
   void SetupDayLayout();
   void SetupErrorLayout();

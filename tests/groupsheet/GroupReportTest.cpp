@@ -16,6 +16,7 @@
 #include "groupsheet/TFPrintBazaGrups0B01.h"
 #include "platform/LibraryLoader.h"
 #include "printsvc/PageSnapshot.h"
+#include "printsvc/PrintDevice.h"
 #include "printsvc/ReportLayout.h"
 #include "registry/LangText.h"
 #include "registry/LibraryContracts.h"
@@ -137,6 +138,7 @@ class GroupReportTest : public ::testing::Test {
   std::vector<std::unique_ptr<TR80M_DataDevice>> devices_;
   std::unique_ptr<TFPrintBazaGrups0B01> form_;
   printsvc::TPageSnapshotRecorder recorder_;
+  int groups_ = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -256,24 +258,44 @@ TEST_F(GroupReportTest, AnyValueOfTheKeyMakesAMember) {
   EXPECT_EQ(Pages()[0].Section("PageFooter1"), (std::vector<std::string>{"", "Page 1 from 1"}));
 }
 
-TEST_F(GroupReportTest, PagesCloseAfterTheDeviceThatPassesThirtySixRows) {
+// Pages close before a device whose rows would not fit above the footers,
+// and, on paper tall enough, after the device that passes 36 rows; a device
+// is never split, no page is left empty, and every page stays on its paper.
+TEST_F(GroupReportTest, PagesCloseWhereTheNextDeviceWouldNotFitOrPastThirtySixRows) {
+  auto printGroup = [&](int devices, int modules) {
+    devices_.clear();
+    db_ = dir_.Path() + "/net" + std::to_string(devices) + "x" + std::to_string(modules) + "_" +
+          std::to_string(++groups_);
+    for (int i = 0; i < devices; ++i) AddDevice(std::to_string(1000 + i), modules);
+    Print(Period(1, 4, 1));
+  };
+  printGroup(1, 1);
+  const int fit = form_->RowsThatFit;  // an A4 landscape page
+  ASSERT_GT(fit, 10);
+  ASSERT_LT(fit, 37);
+  const int even = fit / 2 * 2;
   const struct {
+    int paperMm;  // the paper's long side: 0 for A4
     int devices;
     int modules;
     std::vector<int> rowsPerPage;
   } cases[] = {
-      {36, 1, {36}},
-      {37, 1, {37}},      // no empty page after a full one
-      {38, 1, {37, 1}},
-      {19, 2, {38}},      // a device is never split
-      {20, 2, {38, 2}},
+      {0, fit, 1, {fit}},
+      {0, fit + 1, 1, {fit, 1}},
+      {0, fit / 2 + 1, 2, {even, 2 * (fit / 2 + 1) - even}},  // a device is never split
+      {500, 37, 1, {37}},  // no empty page after a full one
+      {500, 20, 2, {38, 2}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.devices) + "x" + std::to_string(c.modules));
-    devices_.clear();
-    db_ = dir_.Path() + "/net" + std::to_string(c.devices) + "x" + std::to_string(c.modules);
-    for (int i = 0; i < c.devices; ++i) AddDevice(std::to_string(1000 + i), c.modules);
-    Print(Period(1, 4, 1));
+    SCOPED_TRACE(std::to_string(c.paperMm) + " mm, " + std::to_string(c.devices) + "x" + std::to_string(c.modules));
+    std::unique_ptr<printsvc::TPrintDevice> a4;
+    if (c.paperMm) {
+      auto tall = std::make_unique<printsvc::TVirtualPrintDevice>(600);
+      tall->MmWidth = c.paperMm;  // landscape: the page's height
+      a4 = printsvc::SetCurrentPrinter(std::move(tall));
+    }
+    printGroup(c.devices, c.modules);
+    if (a4) printsvc::SetCurrentPrinter(std::move(a4));
     ASSERT_EQ(Pages().size(), c.rowsPerPage.size());
     const std::string count = std::to_string(c.rowsPerPage.size());
     for (std::size_t p = 0; p < Pages().size(); ++p) {
@@ -281,6 +303,7 @@ TEST_F(GroupReportTest, PagesCloseAfterTheDeviceThatPassesThirtySixRows) {
       EXPECT_EQ(Pages()[p].Section("PageFooter1"),
                 (std::vector<std::string>{"", "Page " + std::to_string(p + 1) + " from " + count}));
       EXPECT_EQ(Pages()[p].Section("PageFooter2").size(), 1u);
+      EXPECT_EQ(printsvc::DrawnOffThePage(Pages()[p]), std::vector<std::string>{});
     }
     EXPECT_EQ(form_->VQPrSDay->PageCount(), int(c.rowsPerPage.size()));
   }

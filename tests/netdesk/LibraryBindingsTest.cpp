@@ -216,7 +216,9 @@ TEST_F(LibraryBindingsTest, PrintMakesTheExtraLogsFirst) {
   EXPECT_EQ(m->CurrentDataCopy, f.CurrentBlock.data());
   EXPECT_EQ(f.VQPrSEdit.PageCount(), 1);
   EXPECT_EQ(f.VQPrSError.PageCount(), 1);
-  EXPECT_EQ(f.VQPrSDay.PageCount(), 1);
+  // The period's days on as many pages as hold them.
+  ASSERT_GT(f.RowsPerPage, 0);
+  EXPECT_EQ(f.VQPrSDay.PageCount(), std::max<int>(1, (int(f.PlannedRows.size()) + f.RowsPerPage - 1) / f.RowsPerPage));
   EXPECT_EQ(f.VQPrSHour.PageCount(), 0);
   EXPECT_EQ(w.FPrint->Selection.Kind, 1);
 }

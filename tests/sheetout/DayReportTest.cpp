@@ -38,26 +38,37 @@ class DayReportTest : public SheetoutTest {
   int folders_ = 0;
 };
 
-TEST_F(DayReportTest, AMonthOfRecordsIsOneLandscapePage) {
+// A month goes on landscape pages of as many days as fit above the
+// footers; each page has its own readings, totals and page line.
+TEST_F(DayReportTest, AMonthOfRecordsGoesOnLandscapePagesOfTheDaysThatFit) {
   TPrinted p = PrintDays(Days(0, 31));
-  ASSERT_EQ(p.pages.size(), 1u);
+  const int fit = Form().RowsPerPage;
+  ASSERT_GE(fit, 20);
+  ASSERT_LT(fit, 31);  // an A4 landscape page holds fewer days than a long month
+  ASSERT_EQ(p.pages.size(), 2u);
   const auto& page = p.pages[0];
-  EXPECT_EQ(PageLine(page, true), "Page 1 from 1");
+  EXPECT_EQ(PageLine(page, true), "Page 1 from 2");
+  EXPECT_EQ(PageLine(p.pages[1], true), "Page 2 from 2");
   EXPECT_EQ(page.Section("PageFooter2"),
             std::vector<std::string>{"Postavka ______________" + std::string(30, ' ') + "  Potreb ______________ "});
   const auto rows = PeriodRows(page);
-  ASSERT_EQ(rows.size(), 31u);
-  EXPECT_EQ(rows[0][0], basebrowse::DayPeriodText(DayEnd(1)));
+  ASSERT_EQ(rows.size(), size_t(fit));
+  EXPECT_EQ(PeriodRows(p.pages[1]).size(), size_t(31 - fit));
   EXPECT_EQ(rows[0], (std::vector<std::string>{basebrowse::DayPeriodText(DayEnd(1)), "10,0", "10,0", "9,0", "20,0",
                                                "1,0", "1,0", "0,3500", "8,00", "1:00:00", "0:01:00", "0:00:00",
                                                "0:00:00", "1", "0"}));
   // Readings: column 3 stays empty when the last row is a record row.
-  EXPECT_EQ(page.DetailRows[31][1], "100,0");
-  EXPECT_EQ(page.DetailRows[31][3], "");
-  EXPECT_EQ(page.DetailRows[32][1], "410,0");
+  EXPECT_EQ(page.DetailRows[size_t(fit)][1], "100,0");
+  EXPECT_EQ(page.DetailRows[size_t(fit)][3], "");
+  EXPECT_EQ(page.DetailRows[size_t(fit) + 1][1], basebrowse::TenthsText(1000 + 100 * fit));
+  EXPECT_EQ(p.pages[1].DetailRows[size_t(31 - fit)][1], basebrowse::TenthsText(1000 + 100 * fit));
+  EXPECT_EQ(p.pages[1].DetailRows[size_t(31 - fit) + 1][1], "410,0");
+  const std::string n = std::to_string(fit);
   EXPECT_EQ(page.Section("Summary2"),
-            (std::vector<std::string>{"Summ all", "310,0", "310,0", "279,0", "620,0", "31,0", "31,0", "0,3500",
-                                      "8,00", "31:00:00", "0:31:00", "0:00:00", "0:00:00", "31", "0"}));
+            (std::vector<std::string>{"Summ all", basebrowse::TenthsText(100 * fit), basebrowse::TenthsText(100 * fit),
+                                      basebrowse::TenthsText(90 * fit), basebrowse::TenthsText(200 * fit),
+                                      basebrowse::TenthsText(10 * fit), basebrowse::TenthsText(10 * fit), "0,3500",
+                                      "8,00", n + ":00:00", "0:" + n + ":00", "0:00:00", "0:00:00", n, "0"}));
   sheetout::TFPrintBaza0B01& f = Form();
   EXPECT_EQ(f.VQPrSDay.PrinterOrientation, printsvc::poLandscape);
   EXPECT_EQ(f.VQPrSDay.PrintersTitle, "Report for contract month Gaz Corrector №40123");
@@ -79,21 +90,24 @@ TEST_F(DayReportTest, EveryPeriodShapePrintsEachDayOnce) {
     const char* name;
     std::vector<Row> days;
     std::array<int, 3> end;
-    int periods, recorded, pages;
+    int periods, recorded;
+    int pages = 0;  // the days that fit a page decide
   } cases[] = {
-      {"records end on day 20", Days(0, 20), {2013, 4, 1}, 31, 20, 1},
-      {"records begin on day 11", Days(11, 40), {2013, 4, 1}, 31, 21, 1},
-      {"all records after the period", Days(40, 45), {2013, 4, 1}, 31, 0, 1},
-      {"all records before the period", Days(-10, -5), {2013, 4, 1}, 31, 0, 1},
-      {"the table's first record numbered 4", Days(1, 31, 4), {2013, 4, 1}, 31, 31, 1},
-      {"a negative increment", negative, {2013, 4, 1}, 31, 31, 1},
-      {"two months", Days(0, 61), {2013, 5, 1}, 61, 61, 2},
-      {"an empty table", {}, {2013, 3, 11}, 10, 0, 1},
-      {"end before start", Days(0, 31), {2013, 2, 20}, 0, 0, 1},
+      {"records end on day 20", Days(0, 20), {2013, 4, 1}, 31, 20},
+      {"records begin on day 11", Days(11, 40), {2013, 4, 1}, 31, 21},
+      {"all records after the period", Days(40, 45), {2013, 4, 1}, 31, 0},
+      {"all records before the period", Days(-10, -5), {2013, 4, 1}, 31, 0},
+      {"the table's first record numbered 4", Days(1, 31, 4), {2013, 4, 1}, 31, 31},
+      {"a negative increment", negative, {2013, 4, 1}, 31, 31},
+      {"two months", Days(0, 61), {2013, 5, 1}, 61, 61},
+      {"an empty table", {}, {2013, 3, 11}, 10, 0},
+      {"end before start", Days(0, 31), {2013, 2, 20}, 0, 0},
   };
-  for (const Case& c : cases) {
+  for (Case c : cases) {
     SCOPED_TRACE(c.name);
     TPrinted p = PrintDays(c.days, c.end);
+    const int fit = Form().RowsPerPage;
+    c.pages = std::max(1, (c.periods + fit - 1) / fit);
     ASSERT_EQ(int(p.pages.size()), c.pages);
     std::map<std::string, int> labels;
     int dashes = 0;
@@ -103,7 +117,7 @@ TEST_F(DayReportTest, EveryPeriodShapePrintsEachDayOnce) {
       EXPECT_EQ(PageLine(page, true), "Page " + std::to_string(i + 1) + " from " + std::to_string(c.pages));
       const int reading = c.periods ? 2 : 0;
       const auto rows = PeriodRows(page, reading);
-      EXPECT_LE(rows.size(), 31u);
+      EXPECT_LE(rows.size(), size_t(fit));
       std::array<int64_t, 7> sums{};
       bool records = false;
       for (const auto& r : rows) {

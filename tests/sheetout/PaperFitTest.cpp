@@ -1,0 +1,127 @@
+// Every page of every kind stays on its paper: a period that fills a page to
+// its last row and one row more, in each language; every page carries its
+// totals, footers, signature and page line above the bottom of the page,
+// and "Page n from N" counts the pages drawn.
+#include "sheetout/SheetoutFixture.h"
+
+namespace sheetouttest {
+namespace {
+
+constexpr uint32_t kHour = 3600, kDay = 86400;
+
+class PaperFitTest : public SheetoutTest {
+ protected:
+  // Prints a kind over rows written by `rows` into `table` of a fresh folder.
+  TPrinted PrintRows(int kind, TTable table, const std::vector<Row>& rows, int language,
+                     std::array<int, 3> start, std::array<int, 3> end) {
+    const std::string folder = Folder("m" + std::to_string(++folders_), 0);
+    Write(folder, TTable::Current, {CurrentRow(10)});
+    if (!rows.empty()) Write(folder, table, rows);
+    module_ = Module(folder, language);
+    return Print(*module_, kind, start, end);
+  }
+  // Every page on the paper, the page lines counting the pages drawn.
+  static void ExpectPagesOnPaper(const TPrinted& p, bool daily) {
+    for (size_t i = 0; i < p.pages.size(); ++i) {
+      const printsvc::TPageSnapshot& page = p.pages[i];
+      SCOPED_TRACE("page " + std::to_string(i + 1));
+      ASSERT_GT(page.PageHeight, 0);
+      EXPECT_EQ(printsvc::DrawnOffThePage(page), std::vector<std::string>{});
+      const std::string line = PageLine(page, daily);
+      EXPECT_NE(line.find(std::to_string(i + 1)), std::string::npos) << line;
+      EXPECT_EQ(line.substr(line.size() - std::to_string(p.pages.size()).size()), std::to_string(p.pages.size()))
+          << line;
+      // The signature line is the last line of the page or the one above the page line.
+      const auto& footer = page.Section(daily ? "PageFooter2" : "PageFooter1");
+      ASSERT_FALSE(footer.empty());
+      EXPECT_NE(footer.back().find("___"), std::string::npos);
+    }
+  }
+  std::unique_ptr<TR80M_DataModule> module_;
+  int folders_ = 0;
+};
+
+// Days from 1 March 2013 at contract hour 10: `days` contract days of
+// records, the period `days` days long.
+TEST_F(PaperFitTest, DailyPagesHoldWhatFitsAndCarryTheirFooters) {
+  auto dayRows = [](int days) {
+    std::vector<Row> rows;
+    for (int d = 0; d <= days; ++d)
+      rows.push_back(DayRow(uint32_t(d + 1), At(2013, 3, 1, 10) + uint32_t(d) * kDay, Rising(1000 + 100 * uint32_t(d))));
+    return rows;
+  };
+  auto endOf = [](int days) {
+    const int d = 1 + days;  // March has 31 days, April 30
+    return d <= 31 ? std::array<int, 3>{2013, 3, d} : std::array<int, 3>{2013, 4, d - 31};
+  };
+  for (int language : {0, 1, 2}) {
+    SCOPED_TRACE("language " + std::to_string(language));
+    // A long period: its pages hold as many days as fit.
+    TPrinted year = PrintRows(1, TTable::Day, dayRows(59), language, {2013, 3, 1}, endOf(59));
+    const int fit = Form().RowsPerPage;
+    ASSERT_GE(fit, 20);
+    ExpectPagesOnPaper(year, true);
+    for (int days : {29, 30, 31, fit, fit + 1}) {
+      SCOPED_TRACE(std::to_string(days) + " days");
+      TPrinted p = PrintRows(1, TTable::Day, dayRows(days), language, {2013, 3, 1}, endOf(days));
+      const size_t pages = size_t((days + fit - 1) / fit);
+      ASSERT_EQ(p.pages.size(), pages);
+      EXPECT_EQ(PeriodRows(p.pages.back()).size(), size_t(days - fit * int(pages - 1)));
+      ExpectPagesOnPaper(p, true);
+    }
+  }
+}
+
+TEST_F(PaperFitTest, HourlyPagesHoldAContractDayOnThePaper) {
+  auto hourRows = [](int hours) {
+    std::vector<Row> rows;
+    for (int h = 0; h <= hours; ++h)
+      rows.push_back(HourRow(uint32_t(h + 1), At(2013, 3, 1, 10) + uint32_t(h) * kHour, Rising(1000 + 10 * uint32_t(h))));
+    return rows;
+  };
+  for (int language : {0, 1, 2}) {
+    SCOPED_TRACE("language " + std::to_string(language));
+    TPrinted one = PrintRows(0, TTable::Hour, hourRows(24), language, {2013, 3, 1}, {2013, 3, 2});
+    EXPECT_EQ(Form().RowsPerPage, 24);
+    ASSERT_EQ(one.pages.size(), 1u);
+    EXPECT_EQ(PeriodRows(one.pages[0]).size(), 24u);
+    ExpectPagesOnPaper(one, false);
+    // A record past the period's last hour (a clock set back) is one row more.
+    std::vector<Row> more = hourRows(24);
+    more.push_back(HourRow(26, At(2013, 3, 2, 10) + 30 * 60, Rising(1300)));
+    TPrinted two = PrintRows(0, TTable::Hour, more, language, {2013, 3, 1}, {2013, 3, 2});
+    ASSERT_EQ(two.pages.size(), 2u);
+    EXPECT_EQ(PeriodRows(two.pages[1]).size(), 1u);
+    ExpectPagesOnPaper(two, false);
+  }
+}
+
+TEST_F(PaperFitTest, LogPagesHoldWhatFitsOnThePaper) {
+  for (int kind : {2, 3}) {
+    const TTable table = kind == 2 ? TTable::Error : TTable::Edit;
+    auto logRows = [&](int n) {
+      std::vector<Row> rows;
+      for (int i = 0; i < n; ++i) {
+        const uint32_t t = At(2013, 3, 1, 11) + uint32_t(i) * 60;
+        rows.push_back(kind == 2 ? AlarmRow(uint32_t(i + 1), t, 101, 3500, i, 3725)
+                                 : EditRow(uint32_t(i + 1), t, 24, 2, 0));
+      }
+      return rows;
+    };
+    for (int language : {0, 1, 2}) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + ", language " + std::to_string(language));
+      PrintRows(kind, table, logRows(1), language, {2013, 3, 1}, {2013, 3, 2});
+      const int fit = Form().RowsPerPage;
+      ASSERT_GE(fit, 1);
+      for (int n : {fit, fit + 1}) {
+        TPrinted p = PrintRows(kind, table, logRows(n), language, {2013, 3, 1}, {2013, 3, 2});
+        ASSERT_EQ(p.pages.size(), n == fit ? 1u : 2u);
+        EXPECT_EQ(p.pages[0].DetailRows.size(), size_t(fit));
+        ExpectPagesOnPaper(p, false);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sheetouttest

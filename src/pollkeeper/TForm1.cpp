@@ -13,10 +13,10 @@
 #include "netdesk/NetDeskSettings.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
+#include "components/WindowPlacement.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
-#include "printsvc/SingleInstance.h"
 #include "platform/WallClock.h"
 #include "pollkeeper/LogMemo.h"
 #include "pollkeeper/PollTexts.h"
@@ -30,6 +30,7 @@
 #include "pollkeeper/VQ_Modem_Task.h"
 #include "pollkeeper/VQ_Net_Task.h"
 #include "pollkeeper/VQ_Tree.h"
+#include "printsvc/SingleInstance.h"
 
 namespace pollkeeper {
 
@@ -42,6 +43,9 @@ void Wire(QPushButton* b, QObject* ctx, F f) {
   QObject::connect(b, &QPushButton::clicked, ctx, [f] { platform::SafeCall("button", f); });
 }
 
+constexpr int kDesignWidth = 582;
+constexpr int kDesignHeight = 545;
+
 // The name under which the copy that holds a folder's log can be asked to
 // raise its window.
 std::string InstanceName() {
@@ -52,7 +56,7 @@ std::string InstanceName() {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Автоматическое обновление архивов");
-  resize(582, 545);
+  resize(kDesignWidth, kDesignHeight);
   TreeView1 = new QTreeWidget(this);
   TreeView1->setHeaderHidden(true);
   TreeView1->setIndentation(19);
@@ -134,6 +138,8 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  // No place on screen in the design: centred, at least at the design size.
+  components::PlaceCentred(*this, QSize(kDesignWidth, kDesignHeight));
   platform::SafeCall("FormShow", [this] { FormShow(); });
 }
 

@@ -28,6 +28,7 @@
 #include "pollkeeper/TreeFileCheck.h"
 #include "pollkeeper/VQ_Log.h"
 #include "pollkeeper/VQ_Modem_Task.h"
+#include "pollkeeper/VQ_Net_Task.h"
 #include "pollkeeper/VQ_Tree.h"
 #include "printsvc/SingleInstance.h"
 
@@ -280,6 +281,10 @@ void TForm1::Timer1Timer() {
     Log->AddLine(texts::kBadDueTime + e.Name + " " + std::to_string(e.NextUpHour) + ":" +
                  std::to_string(e.NextUpMinute));
     e.SetAttempts(e.Attempts() + 1);
+  }, [this](const TVQ_Componentry& e) {
+    // Its data library still works on an abandoned update: tried again at
+    // the next search, while the elements behind it may go.
+    return ModemTask->NetTask()->LibraryWait(e) == TVQ_Net_Task::TLibraryWait::kWaiting;
   });
   if (!CurrentElement) {
     Timer1.SetEnabled(true);
@@ -294,7 +299,11 @@ void TForm1::Timer1Timer() {
   ModemTask->UpdataDev(CurrentElement);
 }
 
-void TForm1::TaskGoodResult(std::uint8_t) {
+void TForm1::TaskGoodResult(std::uint8_t code) {
+  if (code != kResultDone) {  // a success carries 0; anything else failed
+    TaskBadResult(code);
+    return;
+  }
   if (TVQ_Componentry* e = CurrentElement) {
     e->InExchange = false;
     e->SetAttempts(0);

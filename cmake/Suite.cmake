@@ -1,14 +1,42 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# GNU "unique" symbols (statics inside inline library templates) would be
+# exported from every run-time library that links this unit; only GCC makes
+# them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(SUITE_NO_UNIQUE -fno-gnu-unique)
+else()
+  set(SUITE_NO_UNIQUE "")
+endif()
+# A module must resolve every symbol at link time, except under clang's
+# sanitizers: clang links their runtime into the program only, and a module
+# finds it there when loaded.
+if(SUITE_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(SUITE_MODULE_NO_UNDEFINED "")
+else()
+  set(SUITE_MODULE_NO_UNDEFINED -Wl,--no-undefined)
+endif()
+
+# The sanitizer runtimes' options for every test: leaks checked, undefined
+# behaviour and races stop the test, the reports inside Qt and the system's
+# libraries suppressed with their reasons (tests/sanitize).
+set(SUITE_TEST_ENV "SUITE_BIN_DIR=set:${SUITE_BIN_DIR}" "SUITE_LIB_DIR=set:${SUITE_LIB_DIR}")
+if(SUITE_SANITIZE)
+  set(_supp ${PROJECT_SOURCE_DIR}/tests/sanitize)
+  list(APPEND SUITE_TEST_ENV
+    "ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=0"
+    "LSAN_OPTIONS=set:suppressions=${_supp}/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1:suppressions=${_supp}/ubsan.supp"
+    "TSAN_OPTIONS=set:suppressions=${_supp}/tsan.supp:halt_on_error=0:second_deadlock_stack=1:print_suppressions=0")
+endif()
+
 # suite_add_unit(<name> SOURCES ... [LINKS ...])
 # A static, position-independent library of shared units.
 function(suite_add_unit name)
   cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  # GNU "unique" symbols (statics inside inline library templates) would be
-  # exported from every run-time library that links this unit.
-  target_compile_options(${name} PRIVATE -fno-gnu-unique)
+  target_compile_options(${name} PRIVATE ${SUITE_NO_UNIQUE})
   set_target_properties(${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   if(A_LINKS)
@@ -36,8 +64,8 @@ function(suite_add_module name)
   endif()
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIR})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  target_compile_options(${name} PRIVATE -fno-gnu-unique)
-  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined
+  target_compile_options(${name} PRIVATE ${SUITE_NO_UNIQUE})
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL ${SUITE_MODULE_NO_UNDEFINED}
     -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/ModuleExports.map)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/ModuleExports.map)
   if(A_LINKS)
@@ -69,6 +97,6 @@ function(suite_add_test name)
     DISCOVERY_TIMEOUT 60
     # One value per property: the discovery passes list items on one by one.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               ENVIRONMENT_MODIFICATION "SUITE_BIN_DIR=set:${SUITE_BIN_DIR};SUITE_LIB_DIR=set:${SUITE_LIB_DIR}"
+               ENVIRONMENT_MODIFICATION "${SUITE_TEST_ENV}"
                TIMEOUT 120)
 endfunction()

@@ -83,6 +83,21 @@ void SyncFolderOf(const std::string& path) {
   ::close(dirFd);
 }
 
+bool WriteFileAside(const std::string& path, const std::string& bytes) {
+  RemoveLeftoversOf(path);
+  std::string tmp;
+  const int fd = CreateAside(path, &tmp);
+  if (fd < 0) return false;
+  if (!WriteWhole(fd, bytes.data(), bytes.size())) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (!PutAsideInPlace(fd, tmp, path)) return false;
+  SyncFolderOf(path);
+  return true;
+}
+
 void RemoveLeftoversOf(const std::string& path) {
   DIR* dir = ::opendir(FolderOf(path).c_str());
   if (!dir) return;

@@ -20,6 +20,10 @@ bool WriteWhole(int fd, const void* data, size_t size);
 bool PutAsideInPlace(int fd, const std::string& tmp, const std::string& path);
 // Flushes the folder of `path`, so the renames in it survive a power loss.
 void SyncFolderOf(const std::string& path);
+// The whole round: clears the leftovers of `path`, writes `bytes` aside,
+// renames the temporary over `path` and flushes the folder. False (and the
+// file as it was) when any step fails.
+bool WriteFileAside(const std::string& path, const std::string& bytes);
 // Removes the temporaries of `path` that killed writers left: regular files
 // "<file>.tmp" + letters and digits, older than a minute (a younger one may
 // belong to a writer at work in another process).

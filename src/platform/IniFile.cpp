@@ -203,19 +203,7 @@ bool TIniFile::Save(const std::vector<std::string>& lines) const {
     text += l;
     text += "\r\n";
   }
-  const std::string bytes = ToCp1251(text);
-  RemoveLeftoversOf(fileName_);
-  std::string tmp;
-  const int fd = CreateAside(fileName_, &tmp);
-  if (fd < 0) return false;
-  if (!WriteWhole(fd, bytes.data(), bytes.size())) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (!PutAsideInPlace(fd, tmp, fileName_)) return false;
-  SyncFolderOf(fileName_);
-  return true;
+  return WriteFileAside(fileName_, ToCp1251(text));
 }
 
 const std::string* TIniFile::Find(const TParsed& parsed, const std::string& section,

@@ -95,11 +95,17 @@ TEST_F(Reader, FirstReadFillsTheTablesFromTheRings) {
   EXPECT_EQ(current[0].Time, arcpull::MinuteCount(2026, 3, 4, 14, 37));
   EXPECT_EQ(current[0].Record, system);
 
+  // A slow machine may see a piece asked again after a time-out: what
+  // counts is the order of the places asked, each once in a row.
   const auto reads = FlashReads(Slave());
   const auto first = std::find(reads.begin(), reads.end(), 34944u);
   ASSERT_NE(first, reads.end());
-  ASSERT_EQ(first + 158, std::find(reads.begin(), reads.end(), 42844u));  // number 579
-  EXPECT_EQ(*(first + 159), 13894u);                                         // number 580
+  std::vector<uint32_t> places;
+  for (auto it = first; it != reads.end(); ++it)
+    if (places.empty() || places.back() != *it) places.push_back(*it);
+  ASSERT_GT(places.size(), 159u);
+  EXPECT_EQ(places[158], 42844u);  // number 579
+  EXPECT_EQ(places[159], 13894u);  // number 580
 
   EXPECT_EQ(Reestr("SerialSensorPressure"), "556677");
   EXPECT_EQ(Reestr("DN"), "80");

@@ -16,6 +16,7 @@
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "support/DialogRecorder.h"
+#include "support/FileSizeLimit.h"
 #include "support/Scopes.h"
 #include "support/TempDir.h"
 
@@ -589,17 +590,7 @@ TEST_F(TableTest, LinkedFilesAreNoTable) {
 TEST_F(TableTest, CreateTableThatFailsMidwayLeavesNoTableOrAWholeEmptyOne) {
   // A write that stops after a few bytes (as a full disk or a kill would)
   // must not leave a description that every later open calls damaged.
-  struct FileSizeLimit {
-    rlimit old{};
-    explicit FileSizeLimit(rlim_t bytes) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      getrlimit(RLIMIT_FSIZE, &old);
-      rlimit lim = old;
-      lim.rlim_cur = bytes;
-      setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-  };
+  using testsupport::FileSizeLimit;
   {
     FileSizeLimit limit(40);
     table.CreateTable("F", kTwoFields);

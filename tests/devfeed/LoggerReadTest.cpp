@@ -204,7 +204,7 @@ TEST_F(LoggerRead, ModuleCountIsAnUnsignedByte) {
   for (const Case& c : {Case{0, 0}, Case{0x80, 128}}) {
     SCOPED_TRACE(int(c.count));
     Logger({Corrector0701(1234, 3, 1)});
-    model->CountByte = c.count;
+    model->Change([&] { model->CountByte = c.count; });
     ASSERT_TRUE(RunLoggerRead(120000));
     EXPECT_EQ(status.text().toStdString(), "The datas are read out");
     EXPECT_EQ(Requests(0x81).size(), c.asked);

@@ -7,10 +7,12 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utime.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "forms/zip/FolderZip.h"
@@ -132,6 +134,90 @@ TEST_F(FolderZipTest, LinksFifosAndTheArchiveItselfStayOut) {
   }
   const auto names = Names(inner);
   EXPECT_EQ(std::count(names.begin(), names.end(), "zip/"), 1);
+}
+
+// netdesk's defaults put the zip folder and the data folder in one place:
+// archives made one after the other hold none of the earlier ones, nor the
+// partial files killed runs left; those are removed at the start, while an
+// earlier whole archive and a zip among the data elsewhere stay.
+TEST_F(FolderZipTest, ArchivesInTheDataFolderHoldNoEarlierArchive) {
+  fs::create_directories(base_ + "/other");
+  WriteFileBytes(base_ + "/other/kept.zip", "data of the operator's own");
+  const std::string stale[] = {base_ + "/01_02_26.zip.part", base_ + "/01_02_26.zip.part.Ab12Cd",
+                               base_ + "/OLD.ZIP.part.x9Y8z7"};
+  const utimbuf old{::time(nullptr) - 3600, ::time(nullptr) - 3600};
+  for (const std::string& s : stale) {
+    WriteFileBytes(s, std::string(50000, 'p'));
+    ASSERT_EQ(::utime(s.c_str(), &old), 0);
+  }
+  // A young one may be another window's archive at work: it stays (but is
+  // not archived), while this archive's own go whatever their age.
+  const std::string young = base_ + "/01_02_26_b.zip.part.Qw3rTy";
+  const std::string own = base_ + "/02_02_26.zip.part.Zx5cVb";
+  WriteFileBytes(young, "young");
+  WriteFileBytes(own, "own");
+  // Not of the zip writer's making: stays, and is archived.
+  WriteFileBytes(base_ + "/notes.zip.partial", "n");
+
+  const std::string first = base_ + "/02_02_26.zip";
+  const std::string second = base_ + "/03_02_26.zip";
+  ASSERT_TRUE(forms::ZipFolder(base_, first).Ok);
+  for (const std::string& s : stale) EXPECT_FALSE(fs::exists(s)) << s;
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_TRUE(fs::exists(young));
+  const forms::TFolderZipResult r = forms::ZipFolder(base_, second);
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_TRUE(UnzipTestPasses(first));
+  EXPECT_TRUE(UnzipTestPasses(second));
+  const auto names = Names(second);
+  EXPECT_EQ(Names(first), names);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "02_02_26.zip"), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "other/kept.zip"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "notes.zip.partial"), 1);
+  for (const std::string& name : names) EXPECT_EQ(name.find(".zip.part."), std::string::npos) << name;
+  // The second is no bigger for the first lying beside it.
+  EXPECT_LE(fs::file_size(second), fs::file_size(first) + 200);
+}
+
+// A file name that is not UTF-8 (cp1251 bytes) goes in as its raw bytes
+// without the UTF-8 flag, beside a UTF-8 Cyrillic one that keeps it; unzip
+// and Python's zipfile read the archive, and the raw name comes back.
+TEST_F(FolderZipTest, ANameThatIsNotUtf8IsStoredAsItsBytes) {
+  const std::string cp1251 = "\xCA\xEE\xF2\xE5\xEB.txt";  // "Котел" in cp1251
+  fs::create_directories(base_ + "/\xCF\xE0\xEF\xEA\xE0");  // "Папка"
+  WriteFileBytes(base_ + "/" + cp1251, "cp1251");
+  WriteFileBytes(base_ + "/\xCF\xE0\xEF\xEA\xE0/inner.txt", "inner");
+  const forms::TFolderZipResult r = forms::ZipFolder(base_, zip_);
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_EQ(r.Entries, 10);
+  EXPECT_TRUE(UnzipTestPasses(zip_));
+  // Python lists each entry's raw name bytes and whether the UTF-8 flag is set.
+  int rc = -1;
+  const std::string listed = ::Run(
+      "python3 -c \"import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "assert z.testzip() is None\n"
+      "for i in sorted(z.infolist(), key=lambda i: i.filename):\n"
+      "  raw = i.filename.encode('utf-8' if i.flag_bits & 0x800 else 'cp437')\n"
+      "  print(int(bool(i.flag_bits & 0x800)), raw.hex())\" " +
+          Quote(zip_) + " 2>&1",
+      &rc);
+  ASSERT_EQ(rc, 0) << listed;
+  auto hex = [](const std::string& s) {
+    std::string h;
+    for (unsigned char c : s) h += "0123456789abcdef"[c >> 4], h += "0123456789abcdef"[c & 15];
+    return h;
+  };
+  EXPECT_NE(listed.find("0 " + hex(cp1251) + "\n"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("0 " + hex("\xCF\xE0\xEF\xEA\xE0/inner.txt") + "\n"), std::string::npos)
+      << listed;
+  EXPECT_NE(listed.find("1 " + hex("sub/Котельная.txt") + "\n"), std::string::npos) << listed;
+  // Unzipped on this machine, the file comes back under its own bytes.
+  const std::string out = dir_.File("out");
+  fs::create_directories(out);
+  ::Run("unzip -q " + Quote(zip_) + " -d " + Quote(out) + " 2>&1", &rc);
+  EXPECT_EQ(ReadFileBytes(out + "/" + cp1251), "cp1251");
+  EXPECT_EQ(ReadFileBytes(out + "/sub/Котельная.txt"), "кириллица");
 }
 
 TEST_F(FolderZipTest, AnUnreadableFileIsNamedAndThePreviousArchiveStays) {

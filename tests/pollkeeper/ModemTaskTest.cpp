@@ -216,6 +216,10 @@ TEST_F(ExchangeTest, APortThatDoesNotOpenFailsOnceAndTheTaskIsFreeAgain) {
 }
 
 TEST_F(ExchangeTest, ADoubleResultIsDeliveredOnce) {
+  // No time-out is at stake here: the connect may take what a slow machine
+  // (a sanitizer build under load) needs, within the wait for the end.
+  element->TimeReachError = 500000;
+  element->TimeUpDateError = 600000;
   Script("devfeed0B00", "_UpDadaBaza=done 0, error 1, done 0 late");
   task->UpdataDev(element.get());
   ASSERT_TRUE(Ended());

@@ -72,6 +72,8 @@ void R80MeterModel::SetCounters(uint32_t hour, uint32_t day) {
 }
 
 void R80MeterModel::AddRing(const Ring& ring) {
+  // Tests add rings to a meter the simulator already runs.
+  std::lock_guard<std::recursive_mutex> lock(Mutex);
   rings_.push_back(ring);
   const uint32_t first = ring.counter > ring.capacity ? ring.counter - ring.capacity : 0;
   for (uint32_t r = first; r < ring.counter; ++r) {

@@ -5,9 +5,13 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <QByteArrayView>
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -26,10 +30,44 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+bool EndsWithNoCase(const std::string& s, const std::string& tail) {
+  if (s.size() < tail.size()) return false;
+  return std::equal(tail.begin(), tail.end(), s.end() - static_cast<long>(tail.size()),
+                    [](char t, char c) { return std::tolower(static_cast<unsigned char>(c)) == t; });
+}
+
+// A file the zip writer leaves while an archive is written: our own
+// "<archive>.part", or the "<archive>.part.XXXXXX" that libzip writes first.
+bool IsPartialArchive(const std::string& name) {
+  if (EndsWithNoCase(name, ".zip.part")) return true;
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.size() - dot != 7) return false;
+  if (!std::all_of(name.begin() + static_cast<long>(dot) + 1, name.end(),
+                   [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+    return false;
+  return EndsWithNoCase(name.substr(0, dot), ".zip.part");
+}
+
+// The archives of the zip folder and their partial files: when the zip
+// folder lies inside the data folder they stay out of the walk, or every
+// archive would hold all the earlier ones.
+bool IsZipFolderArchive(const std::string& name) {
+  return EndsWithNoCase(name, ".zip") || IsPartialArchive(name);
+}
+
+// What the walk leaves out.
+struct TWalkSkip {
+  const struct stat* Target = nullptr;     // the archive being written
+  const struct stat* ZipFolder = nullptr;  // the folder the archives go to
+};
+
 // Depth-first, sorted, without following links; only folders and regular
 // files are taken.
-bool Walk(const std::string& full, const std::string& relative, const struct stat* skip,
+bool Walk(const std::string& full, const std::string& relative, const TWalkSkip& skip,
           std::vector<TWalkEntry>& out, std::string& error) {
+  struct stat here {};
+  const bool zipFolder =
+      skip.ZipFolder && ::stat(full.c_str(), &here) == 0 && SameFile(here, *skip.ZipFolder);
   std::error_code ec;
   std::vector<fs::directory_entry> children;
   for (fs::directory_iterator it(full, ec), end; !ec && it != end; it.increment(ec))
@@ -50,12 +88,43 @@ bool Walk(const std::string& full, const std::string& relative, const struct sta
       out.push_back({rel, path, true});
       if (!Walk(path, rel, skip, out, error)) return false;
     } else if (S_ISREG(st.st_mode)) {
-      if (skip && SameFile(st, *skip)) continue;
+      if (skip.Target && SameFile(st, *skip.Target)) continue;
+      if (zipFolder && IsZipFolderArchive(name)) continue;
       out.push_back({rel, path, false});
     }
     // Links, FIFOs, sockets and devices stay out.
   }
   return true;
+}
+
+// Removes the partial files that killed runs left in the zip folder: those
+// of this archive at once, those of other archives once they are a minute
+// old (a younger one may be an archive another window is writing). The
+// archives themselves stay.
+void RemoveStalePartials(const std::string& zipFolder, const std::string& zipName) {
+  constexpr time_t kStaleSeconds = 60;
+  const time_t now = ::time(nullptr);
+  const std::string ours = zipName + ".part";
+  std::error_code ec;
+  for (fs::directory_iterator it(zipFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsPartialArchive(name)) continue;
+    struct stat st {};
+    const std::string path = it->path().string();
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (name.compare(0, ours.size(), ours) == 0 || now - st.st_mtime >= kStaleSeconds)
+      ::unlink(path.c_str());
+  }
+}
+
+// A name that is valid UTF-8 is stored as such, with the language-encoding
+// flag; any other (cp1251 bytes of files copied from older media) as its raw
+// bytes without the flag, so it unzips under the name it had here rather
+// than failing the whole archive.
+zip_flags_t NameEncoding(const std::string& name) {
+  return QByteArrayView(name.data(), static_cast<qsizetype>(name.size())).isValidUtf8()
+             ? ZIP_FL_ENC_UTF_8
+             : ZIP_FL_ENC_CP437;
 }
 
 std::string ZipError(zip_t* za) {
@@ -80,13 +149,19 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& zip
   struct stat targetStat {};
   const bool targetExists = ::stat(zipFile.c_str(), &targetStat) == 0;
 
-  // The temporary file beside the target; a stale one from a failed run
-  // goes first, so it is never archived.
+  // The temporary file beside the target; stale ones of killed runs go
+  // first, so they are never archived and do not pile up.
   const std::string temp = zipFile + ".part";
-  ::unlink(temp.c_str());
+  const std::string zipFolder = fs::path(zipFile).parent_path().empty()
+                                    ? std::string(".")
+                                    : fs::path(zipFile).parent_path().string();
+  RemoveStalePartials(zipFolder, fs::path(zipFile).filename().string());
+  struct stat zipFolderStat {};
+  TWalkSkip skip;
+  skip.Target = targetExists ? &targetStat : nullptr;
+  if (::stat(zipFolder.c_str(), &zipFolderStat) == 0) skip.ZipFolder = &zipFolderStat;
   std::vector<TWalkEntry> entries;
-  if (!Walk(baseFolder, "", targetExists ? &targetStat : nullptr, entries, result.Error))
-    return result;
+  if (!Walk(baseFolder, "", skip, entries, result.Error)) return result;
 
   int zerr = 0;
   zip_t* za = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
@@ -107,7 +182,7 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& zip
   for (const TWalkEntry& entry : entries) {
     if (progress) progress(entry.Relative);
     if (entry.Directory) {
-      if (zip_dir_add(za, entry.Relative.c_str(), ZIP_FL_ENC_UTF_8) < 0)
+      if (zip_dir_add(za, entry.Relative.c_str(), NameEncoding(entry.Relative)) < 0)
         return fail(entry.Full + ": " + ZipError(za));
       ++result.Entries;
       continue;
@@ -125,7 +200,7 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& zip
     zip_source_t* src = zip_source_file(za, entry.Full.c_str(), 0, -1);
     if (!src) return fail(entry.Full + ": " + ZipError(za));
     const zip_int64_t index =
-        zip_file_add(za, entry.Relative.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        zip_file_add(za, entry.Relative.c_str(), src, NameEncoding(entry.Relative) | ZIP_FL_OVERWRITE);
     if (index < 0) {
       zip_source_free(src);
       return fail(entry.Full + ": " + ZipError(za));

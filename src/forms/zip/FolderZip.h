@@ -3,13 +3,17 @@
 // way the network database is archived: names relative to the base with "/",
 // a directory entry for each folder (empty ones included), hidden files too,
 // deflate at the fastest level, Zip64 where the archive needs it, non-ASCII
-// names as UTF-8 with the language-encoding flag.
+// names as UTF-8 with the language-encoding flag, and names that are not
+// UTF-8 as their raw bytes without it.
 //
 // The walk never follows a symbolic link and skips FIFOs, sockets and
 // devices, so nothing from outside the folder gets in and nothing can hang
-// it; the archive being written is never archived into itself. The archive
-// goes to a temporary file beside the target that replaces the target only
-// when it is whole, so a failure leaves the previous archive as it was.
+// it; the archive being written is never archived into itself, and when the
+// zip folder lies inside the base folder its archives (".zip") and partial
+// files stay out too. The archive goes to a temporary file beside the target
+// that replaces the target only when it is whole, so a failure leaves the
+// previous archive as it was; partial files that killed runs left in the
+// zip folder are removed at the start.
 #include <functional>
 #include <string>
 

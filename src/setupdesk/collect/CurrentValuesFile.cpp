@@ -1,8 +1,15 @@
 #include "setupdesk/collect/CurrentValuesFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/Convert.h"
+#include "platform/FileAside.h"
 #include "setupdesk/exchange/DeviceTime.h"
 
 namespace setupdesk {
@@ -28,40 +35,102 @@ SCurrentValuesRec MakeCurrentValuesRec(const SCurrentRAM_K47& ram, int channel) 
   return rec;
 }
 
+namespace {
+
+// The header every collection writes; a file that starts otherwise is no
+// collection, or one cut or overwritten.
+bool HeaderIsWhole(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  SCurrentValuesHeader read;
+  const bool whole = std::fread(&read, sizeof read, 1, f) == 1;
+  std::fclose(f);
+  const SCurrentValuesHeader expected;
+  return whole && std::memcmp(&read, &expected, sizeof read) == 0;
+}
+
+bool PwriteWhole(int fd, const void* data, size_t size, off_t at) {
+  const auto* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, p, size, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    at += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DamagedCurrentValuesPath(const std::string& path) {
+  std::error_code ec;
+  std::string aside = path + ".damaged";
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
+    aside = path + ".damaged" + std::to_string(n);
+  return aside;
+}
+
 bool CreateCurrentValuesFile(const std::string& path) {
   std::error_code ec;
   if (path.empty()) return false;
-  if (std::filesystem::exists(path, ec)) return true;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (std::filesystem::exists(status)) {
+    if (!std::filesystem::is_regular_file(status)) return false;
+    if (HeaderIsWhole(path)) return true;
+    // Cut inside its header (a kill right after creation) or not a
+    // collection at all: kept aside for whoever wants it, and started again.
+    // An empty file holds nothing worth keeping.
+    if (std::filesystem::file_size(path, ec) == 0 && !ec) {
+      std::filesystem::remove(path, ec);
+    } else if (std::rename(path.c_str(), DamagedCurrentValuesPath(path).c_str()) != 0) {
+      return false;
+    }
+  }
   const SCurrentValuesHeader header;
-  const bool ok = std::fwrite(&header, sizeof header, 1, f) == 1;
-  return std::fclose(f) == 0 && ok;
+  return platform::WriteFileAside(path, std::string(reinterpret_cast<const char*>(&header), sizeof header));
 }
 
 AppendResult AppendCurrentValuesRec(const std::string& path, const SCurrentValuesRec& rec) {
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return AppendResult::kMissing;
-  // "r+b" never creates a file; the record goes after whatever is there.
-  std::FILE* f = std::fopen(path.c_str(), "r+b");
-  if (!f) return AppendResult::kFailed;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0 && std::fwrite(&rec, sizeof rec, 1, f) == 1;
-  ok = std::fclose(f) == 0 && ok;
+  // Never creates a file.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return AppendResult::kFailed;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(sizeof(SCurrentValuesHeader));
+  if (ok) {
+    // The place after the last whole record; whatever lies beyond is a torn
+    // record, cut before the new one goes in.
+    const off_t header = sizeof(SCurrentValuesHeader);
+    const off_t record = sizeof(SCurrentValuesRec);
+    const off_t at = header + (st.st_size - header) / record * record;
+    ok = (at == st.st_size || ::ftruncate(fd, at) == 0) && PwriteWhole(fd, &rec, sizeof rec, at);
+    // A record the disk did not take whole leaves no torn tail behind.
+    if (!ok) (void)::ftruncate(fd, at);
+  }
+  ok = ::close(fd) == 0 && ok;
   return ok ? AppendResult::kWritten : AppendResult::kFailed;
 }
 
 bool CurrentValuesReader::Open(const std::string& path) {
   Close();
+  tailCut_ = false;
   file_ = std::fopen(path.c_str(), "rb");
   if (!file_) return false;
-  if (std::fseek(file_, sizeof(SCurrentValuesHeader), SEEK_SET) != 0) Close();
-  return file_ != nullptr;
+  // The header is skipped unread; a file cut inside it lists nothing.
+  SCurrentValuesHeader header;
+  if (std::fread(&header, 1, sizeof header, file_) != sizeof header) tailCut_ = true;
+  return true;
 }
 
 bool CurrentValuesReader::Next(SCurrentValuesRec& rec) {
   if (!file_) return false;
   SCurrentValuesRec next;
-  if (std::fread(&next, sizeof next, 1, file_) != 1) {
+  const size_t got = tailCut_ ? 0 : std::fread(&next, 1, sizeof next, file_);
+  if (got != sizeof next) {
+    if (got > 0) tailCut_ = true;
     Close();
     return false;
   }

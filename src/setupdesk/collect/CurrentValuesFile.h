@@ -45,19 +45,30 @@ static_assert(offsetof(SCurrentValuesRec, Qc) == 72);
 // The record of channel 0 or 1 from the current-values block.
 SCurrentValuesRec MakeCurrentValuesRec(const SCurrentRAM_K47& ram, int channel);
 
-// Creates the file with its header when there is none; a file that exists
-// is kept as it is. True when the file exists afterwards.
+// Makes sure the file holds a whole header: creates it when there is none
+// (the header written aside, flushed and renamed into place, so a kill
+// leaves no file cut inside its header); a file whose header is short or
+// not (0, 100, 5) is moved aside to DamagedCurrentValuesPath and started
+// again; a good file is kept as it is. True when the file holds a whole
+// header afterwards.
 bool CreateCurrentValuesFile(const std::string& path);
+// Where a damaged file goes: path + ".damaged", or + ".damaged2", ".damaged3"
+// and so on when that name is taken.
+std::string DamagedCurrentValuesPath(const std::string& path);
 
 enum class AppendResult {
   kWritten,  // the record is at the file's end
   kMissing,  // there is no such file (nothing is created)
   kFailed,   // the file exists but does not take the record
 };
+// Appends the record whole right after the last whole record: a torn tail
+// that a full disk or a power loss left is cut first, so every record stays
+// at its place; a record that cannot be written whole is cut again. A file
+// without a whole header takes nothing (kFailed).
 AppendResult AppendCurrentValuesRec(const std::string& path, const SCurrentValuesRec& rec);
 
 // Reads the records of a file one at a time; a partial last record (or a
-// file shorter than its header) ends the list.
+// file shorter than its header) ends the list, and TailCut says so.
 class CurrentValuesReader {
  public:
   CurrentValuesReader() = default;
@@ -71,10 +82,17 @@ class CurrentValuesReader {
   bool Next(SCurrentValuesRec& rec);
   bool IsOpen() const { return file_ != nullptr; }
   void Close();
+  // After the end: the file ended inside its header or inside a record,
+  // whose bytes were not listed.
+  bool TailCut() const { return tailCut_; }
 
  private:
   std::FILE* file_ = nullptr;
+  bool tailCut_ = false;
 };
+
+// What the viewer's status line says when the file ended inside a record.
+inline constexpr const char* kCurrentValuesTailCut = "Конец файла обрезан: неполная запись не показана";
 
 // The viewer's line of record number `counter` (numbered from 1).
 std::string CurrentValuesLine(const SCurrentValuesRec& rec, uint32_t counter);

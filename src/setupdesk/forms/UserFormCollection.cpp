@@ -97,6 +97,9 @@ void TUserForm::FileViewTimer() {
   if (!Viewer.Next(ViewerRecord)) {
     FileView.SetEnabled(false);
     Viewer.Close();
+    // The bytes after the last whole record are no record: say so rather
+    // than list them or pass them over in silence.
+    if (Viewer.TailCut()) L1->setText(QString::fromUtf8(kCurrentValuesTailCut));
     return;
   }
   ++ViewerCounter;

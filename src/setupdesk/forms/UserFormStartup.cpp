@@ -13,6 +13,7 @@
 
 #include "components/EditDigital.h"
 #include "platform/Cp1251.h"
+#include "platform/FileAside.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -232,10 +233,9 @@ void TUserForm::FormClose() {
   }
   std::string text;
   for (int i = 0; i < PhoneListBox->count(); ++i) text += PhoneListBox->item(i)->text().toStdString() + "\r\n";
-  const std::string bytes = platform::ToCp1251(text);
-  QFile f(kPhoneFile);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+  // Written aside and renamed over the list, so a crash or a full disk
+  // leaves the operator's numbers as they were.
+  if (!platform::WriteFileAside(kPhoneFile, platform::ToCp1251(text)))
     ShowSettingsError(std::string("Не удалось записать файл ") + kPhoneFile);
 }
 

@@ -7,6 +7,7 @@
 
 #include "setupdesk/collect/ChannelAlarms.h"
 #include "setupdesk/collect/CurrentValuesFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/Scopes.h"
 #include "support/TempDir.h"
 
@@ -91,6 +92,85 @@ TEST(CurrentValuesFile, ReaderListsWholeRecordsOnly) {
   SCurrentValuesRec r;
   if (reader.Open(path)) EXPECT_FALSE(reader.Next(r));
   EXPECT_FALSE(reader.Open(dir.File("none.cnl")));
+}
+
+// What a kill or a full disk leaves, then a start of the collection, one
+// poll and a read: the records stay at their places, the reader says when
+// the file ended inside a record, and a damaged file is kept aside.
+TEST(CurrentValuesFile, ACutFileIsMendedBeforeTheNextRecordAndReadToTheLastWholeOne) {
+  const std::string header("\0\0\0\0\x64\0\0\0\x05\0\0\0", 12);
+  auto record = [](uint32_t time) {
+    SCurrentValuesRec rec = MakeCurrentValuesRec(TwoChannels(), 0);
+    rec.Time = time;
+    return std::string(reinterpret_cast<const char*>(&rec), sizeof rec);
+  };
+  struct Case {
+    const char* name;
+    std::string before;               // what the kill left
+    std::vector<uint32_t> kept;       // records read before the append
+    bool tailCutBefore;
+    std::string aside;                // what lands beside the file
+  };
+  const std::vector<Case> cases = {
+      {"whole", header + record(1) + record(2), {1, 2}, false, ""},
+      {"torn tail", header + record(1) + record(2) + record(3).substr(0, 30), {1, 2}, true, ""},
+      {"empty", "", {}, true, ""},
+      {"cut header", header.substr(0, 5), {}, true, header.substr(0, 5)},
+      // The reader skips the header unread; the start of a collection does not.
+      {"foreign header", std::string(12, 'x') + record(1), {1}, false, std::string(12, 'x') + record(1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempDir dir;
+    const std::string path = dir.File("poll.cnl");
+    testsupport::WriteFileBytes(path, c.before);
+    auto read = [&](bool* cut) {
+      std::vector<uint32_t> times;
+      CurrentValuesReader reader;
+      EXPECT_TRUE(reader.Open(path));
+      SCurrentValuesRec r;
+      while (reader.Next(r)) times.push_back(r.Time);
+      *cut = reader.TailCut();
+      return times;
+    };
+    bool cut = false;
+    EXPECT_EQ(read(&cut), c.kept);
+    EXPECT_EQ(cut, c.tailCutBefore);
+    ASSERT_TRUE(CreateCurrentValuesFile(path));
+    EXPECT_EQ(AppendCurrentValuesRec(path, *reinterpret_cast<const SCurrentValuesRec*>(record(9).data())),
+              AppendResult::kWritten);
+    std::vector<uint32_t> expected = c.aside.empty() && !c.before.empty() ? c.kept : std::vector<uint32_t>{};
+    expected.push_back(9);
+    EXPECT_EQ(read(&cut), expected);
+    EXPECT_FALSE(cut);
+    std::string whole = header;
+    for (uint32_t t : expected) whole += record(t);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), whole);
+    const std::string damaged = DamagedCurrentValuesPath(path);
+    if (c.aside.empty()) {
+      EXPECT_EQ(damaged, path + ".damaged");
+    } else {
+      EXPECT_EQ(testsupport::ReadFileBytes(path + ".damaged"), c.aside);
+      EXPECT_EQ(damaged, path + ".damaged2");
+    }
+  }
+}
+
+// A record the disk does not take whole leaves no torn tail: the next
+// append after room is found goes right after the last whole record.
+TEST(CurrentValuesFile, ARecordCutByAFullDiskIsTakenBackOut) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("poll.cnl");
+  ASSERT_TRUE(CreateCurrentValuesFile(path));
+  SCurrentValuesRec rec = MakeCurrentValuesRec(TwoChannels(), 1);
+  ASSERT_EQ(AppendCurrentValuesRec(path, rec), AppendResult::kWritten);
+  {
+    testsupport::FileSizeLimit full(12 + 76 + 40);
+    EXPECT_EQ(AppendCurrentValuesRec(path, rec), AppendResult::kFailed);
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(path).size(), 12u + 76);
+  ASSERT_EQ(AppendCurrentValuesRec(path, rec), AppendResult::kWritten);
+  EXPECT_EQ(testsupport::ReadFileBytes(path).size(), 12u + 2 * 76);
 }
 
 TEST(CurrentValuesFile, ViewerLine) {

@@ -36,10 +36,17 @@ TEST_F(Collection, StartCreatesTheFileAndArmsThePeriod) {
     EXPECT_EQ(f.ExchangeStep, 0xFFFF);
     EXPECT_FALSE(f.CollectionRunning);
   }
-  // An existing file is kept as it is.
+  // An existing collection is kept as it is; a file that is none (its
+  // header is not the collection's) is kept aside and started again.
+  const std::string collection = std::string("\0\0\0\0\x64\0\0\0\x05\0\0\0", 12) + std::string(76, 'r');
+  testsupport::WriteFileBytes(path, collection);
+  f.Start->Click();
+  EXPECT_EQ(testsupport::ReadFileBytes(path), collection);
+  f.Stop->Click();
   testsupport::WriteFileBytes(path, std::string(12 + 76, 'x'));
   f.Start->Click();
-  EXPECT_EQ(testsupport::ReadFileBytes(path), std::string(12 + 76, 'x'));
+  EXPECT_EQ(testsupport::ReadFileBytes(path), collection.substr(0, 12));
+  EXPECT_EQ(testsupport::ReadFileBytes(path + ".damaged"), std::string(12 + 76, 'x'));
   // A period that is no number: logged, nothing started.
   f.Stop->Click();
   f.TimeRepeat->setText("полминуты");
@@ -115,6 +122,8 @@ TEST_F(Collection, ViewerListsWholeRecordsNumberedFromOne) {
   EXPECT_TRUE(lines[3].startsWith("      29/02/00 00:00:00;[1];"));
   EXPECT_TRUE(f.Panel10->isHidden());
   EXPECT_FALSE(f.FileView.Enabled());
+  // The partial record at the end is not listed, and the status line says so.
+  EXPECT_EQ(f.L1->text().toStdString(), setupdesk::kCurrentValuesTailCut);
   // A file that is not there: nothing asked.
   const size_t asked = dialogs.Requests().size();
   dialogs.AnswerText(currentDir.File("none.cnl"));

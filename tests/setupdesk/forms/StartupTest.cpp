@@ -7,7 +7,10 @@
 #include <QListWidget>
 #include <QTableWidget>
 
+#include <filesystem>
+
 #include "setupdesk/forms/DeskFixture.h"
+#include "support/FileSizeLimit.h"
 #include "setupdesk/forms/SpeedButton.h"
 
 namespace {
@@ -151,6 +154,32 @@ TEST_F(Desk, TheSettingScreensControlsExistFromTheStart) {
     EXPECT_NE(f.Named(name), nullptr) << name;
   EXPECT_FALSE(qobject_cast<QWidget*>(f.Named("adv_cort_buttom"))->isEnabled());
   EXPECT_GT(f.NewDevCom1->GetPort()->ATWaitTimeout, 0u) << "the modem layer's waits are bounded";
+}
+
+// A full disk at close leaves the telephone list as it was, names it, and
+// leaves no temporary beside it.
+TEST_F(Desk, ATelephoneListThatCannotBeWrittenWholeStaysAsItWas) {
+  const std::string list = currentDir.File("modem-phone.txt");
+  WriteSettings("Language=1\r\n");
+  WriteFileBytes(list, "ATD123  office\r\nATD456\r\n");
+  auto& f = Start();
+  ASSERT_EQ(f.PhoneListBox->count(), 2);
+  f.PhoneListBox->addItem("ATD789  workshop");
+  testsupport::DialogRecorder::Instance().Clear();
+  {
+    testsupport::FileSizeLimit full(10);
+    f.FormClose();
+  }
+  EXPECT_EQ(ReadFileBytes(list), "ATD123  office\r\nATD456\r\n");
+  const auto texts = testsupport::DialogRecorder::Instance().Texts();
+  EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                          [](const std::string& t) { return t.find("modem-phone.txt") != std::string::npos; }),
+            1);
+  for (const auto& e : std::filesystem::directory_iterator(currentDir.Path()))
+    EXPECT_EQ(e.path().filename().string().find("modem-phone.txt."), std::string::npos) << e.path();
+  // With room again the list is written whole.
+  f.FormClose();
+  EXPECT_EQ(ReadFileBytes(list), "ATD123  office\r\nATD456\r\nATD789  workshop\r\n");
 }
 
 }  // namespace

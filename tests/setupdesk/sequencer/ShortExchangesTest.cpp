@@ -48,7 +48,8 @@ TEST_F(ShortExchanges, ClockByFirmware) {
     EXPECT_EQ(sent[0].variable, 51);
     EXPECT_EQ(sent[0].value, U32(host.correctedClock));
     EXPECT_EQ(answeredAt, c.answeredAt);
-    EXPECT_EQ(host.model->Clock, U32(host.correctedClock));
+    // Read under the model's lock: the simulator's thread set it.
+    host.model->Change([&] { EXPECT_EQ(host.model->Clock, U32(host.correctedClock)); });
     EXPECT_EQ(host.screen.positions["TrackBar1"], 0);
     EXPECT_EQ(host.readsStarted, 1);
   }

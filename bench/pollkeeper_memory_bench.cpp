@@ -3,12 +3,12 @@
 // through the window's search, the simulated Hayes modem and the real
 // libraries (devfeed0B00, devfeed0B01) with a simulated K47 V4 corrector
 // behind the modem, at a fast time scale. The resident set is taken after a
-// warm-up (libraries loaded, tables made, caches and the log memo filled to
-// its limit) and again after the measured exchanges; the figure is the
+// warm-up (libraries loaded, tables made, caches filled, the log memo full) and again after the measured exchanges; the figure is the
 // growth per exchange. Aim: under 1 KB.
 //
 //   build/bench/pollkeeper_memory_bench     (POLLKEEPER_BENCH_EXCHANGES=200 for a short run,
-//                                            POLLKEEPER_BENCH_WARMUP to change the warm-up)
+//                                            POLLKEEPER_BENCH_WARMUP to change the warm-up,
+//                                            POLLKEEPER_BENCH_DEVICE=0701 for a 07.01 corrector)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -31,9 +31,12 @@
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "pollkeeper/LogMemo.h"
 #include "pollkeeper/TForm1.h"
+#include "pollkeeper/VQ_Log.h"
 #include "pollkeeper/VQ_Modem_Task.h"
 #include "pollkeeper/VQ_Tree.h"
+#include "sim/K470701Model.h"
 #include "sim/K47v4Models.h"
 #include "sim/ModemDevice.h"
 
@@ -79,7 +82,11 @@ void BM_RssPerExchange(benchmark::State& state) {
     const std::string baza = program + "/baza";
     setenv("SUITE_PROGRAM_DIR", program.c_str(), 1);
     fixtures::WriteSettings(program, LibFolder(), baza, baza);
+    // The corrector: a K47 V4 (devfeed0B00, devfeed0B01), or with
+    // POLLKEEPER_BENCH_DEVICE=0701 a 07.01 (arcpull_0701).
+    const bool v0701 = std::getenv("POLLKEEPER_BENCH_DEVICE") && std::string(std::getenv("POLLKEEPER_BENCH_DEVICE")) == "0701";
     fixtures::DeviceFolderFixture device;
+    device.Type = v0701 ? 0x0701 : 0x0B01;
     device.Folder = "3102&12";
     device.Serial = "3102";
     device.Identifier = "12";
@@ -90,13 +97,26 @@ void BM_RssPerExchange(benchmark::State& state) {
     const std::string ini = baza + "/3102&12/DeviceReestr.ini";
     // A second for an answer at the bench's time scale.
     fixtures::WriteIni(ini, "DeviceConnect", {{"NetAddress", "7"}, {"ReadDataTimeOut", "500000"}});
-
-    sim::K47v4Archive archive = sim::SmallWrappedArchive(4);
-    for (auto& info : archive.deviceInfo) {
-      info.SerialDevice = 3102;
-      info.IDDevice = 12;
+    std::shared_ptr<sim::InstrumentModel> model;
+    if (v0701) {
+      fixtures::WriteNetwork(baza, device.Folder, device.Type, device.Serial, {{"ReadDataTimeOut", "500000"}});
+      fixtures::WriteIni(baza + "/3102&12/K47Reestr.ini", "DeviceConnect",
+                         {{"ReadDataTimeOut", "500000"}, {"NetAddress", "201"}, {"Modem", "1"}});
+      auto corrector = std::make_shared<sim::K470701CorrectorModel>(201);
+      corrector->SerialDevice = 3102;
+      std::lock_guard<std::recursive_mutex> lock(corrector->Mutex);
+      for (auto [ring, counter] : {std::pair{sim::Ring0701::Hour, 5u}, std::pair{sim::Ring0701::Day, 30u}})
+        corrector->FillRing(ring, counter, [&, ring = ring](uint32_t n) { return corrector->MadeUpRecord(ring, n); });
+      model = corrector;
+    } else {
+      sim::K47v4Archive archive = sim::SmallWrappedArchive(4);
+      for (auto& info : archive.deviceInfo) {
+        info.SerialDevice = 3102;
+        info.IDDevice = 12;
+      }
+      model = std::make_shared<sim::K47v4CorrectorModel>(archive, 7);
     }
-    sim::ModemDevice modem(std::make_shared<sim::K47v4CorrectorModel>(archive, 7), sim::DialScript{"CONNECT 9600", 5});
+    sim::ModemDevice modem(model, sim::DialScript{"CONNECT 9600", 5});
     modem.Modem().SetGuardTimeMs(20);
 
     pollkeeper::TForm1 form;
@@ -114,23 +134,31 @@ void BM_RssPerExchange(benchmark::State& state) {
     e.NextUpHour = 0;
     e.TimeReachError = 5000000;     // 10 s at the bench's scale
     e.TimeUpDateError = 100000000;  // 200 s
+    // A memo that already holds as many lines as it keeps, as after a day.
+    for (int i = 0; i < pollkeeper::kLogMemoLines; ++i) form.Log->AddLine("memo line " + std::to_string(i));
     form.SBStartStop->setChecked(true);
     form.SBStartStopClick();
 
     const QDateTime first = e.NextUpDate;
+    // The simulator runs in this process: what it records of the run is
+    // dropped as it goes, so the figure is the scheduler's own.
     auto done = [&](int n) -> std::function<bool()> {
-      return [&, n] { return first.daysTo(e.NextUpDate) >= n && !form.ModemTask->Busy(); };
+      return [&, n] {
+        modem.Slave().ClearLog();
+        modem.Modem().ClearRecord();
+        return first.daysTo(e.NextUpDate) >= n && !form.ModemTask->Busy();
+      };
     };
-    if (!RunUntil(done(warmup), std::chrono::seconds(3600))) {
-      state.SkipWithError("warm-up did not end");
-      return;
-    }
+    auto fail = [&](const char* why) {
+      std::printf("%s; the memo ends:\n%s\n", why,
+                  form.Memo1->toPlainText().right(3000).toStdString().c_str());
+      state.SkipWithError(why);
+    };
+    if (!RunUntil(done(warmup), std::chrono::seconds(3600))) return fail("the warm-up did not end");
     const long long before = ResidentBytes();
     const auto started = std::chrono::steady_clock::now();
-    if (!RunUntil(done(warmup + measured), std::chrono::seconds(4 * 3600))) {
-      state.SkipWithError("the measured exchanges did not end");
-      return;
-    }
+    if (!RunUntil(done(warmup + measured), std::chrono::seconds(4 * 3600)))
+      return fail("the measured exchanges did not end");
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const long long after = ResidentBytes();

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "components/CommandIcons.h"
 #include "components/VQStringGrid.h"
 #include "forms/chart/TChart.h"
 #include "forms/graph/GridCellValues.h"
@@ -53,7 +54,9 @@ TFGraf::TFGraf(QWidget* parent) : QDialog(parent) {
   auto* layout = new QHBoxLayout(this);
   auto* panel = new QWidget(this);
   panel->setObjectName("Panel1");
-  panel->setFixedWidth(129);
+  // The design's strip is 129 wide; it grows to show the longest curve name whole.
+  panel->setMinimumWidth(129);
+  panel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
   auto* column = new QVBoxLayout(panel);
   for (int i = 0; i < kCurves; ++i) {
     auto* row = new QHBoxLayout();
@@ -73,9 +76,15 @@ TFGraf::TFGraf(QWidget* parent) : QDialog(parent) {
   SpeedButton1 = new QToolButton(panel);
   SpeedButton1->setObjectName("SpeedButton1");
   SpeedButton1->setFixedSize(116, 45);
+  SpeedButton1->setIcon(components::PreviewIcon());
   SpeedButton3 = new QToolButton(panel);
   SpeedButton3->setObjectName("SpeedButton3");
   SpeedButton3->setFixedSize(116, 42);
+  SpeedButton3->setIcon(components::SavePictureIcon());
+  for (QToolButton* b : {SpeedButton1, SpeedButton3}) {
+    b->setIconSize(QSize(24, 24));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  }
   column->addWidget(SpeedButton1);
   column->addWidget(SpeedButton3);
   connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
@@ -122,10 +131,9 @@ void TFGraf::FormShow() {
     Chart1->ClearPoints(i);
     SButtons[i]->setVisible(true);
     CheckBoxes[i]->setVisible(true);
-    QPalette p = CheckBoxes[i]->palette();
-    p.setColor(QPalette::WindowText, colours_[i]);
-    CheckBoxes[i]->setPalette(p);
+    ShowCurveColour(i);
   }
+  SetCommandTexts();
   if (!SourceGrid) return;
   const QString name = SourceGrid->objectName();
   const TGrafLayout* layout = nullptr;
@@ -172,9 +180,30 @@ void TFGraf::SButtonClick(int curve) {
   if (!platform::ExecuteColorDialog(colour)) return;
   colours_[curve] = colour;
   Chart1->Series(curve)->setColor(colour);
-  QPalette p = CheckBoxes[curve]->palette();
-  p.setColor(QPalette::WindowText, colour);
-  CheckBoxes[curve]->setPalette(p);
+  ShowCurveColour(curve);
+}
+
+// Yellow, white or grey names cannot be read on the window's grey: the
+// curve's colour is the swatch on its colour button, beside a name in the
+// window's own dark text.
+void TFGraf::ShowCurveColour(int curve) {
+  SButtons[curve]->setIcon(components::ColourSwatchIcon(colours_[curve]));
+  CheckBoxes[curve]->setPalette(QPalette());
+}
+
+void TFGraf::SetCommandTexts() {
+  const int language = Langvige ? Langvige->GetLanguage() : 0;
+  auto text = [language](const char* en, const char* ru, const char* uk) {
+    return QString::fromUtf8(language == 1 ? ru : language == 2 ? uk : en);
+  };
+  SpeedButton1->setText(text("Preview", "Просмотр", "Перегляд"));
+  SpeedButton1->setToolTip(text("Print preview of the chart", "Предварительный просмотр печати графика",
+                                "Попередній перегляд друку графіка"));
+  SpeedButton3->setText(text("Save", "Записать", "Записати"));
+  SpeedButton3->setToolTip(text("Save the chart as a picture (.bmp)", "Записать график в рисунок (.bmp)",
+                                "Записати графік у малюнок (.bmp)"));
+  const QString colourHint = text("Colour of the curve", "Цвет кривой", "Колір кривої");
+  for (QToolButton* b : SButtons) b->setToolTip(colourHint);
 }
 
 void TFGraf::SpeedButton1Click() {

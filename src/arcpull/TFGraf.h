@@ -57,6 +57,8 @@ class TFGraf : public QDialog {
 
  private:
   void FormShow();
+  void ShowCurveColour(int curve);
+  void SetCommandTexts();
   void FillCurves(int firstRow, const std::array<int, kCurves>& columns, const std::array<bool, kCurves>& bracketed);
   std::string Text(int index) const;
 

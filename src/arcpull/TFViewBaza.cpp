@@ -9,15 +9,22 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 #include "arcpull/UnpackK470701.h"
+#include "components/CommandIcons.h"
 #include "components/DateTimeQZ.h"
+#include "components/GridColumns.h"
 #include "components/VQStringGrid.h"
+#include "components/WindowPlacement.h"
 #include "platform/FormatSettings.h"
 #include "platform/Paths.h"
 #include "platform/IniFile.h"
@@ -30,12 +37,20 @@ namespace {
 constexpr int kCurrentLines = 47;
 constexpr int kPmaxValue = 20;
 constexpr int kContractHourValue = 41;
+// The list of readings: its column's and its own design widths, and what
+// the list needs beside its column (frame and scroll bar).
+constexpr int kReadingListWidth = 106;
+constexpr int kReadingListMaxWidth = 113;
+constexpr int kReadingListChrome = 24;
+constexpr int kDesignWidth = 767;
+constexpr int kDesignHeight = 516;
 
 }  // namespace
 
 TFViewBaza::TFViewBaza(QWidget* parent) : QWidget(parent) {
   setObjectName("FViewBaza");
   setWindowTitle("K47");
+  resize(kDesignWidth, kDesignHeight);
   Unpacker = std::make_unique<TUnpackK470701>();
   auto* layout = new QVBoxLayout(this);
 
@@ -46,9 +61,10 @@ TFViewBaza::TFViewBaza(QWidget* parent) : QWidget(parent) {
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
-  QFont tabFont = PageControl1->font();
+  // Bold tab captions; the grids and texts on the tabs keep the plain font.
+  QFont tabFont = PageControl1->tabBar()->font();
   tabFont.setBold(true);
-  PageControl1->setFont(tabFont);
+  PageControl1->tabBar()->setFont(tabFont);
   layout->addWidget(PageControl1, 1);
   BuildCurrentTab();
   for (TViewArchive0701 a : {TViewArchive0701::Day, TViewArchive0701::Houre, TViewArchive0701::Event,
@@ -78,11 +94,15 @@ void TFViewBaza::BuildCommandBar(QWidget* bar) {
     PanelModeButtons[i]->setObjectName(modeNames[i]);
     PanelModeButtons[i]->setCheckable(true);
     PanelModeButtons[i]->setFixedSize(40, 43);
+    PanelModeButtons[i]->setIconSize(QSize(28, 28));
     modes->addButton(PanelModeButtons[i], i);
     row->addWidget(PanelModeButtons[i]);
     connect(PanelModeButtons[i], &QToolButton::clicked, this, [this, i] { SetPanelMode(i); });
   }
   PanelModeButtons[0]->setChecked(true);
+  PanelModeButtons[0]->setIcon(components::PeriodBarIcon());
+  PanelModeButtons[1]->setIcon(components::CommandPanelIcon());
+  PanelModeButtons[2]->setIcon(components::TabButtonsIcon());
 
   Panel9 = new QWidget(bar);
   Panel9->setObjectName("Panel9");
@@ -129,6 +149,10 @@ void TFViewBaza::BuildCommandBar(QWidget* bar) {
   BitBtn3 = new QPushButton("Печать доп. инф.", Panel10);
   BitBtn4 = new QPushButton("Экспорт", Panel10);
   BitBtn5 = new QPushButton("График", Panel10);
+  BitBtn2->setIcon(components::PrintIcon());
+  BitBtn3->setIcon(components::PrintMoreIcon());
+  BitBtn4->setIcon(components::ExportIcon());
+  BitBtn5->setIcon(components::ChartIcon());
   const char* names[] = {"BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5"};
   int i = 0;
   for (QPushButton* b : {BitBtn2, BitBtn3, BitBtn4, BitBtn5}) {
@@ -149,8 +173,8 @@ void TFViewBaza::BuildCurrentTab() {
   StringGrid1->SetColCount(1);
   StringGrid1->SetRowCount(2);
   StringGrid1->SetFixedRows(1);
-  StringGrid1->setColumnWidth(0, 106);
-  StringGrid1->setMaximumWidth(113);
+  StringGrid1->setColumnWidth(0, kReadingListWidth);
+  StringGrid1->setMaximumWidth(kReadingListMaxWidth);
   connect(StringGrid1, &QTableWidget::itemSelectionChanged, this, [this] { StringGrid1Click(); });
   // The sheet text lies in front of the parameter grid; both stay reachable.
   auto* sheets = new QTabWidget(split);
@@ -158,7 +182,10 @@ void TFViewBaza::BuildCurrentTab() {
   adv_AllDataText->setObjectName("adv_AllDataText");
   adv_AllDataText->setReadOnly(true);
   adv_AllDataText->setLineWrapMode(QPlainTextEdit::NoWrap);
-  adv_AllDataText->setFont(QFont("Lucida Console"));
+  // The sheet's columns line up only in a fixed-pitch font.
+  QFont sheetFont("Lucida Console");
+  sheetFont.setStyleHint(QFont::Monospace);
+  adv_AllDataText->setFont(sheetFont);
   StringGrid2 = new TVQStringGrid(sheets);
   StringGrid2->setObjectName("StringGrid2");
   StringGrid2->SetColCount(2);
@@ -191,11 +218,21 @@ void TFViewBaza::Status(const std::string& text) {
 void TFViewBaza::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
+  // The design gives the window no place on screen: the first showing
+  // centres it, at least at the design size; later showings keep where the
+  // operator left it.
+  if (!placed_) {
+    placed_ = true;
+    components::PlaceCentred(*this, QSize(kDesignWidth, kDesignHeight));
+  }
   tablesOpen_ = true;
   // The device sheet of each decoded Current row replaces the page's lines.
   SetDeviceSheetSink([this](const std::vector<std::string>& lines) {
     adv_AllDataText->clear();
     for (const std::string& line : lines) adv_AllDataText->appendPlainText(QString::fromStdString(line));
+    // The sheet is read from its head.
+    adv_AllDataText->moveCursor(QTextCursor::Start);
+    adv_AllDataText->horizontalScrollBar()->setValue(0);
   });
   FormShow();
 }
@@ -308,6 +345,9 @@ void TFViewBaza::FillReadingList() {
     qz.SecToDateTime(&t, &dt);
     StringGrid1->SetCells(0, i + 1, QString::fromStdString(qz.DateTimeToText(dt)));
   }
+  // The list as wide as its dates, never narrower than the design's column.
+  components::FitColumnsToText(*StringGrid1, {kReadingListWidth});
+  StringGrid1->setMaximumWidth(std::max(kReadingListMaxWidth, StringGrid1->columnWidth(0) + kReadingListChrome));
 }
 
 void TFViewBaza::ShowReading(uint32_t seconds) {

@@ -195,6 +195,7 @@ class TFViewBaza : public QWidget {
 
   ArchiveTables0701::TTableSet0701 tables_;
   bool tablesOpen_ = false;
+  bool placed_ = false;  // centred at its first showing
   bool periodBarPending_ = false;
   bool fillStopped_ = false;
 };

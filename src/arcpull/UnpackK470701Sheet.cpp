@@ -16,6 +16,7 @@ using namespace arcpull;
 namespace {
 
 constexpr double kZeroCelsius = 273.15;  // kelvin
+constexpr uint32_t kSwitchOff = 0xFFFFFFFFu;  // a summer/winter switch time: the switch is off
 const std::string kIndent(8, ' ');
 const std::string kSeparator(46, '-');
 const std::string kCelsius = " `C";
@@ -193,8 +194,12 @@ std::vector<std::string> TUnpackK470701::DeviceSheet(const SSystem_K470701& s) c
   put(sbSeparator48);
   put(sbPa, {Fixed(s.Pa, 5), Fixed(s.Pa * 1000.0, 2)});
   put(sbTa, {Fixed(s.Ta, 2), celsius(s.Ta, 2)});
-  put(sbSummerSwitch, {DateTimeText(s.SummerTimeSwitch)});
-  put(sbWinterSwitch, {DateTimeText(s.WinterTimeSwitch)});
+  // All bits set marks the automatic switch as off: no date to show.
+  auto switchTime = [this](uint32_t t) {
+    return t == kSwitchOff ? std::string("--/--/-- --:--:--") : DateTimeText(t);
+  };
+  put(sbSummerSwitch, {switchTime(s.SummerTimeSwitch)});
+  put(sbWinterSwitch, {switchTime(s.WinterTimeSwitch)});
   put(sbSeparator53);
 
   for (int i = 0; i < 7; ++i) sheet.push_back(" ");

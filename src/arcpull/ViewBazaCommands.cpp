@@ -12,6 +12,7 @@
 
 #include "arcpull/TFGraf.h"
 #include "arcpull/TFViewBaza.h"
+#include "components/CommandIcons.h"
 #include "components/VQStringGrid.h"
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
@@ -56,7 +57,7 @@ void AddToPanel(QWidget* panel, QWidget* button) {
 
 void TFViewBaza::BuildTabCommands() {
   auto print = [](QWidget* panel, const char* name) {
-    auto* b = new QPushButton(panel);
+    auto* b = new QPushButton(components::PrintIcon(), QString(), panel);
     b->setObjectName(name);
     AddToPanel(panel, b);
     return b;
@@ -65,6 +66,8 @@ void TFViewBaza::BuildTabCommands() {
     auto* b = new QToolButton(panel);
     b->setObjectName(name);
     b->setText("График");
+    b->setIcon(components::ChartIcon());
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     AddToPanel(panel, b);
     return b;
   };
@@ -74,8 +77,10 @@ void TFViewBaza::BuildTabCommands() {
   SpeedButton4 = print(TabPanels[5], "SpeedButton4");
   adv_save_to_file = print(TabPanels[5], "adv_save_to_file");
   adv_save_to_file->setText("Записать");
+  adv_save_to_file->setIcon(components::SavePictureIcon());
   adv_font = print(TabPanels[5], "adv_font");
   adv_font->setText("Шрифт");
+  adv_font->setIcon(QIcon());
   SpeedButton5 = print(TabPanels[0], "SpeedButton5");
   SpeedButton6 = print(TabPanels[0], "SpeedButton6");
   SpeedButton1 = chart(TabPanels[0], "SpeedButton1");
@@ -112,6 +117,33 @@ void TFViewBaza::CaptionTabCommands() {
   SpeedButton5->setText(print + QString::fromStdString(Text(341)));
   SpeedButton6->setText(print + QString::fromStdString(Text(342)));
   SheetReportButton->setText(QString::fromStdString(Text(317)));
+  // Hints of the picture buttons, in the caller's language.
+  const int language = Langvige ? Langvige->GetLanguage() : 0;
+  auto hint = [language](const char* en, const char* ru, const char* uk) {
+    return QString::fromUtf8(language == 1 ? ru : language == 2 ? uk : en);
+  };
+  const QString printHint = hint("Print the report of the tab's period", "Печать отчета за период вкладки",
+                                 "Друк звіту за період вкладки");
+  for (QPushButton* b : {SpeedButton5, SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10, BitBtn2})
+    b->setToolTip(printHint);
+  SpeedButton4->setToolTip(hint("Print the device sheet", "Печать протокола", "Друк протоколу"));
+  for (QPushButton* b : {SpeedButton6, BitBtn3})
+    b->setToolTip(hint("Print the additional day report (events)", "Печать дополнительного суточного отчета (события)",
+                       "Друк додаткового добового звіту (події)"));
+  BitBtn4->setToolTip(hint("Export the tab's grid to a text file", "Экспорт таблицы вкладки в текстовый файл",
+                           "Експорт таблиці вкладки у текстовий файл"));
+  const QString chartHint = hint("Chart of the tab's grid", "График таблицы вкладки", "Графік таблиці вкладки");
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{SpeedButton1, SpeedButton2, SpeedButton3, BitBtn5})
+    b->setToolTip(chartHint);
+  adv_save_to_file->setToolTip(hint("Save the device sheet to a file", "Записать протокол в файл",
+                                    "Записати протокол у файл"));
+  adv_font->setToolTip(hint("Font of the device sheet", "Шрифт протокола", "Шрифт протоколу"));
+  PanelModeButtons[0]->setToolTip(hint("Period bar", "Панель периода", "Панель періоду"));
+  PanelModeButtons[1]->setToolTip(hint("Command panel: print, export, chart of the shown tab",
+                                       "Панель команд: печать, экспорт, график открытой вкладки",
+                                       "Панель команд: друк, експорт, графік відкритої вкладки"));
+  PanelModeButtons[2]->setToolTip(hint("Each tab's own period fields and buttons",
+                                       "Поля периода и кнопки каждой вкладки", "Поля періоду та кнопки кожної вкладки"));
 }
 
 void TFViewBaza::HandOverReport(int kind, TViewArchive0701 archive) {

@@ -13,6 +13,7 @@
 #include "arcpull/TFViewBaza.h"
 #include "arcpull/UnpackK470701.h"
 #include "components/DateTimeQZ.h"
+#include "components/GridColumns.h"
 #include "components/VQStringGrid.h"
 #include "platform/Convert.h"
 #include "platform/FormatSettings.h"
@@ -153,6 +154,12 @@ void TFViewBaza::Fill(TViewArchive0701 archive, uint32_t start, uint32_t end, bo
   const TArchiveLayout& l = LayoutOf(archive);
   TVQStringGrid* grid = Grids[static_cast<int>(archive)];
   TVQCustomTable& table = tables_[l.Table];
+  // Whichever way the fill ends, the columns then show their widest text.
+  struct TFitOnExit {
+    TVQStringGrid* Grid;
+    const std::vector<int>& Widths;
+    ~TFitOnExit() { components::FitColumnsToText(*Grid, Widths); }
+  } fit{grid, l.Widths};
   for (int r = 1; r < grid->RowCount(); ++r)
     for (int c = 0; c < grid->ColCount(); ++c) grid->SetCells(c, r, QString());
   const bool totals = l.FixedRows == 2;

@@ -1,7 +1,6 @@
 #include "basebrowse/PreviewHandOver.h"
 
 #include <algorithm>
-#include <map>
 
 #include "basebrowse/ArchiveRecordFields.h"
 #include "basebrowse/PeriodRecords.h"
@@ -27,40 +26,37 @@ TPage PageOf(int reportType) {
   }
 }
 
-// The Day records that close the hour page's contract days: for each hour
-// row whose record ends at the contract hour (of the newest current-data
-// block), in grid order, the Day record of the same time (none: -1).
+// The Day records of the hour page's period, in table order: every record
+// dated from the first hour row to the last. The report finds each page's
+// day among them by its moment.
 void FillContractDays(TFViewBaza0B01& viewer, TFPreView0B01& form, const TPageRowValues& hours, int rows) {
-  std::vector<uint32_t> closing;
+  uint32_t first = 0xFFFFFFFFu, last = 0;
   for (int row = 2; row < rows && size_t(row) < hours.Dates.size(); ++row) {
     const uint32_t t = hours.Dates[size_t(row)];
-    if (t != 0 && t % 86400 / 3600 == viewer.CurrentBlock[287]) closing.push_back(t);
+    if (t == 0) continue;
+    first = std::min(first, t);
+    last = std::max(last, t);
   }
-  // A row or a day each, and the two "no day" entries after the last day.
-  const size_t size = std::max(size_t(rows), closing.size() + 2);
+  std::vector<int> records;
+  TVQCustomTable& table = viewer.Table(TFViewBaza0B01::pgDay);
+  const int count = table.GetActive() ? table.GetRecordsCount() : 0;
+  if (last != 0) {
+    const TRecordRange range = FindPeriodRecords(
+        count,
+        [&](int i) {
+          const uint8_t* rec = TFViewBaza0B01::RecordAt(table, i, count);
+          return rec ? ReadU32(rec + dayrow::Date) : 0u;
+        },
+        first, last == 0xFFFFFFFFu ? last : last + 1);
+    for (int i = range.First; i <= range.Last; ++i) records.push_back(i);
+  }
+  const size_t size = std::max(size_t(rows), records.size());
   form.RowDayDate.assign(size, -1);
   for (auto& d : form.RowDurations) d.assign(size, 0);
   form.RowOperatorEdits.assign(size, 0);
   form.RowAdminEdits.assign(size, 0);
-  if (closing.empty()) return;
-  TVQCustomTable& table = viewer.Table(TFViewBaza0B01::pgDay);
-  const int count = table.GetActive() ? table.GetRecordsCount() : 0;
-  const uint32_t first = closing.front(), last = closing.back();
-  const TRecordRange range = FindPeriodRecords(
-      count,
-      [&](int i) {
-        const uint8_t* rec = TFViewBaza0B01::RecordAt(table, i, count);
-        return rec ? ReadU32(rec + dayrow::Date) : 0u;
-      },
-      first, last == 0xFFFFFFFFu ? last : last + 1);
-  std::map<uint32_t, int> dayByTime;
-  for (int i = range.First; i <= range.Last; ++i)
-    if (const uint8_t* rec = TFViewBaza0B01::RecordAt(table, i, count))
-      dayByTime.emplace(ReadU32(rec + dayrow::Date), i);
-  for (size_t k = 0; k < closing.size(); ++k) {
-    const auto found = dayByTime.find(closing[k]);
-    if (found == dayByTime.end()) continue;
-    const uint8_t* rec = TFViewBaza0B01::RecordAt(table, found->second, count);
+  for (size_t k = 0; k < records.size(); ++k) {
+    const uint8_t* rec = TFViewBaza0B01::RecordAt(table, records[k], count);
     if (!rec) continue;
     form.RowDayDate[k] = int32_t(ReadU32(rec + dayrow::Date));
     for (size_t d = 0; d < 4; ++d) form.RowDurations[d][k] = int32_t(ReadU32(rec + dayrow::Durations + 4 * d));
@@ -104,6 +100,7 @@ bool HandOverToPreview(TFViewBaza0B01& viewer, TFPreView0B01& form, int reportTy
   form.RowOperatorEdits.clear();
   form.RowAdminEdits.clear();
   form.RowDayDate.clear();
+  form.RowDate.clear();
   form.RowHasTemperature.clear();
 
   switch (reportType) {
@@ -115,6 +112,7 @@ bool HandOverToPreview(TFViewBaza0B01& viewer, TFPreView0B01& form, int reportTy
       if (reportType == rtHour) {
         form.RowFactor = sized(values.Factor);
         form.RowStatus = sized(values.Status);
+        form.RowDate = sized(values.Dates);
         FillContractDays(viewer, form, values, rows);
         break;
       }

@@ -18,6 +18,7 @@
 #include "basebrowse/ArchiveValueTexts.h"
 #include "basebrowse/EditJournalCodes.h"
 #include "components/FormStatus.h"
+#include "components/CommandIcons.h"
 #include "components/StringGrid.h"
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "platform/FormatSettings.h"
@@ -25,6 +26,7 @@
 #include "platform/SafeCall.h"
 #include "platform/WallClock.h"
 #include "registry/LangText.h"
+#include "registry/ModuleCaption.h"
 #include "registry/R80M_DataModule.h"
 
 using ArchiveTables0B01::TTable0B01;
@@ -47,6 +49,14 @@ QLineEdit* Mask(QWidget* parent) {
 QToolButton* Speed(QWidget* parent, const char* text) {
   auto* b = new QToolButton(parent);
   b->setText(QString::fromUtf8(text));
+  return b;
+}
+
+// A button that shows its command's picture (its hint is set with the texts).
+QToolButton* Speed(QWidget* parent, const QIcon& icon) {
+  auto* b = new QToolButton(parent);
+  b->setIcon(icon);
+  b->setIconSize(QSize(20, 20));
   return b;
 }
 
@@ -111,7 +121,7 @@ void TFViewBaza0B01::BuildControls() {
   DateTimePicker3 = new QDateEdit(ToolBar2);
   for (QDateEdit* p : {DateTimePicker2, DateTimePicker3}) p->setCalendarPopup(true);
   SpeedButton12 = Speed(ToolBar2, "✓");
-  SpeedButton15 = Speed(ToolBar2, "∿");
+  SpeedButton15 = Speed(ToolBar2, components::ChartIcon());
   for (QWidget* w : std::initializer_list<QWidget*>{DateTimePicker2, DateTimePicker3, SpeedButton12, SpeedButton15})
     tools->addWidget(w);
   tools->addStretch(1);
@@ -147,7 +157,7 @@ void TFViewBaza0B01::BuildControls() {
     Panel2 = new QWidget(page);
     auto* row = new QHBoxLayout(Panel2);
     row->setContentsMargins(4, 2, 4, 2);
-    SpeedButton1 = Speed(Panel2, "⎙");
+    SpeedButton1 = Speed(Panel2, components::PrintIcon());
     row->addWidget(SpeedButton1);
     row->addStretch(1);
     layout->addWidget(Panel2);
@@ -157,38 +167,38 @@ void TFViewBaza0B01::BuildControls() {
   Panel3 = PagePanel(TabSheets[pgHour], GridHour);
   MEHBegin = Mask(Panel3);
   MEHLast = Mask(Panel3);
-  SpeedButton2 = Speed(Panel3, "⎙");
-  SpeedButton10 = Speed(Panel3, "∿");
-  Button2 = new QPushButton("EXPORT", Panel3);
+  SpeedButton2 = Speed(Panel3, components::PrintIcon());
+  SpeedButton10 = Speed(Panel3, components::ChartIcon());
+  Button2 = new QPushButton(components::ExportIcon(), "EXPORT", Panel3);
   AddToPanel(Panel3, {MEHBegin, MEHLast, SpeedButton2, SpeedButton10, Button2});
 
   GridDay = Grid(TabSheets[pgDay], 14, 2);
   Panel4 = PagePanel(TabSheets[pgDay], GridDay);
   MEDBegin = Mask(Panel4);
   MEDLast = Mask(Panel4);
-  SpeedButton3 = Speed(Panel4, "⎙");
-  SpeedButton8 = Speed(Panel4, "⎙+");
-  SpeedButton11 = Speed(Panel4, "∿");
-  Button3 = new QPushButton("EXPORT", Panel4);
+  SpeedButton3 = Speed(Panel4, components::PrintIcon());
+  SpeedButton8 = Speed(Panel4, components::PrintMoreIcon());
+  SpeedButton11 = Speed(Panel4, components::ChartIcon());
+  Button3 = new QPushButton(components::ExportIcon(), "EXPORT", Panel4);
   AddToPanel(Panel4, {MEDBegin, MEDLast, SpeedButton3, SpeedButton8, SpeedButton11, Button3});
 
   GridMonth = Grid(TabSheets[pgMonth], 14, 2);
   Panel5 = PagePanel(TabSheets[pgMonth], GridMonth);
   MEMonthBegin = Mask(Panel5);
   MEMonthLast = Mask(Panel5);
-  SpeedButton4 = Speed(Panel5, "⎙");
-  SpeedButton9 = Speed(Panel5, "⎙+");
-  SpeedButton13 = Speed(Panel5, "∿");
-  Button4 = new QPushButton("EXPORT", Panel5);
+  SpeedButton4 = Speed(Panel5, components::PrintIcon());
+  SpeedButton9 = Speed(Panel5, components::PrintMoreIcon());
+  SpeedButton13 = Speed(Panel5, components::ChartIcon());
+  Button4 = new QPushButton(components::ExportIcon(), "EXPORT", Panel5);
   AddToPanel(Panel5, {MEMonthBegin, MEMonthLast, SpeedButton4, SpeedButton9, SpeedButton13, Button4});
 
   GridUser = Grid(TabSheets[pgUser], 10, 2);
   Panel6 = PagePanel(TabSheets[pgUser], GridUser);
   MEUserBegin = Mask(Panel6);
   MEUserLast = Mask(Panel6);
-  SpeedButton5 = Speed(Panel6, "⎙");
-  SpeedButton14 = Speed(Panel6, "∿");
-  Button5 = new QPushButton("EXPORT", Panel6);
+  SpeedButton5 = Speed(Panel6, components::PrintIcon());
+  SpeedButton14 = Speed(Panel6, components::ChartIcon());
+  Button5 = new QPushButton(components::ExportIcon(), "EXPORT", Panel6);
   AddToPanel(Panel6, {MEUserBegin, MEUserLast, SpeedButton5, SpeedButton14, Button5});
   Panel6->setVisible(false);  // the user page's period comes from the toolbar only
 
@@ -196,8 +206,8 @@ void TFViewBaza0B01::BuildControls() {
   Panel7 = PagePanel(TabSheets[pgError], GridError);
   MEErrBegin = Mask(Panel7);
   MEErrLast = Mask(Panel7);
-  SpeedButton6 = Speed(Panel7, "⎙");
-  Button6 = new QPushButton("EXPORT", Panel7);
+  SpeedButton6 = Speed(Panel7, components::PrintIcon());
+  Button6 = new QPushButton(components::ExportIcon(), "EXPORT", Panel7);
   AddToPanel(Panel7, {MEErrBegin, MEErrLast, SpeedButton6, Button6});
   {
     const int widths[] = {100, 384, 100, 100, 60};
@@ -208,8 +218,8 @@ void TFViewBaza0B01::BuildControls() {
   Panel8 = PagePanel(TabSheets[pgEdit], GridEdit);
   MEEditBegin = Mask(Panel8);
   MEEditLast = Mask(Panel8);
-  SpeedButton7 = Speed(Panel8, "⎙");
-  Button7 = new QPushButton("EXPORT", Panel8);
+  SpeedButton7 = Speed(Panel8, components::PrintIcon());
+  Button7 = new QPushButton(components::ExportIcon(), "EXPORT", Panel8);
   AddToPanel(Panel8, {MEEditBegin, MEEditLast, SpeedButton7, Button7});
   {
     const int widths[] = {100, 280, 100, 100};
@@ -322,10 +332,8 @@ void TFViewBaza0B01::FormShow() {
     setGeometry(g);
   }
   // 2. Caption.
-  static const char* const kTypeWord[3] = {" type ", " исп. ", " викон. "};
-  std::string letter = Module->ModuleType == 0 ? "P" : Module->ModuleType == 1 ? "T" : "";
-  setWindowTitle(QString::fromStdString("№" + std::to_string(Module->SerialDevice) + " " +
-                                        LangText(kTypeWord) + " " + letter));
+  setWindowTitle(QString::fromStdString(
+      registry::ModuleCaption(Module->SerialDevice, Module->ModuleType, registry::TModuleKindStyle::Letter)));
   // 3. Date and time formats of the library.
   platform::FormatSettings().ShortDateFormat = "dd.MM.yy";
   platform::FormatSettings().ShortTimeFormat = "hh.MM.ss";

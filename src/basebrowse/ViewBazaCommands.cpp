@@ -3,6 +3,7 @@
 // and show or print the current-data sheet of a Current record.
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -34,8 +35,14 @@ namespace {
 class TFocusInHook : public QObject {
  public:
   TFocusInHook(QObject* parent, std::function<void()> fn) : QObject(parent), fn_(std::move(fn)) {}
+  // The operator entering the picker (click, Tab, shortcut) counts; the
+  // focus a window hands its first control when it opens or comes to the
+  // front does not, or the Begin masks would take the picker's date at once
+  // while the pages still show the period they were filled for.
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn) fn_();
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+      fn_();
     return false;
   }
 

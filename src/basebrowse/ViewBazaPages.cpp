@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QTabWidget>
+#include <QToolButton>
 #include <cstring>
 
 #include "basebrowse/AlarmCodes.h"
@@ -11,6 +12,7 @@
 #include "basebrowse/EditJournalCodes.h"
 #include "basebrowse/PeriodRecords.h"
 #include "basebrowse/TFViewBaza0B01.h"
+#include "components/GridColumns.h"
 #include "components/StringGrid.h"
 #include "registry/LangText.h"
 
@@ -159,6 +161,28 @@ void TFViewBaza0B01::SetTexts() {
   for (int c = 0; c < 10; ++c) GridUser->SetCells(c, 0, Q(LangText(kUserTitles[c])));
   for (int c = 0; c < 5; ++c) GridError->SetCells(c, 0, Q(LangText(kErrorTitles[c])));
   for (int c = 0; c < 4; ++c) GridEdit->SetCells(c, 0, Q(LangText(kEditTitles[c])));
+  // The hints of the picture buttons.
+  static const Triple kPrintHint = {"Print the page's report", "Печать отчета страницы", "Друк звіту сторінки"};
+  static const Triple kPrintMoreHint = {"Print the report's continuation sheet", "Печать продолжения отчета",
+                                        "Друк продовження звіту"};
+  static const Triple kChartHint = {"Chart of the page", "График страницы", "Графік сторінки"};
+  static const Triple kExportHint = {"Export the page to a CSV file", "Экспорт страницы в файл CSV",
+                                     "Експорт сторінки у файл CSV"};
+  static const Triple kSheetPrintHint = {"Print the current-data report", "Печать протокола текущих значений",
+                                         "Друк протоколу поточних значень"};
+  static const Triple kApplyHint = {"Apply the period to every page", "Принять период для всех страниц",
+                                    "Прийняти період для всіх сторінок"};
+  static const Triple kActiveChartHint = {"Chart of the shown page", "График открытой страницы",
+                                          "Графік відкритої сторінки"};
+  SpeedButton1->setToolTip(Q(LangText(kSheetPrintHint)));
+  for (QToolButton* b : {SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6, SpeedButton7})
+    b->setToolTip(Q(LangText(kPrintHint)));
+  for (QToolButton* b : {SpeedButton8, SpeedButton9}) b->setToolTip(Q(LangText(kPrintMoreHint)));
+  for (QToolButton* b : {SpeedButton10, SpeedButton11, SpeedButton13, SpeedButton14})
+    b->setToolTip(Q(LangText(kChartHint)));
+  for (QPushButton* b : {Button2, Button3, Button4, Button5, Button6, Button7}) b->setToolTip(Q(LangText(kExportHint)));
+  SpeedButton12->setToolTip(Q(LangText(kApplyHint)));
+  SpeedButton15->setToolTip(Q(LangText(kActiveChartHint)));
 }
 
 void TFViewBaza0B01::FindPeriodRecords() {
@@ -236,6 +260,7 @@ void TFViewBaza0B01::FillCurrentPage() {
   }
   Rows(g, std::max(2, row));
   g->EndUpdate();
+  components::FitColumnsToText(*g);
 }
 
 // The hour, day and month pages: readings with their increments against the
@@ -253,6 +278,7 @@ void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
   g->ClearRow(2);
   if (r.Empty()) {
     g->EndUpdate();
+    components::FitColumnsToText(*g);
     return;
   }
   const int held = Count(table);
@@ -344,6 +370,7 @@ void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
     }
   }
   g->EndUpdate();
+  components::FitColumnsToText(*g);
 }
 
 void TFViewBaza0B01::FillHourPage() { FillCounterPage(pgHour, GridHour, true); }
@@ -363,6 +390,7 @@ void TFViewBaza0B01::FillUserPage() {
   g->ClearRow(2);
   if (count == 0) {
     g->EndUpdate();
+    components::FitColumnsToText(*g);
     return;
   }
   int64_t volumes[5] = {0, 0, 0, 0, 0};
@@ -393,6 +421,7 @@ void TFViewBaza0B01::FillUserPage() {
   for (int c = 0; c < 5; ++c) g->SetCells(1 + c, 1, Q(TenthsDigitText(volumes[c])));
   for (int c = 0; c < 4; ++c) g->SetCells(6 + c, 1, Q(ViewHMS(times[c])));
   g->EndUpdate();
+  components::FitColumnsToText(*g);
 }
 
 void TFViewBaza0B01::FillErrorPage() {
@@ -418,6 +447,7 @@ void TFViewBaza0B01::FillErrorPage() {
   }
   Rows(g, std::max(2, row));
   g->EndUpdate();
+  components::FitColumnsToText(*g);
 }
 
 void TFViewBaza0B01::FillEditPage() {
@@ -440,4 +470,5 @@ void TFViewBaza0B01::FillEditPage() {
   }
   Rows(g, std::max(2, row));
   g->EndUpdate();
+  components::FitColumnsToText(*g);
 }

@@ -99,6 +99,7 @@ void TFDeviceinfo::Fail() {
 
 void TFDeviceinfo::Report(uint8_t code) {
   busy_ = false;
+  updating_ = false;
   for (platform::TTimer* t : {&Timer1, &TimerTrans, &TimerDTR}) t->SetEnabled(false);
   DoneEvent(code);
 }
@@ -269,6 +270,7 @@ void TFDeviceinfo::UpDadaBaza(TR80M_DataDevice* device, TDllResultEvent done) {
   HandOverResult = kResultDone;
   DoneEvent = done;
   busy_ = true;
+  updating_ = true;
   if (!Device) {
     Report(kResultError);
     return;
@@ -304,8 +306,12 @@ void TFDeviceinfo::TimerDTRTimer() {
   Report(HandOverResult);
 }
 
+std::string TFDeviceinfo::UpdateLibraryPath() const {
+  return LibraryPath(Device->LibFolder, Devfeed0B01LibraryName());
+}
+
 void TFDeviceinfo::CallUpdateLibrary() {
-  const std::string path = LibraryPath(Device->LibFolder, Devfeed0B01LibraryName());
+  const std::string path = UpdateLibraryPath();
   platform::TLibHandle handle = platform::LoadLibrary(path);
   void* proc = handle ? platform::GetProcAddress(handle, entry::UpDadaBaza) : nullptr;
   if (!proc) {
@@ -333,6 +339,21 @@ void TFDeviceinfo::UpdateDone(uint8_t) {
   HandOverCount = 1;
   HandOverResult = kResultDone;
   HandOver();
+}
+
+void TFDeviceinfo::BreakTransmit() {
+  // devfeed0B01 has already reported when HandOverCount is 1: the DTR pulse
+  // under way ends the update.
+  if (!busy_ || !updating_ || HandOverCount != 0) return;
+  platform::TLibHandle handle = platform::LoadLibrary(UpdateLibraryPath());
+  if (void* proc = handle ? platform::GetProcAddress(handle, entry::BreakTransmit) : nullptr)
+    reinterpret_cast<TBreakTransmitProc>(proc)();  // reports to UpdateFailed
+  if (busy_ && HandOverCount == 0) {
+    // devfeed0B01 could not be told: end here, its late report is ignored.
+    HandOverCount = 1;
+    HandOverResult = kResultError;
+    HandOver();
+  }
 }
 
 void TFDeviceinfo::UpdateFailed(uint8_t) {

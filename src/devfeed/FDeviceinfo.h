@@ -62,6 +62,10 @@ class TFDeviceinfo : public QObject {
   void CallUpdateLibrary();
   void UpdateDone(uint8_t code);
   void UpdateFailed(uint8_t code);
+  // The caller abandons a running update: devfeed0B01 stops it and reports
+  // its failure, so the update ends as any failed one (DTR pulse, done 1)
+  // and the library is free for the next. Nothing else is stopped.
+  void BreakTransmit();
   void TimerDTRTimer();
   // The update library's callbacks.
   static void UpdateDoneProc(void* form, uint8_t code);
@@ -78,5 +82,8 @@ class TFDeviceinfo : public QObject {
   void PortError(const std::string& reason);
   void Repetition(int32_t counter);
   void AskWalkEntry();
-  bool busy_ = false;  // an identification or hand-over is under way
+  // devfeed0B01 in the device record's library folder.
+  std::string UpdateLibraryPath() const;
+  bool busy_ = false;      // an identification or hand-over is under way
+  bool updating_ = false;  // ... and it is a hand-over
 };

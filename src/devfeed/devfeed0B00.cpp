@@ -25,6 +25,7 @@ extern "C" SUITE_API void _UpDadaBaza(TR80M_DataDevice* device, TDllResultEvent 
   platform::GuardEntry("_UpDadaBaza", [&] { Form()->UpDadaBaza(device, done); });
 }
 
+// Stops a running update; the caller still gets its one callback (1).
 extern "C" SUITE_API void _BreakTransmit() {
-  platform::GuardEntry("_BreakTransmit", [] {});
+  platform::GuardEntry("_BreakTransmit", [] { Form()->BreakTransmit(); });
 }

@@ -29,6 +29,8 @@ extern "C" SUITE_API void _UpDadaBaza(TR80M_DataDevice* device, TDllResultEvent 
   });
 }
 
+// Stops a running update as a failed one: the protocol stops, the rows
+// written so far stay, and the caller's error callback gets 1.
 extern "C" SUITE_API void _BreakTransmit() {
-  platform::GuardEntry("_BreakTransmit", [] {});
+  platform::GuardEntry("_BreakTransmit", [] { Form()->Finish(false); });
 }

@@ -15,6 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QThread>
+#include <QTimer>
 #include <QVariant>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "platform/MainThread.h"
+#include "platform/PdfAside.h"
 
 namespace platform {
 namespace {
@@ -130,8 +132,16 @@ void RoomForCaption(QMessageBox& box, const QString& caption) {
                 grid->columnCount());
 }
 
+std::function<void(QDialog&)> g_printDialogProbe;
+
 int ShowOnMainThread(const TDialogRequest& req, std::string* answer,
                      const TWidgetDialog& widget = {}) {
+  if (widget && g_printDialogProbe && (req.kind == dkPrint || req.kind == dkPrinterSetup)) {
+    std::string chosen;
+    const int r = widget(&chosen);
+    if (answer) *answer = r == mrOk ? chosen : std::string();
+    return r;
+  }
   if (Unattended() && (req.kind == dkMessage || req.kind == dkMessageModeless)) {
     WriteUnattended(req);
     if (answer) answer->clear();
@@ -201,6 +211,12 @@ int Show(const TDialogRequest& req, std::string* answer, const TWidgetDialog& wi
   return result;
 }
 
+// Hands a dialog to the test's probe once its modal loop runs.
+void Probe(QDialog& dialog) {
+  if (!g_printDialogProbe) return;
+  QTimer::singleShot(0, &dialog, [&dialog] { g_printDialogProbe(dialog); });
+}
+
 // Runs a print dialog kind: the handler answers with settings text, the
 // widget path edits a Qt printer (the caller's, or one made for the dialog).
 bool ShowPrinterDialog(int kind, const std::string& caption, TPrinterSettings& settings,
@@ -216,9 +232,12 @@ bool ShowPrinterDialog(int kind, const std::string& caption, TPrinterSettings& s
     if (kind == dkPrint) {
       QPrintDialog dialog(p);
       dialog.setWindowTitle(QString::fromUtf8(caption.c_str()));
-      dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+      // The PDF file is offered beside the printers, so a report can be
+      // saved also where no printer is installed.
+      dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange);
       dialog.setMinMax(settings.minPage, settings.maxPage);
       dialog.setFromTo(settings.fromPage, settings.toPage);
+      Probe(dialog);
       if (dialog.exec() != QDialog::Accepted) return static_cast<int>(mrCancel);
       chosen.ReadFrom(*p);
       if (p->printRange() == QPrinter::PageRange && p->fromPage() > 0) {
@@ -230,6 +249,7 @@ bool ShowPrinterDialog(int kind, const std::string& caption, TPrinterSettings& s
       }
     } else {
       QPageSetupDialog dialog(p);
+      Probe(dialog);
       if (dialog.exec() != QDialog::Accepted) return static_cast<int>(mrCancel);
       chosen.ReadFrom(*p);
     }
@@ -299,6 +319,8 @@ bool ExecutePrintDialog(TPrinterSettings& settings, QPrinter* printer) {
   return ShowPrinterDialog(dkPrint, "Print", settings, printer);
 }
 
+void SetPrintDialogProbe(std::function<void(QDialog&)> probe) { g_printDialogProbe = std::move(probe); }
+
 bool ExecutePrinterSetupDialog(TPrinterSettings& settings, QPrinter* printer) {
   return ShowPrinterDialog(dkPrinterSetup, "Print Setup", settings, printer);
 }
@@ -325,8 +347,10 @@ bool ExecutePrintPreview(const std::function<void(QPrinter*)>& paint,
   settings.ApplyText(answer);
   QPrinter printer(QPrinter::HighResolution);
   settings.ApplyTo(printer);
+  TPdfAside aside;  // a PDF file appears whole, or not at all
+  if (!aside.Begin(printer)) return false;
   paint(&printer);
-  return true;
+  return printer.printerState() != QPrinter::Error && aside.Commit();
 }
 
 bool ExecuteFontDialog(QFont& font, const std::string& caption) {

@@ -11,6 +11,7 @@
 #include "platform/PrinterSettings.h"
 
 class QColor;
+class QDialog;
 class QFont;
 class QPrinter;
 
@@ -71,9 +72,16 @@ std::string SaveFileName(const std::string& caption, const std::string& startFol
                          const std::string& filter);
 
 // The print dialog with a page range (settings.minPage..maxPage, preset to
-// fromPage..toPage). Confirmed: true, settings hold the printer and range
-// chosen. The Qt printer, when given, is the one the dialog edits.
+// fromPage..toPage) and, beside the system printers, a PDF file as target
+// (always, also where no printer is installed). Confirmed: true, settings
+// hold the printer or file and the range chosen. The Qt printer, when
+// given, is the one the dialog edits.
 bool ExecutePrintDialog(TPrinterSettings& settings, QPrinter* printer = nullptr);
+// Tests of the dialog itself: while a probe is set, the print and
+// printer-setup dialogs show their own Qt dialog (also offscreen, in place
+// of the handler's answer) and hand it to the probe once it runs; the probe
+// looks at it, fills it in and closes it. Empty removes it.
+void SetPrintDialogProbe(std::function<void(QDialog&)> probe);
 // The printer-setup dialog (paper, orientation); true when confirmed.
 bool ExecutePrinterSetupDialog(TPrinterSettings& settings, QPrinter* printer = nullptr);
 // The print preview of a picture: paint draws it onto the printer handed

@@ -28,6 +28,8 @@ inline constexpr const char kStepFailed[] = "Ошибка шага обмена:
 inline constexpr const char kNotLib[] = "NotLIB";
 inline constexpr const char kNotFunction[] = "MesNotFunction";
 inline constexpr const char kBadDueTime[] = "Неверное время следующего считывания (час:минута): ";
+inline constexpr const char kLibraryStillBusy[] =
+    "Библиотека устройства не закончила прерванное обновление: обмен не начат.";
 inline constexpr const char kBusyElement[] = "Элемент в обмене, удалить нельзя: ";
 inline constexpr const char kTreeNotSaved[] = "Файл конфигурации не сохранён: ";
 inline constexpr const char kOtherCopy[] = "Программа уже работает с этой папкой, обмен не запускается: ";

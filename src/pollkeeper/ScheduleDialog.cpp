@@ -109,16 +109,23 @@ void TScheduleDialog::ApplySchedule(TVQ_Componentry& e) const {
 }
 
 bool TScheduleDialog::Field(QLineEdit* edit, const char* label, bool seconds, int32_t* out) {
+  const char* why = nullptr;
+  int v = 0;
   try {
-    const int v = platform::StrToInt(edit->text().toStdString());
-    if (seconds && (v > INT_MAX / 1000 || v < INT_MIN / 1000)) throw platform::EConvertError("");
+    v = platform::StrToInt(edit->text().toStdString());
+    if (seconds && (v > INT_MAX / 1000 || v < INT_MIN / 1000)) why = "не целое число";
+    else if (seconds && v <= 0) why = "должно быть больше нуля";  // a wait of no time never ends
+  } catch (const platform::EConvertError&) {
+    why = "не целое число";
+  }
+  if (!why) {
     *out = v;
     return true;
-  } catch (const platform::EConvertError&) {
-    LError->setText(QString("\"%1\": не целое число: \"%2\"").arg(QString::fromUtf8(label), edit->text()));
-    edit->setFocus();
-    return false;
   }
+  LError->setText(QString("\"%1\": %2: \"%3\"")
+                      .arg(QString::fromUtf8(label), QString::fromUtf8(why), edit->text()));
+  edit->setFocus();
+  return false;
 }
 
 void TScheduleDialog::DisableElementFields() {

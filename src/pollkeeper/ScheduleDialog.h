@@ -2,9 +2,9 @@
 // The layout F_ES (one element) and F_GS (every element of a group) share:
 // port, telephone, address, the six archive kinds, the schedule and the
 // times. OK checks every field before it takes any: a field that is not a
-// whole number (or whose seconds do not fit), or a text the tree file cannot
-// keep (TreeText.h), is named in the dialog, which stays open with nothing
-// taken.
+// whole number (or whose seconds do not fit, or a time-out of 0 seconds or
+// less), or a text the tree file cannot keep (TreeText.h), is named in the
+// dialog, which stays open with nothing taken.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -56,7 +56,8 @@ class TScheduleDialog : public netdesk::TDeskDialog {
  protected:
   virtual void BitBtn1Click() = 0;
   // A field's whole number; false (and LError set) when it is none. With
-  // `seconds` the value must also fit as milliseconds.
+  // `seconds` (a time-out) the value must also be above 0 and fit as
+  // milliseconds.
   bool Field(QLineEdit* edit, const char* label, bool seconds, int32_t* out);
   // Fields F_GS does not take.
   void DisableElementFields();

@@ -13,10 +13,10 @@
 #include "netdesk/NetDeskSettings.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
+#include "components/WindowPlacement.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
-#include "printsvc/SingleInstance.h"
 #include "platform/WallClock.h"
 #include "pollkeeper/LogMemo.h"
 #include "pollkeeper/PollTexts.h"
@@ -28,7 +28,9 @@
 #include "pollkeeper/TreeFileCheck.h"
 #include "pollkeeper/VQ_Log.h"
 #include "pollkeeper/VQ_Modem_Task.h"
+#include "pollkeeper/VQ_Net_Task.h"
 #include "pollkeeper/VQ_Tree.h"
+#include "printsvc/SingleInstance.h"
 
 namespace pollkeeper {
 
@@ -41,6 +43,9 @@ void Wire(QPushButton* b, QObject* ctx, F f) {
   QObject::connect(b, &QPushButton::clicked, ctx, [f] { platform::SafeCall("button", f); });
 }
 
+constexpr int kDesignWidth = 582;
+constexpr int kDesignHeight = 545;
+
 // The name under which the copy that holds a folder's log can be asked to
 // raise its window.
 std::string InstanceName() {
@@ -51,7 +56,7 @@ std::string InstanceName() {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Автоматическое обновление архивов");
-  resize(582, 545);
+  resize(kDesignWidth, kDesignHeight);
   TreeView1 = new QTreeWidget(this);
   TreeView1->setHeaderHidden(true);
   TreeView1->setIndentation(19);
@@ -133,6 +138,8 @@ void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  // No place on screen in the design: centred, at least at the design size.
+  components::PlaceCentred(*this, QSize(kDesignWidth, kDesignHeight));
   platform::SafeCall("FormShow", [this] { FormShow(); });
 }
 
@@ -274,6 +281,10 @@ void TForm1::Timer1Timer() {
     Log->AddLine(texts::kBadDueTime + e.Name + " " + std::to_string(e.NextUpHour) + ":" +
                  std::to_string(e.NextUpMinute));
     e.SetAttempts(e.Attempts() + 1);
+  }, [this](const TVQ_Componentry& e) {
+    // Its data library still works on an abandoned update: tried again at
+    // the next search, while the elements behind it may go.
+    return ModemTask->NetTask()->LibraryWait(e) == TVQ_Net_Task::TLibraryWait::kWaiting;
   });
   if (!CurrentElement) {
     Timer1.SetEnabled(true);
@@ -288,7 +299,11 @@ void TForm1::Timer1Timer() {
   ModemTask->UpdataDev(CurrentElement);
 }
 
-void TForm1::TaskGoodResult(std::uint8_t) {
+void TForm1::TaskGoodResult(std::uint8_t code) {
+  if (code != kResultDone) {  // a success carries 0; anything else failed
+    TaskBadResult(code);
+    return;
+  }
   if (TVQ_Componentry* e = CurrentElement) {
     e->InExchange = false;
     e->SetAttempts(0);

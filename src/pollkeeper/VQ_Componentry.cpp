@@ -62,8 +62,8 @@ void TVQ_Componentry::LoadFromDevice(const std::string& path) {
   NextUpDate = date.isValid() ? date : TodayMidnight();
   NextUpHour = ini.ReadInteger(Section, "NextUpHour", kDefaultNextUpHour);
   NextUpMinute = ini.ReadInteger(Section, "NextUpMinute", 0);
-  TimeReachError = ini.ReadInteger(Section, "TimeReachError", kDefaultTimeReachError);
-  TimeUpDateError = ini.ReadInteger(Section, "TimeUpDateError", kDefaultTimeUpDateError);
+  TimeReachError = WaitOrDefault(ini.ReadInteger(Section, "TimeReachError", 0), kDefaultTimeReachError);
+  TimeUpDateError = WaitOrDefault(ini.ReadInteger(Section, "TimeUpDateError", 0), kDefaultTimeUpDateError);
   SetQuantityAttempt(ini.ReadInteger(Section, "QuantityAttempt", kDefaultQuantityAttempt));
 }
 
@@ -109,8 +109,8 @@ void TVQ_Componentry::LoadFromTree(const platform::TMemIniFile& f) {
   NextUpDate = date.isValid() ? date : TodayMidnight();
   NextUpHour = f.ReadInteger(s, "NextUpHour", kDefaultNextUpHour);
   NextUpMinute = f.ReadInteger(s, "NextUpMinute", 0);
-  TimeReachError = f.ReadInteger(s, "TimeReachError", kDefaultTimeReachError);
-  TimeUpDateError = f.ReadInteger(s, "TimeUpDateError", kDefaultTimeUpDateError);
+  TimeReachError = WaitOrDefault(f.ReadInteger(s, "TimeReachError", 0), kDefaultTimeReachError);
+  TimeUpDateError = WaitOrDefault(f.ReadInteger(s, "TimeUpDateError", 0), kDefaultTimeUpDateError);
   SetQuantityAttempt(f.ReadInteger(s, "QuantityAttempt", kDefaultQuantityAttempt));
   PathBaza = f.ReadString(s, "PathBaza", "");
   PathLib = f.ReadString(s, "PathLib", "");

@@ -83,4 +83,8 @@ inline constexpr int32_t kDefaultTimeReachError = 60000;
 inline constexpr int32_t kDefaultTimeUpDateError = 3600000;
 inline constexpr int32_t kDefaultQuantityAttempt = 3;
 
+// A time-out of 0 or less would start no timer, and its wait would never
+// end: it stands for the default.
+inline constexpr int32_t WaitOrDefault(int32_t ms, int32_t defaultMs) { return ms > 0 ? ms : defaultMs; }
+
 }  // namespace pollkeeper

@@ -31,7 +31,7 @@ TVQ_Modem_Task::TVQ_Modem_Task(std::unique_ptr<TVQRS232_Modem> port)
   FTimerEscape = MakeTimer(EscapeGuardMs, [this] { FTimerEscapeTimer(); });
   FTimerFailed = MakeTimer(1, [this] {
     FTimerFailed->SetEnabled(false);
-    Report(false, kResultNoConnection);
+    Report(false, failCode_);
   });
   FXModem->OnConnect = [this](TVQCustomComm* s) { FXModemConnect(s); };
   FXModem->OnDisconnect = [this](TVQCustomComm* s) { FXModemDisconnect(s); };
@@ -94,6 +94,14 @@ void TVQ_Modem_Task::UpdataDev(TVQ_Componentry* element) {
   reported_ = false;
   breakResult_ = false;
   FComponentry = element;
+  if (FNetTask->LibraryWait(*element) == TVQ_Net_Task::TLibraryWait::kGivenUp) {
+    // Its library has not ended an abandoned update within the bound: this
+    // element fails without a call, as any failure counts.
+    if (FLog) FLog->Prefix = element->Name;
+    Log(texts::kLibraryStillBusy);
+    Fail(kResultLibraryBusy);
+    return;
+  }
   if (FLog) FLog->Prefix.clear();
   Log(texts::kOpeningPort);
   FXModem->SetDeviceName(element->PortName);
@@ -107,13 +115,13 @@ void TVQ_Modem_Task::UpdataDev(TVQ_Componentry* element) {
     Log(std::string(texts::kPortNotOpened) + element->PortName + ": " + e.what());
   }
   if (!opened || !FXModem->GetOpened()) {
-    Fail("open");
+    Fail(kResultNoConnection);
     return;
   }
   Log(std::string(texts::kPortWord) + element->PortName + texts::kPortOpened);
   if (!PortStep("DTR", [this] { FXModem->ToggleDTR(brSet); }) ||
       !PortStep("RTS", [this] { FXModem->ToggleRTS(brSet); })) {
-    Fail("lines");
+    Fail(kResultNoConnection);
     return;
   }
   ConnectOtherModem(element);
@@ -123,10 +131,11 @@ void TVQ_Modem_Task::UpdataDev(TVQ_Componentry* element) {
 // A step that cannot go on: the port is closed and the exchange fails with
 // 128, after the caller's step has returned, so the search that started it
 // has finished before its result runs.
-void TVQ_Modem_Task::Fail(const std::string&) {
+void TVQ_Modem_Task::Fail(std::uint8_t code) {
   StopTimers();
   LinesOffAndClose();
   state_ = State::kIdle;
+  failCode_ = code;
   FTimerFailed->SetEnabled(true);
 }
 
@@ -135,12 +144,14 @@ void TVQ_Modem_Task::ConnectOtherModem(TVQ_Componentry* element) {
   if (FLog) FLog->Prefix = element->Name;
   state_ = State::kDialling;
   if (!PortStep("ATD", [&] { FXModem->SendString("ATD" + element->TelephonNumber + "\r"); })) {
-    Fail("dial");
+    Fail(kResultNoConnection);
     return;
   }
   Log(texts::kDialling + element->TelephonNumber);
-  FTimerUpDateError->SetInterval(element->TimeUpDateError);
-  FTimerReachError->SetInterval(element->TimeReachError);
+  // An element that never went through a load or the dialog (made from no
+  // device file) may hold 0: every wait still ends.
+  FTimerUpDateError->SetInterval(WaitOrDefault(element->TimeUpDateError, kDefaultTimeUpDateError));
+  FTimerReachError->SetInterval(WaitOrDefault(element->TimeReachError, kDefaultTimeReachError));
   FTimerReachError->SetEnabled(true);
 }
 
@@ -202,6 +213,9 @@ void TVQ_Modem_Task::BadResult(std::uint8_t code) { LibraryResult(false, code); 
 
 void TVQ_Modem_Task::LibraryResult(bool good, std::uint8_t code) {
   if (state_ != State::kUpdating) return;  // late, or a second one
+  // A library may end a failed update through its done callback with a
+  // non-zero code (devfeed0B00 does, with 1): that is a failure all the same.
+  if (code != kResultDone) good = false;
   FTimerUpDateError->SetEnabled(false);
   FUpdating = false;
   FNetTask->Finish();

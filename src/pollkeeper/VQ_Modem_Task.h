@@ -8,9 +8,11 @@
 // time-outs, every timer is stopped when the exchange ends, and exactly one
 // result is reported, also when the port does not open, the operator breaks
 // the exchange off while dialling, or the library reports late or twice.
-// Result codes: the library's 0 and 1, and 128 (no connection in time, or
-// the port would not open), 144 (broken off), 160 (no library result in
-// time), 161 (as 160, the port still open after closing it).
+// Result codes: the library's 0 and 1 (a done callback with any code but 0
+// is a failure), and 128 (no connection in time, or the port would not
+// open), 144 (broken off), 160 (no library result in time), 161 (as 160, the
+// port still open after closing it), 162 (the element's data library has
+// not ended an abandoned update within the bound: no call was made).
 //
 // Breaking off leaves the data mode with "+++" framed by a guard time of a
 // little over a second on each side, so the modem takes the escape, then
@@ -36,6 +38,7 @@ inline constexpr std::uint8_t kResultNoConnection = 128;
 inline constexpr std::uint8_t kResultBroken = 144;
 inline constexpr std::uint8_t kResultUpdateTimeout = 160;
 inline constexpr std::uint8_t kResultUpdateTimeoutPortOpen = 161;
+inline constexpr std::uint8_t kResultLibraryBusy = 162;
 
 class TVQ_Modem_Task {
  public:
@@ -83,7 +86,8 @@ class TVQ_Modem_Task {
   void LinesOffAndClose();
   void StopTimers();
   void Report(bool good, std::uint8_t code);
-  void Fail(const std::string& why);
+  // Ends the exchange with `code` once the step that failed has returned.
+  void Fail(std::uint8_t code);
   void LibraryResult(bool good, std::uint8_t code);
 
   std::unique_ptr<TVQRS232_Modem> FXModem;
@@ -100,6 +104,7 @@ class TVQ_Modem_Task {
   State state_ = State::kIdle;
   bool reported_ = true;
   bool breakResult_ = false;  // the hang-up ends a break: it reports 144
+  std::uint8_t failCode_ = kResultNoConnection;  // what FTimerFailed reports
 };
 
 }  // namespace pollkeeper

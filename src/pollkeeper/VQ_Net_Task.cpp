@@ -5,6 +5,7 @@
 
 #include "link/protocol/NewDevCom.h"
 #include "link/serial/VQRS232_Modem.h"
+#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "pollkeeper/PollTexts.h"
 #include "pollkeeper/VQ_Componentry.h"
@@ -16,6 +17,7 @@ namespace pollkeeper {
 
 namespace {
 constexpr unsigned kType0701 = 0x0701;
+constexpr int kDefaultTypeDevice = 4096;
 
 std::string WithoutLastSeparator(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -30,6 +32,12 @@ struct TVQ_Net_Task::TExchange {
   std::unique_ptr<TK47NetWork> network;
   std::unique_ptr<platform::TIniFile> ini;
   TBreakTransmitProc breakEntry = nullptr;
+  bool started = false;       // the library's entry point was called
+  // The data library that works on it; after an abandon, whether that
+  // library is still busy with it, and since when.
+  std::string library;
+  bool holdsLibrary = false;
+  uint32_t abandonedAt = 0;   // platform::GetTickCount()
 };
 
 TVQ_Net_Task::TVQ_Net_Task() {
@@ -120,6 +128,7 @@ bool TVQ_Net_Task::StartArcpull(TExchange& x, const TVQ_Componentry& element) {
     Fault(std::string(texts::kNotLib) + "\n" + n.LibraryFile());
     return false;
   }
+  x.started = true;
   if (n.ArhiveLibrary)
     x.breakEntry = reinterpret_cast<TBreakTransmitProc>(
         platform::GetProcAddress(n.ArhiveLibrary, entry::BreakReadArhive));
@@ -172,6 +181,8 @@ bool TVQ_Net_Task::StartDataLibrary(TExchange& x, const TVQ_Componentry& element
   }
   x.breakEntry = reinterpret_cast<TBreakTransmitProc>(platform::GetProcAddress(d.DataLibrary, entry::BreakTransmit));
   x.link->SetTransmitEnabled(true);
+  x.library = DevfeedLibraryName(d.TypeDevice);
+  x.started = true;
   update(&d, bridge_.GoodEvent(x.id), bridge_.BadEvent(x.id));
   return true;
 }
@@ -184,9 +195,35 @@ void TVQ_Net_Task::BreakTrans() {
     x->link->DetachPort();
   }
   if (x->breakEntry) x->breakEntry();
-  if (x->id == 0) return;  // nothing was started: nothing will report
+  if (x->id == 0 || !x->started) return;  // nothing was started: nothing will report
   if (x->link) retiredLinks_.push_back(std::move(x->link));
+  x->holdsLibrary = !x->library.empty();
+  x->abandonedAt = platform::GetTickCount();
   abandoned_[x->id] = std::move(x);
+}
+
+std::string TVQ_Net_Task::DataLibraryOf(const TVQ_Componentry& element) {
+  const platform::TIniFile ini(element.PathDeviceBaza + "DeviceReestr.ini");
+  const int type = ini.ReadInteger("DeviceInfo", "TypeDevice", kDefaultTypeDevice);
+  if (type == int(kType0701)) return std::string();
+  return DevfeedLibraryName(static_cast<unsigned>(type));
+}
+
+TVQ_Net_Task::TLibraryWait TVQ_Net_Task::LibraryWait(const TVQ_Componentry& element) const {
+  bool anyHeld = false;
+  for (const auto& [id, x] : abandoned_) anyHeld = anyHeld || x->holdsLibrary;
+  if (!anyHeld) return TLibraryWait::kFree;  // no device folder read on the usual road
+  const std::string library = DataLibraryOf(element);
+  if (library.empty()) return TLibraryWait::kFree;
+  const uint32_t now = platform::GetTickCount();
+  TLibraryWait wait = TLibraryWait::kFree;
+  for (const auto& [id, x] : abandoned_) {
+    if (!x->holdsLibrary || x->library != library) continue;
+    if (now - x->abandonedAt >= static_cast<uint32_t>(platform::ScaledInterval(AbandonedWaitMs)))
+      return TLibraryWait::kGivenUp;
+    wait = TLibraryWait::kWaiting;
+  }
+  return wait;
 }
 
 void TVQ_Net_Task::Finish() {
@@ -201,6 +238,9 @@ void TVQ_Net_Task::BridgeResult(uint32_t exchange, bool good, std::uint8_t code)
   }
   if (!current_ || current_->id != exchange) return;
   Finish();
+  // Only a done callback with 0 is a success; any other code is a failure,
+  // whichever callback carried it.
+  if (code != kResultDone) good = false;
   const TResultHandler& handler = good ? OnGoodResult : OnBadResult;
   if (handler) handler(code);
 }

@@ -11,6 +11,13 @@
 // the port and its records kept until the library's own callback comes, so a
 // library that goes on for a while never touches freed objects or the next
 // exchange's port. Each library is loaded once and never unloaded.
+//
+// A data library is one object per process and serves one update at a time:
+// while it still works on an abandoned update (its break entry point does not
+// end the call, so its callback is still to come) no other update is started
+// through it. The next element through that library waits, passed over by
+// the search, until that callback has come; when it has not come within
+// AbandonedWaitMs of the abandon, the element fails instead.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -55,6 +62,14 @@ class TVQ_Net_Task {
   // The running update's result came: the port goes back to the modem task.
   void Finish();
 
+  // Whether the element's update may start now (see above).
+  enum class TLibraryWait { kFree, kWaiting, kGivenUp };
+  TLibraryWait LibraryWait(const TVQ_Componentry& element) const;
+  // The longest wait for that callback (ms, through the time scale): an
+  // hour, as long as an update may take by default. A library gives up an
+  // update whose device went silent within minutes.
+  int AbandonedWaitMs = 3600000;
+
   std::string FPathBazaNet;
   std::string FPathLib;
   TLabel* FStatus = nullptr;
@@ -77,6 +92,10 @@ class TVQ_Net_Task {
   bool StartDataLibrary(TExchange& x, const TVQ_Componentry& element);
   bool StartArcpull(TExchange& x, const TVQ_Componentry& element);
   platform::TLibHandle Library(const std::string& path);
+  // The data library the element's device is updated through, by its type
+  // in DeviceReestr.ini; empty for a 07.01, whose archive library's break
+  // ends its read at once.
+  static std::string DataLibraryOf(const TVQ_Componentry& element);
   void Fault(const std::string& text);
 
   TVQ_BridgeResult bridge_;

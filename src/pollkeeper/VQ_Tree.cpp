@@ -83,8 +83,8 @@ void TVQ_Tree::RefreshView() {
   View->setUpdatesEnabled(true);
 }
 
-TVQ_Componentry* TVQ_Tree::FindDue(const QDateTime& now,
-                                   const std::function<void(TVQ_Componentry&)>& badTime) const {
+TVQ_Componentry* TVQ_Tree::FindDue(const QDateTime& now, const std::function<void(TVQ_Componentry&)>& badTime,
+                                   const std::function<bool(const TVQ_Componentry&)>& waits) const {
   const qint64 at = WallSeconds(now);
   for (const auto& g : Groups) {
     for (const auto& e : g->Elements) {
@@ -94,7 +94,7 @@ TVQ_Componentry* TVQ_Tree::FindDue(const QDateTime& now,
         if (e->Auto && badTime) badTime(*e);
         continue;
       }
-      if (e->Auto && due < at) return e.get();
+      if (e->Auto && due < at && !(waits && waits(*e))) return e.get();
     }
   }
   return nullptr;

@@ -40,9 +40,10 @@ class TVQ_Tree {
   void RefreshView();
   // The first element in tree order that is not failed, has Auto set and
   // whose due moment lies strictly before now. An element whose hour or
-  // minute is no time of day is passed to badTime and skipped.
-  TVQ_Componentry* FindDue(const QDateTime& now,
-                           const std::function<void(TVQ_Componentry&)>& badTime = {}) const;
+  // minute is no time of day is passed to badTime and skipped; one for which
+  // `waits` says true is passed over in this search (it stays due).
+  TVQ_Componentry* FindDue(const QDateTime& now, const std::function<void(TVQ_Componentry&)>& badTime = {},
+                           const std::function<bool(const TVQ_Componentry&)>& waits = {}) const;
   // False when the file could not be written; an unchanged tree is not
   // written again.
   bool SaveToFile(const std::string& path);

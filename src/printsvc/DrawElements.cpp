@@ -1,5 +1,8 @@
 #include "printsvc/DrawElements.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Cp1251.h"
 #include "printsvc/DrawTextBox.h"
 
@@ -20,6 +23,45 @@ std::string ReadBytes(platform::TStream& stream) {
   std::string bytes(static_cast<size_t>(n), '\0');
   stream.ReadBuffer(bytes.data(), n);
   return bytes;
+}
+
+// Coordinates far beyond any page. A page stream with absurd positions or
+// sizes (damaged, or made up) is drawn clipped to them: the ends of an
+// object are summed in a wider type, so no sum overflows, and no painter is
+// handed numbers it cannot raster.
+constexpr int64_t kCoordLimit = int64_t(1) << 24;
+
+int Clip(int64_t v) { return static_cast<int>(std::clamp(v, -kCoordLimit, kCoordLimit)); }
+
+// The object's corners, clipped.
+TRect ClippedBox(const TRptObject& o) {
+  return {Clip(o.Left), Clip(o.Top), Clip(int64_t(o.Left) + o.Width), Clip(int64_t(o.Top) + o.Height)};
+}
+
+// The part of the segment (x0, y0)-(x1, y1) inside the coordinate limits
+// (Liang-Barsky); false when none of it is.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1) {
+  const double lim = double(kCoordLimit);
+  const double dx = x1 - x0, dy = y1 - y0;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 + lim, lim - x0, y0 + lim, lim - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+  }
+  if (t0 > t1) return false;
+  const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+  x1 = x0 + t1 * dx;
+  y1 = y0 + t1 * dy;
+  x0 = ax;
+  y0 = ay;
+  return true;
 }
 
 }  // namespace
@@ -86,8 +128,10 @@ void TRptLine::SaveToStream(platform::TStream& stream) {
 void TRptLine::Draw(TCanvas& canvas) {
   canvas.PenStyle = PenStyle >= 1 && PenStyle <= 6 ? PenStyle : psSolid;
   canvas.PenColor = Color;
-  canvas.MoveTo(Left, Top);
-  canvas.LineTo(Left + Width, Top + Height);
+  double x0 = Left, y0 = Top, x1 = double(Left) + Width, y1 = double(Top) + Height;
+  if (!ClipSegment(x0, y0, x1, y1)) return;
+  canvas.MoveTo(Clip(std::llround(x0)), Clip(std::llround(y0)));
+  canvas.LineTo(Clip(std::llround(x1)), Clip(std::llround(y1)));
 }
 
 void TRptRect::Reset() {
@@ -120,7 +164,8 @@ void TRptRect::Draw(TCanvas& canvas) {
   }
   canvas.PenStyle = psSolid;
   canvas.PenColor = PenColor;
-  canvas.Rectangle(Left, Top, Left + Width, Top + Height);
+  const TRect box = ClippedBox(*this);
+  canvas.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
 }
 
 void TRptCustomEdit::Reset() {
@@ -162,7 +207,8 @@ void TRptCustomEdit::Draw(TCanvas& canvas) {
   } else {
     canvas.BrushStyle = bsSolid;
     canvas.BrushColor = Color;
-    canvas.FillRect(Left, Top, Left + Width, Top + Height);
+    const TRect box = ClippedBox(*this);
+    canvas.FillRect(box.Left, box.Top, box.Right, box.Bottom);
   }
   // A clear brush writes text without a background, a solid one on its colour.
   canvas.SetBackgroundTransparent(canvas.BrushStyle == bsClear);
@@ -170,7 +216,7 @@ void TRptCustomEdit::Draw(TCanvas& canvas) {
   canvas.Font.Name = FontName;
   canvas.Font.Size = FontSize;
   canvas.Font.Style = FontStyle;
-  TRect r{Left, Top, Left + Width, Top + Height};
+  TRect r = ClippedBox(*this);
   DrawTextBox(canvas, QString::fromStdString(Text), r, static_cast<uint32_t>(Flags));
 }
 

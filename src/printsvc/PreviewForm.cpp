@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "components/CommandIcons.h"
 #include "platform/MessageService.h"
 #include "platform/SafeCall.h"
 #include "printsvc/PrintDevice.h"
@@ -47,24 +49,6 @@ constexpr TPreviewTexts kEnglish{"Previous page.", "Next page.", "Scale.", "Adju
 constexpr TPreviewTexts kRussian{"Предыдущая страница.", "Следуящая страница.", "Масштаб.",
                                  "Настройка принтера.", "Печать.", "По ширине страницы",
                                  "Страница целиком"};
-
-// The style has no printer picture: the theme's, or a small drawn one.
-QIcon PrinterIcon() {
-  QIcon themed = QIcon::fromTheme("document-print");
-  if (!themed.isNull()) return themed;
-  QPixmap pm(24, 24);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setPen(QPen(Qt::black, 1));
-  p.setBrush(Qt::white);
-  p.drawRect(6, 2, 12, 8);     // paper in
-  p.setBrush(QColor(160, 160, 160));
-  p.drawRect(2, 9, 20, 9);     // body
-  p.setBrush(Qt::white);
-  p.drawRect(6, 15, 12, 7);    // paper out
-  p.drawLine(8, 18, 16, 18);
-  return QIcon(pm);
-}
 
 QToolButton* MakeButton(QWidget* parent, int x, const QIcon& icon) {
   auto* b = new QToolButton(parent);
@@ -130,7 +114,7 @@ TVQ_PreviewForm::TVQ_PreviewForm(QWidget* parent) : QWidget(parent, Qt::Window) 
   SBNext = MakeButton(bar, 43, style()->standardIcon(QStyle::SP_ArrowRight));
   SBZoom = MakeButton(bar, 82, style()->standardIcon(QStyle::SP_FileDialogContentsView));
   SBPrintSetup = MakeButton(bar, 122, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-  SBPrint = MakeButton(bar, 162, PrinterIcon());
+  SBPrint = MakeButton(bar, 162, components::PrintIcon());
   layout->addWidget(bar);
 
   sbxMain = new QScrollArea(this);
@@ -325,6 +309,11 @@ void TVQ_PreviewForm::FormShow() {
     setGeometry(x, y, w, h);
   }
   ApplyLanguage(Language);
+  // The zoom modes that follow the window (page width, whole page) are
+  // measured on the laid-out scroll box, not on its size before the first
+  // showing, which drew the page as a thumbnail in the corner.
+  if (QLayout* l = layout()) l->activate();
+  Relayout();
   PageControl->Render();
 }
 

@@ -5,13 +5,26 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/PdfAside.h"
+
 namespace printsvc {
 
 struct TQtPrintDevice::Impl {
   QPrinter printer{QPrinter::HighResolution};
   QPainter painter;
   TCanvas canvas{nullptr, 600, 600};
+  // A job for a PDF file writes it aside; the file appears whole at the end.
+  platform::TPdfAside aside;
 };
+
+namespace {
+
+std::string TargetOf(const QPrinter& printer) {
+  std::string target = printer.outputFileName().toStdString();
+  return target.empty() ? printer.printerName().toStdString() : target;
+}
+
+}  // namespace
 
 TQtPrintDevice::TQtPrintDevice() : d_(std::make_unique<Impl>()) {
   d_->canvas.SetDpi(DpiX(), DpiY());
@@ -47,10 +60,14 @@ void TQtPrintDevice::SetTitle(const std::string& title) {
 
 bool TQtPrintDevice::BeginDoc() {
   error_.clear();
-  if (d_->painter.isActive()) d_->painter.end();
+  if (d_->painter.isActive()) AbortDoc();
+  if (!d_->aside.Begin(d_->printer)) {
+    error_ = "\"" + TargetOf(d_->printer) + "\" cannot be opened";
+    return false;
+  }
   if (!d_->painter.begin(&d_->printer)) {
-    std::string target = d_->printer.outputFileName().toStdString();
-    if (target.empty()) target = d_->printer.printerName().toStdString();
+    d_->aside.Discard();
+    const std::string target = TargetOf(d_->printer);
     error_ = target.empty() ? "no printer is available" : "\"" + target + "\" cannot be opened";
     return false;
   }
@@ -65,15 +82,34 @@ void TQtPrintDevice::NewPage() {
 
 bool TQtPrintDevice::EndDoc() {
   d_->canvas.SetPainter(nullptr);
-  if (!d_->painter.isActive()) return false;
-  bool ok = d_->painter.end();
-  if (!ok) error_ = "the print job could not be finished";
-  return ok;
+  if (!d_->painter.isActive()) {
+    d_->aside.Discard();
+    return false;
+  }
+  const bool ended = d_->painter.end() && d_->printer.printerState() != QPrinter::Error;
+  if (!ended) {
+    d_->aside.Discard();
+    error_ = "the print job could not be finished";
+    return false;
+  }
+  const std::string target = d_->aside.Target();
+  if (d_->aside.Active() && !d_->aside.Commit()) {
+    error_ = "\"" + target + "\" cannot be written";
+    return false;
+  }
+  return true;
+}
+
+void TQtPrintDevice::AbortDoc() {
+  d_->canvas.SetPainter(nullptr);
+  if (d_->painter.isActive()) d_->painter.end();
+  d_->aside.Discard();
 }
 
 platform::TPrinterSettings TQtPrintDevice::Settings() const {
   platform::TPrinterSettings s;
   s.ReadFrom(d_->printer);
+  if (d_->aside.Active()) s.outputFile = d_->aside.Target();  // not the temporary
   return s;
 }
 
@@ -143,6 +179,12 @@ bool TVirtualPrintDevice::EndDoc() {
   if (!painter_) return false;
   FinishSheet();
   return true;
+}
+
+void TVirtualPrintDevice::AbortDoc() {
+  calls_.push_back("AbortDoc");
+  if (!painter_) return;
+  FinishSheet();
 }
 
 platform::TPrinterSettings TVirtualPrintDevice::Settings() const {

@@ -41,8 +41,12 @@ class TPrintDevice {
   // written); LastError then says why.
   virtual bool BeginDoc() = 0;
   virtual void NewPage() = 0;
-  // False when the job could not be finished.
+  // False when the job could not be finished (a PDF file then keeps what it
+  // held before the job).
   virtual bool EndDoc() = 0;
+  // Ends a job that failed on the way: what it printed to a file is thrown
+  // away and an earlier file of that name stays.
+  virtual void AbortDoc() = 0;
   virtual std::string LastError() const { return error_; }
   virtual platform::TPrinterSettings Settings() const = 0;
   virtual void ApplySettings(const platform::TPrinterSettings& settings) = 0;
@@ -53,7 +57,8 @@ class TPrintDevice {
   std::string error_;
 };
 
-// Qt's printer in high resolution.
+// Qt's printer in high resolution. A job for a PDF file writes a temporary
+// beside it and renames it into place when the job ends well.
 class TQtPrintDevice : public TPrintDevice {
  public:
   TQtPrintDevice();
@@ -69,6 +74,7 @@ class TQtPrintDevice : public TPrintDevice {
   bool BeginDoc() override;
   void NewPage() override;
   bool EndDoc() override;
+  void AbortDoc() override;
   platform::TPrinterSettings Settings() const override;
   void ApplySettings(const platform::TPrinterSettings& settings) override;
   QPrinter* QtPrinter() override;
@@ -97,11 +103,12 @@ class TVirtualPrintDevice : public TPrintDevice {
   bool BeginDoc() override;
   void NewPage() override;
   bool EndDoc() override;
+  void AbortDoc() override;
   platform::TPrinterSettings Settings() const override;
   void ApplySettings(const platform::TPrinterSettings& settings) override;
 
   // What the jobs did: the last job's title and sheets, every call in order
-  // ("BeginDoc", "NewPage", "EndDoc"), and a switch that makes BeginDoc fail.
+  // ("BeginDoc", "NewPage", "EndDoc", "AbortDoc"), and a switch that makes BeginDoc fail.
   const std::string& Title() const { return title_; }
   const std::vector<QPicture>& Sheets() const { return sheets_; }
   const std::vector<std::string>& Calls() const { return calls_; }

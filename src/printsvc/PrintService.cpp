@@ -87,7 +87,9 @@ void TVQPrintService::PrintRange() {
   } catch (const std::exception& e) {
     failure = e.what();
   }
-  if (!printer.EndDoc() && failure.empty()) failure = printer.LastError();
+  // A job that failed on the way leaves no half-written file.
+  if (!failure.empty()) printer.AbortDoc();
+  else if (!printer.EndDoc()) failure = printer.LastError();
   if (!failure.empty())
     platform::MessageBox("Printing failed: " + failure + ".", "Print", platform::mbOK, platform::miError);
 }

@@ -153,7 +153,10 @@ TEST_F(ChartWindow, ColoursAndTicksPersistBetweenShowings) {
   Show();
   EXPECT_EQ(graf.CurveColour(2), QColor("#112233"));
   EXPECT_EQ(graf.Chart1->Series(2)->color(), QColor("#112233"));
-  EXPECT_EQ(graf.CheckBoxes[2]->palette().color(QPalette::WindowText), QColor("#112233"));
+  // The colour shows as the swatch on the curve's button; the name stays in
+  // the window's dark text, readable whatever the colour.
+  EXPECT_EQ(graf.SButtons[2]->icon().pixmap(24, 24).toImage().pixelColor(12, 12), QColor("#112233"));
+  EXPECT_EQ(graf.CheckBoxes[2]->palette().color(QPalette::WindowText), graf.palette().color(QPalette::WindowText));
   EXPECT_EQ(graf.CurveColour(3), QColor(Qt::blue));
   EXPECT_FALSE(graf.CheckBoxes[1]->isChecked());
   EXPECT_FALSE(graf.Chart1->Active(1));

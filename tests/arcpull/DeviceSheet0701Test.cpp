@@ -168,6 +168,21 @@ TEST_F(DeviceSheet0701, ConditionalLines) {
   EXPECT_EQ(values[40], "  ");
 }
 
+// 0xFFFFFFFF in both switch times marks the automatic summer and winter
+// switch as off: the sheet shows no date there (not one in the year 2136).
+TEST_F(DeviceSheet0701, SwitchTimesMarkedOffShowNoDate) {
+  RecordBytes r = SystemRecord();
+  r.U32(212, 0xFFFFFFFFu).U32(216, 0xFFFFFFFFu);
+  const Texts en = Decode(r, 0);
+  EXPECT_TRUE(Has(en, "Automatic transition for year term ( -1 hour ) : --/--/-- --:--:--"));
+  EXPECT_TRUE(Has(en, "Automatic transition for winter period ( +1 hour ) : --/--/-- --:--:--"));
+  const Texts ru = Decode(r, 1);
+  EXPECT_TRUE(Has(ru, "Автоматический переход на летний период ( -1 час ) : --/--/-- --:--:--"));
+  // A set switch time is still shown as a date.
+  r.U32(216, 172800);
+  EXPECT_TRUE(Has(Decode(r, 0), "Automatic transition for winter period ( +1 hour ) : 03/01/00 00:00:00"));
+}
+
 TEST_F(DeviceSheet0701, HeaderComesFromTheRegistryFile) {
   testsupport::TempDir dir;
   platform::TIniFile reestr(dir.File("K47Reestr.ini"));

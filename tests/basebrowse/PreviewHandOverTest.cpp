@@ -3,12 +3,20 @@
 // contract days of the hourly report, and a report printed into a PDF file.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <memory>
+#include <set>
+#include <vector>
 #include <string>
 
+#include "basebrowse/AlarmCodes.h"
 #include "basebrowse/ArchiveValueTexts.h"
+#include "basebrowse/EditJournalCodes.h"
 #include "basebrowse/PreviewHandOver.h"
 #include "basebrowse/TFViewBaza0B01.h"
 #include "basebrowse/preview/TFPreView0B01.h"
@@ -20,6 +28,7 @@
 #include "printsvc/PrintDevice.h"
 #include "registry/LangText.h"
 #include "registry/R80M_DataModule.h"
+#include "registry/RegistryFiles.h"
 #include "support/Scopes.h"
 #include "support/TempDir.h"
 
@@ -85,24 +94,21 @@ TEST_F(PreviewHandOverTest, HourArraysFollowTheGridAndTheContractDays) {
     EXPECT_EQ(form_.RowHasTemperature[size_t(row)], (rec.Module[0].PT >> 18) != 0 ? 1 : 0) << row;
     EXPECT_FLOAT_EQ(float(form_.RowFactor[size_t(row)]), rec.Module[0].K);
   }
-  // Day k: the Day record of the k-th hour that ends at 00:00.
+  // The day arrays: every Day record dated within the page's hours, in
+  // table order; -1 after them.
+  const uint32_t first = hours[size_t(offset)].Date, last = hours.back().Date;
   size_t k = 0;
-  for (int row = 2; row < grid->RowCount(); ++row) {
-    const auto& rec = hours[size_t(row - 2 + offset)];
-    if (rec.Date % 86400 != 0) continue;
-    const auto* day = [&]() -> const STEMPDayInFlash_K47v4xx* {
-      for (const auto& d : archive_.days.records)
-        if (d.Date == rec.Date) return &d;
-      return nullptr;
-    }();
-    ASSERT_NE(day, nullptr);
-    EXPECT_EQ(form_.RowDayDate[k], int32_t(day->Date));
-    EXPECT_EQ(form_.RowDurations[3][k], int32_t(day->Module[0].Qmin));
-    EXPECT_EQ(form_.RowOperatorEdits[k], day->Module[0].Operator);
+  for (const auto& day : archive_.days.records) {
+    if (day.Date < first || day.Date > last) continue;
+    EXPECT_EQ(form_.RowDayDate[k], int32_t(day.Date));
+    EXPECT_EQ(form_.RowDurations[3][k], int32_t(day.Module[0].Qmin));
+    EXPECT_EQ(form_.RowOperatorEdits[k], day.Module[0].Operator);
     ++k;
   }
   ASSERT_GE(k, 2u);
-  EXPECT_EQ(form_.RowDayDate[k], -1);  // after the last closed day
+  EXPECT_EQ(form_.RowDayDate[k], -1);
+  EXPECT_EQ(form_.RowDate[2], first);
+  EXPECT_EQ(form_.RowDate[size_t(grid->RowCount() - 1)], last);
 
   // The pages: each contract day's footer names its own day.
   printsvc::TPageSnapshotRecorder recorder;
@@ -188,6 +194,103 @@ TEST_F(PreviewHandOverTest, HourlyReportPrintsIntoAPdfFile) {
   EXPECT_NE(body.find("Log`s contract day"), std::string::npos);
   EXPECT_NE(body.find("Page " + std::to_string(pages)), std::string::npos);
   EXPECT_NE(body.find("time Pmin,Pmax,PS errors (P)"), std::string::npos);
+}
+
+// The demo database's correctors write what correctors write: Day records
+// at their contract hour only, hour status words with alarm flags, a gap of
+// five hours and one of more than a day, logs with every alarm and edit code
+// the texts know. Its hourly report, over both gaps, signs every page with
+// the Day record of the page's own contract day.
+TEST_F(PreviewHandOverTest, DemoCorrectorsCloseTheirDaysAndTheHourReportSignsThem) {
+  const char* bin = std::getenv("SUITE_BIN_DIR");
+  const std::string database = dir_.Path() + "/BazaNet";
+  ASSERT_EQ(QProcess::execute(QString::fromStdString(std::string(bin && *bin ? bin : BASEBROWSE_TEST_BIN_DIR) + "/demodb"),
+                              {QString::fromStdString(database), "30", "2"}),
+            0);
+  const QStringList devices = QDir(QString::fromStdString(database)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(devices.size(), 2);
+  std::set<int> contractHours;
+  for (const QString& device : devices) {
+    SCOPED_TRACE(device.toStdString());
+    folder_ = database + "/" + device.toStdString() + "/" + registry::ModuleFolderName(1);
+    Open();
+    for (auto& period : viewer_->Periods) period = PagePeriod{0, 0xFFFFFFF0u, 0, -1};
+    viewer_->OpenTables();
+    viewer_->FindPeriodRecords();
+    viewer_->FillAllPages();
+    viewer_->CloseTables();
+    ASSERT_TRUE(basebrowse::HandOverToPreview(*viewer_, form_, rtHour));
+    const int hour = form_.CurrentDataBlock.at(287);
+    contractHours.insert(hour);
+
+    // The hours: gaps of five hours and of more than a day; flags now and then.
+    const TStringGrid& hours = *viewer_->GridHour;
+    std::map<std::string, uint32_t> timeOfRow;
+    std::vector<uint32_t> steps;
+    int flagged = 0;
+    for (int row = 2; row < hours.RowCount(); ++row) {
+      const uint32_t t = form_.RowDate.at(size_t(row));
+      timeOfRow[hours.Cells(0, row).toStdString()] = t;
+      if (row > 2) steps.push_back(t - form_.RowDate.at(size_t(row - 1)));
+      if (hours.Cells(9, row).trimmed().size() > 0) ++flagged;
+    }
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), 6u * 3600u), 1);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), 31u * 3600u), 1);
+    EXPECT_GT(flagged, 20);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), 3600u), long(steps.size()) - 2);
+
+    // Day records: at the contract hour, each at an hour record's time.
+    std::set<uint32_t> dayTimes;
+    const TPageRowValues& days = viewer_->RowValues[TFViewBaza0B01::pgDay];
+    for (int row = 2; row < viewer_->GridDay->RowCount(); ++row) {
+      const uint32_t t = days.Dates.at(size_t(row));
+      EXPECT_EQ(int(t % 86400 / 3600), hour) << basebrowse::DateTimeText(t);
+      EXPECT_EQ(t % 3600, 0u);
+      dayTimes.insert(t);
+    }
+    EXPECT_GE(dayTimes.size(), 25u);
+
+    // The logs: every code the texts know.
+    auto cells = [](const TStringGrid& g) {
+      std::vector<std::string> texts;
+      for (int row = 1; row < g.RowCount(); ++row) texts.push_back(g.Cells(1, row).toStdString());
+      return texts;
+    };
+    const std::vector<std::string> alarms = cells(*viewer_->GridError), edits = cells(*viewer_->GridEdit);
+    const std::string unknownAlarm = basebrowse::AlarmCodeText(255, 0), unknownEdit = basebrowse::EditCodeText(255, 0);
+    for (int code = 0; code < 256; ++code) {
+      const std::string alarm = basebrowse::AlarmCodeText(uint8_t(code), 0);
+      if (alarm != unknownAlarm.substr(0, unknownAlarm.size() - 3) + std::to_string(code))
+        EXPECT_TRUE(std::any_of(alarms.begin(), alarms.end(), [&](const std::string& c) { return c.rfind(alarm, 0) == 0; }))
+            << "alarm " << code;
+      const std::string edit = basebrowse::EditCodeText(uint8_t(code), 0);
+      if (edit != unknownEdit.substr(0, unknownEdit.size() - 3) + std::to_string(code))
+        EXPECT_NE(std::find(edits.begin(), edits.end(), edit), edits.end()) << "edit " << code;
+    }
+
+    // The report: a page per contract day, signed by that day's record.
+    auto dayOf = [&](uint32_t t) { return (t - uint32_t(hour) * 3600u + 86400u - 1u) / 86400u; };
+    printsvc::TPageSnapshotRecorder recorder;
+    form_.ShowReport();
+    const auto& pages = recorder.Pages();
+    ASSERT_GT(pages.size(), 20u);
+    int signedPages = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      const uint32_t day = dayOf(timeOfRow.at(pages[p].DetailRows.front()[0]));
+      for (const auto& row : pages[p].DetailRows) EXPECT_EQ(dayOf(timeOfRow.at(row[0])), day) << "page " << p + 1;
+      const uint32_t close = day * 86400u + uint32_t(hour) * 3600u;
+      const auto& footer = pages[p].Section("PageFooter1");
+      if (dayTimes.count(close) && p + 1 < pages.size()) {
+        ASSERT_GT(footer.size(), 1u) << "page " << p + 1;
+        EXPECT_EQ(footer[1], basebrowse::DayPeriodText(close)) << "page " << p + 1;
+        ++signedPages;
+      } else {
+        EXPECT_EQ(footer.size(), 4u) << "page " << p + 1;
+      }
+    }
+    EXPECT_GE(signedPages, int(pages.size()) - 3);
+  }
+  EXPECT_EQ(contractHours, (std::set<int>{7, 9}));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +73,7 @@ class PreviewReportTest : public ::testing::Test {
     grid_->SetRowCount(fixed + int(dates.size()));
     for (int r = 0; r < fixed; ++r)
       for (int c = 0; c < columns; ++c) grid_->SetCells(c, r, "title");
+    hourTimes_.clear();
     for (size_t i = 0; i < dates.size(); ++i) {
       const int row = fixed + int(i);
       grid_->SetCells(0, row, QString::fromStdString(dates[i]));
@@ -79,9 +82,16 @@ class PreviewReportTest : public ::testing::Test {
   }
   // An hour grid of `rows` data rows, hours ending from `first` on.
   void HourGrid(int rows, uint32_t first = kMarch2005 + kHour) {
+    std::vector<uint32_t> times;
+    for (int i = 0; i < rows; ++i) times.push_back(first + uint32_t(i) * kHour);
+    HourGridAt(times);
+  }
+  // An hour grid of records ending at the given times.
+  void HourGridAt(const std::vector<uint32_t>& times) {
     std::vector<std::string> dates;
-    for (int i = 0; i < rows; ++i) dates.push_back(basebrowse::HourPeriodText(first + uint32_t(i) * kHour));
+    for (uint32_t t : times) dates.push_back(basebrowse::HourPeriodText(t));
     Grid(10, 2, dates);
+    hourTimes_ = times;
   }
   void DayGrid(int rows, int columns = 14) {
     std::vector<std::string> dates;
@@ -104,6 +114,8 @@ class PreviewReportTest : public ::testing::Test {
     form_.RowAdminEdits.assign(n, 0);
     form_.RowDayDate.assign(n, -1);
     form_.RowHasTemperature.assign(n, 1);
+    form_.RowDate.assign(n, 0);
+    for (size_t i = 0; i < hourTimes_.size() && i + 2 < n; ++i) form_.RowDate[i + 2] = hourTimes_[i];
   }
 
   const std::vector<TPageSnapshot>& Print(int type) {
@@ -128,6 +140,7 @@ class PreviewReportTest : public ::testing::Test {
   std::vector<uint8_t> block_;
   TR80M_DataModule module_{"", "/nonexistent-module-folder", "", nullptr, 0};
   std::unique_ptr<TStringGrid> grid_;
+  std::vector<uint32_t> hourTimes_;  // the hour grid's records, row 2 on
   TFPreView0B01 form_;
   printsvc::TPageSnapshotRecorder recorder_;
 };
@@ -411,6 +424,81 @@ TEST_F(PreviewReportTest, HourFootersFollowTheirContractDays) {
   EXPECT_EQ(blank[0].Page, 2);
   EXPECT_EQ(blank[0].Section("PageFooter1")[1], basebrowse::DayPeriodText(day0));
   EXPECT_EQ(blank[1].Section("PageFooter1")[1], basebrowse::DayPeriodText(day1));
+}
+
+// A gap in the hour archive, at the contract hour or off it, of a few hours
+// or of more than a day: every page holds the hours of one contract day and
+// signs it with that day's own Day record, or with none when the day has
+// no record; the days after the gap keep their own figures.
+TEST_F(PreviewReportTest, HourFootersSurviveGapsInTheHourArchive) {
+  constexpr int kContractHour = 7;
+  // Hours of 1 to 6 March ending at 01:00 onward; row i ends at hour i + 1.
+  // The days close at 07:00: rows 6, 30, 54, 78 and 102.
+  struct Case {
+    const char* what;
+    int from, count;             // the hours never recorded
+    std::vector<int> missingDays;  // contract days (0: 1 March) without a Day record
+  } cases[] = {
+      {"no gap", 0, 0, {}},
+      {"a few hours, off the contract hour", 35, 4, {}},
+      {"a few hours up to the closing hour", 27, 4, {}},
+      {"a few hours up to the closing hour, its day unrecorded", 27, 4, {1}},
+      {"a few hours from the contract hour on", 31, 4, {}},
+      {"more than a day, off the contract hour", 35, 28, {2}},
+      {"more than a day up to the closing hour", 28, 27, {}},
+      {"more than a day from the contract hour on", 31, 30, {2}},
+  };
+  // The contract day an hour ending at `t` belongs to: day d closes at
+  // 07:00 on 1 + d March and holds the hours ending after 07:00 the day
+  // before, up to and with 07:00.
+  auto dayOf = [](uint32_t t) { return int((t - kMarch2005 - kContractHour * kHour + kDay - 1) / kDay); };
+  auto closeOf = [](int d) { return kMarch2005 + uint32_t(d) * kDay + kContractHour * kHour; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetContractHour(kContractHour);
+    std::vector<uint32_t> times;
+    for (int i = 0; i < 5 * 24 + 3; ++i)
+      if (i < c.from || i >= c.from + c.count) times.push_back(kMarch2005 + uint32_t(i + 1) * kHour);
+    HourGridAt(times);
+    Arrays();
+    // A Day record for every contract day but the missing ones, in time
+    // order, each with durations that name it.
+    size_t k = 0;
+    for (int d = 0; d <= 5; ++d) {
+      if (std::find(c.missingDays.begin(), c.missingDays.end(), d) != c.missingDays.end()) continue;
+      form_.RowDayDate[k] = int32_t(closeOf(d));
+      form_.RowDurations[0][k] = 60 * (d + 1);
+      form_.RowOperatorEdits[k] = d + 1;
+      ++k;
+    }
+    std::map<std::string, uint32_t> timeOfRow;
+    for (uint32_t t : times) timeOfRow[basebrowse::HourPeriodText(t)] = t;
+
+    const auto& pages = Print(rtHour);
+    std::set<int> daysWithRows;
+    for (uint32_t t : times) daysWithRows.insert(dayOf(t));
+    ASSERT_EQ(pages.size(), daysWithRows.size());
+    size_t rows = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      const auto& page = pages[p];
+      rows += page.DetailRows.size();
+      const int day = dayOf(timeOfRow.at(page.DetailRows.front()[0]));
+      for (const auto& row : page.DetailRows) EXPECT_EQ(dayOf(timeOfRow.at(row[0])), day) << "page " << p + 1;
+      const auto& footer = page.Section("PageFooter1");
+      const bool recorded =
+          std::find(c.missingDays.begin(), c.missingDays.end(), day) == c.missingDays.end();
+      const bool closed = p + 1 < pages.size();  // the period's last day is unfinished
+      if (recorded && closed) {
+        ASSERT_GT(footer.size(), 7u) << "page " << p + 1;
+        EXPECT_EQ(footer[1], basebrowse::DayPeriodText(closeOf(day))) << "page " << p + 1;
+        EXPECT_EQ(footer[2], "time Pmin,Pmax,PS errors (P)" + basebrowse::ViewHMS(uint32_t(60 * (day + 1))));
+        EXPECT_EQ(footer[7], "User edits (O)" + std::to_string(day + 1));
+      } else {
+        EXPECT_EQ(footer.size(), 4u) << "page " << p + 1 << ": " << (footer.size() > 1 ? footer[1] : "");
+      }
+    }
+    EXPECT_EQ(rows, times.size());
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -131,6 +131,12 @@ TEST_F(ViewerCommandsTest, PickersChangeOnlyTheMasksUntilApplied) {
   QApplication::sendEvent(viewer_->DateTimePicker3, &focus);
   EXPECT_EQ(viewer_->MEDLast->text(), viewer_->MEHLast->text());
   EXPECT_NE(viewer_->MEDLast->text().toStdString(), "01.01.05.01");
+  // The focus the window hands the picker when it opens or comes to the
+  // front is not the operator entering it: the masks keep their period.
+  viewer_->MEDLast->setText("01.01.05.01");
+  QFocusEvent activation(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(viewer_->DateTimePicker3, &activation);
+  EXPECT_EQ(viewer_->MEDLast->text().toStdString(), "01.01.05.01");
   // Apply to all: 2 March 09:00 to 3 March 09:00 on every page.
   viewer_->DateTimePicker2->setDate(QDate(2005, 3, 2));
   viewer_->DateTimePicker3->setDate(QDate(2005, 3, 3));

@@ -176,7 +176,9 @@ TEST_F(ViewerTest, CaptionByModuleType) {
   struct {
     int type, language;
     const char* caption;
-  } cases[] = {{0, 0, "№40123  type  P"}, {1, 2, "№40123  викон.  T"}, {2, 0, "№40123  type  "}};
+  } cases[] = {{0, 0, "№40123  type  P"}, {1, 2, "№40123  викон.  T"},
+               // A kind not known: no bare type word at the end.
+               {2, 0, "№40123"}, {255, 1, "№40123"}};
   for (const auto& c : cases) {
     auto module = Module(Folder("t" + std::to_string(c.type), c.type));
     SetLangTextLanguage(c.language);

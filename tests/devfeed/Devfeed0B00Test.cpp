@@ -263,6 +263,36 @@ TEST_F(HandOver, ExactlyOneCallIntoTheUpdateLibrary) {
 #endif
 }
 
+// A caller that abandons an update (pollkeeper after its update time-out)
+// tells the library to stop: the update ends at once as a failed one, with
+// the pulse and done(1), and the library takes the next update.
+TEST_F(HandOver, BreakTransmitEndsARunningUpdateAsAFailureAndFreesTheLibrary) {
+  sim::K47v4Archive archive = sim::SmallWrappedArchive();
+  Connect(archive);
+  model->Change([&] { model->FreezeAfter = 1; });  // the identity, then silence
+  MakeDevice(1, archive.deviceInfo[0].SerialDevice, archive.deviceInfo[0].IDDevice);
+  device->ReadDataTimeOut = 60000;  // no repetition ends it within this test
+  link.SetDTR(true);
+  callbacks.calls.clear();
+  HandOverEntry()(device.get(), callbacks.DonePair(), TDllResultEvent{});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Slave().Count(sim::LogEntry::kFromMaster) >= 2; }, 10000));
+  auto stop = reinterpret_cast<TBreakTransmitProc>(EntryPoint(LibFolder(), "devfeed0B00", entry::BreakTransmit));
+  ASSERT_NE(stop, nullptr);
+  stop();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !callbacks.calls.empty(); }, 5000));
+  QTest::qWait(50);
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 1}}));
+  EXPECT_TRUE(lines->Dtr());
+  stop();  // nothing runs: nothing more is reported
+  QTest::qWait(50);
+  EXPECT_EQ(callbacks.calls.size(), 1u);
+  // The next update runs for real.
+  model->Change([&] { model->FreezeAfter = -1; });
+  device->ReadDataTimeOut = 1000;
+  ASSERT_TRUE(RunHandOver());
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 0}}));
+}
+
 TEST_F(HandOver, MissingUpdateLibraryIsReportedWithoutWaiting) {
   testsupport::TempDir empty;
   Connect(sim::SmallWrappedArchive());

@@ -1,12 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QComboBox>
+#include <QDir>
 #include <QFont>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextDocument>
+#include <string>
+#include <vector>
 
 #include "platform/MessageService.h"
+#include "platform/TextPrint.h"
 #include "support/DialogRecorder.h"
 #include "support/EventLoop.h"
+#include "support/Pdf.h"
 #include "support/Scopes.h"
+#include "support/TempDir.h"
 
 #include <cstdlib>
 
@@ -115,4 +126,58 @@ TEST(MessageService, FontAndColourDialogsAnswerThroughTheRecorder) {
   EXPECT_FALSE(platform::ExecuteColorDialog(colour));
   EXPECT_EQ(colour, QColor(0, 255, 128));
   rec.Clear();
+}
+
+// The print dialog itself, as an operator meets it on a machine without a
+// printer (as this one is): it offers a PDF file beside whatever printers
+// exist, with the page range, and a report printed through it lands in the
+// chosen file.
+TEST(MessageService, PrintDialogOffersAPdfFileWithThePageRange) {
+  testsupport::TempDir dir;
+  const std::string pdf = dir.File("pane report.pdf");
+  std::vector<std::string> seen;
+  platform::SetPrintDialogProbe([&](QDialog& dialog) {
+    auto* print = qobject_cast<QPrintDialog*>(&dialog);
+    if (!print) {
+      seen.push_back("not a print dialog");
+      dialog.reject();
+      return;
+    }
+    seen.push_back(print->testOption(QAbstractPrintDialog::PrintToFile) ? "file offered" : "no file");
+    seen.push_back(print->testOption(QAbstractPrintDialog::PrintPageRange) ? "range offered" : "no range");
+    // The target list: the PDF file is among its entries.
+    for (QComboBox* box : dialog.findChildren<QComboBox*>())
+      for (int i = 0; i < box->count(); ++i)
+        if (box->itemText(i).contains("PDF")) {
+          box->setCurrentIndex(i);
+          seen.push_back("PDF entry");
+        }
+    if (auto* name = dialog.findChild<QLineEdit*>("filename")) name->setText(QString::fromStdString(pdf));
+    dialog.accept();
+  });
+  platform::TPrinterSettings s;
+  s.minPage = 1;
+  s.maxPage = 4;
+  s.fromPage = 1;
+  s.toPage = 4;
+  QPrinter printer(QPrinter::HighResolution);
+  const bool chosen = platform::ExecutePrintDialog(s, &printer);
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(seen, (std::vector<std::string>{"file offered", "range offered", "PDF entry"}));
+  EXPECT_EQ(s.outputFile, pdf);
+  EXPECT_EQ(s.fromPage, 1);
+  EXPECT_EQ(s.toPage, 4);
+
+  // A text report printed through the same dialog reaches the file.
+  seen.clear();
+  QTextDocument document;
+  document.setPlainText("Отчет о конфигурации\nCorrector 40123");
+  EXPECT_TRUE(platform::PrintTextDocument(document, "Report"));
+  platform::SetPrintDialogProbe({});
+  EXPECT_EQ(seen.size(), 3u);
+  const std::string text = testsupport::PdfText(pdf);
+  EXPECT_NE(text.find("Отчет о конфигурации"), std::string::npos) << text;
+  EXPECT_NE(text.find("Corrector 40123"), std::string::npos) << text;
+  // Nothing but the file: the job wrote it aside and renamed it.
+  EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files).size(), 1);
 }

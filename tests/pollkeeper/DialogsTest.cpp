@@ -59,9 +59,20 @@ TEST(ElementDialog, ShowsTheElementAndTakesSecondsAsMilliseconds) {
   EXPECT_EQ(e->NextUpHour, 22);
 }
 
-TEST(ElementDialog, AFieldThatIsNotANumberTakesNothing) {
-  struct Case { int field; const char* text; };
-  for (const Case& c : std::vector<Case>{{2, "7a"}, {3, ""}, {4, "three"}, {5, "99999999"}}) {
+// A time-out of 0 or less would never end its wait: refused like a field
+// that is no number.
+TEST(ElementDialog, AFieldThatIsNotANumberOrATimeOfNoLengthTakesNothing) {
+  struct Case { int field; const char* text; const char* error; };
+  const char* notNumber = "не целое число";
+  const char* notPositive = "должно быть больше нуля";
+  for (const Case& c : std::vector<Case>{{2, "7a", notNumber},
+                                         {3, "", notNumber},
+                                         {4, "three", notNumber},
+                                         {5, "99999999", notNumber},
+                                         {3, "0", notPositive},
+                                         {3, "-5", notPositive},
+                                         {5, "0", notPositive},
+                                         {5, "-5", notPositive}}) {
     SCOPED_TRACE(c.text);
     pollkeeper::TF_ES dlg;
     auto e = Element();
@@ -74,7 +85,8 @@ TEST(ElementDialog, AFieldThatIsNotANumberTakesNothing) {
     fields[c.field]->setText(c.text);
     dlg.BitBtn1Click();
     EXPECT_EQ(dlg.result(), QDialog::Rejected);  // still open
-    EXPECT_FALSE(dlg.LError->text().isEmpty());
+    EXPECT_TRUE(dlg.LError->text().contains(QString::fromUtf8(c.error))) << dlg.LError->text().toStdString();
+    EXPECT_TRUE(dlg.LError->text().contains(QString("\"%1\"").arg(c.text)));
     EXPECT_EQ(e->PortName, "COM2");
     EXPECT_EQ(e->TelephonNumber, "555");
     EXPECT_EQ(e->TimeReachError, 60000);

@@ -3,6 +3,7 @@
 // corrector behind it into its tables (devfeed0B00 and devfeed0B01 for a
 // K47 V4, arcpull_0701 for a 07.01); then it hangs up and schedules the next
 // day.
+#include <algorithm>
 #include <functional>
 
 #include "arcpull/ArchiveTables0701.h"
@@ -12,6 +13,7 @@
 #include "pollkeeper/TForm1.h"
 #include "pollkeeper/VQ_Log.h"
 #include "pollkeeper/VQ_Modem_Task.h"
+#include "pollkeeper/VQ_Net_Task.h"
 #include "pollkeeper/VQ_Tree.h"
 #include "sim/K470701Model.h"
 #include "sim/K47v4Models.h"
@@ -22,11 +24,11 @@ using k47v4::LogKind;
 
 namespace {
 
-sim::K47v4Archive Archive() {
+sim::K47v4Archive Archive(uint32_t serial = 3102, uint32_t id = 12) {
   sim::K47v4Archive a = sim::SmallWrappedArchive(4);
   for (auto& info : a.deviceInfo) {
-    info.SerialDevice = 3102;
-    info.IDDevice = 12;
+    info.SerialDevice = serial;
+    info.IDDevice = id;
   }
   return a;
 }
@@ -175,6 +177,104 @@ TEST_F(EndToEnd, AnUnattendedExchangeReadsA0701CorrectorIntoItsTables) {
     EXPECT_EQ(Rows0701(folder, table), expected);
   }
   EXPECT_TRUE(Rows0701(folder, TTable0701::User).empty());
+}
+
+// Shows the window with one group holding an element per device file on
+// the rig's line, each due now and daily, reading the hour and day archives.
+std::vector<pollkeeper::TVQ_Componentry*> ShowWithElements(
+    pollkeeper::TForm1& form, polltest::ModemRig& rig,
+    const std::vector<std::pair<std::string, std::string>>& namesAndFiles) {
+  form.FormShow();
+  rig.Wire(*form.ModemTask->Port());
+  form.Tree->AddGroup("Котельные", pollkeeper::kNewGroupNumber);
+  form.Tree->RefreshView();
+  std::vector<pollkeeper::TVQ_Componentry*> elements;
+  for (const auto& [name, ini] : namesAndFiles) {
+    if (!form.Tree->AddElement(form.TreeView1->topLevelItem(0), name, ini)) break;
+    pollkeeper::TVQ_Componentry* e = form.Tree->Groups[0]->Elements.back().get();
+    e->PortName = rig.Path();
+    e->Auto = e->Interval = true;
+    e->ReadLogHoure = e->ReadLogDay = 1;
+    elements.push_back(e);
+  }
+  return elements;
+}
+
+// A corrector that goes silent in the middle of its update: devfeed0B01
+// gives up after its repetitions and devfeed0B00 reports that with done(1).
+// The update failed: logged with its code, counted, tried again at the next
+// search, and the element keeps its date.
+TEST_F(EndToEnd, ACorrectorFrozenMidUpdateIsAFailureAndIsTriedAgain) {
+  auto model = std::make_shared<sim::K47v4CorrectorModel>(Archive(), 7);
+  model->Change([&] { model->FreezeAfter = 2; });  // the identity and the log pointers, then silence
+  polltest::ModemRig rig(model, 200);
+  fixtures::WriteSettings(dir.Path(), polltest::RealLibFolder(), baza, baza);
+  const std::string ini = polltest::WriteDevice(baza, "3102&12", 0x0B01, "3102", "12", {{"ReadDataTimeOut", "1000"}});
+
+  pollkeeper::TForm1 form;
+  const auto elements = ShowWithElements(form, rig, {{"Котельная 3102", ini}});
+  ASSERT_EQ(elements.size(), 1u);
+  pollkeeper::TVQ_Componentry& e = *elements[0];
+  e.SetQuantityAttempt(2);
+  form.SBStartStop->setChecked(true);
+  form.SBStartStopClick();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return e.Failed && !form.ModemTask->Busy(); }, 90000))
+      << form.Memo1->toPlainText().toStdString();
+  const QString memo = form.Memo1->toPlainText();
+  EXPECT_EQ(memo.count("Котельная 3102  Ошибка обновления данных.\n"), 2) << memo.toStdString();
+  EXPECT_EQ(memo.count("Ошибка обновления данных.01"), 2);
+  EXPECT_FALSE(memo.contains("Данные успешно обновлены."));
+  EXPECT_EQ(e.Attempts(), 2);
+  EXPECT_EQ(e.NextUpDate, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+  const auto commands = rig.modem.Commands();
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), "ATD55503102"), 2);
+}
+
+// Two correctors on one line behind the modem, both through devfeed0B00. The
+// first freezes and its update times out while the library still repeats
+// its requests; the library is told to stop and ends the abandoned update
+// with its failure, and the second is then really exchanged: its requests
+// reach the simulator and its tables fill.
+TEST_F(EndToEnd, AfterAnUpdateTimeOutTheNextCorrectorWaitsForTheLibraryAndIsReallyExchanged) {
+  auto frozen = std::make_shared<sim::K47v4CorrectorModel>(Archive(), 7);
+  frozen->Change([&] { frozen->FreezeAfter = 2; });
+  const sim::K47v4Archive healthyArchive = Archive(3103, 13);
+  auto healthy = std::make_shared<sim::K47v4CorrectorModel>(healthyArchive, 8);
+  polltest::ModemRig rig(frozen, 200);
+  rig.device.Slave().AddModel(healthy);
+  fixtures::WriteSettings(dir.Path(), polltest::RealLibFolder(), baza, baza);
+  const std::string frozenIni =
+      polltest::WriteDevice(baza, "3102&12", 0x0B01, "3102", "12", {{"ReadDataTimeOut", "1000"}});
+  const std::string healthyIni = polltest::WriteDevice(baza, "3103&13", 0x0B01, "3103", "13",
+                                                       {{"ReadDataTimeOut", "20000"}, {"NetAddress", "8"}});
+
+  pollkeeper::TForm1 form;
+  const auto elements = ShowWithElements(form, rig, {{"A", frozenIni}, {"C", healthyIni}});
+  ASSERT_EQ(elements.size(), 2u);
+  pollkeeper::TVQ_Componentry& a = *elements[0];
+  pollkeeper::TVQ_Componentry& c = *elements[1];
+  a.SetQuantityAttempt(1);
+  a.TimeUpDateError = 30000;  // scaled: 1.2 s, well before the library's 120 repetitions end
+  form.SBStartStop->setChecked(true);
+  form.SBStartStopClick();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return c.NextUpDate.date() == QDate(2026, 3, 11) && !form.ModemTask->Busy(); },
+                                     90000))
+      << form.Memo1->toPlainText().toStdString();
+  const QString memo = form.Memo1->toPlainText();
+  EXPECT_TRUE(a.Failed);
+  EXPECT_EQ(memo.count("Ошибка обновления данных.A0"), 1) << memo.toStdString();
+  EXPECT_EQ(memo.count("C  Данные успешно обновлены."), 1);
+  EXPECT_FALSE(memo.contains("Ошибка обновления данных.01"));
+  EXPECT_EQ(c.Attempts(), 0);
+  // The abandoned update ended before C's began.
+  EXPECT_EQ(form.ModemTask->NetTask()->AbandonedWaiting(), 0u);
+  int asked = 0;
+  healthy->Change([&] { asked = healthy->RequestsAsked; });
+  EXPECT_GT(asked, 2);
+  TVQCustomTable table;
+  ArchiveTables0B01::PrepareTable(table, 3103);
+  EXPECT_EQ(ArchiveTables0B01::ReadRows(table, baza + "/3103&13/#1", TTable0B01::Hour),
+            Expected(LogKind::Hour, healthyArchive.hours, 0));
 }
 
 }  // namespace

@@ -227,6 +227,27 @@ TEST_F(ExchangeTest, ADoubleResultIsDeliveredOnce) {
   EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 0}}));
 }
 
+// devfeed0B00 ends a failed update through its done callback with 1: only a
+// done with 0 is a success, whichever callback carries the code.
+TEST_F(ExchangeTest, ADoneWithACodeOtherThan0IsAFailedUpdate) {
+  struct Case { const char* script; int code; };
+  for (const Case& c : std::vector<Case>{{"done 1 late", 1}, {"done 7 late", 7}, {"error 1 late", 1}}) {
+    SCOPED_TRACE(c.script);
+    // The modem sees DTR drop at the last hang-up before the next call.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !rig.modem.Online(); }, 5000));
+    results.clear();
+    memo.clear();
+    Script("devfeed0B00", std::string("_UpDadaBaza=") + c.script);
+    task->UpdataDev(element.get());
+    ASSERT_TRUE(Ended());
+    EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, c.code}})) << memo.toPlainText().toStdString();
+    const auto lines = Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "# Котельная  Ошибка обновления данных."), lines.end());
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "# Котельная  Данные успешно обновлены."), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "# Котельная  Отключение соединения."), lines.end());
+  }
+}
+
 TEST_F(ExchangeTest, AMissingLibraryFailsAtOnceWithoutABox) {
   testsupport::TempDir empty;
   task->ASPathLib = empty.Path();
@@ -273,6 +294,17 @@ TEST_F(ExchangeTest, TheDeviceRecordCarriesTheFolderTimeoutAndTheElementsReadFla
   EXPECT_EQ(task->NetTask()->Device()->DataLibrary, library);
   const std::string calls = Calls("devfeed0B00");
   EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 2);
+}
+
+TEST_F(ExchangeTest, AFolderWithoutAReplyTimeOutHandsTheLibrary1000) {
+  Script("devfeed0B00", "_UpDadaBaza=done 0 late");
+  ASSERT_EQ(platform::TIniFile(element->PathDeviceBaza + "DeviceReestr.ini")
+                .ReadString("DeviceConnect", "ReadDataTimeOut", "none"),
+            "none");
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(Ended());
+  ASSERT_NE(task->NetTask()->Device(), nullptr);
+  EXPECT_EQ(task->NetTask()->Device()->ReadDataTimeOut, 1000);
 }
 
 TEST_F(ExchangeTest, AType0701GoesThroughTheCorrectorNetworkRecord) {

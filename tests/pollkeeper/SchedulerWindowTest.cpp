@@ -1,6 +1,8 @@
 // The main window's search and result handling, against the simulated modem
 // and the stand-in data library, with the clock pinned and time scaled.
 #include <QCloseEvent>
+#include <QRegularExpression>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -78,6 +80,26 @@ struct WindowTest : ::testing::Test {
   }
   bool Idle() { return !form->ModemTask->Busy() && form->Timer1.Enabled(); }
   int MemoCount(const QString& text) { return form->Memo1->toPlainText().count(text); }
+  // Calls the done pair the library was given for the device `serial`, as a
+  // library that ends late does.
+  bool LibraryEnds(const std::string& serial, std::uint8_t code) {
+    std::ifstream in(control.File("devfeed0B00.calls"));
+    static const QRegularExpression pair("done=0x([0-9a-f]+)/0x([0-9a-f]+)");
+    for (std::string line; std::getline(in, line);) {
+      if (line.find(" serial=" + serial + " ") == std::string::npos) continue;
+      const auto m = pair.match(QString::fromStdString(line));
+      if (!m.hasMatch()) return false;
+      auto fn = reinterpret_cast<TDllResultProc>(m.captured(1).toULongLong(nullptr, 16));
+      fn(reinterpret_cast<void*>(m.captured(2).toULongLong(nullptr, 16)), code);
+      return true;
+    }
+    return false;
+  }
+  // How often the modem was asked to dial `number`.
+  long Dials(const std::string& number) {
+    const auto c = rig.modem.Commands();
+    return std::count(c.begin(), c.end(), "ATD" + number);
+  }
 };
 
 TEST_F(WindowTest, NothingDueLeavesTheSearchWaiting) {
@@ -253,6 +275,137 @@ TEST_F(WindowTest, ClosingDuringAnExchangeHangsUpFirstAndSavesTheTree) {
   form->FormClose(&second);
   EXPECT_TRUE(second.isAccepted());
   EXPECT_EQ(platform::TIniFile(form->TreePath()).ReadString("groups", "group0", ""), "Группа 1");
+}
+
+// devfeed0B00 ends a failed update with done(1): a failure, counted and
+// tried again at the next search, the element's date kept.
+TEST_F(WindowTest, ADoneWithCode1IsACountedFailureAndTheElementIsTriedAgain) {
+  Script("_UpDadaBaza=done 1 late");
+  TVQ_Componentry* e = Add(0, "13", 12);
+  e->Interval = true;
+  Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return e->Attempts() == 2 && Idle(); }, 15000));
+  EXPECT_EQ(Updated(), (std::vector<std::string>{"13", "13"}));
+  EXPECT_EQ(MemoCount("Ошибка обновления данных.01"), 2);
+  EXPECT_EQ(MemoCount("Данные успешно обновлены."), 0);
+  EXPECT_EQ(e->NextUpDate, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+  EXPECT_TRUE(e->Auto);
+  // The window's own handler takes a non-zero code as a failure too.
+  Stop();
+  form->CurrentElement = e;
+  form->TaskGoodResult(1);
+  EXPECT_EQ(e->Attempts(), 3);
+  EXPECT_TRUE(e->Failed);
+  EXPECT_EQ(e->NextUpDate, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+}
+
+// The data library is one per process: after an update time-out it still
+// works on the abandoned update, and the next element through it waits (not
+// called, not counted, the elements behind it free to go) until the
+// library's callback for the abandoned update has come.
+TEST_F(WindowTest, AnElementWaitsWhileItsLibraryEndsAnAbandonedUpdateAndIsThenExchanged) {
+  Script("_UpDadaBaza=never");
+  TVQ_Componentry* a = Add(0, "16", 12);
+  TVQ_Componentry* c = Add(0, "17", 13);
+  a->SetQuantityAttempt(1);
+  a->TimeUpDateError = 300000;  // scaled: 0.6 s
+  Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return a->Failed && Idle(); }, 15000));
+  EXPECT_EQ(MemoCount("Ошибка обновления данных.A0"), 1);
+  testsupport::Pump(600);  // several searches
+  EXPECT_EQ(Updated(), std::vector<std::string>{"16"});
+  EXPECT_EQ(Dials("555017"), 0);
+  EXPECT_EQ(c->Attempts(), 0);
+  EXPECT_FALSE(c->InExchange);
+  // The library ends the abandoned update (a failure, as devfeed0B00 says).
+  Script("_UpDadaBaza=done 0 late");
+  ASSERT_TRUE(LibraryEnds("16", 1));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !c->Auto && Idle(); }, 15000));
+  EXPECT_EQ(Updated(), (std::vector<std::string>{"16", "17"}));
+  EXPECT_EQ(c->Attempts(), 0);
+  EXPECT_EQ(MemoCount("Данные успешно обновлены."), 1);
+  EXPECT_EQ(form->ModemTask->NetTask()->AbandonedWaiting(), 0u);
+}
+
+// A library that never ends the abandoned update: after the bound each
+// element through it fails, counted, with no call made.
+TEST_F(WindowTest, AnElementWhoseLibraryNeverEndsAnAbandonedUpdateFailsWithoutACall) {
+  Script("_UpDadaBaza=never");
+  form->ModemTask->NetTask()->AbandonedWaitMs = 400000;  // scaled: 0.8 s
+  TVQ_Componentry* a = Add(0, "18", 12);
+  TVQ_Componentry* c = Add(0, "19", 13);
+  a->SetQuantityAttempt(1);
+  a->TimeUpDateError = 300000;
+  Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return c->Attempts() == 1 && Idle(); }, 15000));
+  EXPECT_EQ(Updated(), std::vector<std::string>{"18"});
+  EXPECT_EQ(Dials("555019"), 0);
+  EXPECT_EQ(MemoCount("E19  Библиотека устройства не закончила прерванное обновление: обмен не начат."), 1);
+  EXPECT_EQ(MemoCount("Ошибка обновления данных.A2"), 1);
+  EXPECT_FALSE(c->InExchange);
+  EXPECT_EQ(c->NextUpDate, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+}
+
+// Time-outs of 0 and below in the tree file wait the defaults (60 s for the
+// connection, an hour for the update) and end, so every element runs to its
+// end and the search goes on.
+TEST_F(WindowTest, ATreeWithTimeOutsOf0AndBelowRunsEveryElementToItsEnd) {
+  form.reset();
+  struct Row { const char* serial; const char* reach; const char* update; bool autoOn; };
+  const std::vector<Row> rows = {{"101", "0", "0", true},
+                                 {"102", "-5", "-5", true},
+                                 {"103", "200000", "0", false},
+                                 {"104", "200000", "-5", false}};
+  {
+    platform::TIniFile f(dir.File("ConfTreeDefault.vqtree"));
+    f.WriteInteger("groups", "Count", 1);
+    f.WriteString("groups", "group0", "Группа 1");
+    f.WriteInteger("group0", "Count", int(rows.size()));
+    for (size_t j = 0; j < rows.size(); ++j) {
+      const Row& r = rows[j];
+      const std::string ini = polltest::WriteDevice(dir.File("baza"), std::string(r.serial) + "&1", 2817, r.serial, "1");
+      const std::string section = std::string("1_2817_") + r.serial + "&1";
+      f.WriteString("group0", "Componentry_0_" + std::to_string(j), std::string("E") + r.serial);
+      f.WriteString("Componentry_0_" + std::to_string(j), "Section", section);
+      f.WriteString(section, "PortName", rig.Path());
+      f.WriteString(section, "TelephonNumber", std::string("5550") + r.serial);
+      f.WriteString(section, "PathDeviceBaza", dir.File("baza/" + std::string(r.serial) + "&1") + "/");
+      f.WriteBool(section, "Auto", r.autoOn);
+      f.WriteString(section, "NextUpDate", "10.03.2026 00:00:00");
+      f.WriteInteger(section, "NextUpHour", 12);
+      f.WriteString(section, "TimeReachError", r.reach);
+      f.WriteString(section, "TimeUpDateError", r.update);
+      f.WriteInteger(section, "QuantityAttempt", 1);
+      f.WriteString(section, "PathBaza", dir.File("baza"));
+      f.WriteString(section, "PathLib", polltest::StubFolder());  // the section's last key
+      (void)ini;
+    }
+  }
+  form = std::make_unique<TForm1>();
+  form->FormShow();
+  rig.Wire(*form->ModemTask->Port());
+  ASSERT_EQ(form->Tree->Count(), 1) << form->Memo1->toPlainText().toStdString();
+  ASSERT_EQ(form->Tree->Groups[0]->Count(), 4);
+  auto element = [&](int j) { return form->Tree->Groups[0]->Elements[j].get(); };
+  Script("_UpDadaBaza=never");
+  // Nobody answers the call: the connection waits end.
+  rig.modem.SetDialScript({"", 0});
+  Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return element(0)->Failed && element(1)->Failed && Idle(); }, 15000))
+      << form->Memo1->toPlainText().toStdString();
+  EXPECT_EQ(MemoCount("Ошибка обновления данных.80"), 2);
+  // The call is answered and the library never reports: the update waits
+  // end (each abandoned update ended by the library before the next).
+  rig.modem.SetDialScript({"CONNECT 9600", 20});
+  for (int j : {2, 3}) {
+    SCOPED_TRACE(j);
+    element(j)->Auto = true;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return element(j)->Failed && Idle(); }, 30000))
+        << form->Memo1->toPlainText().toStdString();
+    EXPECT_EQ(MemoCount("Ошибка обновления данных.A0"), j - 1);
+    ASSERT_TRUE(LibraryEnds(rows[j].serial, 1));
+  }
+  EXPECT_EQ(Updated(), (std::vector<std::string>{"103", "104"}));
 }
 
 }  // namespace

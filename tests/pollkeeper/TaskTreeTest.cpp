@@ -304,8 +304,47 @@ TEST_F(TreeTest, DueSearchTakesTheFirstElementStrictlyPastItsMoment) {
   second->Failed = true;
   EXPECT_EQ(tree.FindDue(at), third);
   EXPECT_EQ(tree.FindDue(at.addSecs(1), onBad), exact);
+  // An element that must wait is passed over, the one behind it goes.
+  auto waits = [&](const TVQ_Componentry& e) { return &e == third; };
+  EXPECT_EQ(tree.FindDue(at, onBad, waits), nullptr);
+  EXPECT_EQ(tree.FindDue(at.addSecs(1), onBad, waits), exact);
   (void)off;
   (void)bad;
+}
+
+// A time-out that is missing, 0 or below would start no timer, so its wait
+// would never end: the loaded element gets the default (60 s to connect, an
+// hour to update); a positive value is kept as it stands.
+TEST_F(TreeTest, ATimeOutMissingZeroOrNegativeLoadsAsTheDefault) {
+  struct Case { const char* reach; const char* update; int32_t expectedReach, expectedUpdate; };
+  const std::vector<Case> cases = {
+      {nullptr, nullptr, 60000, 3600000},
+      {"0", "0", 60000, 3600000},
+      {"-5", "-5", 60000, 3600000},
+      {"1500", "2000", 1500, 2000},
+  };
+  {
+    platform::TIniFile f(treePath);
+    f.WriteInteger("groups", "Count", 1);
+    f.WriteString("groups", "group0", "A");
+    f.WriteInteger("group0", "Count", int(cases.size()));
+    for (size_t j = 0; j < cases.size(); ++j) {
+      const std::string section = "1_2817_" + std::to_string(j) + "&1";
+      f.WriteString("group0", "Componentry_0_" + std::to_string(j), "E" + std::to_string(j));
+      f.WriteString("Componentry_0_" + std::to_string(j), "Section", section);
+      if (cases[j].reach) f.WriteString(section, "TimeReachError", cases[j].reach);
+      if (cases[j].update) f.WriteString(section, "TimeUpDateError", cases[j].update);
+    }
+  }
+  auto tree = NewTree();
+  tree->LoadFromFile(treePath);
+  ASSERT_EQ(tree->Groups[0]->Count(), int(cases.size()));
+  for (size_t j = 0; j < cases.size(); ++j) {
+    SCOPED_TRACE(j);
+    const TVQ_Componentry& e = *tree->Groups[0]->Elements[j];
+    EXPECT_EQ(e.TimeReachError, cases[j].expectedReach);
+    EXPECT_EQ(e.TimeUpDateError, cases[j].expectedUpdate);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <limits>
 
 #include "FakeCanvas.h"
 #include "platform/Cp1251.h"
@@ -153,4 +154,40 @@ TEST(DrawElements, TransparentTextLeavesTheBackground) {
     QColor corner = img.pixelColor(190, 50);
     EXPECT_EQ(corner, flags ? QColor(Qt::green) : QColor(Qt::red)) << flags;
   }
+}
+
+// A page stream with absurd sizes: the far ends are summed without
+// overflow and clipped, so each object still runs from its corner the way
+// its size points.
+TEST(DrawElements, HugeSizesAreClippedNotWrapped) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  QImage img(60, 60, QImage::Format_RGB32);
+  img.fill(Qt::green);
+  QPainter p(&img);
+  TCanvas canvas(&p, 96, 96);
+  TRptRect rect;
+  rect.Left = 30; rect.Top = 30; rect.Width = kMax; rect.Height = kMax;
+  rect.FillColor = 0x0000FF;  // red
+  rect.Draw(canvas);
+  TRptLine right;
+  right.Left = 5; right.Top = 5; right.Width = kMax; right.Height = 0;
+  right.Draw(canvas);
+  TRptLine down;
+  down.Left = 10; down.Top = 50; down.Width = 0; down.Height = kMax;
+  down.Draw(canvas);
+  TRptLine far;  // both ends beyond the limits: nothing to draw
+  far.Left = -10; far.Top = -10; far.Width = kMin; far.Height = kMin;
+  far.Draw(canvas);
+  TRptEdit text;  // a text box reaching past every limit
+  text.Left = kMax - 1; text.Top = kMax - 1; text.Width = kMax; text.Height = kMax;
+  text.Text = "x";
+  text.Draw(canvas);
+  p.end();
+  EXPECT_EQ(img.pixelColor(45, 45), QColor(Qt::red));
+  EXPECT_EQ(img.pixelColor(20, 40), QColor(Qt::green));  // nothing left of the rectangle
+  EXPECT_EQ(img.pixelColor(50, 5), QColor(Qt::black));
+  EXPECT_EQ(img.pixelColor(2, 5), QColor(Qt::green));
+  EXPECT_EQ(img.pixelColor(10, 55), QColor(Qt::black));
+  EXPECT_EQ(img.pixelColor(10, 20), QColor(Qt::green));
 }

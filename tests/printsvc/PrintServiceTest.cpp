@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QClipboard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "printsvc/PreviewForm.h"
 #include "printsvc/PrintService.h"
 #include "support/DialogRecorder.h"
+#include "support/Pdf.h"
 #include "support/TempDir.h"
 
 using namespace printsvc;
@@ -109,6 +112,50 @@ TEST(PrintService, PdfPathThatCannotBeWrittenIsReported) {
   service.Print();
   ASSERT_EQ(rec.Requests().size(), 2u);
   EXPECT_NE(rec.Requests()[1].text.find("/nonexistent-folder/x/report.pdf"), std::string::npos);
+  rec.Clear();
+  SetCurrentPrinter(std::move(old));
+}
+
+// A report printed to a PDF file is written aside: while the job runs the
+// earlier file is untouched, a job that fails on the way leaves it as it
+// was, and a job that ends well puts the whole new file in its place; no
+// temporary stays behind.
+TEST(PrintService, PdfIsWrittenAsideAndAppearsWholeOrNotAtAll) {
+  auto old = SetCurrentPrinter(std::make_unique<TQtPrintDevice>());
+  auto& rec = testsupport::DialogRecorder::Instance();
+  testsupport::TempDir dir;
+  const std::string target = dir.File("report.pdf");
+  testsupport::WriteFileBytes(target, "the earlier report");
+  auto files = [&] { return QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files).size(); };
+  for (const bool fail : {true, false}) {
+    SCOPED_TRACE(fail ? "failing job" : "job that ends well");
+    rec.Clear();
+    TVQPrintService service;
+    service.SetPageCount(3);
+    std::vector<std::string> seen;
+    service.OnDraw = [&](TVQPrintService*, TCanvas& canvas, int page, int) {
+      canvas.TextOut(100, 100, QString("page %1").arg(page));
+      if (page != 2) return;
+      seen.push_back(testsupport::ReadFileBytes(target));
+      seen.push_back(std::to_string(files()));
+      seen.push_back(CurrentPrinter().Settings().outputFile);
+      if (fail) throw std::runtime_error("no room left on the disk");
+    };
+    rec.AnswerText("from=1;to=3;file=" + target);
+    service.Print();
+    EXPECT_EQ(seen, (std::vector<std::string>{"the earlier report", "2", target}));
+    EXPECT_EQ(files(), 1);
+    if (fail) {
+      EXPECT_EQ(testsupport::ReadFileBytes(target), "the earlier report");
+      ASSERT_EQ(rec.Requests().size(), 2u);
+      EXPECT_NE(rec.Requests()[1].text.find("no room left on the disk"), std::string::npos);
+    } else {
+      EXPECT_EQ(testsupport::PdfPageCount(target), 3);
+      EXPECT_EQ(rec.Requests().size(), 1u);  // the dialog alone
+    }
+  }
+  // The printer keeps the operator's file for the next job.
+  EXPECT_EQ(CurrentPrinter().Settings().outputFile, target);
   rec.Clear();
   SetCurrentPrinter(std::move(old));
 }

@@ -115,6 +115,14 @@ std::string HayesModemSim::Received() const {
   return received_;
 }
 
+void HayesModemSim::ClearRecord() {
+  std::lock_guard<std::recursive_mutex> lk(m_);
+  commands_.clear();
+  commands_.shrink_to_fit();
+  received_.clear();
+  received_.shrink_to_fit();
+}
+
 std::string HayesModemSim::DialedNumber() const {
   std::lock_guard<std::recursive_mutex> lk(m_);
   return dialed_;

@@ -80,6 +80,9 @@ class HayesModemSim {
   std::vector<std::string> Commands() const;  // command lines received, in order
   std::string Received() const;               // every byte received, as it came
   std::string DialedNumber() const;
+  // Forgets the commands and bytes received so far (a long run keeps its
+  // memory flat).
+  void ClearRecord();
 
  private:
   enum class Mode { Command, Dialing, Online };

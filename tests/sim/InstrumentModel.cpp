@@ -71,6 +71,9 @@ bool InstrumentModel::Accepts(uint8_t destination, uint8_t code) const {
 std::optional<Reply> InstrumentModel::Handle(const Request&) { return std::nullopt; }
 
 Reply InstrumentModel::Answer(const Request& request) {
+  const bool frozen = FreezeAfter >= 0 && RequestsAsked >= FreezeAfter;
+  ++RequestsAsked;
+  if (frozen) return Reply::None();
   if (auto reply = Handle(request)) return *reply;
   return Common(request);
 }

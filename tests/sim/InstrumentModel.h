@@ -98,6 +98,11 @@ class InstrumentModel {
   SparseFlash Flash;
   SparseFlash FlashF149;     // written by 0x5A, erased by 0x55
   uint8_t AckByte = 0x06;    // the acknowledgement of write commands
+  // A device that freezes: after answering this many requests it answers
+  // none (negative: never freezes). RequestsAsked counts every request it was
+  // asked, answered or not.
+  int FreezeAfter = -1;
+  int RequestsAsked = 0;
   uint16_t ControlSum = 0;   // answer of 0x07
   Bytes Display = Bytes(32, ' ');
   // What the write-only commands left behind.

@@ -1,5 +1,6 @@
 #include "sim/K47v4Archive.h"
 
+#include <QDate>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -190,7 +191,7 @@ void LayOutModuleImage(const K47v4Archive& a, const K47v4RingPlaces& p, uint32_t
 K47v4Archive SmallWrappedArchive(uint32_t seed) {
   K47v4Archive a = MakePlausibleArchive(850000000u, 4, seed);
   a.hours.size = 40;     // 96 hours written
-  a.days.size = 5;       // 5 days written
+  a.days.size = 4;       // 4 days written (the day still running has none)
   a.dayErrors.size = 3;
   for (int m = 0; m < 2; ++m) {
     a.alarms[m].size = 4;  // module 1 wrote 5 alarms
@@ -250,7 +251,8 @@ K47v4Archive MakePlausibleArchive(uint32_t now, int days, uint32_t seed) {
       part.CRC = uint16_t(rnd.Next());
     }
     a.hours.records.push_back(rec);
-    if (date % 86400 == 0 || h == 0) {  // a day closes at midnight
+    // A day closes at midnight; the day still running has no record yet.
+    if (date % 86400 == 0) {
       day.Date = date - date % 86400;
       dayErr.Date = day.Date;
       for (int m = 0; m < 2; ++m) {
@@ -279,10 +281,14 @@ K47v4Archive MakePlausibleArchive(uint32_t now, int days, uint32_t seed) {
       a.dayErrors.records.push_back(dayErr);
     }
   }
-  // Months: the closed months before now, the last one now.
+  // Months: the last three closed months, each stamped where it closes, at
+  // midnight on the first of the month that follows it.
+  const QDate epoch(2000, 1, 1);
+  const QDate today = epoch.addDays(qint64(dayNow / 86400u));
+  const QDate thisMonth(today.year(), today.month(), 1);
   for (int i = 2; i >= 0; --i) {
     STEMPDayInFlash_K47v4xx month = day;
-    month.Date = dayNow - uint32_t(i) * 30u * 86400u;
+    month.Date = uint32_t(epoch.daysTo(thisMonth.addMonths(-i))) * 86400u;
     for (int m = 0; m < 2; ++m) {
       SDayModule_K47v4xx& part = month.Module[m];
       part.Vk_Global -= part.Vk_Global / 10u * uint32_t(i);

@@ -269,7 +269,8 @@ void TFprView::PrintPages(const ReportLayout0701& layout, int pageCount, int row
     failure = e.what();
   }
   if (!toFile) {
-    if (!ReportPrinter->EndDoc() && failure.empty()) failure = ReportPrinter->LastError();
+    if (!failure.empty()) ReportPrinter->AbortDoc();  // no half-written file
+    else if (!ReportPrinter->EndDoc()) failure = ReportPrinter->LastError();
   }
   if (!failure.empty()) {
     platform::MessageBox("Printing failed: " + failure + ".", "Print", platform::mbOK, platform::miError);

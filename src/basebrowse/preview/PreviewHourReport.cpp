@@ -46,9 +46,10 @@ void TFPreView0B01::VQReportHourBeforSumm2(int) {
   totals.push_back("");
   ActiveLayout->Summary2 = totals;
 
-  // The footer belongs to the contract day this page closes.
+  // The footer belongs to the contract day this page closes, found by its
+  // moment.
   std::vector<std::string> footer{" "};
-  const int day = ContractDay;
+  const int day = PageDayIndex();
   const int32_t dayDate = DayDateAt(day);
   if (dayDate != -1) {
     footer.push_back(basebrowse::DayPeriodText(uint32_t(dayDate)));

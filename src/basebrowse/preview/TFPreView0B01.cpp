@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "basebrowse/ContractDay.h"
 #include "components/StringGrid.h"
 #include "registry/LangText.h"
 #include "registry/R80M_DataModule.h"
@@ -151,7 +152,6 @@ void TFPreView0B01::ShowReport() {
 void TFPreView0B01::SpeedButton1Click() {
   if (ReportType < rtError) RowCursor = 2;
   if (!ActiveLayout || LayoutOf(ReportType) != ActiveLayout) return;
-  ContractDay = 0;
   ActiveLayout->SetPageCount(0);
   ActiveLayout->BeginDoc();
   int pages = 0;
@@ -194,7 +194,6 @@ void TFPreView0B01::SpeedButton2Click() {
   ActiveLayout->DetailEnd = PageRows;
   ActiveLayout->InitReport();
   ActiveLayout->DrawPage();
-  ++ContractDay;
 }
 
 int TFPreView0B01::PageCapacity() {
@@ -206,7 +205,7 @@ bool TFPreView0B01::PageEndsAfterRow(int capacity) const {
   if (PageRows >= capacity) return true;  // the page is full
   switch (ReportType) {
     case rtHour:
-      return RowCount() > 45 && IntervalBeginHour(FirstCell(RowCursor)) == CurrentData().ContractHour();
+      return RowCount() > 45 && BeginsContractDay(RowCursor);
     case rtUser:
     case rtError:
     case rtEdit:
@@ -214,6 +213,33 @@ bool TFPreView0B01::PageEndsAfterRow(int capacity) const {
     default:
       return false;
   }
+}
+
+bool TFPreView0B01::BeginsContractDay(int row) const {
+  const int hour = CurrentData().ContractHour();
+  const uint32_t before = RowDateAt(row - 1), at = RowDateAt(row);
+  // Without the records' times the grid's text decides: an interval that
+  // begins at the contract hour begins a day.
+  if (before == 0 || at == 0) return IntervalBeginHour(FirstCell(row)) == hour;
+  return basebrowse::ContractDayClose(before, hour) != basebrowse::ContractDayClose(at, hour);
+}
+
+int TFPreView0B01::PageDayIndex() const {
+  const int hour = CurrentData().ContractHour();
+  const int last = PageFirstRow + PageRows - 1;
+  uint32_t close = 0;
+  for (int r = PageFirstRow; r <= last && close == 0; ++r)
+    if (const uint32_t t = RowDateAt(r); t != 0 && basebrowse::ClosesContractDay(t, hour)) close = t;
+  // A page without its closing row: a gap ended the day before the hour
+  // that would have closed it. A page that ends inside its day (the last
+  // of the period, or a page too short for the day) signs no day.
+  if (close == 0 && RowDateAt(last) != 0 && last + 1 < RowCount() && RowDateAt(last + 1) != 0 &&
+      BeginsContractDay(last + 1))
+    close = basebrowse::ContractDayClose(RowDateAt(last), hour);
+  if (close == 0) return -1;
+  for (size_t k = 0; k < RowDayDate.size(); ++k)
+    if (RowDayDate[k] != -1 && uint32_t(RowDayDate[k]) == close) return int(k);
+  return -1;
 }
 
 int TFPreView0B01::IntervalBeginHour(const std::string& cell) const {
@@ -280,6 +306,7 @@ int32_t TFPreView0B01::DurationAt(int k, int index) const {
 int32_t TFPreView0B01::OperatorEditsAt(int index) const { return At(RowOperatorEdits, index, 0); }
 int32_t TFPreView0B01::AdminEditsAt(int index) const { return At(RowAdminEdits, index, 0); }
 int32_t TFPreView0B01::DayDateAt(int index) const { return At(RowDayDate, index, -1); }
+uint32_t TFPreView0B01::RowDateAt(int row) const { return At(RowDate, row, 0u); }
 bool TFPreView0B01::HasTemperatureAt(int row) const { return At(RowHasTemperature, row, uint8_t(0)) != 0; }
 
 basebrowse::TCurrentDataFields TFPreView0B01::CurrentData() const {

@@ -8,9 +8,10 @@
 // Hand-over (written by the viewer before each ShowReport, read only here):
 // the module, the report type, the page's grid, the viewer's date component
 // and the row arrays, each holding one element per grid row (element
-// [grid row]; the hourly report's day arrays: one per contract day). An
-// array shorter than the grid reads as zeros (RowDayDate as -1, "no day"),
-// so a short hand-over prints empty or zero cells, never garbage.
+// [grid row]; the hourly report's day arrays: one per Day record of the
+// page's period, found by their moment). An array shorter than the grid
+// reads as zeros (RowDayDate as -1, "no day"; RowDate as 0, "unknown"), so
+// a short hand-over prints empty or zero cells, never garbage.
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -57,9 +58,6 @@ class TFPreView0B01 : public QWidget {
   int32_t RowCursor = 0;     // next grid row to print
   int32_t PageRows = 0;      // grid rows on the page being built
   int32_t PageFirstRow = 0;  // grid row of the page's detail row 0
-  // Contract day whose footer the next hourly page prints: counts the
-  // pages drawn, so a blank page does not shift the days.
-  int32_t ContractDay = 0;
   // Per-page accumulators.
   std::array<double, 9> ColumnSums{};
   double SummedRows = 0;
@@ -80,6 +78,10 @@ class TFPreView0B01 : public QWidget {
   std::vector<int32_t> RowOperatorEdits;
   std::vector<int32_t> RowAdminEdits;
   std::vector<int32_t> RowDayDate;
+  // Per grid row of the hour page: its record's time (the end of its hour,
+  // seconds since 2000), by which pages are cut into contract days and each
+  // finds its Day record.
+  std::vector<uint32_t> RowDate;
   // Per grid row: 1 when the row's record carries a temperature (hour, day
   // and month reports); temperatures are averaged over those rows only.
   std::vector<uint8_t> RowHasTemperature;
@@ -132,6 +134,14 @@ class TFPreView0B01 : public QWidget {
   // interval that ends at 00:00 shows blanks there and begins at 23.
   int IntervalBeginHour(const std::string& cell) const;
   bool PageEndsAfterRow(int capacity) const;
+  // True when grid row `row` begins another contract day than the row
+  // before it (a new page of a long hourly report).
+  bool BeginsContractDay(int row) const;
+  // The element of the day arrays holding the Day record of the contract
+  // day the hourly page signs: the day its first closing row closes, or, on
+  // a page a gap ended before its closing row, the day its last row belongs
+  // to; -1 for none (also the period's last, unfinished day).
+  int PageDayIndex() const;
   int PageCapacity();
   void AppendRowToDetails(int row);
   // The newest current-data block the viewer copied for the module.
@@ -159,6 +169,7 @@ class TFPreView0B01 : public QWidget {
   int32_t OperatorEditsAt(int index) const;
   int32_t AdminEditsAt(int index) const;
   int32_t DayDateAt(int index) const;
+  uint32_t RowDateAt(int row) const;
   bool HasTemperatureAt(int row) const;
 
   std::vector<std::unique_ptr<printsvc::TVQPrS>> layouts_;

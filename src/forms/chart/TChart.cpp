@@ -52,7 +52,7 @@ void TChart::SetTitleLines(const QStringList& lines) {
 
 QString TChart::Title() const { return chart()->title(); }
 
-void TChart::SetLegendAtBottom() { chart()->legend()->setAlignment(Qt::AlignBottom); }
+void TChart::SetLegendAtRight() { chart()->legend()->setAlignment(Qt::AlignRight); }
 
 QLineSeries* TChart::Series(int index) const {
   if (index < 0 || index >= SeriesCount()) return nullptr;

@@ -28,7 +28,10 @@ class TChart : public QChartView {
   // The title as lines, one below the other; none clears it.
   void SetTitleLines(const QStringList& lines);
   QStringList TitleLines() const { return titleLines_; }
-  void SetLegendAtBottom();
+  // The legend as a column right of the plot: one curve name a line, each
+  // whole beside its colour's swatch (a row under the plot cuts the names
+  // as soon as they do not all fit its width).
+  void SetLegendAtRight();
 
   int SeriesCount() const { return static_cast<int>(curves_.size()); }
   QLineSeries* Series(int index) const;

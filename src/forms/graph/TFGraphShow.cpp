@@ -18,12 +18,12 @@
 #include "platform/MessageService.h"
 #include "platform/SafeCall.h"
 #include "registry/LangText.h"
+#include "registry/ModuleCaption.h"
 #include "registry/R80M_DataModule.h"
 
 namespace forms {
 
 namespace {
-const char* const kTypeWord[3] = {" type ", " исп. ", " викон. "};
 const char* const kCannotSave[3] = {"The chart was not saved to ", "Диаграмма не сохранена в ",
                                     "Діаграму не збережено у "};
 constexpr int kCounterColumns = 5;  // columns 1..5 hold a reading and its increment in brackets
@@ -51,7 +51,7 @@ TFGraphShow::TFGraphShow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setFont(f);
 
   Chart1 = new TChart(this);
-  Chart1->SetLegendAtBottom();
+  Chart1->SetLegendAtRight();
   Series1 = Chart1->Series(Chart1->AddSeries(" "));
   Series1->setColor(Qt::white);
   Series1->setPen(Qt::NoPen);
@@ -118,9 +118,8 @@ void TFGraphShow::PlotDayGrid() { Plot(kDayCurves); }
 // its row rather than ending the plot, in both.
 void TFGraphShow::Plot(int curves) {
   if (!SourceGrid || !DeviceModule) return;
-  const QString title = QString::fromUtf8("№") + QString::number(DeviceModule->SerialDevice) +
-                        " " + QString::fromUtf8(LangText(kTypeWord)) + " " +
-                        QString::number(DeviceModule->ModuleType);
+  const QString title = QString::fromStdString(registry::ModuleCaption(
+      DeviceModule->SerialDevice, DeviceModule->ModuleType, registry::TModuleKindStyle::Number));
   setWindowTitle(title);
   Chart1->SetTitle(title);
   Series1->setName(" ");

@@ -22,6 +22,13 @@ void ArrangePage(QWidget* content, const std::vector<PageSection>& sections) {
   auto* rest = new QGridLayout;
   column->addLayout(rest);
   for (const PageSection& section : sections) {
+    if (section.rows.empty()) {  // a box that lays out its own controls
+      if (QWidget* box = named(section.group)) {
+        column->addWidget(box);
+        placed.insert(box);
+      }
+      continue;
+    }
     auto* grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
     if (auto* box = section.group ? qobject_cast<QGroupBox*>(named(section.group)) : nullptr) {
@@ -110,6 +117,18 @@ const std::vector<PageSection>& AdminPageSections() {
        {{"adv_set_vk_text", "adv_set_vk"}, {"adv_set_vw_text", "adv_set_vw"}, {"adv_set_vc_text", "adv_set_vc"}}},
       {nullptr,
        {{"adv_userpassword_text", "adv_userpassword"}, {"adv_adminpasswd_text", "adv_adminpasswd"}}},
+  };
+  return sections;
+}
+
+const std::vector<PageSection>& InfoPageSections() {
+  static const std::vector<PageSection> sections = {
+      {"adv_diagn",
+       {{"adv_control_press_text", "adv_control_press"},
+        {"adv_control_temper_text", "adv_control_temper"},
+        {"adv_control_flash_text", "adv_control_flash"},
+        {"adv_control_adc_text", "adv_control_adc"}}},
+      {"adv_control_text", {}},
   };
   return sections;
 }

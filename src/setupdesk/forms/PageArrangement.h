@@ -19,9 +19,11 @@ struct PageSection {
 // `content`: the page's widget whose layout holds the controls.
 void ArrangePage(QWidget* content, const std::vector<PageSection>& sections);
 
-// The settings page, the administrator's page and the verification page.
+// The settings, administrator's, additional and verification pages. A
+// section without rows places its box, which lays out its own controls.
 const std::vector<PageSection>& SettingsPageSections();
 const std::vector<PageSection>& AdminPageSections();
+const std::vector<PageSection>& InfoPageSections();
 const std::vector<PageSection>& CheckPageSections();
 
 }  // namespace setupdesk

@@ -568,6 +568,7 @@ void TUserForm::CreateControls() {
   ModeBox[12]->hide();
   ModeBox[13]->hide();
   ModeBox[13]->setEnabled(false);
+  ArrangePage(flows["TSInfo"]->Parent(), InfoPageSections());
   ModeBox[14]->hide();
   ModeBox[15]->hide();
   // The form's own captions: Russian, unchecked.

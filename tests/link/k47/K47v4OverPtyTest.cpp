@@ -473,7 +473,7 @@ TEST(Logger0801OverPty, ModuleCountAndInformation) {
   };
   ASSERT_TRUE(line.Run(done, [&] { proto.ReadModuleInfoRAM(0); }));
   ASSERT_TRUE(info);
-  EXPECT_EQ(info->pFlash, 0x20000u);
+  EXPECT_EQ(uint32_t{info->pFlash}, 0x20000u);  // a copy: the packed field may sit unaligned
   EXPECT_EQ(info->SerialDevice, 23456u);
   EXPECT_EQ(info->NetAddress, 9);
   // A short answer reaches the handler zero-padded, never with stale bytes.
@@ -481,7 +481,7 @@ TEST(Logger0801OverPty, ModuleCountAndInformation) {
   ASSERT_TRUE(line.Run(done, [&] { proto.ReadModuleInfoRAM(0); }));
   EXPECT_EQ(info->TypeDevice, 0xABAB);
   EXPECT_EQ(info->SerialDevice, 0u);
-  EXPECT_EQ(info->pFlash, 0u);
+  EXPECT_EQ(uint32_t{info->pFlash}, 0u);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(K47v4Records, LayoutsMatchTheCorrectorsBytes) {
   std::memcpy(&mi, m, 20);
   EXPECT_EQ(mi.TypeDevice, 0x0B01);
   EXPECT_EQ(mi.VersionDevice, 400);
-  EXPECT_EQ(mi.pFlash, 0x2000u);
+  EXPECT_EQ(uint32_t{mi.pFlash}, 0x2000u);  // a copy: the packed field may sit unaligned
   EXPECT_EQ(mi.ReadNotDone, 1);
   EXPECT_EQ(mi.NetAddress, 201);
 }

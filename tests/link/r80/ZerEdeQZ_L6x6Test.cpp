@@ -48,7 +48,7 @@ TEST(R80Logger, ModuleListAndInformation) {
   ASSERT_TRUE(b.Wait([&] { return info != nullptr; }));
   EXPECT_EQ(b.Requests().back(), Request(0x81, {1}, 203));
   EXPECT_EQ(info->TypeDevice, 0x1400);
-  EXPECT_EQ(info->pFlash, 0x20000u);
+  EXPECT_EQ(uint32_t{info->pFlash}, 0x20000u);  // a copy: the packed field may sit unaligned
   b.ExpectCallerHandlerBack();
 }
 
@@ -199,8 +199,10 @@ TEST(R80Logger, CountersReadFromTheImageDriveTheRings) {
   ASSERT_TRUE(b.Wait([&] { return head; }));
   b.proto.GetCurrentInfoArhives(B);
   ASSERT_TRUE(b.Wait([&] { return counters; }));
-  EXPECT_EQ(b.proto.HourCounter, b.proto.Arhives.HourCounter);
-  EXPECT_EQ(b.proto.DayCounter, b.proto.Arhives.DayCounter);
+  // Copies: the packed record's fields may sit unaligned.
+  const auto hours = b.proto.Arhives.HourCounter, days = b.proto.Arhives.DayCounter;
+  EXPECT_EQ(b.proto.HourCounter, hours);
+  EXPECT_EQ(b.proto.DayCounter, days);
 }
 
 TEST(R80Logger, V2LogsOnTheLoggersMap) {

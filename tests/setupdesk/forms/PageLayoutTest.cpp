@@ -22,6 +22,7 @@ TEST_F(Desk, EachCaptionStandsBesideItsFieldAndEachBoxAroundItsControls) {
   };
   for (const Page& page : {Page{"TSInst", setupdesk::SettingsPageSections()},
                            Page{"TSAdmin", setupdesk::AdminPageSections()},
+                           Page{"TSInfo", setupdesk::InfoPageSections()},
                            Page{"TSCheck", setupdesk::CheckPageSections()}}) {
     f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named(page.name)));
     testsupport::Pump(50);

@@ -66,13 +66,12 @@ void TourNetdesk(ScreenTour& tour) {
     window.FPrint->ShowModal();
     tour.Expect({"netdesk-groupprint-dialog"});
     window.FPrintGrup->ShowModal();
-    // The corrector settings form, over the 07.01 corrector when there is one.
+    // The 07.01 corrector chosen (its network node).
     if (QTreeWidgetItem* network = FirstNode(window.TreeView1, netdesk::nkNetwork)) {
       window.TreeView1->setCurrentItem(network);
       window.TreeView1MouseDown(network);
       tour.Shoot(&window, "netdesk-main-network");
     }
-    tour.Opened({"netdesk-corrector-settings"}, [&] { window.ShowConfigK47(); });
     // The zip window (packer), over the database folder.
     tour.Opened({"packer-zip-window"}, [&] { window.SBBreakClick(); });
     window.close();

@@ -1,0 +1,56 @@
+#include "platform/PdfAside.h"
+
+#include <QPrinter>
+#include <unistd.h>
+
+#include "platform/FileAside.h"
+
+namespace platform {
+
+TPdfAside::~TPdfAside() { Discard(); }
+
+bool TPdfAside::Begin(QPrinter& printer) {
+  Discard();
+  const std::string target = printer.outputFileName().toStdString();
+  if (target.empty()) return true;
+  RemoveLeftoversOf(target);
+  std::string tmp;
+  const int fd = CreateAside(target, &tmp);
+  if (fd < 0) return false;
+  // The printer writes the temporary by name, over the empty file made for
+  // it; the descriptor kept here flushes the same file before the rename.
+  // The output format stays PDF whatever the temporary's name ends in.
+  printer.setOutputFileName(QString::fromStdString(tmp));
+  printer_ = &printer;
+  target_ = target;
+  tmp_ = tmp;
+  fd_ = fd;
+  return true;
+}
+
+bool TPdfAside::Commit() {
+  if (!printer_) return true;
+  const int fd = fd_;
+  const std::string tmp = tmp_, target = target_;
+  fd_ = -1;
+  Restore();
+  if (!PutAsideInPlace(fd, tmp, target)) return false;
+  SyncFolderOf(target);
+  return true;
+}
+
+void TPdfAside::Discard() {
+  if (!printer_) return;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  ::unlink(tmp_.c_str());
+  Restore();
+}
+
+void TPdfAside::Restore() {
+  if (printer_) printer_->setOutputFileName(QString::fromStdString(target_));
+  printer_ = nullptr;
+  tmp_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// A printer bound for a file writes it aside and puts it in place by rename
+// when the job ends well, so a job that fails or is killed (a crash, a full
+// disk) never leaves a truncated file under the chosen name nor destroys an
+// earlier file of that name. A printer bound for a system printer is left
+// as it is.
+#include <string>
+
+class QPrinter;
+
+namespace platform {
+
+class TPdfAside {
+ public:
+  TPdfAside() = default;
+  TPdfAside(const TPdfAside&) = delete;
+  TPdfAside& operator=(const TPdfAside&) = delete;
+  // An open temporary is removed and its printer's file name restored.
+  ~TPdfAside();
+
+  // Points a printer bound for a file at a new temporary beside the file
+  // (the temporaries a killed job left there are removed first). False, with
+  // the printer untouched, when the temporary cannot be made.
+  bool Begin(QPrinter& printer);
+  // After a job that ended well: puts the temporary in place of the file
+  // and points the printer back at it. False when the file cannot be put in
+  // place: the temporary is removed and an earlier file stays.
+  bool Commit();
+  // After a failed job: removes the temporary and points the printer back
+  // at the file.
+  void Discard();
+
+  bool Active() const { return printer_ != nullptr; }
+  // The file the job is for (while active).
+  const std::string& Target() const { return target_; }
+
+ private:
+  void Restore();
+  QPrinter* printer_ = nullptr;
+  std::string target_;
+  std::string tmp_;
+  int fd_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+// Column widths of the archive grids: as wide as the widest text, never
+// narrower than the design; and where a window without a design place opens.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "components/GridColumns.h"
+#include "components/StringGrid.h"
+#include "components/VQStringGrid.h"
+#include "components/WindowPlacement.h"
+
+namespace {
+
+TEST(GridColumns, EachColumnShowsItsWidestTextAndKeepsItsDesignWidth) {
+  TStringGrid grid;
+  grid.SetColCount(3);
+  grid.SetRowCount(4);
+  grid.SetFixedRows(1);
+  const QString longDate = "01/11/26 23-00:00";
+  grid.SetCells(0, 0, "Дата");
+  grid.SetCells(0, 2, longDate);
+  grid.SetCells(1, 0, "Vw+V(Qmin),м3 счетчик");  // the title is the widest text
+  grid.SetCells(1, 3, "1.5");
+  grid.SetCells(2, 3, "7");  // short texts: the design width stands
+  components::FitColumnsToText(grid, {40, 40, 90});
+  const QFontMetrics fm(grid.font());
+  EXPECT_GT(grid.columnWidth(0), fm.horizontalAdvance(longDate));
+  EXPECT_GT(grid.columnWidth(1), fm.horizontalAdvance("Vw+V(Qmin),м3 счетчик"));
+  EXPECT_EQ(grid.columnWidth(2), 90);
+}
+
+TEST(GridColumns, LongGridsAreMeasuredWhereTheirWidestCountersStand) {
+  TVQStringGrid grid;
+  grid.SetColCount(1);
+  grid.SetRowCount(5000);
+  for (int r = 0; r < 5000; ++r) grid.SetCells(0, r, "1");
+  grid.SetCells(0, 4999, "123456789012345678901234567890");  // the newest row
+  components::FitColumnsToText(grid, {10});
+  EXPECT_GT(grid.columnWidth(0), QFontMetrics(grid.font()).horizontalAdvance("123456789012345678901234567890"));
+}
+
+TEST(GridColumns, TheFirstFitTakesTheGridsWidthsAsItsDesign) {
+  TStringGrid grid;
+  grid.SetColCount(2);
+  grid.SetRowCount(2);
+  grid.setColumnWidth(0, 100);
+  grid.setColumnWidth(1, 135);
+  grid.SetCells(0, 1, "x");
+  components::FitColumnsToText(grid);
+  EXPECT_EQ(grid.columnWidth(0), 100);
+  EXPECT_EQ(grid.columnWidth(1), 135);
+  // A later fill with a wider text widens; one with short texts goes back to the design.
+  grid.SetCells(0, 1, QString(60, QChar('8')));
+  components::FitColumnsToText(grid);
+  EXPECT_GT(grid.columnWidth(0), 100);
+  grid.SetCells(0, 1, "x");
+  components::FitColumnsToText(grid);
+  EXPECT_EQ(grid.columnWidth(0), 100);
+}
+
+TEST(WindowPlacement, AWindowWithoutADesignPlaceOpensCentredAtLeastAtItsDesignSize) {
+  QWidget window;
+  window.resize(300, 200);
+  window.move(0, 0);
+  components::PlaceCentred(window, QSize(767, 516));
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(window.size(), QSize(767, 516).boundedTo(area.size()));
+  EXPECT_LE(std::abs(window.geometry().center().x() - area.center().x()), 1);
+  EXPECT_LE(std::abs(window.geometry().center().y() - area.center().y()), 1);
+  // Never larger than the screen.
+  components::PlaceCentred(window, area.size() * 2);
+  EXPECT_EQ(window.size(), area.size());
+}
+
+}  // namespace

@@ -5,18 +5,32 @@
 // and the time to write the recorded pages into the PDF file. The aim:
 // under 2 seconds in all.
 //
+// Beside it, the floor: the same pages' texts drawn straight with QPainter
+// into a QPdfWriter (a font set and a drawText per text, nothing else), and
+// the ratio of the year's time to it. SUITE_BENCH_PDF names a file to keep
+// the year's PDF in (to compare its text between builds).
+//
 //   build/bench/sheetout_year_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <tuple>
 
 #include "components/DateTimeQZ.h"
 #include "fixtures/ArchiveWriter0B01.h"
 #include "fixtures/RegistryWriters.h"
+#include "printsvc/PageDecoder.h"
 #include "registry/R80M_DataModule.h"
 #include "sheetout/TFPrintBaza0B01.h"
 
@@ -77,12 +91,42 @@ TYear& Year() {
   return *y;
 }
 
+// Seconds to draw the texts of the recorded pages straight into a PDF file
+// at the resolution they were recorded at.
+double FloorSeconds(printsvc::TVQPrS& layout, const std::string& pdf) {
+  layout.Stream->Seek(0, 0);
+  const std::vector<printsvc::TDecodedPage> pages = printsvc::DecodeDocument(*layout.Stream);
+  const auto t0 = std::chrono::steady_clock::now();
+  {
+    QPdfWriter writer(QString::fromStdString(pdf));
+    writer.setResolution(layout.RecordDpiY);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    std::map<std::tuple<std::string, int, int>, std::pair<QFont, int>> fonts;  // and the ascent
+    for (size_t p = 0; p < pages.size(); ++p) {
+      if (p > 0) writer.newPage();
+      for (const printsvc::TDecodedObject& o : pages[p].Objects) {
+        if (o.Kind != 3 || o.Text.empty()) continue;
+        auto key = std::make_tuple(o.FontName, o.FontSize, o.FontStyle);
+        auto it = fonts.find(key);
+        if (it == fonts.end()) {
+          const QFont f = printsvc::ReportFont({o.FontName, o.FontSize, uint8_t(o.FontStyle), 0}, layout.RecordDpiY);
+          it = fonts.emplace(key, std::make_pair(f, QFontMetrics(f).ascent())).first;
+        }
+        painter.setFont(it->second.first);
+        painter.drawText(o.Left, o.Top + it->second.second, QString::fromStdString(o.Text));
+      }
+    }
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_YearOfHourlyPagesIntoPdf(benchmark::State& state) {
   TYear& y = Year();
   sheetout::TFPrintBaza0B01 form;
   form.ShowPreview = false;
   const TPrintSelection selection{0, 0, 21, 1, 1, 22, 1, 1};
-  double build = 0, write = 0;
+  double build = 0, write = 0, floor = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     form.PrintBaza(y.record.get(), {}, {}, &selection);
@@ -93,8 +137,21 @@ void BM_YearOfHourlyPagesIntoPdf(benchmark::State& state) {
     const auto t2 = std::chrono::steady_clock::now();
     build += std::chrono::duration<double>(t1 - t0).count();
     write += std::chrono::duration<double>(t2 - t1).count();
+    state.PauseTiming();
+    floor += FloorSeconds(form.VQPrSHour, y.pdf + ".floor.pdf");
+    state.ResumeTiming();
   }
   const double n = double(state.iterations());
+  const double year = (build + write) / n;
+  std::printf("year of hourly pages: %.0f ms (build %.0f + write %.0f); floor (texts straight into a QPdfWriter): "
+              "%.0f ms; ratio %.2f\n",
+              year * 1000.0, build / n * 1000.0, write / n * 1000.0, floor / n * 1000.0, year / (floor / n));
+  if (const char* keep = std::getenv("SUITE_BENCH_PDF")) {
+    QFile::remove(QString::fromUtf8(keep));
+    QFile::copy(QString::fromStdString(y.pdf), QString::fromUtf8(keep));
+  }
+  state.counters["floor_ms"] = floor / n * 1000.0;
+  state.counters["ratio_to_floor"] = year / (floor / n);
   state.counters["pages"] = form.VQPrSHour.PageCount();
   state.counters["build_pages_ms"] = build / n * 1000.0;
   state.counters["write_pdf_ms"] = write / n * 1000.0;

@@ -1,6 +1,7 @@
 #include "groupsheet/GroupDayRow.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "basebrowse/ArchiveValueTexts.h"
 
@@ -40,6 +41,22 @@ std::vector<std::string> GroupDayCells(const std::string& serialText, const TGro
       std::to_string(s.OperatorEdits),
       std::to_string(s.AdminEdits),
   };
+}
+
+std::vector<std::vector<std::string>> GroupWidestCells(const std::vector<std::string>& serialTexts) {
+  TGroupDaySums s;
+  for (int64_t& c : s.Counters) c = INT32_MIN;
+  s.PressureSum = 0x3FFFF;
+  s.Readings = 1;
+  s.TemperatureSum = 1 - 4315;  // the lowest temperature code
+  s.TemperatureReadings = 1;
+  for (int64_t& d : s.Durations) d = INT32_MAX;  // a record holds any int32
+  s.OperatorEdits = s.AdminEdits = 366 * -128;
+  const std::vector<std::string> extreme = GroupDayCells("", s), none = NoDataCells("");
+  std::vector<std::vector<std::string>> widest(kGroupColumns);
+  widest[0] = serialTexts;
+  for (size_t c = 1; c < widest.size(); ++c) widest[c] = {extreme[c], none[c]};
+  return widest;
 }
 
 }  // namespace groupsheet

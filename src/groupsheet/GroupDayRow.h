@@ -31,4 +31,9 @@ std::vector<std::string> NoDataCells(const std::string& serialText);
 
 inline constexpr int kGroupColumns = 15;
 
+// What each column prints at its widest: the serial texts of the rows, and
+// the cells of sums at the extremes a period of a year can reach (int32
+// counters and durations, a year of edits at -128 a day).
+std::vector<std::vector<std::string>> GroupWidestCells(const std::vector<std::string>& serialTexts);
+
 }  // namespace groupsheet

@@ -176,7 +176,11 @@ void TFPrintBazaGrups0B01::BuildReport() {
   PageNumber = 1;
   FindPeriodBounds();
   FillGroupSections();
-  // The sections are the same on every page: they tell how many rows fit.
+  // The sections are the same on every page: they tell how wide the columns
+  // are and how many rows fit.
+  std::vector<std::string> serials;
+  for (TR80M_DataDevice* d : MemberDevices()) serials.push_back(d->SerialText);
+  r.WidestCells = GroupWidestCells(serials);
   r.InitReport();
   RowsThatFit = r.DetailRowsThatFit(false, false, 2, 1);
   const std::vector<std::vector<TR80M_DataDevice*>> plan = PagePlan();

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -100,6 +101,9 @@ struct TCanvas::TFontCache {
   int dpi = 0;
   QFont qfont;
   std::optional<QFontMetrics> metrics;
+  // Widths of the texts measured in this font: a page measures the same
+  // line-height probe, heads and placeholders over and over.
+  QHash<QString, int> widths;
 };
 
 const QFont& TCanvas::CachedQFont() {
@@ -110,6 +114,7 @@ const QFont& TCanvas::CachedQFont() {
     c.dpi = fontDpi_;
     c.qfont = ReportFont(Font, fontDpi_);
     c.metrics.emplace(c.qfont);
+    c.widths.clear();
   }
   return c.qfont;
 }
@@ -121,7 +126,13 @@ const QFontMetrics& TCanvas::CachedMetrics() {
 
 QSize TCanvas::TextExtent(const QString& text) {
   const QFontMetrics& fm = CachedMetrics();
-  int w = fm.horizontalAdvance(text);
+  QHash<QString, int>& widths = fontCache_->widths;
+  auto it = widths.constFind(text);
+  if (it == widths.constEnd()) {
+    if (widths.size() >= 4096) widths.clear();
+    it = widths.insert(text, fm.horizontalAdvance(text));
+  }
+  int w = it.value();
   if (justifyBreaks_ > 0 && Breaks(text) > 0) w += justifyExtra_;
   return QSize(w, fm.height());
 }

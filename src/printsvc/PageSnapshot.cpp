@@ -112,14 +112,13 @@ TPageSnapshot TPageSnapshot::FromText(const std::string& text) {
   return s;
 }
 
-TTextLine DrawnLineOf(const TDecodedObject& text, int dpiX, int dpiY) {
-  TCanvas canvas(nullptr, dpiX, dpiY);
+namespace {
+
+TTextLine LineOn(TCanvas& canvas, const TDecodedObject& text) {
   canvas.Font = TFont{text.FontName, text.FontSize, static_cast<uint8_t>(text.FontStyle), text.FontColor};
   const TRect rect{text.Left, text.Top, text.Left + text.Width, text.Top + text.Height};
   return SingleTextLine(canvas, QString::fromStdString(text.Text), rect, static_cast<uint32_t>(text.Flags));
 }
-
-namespace {
 
 bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
@@ -129,13 +128,19 @@ std::string Where(const TPageSnapshot& page, const TDecodedObject& o) {
 
 }  // namespace
 
+TTextLine DrawnLineOf(const TDecodedObject& text, int dpiX, int dpiY) {
+  TCanvas canvas(nullptr, dpiX, dpiY);
+  return LineOn(canvas, text);
+}
+
 std::vector<std::string> DrawnOffThePage(const TPageSnapshot& page) {
   std::vector<std::string> found;
+  TCanvas canvas(nullptr, page.DpiX, page.DpiY);
   for (const TDecodedObject& o : page.Objects()) {
     int right = 0, bottom = 0;
     if (o.Kind == 3) {
       if (Blank(o.Text)) continue;
-      const TTextLine line = DrawnLineOf(o, page.DpiX, page.DpiY);
+      const TTextLine line = LineOn(canvas, o);
       right = line.X + line.Width;
       bottom = line.Y + line.Height;
     } else {
@@ -151,11 +156,12 @@ std::vector<std::string> DrawnOffThePage(const TPageSnapshot& page) {
 
 std::vector<std::string> TextsCutOrOutsideTheirCells(const TPageSnapshot& page) {
   std::vector<std::string> found;
+  TCanvas canvas(nullptr, page.DpiX, page.DpiY);
   const std::vector<TDecodedObject> objects = page.Objects();
   for (size_t i = 0; i < objects.size(); ++i) {
     const TDecodedObject& o = objects[i];
     if (o.Kind != 3 || Blank(o.Text)) continue;
-    const TTextLine line = DrawnLineOf(o, page.DpiX, page.DpiY);
+    const TTextLine line = LineOn(canvas, o);
     const std::string whole = o.Text.substr(o.Text.find_first_not_of(' '));
     if (line.Text.toStdString() != whole) {
       found.push_back(Where(page, o) + " is cut to '" + line.Text.toStdString() + "'");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "printsvc/ColumnFit.h"
 #include "printsvc/PageSnapshot.h"
 
 namespace printsvc {
@@ -14,6 +15,21 @@ const std::string& LineOf(const TStrings& list, int i) {
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+// Pixels a cell needs beside its text: the insets of its alignments and a
+// pixel clear of each rule.
+constexpr int kCellRoom = 4;
+// Points the cell font may step down so that the columns fit the page.
+constexpr int kCellFontSteps = 3;
+
+// The style the cells are drawn in: that of a reset text prototype.
+uint8_t CellStyle() {
+  TRptEdit edit;
+  edit.Reset();
+  return edit.FontStyle;
+}
 
 }  // namespace
 
@@ -88,14 +104,69 @@ void TVQPrS::TextSection(const TStrings& lines, TAlignType align, const TFont& f
 
 void TVQPrS::PrepareCellPrototype() {
   RptEdit->Reset();
-  RptEdit->FontName = FontMaska.Name;
-  RptEdit->FontSize = FontMaska.Size;
-  RptEdit->FontColor = FontMaska.Color;
+  RptEdit->FontName = fit_.font.Name;
+  RptEdit->FontSize = fit_.font.Size;
+  RptEdit->FontColor = fit_.font.Color;
+}
+
+void TVQPrS::FitColumns() {
+  TCanvas& canvas = Printer().Canvas();
+  const int px = std::max(PixelsPerMmX, 1);
+  fit_.maska = Maska;
+  fit_.cols = colCount_;
+  const int room = AreaWidth * px - colCount_;  // each cell is a pixel wider than its width
+  const int steps = WidestCells.empty() ? 0 : std::min(kCellFontSteps, std::max(0, std::abs(FontMaska.Size) - 4));
+  for (int step = 0; step <= steps; ++step) {
+    TFont font = FontMaska;
+    font.Size = FontMaska.Size - step;
+    canvas.Font = font;
+    std::vector<int> design(static_cast<size_t>(colCount_));
+    for (int c = 0; c < colCount_; ++c) design[size_t(c)] = canvas.TextExtent(Q(LineOf(Maska, c))).width();
+    fit_.font = font;
+    fit_.cy = canvas.TextExtent(Q(LineOf(Maska, std::max(colCount_ - 1, 0)))).height();
+    if (WidestCells.empty()) {
+      fit_.widths = design;
+      return;
+    }
+    // What the columns hold, measured as the cells are drawn.
+    canvas.Font.Style = CellStyle();
+    if (WidestCells != widestMeasured_ || !(canvas.Font == widestFont_)) {
+      widestMeasured_ = WidestCells;
+      widestFont_ = canvas.Font;
+      widestNeeds_.assign(WidestCells.size(), 0);
+      for (size_t c = 0; c < WidestCells.size(); ++c)
+        for (const std::string& text : WidestCells[c])
+          if (!Blank(text)) widestNeeds_[c] = std::max(widestNeeds_[c], canvas.TextExtent(Q(text)).width() + kCellRoom);
+    }
+    std::vector<int> needed(static_cast<size_t>(colCount_), 0);
+    for (int c = 0; c < colCount_; ++c) {
+      int& need = needed[size_t(c)];
+      if (size_t(c) < widestNeeds_.size()) need = widestNeeds_[size_t(c)];
+      for (const TStrings* row : {&ColumnHead1, &ColumnHead2, &Summary1, &Summary2}) {
+        const std::string& text = LineOf(*row, c);
+        if (!Blank(text)) need = std::max(need, canvas.TextExtent(Q(text)).width() + kCellRoom);
+      }
+    }
+    canvas.Font = font;
+    fit_.widths = FitColumnWidths(design, needed, room);
+    if (TotalWidth(fit_.widths) <= room) return;
+  }
+}
+
+TFont TVQPrS::CellFont() {
+  FitColumns();
+  return fit_.font;
+}
+
+std::vector<int> TVQPrS::ColumnWidths() {
+  FitColumns();
+  return fit_.widths;
 }
 
 void TVQPrS::GridRow(TRow row, int detailRow) {
   const int px = std::max(PixelsPerMmX, 1), py = std::max(PixelsPerMmY, 1);
-  TCanvas& canvas = Printer().Canvas();
+  // A handler that changed the masks changes the columns from this row on.
+  if (fit_.cols != colCount_ || fit_.maska != Maska) FitColumns();
   TRptEdit& edit = *RptEdit;
   TRptLine& line = *RptLine;
   const int Y = y_ * py;
@@ -116,8 +187,7 @@ void TVQPrS::GridRow(TRow row, int detailRow) {
                                             : detailAlign_[c];
     int inset = align == vqAlign_Left ? 3 : align == vqAlign_Center ? 0 : -3;
     edit.Flags = align == vqAlign_Left ? 0 : align == vqAlign_Center ? 1 : 2;
-    QSize extent = canvas.TextExtent(Q(LineOf(Maska, c)));
-    const int cx = extent.width(), cy = extent.height();
+    const int cx = fit_.widths[size_t(c)], cy = fit_.cy;
     lastCy_ = cy;
     const int xr = xl + cx + 1;
     int hTop = 0, vTop = 0, vLen = 0, textTop = Y - 1;
@@ -170,7 +240,7 @@ void TVQPrS::DrawPage() {
   TextSection(PageHeader2, AlignPageHeader2, FontPageHeader2, true);
   TextSection(Title1, AlignTitle1, FontTitle1, false);
   TextSection(Title2, AlignTitle2, FontTitle2, false);
-  Printer().Canvas().Font = FontMaska;  // measures every grid row of the page
+  FitColumns();  // the masks and cells of every grid row of the page
   if (!ColumnHead1.empty()) {
     PrepareCellPrototype();
     GridRow(TRow::Head1, 0);
@@ -210,7 +280,7 @@ int TVQPrS::DetailRowsThatFit(bool summary1, bool summary2, int footer1Lines, in
   auto sectionMm = [&](const TStrings& lines, const TFont& font) {
     return static_cast<int>(lines.size()) * lineMm(font);
   };
-  const int cellMm = lineMm(FontMaska);
+  const int cellMm = lineMm(CellFont());
   const int rowMm = cellMm + 1;  // as GridRow advances
   int used = sectionMm(PageHeader1, FontPageHeader1) + sectionMm(PageHeader2, FontPageHeader2) +
              sectionMm(Title1, FontTitle1) + sectionMm(Title2, FontTitle2);

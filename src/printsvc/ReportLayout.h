@@ -61,6 +61,15 @@ class TVQPrS : public TVQPageCreate {
   TFont FontPageFooter2;
   TStrings Maska;     // one mask text per column: its width is the column's
   TFont FontMaska;    // of the masks and of every cell text
+  // What the cells of each column print at their widest (a format's
+  // extremes; one or more texts a column). With them set, each column is as
+  // wide as the widest of its mask, its heads, its totals and these texts,
+  // the texts measured as the cells are drawn (bold); where the table then
+  // runs past the right margin the columns wider than what they hold give up
+  // their spare width, and while that is not enough the cell font steps
+  // down a point (three at most). Without them the masks alone give the
+  // widths.
+  std::vector<TStrings> WidestCells;
   int OffsetLeft = 0;  // millimetres
   int OffsetTop = 0;
   int OffsetBottom = 0;
@@ -98,6 +107,11 @@ class TVQPrS : public TVQPageCreate {
   // events will write (given, as those sections may still be empty). Call
   // after InitReport; at least 1.
   int DetailRowsThatFit(bool summary1, bool summary2, int footer1Lines, int footer2Lines);
+  // The font the page's masks and cells are measured and drawn in, and the
+  // width of each column in printer pixels, as DrawPage lays them out with
+  // the sections as they stand. Call after InitReport.
+  TFont CellFont();
+  std::vector<int> ColumnWidths();
 
  private:
   enum class TRow { Head1, Head2, Detail, Summ1, Summ2 };
@@ -105,6 +119,21 @@ class TVQPrS : public TVQPageCreate {
   void GridRow(TRow row, int detailRow);
   void PrepareCellPrototype();
   void NotifySnapshot(int32_t recordsStart);
+  // Measures the columns for the page (see WidestCells) into fit_, and
+  // leaves the printer canvas in the cell font.
+  void FitColumns();
+  struct TColumnFit {
+    TStrings maska;
+    int cols = -1;
+    TFont font;
+    std::vector<int> widths;
+    int cy = 0;
+  };
+  TColumnFit fit_;
+  // The widths the WidestCells need at a font, kept while neither changes.
+  std::vector<TStrings> widestMeasured_;
+  TFont widestFont_;
+  std::vector<int> widestNeeds_;
   int colCount_ = 0;
   std::array<std::unique_ptr<TStrings>, kMaxColumns> details_;
   std::array<TAlignType, kMaxColumns> detailAlign_{};

@@ -52,6 +52,9 @@ void TFPrintBaza0B01::SetupDayLayout() {
               t.NitrogenLabel() + t.NitrogenPart() + "  " + t.CarbonDioxideLabel() + t.CarbonDioxidePart(),
               " "};
   SetCounterHeads(kHead1, kHead2, 6);
+  l.WidestCells = WidestCounterCells(basebrowse::DayPeriodText(WidestMoment()));
+  for (int d = 0; d < 4; ++d) l.WidestCells.push_back({ViewHMS(UINT32_MAX), kNA});  // durations
+  for (int e = 0; e < 2; ++e) l.WidestCells.push_back({"-128", kNA});             // edit counts
 }
 
 // The record of `table` with `date`: at `hint` when it is there, else the

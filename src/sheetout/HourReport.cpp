@@ -79,6 +79,9 @@ void TFPrintBaza0B01::SetupHourLayout() {
               " "};
   l.PageFooter2.clear();
   SetCounterHeads(kHead1, kHead2, 2);
+  l.WidestCells = WidestCounterCells(basebrowse::HourPeriodText(WidestMoment()));
+  l.WidestCells.push_back({basebrowse::FixedText(-99.99999, 10, 5), kNA});  // K
+  l.WidestCells.push_back({basebrowse::StatusText(0xAAFF)});              // every status letter
 }
 
 void TFPrintBaza0B01::ResetPageSums() {

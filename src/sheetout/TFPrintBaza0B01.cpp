@@ -11,6 +11,7 @@
 #include "platform/QtTranslations.h"
 #include "registry/R80M_DataModule.h"
 #include "basebrowse/ArchiveRecordFields.h"
+#include "basebrowse/ArchiveValueTexts.h"
 #include "sheetout/ReportTexts.h"
 
 namespace sheetout {
@@ -80,6 +81,13 @@ TReadings ReadCounters(const uint8_t* row) {
   TReadings c{};
   for (size_t i = 0; i < c.size(); ++i) c[i] = int32_t(ReadU32(row + hour::Counters + 4 * i));
   return c;
+}
+
+uint32_t WidestMoment() {
+  SDeviceDateTime dt{28, 12, 13, 22, 58, 58};
+  uint32_t seconds = 0;
+  TDateTimeQZ().DateTimeToSec(&dt, &seconds);
+  return seconds;
 }
 
 TFPrintBaza0B01::TFPrintBaza0B01() : unpack_(std::make_unique<TUnpackK470701>()) {
@@ -278,6 +286,17 @@ int TFPrintBaza0B01::RowsThatFit(int most, int readingRows, bool totals, int foo
   Layout->InitReport();
   const int room = Layout->DetailRowsThatFit(false, totals, footer1Lines, footer2Lines) - readingRows;
   return std::clamp(room, 1, std::max(most, 1));
+}
+
+// A cell's counter is an int32 in tenths (an increment, a reading); the
+// pressure the 18 bits of a packed word, the temperature its lowest code.
+std::vector<std::vector<std::string>> TFPrintBaza0B01::WidestCounterCells(const std::string& periodText) const {
+  const std::string tenths = basebrowse::TenthsText(INT32_MIN);
+  const uint32_t lowest = (1u << 18) | 0x3FFFFu;
+  return {{periodText, Text(txt::kViewOnBegin), Text(txt::kViewOnEnd), txt::kNA},
+          {tenths}, {tenths}, {tenths}, {tenths}, {tenths}, {tenths},
+          {PressureText(lowest), txt::kNA},
+          {basebrowse::TemperatureText(lowest), txt::kNA}};
 }
 
 // ---------------------------------------------------------------------------

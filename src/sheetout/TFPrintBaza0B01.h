@@ -54,6 +54,10 @@ using TReadings = std::array<int32_t, 5>;
 // The five counters of an hour, day or month row.
 TReadings ReadCounters(const uint8_t* row);
 
+// A moment whose date and time texts are as wide as any: two-digit fields
+// throughout (28.12.13 22:58:58, its day and hour closing the 27th and 21h).
+uint32_t WidestMoment();
+
 class TFPrintBaza0B01 {
  public:
   TFPrintBaza0B01();
@@ -145,6 +149,10 @@ class TFPrintBaza0B01 {
   // Record i of an open table, unscrambled; null at or past its count.
   const uint8_t* Record(TVQCustomTable& table, uint32_t index);
   uint32_t Count(TVQCustomTable& table);
+
+  // The widest texts of the columns the hourly and daily reports share
+  // (date and readings labels, the five counters, pressure, temperature).
+  std::vector<std::vector<std::string>> WidestCounterCells(const std::string& periodText) const;
 
   // Value texts shared with the 07.01 decoder.
   std::string PressureText(uint32_t packedPT) const;

@@ -309,6 +309,28 @@ TEST_F(GroupReportTest, PagesCloseWhereTheNextDeviceWouldNotFitOrPastThirtySixRo
   }
 }
 
+// The widest sums a row can print, in each language, stay whole inside
+// their cells.
+TEST_F(GroupReportTest, TheWidestSumsStayInsideTheirCells) {
+  for (int language : {0, 1, 2}) {
+    SCOPED_TRACE("language " + std::to_string(language));
+    devices_.clear();
+    db_ = dir_.Path() + "/wide" + std::to_string(language);
+    TR80M_DataDevice& d = AddDevice("4294967295");
+    d.Modules[0]->Language = language;
+    TDay first{1, March2005(1), 0, 0, 0, 0, 0};
+    TDay second{2, March2005(2), 0x80000000u, 0x80000000u, 0x80000000u, 0, 0x80000000u, 0x3FFFF, 1};
+    for (uint32_t& t : second.durations) t = 0x7FFFFFFF;
+    second.op = second.admin = -128;
+    Days(d, 0, {DayRow(first), DayRow(second)});
+    Print(Period(1, 4, 1));
+    ASSERT_EQ(Pages().size(), 1u);
+    EXPECT_EQ(Pages()[0].DetailRows.at(0).at(1), "-214748364,8");
+    EXPECT_EQ(printsvc::TextsCutOrOutsideTheirCells(Pages()[0]), std::vector<std::string>{});
+    EXPECT_EQ(printsvc::DrawnOffThePage(Pages()[0]), std::vector<std::string>{});
+  }
+}
+
 TEST_F(GroupReportTest, NoGroupFileIsToldAndNothingIsPrinted) {
   AddDevice("1100", 1, false);
   Print(Period(1, 4, 1));

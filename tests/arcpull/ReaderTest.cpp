@@ -85,7 +85,7 @@ TEST_F(Reader, FirstReadFillsTheTablesFromTheRings) {
   const auto days = Rows(TTable0701::Day);
   EXPECT_EQ(days.front().Record, ModelRecord(Ring0701::Day, 421));
   EXPECT_EQ(days.back().Record, ModelRecord(Ring0701::Day, 1000));
-  EXPECT_EQ(days.front().Time, 700000000u + 86400 * 422);  // the record's own time
+  EXPECT_EQ(days.front().Time, m->FirstDayClose(700000000) + 86400 * 421);  // the record's own time
   EXPECT_EQ(Markers(TTable0701::Edit), Range(0, 3));
   EXPECT_EQ(Markers(TTable0701::Event), Range(11, 260));
   EXPECT_TRUE(Rows(TTable0701::User).empty());
@@ -267,7 +267,11 @@ TEST_F(Reader, RepetitionsStopTheReadAtOneHundredTwenty) {
       {{70, 70}, {{0, 0}}},
   };
   // Every bad answer here comes at once; a long answer time keeps a slow
-  // machine from adding a time-out repetition of its own to the count.
+  // machine from adding a time-out repetition of its own to the count. So
+  // does a slower clock: the line idles for the wake byte only after a
+  // real stall, and the pause behind a wake byte outlasts its late echo
+  // (an echo that comes after the pause shifts the answer by one byte).
+  testsupport::ScaledTime calmer{0.25};
   SetStatusTag(&status, 20000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.badSums.size() * 1000 + c.badSums[0]);

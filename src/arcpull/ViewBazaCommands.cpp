@@ -2,6 +2,7 @@
 // report form, the chart window over a grid, the export of a grid to a text
 // file, and the device sheet's print, save and font. Each sits on its tab's
 // panel and, for the active tab, on the command panel.
+#include <QDateTimeEdit>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
+#include "platform/QtTranslations.h"
 #include "platform/RichText.h"
 #include "platform/SafeCall.h"
 #include "platform/TextExport.h"
@@ -119,6 +121,9 @@ void TFViewBaza::CaptionTabCommands() {
   SheetReportButton->setText(QString::fromStdString(Text(317)));
   // Hints of the picture buttons, in the caller's language.
   const int language = Langvige ? Langvige->GetLanguage() : 0;
+  // The period pickers' calendars are the platform's own and name months and
+  // days in the caller's language.
+  for (QDateTimeEdit* p : {DateTimePicker8, DateTimePicker9}) p->setLocale(platform::LanguageLocale(language));
   auto hint = [language](const char* en, const char* ru, const char* uk) {
     return QString::fromUtf8(language == 1 ? ru : language == 2 ? uk : en);
   };

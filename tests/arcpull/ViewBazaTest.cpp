@@ -323,6 +323,22 @@ TEST_F(ViewBaza, TheReadingListShowsEachReadingAndAClickFindsTheFirstOfAMinute) 
   EXPECT_EQ(view.StringGrid2->Cells(1, 21), pmaxOfFirst);
 }
 
+// The period bar's and the command panel's captions are the form's own and
+// stay as it has them in every language; the calendars of the period pickers
+// are the platform's and name months in the caller's language.
+TEST_F(ViewBaza, FormCaptionsStayAndTheCalendarsSpeakTheCallersLanguage) {
+  const std::string f = Folder("a");
+  for (int language : {0, 1, 2}) {
+    SCOPED_TRACE(language);
+    catalogue.SetLanguage(static_cast<uint8_t>(language));
+    Show(f);
+    EXPECT_EQ(view.BitBtn1->text().toStdString(), "Принять новый период");
+    EXPECT_EQ(view.BitBtn4->text().toStdString(), "Экспорт");
+    EXPECT_EQ(view.DateTimePicker8->locale().language(),
+              language == 1 ? QLocale::Russian : language == 2 ? QLocale::Ukrainian : QLocale::English);
+  }
+}
+
 TEST_F(ViewBaza, CaptionTabsAndCommandsFollowTheLanguageAndTheTab) {
   catalogue.SetLanguage(1);
   const std::string a = Folder("a");

@@ -131,6 +131,8 @@ constexpr CaptionRow kRows[] = {
     {"adv_user_text", K::kLabel, {"Name of consumer:", "Представитель потребителя:", "Представник споживача:"}},
     {"adv_name_object_text", K::kLabel, {"Name of enterprise:", "Наименование предприятия:", "Найменування підприємства:"}},
     {"adv_addr_object_text", K::kLabel, {"Address of installation:", "Адрес установки:", "Адреса встановлення:"}},
+    // The diameter beside its field, in the words of the passport line.
+    {"adv_dn_text", K::kLabel, {"Diameter of pipe line DN", "Диаметр трубопровода DN", "Діаметр трубопроводу DN"}},
     {"SaveToFile", K::kCheckBox, {"To Fix given in file", "Записывать данные в файл", "Записувати дані у файл"}},
     {"RepeatText", K::kLabel, {"minutes", "минут", "хвилин"}},
     {"Repeat", K::kLabel, {"Period of questioning a patch", "Период опроса узла учета", "Період опитування вузла обліку"}},

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -50,7 +51,7 @@ std::string Shown(setupdesk::TUserForm& f, const CaptionRow& row) {
 
 TEST_F(Desk, EveryCaptionSetRowChangesWithTheLanguageAndNothingElse) {
   auto& f = Start();
-  ASSERT_EQ(setupdesk::CaptionRows().size(), 146u);
+  ASSERT_EQ(setupdesk::CaptionRows().size(), 147u);
   f.adv_AllDataText->setPlainText("report");
   f.ModeBox[2]->setChecked(true);   // 0x4
   f.ModeBox[10]->setChecked(true);  // 0x400
@@ -87,6 +88,21 @@ TEST_F(Desk, EveryCaptionSetRowChangesWithTheLanguageAndNothingElse) {
 // The tool bar's stop and connection buttons stand for the collection's Stop
 // and the Connect menu and carry their captions; Qt's own dialogs (the
 // buttons of a box, the print and file dialogs) follow the window too.
+// The composition grid's headings and component names exist in Russian only
+// and stay so whatever the window's language; the diameter field has the
+// passport line's words beside it in the window's language.
+TEST_F(Desk, TheCompositionGridStaysRussianAndTheDiameterHasItsCaption) {
+  auto& f = Start();
+  auto cell = [&f](int row, int column) { return f.StringGrid1->item(row, column)->text().toStdString(); };
+  f.langang_menuClick();
+  EXPECT_EQ(cell(0, 0), "Наименование газа ");
+  EXPECT_EQ(cell(0, 1), "Молярные доли");
+  EXPECT_EQ(f.findChild<QLabel*>("adv_dn_text")->text().toStdString(), "Diameter of pipe line DN");
+  f.langua_menuClick();
+  EXPECT_EQ(cell(0, 0), "Наименование газа ");
+  EXPECT_EQ(f.findChild<QLabel*>("adv_dn_text")->text().toStdString(), "Діаметр трубопроводу DN");
+}
+
 TEST_F(Desk, TheToolBarAndQtsDialogsFollowTheLanguage) {
   auto& f = Start();
   struct Case {

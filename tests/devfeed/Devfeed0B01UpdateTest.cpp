@@ -166,10 +166,11 @@ TEST_F(Devfeed0B01Update, NextUpdatesAppendOnlyWhatIsNew) {
 
 TEST_F(Devfeed0B01Update, IrdaDeviceIsReadAt115200WithIrdaFraming) {
   // The adapter returns what it is sent, as the wired line's echo. The
-  // receive test's probe must come back within its window (100 ms); the
-  // simulator's thread is held back for more than that at times on a loaded
-  // machine, so here time runs at half speed and the window stays above it.
-  linktest::ScaledTime slower{2.0};
+  // receive test's probe must come back within its window (10 ms, and 100 ms
+  // for a late one); the simulator's thread is held back for more than that
+  // at times on a loaded machine (a sanitizer build, a full suite run), so
+  // here time runs at a quarter speed and the window stays above it.
+  linktest::ScaledTime slower{4.0};
   Connect(archive);
   MakeDevice(1, kSerial, kId);
   device->IrDA = true;

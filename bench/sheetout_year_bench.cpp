@@ -7,13 +7,18 @@
 //
 // Beside it, the floor: the same pages' texts drawn straight with QPainter
 // into a QPdfWriter (a font set and a drawText per text, nothing else), and
-// the ratio of the year's time to it. SUITE_BENCH_PDF names a file to keep
-// the year's PDF in (to compare its text between builds).
+// the ratio of the year's time to it. The floor runs after the year in the
+// same process, so Qt's engine works on a heap set up as a print job sets
+// it (platform/PrintHeap.h) in both. SUITE_BENCH_PDF names a file to keep
+// the year's PDF in (to compare its text between builds); SUITE_BENCH_DAYS
+// prints the first days of the year only (a shorter run for a profiler).
 //
 //   build/bench/sheetout_year_bench
+//   SUITE_BENCH_DAYS=31 valgrind --tool=callgrind build/bench/sheetout_year_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -125,7 +130,11 @@ void BM_YearOfHourlyPagesIntoPdf(benchmark::State& state) {
   TYear& y = Year();
   sheetout::TFPrintBaza0B01 form;
   form.ShowPreview = false;
-  const TPrintSelection selection{0, 0, 21, 1, 1, 22, 1, 1};
+  // 2021, or its first SUITE_BENCH_DAYS days.
+  QDate end(2022, 1, 1);
+  if (const char* days = std::getenv("SUITE_BENCH_DAYS"); days && std::atoi(days) > 0 && std::atoi(days) < 365)
+    end = QDate(2021, 1, 1).addDays(std::atoi(days));
+  const TPrintSelection selection{0, 0, 21, 1, 1, int16_t(end.year() - 2000), int16_t(end.month()), int16_t(end.day())};
   double build = 0, write = 0, floor = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -143,9 +152,10 @@ void BM_YearOfHourlyPagesIntoPdf(benchmark::State& state) {
   }
   const double n = double(state.iterations());
   const double year = (build + write) / n;
-  std::printf("year of hourly pages: %.0f ms (build %.0f + write %.0f); floor (texts straight into a QPdfWriter): "
+  const std::string period = end.year() == 2022 ? "year" : std::to_string(QDate(2021, 1, 1).daysTo(end)) + " days";
+  std::printf("%s of hourly pages: %.0f ms (build %.0f + write %.0f); floor (texts straight into a QPdfWriter): "
               "%.0f ms; ratio %.2f\n",
-              year * 1000.0, build / n * 1000.0, write / n * 1000.0, floor / n * 1000.0, year / (floor / n));
+              period.c_str(), year * 1000.0, build / n * 1000.0, write / n * 1000.0, floor / n * 1000.0, year / (floor / n));
   if (const char* keep = std::getenv("SUITE_BENCH_PDF")) {
     QFile::remove(QString::fromUtf8(keep));
     QFile::copy(QString::fromStdString(y.pdf), QString::fromUtf8(keep));

@@ -1,5 +1,7 @@
 #include "arcpull/TFGraf.h"
 
+#include "arcpull/ViewerTexts0701.h"
+
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -111,14 +113,7 @@ int TFGraf::ShowModal() {
   return exec();
 }
 
-std::string TFGraf::Text(int index) const {
-  if (!Langvige) return {};
-  try {
-    return Langvige->GetMes(static_cast<int16_t>(index));
-  } catch (const EListError&) {
-    return {};
-  }
-}
+std::string TFGraf::Text(int index) const { return arcpull::ViewerCatalogueText(Langvige, index); }
 
 void TFGraf::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

@@ -55,6 +55,10 @@ std::string TenthsText(int64_t v) {
 
 std::string TenthsDigitText(int64_t v) { return TenthsText(v); }
 
+std::string CounterCellText(int64_t reading, int64_t increment) {
+  return TenthsText(reading) + " (" + TenthsText(increment) + ") ";
+}
+
 std::string HundredthsText(int64_t v) {
   std::string text = v < 0 ? "-" : "";
   const int64_t whole = int64_t(v) / 100, rest = int64_t(v) % 100;

@@ -309,9 +309,7 @@ void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
     g->SetCells(0, row, Q(hourly ? HourPeriodText(date) : DayPeriodText(date)));
     for (int c = 0; c < 5; ++c) {
       const int32_t increment = int32_t(counters[c] - previous[c]);
-      const std::string reading = c < 3 ? TenthsText(int32_t(counters[c])) : TenthsDigitText(int32_t(counters[c]));
-      const std::string step = c < 3 ? TenthsText(increment) : TenthsDigitText(increment);
-      g->SetCells(1 + c, row, Q(reading + " (" + step + ") "));
+      g->SetCells(1 + c, row, Q(basebrowse::CounterCellText(int32_t(counters[c]), increment)));
       sums[c] += increment;
       values.Columns[size_t(c)][size_t(row)] = increment;
     }

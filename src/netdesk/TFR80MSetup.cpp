@@ -20,6 +20,7 @@
 #include "platform/Paths.h"
 #include "platform/QtTranslations.h"
 #include "platform/SafeCall.h"
+#include "platform/StandardButton.h"
 #include "platform/TextUtil.h"
 
 namespace netdesk {
@@ -90,8 +91,8 @@ TFR80MSetup::TFR80MSetup(QWidget* parent) : TDeskDialog(parent) {
   top->addLayout(middle);
 
   auto* buttons = new QHBoxLayout;
-  BitBtn2 = new QPushButton("OK", this);
-  BitBtn1 = new QPushButton("Cancel", this);
+  BitBtn2 = new platform::TStandardButton(QDialogButtonBox::Ok, this);
+  BitBtn1 = new platform::TStandardButton(QDialogButtonBox::Cancel, this);
   buttons->addStretch();
   buttons->addWidget(BitBtn2);
   buttons->addWidget(BitBtn1);

@@ -24,6 +24,7 @@
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
+#include "platform/StandardButton.h"
 #include "platform/TextUtil.h"
 #include "registry/RegistryFiles.h"
 
@@ -77,7 +78,7 @@ TFR80M_NewConnect::TFR80M_NewConnect(QWidget* parent)
   auto* buttons = new QHBoxLayout;
   SB1 = new QToolButton(this);
   SB1->setCheckable(true);
-  BitBtn1 = new QPushButton("&Close", this);
+  BitBtn1 = new platform::TStandardButton(QDialogButtonBox::Close, this);
   buttons->addWidget(SB1);
   buttons->addStretch();
   buttons->addWidget(BitBtn1);

@@ -19,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
 #include "platform/SafeCall.h"
+#include "platform/StandardButton.h"
 #include "registry/Langvige.h"
 #include "registry/R80M_DataDevice.h"
 
@@ -61,7 +62,7 @@ TFR80M_NewConnectLoger::TFR80M_NewConnectLoger(QWidget* parent)
   // beside it).
   SB1->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
   SB1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  BitBtn1 = new QPushButton("&Close", this);
+  BitBtn1 = new platform::TStandardButton(QDialogButtonBox::Close, this);
   row->addWidget(CB1);
   row->addWidget(ChBIrDA);
   row->addWidget(SB1);

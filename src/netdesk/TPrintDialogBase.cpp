@@ -10,6 +10,7 @@
 #include "netdesk/NetDeskTexts.h"
 #include "platform/FormatSettings.h"
 #include "platform/SafeCall.h"
+#include "platform/StandardButton.h"
 
 namespace netdesk {
 
@@ -31,7 +32,7 @@ TPrintDialogBase::TPrintDialogBase(QWidget* parent) : TDeskDialog(parent) {
   DateTimePicker2->setCalendarPopup(true);
   CS_DM = new QSpinBox(this);
   CS_DM->setRange(1, 2);
-  Button1 = new QPushButton("OK", this);
+  Button1 = new platform::TStandardButton(QDialogButtonBox::Ok, this);
 }
 
 void TPrintDialogBase::LayOut(std::initializer_list<QWidget*> extra, std::function<void()> ok) {

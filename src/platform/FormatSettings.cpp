@@ -154,4 +154,20 @@ std::string TimeToStr(const QTime& value) {
   return FormatDateTime(FormatSettings().LongTimeFormat, QDateTime(QDate(2000, 1, 1), value));
 }
 
+QString ShortDateEditFormat() {
+  QString out;
+  for (char c : FormatSettings().ShortDateFormat) {
+    switch (c) {
+      case 'd': case 'D': out += 'd'; break;
+      case 'm': case 'M': out += 'M'; break;
+      case 'y': case 'Y': out += 'y'; break;
+      case '/': out += QChar(FormatSettings().DateSeparator); break;
+      default:
+        if (QChar::fromLatin1(c).isLetter()) out += QString("'%1'").arg(QChar::fromLatin1(c));
+        else out += QChar::fromLatin1(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace platform

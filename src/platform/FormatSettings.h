@@ -27,5 +27,8 @@ std::string FormatDateTime(const std::string& format, const QDateTime& value);
 std::string DateTimeToStr(const QDateTime& value);
 std::string DateToStr(const QDate& value);
 std::string TimeToStr(const QTime& value);
+// The short date format as a date picker's display format (Qt's letters),
+// so a picker shows its date as the program writes dates elsewhere.
+QString ShortDateEditFormat();
 
 }  // namespace platform

@@ -379,8 +379,10 @@ bool ExecutePrintPreview(const std::function<void(QPrinter*)>& paint,
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dialog(&printer);
     if (!caption.empty()) dialog.setWindowTitle(QString::fromUtf8(caption.c_str()));
+    // The preview's print paints the printer the operator chose in its
+    // print dialog: a PDF file is written aside like every other.
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&](QPrinter* p) { paint(p); });
+                     [&](QPrinter* p) { PaintToPrinter(*p, paint); });
     if (dialog.exec() != QDialog::Accepted) return static_cast<int>(mrCancel);
     printedByDialog = true;
     return static_cast<int>(mrCancel);  // the dialog printed; nothing left to do here
@@ -390,10 +392,7 @@ bool ExecutePrintPreview(const std::function<void(QPrinter*)>& paint,
   settings.ApplyText(answer);
   QPrinter printer(QPrinter::HighResolution);
   settings.ApplyTo(printer);
-  TPdfAside aside;  // a PDF file appears whole, or not at all
-  if (!aside.Begin(printer)) return false;
-  paint(&printer);
-  return printer.printerState() != QPrinter::Error && aside.Commit();
+  return PaintToPrinter(printer, paint);  // a PDF file appears whole, or not at all
 }
 
 bool ExecuteFontDialog(QFont& font, const std::string& caption) {

@@ -1,6 +1,8 @@
 #include "platform/PdfAside.h"
 
+#include <QPaintEngine>
 #include <QPrinter>
+#include <exception>
 #include <unistd.h>
 
 #include "platform/FileAside.h"
@@ -51,6 +53,28 @@ void TPdfAside::Restore() {
   if (printer_) printer_->setOutputFileName(QString::fromStdString(target_));
   printer_ = nullptr;
   tmp_.clear();
+}
+
+namespace {
+
+// A preview draws through an engine of its own that only records the
+// pages; a PDF file is written by the PDF engine alone.
+bool PrintsToFile(QPrinter& printer) {
+  QPaintEngine* engine = printer.paintEngine();
+  return !printer.outputFileName().isEmpty() && engine && engine->type() == QPaintEngine::Pdf;
+}
+
+}  // namespace
+
+bool PaintToPrinter(QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
+  TPdfAside aside;
+  if (PrintsToFile(printer) && !aside.Begin(printer)) return false;
+  try {
+    paint(&printer);
+  } catch (const std::exception&) {
+    return false;  // the aside is discarded on the way out
+  }
+  return printer.printerState() != QPrinter::Error && aside.Commit();
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // disk) never leaves a truncated file under the chosen name nor destroys an
 // earlier file of that name. A printer bound for a system printer is left
 // as it is.
+#include <functional>
 #include <string>
 
 class QPrinter;
@@ -41,5 +42,12 @@ class TPdfAside {
   std::string tmp_;
   int fd_ = -1;
 };
+
+// Runs a painting onto a printer, as a print preview's paint request does:
+// once for the preview's pages (nothing is written then) and once for the
+// print itself. When the print goes to a file, the file is written aside and
+// put in place if the painting ends well. False when a printed file could
+// not be written or the painting threw (an earlier file of that name stays).
+bool PaintToPrinter(QPrinter& printer, const std::function<void(QPrinter*)>& paint);
 
 }  // namespace platform

@@ -41,4 +41,12 @@ bool UseQtLanguage(int language) {
   return true;
 }
 
+QLocale LanguageLocale(int language) {
+  switch (language) {
+    case 1: return QLocale(QLocale::Russian, QLocale::Russia);
+    case 2: return QLocale(QLocale::Ukrainian, QLocale::Ukraine);
+    default: return QLocale(QLocale::English, QLocale::UnitedKingdom);
+  }
+}
+
 }  // namespace platform

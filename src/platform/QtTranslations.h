@@ -3,6 +3,8 @@
 // message box) speak the operator's language: Qt's translations of its base
 // module (qtbase_ru, qtbase_uk from qt6-translations-l10n) are installed for
 // the language the windows show, and replaced when it changes.
+#include <QLocale>
+
 namespace platform {
 
 // 0 English (Qt's own texts), 1 Russian, 2 Ukrainian; any other value is
@@ -12,5 +14,9 @@ namespace platform {
 // follows. Returns false when the language's file is not installed (the
 // dialogs then stay in English).
 bool UseQtLanguage(int language);
+
+// The locale of the windows' language (0 English, 1 Russian, 2 Ukrainian):
+// what a date picker's calendar names its months and days in.
+QLocale LanguageLocale(int language);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/SafeCall.h"
+#include "platform/StandardButton.h"
 
 namespace pollkeeper {
 
@@ -26,8 +27,8 @@ inline void AddOkCancel(QDialog* dialog, QVBoxLayout* layout, QPushButton** ok, 
                         std::function<void()> onOk) {
   auto* row = new QHBoxLayout();
   row->addStretch();
-  *ok = new QPushButton("OK", dialog);
-  *cancel = new QPushButton("Cancel", dialog);
+  *ok = new platform::TStandardButton(QDialogButtonBox::Ok, dialog);
+  *cancel = new platform::TStandardButton(QDialogButtonBox::Cancel, dialog);
   (*ok)->setDefault(true);
   row->addWidget(*ok);
   row->addWidget(*cancel);

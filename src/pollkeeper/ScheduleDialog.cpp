@@ -6,6 +6,8 @@
 #include <climits>
 
 #include "platform/Convert.h"
+#include "platform/FormatSettings.h"
+#include "platform/QtTranslations.h"
 #include "pollkeeper/DialogButtons.h"
 #include "pollkeeper/VQ_Componentry.h"
 
@@ -56,6 +58,10 @@ TScheduleDialog::TScheduleDialog(QWidget* parent) : TDeskDialog(parent) {
   GroupBox2 = new QGroupBox("Следующее считывание и интервал между опросами", params);
   DateTimePicker1 = new QDateEdit(QDate(2009, 11, 30), GroupBox2);
   DateTimePicker1->setCalendarPopup(true);
+  // The date as the tree and the log write it, the calendar in the
+  // windows' Russian.
+  DateTimePicker1->setDisplayFormat(platform::ShortDateEditFormat());
+  DateTimePicker1->setLocale(platform::LanguageLocale(1));
   CSpinEdit1 = new QSpinBox(GroupBox2);
   CSpinEdit1->setRange(0, 23);
   CSpinEdit2 = new QSpinBox(GroupBox2);

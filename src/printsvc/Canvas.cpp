@@ -2,14 +2,14 @@
 
 #include <QColor>
 #include <QFontMetrics>
-#include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 
 #include "platform/FontSubstitutes.h"
+#include "printsvc/FontCache.h"
 
 namespace printsvc {
 namespace {
@@ -26,6 +26,46 @@ Qt::PenStyle QtPenStyle(int style) {
 }
 
 int Breaks(const QString& text) { return static_cast<int>(text.count(QLatin1Char(' '))); }
+
+// The pen of lines and texts: a hairline that leaves the end pixel out.
+// Text takes only its colour from the pen, so one pen serves both and the
+// PDF engine writes no change of pen between a cell's text and its rules.
+QPen HairPen(TColor color, int style) {
+  QPen pen(ToQColor(color));
+  pen.setStyle(QtPenStyle(style));
+  pen.setWidth(0);
+  pen.setCapStyle(Qt::FlatCap);
+  return pen;
+}
+
+// Writes a run of the entry's font with its baseline at the given height,
+// on the background brush unless the background is transparent. Into a PDF
+// (a file or a system printer) the run is shaped once per font and drawn
+// from its glyphs where drawText would place them, on the box drawText
+// fills (the run's advance, from the ascent above the baseline to the
+// descent below): shaping every text anew is most of a page's cost there.
+// Other devices (the preview's bitmap; the virtual printer's pictures,
+// which would keep a glyph run as outlines) and texts one glyph run cannot
+// stand for go through drawText.
+void WriteRun(QPainter& painter, TFontCache::TEntry& font, int x, int baseline, const QString& text,
+              const QColor& background, bool transparent) {
+  if (text.isEmpty()) return;
+  QPaintEngine* engine = painter.paintEngine();
+  if (engine && engine->type() == QPaintEngine::Pdf) {
+    const TShapedText& shaped = TFontCache::Shaped(font, text);
+    if (shaped.Drawable) {
+      if (!transparent)
+        painter.fillRect(QRectF(x, baseline - shaped.Ascent, shaped.Width, shaped.Ascent + shaped.Descent),
+                         background);
+      painter.drawGlyphRun(QPointF(x, baseline), shaped.Run);
+      return;
+    }
+  }
+  painter.setFont(font.Font);
+  painter.setBackground(QBrush(background));
+  painter.setBackgroundMode(transparent ? Qt::TransparentMode : Qt::OpaqueMode);
+  painter.drawText(x, baseline, text);
+}
 
 }  // namespace
 
@@ -65,12 +105,7 @@ void TCanvas::LineTo(int x, int y) {
   penY_ = y;
   if (!painter_ || PenStyle == psClear) return;
   if (x == x0 && y == y0) return;
-  // A flat cap leaves the end pixel out, as the layouts expect.
-  QPen pen(ToQColor(PenColor));
-  pen.setStyle(QtPenStyle(PenStyle));
-  pen.setWidth(0);
-  pen.setCapStyle(Qt::FlatCap);
-  painter_->setPen(pen);
+  painter_->setPen(HairPen(PenColor, PenStyle));
   painter_->drawLine(x0, y0, x, y);
 }
 
@@ -96,60 +131,28 @@ void TCanvas::FillRect(int left, int top, int right, int bottom) {
   painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(BrushColor));
 }
 
-struct TCanvas::TFontCache {
-  TFont font;
-  int dpi = 0;
-  QFont qfont;
-  std::optional<QFontMetrics> metrics;
-  // Widths of the texts measured in this font: a page measures the same
-  // line-height probe, heads and placeholders over and over.
-  QHash<QString, int> widths;
-};
-
-const QFont& TCanvas::CachedQFont() {
+TFontCache& TCanvas::Fonts() {
   if (!fontCache_) fontCache_ = std::make_shared<TFontCache>();
-  TFontCache& c = *fontCache_;
-  if (!c.metrics || c.dpi != fontDpi_ || !(c.font == Font)) {
-    c.font = Font;
-    c.dpi = fontDpi_;
-    c.qfont = ReportFont(Font, fontDpi_);
-    c.metrics.emplace(c.qfont);
-    c.widths.clear();
-  }
-  return c.qfont;
-}
-
-const QFontMetrics& TCanvas::CachedMetrics() {
-  CachedQFont();
-  return *fontCache_->metrics;
+  return *fontCache_;
 }
 
 QSize TCanvas::TextExtent(const QString& text) {
-  const QFontMetrics& fm = CachedMetrics();
-  QHash<QString, int>& widths = fontCache_->widths;
-  auto it = widths.constFind(text);
-  if (it == widths.constEnd()) {
-    if (widths.size() >= 4096) widths.clear();
-    it = widths.insert(text, fm.horizontalAdvance(text));
-  }
-  int w = it.value();
+  TFontCache::TEntry& font = Fonts().Of(Font, fontDpi_);
+  int w = TFontCache::Width(font, text);
   if (justifyBreaks_ > 0 && Breaks(text) > 0) w += justifyExtra_;
-  return QSize(w, fm.height());
+  return QSize(w, font.Metrics.height());
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
   if (!painter_) return;
-  const QFont& f = CachedQFont();
-  const QFontMetrics& fm = CachedMetrics();
-  painter_->setFont(f);
-  painter_->setPen(ToQColor(Font.Color));
-  painter_->setBackground(QBrush(ToQColor(BrushColor)));
-  painter_->setBackgroundMode(transparent_ ? Qt::TransparentMode : Qt::OpaqueMode);
+  TFontCache::TEntry& font = Fonts().Of(Font, fontDpi_);
+  painter_->setPen(HairPen(Font.Color, psSolid));
+  const QColor background = ToQColor(BrushColor);
   // Qt writes at the baseline: the top of the line plus the ascent.
-  int baseline = y + fm.ascent();
+  int baseline = y + font.Metrics.ascent();
   int breaks = Breaks(text);
   if (justifyBreaks_ <= 0 || breaks == 0) {
-    painter_->drawText(x, baseline, text);
+    WriteRun(*painter_, font, x, baseline, text, background, transparent_);
     return;
   }
   // Justified: each blank carries its share of the extra pixels, the first
@@ -162,8 +165,8 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
   for (int i = 0; i <= text.size(); ++i) {
     if (i == text.size() || text[i] == QLatin1Char(' ')) {
       QString piece = text.mid(start, i - start + (i < text.size() ? 1 : 0));
-      painter_->drawText(cx, baseline, piece);
-      cx += fm.horizontalAdvance(piece);
+      WriteRun(*painter_, font, cx, baseline, piece, background, transparent_);
+      cx += TFontCache::Width(font, piece);
       if (i < text.size()) {
         cx += perBreak + (seen < remainder ? 1 : 0);
         ++seen;

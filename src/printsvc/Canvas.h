@@ -19,9 +19,10 @@
 
 class QPainter;
 class QColor;
-class QFontMetrics;
 
 namespace printsvc {
+
+class TFontCache;
 
 // Colour value with red in the lowest byte, then green, then blue.
 using TColor = uint32_t;
@@ -90,12 +91,9 @@ class TCanvas {
   QFont CurrentQFont() const { return ReportFont(Font, fontDpi_); }
 
  private:
-  // The Qt font and metrics of the current font, made again only when the
-  // font or its resolution changed (a page sets the same few fonts over and
-  // over).
-  const QFont& CachedQFont();
-  const QFontMetrics& CachedMetrics();
-  struct TFontCache;
+  // The fonts measured and written in, made on first use.
+  TFontCache& Fonts();
+
   std::shared_ptr<TFontCache> fontCache_;
 
   QPainter* painter_;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/PdfAside.h"
+#include "platform/PrintHeap.h"
 
 namespace printsvc {
 
@@ -65,6 +66,7 @@ bool TQtPrintDevice::BeginDoc() {
     error_ = "\"" + TargetOf(d_->printer) + "\" cannot be opened";
     return false;
   }
+  platform::HoldPrintBuffers();
   if (!d_->painter.begin(&d_->printer)) {
     d_->aside.Discard();
     const std::string target = TargetOf(d_->printer);
@@ -87,6 +89,7 @@ bool TQtPrintDevice::EndDoc() {
     return false;
   }
   const bool ended = d_->painter.end() && d_->printer.printerState() != QPrinter::Error;
+  platform::ReleaseFreeHeap();
   if (!ended) {
     d_->aside.Discard();
     error_ = "the print job could not be finished";
@@ -102,7 +105,10 @@ bool TQtPrintDevice::EndDoc() {
 
 void TQtPrintDevice::AbortDoc() {
   d_->canvas.SetPainter(nullptr);
-  if (d_->painter.isActive()) d_->painter.end();
+  if (d_->painter.isActive()) {
+    d_->painter.end();
+    platform::ReleaseFreeHeap();
+  }
   d_->aside.Discard();
 }
 

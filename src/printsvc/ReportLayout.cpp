@@ -21,7 +21,8 @@ bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::strin
 // Pixels a cell needs beside its text: the insets of its alignments and a
 // pixel clear of each rule.
 constexpr int kCellRoom = 4;
-// Points the cell font may step down so that the columns fit the page.
+// Points the cell font, or a section line's, may step down so that the
+// columns or the line fit the page.
 constexpr int kCellFontSteps = 3;
 
 // The style the cells are drawn in: that of a reset text prototype.
@@ -98,6 +99,21 @@ void TVQPrS::TextSection(const TStrings& lines, TAlignType align, const TFont& f
     edit.Text = line;
     lastCy_ = canvas.TextExtent(Q(line)).height();
     y_ += lastCy_ / py;
+    // A line wider than the page (a long translation with its figures at
+    // the end) steps its font down a point at a time, three at most, so its
+    // last figures are printed; it keeps the section's line advance. It is
+    // measured as drawn, in the text prototype's style.
+    TFont drawn = font;
+    drawn.Style = edit.FontStyle;
+    canvas.Font = drawn;
+    for (int step = 1; step <= kCellFontSteps && std::abs(drawn.Size) > 4 &&
+                       canvas.TextExtent(Q(line)).width() >= edit.Width;
+         ++step) {
+      drawn.Size = font.Size - step;
+      canvas.Font = drawn;
+    }
+    edit.FontSize = drawn.Size;
+    canvas.Font = font;
     AddObject(edit);
   }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "basebrowse/ArchiveValueTexts.h"
+#include "basebrowse/WidestCells.h"
 #include "sheetout/ReportTexts.h"
 #include "sheetout/ReportTitles.h"
 #include "sheetout/TFPrintBaza0B01.h"
@@ -52,7 +53,7 @@ void TFPrintBaza0B01::SetupDayLayout() {
               t.NitrogenLabel() + t.NitrogenPart() + "  " + t.CarbonDioxideLabel() + t.CarbonDioxidePart(),
               " "};
   SetCounterHeads(kHead1, kHead2, 6);
-  l.WidestCells = WidestCounterCells(basebrowse::DayPeriodText(WidestMoment()));
+  l.WidestCells = WidestCounterCells(basebrowse::DayPeriodText(basebrowse::WidestMoment()));
   for (int d = 0; d < 4; ++d) l.WidestCells.push_back({ViewHMS(UINT32_MAX), kNA});  // durations
   for (int e = 0; e < 2; ++e) l.WidestCells.push_back({"-128", kNA});             // edit counts
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "basebrowse/ArchiveValueTexts.h"
+#include "basebrowse/WidestCells.h"
 #include "sheetout/ReportTexts.h"
 #include "sheetout/ReportTitles.h"
 #include "sheetout/TFPrintBaza0B01.h"
@@ -79,7 +80,7 @@ void TFPrintBaza0B01::SetupHourLayout() {
               " "};
   l.PageFooter2.clear();
   SetCounterHeads(kHead1, kHead2, 2);
-  l.WidestCells = WidestCounterCells(basebrowse::HourPeriodText(WidestMoment()));
+  l.WidestCells = WidestCounterCells(basebrowse::HourPeriodText(basebrowse::WidestMoment()));
   l.WidestCells.push_back({basebrowse::FixedText(-99.99999, 10, 5), kNA});  // K
   l.WidestCells.push_back({basebrowse::StatusText(0xAAFF)});              // every status letter
 }

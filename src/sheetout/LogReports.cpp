@@ -6,6 +6,7 @@
 #include "basebrowse/AlarmCodes.h"
 #include "basebrowse/ArchiveValueTexts.h"
 #include "basebrowse/EditJournalCodes.h"
+#include "basebrowse/WidestCells.h"
 #include "sheetout/ReportTitles.h"
 #include "sheetout/TFPrintBaza0B01.h"
 
@@ -31,16 +32,6 @@ const Triple kTime = {"Time", "Время", "Час"};
 const Triple kCount = {"count.", "счет. газа", "л. газу"};
 const Triple kNewValue = {"Новое значение", "Новое значение", "Нове значення"};
 const Triple kOldValue = {"Старое значение", "Старое значение", "Старе значення"};
-
-// Values a journal record carries at their extremes: all bits, the lowest
-// float and int32, the highest float.
-constexpr uint32_t kExtremeValues[] = {0, 0xFFFFFFFFu, 0x80000000u, 0xFF7FFFFFu, 0x7F7FFFFFu, 0x7FFFFFFFu};
-
-// The texts of a list once each.
-void KeepOnce(std::vector<std::string>& texts) {
-  std::sort(texts.begin(), texts.end());
-  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
-}
 
 // Alarm codes whose record carries the duration of the alarm it closes.
 bool HasDuration(uint8_t code) { return code >= 100 && (code < 152 || code > 155); }
@@ -71,35 +62,14 @@ void TFPrintBaza0B01::SetupErrorLayout() {
   VQPrSError.ColumnHead1 = {Text(kDate), Text(kMessage), Text(kValue), Text(kVw), Text(kInterval)};
   VQPrSError.ColumnHead2 = {Text(kTime), "", "", Text(kCount), ""};
   // Every code's text and value at the extremes of what its record carries.
-  std::vector<std::vector<std::string>> widest(5);
-  widest[0] = {basebrowse::DateTimeText(WidestMoment())};
-  for (int code = 0; code <= 255; ++code)
-    for (uint32_t v : kExtremeValues) {
-      widest[1].push_back(basebrowse::AlarmCodeText(uint8_t(code), Language) +
-                          basebrowse::WorkingValueText(uint8_t(code), v, Language));
-      widest[2].push_back(basebrowse::AlarmValueText(uint8_t(code), v, Language));
-    }
-  KeepOnce(widest[1]);
-  KeepOnce(widest[2]);
-  widest[3] = {std::to_string(INT32_MIN)};
-  widest[4] = {ViewHMS(UINT32_MAX)};
-  VQPrSError.WidestCells = std::move(widest);
+  VQPrSError.WidestCells = basebrowse::WidestAlarmLogCells(Language);
 }
 
 void TFPrintBaza0B01::SetupEditLayout() {
   SetupLogLayout(VQPrSEdit, Text(kEditTitle), false);
   VQPrSEdit.ColumnHead1 = {Text(kDate), Text(kMessage), Text(kNewValue), Text(kOldValue)};
   VQPrSEdit.ColumnHead2 = {Text(kTime), "", "", ""};
-  std::vector<std::vector<std::string>> widest(4);
-  widest[0] = {basebrowse::DateTimeText(WidestMoment())};
-  for (int code = 0; code <= 255; ++code) {
-    widest[1].push_back(basebrowse::EditCodeText(uint8_t(code), Language));
-    for (uint32_t v : kExtremeValues) widest[2].push_back(basebrowse::EditValueText(uint8_t(code), v, Language));
-  }
-  KeepOnce(widest[1]);
-  KeepOnce(widest[2]);
-  widest[3] = widest[2];
-  VQPrSEdit.WidestCells = std::move(widest);
+  VQPrSEdit.WidestCells = basebrowse::WidestEditLogCells(Language);
 }
 
 void TFPrintBaza0B01::FillLogRow(bool alarms, const uint8_t* rec) {

@@ -83,13 +83,6 @@ TReadings ReadCounters(const uint8_t* row) {
   return c;
 }
 
-uint32_t WidestMoment() {
-  SDeviceDateTime dt{28, 12, 13, 22, 58, 58};
-  uint32_t seconds = 0;
-  TDateTimeQZ().DateTimeToSec(&dt, &seconds);
-  return seconds;
-}
-
 TFPrintBaza0B01::TFPrintBaza0B01() : unpack_(std::make_unique<TUnpackK470701>()) {
   DateTimeQZ1.ShowSecond = true;
   for (TVQPrS* l : {&VQPrSCurrent, &VQPrSHour, &VQPrSDay, &VQPrSDay1, &VQPrSMonth, &VQPrSMonth1,

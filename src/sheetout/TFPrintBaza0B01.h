@@ -54,10 +54,6 @@ using TReadings = std::array<int32_t, 5>;
 // The five counters of an hour, day or month row.
 TReadings ReadCounters(const uint8_t* row);
 
-// A moment whose date and time texts are as wide as any: two-digit fields
-// throughout (28.12.13 22:58:58, its day and hour closing the 27th and 21h).
-uint32_t WidestMoment();
-
 class TFPrintBaza0B01 {
  public:
   TFPrintBaza0B01();

@@ -83,9 +83,9 @@ TEST_F(ChartWindow, EachLayoutDrawsItsColumnsFromItsFirstRow) {
     const char* caption;
     double curve6y;  // y of curve 6's first point, where it has one
   } cases[] = {
-      {"GridHoure", 2, hours, {3, 3, 3, 3, 3, 3, 3, 0}, {1, 1, 1, 1, 1, 1, 1, 0}, "Graf_Houre", 0.35},
-      {"GridDay", 2, days, {2, 2, 2, 2, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1, 1, 1}, "Graf_Day", 0.0},
-      {"GridUser", 1, users, {4, 4, 4, 4, 0, 0, 0, 0}, {1, 1, 1, 1, 0, 0, 0, 0}, "Graf_User", -1},
+      {"GridHoure", 2, hours, {3, 3, 3, 3, 3, 3, 3, 0}, {1, 1, 1, 1, 1, 1, 1, 0}, "Hourly charts", 0.35},
+      {"GridDay", 2, days, {2, 2, 2, 2, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1, 1, 1}, "Daily charts", 0.0},
+      {"GridUser", 1, users, {4, 4, 4, 4, 0, 0, 0, 0}, {1, 1, 1, 1, 0, 0, 0, 0}, "User charts", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.grid);

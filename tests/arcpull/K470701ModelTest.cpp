@@ -34,11 +34,14 @@ TEST(K470701Model, RingsAndHeaderLieWhereTheCorrectorKeepsThem) {
   EXPECT_EQ(Le32(header, 28), m.HourArea);
   const auto first = SFormatDay_K470701::Read(m.Answer(FlashRead(34944, 50)).bytes);
   ASSERT_TRUE(first);
-  EXPECT_EQ(first->DateTime, 1000000u + 86400u * 422);
+  // 1000000 s is day 11, 13:46:40; the first gas day closes on day 12 at
+  // the contract hour (10:00), and each day record a day later.
+  const uint32_t firstClose = 12 * 86400 + 10 * 3600;
+  EXPECT_EQ(first->DateTime, firstClose + 86400u * 421);
   const auto last = SFormatDay_K470701::Read(m.Answer(FlashRead(42844, 50)).bytes);
-  EXPECT_EQ(last->DateTime, 1000000u + 86400u * 580);
+  EXPECT_EQ(last->DateTime, firstClose + 86400u * 579);
   const auto wrapped = SFormatDay_K470701::Read(m.Answer(FlashRead(13894, 50)).bytes);
-  EXPECT_EQ(wrapped->DateTime, 1000000u + 86400u * 581);
+  EXPECT_EQ(wrapped->DateTime, firstClose + 86400u * 580);
   EXPECT_TRUE(first->PT.HasTemperature());
 }
 
@@ -60,6 +63,32 @@ TEST(K470701Model, MadeUpCorrectorAnswersItsIdentityAndMemory) {
   const auto ro = SFormatEdit_K470701::Read(m->Answer(FlashRead(684, 14)).bytes);
   ASSERT_TRUE(ro);
   EXPECT_EQ(ro->CodeEdit, 29);
+}
+
+// A real corrector stamps a day record at the contract hour that closed
+// the gas day; the made-up archive does the same for whatever hour it is
+// made at, and its newest day has already ended.
+TEST(K470701Model, MadeUpDaysCloseAtTheContractHourOfTheSystemRecord) {
+  for (uint32_t now : {800000000u, 800000000u + 5 * 3600, 800000000u + 23 * 3600 + 59 * 60}) {
+    SCOPED_TRACE(now);
+    auto m = sim::MakeK470701ArchiveModel(201, 20, now);
+    sim::Request ram;
+    ram.destination = 201;
+    ram.code = 0x10;
+    ram.params = {0xA0, 0x02, 1};  // the system record's contract hour
+    const sim::Bytes hour = m->Answer(ram).bytes;
+    ASSERT_EQ(hour.size(), 1u);
+    EXPECT_EQ(hour[0], 10);
+    const uint32_t newest = m->Counter(sim::Ring0701::Day);
+    for (uint32_t n = 0; n <= newest; ++n) {
+      const uint32_t close = Le32(m->MadeUpRecord(sim::Ring0701::Day, n), 0);
+      EXPECT_EQ(close % 86400, hour[0] * 3600u) << n;
+      if (n > 0) EXPECT_EQ(close - Le32(m->MadeUpRecord(sim::Ring0701::Day, n - 1), 0), 86400u);
+    }
+    const uint32_t last = Le32(m->MadeUpRecord(sim::Ring0701::Day, newest), 0);
+    EXPECT_LE(last, now);
+    EXPECT_GT(last + 86400, now - now % 3600);
+  }
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST_F(Reader, FirstReadFillsTheTablesFromTheRings) {
   const auto days = Rows(TTable0701::Day);
   EXPECT_EQ(days.front().Record, ModelRecord(Ring0701::Day, 421));
   EXPECT_EQ(days.back().Record, ModelRecord(Ring0701::Day, 1000));
-  EXPECT_EQ(days.front().Time, 700000000u + 86400 * 422);  // the record's own time
+  EXPECT_EQ(days.front().Time, m->FirstDayClose(700000000) + 86400 * 421);  // the record's own time
   EXPECT_EQ(Markers(TTable0701::Edit), Range(0, 3));
   EXPECT_EQ(Markers(TTable0701::Event), Range(11, 260));
   EXPECT_TRUE(Rows(TTable0701::User).empty());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,7 +169,9 @@ TEST_F(ReportFrame, CellsAreFramedAtTheirMaskWidthTitlesCentredTextsRightAligned
   ASSERT_EQ(Pages().size(), 1u);
   const RecordedPage& page = Pages()[0];
   const int h = recorder.TextHeight("0");
-  const int w0 = recorder.TextWidth("00000000") + 4;
+  // Column 0 is as wide as its mask, or as the totals label standing over
+  // it where that is wider.
+  const int w0 = std::max(recorder.TextWidth("00000000") + 4, recorder.TextWidth("Итого за период : ") + 2);
   const int w1 = recorder.TextWidth("0000") + 4;
   // Title row: below the header; three rules a cell, no bottom rule.
   int y = 10 + 11 * (h + 1);

@@ -1,6 +1,7 @@
 // The viewer's hand-over to the report form over module folders written by
 // the fixture writer: the row arrays as the report types read them, the
-// contract days of the hourly report, and a report printed into a PDF file.
+// contract days of the hourly report, the widest values of every column on
+// the pages, and a report printed into a PDF file.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -37,6 +38,66 @@ namespace {
 constexpr uint32_t kSerial = 40123;
 // 10 March 2005 12:00 in seconds since 2000.
 constexpr uint32_t kNow = (5u * 365u + 2u + 31u + 28u + 9u) * 86400u + 12u * 3600u;
+
+constexpr uint32_t kExtremes[] = {0, 0xFFFFFFFFu, 0x80000000u, 0xFF7FFFFFu, 0x7F7FFFFFu, 0x7FFFFFFFu};
+// The highest pressure and the lowest temperature a packed word holds.
+constexpr uint32_t kExtremePT = (1u << 18) | 0x3FFFFu;
+
+// Counters alternating between the int32 extreme and 0, so that every
+// reading and every increment prints as -214748364,8.
+template <class Module>
+void ExtremeCounters(Module& m, size_t i) {
+  const uint32_t v = i % 2 == 0 ? 0x80000000u : 0u;
+  m.Vk_Global = m.Vw_Global = m.Vc_Global = m.Aw_Period = m.Ac_Period = v;
+  m.PT = kExtremePT;
+}
+
+sim::K47v4Archive ExtremeArchive() {
+  sim::K47v4Archive a = sim::MakePlausibleArchive(kNow, 3, 5);
+  for (size_t i = 0; i < a.hours.records.size(); ++i) {
+    auto& m = a.hours.records[i].Module[0];
+    ExtremeCounters(m, i);
+    m.K = -99.99999f;
+    m.CRC = 0xAAFF;  // the status word: every letter, the Hmax alarm's H last
+  }
+  for (auto* log : {&a.days, &a.months})
+    for (size_t i = 0; i < log->records.size(); ++i) {
+      auto& m = log->records[i].Module[0];
+      ExtremeCounters(m, i);
+      m.Perror = m.Terror = m.Qerror = m.Qmin = UINT32_MAX;
+      m.Operator = m.Admin = 0x80;  // -128
+    }
+  for (auto& r : a.dayErrors.records) {
+    auto& m = r.Module[0];
+    m.VolQmax = m.VolPmax = m.VolTmin = m.VolTmax = m.VolPmin = 0x80000000u;
+    for (auto* t : {&m.TimeTmax, &m.TimeTmin, &m.TimePmax, &m.TimePmin}) k47v4::SetUint24(*t, 0xFFFFFF);
+  }
+  const uint32_t start = a.hours.records.front().Date;
+  a.alarms[0].records.clear();
+  a.edits[0].records.clear();
+  for (uint32_t code = 0; code <= 255; ++code) {
+    SFormatError_K47v4xx e{};
+    e.DATE = start + code * 60;
+    e.CodeError = uint8_t(code);
+    e.DataError = kExtremes[code % 6];
+    e.Vw = 0x80000000u;
+    e.TimeError = kExtremes[(code + 1) % 6];
+    a.alarms[0].records.push_back(e);
+    SFormatEdit_K47v4xx d{};
+    d.DATE = start + code * 60;
+    d.CodeEdit = uint8_t(code);
+    d.DataNew = kExtremes[code % 6];
+    d.DataOld = kExtremes[(code + 1) % 6];
+    a.edits[0].records.push_back(d);
+  }
+  SFormatEdit_K47v4xx flags{};  // every configuration flag of code 48, both values
+  flags.DATE = start + 256 * 60;
+  flags.CodeEdit = 48;
+  flags.DataNew = flags.DataOld = 0xFFFFFFFFu;
+  a.edits[0].records.push_back(flags);
+  a.alarms[0].size = a.edits[0].size = 512;
+  return a;
+}
 
 class PreviewHandOverTest : public ::testing::Test {
  protected:
@@ -291,6 +352,37 @@ TEST_F(PreviewHandOverTest, DemoCorrectorsCloseTheirDaysAndTheHourReportSignsThe
     EXPECT_GE(signedPages, int(pages.size()) - 3);
   }
   EXPECT_EQ(contractHours, (std::set<int>{7, 9}));
+}
+
+// The report form's pages hold their figures: over a module whose records
+// carry the widest value of every column (counters and increments at the
+// int32 extreme, the highest pressure and lowest temperature, every status
+// letter, the longest durations, edit counts of -128, every journal code
+// with its values at their extremes), every page of every report kind, in
+// each language, draws each text whole, inside its cell and on the paper.
+TEST_F(PreviewHandOverTest, EveryReportKindHoldsItsWidestValues) {
+  const sim::K47v4Archive archive = ExtremeArchive();
+  ASSERT_TRUE(fixtures::WriteModule(folder_, kSerial, archive, 0, kNow, 7));
+  const std::string widestCounter = basebrowse::CounterCellText(INT32_MIN, INT32_MIN);
+  for (int language : {0, 1, 2}) {
+    SetLangTextLanguage(language);
+    Open();
+    // The grids carry what the pages must hold.
+    ASSERT_EQ(viewer_->GridHour->Cells(1, 2).toStdString(), widestCounter);
+    ASSERT_EQ(viewer_->GridHour->Cells(9, 2).toStdString(), basebrowse::StatusText(0xAAFF));
+    ASSERT_EQ(viewer_->GridDay->Cells(12, 2).toStdString(), "-128");
+    for (int type : {rtHour, rtDay, rtDay1, rtMonth, rtMonth1, rtUser, rtError, rtEdit}) {
+      SCOPED_TRACE("language " + std::to_string(language) + ", report type " + std::to_string(type));
+      ASSERT_TRUE(basebrowse::HandOverToPreview(*viewer_, form_, type));
+      printsvc::TPageSnapshotRecorder recorder;
+      form_.ShowReport();
+      ASSERT_FALSE(recorder.Pages().empty());
+      for (const printsvc::TPageSnapshot& page : recorder.Pages()) {
+        EXPECT_EQ(printsvc::TextsCutOrOutsideTheirCells(page), std::vector<std::string>{});
+        EXPECT_EQ(printsvc::DrawnOffThePage(page), std::vector<std::string>{});
+      }
+    }
+  }
 }
 
 }  // namespace

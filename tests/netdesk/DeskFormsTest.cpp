@@ -18,6 +18,8 @@
 #include "netdesk/DeskForms.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80K47MMain.h"
+#include "netdesk/TFPrint.h"
+#include "netdesk/TFPrintGrup.h"
 #include "netdesk/TFR80MSetup.h"
 #include "netdesk/TFR80M_NewConnect.h"
 #include "netdesk/TFR80M_NewConnectLoger.h"
@@ -155,6 +157,31 @@ TEST_F(DeskFormsTest, DialogsOpenOverTheWindowWithNothingCutOff) {
     window_->FR80MSetup->ShowModal();
   }
   EXPECT_EQ(seen.size(), 15u);
+}
+
+TEST_F(DeskFormsTest, DialogButtonsSpeakTheWindowsLanguage) {
+  // The dialogs were built at start, in English; each language switch
+  // (start-up, the settings dialog's language buttons) recaptions their OK,
+  // Cancel and Close buttons as Qt's own buttons read in that language.
+  struct Case {
+    int language;
+    const char* ok;
+    const char* cancel;
+    const char* close;
+  };
+  const Case cases[] = {{1, "OK", "Отмена", "Закрыть"}, {2, "OK", "Скасувати", "Закрити"}, {0, "OK", "Cancel", "Close"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    Settings().Language = c.language;
+    window_->ApplyLanguage();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window_->FR80MSetup->BitBtn2->text().toStdString(), c.ok);
+    EXPECT_EQ(window_->FR80MSetup->BitBtn1->text().toStdString(), c.cancel);
+    EXPECT_EQ(window_->FPrint->Button1->text().toStdString(), c.ok);
+    EXPECT_EQ(window_->FPrintGrup->Button1->text().toStdString(), c.ok);
+    EXPECT_EQ(forms_->FR80M_NewConnect->BitBtn1->text().toStdString(), c.close);
+    EXPECT_EQ(forms_->FR80M_NewConnectLoger->BitBtn1->text().toStdString(), c.close);
+  }
 }
 
 TEST_F(DeskFormsTest, ConnectionDialogsTakeTheWindowsPortsAndSettings) {

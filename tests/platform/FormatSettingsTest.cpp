@@ -22,3 +22,18 @@ TEST(FormatSettings, ClassLibraryFormatRules) {
   EXPECT_EQ(platform::DateTimeToStr(v), "03.12.26 14.05.09");
   fs = saved;
 }
+
+TEST(FormatSettings, DatePickersShowTheShortDate) {
+  // A picker's text is the short date as DateToStr writes it.
+  auto& fs = platform::FormatSettings();
+  auto saved = fs;
+  const QDate day(2026, 12, 4);
+  struct Case { const char* shortDate; char separator; } cases[] = {
+      {"dd.MM.yyyy", '.'}, {"dd/mm/yy", '.'}, {"yyyy/MM/dd", '-'}, {"d/M/yy", '/'}};
+  for (const auto& c : cases) {
+    fs.ShortDateFormat = c.shortDate;
+    fs.DateSeparator = c.separator;
+    EXPECT_EQ(day.toString(platform::ShortDateEditFormat()).toStdString(), platform::DateToStr(day)) << c.shortDate;
+  }
+  fs = saved;
+}

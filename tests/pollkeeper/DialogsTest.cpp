@@ -1,5 +1,9 @@
 // The group and element dialogs: what they show, what OK takes, and that a
 // field that is not a number takes nothing and keeps the dialog open.
+#include <QCalendarWidget>
+#include <QPushButton>
+
+#include "platform/QtTranslations.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/TF_ES.h"
 #include "pollkeeper/TF_GS.h"
@@ -140,6 +144,30 @@ TEST(GroupDialog, GivesEveryElementTheScheduleAndFlagsButKeepsPortsAndTimes) {
   }
   EXPECT_EQ(g.Elements[1]->PortName, "COM5");
   EXPECT_EQ(g.Elements[1]->TimeReachError, 5000);
+}
+
+TEST(Dialogs, SpeakTheProgramsRussian) {
+  // The program runs with Qt's Russian: the dialogs' Cancel reads as Qt's
+  // own, and the schedule's date reads as the tree file and log write it,
+  // its calendar in Russian.
+  platform::UseQtLanguage(1);
+  {
+    pollkeeper::TF_ES es;
+    pollkeeper::TF_GS gs;
+    pollkeeper::TF_NG ng;
+    pollkeeper::TF_NE ne;
+    EXPECT_EQ(es.BitBtn2->text().toStdString(), "Отмена");
+    EXPECT_EQ(gs.BitBtn2->text().toStdString(), "Отмена");
+    EXPECT_EQ(ng.BitBtn2->text().toStdString(), "Отмена");
+    EXPECT_EQ(ne.BitBtn2->text().toStdString(), "Отмена");
+    for (QDateEdit* picker : {es.DateTimePicker1, gs.DateTimePicker1}) {
+      picker->setDate(QDate(2026, 12, 14));
+      EXPECT_EQ(picker->text().toStdString(), "14.12.2026");
+      EXPECT_EQ(picker->locale().language(), QLocale::Russian);
+      EXPECT_EQ(picker->calendarWidget()->locale().language(), QLocale::Russian);
+    }
+  }
+  platform::UseQtLanguage(0);
 }
 
 TEST(NewElementDialog, OkWaitsForAConfigurationFile) {

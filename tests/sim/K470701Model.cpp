@@ -255,6 +255,12 @@ void K470701CorrectorModel::SetCorrections(const Bytes& block70) {
   Flash.Write(684, b);
 }
 
+uint32_t K470701CorrectorModel::FirstDayClose(uint32_t time) const {
+  uint32_t close = time - time % 86400 + 3600u * ContractHour;
+  if (close <= time) close += 86400;
+  return close;
+}
+
 Bytes K470701CorrectorModel::MadeUpRecord(Ring0701 ring, uint32_t n) const {
   const uint32_t hourTime = HeaderTime + 3600 * n;
   const uint32_t pt = PackPT(3000 + n % 500, 1500 + static_cast<int32_t>(n % 700));
@@ -270,7 +276,7 @@ Bytes K470701CorrectorModel::MadeUpRecord(Ring0701 ring, uint32_t n) const {
       LeF32(r, 24, 0.9975f);
       break;
     case Ring0701::Day:
-      Le32(r, 0, HeaderTime + 86400 * (n + 1));
+      Le32(r, 0, FirstDayClose(HeaderTime) + 86400 * n);
       Le32(r, 4, 100000 + 600 * n);
       Le32(r, 8, 600);
       Le32(r, 12, 610);
@@ -343,7 +349,7 @@ std::shared_ptr<K470701CorrectorModel> MakeK470701ArchiveModel(uint8_t address, 
   system[157] = address;
   system[158] = 30;
   system[159] = 1;
-  system[160] = 10;
+  system[160] = m->ContractHour;
   system[126] = 0x01;  // pressure sensor fault now
   for (int k = 0; k < 8; ++k) Le32(system, 180 + 4 * size_t(k), 600u * uint32_t(k) + 5);
   Le32(system, 212, 0xFFFFFFFFu);  // automatic summer/winter switch off

@@ -60,6 +60,9 @@ class K470701CorrectorModel : public InstrumentModel {
 
   uint32_t HeaderTime = 0;     // device time of hour record 0
   uint32_t HourArea = 46894;   // flash address of the hour ring
+  // The hour that closes the gas day: day records are stamped at it, and
+  // the made-up system record carries it.
+  uint8_t ContractHour = 10;
 
   Ring0701Place Place(Ring0701 ring) const;
   // The ring counter as the header holds it.
@@ -93,8 +96,11 @@ class K470701CorrectorModel : public InstrumentModel {
   std::optional<Reply> Handle(const Request& request) override;
 
   // A plausible record of a ring with number n (times, counters and a packed
-  // pressure and temperature that follow the number).
+  // pressure and temperature that follow the number). Day record 0 closes
+  // the first gas day that ends after HeaderTime, at ContractHour.
   Bytes MadeUpRecord(Ring0701 ring, uint32_t n) const;
+  // The end of the first gas day after `time`: the next ContractHour o'clock.
+  uint32_t FirstDayClose(uint32_t time) const;
 
  private:
   void PutFlashU32(uint32_t address, uint32_t value);

@@ -25,8 +25,11 @@ struct ReportLayout0701 {
 
   // Drawn from the top margin; line 0 is followed by the page number.
   TLines HeaderLines;
-  // One per column: a column is as wide as its mask's text plus 4 pixels.
+  // One per column: a column is as wide as its mask's text plus 4 pixels,
+  // unless ColumnWidths says otherwise.
   TLines ColumnMasks;
+  // Each column's width in page pixels, when set (ReportColumnWidths0701).
+  std::vector<int> ColumnWidths;
   TLines HeadRow1;
   std::optional<TLines> HeadRow2;
   int ColumnCount = 0;

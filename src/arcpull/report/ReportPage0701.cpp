@@ -1,8 +1,10 @@
 #include "arcpull/report/ReportPage0701.h"
 
 #include <algorithm>
+#include <set>
 
 #include "arcpull/report/ReportSurface0701.h"
+#include "printsvc/ColumnFit.h"
 
 namespace {
 
@@ -40,6 +42,31 @@ const std::string& TotalText(const ReportLayout0701& layout, int column, int pag
   return ReportLayout0701::At((*layout.PageTotals)[static_cast<size_t>(column)], static_cast<size_t>(page - 1));
 }
 
+// Room a text needs beside it in its cell: a pixel clear of each rule
+// around the right-aligned cells' inset of 4, the centred titles' 4.
+constexpr int kCellRoom = 5;
+constexpr int kTitleRoom = 6;
+
+int ColumnWidth(const ReportLayout0701& layout, int column, const TReportSurface0701& s) {
+  if (column >= 0 && static_cast<size_t>(column) < layout.ColumnWidths.size())
+    return layout.ColumnWidths[static_cast<size_t>(column)];
+  return s.TextWidth(ReportLayout0701::At(layout.ColumnMasks, static_cast<size_t>(column))) + 4;
+}
+
+// The widest of a column's texts, measured once per shape (every digit as
+// 0: the page font's digits are all as wide).
+int WidestOf(const std::vector<std::string>& texts, const TReportSurface0701& s) {
+  std::set<std::string> shapes;
+  int widest = 0;
+  for (const std::string& text : texts) {
+    std::string shape = text;
+    for (char& ch : shape)
+      if (ch >= '1' && ch <= '9') ch = '0';
+    if (shapes.insert(shape).second) widest = std::max(widest, s.TextWidth(text));
+  }
+  return widest;
+}
+
 // One title row: rules on three sides (top or bottom left open) and the
 // centred titles. Returns the row's bottom.
 int DrawTitleRow(const ReportLayout0701& layout, const TLines& titles, bool first, int y,
@@ -48,7 +75,7 @@ int DrawTitleRow(const ReportLayout0701& layout, const TLines& titles, bool firs
   int bottom = y;
   for (int c = 0; c < layout.ColumnCount; ++c) {
     const std::string& mask = ReportLayout0701::At(layout.ColumnMasks, static_cast<size_t>(c));
-    const int x2 = x + s.TextWidth(mask) + 4;
+    const int x2 = x + ColumnWidth(layout, c, s);
     const int y2 = y + s.TextHeight(mask) + 2;
     if (first) s.Line(x, y, x2, y);
     else s.Line(x, y2, x2, y2);
@@ -72,6 +99,25 @@ void FramedCell(int x, int y, int x2, int y2, const std::string& text, TReportSu
 }
 
 }  // namespace
+
+std::vector<int> ReportColumnWidths0701(const ReportLayout0701& layout, const TReportPageTexts0701& texts,
+                                        const TReportSurface0701& s) {
+  const size_t n = static_cast<size_t>(std::max(layout.ColumnCount, 0));
+  std::vector<int> design(n), needed(n, 0);
+  for (size_t c = 0; c < n; ++c) {
+    design[c] = s.TextWidth(ReportLayout0701::At(layout.ColumnMasks, c)) + 4;
+    int& need = needed[c];
+    need = std::max(need, s.TextWidth(ReportLayout0701::At(layout.HeadRow1, c)) + kTitleRoom);
+    if (layout.HeadRow2) need = std::max(need, s.TextWidth(ReportLayout0701::At(*layout.HeadRow2, c)) + kTitleRoom);
+    if (c < layout.Cells.size()) need = std::max(need, WidestOf(layout.Cells[c], s) + kCellRoom);
+    if (layout.PageTotals && c < layout.PageTotals->size())
+      need = std::max(need, WidestOf((*layout.PageTotals)[c], s) + kCellRoom);
+  }
+  // The totals label stands over column 0, whose totals cell is blank.
+  if (layout.PageTotals && n > 0) needed[0] = std::max(needed[0], s.TextWidth(texts.TotalsLabel) + 2);
+  const int room = kReportPageWidth0701 - kReportMarginLeft0701 - kReportMarginRight0701;
+  return printsvc::FitColumnWidths(design, needed, room);
+}
 
 int ReportRowsPerPage0701(const ReportLayout0701& layout, const TReportSurface0701& metrics) {
   const int h = metrics.TextHeight("0000");
@@ -105,7 +151,7 @@ void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount,
     int bottom = y;
     for (int c = 0; c < layout.ColumnCount; ++c) {
       const std::string& mask = ReportLayout0701::At(layout.ColumnMasks, static_cast<size_t>(c));
-      const int x2 = x + s.TextWidth(mask) + 4;
+      const int x2 = x + ColumnWidth(layout, c, s);
       bottom = y + s.TextHeight(mask) + 2;
       FramedCell(x, y, x2, bottom, CellText(layout, c, rows.First + r), s);
       x = x2;
@@ -119,7 +165,7 @@ void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount,
     int bottom = y + s.TextHeight(texts.TotalsLabel) + 2;
     for (int c = 0; c < layout.ColumnCount; ++c) {
       const std::string& mask = ReportLayout0701::At(layout.ColumnMasks, static_cast<size_t>(c));
-      const int x2 = x + s.TextWidth(mask) + 4;
+      const int x2 = x + ColumnWidth(layout, c, s);
       bottom = y + s.TextHeight(mask) + 2;
       const std::string& total = TotalText(layout, c, page);
       if (!total.empty()) FramedCell(x, y, x2, bottom, total, s);

@@ -27,6 +27,14 @@ inline constexpr int kReportMarginRight0701 = 10;
 // 1 (a layout whose fixed parts fill the page still prints a row a page).
 int ReportRowsPerPage0701(const ReportLayout0701& layout, const TReportSurface0701& metrics);
 
+// Each column's width in page pixels: its mask's width plus 4, or wider where
+// its titles, cells or totals need it (the totals label over column 0), so
+// that every text of the table stays inside its cell. Where the table would
+// then pass the right margin, the columns wider than what they hold give up
+// their spare width (printsvc::FitColumnWidths).
+std::vector<int> ReportColumnWidths0701(const ReportLayout0701& layout, const TReportPageTexts0701& texts,
+                                        const TReportSurface0701& metrics);
+
 // Draws page `page` (from 1) of `pageCount`: data rows (page - 1) *
 // rowsPerPage on, while fewer than rowCount have been drawn.
 void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount, int rowsPerPage,

@@ -23,6 +23,7 @@
 #include "platform/MessageService.h"
 #include "platform/TextExport.h"
 #include "platform/SafeCall.h"
+#include "printsvc/ColumnFit.h"
 #include "printsvc/PrintDevice.h"
 #include "registry/Langvige.h"
 
@@ -218,12 +219,24 @@ int TFprView::RowsPerPage(const ReportLayout0701& layout) const {
 
 TReportPageTexts0701 TFprView::PageTexts() const { return {Mes(309), Mes(310), Mes(346)}; }
 
-void TFprView::PrintPages(const ReportLayout0701& layout, int pageCount, int rowsPerPage, int rowCount) {
+void TFprView::PrintPages(const ReportLayout0701& report, int pageCount, int rowsPerPage, int rowCount) {
   if (pageCount <= 0) return;
   if (rowsPerPage < 1) rowsPerPage = 1;
   const bool toFile = CheckBox1->isChecked();
   const TReportPageTexts0701 texts = PageTexts();
-  if (PageRecorder) PageRecorder->SetFont(PageFont);
+  // The columns as wide as what the whole report prints in them, the same
+  // on every page. A table that cannot then stay inside the margins takes
+  // the page's font down a pixel at a time, to 7 pixels at least; the rows
+  // a page holds were counted in the larger font, so they still fit.
+  ReportLayout0701 layout = report;
+  QFont font = PageFont;
+  constexpr int kTableRoom = kReportPageWidth0701 - kReportMarginLeft0701 - kReportMarginRight0701;
+  for (;;) {
+    layout.ColumnWidths = ReportColumnWidths0701(report, texts, TReportSurface0701(font));
+    if (printsvc::TotalWidth(layout.ColumnWidths) <= kTableRoom || font.pixelSize() <= 7) break;
+    font.setPixelSize(font.pixelSize() - 1);
+  }
+  if (PageRecorder) PageRecorder->SetFont(font);
   ReportPrinter = &printsvc::CurrentPrinter();
   const QSize pagePixels = ReportPrinter->PagePixels();
   PrinterRect = QRect(QPoint(0, 0), pagePixels);
@@ -243,7 +256,7 @@ void TFprView::PrintPages(const ReportLayout0701& layout, int pageCount, int row
     for (int p = 1; p <= pageCount; ++p) {
       {
         QPainter imagePainter(&Image1);
-        TPainterSurface0701 image(&imagePainter, PageFont);
+        TPainterSurface0701 image(&imagePainter, font);
         image.DrawTexts = !toFile;
         DrawReportPage0701(layout, p, pageCount, rowsPerPage, rowCount, texts, image);
       }
@@ -261,7 +274,7 @@ void TFprView::PrintPages(const ReportLayout0701& layout, int pageCount, int row
       // text is drawn at the printer's resolution.
       painter->scale(static_cast<double>(pagePixels.width()) / kPageWidth,
                      static_cast<double>(pagePixels.height()) / kPageHeight);
-      TPainterSurface0701 sheet(painter, PageFont);
+      TPainterSurface0701 sheet(painter, font);
       DrawReportPage0701(layout, p, pageCount, rowsPerPage, rowCount, texts, sheet);
       painter->restore();
     }

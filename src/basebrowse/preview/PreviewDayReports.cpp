@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const kSummAll[3] = {"Summ all", " Итого за период: ", " Всього за період: "};
-
 // Seconds as a duration text; a negative sum (seconds past int32 handed
 // over) prints as none.
 std::string Hms(int64_t seconds) { return basebrowse::ViewHMS(uint64_t(std::max<int64_t>(0, seconds))); }
@@ -46,7 +44,7 @@ void TFPreView0B01::VQPrSDayBeforDetail(int i) {
 void TFPreView0B01::VQPrSDayBeforSumm2(int) {
   using basebrowse::TruncToInt32;
   const double n = SummedRows;
-  std::vector<std::string> totals{LangText(kSummAll)};
+  std::vector<std::string> totals{TotalsLabel()};
   if (ReportType == rtUser) {
     // Volumes summed, the four durations averaged over the page's rows.
     for (int k = 0; k <= 4; ++k)
@@ -70,7 +68,7 @@ void TFPreView0B01::VQPrSDay1BeforDetail(int i) { VQPrSDayBeforDetail(i); }
 
 void TFPreView0B01::VQPrSDay1BeforSumm2(int) {
   using basebrowse::TruncToInt32;
-  std::vector<std::string> totals{LangText(kSummAll), basebrowse::TenthsText(TruncToInt32(ColumnSums[0]))};
+  std::vector<std::string> totals{TotalsLabel(), basebrowse::TenthsText(TruncToInt32(ColumnSums[0]))};
   for (int k = 1; k <= 4; ++k) totals.push_back(Hms(int64_t(ColumnSums[size_t(k)])));
   totals.push_back(std::to_string(TruncToInt32(ColumnSums[5])));
   totals.push_back(std::to_string(TruncToInt32(ColumnSums[6])));

@@ -10,9 +10,6 @@
 #include "basebrowse/preview/TFPreView0B01.h"
 #include "registry/LangText.h"
 
-namespace {
-const char* const kSummAll[3] = {"Summ all", " Итого за период: ", " Всього за період: "};
-}
 
 void TFPreView0B01::VQReportHourBeforPrintPage() {
   ColumnSums.fill(0);
@@ -35,7 +32,7 @@ void TFPreView0B01::VQReportHourBeforDetail(int i) {
 void TFPreView0B01::VQReportHourBeforSumm2(int) {
   using basebrowse::TruncToInt32;
   const double n = SummedRows;
-  std::vector<std::string> totals{LangText(kSummAll)};
+  std::vector<std::string> totals{TotalsLabel()};
   for (int k = 0; k <= 4; ++k) totals.push_back(basebrowse::TenthsText(TruncToInt32(ColumnSums[size_t(k)])));
   totals.push_back(n > 0 ? basebrowse::PressureText(uint32_t(std::max(0, TruncToInt32(ColumnSums[5] / n)))) : "");
   totals.push_back(TemperatureRows > 0

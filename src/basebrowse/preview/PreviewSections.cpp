@@ -50,6 +50,7 @@ const std::string kConsumerTexts[3] = {
 const Triple kSupplier = {kSupplierTexts[0].c_str(), kSupplierTexts[1].c_str(), kSupplierTexts[2].c_str()};
 const Triple kConsumer = {kConsumerTexts[0].c_str(), kConsumerTexts[1].c_str(), kConsumerTexts[2].c_str()};
 const Triple kPage = {"Page ", "Лист ", "Лист "};
+const Triple kSummAll = {"Summ all", " Итого за период: ", " Всього за період: "};
 
 const Triple kDurations[4] = {
     {"time Pmin,Pmax,PS errors (P)", "время аварийной работы Pmin,Pmax,PS (P)",
@@ -137,6 +138,8 @@ std::vector<std::string> TFPreView0B01::GasBlock(bool valuesAlways) const {
 }
 
 std::string TFPreView0B01::SignatureLine() const { return L(kSupplier) + L(kConsumer); }
+
+std::string TFPreView0B01::TotalsLabel() const { return L(kSummAll); }
 
 void TFPreView0B01::PageNumberFooter() {
   ActiveLayout->PageFooter2 = {" ", L(kPage) + std::to_string(PageNumber)};

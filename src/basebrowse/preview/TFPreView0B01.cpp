@@ -138,6 +138,7 @@ void TFPreView0B01::ShowReport() {
   ActiveLayout = layout;
   ActiveLayout->SetColCount(kLayouts[ReportType].Columns);
   if (ReportType == rtError || ReportType == rtEdit) RowCursor = 1;
+  ActiveLayout->WidestCells = WidestCells();
   const uint8_t* block = DeviceModule ? static_cast<const uint8_t*>(DeviceModule->CurrentDataCopy) : nullptr;
   reportBlock_.assign(basebrowse::TCurrentDataFields::kBlockSize, 0);
   if (block) std::copy(block, block + reportBlock_.size(), reportBlock_.begin());

@@ -119,6 +119,10 @@ class TFPreView0B01 : public QWidget {
   void VQPrSEditBeforSumm2(int);
   void VQPrSCurrentBeforSumm2(int);
 
+  // What the columns of the active report type print at their widest, one
+  // or more texts a column (read from the grid for the counter columns).
+  std::vector<std::vector<std::string>> WidestCells() const;
+
   // The layout of a report type; null outside 0..8.
   printsvc::TVQPrS* LayoutOf(int reportType) const;
   // The grid row printed first: 1 for the logs, 2 for the others.
@@ -154,6 +158,8 @@ class TFPreView0B01 : public QWidget {
   std::vector<std::string> DeviceBlock() const;
   std::vector<std::string> GasBlock(bool valuesAlways) const;
   std::string SignatureLine() const;
+  // The first cell of a totals row.
+  std::string TotalsLabel() const;
   void PageNumberFooter();
   void ColumnHeads();
   // PageFooter1 of the day and month types: the page's durations and edits.

@@ -131,6 +131,8 @@ constexpr CaptionRow kRows[] = {
     {"adv_user_text", K::kLabel, {"Name of consumer:", "Представитель потребителя:", "Представник споживача:"}},
     {"adv_name_object_text", K::kLabel, {"Name of enterprise:", "Наименование предприятия:", "Найменування підприємства:"}},
     {"adv_addr_object_text", K::kLabel, {"Address of installation:", "Адрес установки:", "Адреса встановлення:"}},
+    // The diameter beside its field, in the words of the passport line.
+    {"adv_dn_text", K::kLabel, {"Diameter of pipe line DN", "Диаметр трубопровода DN", "Діаметр трубопроводу DN"}},
     {"SaveToFile", K::kCheckBox, {"To Fix given in file", "Записывать данные в файл", "Записувати дані у файл"}},
     {"RepeatText", K::kLabel, {"minutes", "минут", "хвилин"}},
     {"Repeat", K::kLabel, {"Period of questioning a patch", "Период опроса узла учета", "Період опитування вузла обліку"}},
@@ -145,6 +147,10 @@ constexpr CaptionRow kRows[] = {
      {"Tmin ( minimum temperature ), `C", "Tmin ( минимальная температура ), `C", "Tmin ( мінімальна температура ), `C"}},
     {"adv_tmax_text", K::kLabel,
      {"Tmax ( maximum temperature ), `C", "Tmax ( максимальная температура ), `C", "Tmax ( максимальна температура ), `C"}},
+    // The composition grid's sum and the fraction kinds.
+    {"Lb301", K::kLabel, {"Entered : %", "Введено : %", "Введено : %"}},
+    {"RadioButton1", K::kButton, {"Mole", "Молярные", "Молярні"}},
+    {"RadioButton2", K::kButton, {"Volume", "Объемные", "Об'ємні"}},
     // Hints.
     {"adv_TimeOut", K::kHint, {"Time out in mc. ", "Время ожидания ответа, мс ", "Час очікування відповіді, мс "}},
     {"PhoneListBox", K::kHint,

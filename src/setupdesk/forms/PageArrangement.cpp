@@ -100,7 +100,7 @@ const std::vector<PageSection>& AdminPageSections() {
         {"adv_counter_text", "adv_counter_str"},
         {"adv_boss_text", "adv_boss_str"},
         {"adv_user_text", "adv_user_str"},
-        {"adv_dn_set"},
+        {"adv_dn_text", "adv_dn_set"},
         {"adv_seve_str"}}},
       {"adv_intf_user",
        {{"adv_viewt_text", "adv_viewt"},

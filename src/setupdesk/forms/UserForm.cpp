@@ -111,7 +111,7 @@ const char* PageOf(const std::string& name) {
       {"adv_out_pogr", "TSCheck"},  {"adv_st_meth", "TSCheck"},   {"adv_diagn", "TSInfo"},
       {"adv_control_press_text", "TSInfo"}, {"adv_control_temper_text", "TSInfo"},
       {"adv_control_flash_text", "TSInfo"}, {"adv_control_adc_text", "TSInfo"},
-      {"adv_k47str", "TSAdmin"},    {"adv_counter_text", "TSAdmin"}, {"adv_boss_text", "TSAdmin"},
+      {"adv_k47str", "TSAdmin"},    {"adv_dn_text", "TSAdmin"},   {"adv_counter_text", "TSAdmin"}, {"adv_boss_text", "TSAdmin"},
       {"adv_user_text", "TSAdmin"}, {"adv_name_object_text", "TSAdmin"}, {"adv_addr_object_text", "TSAdmin"},
       {"adv_seve_str", "TSAdmin"},  {"adv_intf_user", "TSAdmin"}, {"adv_userlog_text", "TSAdmin"},
       {"adv_viewt_text", "TSAdmin"}, {"adv_viewp_text", "TSAdmin"}, {"adv_netaddr_text", "TSAdmin"},

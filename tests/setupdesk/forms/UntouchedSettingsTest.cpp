@@ -55,6 +55,19 @@ void Enter(setupdesk::TUserForm& f, const Change& c) {
   }
 }
 
+// Makes one change as the operator would: types the text, or for a list
+// picks the item the corrector does not hold (so the chosen value depends on
+// what was read). Returns whether the change was a list item.
+bool MakeChange(setupdesk::TUserForm& f, const Change& c) {
+  if (c.typed.rfind("#", 0) != 0) {
+    Enter(f, c);
+    return false;
+  }
+  const int shown = qobject_cast<QComboBox*>(f.Named(c.control))->currentIndex();
+  Enter(f, {c.control, shown == 1 ? "#0" : "#1", 0, {}});
+  return true;
+}
+
 struct UntouchedWindow : desktest::Desk {
   testsupport::DecimalSeparatorScope point{'.'};
 
@@ -170,14 +183,7 @@ TEST_F(Untouched4xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.control);
-    const bool item = c.typed.rfind("#", 0) == 0;
-    if (item) {
-      // The item the corrector does not hold.
-      const int shown = qobject_cast<QComboBox*>(f.Named(c.control))->currentIndex();
-      Enter(f, {c.control, shown == 1 ? "#0" : "#1", 0, {}});
-    } else {
-      Enter(f, c);
-    }
+    const bool item = MakeChange(f, c);
     model->Variables.clear();
     ASSERT_TRUE(Write(f, EndLine(f)));
     ASSERT_EQ(model->Variables.size(), 1u);
@@ -256,13 +262,7 @@ TEST_F(UntouchedV3xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
   for (const Change& c : changes) {
     SCOPED_TRACE(c.control);
     ASSERT_TRUE(Reread(f));
-    const bool item = c.typed.rfind("#", 0) == 0;
-    if (item) {
-      const int shown = qobject_cast<QComboBox*>(f.Named(c.control))->currentIndex();
-      Enter(f, {c.control, shown == 1 ? "#0" : "#1", 0, {}});
-    } else {
-      Enter(f, c);
-    }
+    const bool item = MakeChange(f, c);
     model->Variables.clear();
     ASSERT_TRUE(Write(f, EndLine(f)));
     ASSERT_EQ(model->Variables.size(), 1u);

@@ -58,8 +58,15 @@ void TourNetdesk(ScreenTour& tour) {
     window.ShowConnectLoger();
     tour.Expect({"netdesk-device-dialog"});
     window.ShowSetupDevice();
-    tour.Expect({"netdesk-remove-dialog"});
-    window.ShowRemoveDevice();
+    // The removal dialog names a device: the window opens it only for a
+    // device or corrector network node, never for a module.
+    if (QTreeWidgetItem* device = FirstNode(window.TreeView1, netdesk::nkDevice)) {
+      window.TreeView1->setCurrentItem(device);
+      window.TreeView1MouseDown(device);
+      tour.Expect({"netdesk-remove-dialog"});
+      window.Remove1Click();
+      window.TreeView1->expandAll();
+    }
     tour.Expect({"netdesk-groups-dialog"});
     window.Grups1Click();
     tour.Expect({"netdesk-print-dialog"});

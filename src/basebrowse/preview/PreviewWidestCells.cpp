@@ -1,0 +1,98 @@
+// What each layout's columns print at their widest, so that the report's
+// columns hold every figure whole (printsvc::TVQPrS::WidestCells). Texts of
+// a bounded format (dates, pressure, temperature, K, status letters,
+// durations, edit counts, the journals' texts) are listed at the format's
+// extremes. A counter cell's width follows the counter's magnitude; listed
+// at the int32 extreme, five of them would leave every hourly and daily
+// page in the smallest type, so the counter columns list the widest cells
+// the report's grid holds, beside the widest total a page can print.
+#include <QString>
+#include <cstdint>
+#include <map>
+
+#include "basebrowse/ArchiveValueTexts.h"
+#include "basebrowse/WidestCells.h"
+#include "basebrowse/preview/TFPreView0B01.h"
+#include "components/StringGrid.h"
+#include "registry/LangText.h"
+
+namespace {
+
+using basebrowse::TColumnTexts;
+
+// A counter cell of every shape the grid's column holds (a shape: the text
+// with every digit as 0; the report font's digits are all as wide), one
+// text each.
+std::vector<std::string> CellShapes(const TStringGrid& grid, int column, int firstRow) {
+  std::map<QString, QString> shapes;
+  for (int r = firstRow; r < grid.RowCount(); ++r) {
+    const QString text = grid.Cells(column, r);
+    QString shape = text;
+    for (QChar& ch : shape)
+      if (ch.isDigit()) ch = u'0';
+    shapes.emplace(shape, text);
+  }
+  std::vector<std::string> texts;
+  for (const auto& [shape, text] : shapes) texts.push_back(text.toStdString());
+  return texts;
+}
+
+// Seconds of any record's duration field; a year of edits at -128 a day.
+const std::string kWidestDuration = basebrowse::ViewHMS(UINT32_MAX);
+const std::string kWidestEditTotal = std::to_string(366 * -128);
+const std::string kWidestTenths = basebrowse::TenthsText(INT32_MIN);
+// The highest pressure and the lowest and highest temperature a packed word holds.
+const std::string kWidestPressure = basebrowse::PressureText(0x3FFFFu);
+const std::string kLowestTemperature = basebrowse::TemperatureText((1u << 18) | 0x3FFFFu);
+const std::string kHighestTemperature = basebrowse::TemperatureText(0xFFFFFFFFu);
+
+}  // namespace
+
+std::vector<std::vector<std::string>> TFPreView0B01::WidestCells() const {
+  const uint32_t moment = basebrowse::WidestMoment();
+  const std::string label = TotalsLabel();
+  auto counters = [&](int column) {
+    std::vector<std::string> texts =
+        SourceGrid ? CellShapes(*SourceGrid, column, FirstDataRow()) : std::vector<std::string>{};
+    texts.push_back(kWidestTenths);
+    return texts;
+  };
+  TColumnTexts widest;
+  switch (ReportType) {
+    case rtHour:
+      widest = {{basebrowse::HourPeriodText(moment), label}};
+      for (int c = 1; c <= 5; ++c) widest.push_back(counters(c));
+      widest.push_back({kWidestPressure});
+      widest.push_back({kLowestTemperature, kHighestTemperature});
+      widest.push_back({basebrowse::FixedText(-99.999999, 10, 6)});  // K
+      widest.push_back({basebrowse::StatusText(0xAAFF)});             // every status letter
+      break;
+    case rtDay:
+    case rtMonth:
+      widest = {{basebrowse::DayPeriodText(moment), label}};
+      for (int c = 1; c <= 5; ++c) widest.push_back(counters(c));
+      widest.push_back({kWidestPressure});
+      widest.push_back({kLowestTemperature, kHighestTemperature});
+      break;
+    case rtDay1:
+    case rtMonth1:
+      widest = {{basebrowse::DayPeriodText(moment), label}, counters(1)};
+      for (int c = 2; c <= 5; ++c) widest.push_back({kWidestDuration});
+      for (int c = 6; c <= 7; ++c) widest.push_back({"-128", kWidestEditTotal});
+      break;
+    case rtUser:
+      widest = {{basebrowse::DateTimeText(moment), label}};
+      for (int c = 1; c <= 5; ++c) widest.push_back({kWidestTenths});
+      for (int c = 6; c <= 9; ++c) widest.push_back({kWidestDuration});
+      break;
+    case rtError:
+      widest = basebrowse::WidestAlarmLogCells(LangTextLanguage());
+      break;
+    case rtEdit:
+      widest = basebrowse::WidestEditLogCells(LangTextLanguage());
+      break;
+    default:
+      break;  // the current-data layout: its masks alone
+  }
+  return widest;
+}

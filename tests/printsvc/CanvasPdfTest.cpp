@@ -1,0 +1,143 @@
+// Texts a canvas writes into a PDF (shaped once per font and drawn from
+// their glyphs) land as QPainter::drawText puts them: the same words in the
+// same boxes, the same ink, backgrounds included.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "printsvc/Canvas.h"
+#include "support/TempDir.h"
+
+using namespace printsvc;
+
+namespace {
+
+constexpr int kDpi = 1200;  // the resolution of the printer in high resolution
+
+struct TextCase {
+  TFont font;
+  QString text;
+  int x;
+  int y;
+  bool transparent;
+};
+
+TFont Font(int size, uint8_t style) { return TFont{"Arial", size, style, clBlack}; }
+
+// Texts of one length in one font (only the text tells them apart), the
+// same text in other sizes and styles, mixed scripts, a text met again, a
+// tab and an underline (which drawText writes in place of a glyph run), on
+// a black band where their backgrounds show.
+std::vector<TextCase> Cases() {
+  return {
+      {Font(7, fsBold), "12,5", 200, 200, false},
+      {Font(7, fsBold), "13,6", 800, 200, false},
+      {Font(9, fsBold), "12,5", 1400, 200, false},
+      {Font(7, 0), "12,5", 2000, 200, false},
+      {Font(7, fsBold), "Aс, m3", 200, 500, false},
+      {Font(8, fsBold), "при ст.ус.", 1000, 500, true},
+      {Font(7, fsBold), "12,5", 2000, 500, true},
+      {Font(7, fsBold), "13,6", 200, 800, false},
+      {Font(7, fsBold), "a\tb", 1000, 800, false},
+      {Font(8, fsBold | fsUnderline), "Vc, m3", 2000, 800, false},
+      {Font(8, fsItalic), " Pmin 0,00 MPa , ", 200, 1100, false},
+  };
+}
+
+void BlackBand(QPainter& painter) { painter.fillRect(QRect(100, 150, 3000, 1200), Qt::black); }
+
+// The canvas on page 1, drawText as the canvas once called it on page 2.
+void WriteBothPages(const std::string& pdf) {
+  QPdfWriter writer(QString::fromStdString(pdf));
+  writer.setResolution(kDpi);
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  QPainter painter(&writer);
+  TCanvas canvas(&painter, kDpi, kDpi);
+  BlackBand(painter);
+  for (const TextCase& c : Cases()) {
+    canvas.Font = c.font;
+    canvas.Font.Color = clWhite;
+    canvas.BrushColor = 0x0000FF;  // red
+    canvas.SetBackgroundTransparent(c.transparent);
+    canvas.TextOut(c.x, c.y, c.text);
+  }
+  writer.newPage();
+  BlackBand(painter);
+  for (const TextCase& c : Cases()) {
+    const QFont font = ReportFont(c.font, kDpi);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.setBackground(QBrush(Qt::red));
+    painter.setBackgroundMode(c.transparent ? Qt::TransparentMode : Qt::OpaqueMode);
+    painter.drawText(c.x, c.y + QFontMetrics(font).ascent(), c.text);
+  }
+}
+
+QString Run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The words of a page with their boxes, as pdftotext -bbox gives them, a
+// line each.
+std::string WordsOf(const std::string& pdf, int page) {
+  const QString html = Run("pdftotext", {"-bbox", "-f", QString::number(page), "-l", QString::number(page),
+                                         QString::fromStdString(pdf), "-"});
+  QStringList words;
+  static const QRegularExpression word("<word [^>]*>[^<]*</word>");
+  for (auto it = word.globalMatch(html); it.hasNext();) words << it.next().captured(0);
+  return words.join('\n').toStdString();
+}
+
+QImage PageImage(const std::string& pdf, int page, const std::string& stem) {
+  Run("pdftoppm", {"-r", "150", "-png", "-singlefile", "-f", QString::number(page), "-l", QString::number(page),
+                   QString::fromStdString(pdf), QString::fromStdString(stem)});
+  return QImage(QString::fromStdString(stem + ".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+TEST(CanvasPdf, TextsLandAsDrawTextPutsThem) {
+  testsupport::TempDir dir;
+  const std::string pdf = dir.File("texts.pdf");
+  WriteBothPages(pdf);
+
+  const std::string canvasWords = WordsOf(pdf, 1);
+  const std::string drawTextWords = WordsOf(pdf, 2);
+  ASSERT_FALSE(drawTextWords.empty()) << "pdftotext (poppler-utils) is needed";
+  EXPECT_EQ(canvasWords, drawTextWords);
+  const QString text = QString::fromStdString(canvasWords);
+  for (const char* expected : {">13,6<", ">Aс,<", ">при<", ">m3<", ">Pmin<"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+  EXPECT_EQ(text.count(">12,5<"), 4);
+  EXPECT_EQ(text.count(">13,6<"), 2);
+
+  // The same ink: glyphs, underline and the red backgrounds of opaque texts
+  // (a background drawn in pieces where drawText draws it whole may leave
+  // a seam no eye sees, so only clear differences count).
+  const QImage canvasPage = PageImage(pdf, 1, dir.File("canvas"));
+  const QImage drawTextPage = PageImage(pdf, 2, dir.File("drawtext"));
+  ASSERT_FALSE(canvasPage.isNull());
+  ASSERT_EQ(canvasPage.size(), drawTextPage.size());
+  int differing = 0, red = 0;
+  for (int y = 0; y < canvasPage.height(); ++y)
+    for (int x = 0; x < canvasPage.width(); ++x) {
+      const QRgb a = canvasPage.pixel(x, y), b = drawTextPage.pixel(x, y);
+      if (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 48)
+        ++differing;
+      if (qRed(a) > 200 && qGreen(a) < 60 && qBlue(a) < 60) ++red;
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(red, 1000);  // the opaque backgrounds are there
+}

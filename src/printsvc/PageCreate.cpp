@@ -107,10 +107,12 @@ void TVQPageCreate::NewPage() {
 
 void TVQPageCreate::AddObject(TRptObject& object) {
   if (!DocumentOpen || !PageOpen) return;
+  record_.SetSize(0);
+  WriteInt32(record_, object.Kind);
+  object.SaveToStream(record_);
   int32_t start = Stream->Position();
   try {
-    WriteInt32(*Stream, object.Kind);
-    object.SaveToStream(*Stream);
+    Stream->WriteBuffer(record_.Bytes().data(), static_cast<int32_t>(record_.Bytes().size()));
   } catch (const platform::EStreamError&) {
     // Never half an object on the page.
     Stream->SetSize(start);
@@ -139,6 +141,7 @@ bool TVQPageCreate::FindPage(int n) {
     ReadInt32(*Stream);
     if (i == n) {
       replayObjects_ = objects;  // the stream stands at the first record
+      replayEnd_ = next;
       return true;
     }
     Stream->Seek(next, 0);
@@ -172,10 +175,18 @@ void TVQPageCreate::PaintPage(TCanvas& canvas, int pageNumber, int) {
     canvas.SetDpi(RecordDpiX, RecordDpiY);
   }
   try {
+    // The records up to the next page (to the end of the stream where the
+    // header points nowhere sensible); the object count ends the page.
+    const int32_t start = Stream->Position();
+    const int32_t size = Stream->GetSize();
+    const int32_t end = replayEnd_ > start && replayEnd_ <= size ? replayEnd_ : size;
+    replayRecords_.SetSize(0);
+    if (end > start) replayRecords_.CopyFrom(*Stream, end - start);
+    replayRecords_.Seek(0, platform::soFromBeginning);
     for (int i = 0; i < replayObjects_; ++i) {
-      TRptObject* prototype = FindPrototype(ReadInt32(*Stream));
+      TRptObject* prototype = FindPrototype(ReadInt32(replayRecords_));
       if (!prototype) break;  // an unknown kind ends the page
-      prototype->LoadAndDraw(canvas, *Stream);
+      prototype->LoadAndDraw(canvas, replayRecords_);
     }
   } catch (const platform::EStreamError&) {
     // A page cut short draws what it holds.

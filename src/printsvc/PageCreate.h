@@ -89,6 +89,12 @@ class TVQPageCreate : public TVQPrintService {
   void ReportWriteFailure();
   std::unique_ptr<TLuSwapStream> pendingStream_;
   int32_t replayObjects_ = 0;
+  int32_t replayEnd_ = 0;  // where the found page's records end
+  // An object's record as it is put together, and a page's records as they
+  // are replayed: a record goes to the page stream in one write, a page
+  // comes from it in one read, not a read or write per field.
+  platform::TMemoryStream record_;
+  platform::TMemoryStream replayRecords_;
 };
 
 }  // namespace printsvc

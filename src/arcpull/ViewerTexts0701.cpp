@@ -118,6 +118,10 @@ const std::map<int, const char*>& EnglishCaptions() {
       {340, "Print"},
       {341, " main"},
       {342, " additional"},
+      // the chart's device line
+      {290, "Gas corrector №0"},
+      {291, "Pressure sensor №0"},
+      {292, "Pmax = "},
       {330, "Hourly charts"},
       {331, "Daily charts"},
       {332, "User charts"},

@@ -139,6 +139,12 @@ TEST_F(ChartWindow, AnEmptyFirstLabelGivesAnEmptyChartWithItsTitle) {
             (QStringList{"Суточные графики",
                          "Корректор газа №012345 Датчик давления №0777 Pmax = 0.6000МПа DN" + QString("Неизвестно")}));
   EXPECT_EQ(graf.CheckBoxes[0]->text(), "Vw,м3 счетчик");
+  // In English the same words, not the catalogue's key words.
+  catalogue.SetLanguage(0);
+  Show();
+  EXPECT_EQ(graf.Chart1->TitleLines(),
+            (QStringList{"Daily charts", "Gas corrector №012345 Pressure sensor №0777 Pmax = 0.6000MPa DNUnknow"}));
+  EXPECT_EQ(graf.CheckBoxes[0]->text(), "Vw,m3 counter");
 }
 
 TEST_F(ChartWindow, ColoursAndTicksPersistBetweenShowings) {

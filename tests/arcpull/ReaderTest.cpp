@@ -267,7 +267,11 @@ TEST_F(Reader, RepetitionsStopTheReadAtOneHundredTwenty) {
       {{70, 70}, {{0, 0}}},
   };
   // Every bad answer here comes at once; a long answer time keeps a slow
-  // machine from adding a time-out repetition of its own to the count.
+  // machine from adding a time-out repetition of its own to the count. So
+  // does a slower clock: the line idles for the wake byte only after a
+  // real stall, and the pause behind a wake byte outlasts its late echo
+  // (an echo that comes after the pause shifts the answer by one byte).
+  testsupport::ScaledTime calmer{0.25};
   SetStatusTag(&status, 20000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.badSums.size() * 1000 + c.badSums[0]);

@@ -2,7 +2,9 @@
 // Helpers of the link and protocol tests: an in-memory link, waiting on the
 // event loop, and scaled time.
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -57,5 +59,23 @@ class FakeLink : public TNewDevCom {
 using testsupport::ScaledTime;
 using testsupport::WaitUntil;
 inline void Spin(int ms) { testsupport::Pump(ms); }
+
+// Runs the event loop one pass at a time until cond holds (or timeoutMs real
+// pass) and returns right after the pass that made it true. A request sent in
+// that pass arms its time-out; nothing runs until the test goes on, so a
+// machine that holds the test back cannot let that time-out fire before the
+// test's answer arrives.
+inline bool StepUntil(const std::function<bool()>& cond, int timeoutMs = 3000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!cond()) {
+    if (clock.elapsed() > timeoutMs) return cond();
+    QTimer wake;  // the pass ends within a millisecond even with nothing due
+    wake.setSingleShot(true);
+    wake.start(1);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
 
 }  // namespace linktest

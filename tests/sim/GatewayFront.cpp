@@ -77,11 +77,6 @@ void GatewayFront::SetStatusReply(char status) {
   status_ = status;
 }
 
-void GatewayFront::SetStatusDelay(int ms) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  statusDelayMs_ = ms;
-}
-
 void GatewayFront::SetStatusTrailer(Bytes trailer) {
   std::lock_guard<std::mutex> lock(mutex_);
   trailer_ = std::move(trailer);
@@ -171,19 +166,18 @@ bool GatewayFront::TakeConnectRequest() {
   }
   handshake_.erase(handshake_.begin(), handshake_.begin() + kRequestLength);
   char status;
-  int delay;
   Bytes reply{' ', ' ', ' '};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(number);
     status = status_;
-    delay = statusDelayMs_;
     reply.push_back(uint8_t(status));
     reply.insert(reply.end(), trailer_.begin(), trailer_.end());
   }
   transparent_ = true;
   if (status == 0) return true;
-  if (!Pause(delay)) return false;
+  while (statusHeld_)
+    if (!Pause(1)) return false;
   WriteClient(reply.data(), reply.size());
   return true;
 }

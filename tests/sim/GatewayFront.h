@@ -4,7 +4,7 @@
 //
 // The client sends the connect request "   !" + eight hex digits; the
 // gateway answers "   " + the status character (by default '"', device
-// connected), or stays silent, or answers late. From then on it is
+// connected), or stays silent, or answers only when the test lets it. From then on it is
 // transparent: what the client sends goes to the frame slave, which echoes
 // it first (SetEcho is on) and then answers. A connect request that arrives
 // later starts the handshake again.
@@ -45,8 +45,9 @@ class GatewayFront {
 
   // The status character of the reply ('"', '#', '$', or any byte); 0: no reply.
   void SetStatusReply(char status);
-  // Real milliseconds between the request and the reply.
-  void SetStatusDelay(int ms);
+  // While held, status replies wait (a reply as late as a test needs, with
+  // no clock to race); letting go sends the one waiting.
+  void HoldStatus(bool held) { statusHeld_ = held; }
   // Bytes written in the same block right after the status reply.
   void SetStatusTrailer(Bytes trailer);
   // Pieces of what goes back after each input (sizes, the rest last) and
@@ -75,13 +76,13 @@ class GatewayFront {
   FrameSlave slave_;
   int listen_ = -1;
   std::atomic<int> client_{-1};
+  std::atomic<bool> statusHeld_{false};
   uint16_t port_ = 0;
   int stop_[2] = {-1, -1};
   std::thread thread_;
 
   mutable std::mutex mutex_;
   char status_ = '"';
-  int statusDelayMs_ = 0;
   Bytes trailer_;
   std::vector<int> segments_;
   int segmentGapMs_ = 30;

@@ -47,13 +47,18 @@ class ProgramDirScope {
   bool had_ = false;
 };
 
-// The time scale (Clock.h) for one test; 1 is put back afterwards.
+// The time scale (Clock.h) for one test or one step of it; the scale before
+// is put back afterwards, so a step can run at another pace inside a test.
+// A timer takes the scale when it starts.
 class ScaledTime {
  public:
-  explicit ScaledTime(double factor) { platform::SetTimeScale(factor); }
-  ~ScaledTime() { platform::SetTimeScale(1.0); }
+  explicit ScaledTime(double factor) : old_(platform::TimeScale()) { platform::SetTimeScale(factor); }
+  ~ScaledTime() { platform::SetTimeScale(old_); }
   ScaledTime(const ScaledTime&) = delete;
   ScaledTime& operator=(const ScaledTime&) = delete;
+
+ private:
+  double old_;
 };
 
 // "Now" pinned (WallClock.h) for one test, for the program and every library

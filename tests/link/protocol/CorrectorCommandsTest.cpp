@@ -31,7 +31,7 @@ struct Commands : ::testing::Test {
     proto.OnReceiveExecuted = [this](int16_t n, char* b) { answers.emplace_back(b, b + n); };
   }
   bool SentCount(size_t count) {
-    return linktest::WaitUntil([&] { return link.sent.size() >= count; });
+    return linktest::StepUntil([&] { return link.sent.size() >= count; });
   }
   // Sends one command and returns its frame (empty when nothing went out).
   Bytes FrameOf(const std::function<void()>& send) {

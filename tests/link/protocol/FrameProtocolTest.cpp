@@ -38,7 +38,7 @@ struct Engine : ::testing::Test {
   }
   // Waits until the link has sent `count` blocks.
   bool SentCount(size_t count) {
-    return linktest::WaitUntil([&] { return link.sent.size() >= count; });
+    return linktest::StepUntil([&] { return link.sent.size() >= count; });
   }
 };
 

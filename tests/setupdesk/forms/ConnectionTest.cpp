@@ -111,30 +111,30 @@ struct GatewayRoad : Desk {
   }
   setupdesk::TUserForm& Connected() {
     auto& f = Start();
-    f.GatewayPort = gateway.Port();
-    f.Server->setText("127.0.0.1");
-    f.Dev->setText("1");
-    f.Internet->Click();
+    EXPECT_TRUE(OpenGateway(gateway.Port()));
     EXPECT_EQ(f.ConnectionKind, "INTERNET");
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return Has(" Установлено соединение с сервером 127.0.0.1"); }));
-    EXPECT_TRUE(f.ConnectDev->isEnabled());
+    EXPECT_TRUE(Has(" Установлено соединение с сервером 127.0.0.1"));
     return f;
   }
 };
 
 TEST_F(GatewayRoad, DeviceConnectsAndALateStatusFailsUntilTheNextRequest) {
-  gateway.SetStatusDelay(400);  // later than the (scaled) one-second test
+  gateway.HoldStatus(true);  // the status comes after the (scaled) one-second test
   auto& f = Connected();
   f.ConnectDevClick();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return Has(" Соединение с устройством №1 не установлено"); }));
   EXPECT_FALSE(f.adv_reload->isEnabled());
   EXPECT_TRUE(f.ConnectDev->isEnabled());
   EXPECT_FALSE(f.DisConnectDev->isEnabled());
+  gateway.HoldStatus(false);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return f.NewDevCom1->GetStatusDevTCPConnect() == 1; }));
-  gateway.SetStatusDelay(0);
-  f.ConnectDevClick();
+  {
+    testsupport::ScaledTime realSecond{1.0};
+    f.ConnectDevClick();
+  }
   EXPECT_EQ(f.NewDevCom1->GetStatusDevTCPConnect(), 0) << "a new request resets the status";
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return Has(" Соединение с устройством №1 выполнено успешно"); }));
+  ASSERT_TRUE(
+      testsupport::WaitUntil([&] { return Has(" Соединение с устройством №1 выполнено успешно"); }, 30000));
   EXPECT_TRUE(f.adv_reload->isEnabled());
   EXPECT_TRUE(f.DisConnectDev->isEnabled());
   EXPECT_FALSE(f.ConnectDev->isEnabled());

@@ -1,11 +1,32 @@
 #include "setupdesk/forms/DeskFixture.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 
 #include "platform/FormatSettings.h"
 #include "platform/WallClock.h"
+#include "setupdesk/forms/SpeedButton.h"
 
 namespace desktest {
+
+bool Desk::OpenGateway(uint16_t port) {
+  form->GatewayPort = port;
+  form->Server->setText("127.0.0.1");
+  form->Dev->setText("1");
+  {
+    testsupport::ScaledTime realSecond{1.0};
+    form->Internet->Click();
+  }
+  return testsupport::WaitUntil([&] { return form->ConnectDev->isEnabled(); }, 30000);
+}
+
+bool Desk::ConnectGatewayDevice() {
+  {
+    testsupport::ScaledTime realSecond{1.0};
+    form->ConnectDevClick();
+  }
+  return testsupport::WaitUntil([&] { return form->adv_reload->isEnabled(); }, 30000);
+}
 
 std::vector<std::string> Desk::Log() const {
   std::vector<std::string> out;

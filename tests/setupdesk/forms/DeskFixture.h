@@ -59,6 +59,13 @@ struct Desk : ::testing::Test {
   void WriteSettings(const std::string& mainSection) {
     testsupport::WriteFileBytes(programDir.File("ConfK47U.ini"), "[MainForm_v.4.00]\r\n" + mainSection);
   }
+  // The gateway kind chosen on the server at 127.0.0.1:port, device 1: true
+  // once the window has reported the server connected. The window looks at
+  // its connection once, a second after asking; that second runs unscaled,
+  // so a connection a loaded machine makes late is not taken for none.
+  bool OpenGateway(uint16_t port);
+  // Then the connect request for the device: true once the read is enabled.
+  bool ConnectGatewayDevice();
   std::vector<std::string> Log() const;
   // Log lines without their date and time.
   std::vector<std::string> Messages() const;

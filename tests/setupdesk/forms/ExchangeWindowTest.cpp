@@ -166,13 +166,8 @@ struct GatewayWindow : Desk {
 TEST_F(GatewayWindow, ReadButtonReadsThroughTheGateway) {
   gateway.SetSegments({7, 30}, 5);  // answers arrive cut
   auto& f = Start();
-  f.GatewayPort = gateway.Port();
-  f.Server->setText("127.0.0.1");
-  f.Dev->setText("1");
-  f.Internet->Click();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ConnectDev->isEnabled(); }));
-  f.ConnectDevClick();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
+  ASSERT_TRUE(OpenGateway(gateway.Port()));
+  ASSERT_TRUE(ConnectGatewayDevice());
   f.adv_net_adr->setText("201");
   f.adv_TimeOut->setText("100000");
   f.adv_reload->Click();

@@ -89,13 +89,8 @@ struct ReadThroughGateway : Commands {
 
 TEST_F(ReadThroughGateway, TheEndOfAReadShowsTheReport) {
   auto& f = Start();
-  f.GatewayPort = gateway.Port();
-  f.Server->setText("127.0.0.1");
-  f.Dev->setText("1");
-  f.Internet->Click();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ConnectDev->isEnabled(); }));
-  f.ConnectDevClick();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
+  ASSERT_TRUE(OpenGateway(gateway.Port()));
+  ASSERT_TRUE(ConnectGatewayDevice());
   f.Language = 0;
   f.adv_AllDataText->Clear();
   ASSERT_TRUE(f.adv_reloadClick);

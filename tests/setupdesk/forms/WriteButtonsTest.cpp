@@ -26,6 +26,10 @@ struct WriteButtons : desktest::Desk {
     device->Slave().SetEcho(true);
     auto& f = Start();
     f.Timer1.SetEnabled(false);
+    // No time-out is at stake here: an answer a loaded machine delays past a
+    // short one is asked again, and on this echoing line the late answer
+    // and the resend's echo would then be taken out of step.
+    f.adv_TimeOut->setText("100000");
     f.adv_port->setEditText(QString::fromStdString(device->Path()));
     EXPECT_TRUE(f.NewDevCom1->GetOpen());
     EXPECT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
@@ -82,7 +86,7 @@ TEST_F(WriteButtons, AcceptedClockStartsANewRead) {
   f.CorrectedClock = 800000120;
   f.adv_cort_buttomClick();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep != 1150 && f.ExchangeStep != 1151; }, 10000));
-  EXPECT_EQ(model->Clock, (sim::Bytes{0x78, 0x08, 0xAF, 0x2F}));
+  model->Change([&] { EXPECT_EQ(model->Clock, (sim::Bytes{0x78, 0x08, 0xAF, 0x2F})); });
   EXPECT_EQ(f.TrackBar1->value(), 0);
   EXPECT_FALSE(f.adv_cort_buttom->isEnabled());  // the new read enables it at its end
 }

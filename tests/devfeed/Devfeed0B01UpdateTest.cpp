@@ -21,6 +21,7 @@
 #include "platform/Paths.h"
 #include "registry/RegistryFiles.h"
 #include "support/DialogRecorder.h"
+#include "support/Packed.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -104,9 +105,9 @@ TEST_F(Devfeed0B01Update, FirstUpdateFillsEveryTableOfBothModules) {
   std::memcpy(&vk, rows.back().data() + 8, 4);
   std::memcpy(&crc, rows.back().data() + 36, 2);
   EXPECT_EQ(number, archive.hours.Counter());
-  EXPECT_EQ(date, rec.Date);
-  EXPECT_EQ(vk, rec.Module[1].Vk_Global);
-  EXPECT_EQ(crc, rec.Module[1].CRC);
+  EXPECT_EQ(date, testsupport::Copy(rec.Date));
+  EXPECT_EQ(vk, testsupport::Copy(rec.Module[1].Vk_Global));
+  EXPECT_EQ(crc, testsupport::Copy(rec.Module[1].CRC));
 
   // One Current row per module: the PC's clock, then the assembled block.
   for (int m : {0, 1}) {

@@ -212,7 +212,8 @@ TEST_F(LoggerConnectTest, EachLibraryGetsTheComponentClassItDrives) {
     DialogRecorder::Instance().Clear();
     auto adapter = std::make_shared<sim::K47AdapterModel>(c.type, 203);
     adapter->VersionDevice = 112;
-    const sim::K47v4Archive a = Corrector(++serial, 4, 1, serial);
+    ++serial;
+    const sim::K47v4Archive a = Corrector(serial, 4, 1, serial);
     adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 1), &a);
     Line(adapter, 2, false);
     DialogRecorder::Instance().Answer(platform::mrOk);

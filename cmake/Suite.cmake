@@ -21,10 +21,21 @@ endif()
 # behaviour and races stop the test, the reports inside Qt and the system's
 # libraries suppressed with their reasons (tests/sanitize).
 set(SUITE_TEST_ENV "SUITE_BIN_DIR=set:${SUITE_BIN_DIR}" "SUITE_LIB_DIR=set:${SUITE_LIB_DIR}")
+#
+# intercept_tls_get_addr=0: the leak checker's tracer of GCC 12's runtime
+# (and of clang's up to 16) can die at exit on the thread storage of a library
+# loaded at run time: its __tls_get_addr hook takes a block that happens to
+# start at a given page offset for glibc's old block header and reads the
+# words before it as an address and a length. Qt's print support loads
+# libcups, and with it gnutls, p11-kit and com_err, which keep thread storage,
+# so a test that prints could end in "LeakSanitizer has encountered a fatal
+# error" with no leak found. Without the hook the checker does not scan the
+# dynamic thread storage of loaded libraries; ours keep there only a
+# conversion scratch string, freed with its thread.
 if(SUITE_SANITIZE)
   set(_supp ${PROJECT_SOURCE_DIR}/tests/sanitize)
   list(APPEND SUITE_TEST_ENV
-    "ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=0"
+    "ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=0:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=set:suppressions=${_supp}/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1:suppressions=${_supp}/ubsan.supp"
     "TSAN_OPTIONS=set:suppressions=${_supp}/tsan.supp:halt_on_error=0:second_deadlock_stack=1:print_suppressions=0")

@@ -192,7 +192,13 @@ void TFR80M_NewConnect::PulseDTR(int pauseMs) {
   Link->SetDTR(true);
 }
 
+void TFR80M_NewConnect::done(int result) {
+  closed_ = true;
+  TDeskDialog::done(result);
+}
+
 void TFR80M_NewConnect::Start() {
+  closed_ = false;
   const std::string portName = CB1->currentText().toStdString();
   // Every start looks the port up afresh: a name that matches no slot must
   // not fall back on the port of an earlier start.
@@ -439,6 +445,7 @@ void TFR80M_NewConnect::Timer3Timer() {
 }
 
 void TFR80M_NewConnect::ZerEdeQZ6x6ModemDisconnect() {
+  if (closed_) return;
   SetStatus(Tr(txt::ModemClosed));
   Close();
   if (MainStatus) MainStatus->setText(LStatus->text());

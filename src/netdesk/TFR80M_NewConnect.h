@@ -44,6 +44,7 @@ class TFR80M_NewConnect : public TDeskDialog {
   // Escape and the title bar's close end the search as Close does, so the
   // port is never left busy with requests going on behind a hidden dialog.
   void reject() override;
+  void done(int result) override;
   void ChBIrDAClick();
   void ChBModemClick();
 
@@ -113,6 +114,10 @@ class TFR80M_NewConnect : public TDeskDialog {
   QPointer<QLabel> MainStatus;
 
  private:
+  // Set when the dialog closes, cleared by a start. The dialog hangs the
+  // modem up after a registration; the end of that call reaches a dialog
+  // that has closed, whose port may be another user's by then: no news.
+  bool closed_ = false;
   void Start();
   void Stop();
   // Sets the port and the protocol up and sends the first request or the dial.

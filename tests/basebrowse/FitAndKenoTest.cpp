@@ -13,6 +13,7 @@
 #include "platform/Stream.h"
 #include "support/DialogRecorder.h"
 #include "support/TempDir.h"
+#include "support/Packed.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(KenoTest, LoadsTheWindowAndCountsNumbers) {
   ASSERT_TRUE(keno_.LoadFromFile(File({Line(101, Range(1)), Line(102, Range(11)), Line(103, reversed)})));
   EXPECT_EQ(keno_.AllRecordCount(), 3);
   EXPECT_EQ(keno_.VisibleRecordCount(), 3);
-  EXPECT_EQ(keno_.AllRecords[2].Number, 103);
+  EXPECT_EQ(testsupport::Copy(keno_.AllRecords[2].Number), 103);
   EXPECT_STREQ(keno_.AllRecords[2].Date, "01.02.2005");
   EXPECT_EQ(keno_.AllRecords[2].Mark, 'A');
   EXPECT_EQ(keno_.AllRecords[2].Code, 7);
@@ -193,10 +194,10 @@ TEST_F(KenoTest, MalformedLinesAreRefusedAndChangeNothing) {
 TEST_F(KenoTest, WindowSettersRefuseAStartBeforeTheFirstDraw) {
   ASSERT_TRUE(keno_.LoadFromFile(File({Line(1, Range(1)), Line(2, Range(21)), Line(3, Range(41))})));
   keno_.SetVisibleRecordCount(2);
-  EXPECT_EQ(keno_.VisibleRecords[0].Number, 2);  // the two newest
+  EXPECT_EQ(testsupport::Copy(keno_.VisibleRecords[0].Number), 2);  // the two newest
   keno_.SetHiddenLastRecord(1);
-  EXPECT_EQ(keno_.VisibleRecords[0].Number, 1);
-  EXPECT_EQ(keno_.VisibleRecords[1].Number, 2);
+  EXPECT_EQ(testsupport::Copy(keno_.VisibleRecords[0].Number), 1);
+  EXPECT_EQ(testsupport::Copy(keno_.VisibleRecords[1].Number), 2);
   EXPECT_EQ(keno_.CountArray.Counts[40], 0);  // draw 3 left out
   struct Case {
     bool visible;
@@ -213,7 +214,7 @@ TEST_F(KenoTest, WindowSettersRefuseAStartBeforeTheFirstDraw) {
     EXPECT_NE(testsupport::DialogRecorder::Instance().Texts()[0].find(c.text), std::string::npos);
     EXPECT_EQ(keno_.VisibleRecordCount(), 2);
     EXPECT_EQ(keno_.HiddenLastRecord(), 1);
-    EXPECT_EQ(keno_.VisibleRecords[0].Number, 1);
+    EXPECT_EQ(testsupport::Copy(keno_.VisibleRecords[0].Number), 1);
   }
   // The highest number and the numbers a draw stop at 80 and 20.
   keno_.SetAllBallsCount(200);
@@ -317,25 +318,25 @@ TEST_F(KenoTest, BallInfoRunsAndTrend) {
   ASSERT_TRUE(keno_.LoadFromFile(File({Line(1, Range(1)), Line(2, Range(1)), Line(3, Range(1)), Line(4, Range(41)),
                                        Line(5, Range(41))})));
   const SBallInfo info = keno_.GetBallInfo(5);
-  EXPECT_EQ(info.Ball, 5);
-  EXPECT_EQ(info.Count, 3);
-  EXPECT_EQ(info.MaxRepeatRun, 2);
-  EXPECT_EQ(info.MaxAbsentRun, 2);
-  EXPECT_EQ(info.DrawsSince, 2);
+  EXPECT_EQ(testsupport::Copy(info.Ball), 5);
+  EXPECT_EQ(testsupport::Copy(info.Count), 3);
+  EXPECT_EQ(testsupport::Copy(info.MaxRepeatRun), 2);
+  EXPECT_EQ(testsupport::Copy(info.MaxAbsentRun), 2);
+  EXPECT_EQ(testsupport::Copy(info.DrawsSince), 2);
   EXPECT_EQ(keno_.BallOccurrence, (std::vector<uint8_t>{1, 1, 1, 0, 0}));
-  EXPECT_EQ(info.Occurrence, keno_.BallOccurrence.data());
+  EXPECT_EQ(testsupport::Copy(info.Occurrence), keno_.BallOccurrence.data());
   // y = 1,1,1,0,0 fitted by a + b x + c x^2: a = 37/35, b = -1/70.
-  EXPECT_NEAR(info.Trend0, 37.0 / 35.0, 1e-9);
-  EXPECT_NEAR(info.Trend1, -1.0 / 70.0, 1e-9);
+  EXPECT_NEAR(testsupport::Copy(info.Trend0), 37.0 / 35.0, 1e-9);
+  EXPECT_NEAR(testsupport::Copy(info.Trend1), -1.0 / 70.0, 1e-9);
   const SBallInfo never = keno_.GetBallInfo(45);
-  EXPECT_EQ(never.Count, 2);
-  EXPECT_EQ(never.DrawsSince, 0);
-  EXPECT_EQ(never.MaxAbsentRun, 3);
+  EXPECT_EQ(testsupport::Copy(never.Count), 2);
+  EXPECT_EQ(testsupport::Copy(never.DrawsSince), 0);
+  EXPECT_EQ(testsupport::Copy(never.MaxAbsentRun), 3);
   // Fewer than three draws: no trend.
   keno_.SetVisibleRecordCount(2);
   const SBallInfo two = keno_.GetBallInfo(45);
-  EXPECT_EQ(two.Trend0, 0.0);
-  EXPECT_EQ(two.Count, 2);
+  EXPECT_EQ(testsupport::Copy(two.Trend0), 0.0);
+  EXPECT_EQ(testsupport::Copy(two.Count), 2);
 }
 
 }  // namespace

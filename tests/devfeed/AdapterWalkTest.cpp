@@ -324,6 +324,11 @@ TEST_F(AdapterWalk, HourRingLargerThanOneReadIsReadWhole) {
   Grow(a, 4700, 0, 0);
   adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
   Connect(adapter);
+  // No time-out is at stake: a read a loaded machine delays past a short
+  // one is asked again, and its late answer and the resend's duplicate must
+  // then be told apart within the hold's guard, which this clock shortens
+  // to a few milliseconds.
+  adapterLink.SetTimeOut(100000);
   const std::string folder = Folder("80&8");
   platform::ForceDirectories(folder);
   {

@@ -21,6 +21,7 @@
 #include "platform/Paths.h"
 #include "registry/RegistryFiles.h"
 #include "support/DialogRecorder.h"
+#include "support/Packed.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -104,9 +105,9 @@ TEST_F(Devfeed0B01Update, FirstUpdateFillsEveryTableOfBothModules) {
   std::memcpy(&vk, rows.back().data() + 8, 4);
   std::memcpy(&crc, rows.back().data() + 36, 2);
   EXPECT_EQ(number, archive.hours.Counter());
-  EXPECT_EQ(date, rec.Date);
-  EXPECT_EQ(vk, rec.Module[1].Vk_Global);
-  EXPECT_EQ(crc, rec.Module[1].CRC);
+  EXPECT_EQ(date, testsupport::Copy(rec.Date));
+  EXPECT_EQ(vk, testsupport::Copy(rec.Module[1].Vk_Global));
+  EXPECT_EQ(crc, testsupport::Copy(rec.Module[1].CRC));
 
   // One Current row per module: the PC's clock, then the assembled block.
   for (int m : {0, 1}) {
@@ -166,10 +167,11 @@ TEST_F(Devfeed0B01Update, NextUpdatesAppendOnlyWhatIsNew) {
 
 TEST_F(Devfeed0B01Update, IrdaDeviceIsReadAt115200WithIrdaFraming) {
   // The adapter returns what it is sent, as the wired line's echo. The
-  // receive test's probe must come back within its window (100 ms); the
-  // simulator's thread is held back for more than that at times on a loaded
-  // machine, so here time runs at half speed and the window stays above it.
-  linktest::ScaledTime slower{2.0};
+  // receive test's probe must come back within its window (10 ms, and 100 ms
+  // for a late one); the simulator's thread is held back for more than that
+  // at times on a loaded machine (a sanitizer build, a full suite run), so
+  // here time runs at a quarter speed and the window stays above it.
+  linktest::ScaledTime slower{4.0};
   Connect(archive);
   MakeDevice(1, kSerial, kId);
   device->IrDA = true;

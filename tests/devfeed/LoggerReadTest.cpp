@@ -33,7 +33,9 @@ struct LoggerRead : WalkFixture {
     for (size_t k = 0; k < correctors.size(); ++k)
       logger->AddModule0701(sim::ModuleInfoOf(*correctors[k], k == 0 ? kBase0 : kBase1), *correctors[k]);
     Connect(logger);
-    SetStatusTag(&status, 1000);
+    // No time-out is at stake but where a test sets its own: a request a
+    // loaded machine answers late would otherwise go out twice.
+    SetStatusTag(&status, 20000);
   }
   std::string ModuleFolder(size_t k) const {
     return Folder(registry::DeviceFolderName(correctors[k]->SerialDevice, correctors[k]->IDDevice));
@@ -215,12 +217,16 @@ TEST_F(LoggerRead, ModuleCountIsAnUnsignedByte) {
 
 // A silent logger ends the read even when the status tag gives no time-out.
 TEST_F(LoggerRead, SilentLoggerWithoutTimeOutStillEnds) {
-  testsupport::ScaledTime fast{0.005};
-  Logger({Corrector0701(1234, 3, 1)});
-  SetStatusTag(&status, 0);
+  // 120 default time-outs each; the requests answered before the silent one
+  // still wait a few times longer than a loaded machine holds the simulator
+  // back.
+  testsupport::ScaledTime fast{0.02};
   for (int code : {0x80, 0x31}) {
     SCOPED_TRACE(code);
-    pty->Slave().ClearFaults();
+    // A line of its own: requests of the last run that the simulator has not
+    // yet taken are no answers of this one.
+    Logger({Corrector0701(1234, 3, 1)});
+    SetStatusTag(&status, 0);
     pty->Slave().InjectFault(sim::Fault::Drop(100000).ForCode(code));
     ASSERT_TRUE(RunLoggerRead());
     EXPECT_EQ(status.text().toStdString(), "The logger does not answer");

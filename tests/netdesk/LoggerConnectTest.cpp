@@ -18,6 +18,7 @@
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "registry/Langvige.h"
+#include "registry/LibraryContracts.h"
 #include "registry/R80M_DataDevice.h"
 #include "sim/K47v4Models.h"
 #include "sim/K470701Model.h"
@@ -211,7 +212,8 @@ TEST_F(LoggerConnectTest, EachLibraryGetsTheComponentClassItDrives) {
     DialogRecorder::Instance().Clear();
     auto adapter = std::make_shared<sim::K47AdapterModel>(c.type, 203);
     adapter->VersionDevice = 112;
-    const sim::K47v4Archive a = Corrector(++serial, 4, 1, serial);
+    ++serial;
+    const sim::K47v4Archive a = Corrector(serial, 4, 1, serial);
     adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 1), &a);
     Line(adapter, 2, false);
     DialogRecorder::Instance().Answer(platform::mrOk);
@@ -244,6 +246,9 @@ TEST_F(LoggerConnectTest, Logger0801GoesToArcpullAndStaysOpen) {
     logger->AddModule0701(sim::ModuleInfoOf(*images.back(), 0x10000 + 0x20000 * k), *images.back());
   }
   sim::PtyDevice& line = Line(logger, 2, false);
+  // The library takes its answer time from the status label's tag: the same
+  // room as the dialog's own exchanges, so no request goes out twice.
+  SetStatusTag(dlg->LStatus, 100000);
   DialogRecorder::Instance().Answer(platform::mrOk);
   Connect();
   ASSERT_TRUE(WaitFor([&] { return SlotLink().Busy == 0; }));

@@ -516,6 +516,9 @@ TEST_F(NewConnectModemTest, DialsIdentifiesAndRegisters) {
   DialogRecorder::Instance().Answer(platform::mrOk);
   Dial("555 1234");
   ASSERT_TRUE(Closed());
+  // The dialog hangs up behind the registration: the end of the call reaches
+  // the closed dialog and changes nothing: no second closing.
+  ASSERT_TRUE(WaitFor([&] { return !link.GetPort()->GetModemState().Contains(msConnected); }));
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
   EXPECT_EQ(modem->DialedNumber(), "5551234");
   EXPECT_EQ(dlg->ZerEdeQZ6x6->GetTimeOut(), 100000);

@@ -128,7 +128,9 @@ TEST_F(ExchangeTest, NoCarrierInTimeGives128WithTheLinesOffAndThePortClosed) {
 // mode and takes the "ATH" as a command.
 TEST_F(ExchangeTest, ABreakDuringTheUpdateEscapesHangsUpAndGives144) {
   Script("devfeed0B00", "_UpDadaBaza=never");
-  task->EscapeGuardMs = 3000;  // scaled: 60 ms, well above the modem's 20 ms guard
+  // Scaled: 200 ms, far above the modem's 20 ms guard, so a loaded machine
+  // that wakes the simulated modem late still sees the silence after "+++".
+  task->EscapeGuardMs = 10000;
   task->UpdataDev(element.get());
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !Calls("devfeed0B00").empty(); }, 15000));
   task->BreakConnect();

@@ -10,6 +10,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/Scopes.h"
 #include "support/TempDir.h"
+#include "support/Packed.h"
 
 namespace {
 
@@ -35,13 +36,13 @@ SCurrentRAM_K47 TwoChannels() {
 TEST(CurrentValuesFile, RecordTakesTheChannelAndItsFlows) {
   const SCurrentRAM_K47 ram = TwoChannels();
   const SCurrentValuesRec r = MakeCurrentValuesRec(ram, 1);
-  EXPECT_EQ(r.Time, 826027800u);
-  EXPECT_EQ(r.Vw, 1235.5);
-  EXPECT_EQ(r.VwQmin, 1241.25);
-  EXPECT_EQ(r.Vc, 15001.75);
-  EXPECT_FLOAT_EQ(r.Qw, 13.345f);
-  EXPECT_FLOAT_EQ(r.Qc, 13.345f * 3.41f);
-  EXPECT_EQ(r.Tn, 283.25f);
+  EXPECT_EQ(testsupport::Copy(r.Time), 826027800u);
+  EXPECT_EQ(testsupport::Copy(r.Vw), 1235.5);
+  EXPECT_EQ(testsupport::Copy(r.VwQmin), 1241.25);
+  EXPECT_EQ(testsupport::Copy(r.Vc), 15001.75);
+  EXPECT_FLOAT_EQ(testsupport::Copy(r.Qw), 13.345f);
+  EXPECT_FLOAT_EQ(testsupport::Copy(r.Qc), 13.345f * 3.41f);
+  EXPECT_EQ(testsupport::Copy(r.Tn), 283.25f);
 }
 
 TEST(CurrentValuesFile, GrowsByOneRecordPerAppendAndIsNeverCreatedByIt) {

@@ -7,6 +7,7 @@
 #include "link/k47/K47v4CurrentData.h"
 #include "setupdesk/exchange/CorrectorImages.h"
 #include "setupdesk/exchange/DeviceVariables.h"
+#include "support/Packed.h"
 
 namespace {
 
@@ -62,23 +63,23 @@ TEST(CorrectorImages, AcceptedWritesLandInTheirFields) {
   std::memcpy(&u, setup + 114 + 24 + 8, 4);
   EXPECT_EQ(f, 3.0f);
   EXPECT_EQ(u, 333u);  // 1000 / 3 with the fraction cut off
-  EXPECT_EQ(im.SetupRam.Setup[0].PulsesPerM3, 0.0f) << "the other module is untouched";
+  EXPECT_EQ(testsupport::Copy(im.SetupRam.Setup[0].PulsesPerM3), 0.0f) << "the other module is untouched";
 
   const uint32_t thousandths = 10;  // 0.01 m3 per pulse
   ASSERT_TRUE(im.StoreAcceptedWrite(0, 78, &thousandths, 4));
-  EXPECT_EQ(im.SetupRam.Setup[0].M3PerPulse1000, 10u);
-  EXPECT_EQ(im.SetupRam.Setup[0].PulsesPerM3, 100.0f);
+  EXPECT_EQ(testsupport::Copy(im.SetupRam.Setup[0].M3PerPulse1000), 10u);
+  EXPECT_EQ(testsupport::Copy(im.SetupRam.Setup[0].PulsesPerM3), 100.0f);
   const float zero = 0;
   ASSERT_TRUE(im.StoreAcceptedWrite(0, 15, &zero, 4));
-  EXPECT_EQ(im.SetupRam.Setup[0].M3PerPulse1000, 0u) << "a factor of 0 sets no pulse value";
+  EXPECT_EQ(testsupport::Copy(im.SetupRam.Setup[0].M3PerPulse1000), 0u) << "a factor of 0 sets no pulse value";
 
   // Flag variables set and clear their bit of the module's flags.
   const uint8_t one = 1, off = 0;
   ASSERT_TRUE(im.StoreAcceptedWrite(1, 63, &one, 1));
   ASSERT_TRUE(im.StoreAcceptedWrite(1, 16, &one, 1));
-  EXPECT_EQ(im.CurrentRam.Totals[1].Flags, k47flags::kQminNotLogged | k47flags::kContactNormallyOpen);
+  EXPECT_EQ(testsupport::Copy(im.CurrentRam.Totals[1].Flags), k47flags::kQminNotLogged | k47flags::kContactNormallyOpen);
   ASSERT_TRUE(im.StoreAcceptedWrite(1, 63, &off, 1));
-  EXPECT_EQ(im.CurrentRam.Totals[1].Flags, k47flags::kContactNormallyOpen);
+  EXPECT_EQ(testsupport::Copy(im.CurrentRam.Totals[1].Flags), k47flags::kContactNormallyOpen);
 
   struct Case {
     uint8_t variable;

@@ -14,6 +14,7 @@
 #include "setupdesk/exchange/NewTCPCom.h"
 #include "sim/GatewayFront.h"
 #include "sim/K47v4Models.h"
+#include "support/Packed.h"
 
 namespace {
 
@@ -207,8 +208,8 @@ TEST_F(Gateway, SettingsReadKeepsItsBlockAndAnAcceptedWriteShowsOnReRead) {
   setupdesk::CorrectorImages reread;
   ASSERT_TRUE(ReadBlock(proto, setupdesk::SetupRamPlan(), &reread.SetupRam, sizeof reread.SetupRam));
   EXPECT_EQ(0, std::memcmp(&reread.SetupRam, &images.SetupRam, sizeof images.SetupRam));
-  EXPECT_EQ(reread.SetupRam.Setup[1].PulsesPerM3, 250.0f);
-  EXPECT_EQ(reread.SetupRam.Setup[1].M3PerPulse1000, 4u);
+  EXPECT_EQ(testsupport::Copy(reread.SetupRam.Setup[1].PulsesPerM3), 250.0f);
+  EXPECT_EQ(testsupport::Copy(reread.SetupRam.Setup[1].M3PerPulse1000), 4u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "setupdesk/forms/FontColor.h"
 #include "setupdesk/forms/LabeledEdit.h"
 #include "setupdesk/forms/SpeedButton.h"
+#include "support/Packed.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(CollectionDisplay, RecordsGrowTheFileOnlyWhenAsked) {
   EXPECT_EQ(testsupport::ReadFileBytes(path).size(), 164u);
   setupdesk::SCurrentValuesRec last;
   std::memcpy(&last, testsupport::ReadFileBytes(path).data() + 88, sizeof last);
-  EXPECT_EQ(last.Vw, 102.0);
+  EXPECT_EQ(testsupport::Copy(last.Vw), 102.0);
   // A name that names no file: nothing written, the operator told.
   f.Stop->Click();
   f.PathLog->setText(QString::fromStdString(currentDir.File("sub/none.cnl")));

@@ -14,6 +14,7 @@
 #include "setupdesk/forms/DeskFixture.h"
 #include "setupdesk/forms/FontColor.h"
 #include "setupdesk/gas/GasComponents.h"
+#include "support/Packed.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST_F(GasForm, CheckGasBuildsTheBlockForTheSequencer) {
   EXPECT_TRUE(f.B302->isEnabled());
   ASSERT_TRUE(f.AGA8BlockReady);
   EXPECT_NEAR(f.AGA8Block.Z0, 0.99812, 5e-6);
-  EXPECT_NEAR(f.AGA8Block.K, 0.46264, 5e-6);
+  EXPECT_NEAR(testsupport::Copy(f.AGA8Block.K), 0.46264, 5e-6);
   EXPECT_EQ(f.AGA8Block.Fractions[0], 0.982722f);
   EXPECT_TRUE(steps.empty());  // the calculation alone writes nothing
   f.B302Click();

@@ -15,6 +15,7 @@
 #include "setupdesk/forms/DeskFixture.h"
 #include "setupdesk/forms/LabeledEdit.h"
 #include "setupdesk/forms/SpeedButton.h"
+#include "support/Packed.h"
 
 namespace {
 
@@ -317,7 +318,7 @@ TEST_F(ParameterDisplay, OlderFirmwareLoadsItsBlockAndDisablesWhatItLacks) {
   EXPECT_TRUE(f.DeviceDataRead);
   EXPECT_FALSE(Enabled("SUMWINEnabled"));
   EXPECT_TRUE(Enabled("TimeSUMWINDisable"));
-  EXPECT_EQ(f.Blocks.SetupRam.ModeWord, 0x0102);
+  EXPECT_EQ(testsupport::Copy(f.Blocks.SetupRam.ModeWord), 0x0102);
 
   // A newer corrector read next has those settings again, as they were.
   f.DeviceIdentity.TypeDevice = 0x0B01;

@@ -9,6 +9,7 @@
 #include "setupdesk/exchange/ConfiguratorProtocol.h"
 #include "setupdesk/sequencer/SequencerFixture.h"
 #include "support/EventLoop.h"
+#include "support/Packed.h"
 
 namespace {
 
@@ -94,10 +95,10 @@ TEST_F(AdapterSteps, WriteWithoutAReadSendsZeroInItsFirstBytes) {
   const SAdapterSettings_K47A r = StoredRecord();
   EXPECT_EQ(r.Unused[0], 0);
   EXPECT_EQ(r.Unused[1], 0);
-  EXPECT_EQ(r.Password, 4321);
-  EXPECT_EQ(r.Density, 0.68f);
-  EXPECT_EQ(r.Nitrogen, 0.8858f);
-  EXPECT_EQ(r.CarbonDioxide, 0.0668f);
+  EXPECT_EQ(testsupport::Copy(r.Password), 4321);
+  EXPECT_EQ(testsupport::Copy(r.Density), 0.68f);
+  EXPECT_EQ(testsupport::Copy(r.Nitrogen), 0.8858f);
+  EXPECT_EQ(testsupport::Copy(r.CarbonDioxide), 0.0668f);
   EXPECT_EQ(view.log, std::vector<std::string>{" data in adapter saved  "});
   EXPECT_FALSE(view.down["adv_savedata"]);
   EXPECT_EQ(Destinations(), std::vector<int>{kAdapterAddress});
@@ -114,8 +115,8 @@ TEST_F(AdapterSteps, WriteAfterAReadKeepsWhatTheReadLeftInItsFirstBytes) {
   EXPECT_EQ(r.Unused[0], 0xAB);
   EXPECT_EQ(r.Unused[1], 0xCD);
   EXPECT_EQ(uint32_t(r.Password), 4000000000u);
-  EXPECT_EQ(r.Density, 0.73f);
-  EXPECT_EQ(r.Nitrogen, 1.5f);
+  EXPECT_EQ(testsupport::Copy(r.Density), 0.73f);
+  EXPECT_EQ(testsupport::Copy(r.Nitrogen), 1.5f);
 }
 
 // The edits show the record rounded: a write sends only what the operator
@@ -137,9 +138,9 @@ TEST_F(AdapterSteps, WriteSendsTheRecordOnlyForAChangeAndKeepsTheUntouchedValues
   Run(901);
   ASSERT_EQ(Requests().size(), 2u);
   SAdapterSettings_K47A r = StoredRecord();
-  EXPECT_EQ(r.Density, 0.680123f);
-  EXPECT_EQ(r.Nitrogen, 1.5f);
-  EXPECT_EQ(r.CarbonDioxide, 0.066849f);
+  EXPECT_EQ(testsupport::Copy(r.Density), 0.680123f);
+  EXPECT_EQ(testsupport::Copy(r.Nitrogen), 1.5f);
+  EXPECT_EQ(testsupport::Copy(r.CarbonDioxide), 0.066849f);
   // Accepted: the same again is nothing new.
   Run(901);
   EXPECT_EQ(Requests().size(), 2u);
@@ -148,8 +149,8 @@ TEST_F(AdapterSteps, WriteSendsTheRecordOnlyForAChangeAndKeepsTheUntouchedValues
   Run(901);
   ASSERT_EQ(Requests().size(), 3u);
   r = StoredRecord();
-  EXPECT_EQ(r.Password, 99);
-  EXPECT_EQ(r.Density, 0.680123f);
+  EXPECT_EQ(testsupport::Copy(r.Password), 99);
+  EXPECT_EQ(testsupport::Copy(r.Density), 0.680123f);
 }
 
 TEST_F(AdapterSteps, ARefusedWriteGoesIdleAndReleasesTheButton) {

@@ -11,6 +11,7 @@
 #include "setupdesk/reports/ReportPane.h"
 #include "setupdesk/sequencer/SequencerFixture.h"
 #include "support/EventLoop.h"
+#include "support/Packed.h"
 
 namespace seqtest {
 namespace {
@@ -80,7 +81,7 @@ TEST_P(ReadModule, ReadsEveryRecordOfTheModuleAndShowsIt) {
   EXPECT_EQ(state.SupplierRep, "Горгаз");
   EXPECT_EQ(view.texts["adv_user_str"], m == 0 ? "Котельная" : "Цех 2");
   EXPECT_EQ(state.ConsumerRep, view.texts["adv_user_str"]);
-  EXPECT_EQ(state.Blocks.Passport.SerialSensorPressure, info.SerialSensorPressure);
+  EXPECT_EQ(testsupport::Copy(state.Blocks.Passport.SerialSensorPressure), testsupport::Copy(info.SerialSensorPressure));
   EXPECT_EQ(view.texts["adv_dn_set"], std::to_string(info.DN));
 
   // The RAM images, whole, and no more of the settings than its 256 bytes.

@@ -16,6 +16,7 @@
 #include "setupdesk/texts/MenuTextTable.h"
 #include "sim/K470701Model.h"
 #include "support/EventLoop.h"
+#include "support/Packed.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(V3xx, AReadAsksForPassportImageChangesAndAlarmsAndReportsThem) {
   EXPECT_EQ(view.gauge, 23);
   EXPECT_EQ(state.DeviceClock, kNow);
   EXPECT_EQ(state.CorrectedClock, kNow);
-  EXPECT_EQ(state.Blocks.SetupV3xx.Clock, kNow);
+  EXPECT_EQ(testsupport::Copy(state.Blocks.SetupV3xx.Clock), kNow);
   EXPECT_EQ(std::memcmp(&state.Blocks.SetupV3xx, &corrector->Ram[0x200], 362), 0);
   EXPECT_FALSE(view.down["adv_reload"]);
   EXPECT_TRUE(view.enabled["adv_savedata"]);
@@ -156,7 +157,7 @@ TEST_F(V3xx, AnAnswerOfAnotherLengthStopsTheReadAndLeavesTheImage) {
   ASSERT_TRUE(WaitIdle());
   Settle(100);
   EXPECT_EQ(Requests().size(), 1u);
-  EXPECT_EQ(state.Blocks.SetupV3xx.Clock, 7u);
+  EXPECT_EQ(testsupport::Copy(state.Blocks.SetupV3xx.Clock), 7u);
   ASSERT_FALSE(view.log.empty());
   EXPECT_EQ(view.log.back(), " Bad answer, the exchange is stopped: 182 bytes instead of 181");
 }
@@ -221,9 +222,9 @@ TEST_F(V3xxWrite, ValuesGoOutInTheirFormsAndTheImageFollowsTheCorrector) {
   EXPECT_EQ(writes[3].value, (Bytes{250, 0, 0, 0}));
   EXPECT_EQ(writes[4].value, (Bytes{0xD2, 0x04, 0, 0, 0x37, 0x02}));  // 1234 and 567
   for (const auto& w : writes) EXPECT_EQ(w.password, 12345u);
-  EXPECT_EQ(state.Blocks.SetupV3xx.Ro, 0.7f);
-  EXPECT_EQ(state.Blocks.SetupV3xx.Ta, 293.16f);
-  EXPECT_EQ(state.Blocks.SetupV3xx.PulseValue1000, 250u);
+  EXPECT_EQ(testsupport::Copy(state.Blocks.SetupV3xx.Ro), 0.7f);
+  EXPECT_EQ(testsupport::Copy(state.Blocks.SetupV3xx.Ta), 293.16f);
+  EXPECT_EQ(testsupport::Copy(state.Blocks.SetupV3xx.PulseValue1000), 250u);
   EXPECT_EQ(state.Blocks.SetupV3xx.Flags & 0x02, 0x02);
   EXPECT_EQ(view.texts["adv_set_vk"], "");
   EXPECT_EQ(view.log.front(), " Installed Ro, kg/m3 = 0.7");
@@ -241,14 +242,14 @@ TEST_F(V3xxWrite, ARefusedValueStaysOutOfTheImageAndIsSentAgain) {
   corrector->Change([&] { corrector->RefusedVariables = {29}; });
   Run(100);
   ASSERT_TRUE(WaitIdle());
-  EXPECT_EQ(state.Blocks.SetupV3xx.Ro, 0.68f);
+  EXPECT_EQ(testsupport::Copy(state.Blocks.SetupV3xx.Ro), 0.68f);
   EXPECT_EQ(view.log.back(), " No access: Invalid password.");
   EXPECT_FALSE(view.down["adv_savedata"]);
   corrector->Change([&] { corrector->RefusedVariables.clear(); });
   Run(100);
   ASSERT_TRUE(WaitStep(169));
   EXPECT_EQ(WrittenVariables(), (std::vector<int>{29, 29}));
-  EXPECT_EQ(state.Blocks.SetupV3xx.Ro, 0.7f);
+  EXPECT_EQ(testsupport::Copy(state.Blocks.SetupV3xx.Ro), 0.7f);
 }
 
 TEST_F(V3xxWrite, ARefusedOperatorPasswordStopsBeforeTheRest) {

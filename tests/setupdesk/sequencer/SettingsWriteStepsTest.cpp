@@ -10,6 +10,7 @@
 #include "setupdesk/sequencer/SettingsWriteSteps.h"
 #include "setupdesk/texts/MenuTextTable.h"
 #include "setupdesk/texts/TextRecord.h"
+#include "support/Packed.h"
 
 namespace {
 
@@ -118,8 +119,8 @@ TEST_F(SettingsWrites, ContactTypeAndModeWordKeepTheirOtherBits) {
   host.screen.checked["adv_bit0x4000"] = true;
   host.screen.checked["adv_bit0x2"] = false;
   ASSERT_TRUE(host.Run(100));
-  EXPECT_EQ(host.images.CurrentRam.Totals[0].Flags, k47flags::kShowMPa | k47flags::kContactNormallyOpen);
-  EXPECT_EQ(host.images.SetupRam.ModeWord, 0x0020);  // 0x20 kept, 0x4000 never sent
+  EXPECT_EQ(testsupport::Copy(host.images.CurrentRam.Totals[0].Flags), k47flags::kShowMPa | k47flags::kContactNormallyOpen);
+  EXPECT_EQ(testsupport::Copy(host.images.SetupRam.ModeWord), 0x0020);  // 0x20 kept, 0x4000 never sent
   EXPECT_TRUE(host.screen.written.count("adv_typefm"));
 }
 
@@ -201,8 +202,8 @@ TEST_F(SettingsWrites, ARefusalMidwayStopsTheWrite) {
   EXPECT_FALSE(commands[1].accepted);
   EXPECT_EQ(host.errorMessages, 1);
   EXPECT_EQ(host.step, 0xFFFF);
-  EXPECT_EQ(host.images.SetupRam.Setup[0].Qmin, 500u);   // accepted before: kept
-  EXPECT_EQ(host.images.SetupRam.Setup[0].Qmax, 65000u);  // refused: the image as read
+  EXPECT_EQ(testsupport::Copy(host.images.SetupRam.Setup[0].Qmin), 500u);   // accepted before: kept
+  EXPECT_EQ(testsupport::Copy(host.images.SetupRam.Setup[0].Qmax), 65000u);  // refused: the image as read
   EXPECT_EQ(host.screen.written.count("adv_qmax"), 0u);
 }
 

@@ -15,6 +15,7 @@
 #include "setupdesk/sequencer/WriteHeadSteps.h"
 #include "support/Scopes.h"
 #include "support/TempDir.h"
+#include "support/Packed.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(WriteHead, GasAndSubstituteValues) {
   EXPECT_EQ(sent[0].value, F32(0.7f));
   EXPECT_EQ(sent[1].variable, 34);
   EXPECT_EQ(sent[1].value, F32(293.15f));
-  EXPECT_EQ(host.images.CurrentRam.State[0].Ro, 0.7f);
+  EXPECT_EQ(testsupport::Copy(host.images.CurrentRam.State[0].Ro), 0.7f);
   EXPECT_TRUE(host.Logged(" Installed ro = 0,7"));
   ASSERT_TRUE(host.Run(1000));
   EXPECT_TRUE(host.NewCommands().empty());
@@ -240,7 +241,7 @@ TEST_F(WriteHead, ARefusedValueStopsTheWrite) {
   ASSERT_TRUE(host.Run(1000));
   EXPECT_EQ(host.NewCommands().size(), 1u);
   EXPECT_EQ(host.step, 0xFFFF);
-  EXPECT_EQ(host.images.CurrentRam.State[0].Xa, 1.5f);
+  EXPECT_EQ(testsupport::Copy(host.images.CurrentRam.State[0].Xa), 1.5f);
   host.screen.texts["adv_xa"] = "x";
   host.screen.checked["adv_savedata"] = true;
   ASSERT_TRUE(host.Run(1000));

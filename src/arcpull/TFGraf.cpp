@@ -1,7 +1,5 @@
 #include "arcpull/TFGraf.h"
 
-#include "arcpull/ViewerTexts0701.h"
-
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -113,7 +111,14 @@ int TFGraf::ShowModal() {
   return exec();
 }
 
-std::string TFGraf::Text(int index) const { return arcpull::ViewerCatalogueText(Langvige, index); }
+std::string TFGraf::Text(int index) const {
+  if (!Langvige) return {};
+  try {
+    return Langvige->GetMes(static_cast<int16_t>(index));
+  } catch (const EListError&) {
+    return {};
+  }
+}
 
 void TFGraf::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

@@ -20,7 +20,6 @@
 #include <cstring>
 
 #include "arcpull/UnpackK470701.h"
-#include "arcpull/ViewerTexts0701.h"
 #include "components/CommandIcons.h"
 #include "components/DateTimeQZ.h"
 #include "components/GridColumns.h"
@@ -112,11 +111,10 @@ void TFViewBaza::BuildCommandBar(QWidget* bar) {
   DateLeft = new QToolButton(Panel9);
   DateLeft->setObjectName("DateLeft");
   DateLeft->setArrowType(Qt::LeftArrow);
-  Label1 = new QLabel(Panel9);
-  Label1->setObjectName("Label1");
-  Label2 = new QLabel(Panel9);
-  Label2->setObjectName("Label2");
-  for (QLabel* l : {Label1, Label2}) l->setStyleSheet("color: navy; font-weight: bold;");
+  DateLeft->setToolTip("Смещение дат календаря  Назад на выбранное кол. дней");
+  auto* label1 = new QLabel("Начало", Panel9);
+  auto* label2 = new QLabel("Окончание", Panel9);
+  for (QLabel* l : {label1, label2}) l->setStyleSheet("color: navy; font-weight: bold;");
   DateTimePicker8 = new QDateEdit(Panel9);
   DateTimePicker8->setObjectName("DateTimePicker8");
   DateTimePicker9 = new QDateEdit(Panel9);
@@ -125,15 +123,16 @@ void TFViewBaza::BuildCommandBar(QWidget* bar) {
     p->setCalendarPopup(true);
     p->setDisplayFormat("dd.MM.yyyy");
   }
-  BitBtn1 = new QPushButton(Panel9);
+  BitBtn1 = new QPushButton("Принять новый период", Panel9);
   BitBtn1->setObjectName("BitBtn1");
   DateRight = new QToolButton(Panel9);
   DateRight->setObjectName("DateRight");
   DateRight->setArrowType(Qt::RightArrow);
+  DateRight->setToolTip("Смещение дат календаря  Вперед на выбранное кол. дней");
   period->addWidget(DateLeft);
-  period->addWidget(Label1);
+  period->addWidget(label1);
   period->addWidget(DateTimePicker8);
-  period->addWidget(Label2);
+  period->addWidget(label2);
   period->addWidget(DateTimePicker9);
   period->addWidget(BitBtn1);
   period->addWidget(DateRight);
@@ -147,10 +146,10 @@ void TFViewBaza::BuildCommandBar(QWidget* bar) {
   Panel10 = new QWidget(bar);
   Panel10->setObjectName("Panel10");
   auto* commands = new QHBoxLayout(Panel10);
-  BitBtn2 = new QPushButton(Panel10);
-  BitBtn3 = new QPushButton(Panel10);
-  BitBtn4 = new QPushButton(Panel10);
-  BitBtn5 = new QPushButton(Panel10);
+  BitBtn2 = new QPushButton("Печать", Panel10);
+  BitBtn3 = new QPushButton("Печать доп. инф.", Panel10);
+  BitBtn4 = new QPushButton("Экспорт", Panel10);
+  BitBtn5 = new QPushButton("График", Panel10);
   BitBtn2->setIcon(components::PrintIcon());
   BitBtn3->setIcon(components::PrintMoreIcon());
   BitBtn4->setIcon(components::ExportIcon());
@@ -204,16 +203,14 @@ void TFViewBaza::BuildCurrentTab() {
   PageControl1->addTab(tab, QString());
 }
 
-std::string TFViewBaza::Text(int index) const { return arcpull::ViewerCatalogueText(Langvige, index); }
-
-std::vector<std::string> TFViewBaza::TitlesOf(int kind) const {
-  std::vector<std::string> titles;
-  for (int16_t n : TUnpackK470701::TitleNumbers(kind))
-    titles.push_back(arcpull::ViewerCatalogueText(Unpacker->FLangvige.get(), n));
-  return titles;
+std::string TFViewBaza::Text(int index) const {
+  if (!Langvige) return {};
+  try {
+    return Langvige->GetMes(static_cast<int16_t>(index));
+  } catch (const EListError&) {
+    return {};
+  }
 }
-
-int TFViewBaza::Language() const { return Langvige ? Langvige->GetLanguage() : 0; }
 
 void TFViewBaza::Status(const std::string& text) {
   ViewStatus->setText(QString::fromStdString(text));
@@ -310,7 +307,7 @@ void TFViewBaza::FillAll() {
   StringGrid1->SetCells(0, 1, QString());
   StringGrid2->SetCells(0, 0, QString::fromStdString(Text(273)));
   StringGrid2->SetCells(1, 0, QString::fromStdString(Text(274)));
-  const std::vector<std::string> titles = TitlesOf(rkCurrent);
+  const std::vector<std::string> titles = Unpacker->Titles(rkCurrent);
   for (size_t i = 0; i < titles.size(); ++i) {
     StringGrid2->SetCells(0, static_cast<int>(i) + 1, QString::fromStdString(titles[i]));
     StringGrid2->SetCells(1, static_cast<int>(i) + 1, QString());

@@ -75,8 +75,6 @@ class TFViewBaza : public QWidget {
   std::array<QDate, 4> StartPickers{};
   std::array<QDate, 4> EndPickers{};
   QWidget* Panel9 = nullptr;   // period bar
-  QLabel* Label1 = nullptr;    // its start and end captions
-  QLabel* Label2 = nullptr;
   QWidget* Panel10 = nullptr;  // command panel
   QDateTimeEdit* DateTimePicker8 = nullptr;
   QDateTimeEdit* DateTimePicker9 = nullptr;
@@ -194,9 +192,6 @@ class TFViewBaza : public QWidget {
   void SetBarPending(bool pending);
   void Status(const std::string& text);
   std::string Text(int index) const;
-  // The grid titles of a record kind in the caller's language.
-  std::vector<std::string> TitlesOf(int kind) const;
-  int Language() const;
 
   ArchiveTables0701::TTableSet0701 tables_;
   bool tablesOpen_ = false;

@@ -182,7 +182,7 @@ const TUnpackK470701::TTexts& TUnpackK470701::UnpackDayCounts(std::span<const ui
   return FValues;
 }
 
-std::vector<int16_t> TUnpackK470701::TitleNumbers(int kind) {
+const TUnpackK470701::TTexts& TUnpackK470701::Titles(int kind) {
   static const std::vector<int16_t> kDay{49, 50, 51, 53, 52, 54, 55, 56, 305, 57, 58, 59, 60, 61, 62};
   static const std::vector<int16_t> kHour{41, 42, 43, 44, 45, 46, 48, 47, 302};
   static const std::vector<int16_t> kEdit{63, 66, 64, 65};
@@ -196,35 +196,30 @@ std::vector<int16_t> TUnpackK470701::TitleNumbers(int kind) {
   static const std::vector<int16_t> kUserReport2{325, 326, 327, 328, 329};
   static const std::vector<int16_t> kAlarmReport1{137, 138, 149, 150, 145, 146, 148, 147};
   static const std::vector<int16_t> kAlarmReport2{151, 152, 163, 164, 159, 160, 162, 161};
+  const std::vector<int16_t>* texts = nullptr;
+  std::vector<int16_t> current;
   switch (kind) {
-    case rkCurrent: {
-      std::vector<int16_t> current;
+    case rkCurrent:
       for (int16_t i = 69; i <= 115; ++i) current.push_back(i);
-      return current;
-    }
-    case rkDay: return kDay;
-    case rkHour: return kHour;
-    case rkEdit: return kEdit;
-    case rkEvent: return kEvent;
-    case rkUser: return kUser;
-    case rkDayVolumes: return kDayReport1;
-    case rkDayEvents: return kDayReport2;
-    case 21: return kHourReport1;
-    case 22: return kHourReport2;
-    case 61: return kUserReport1;
-    case 62: return kUserReport2;
-    case 121: return kAlarmReport1;
-    case 122: return kAlarmReport2;
-    default: return {};
+      texts = &current;
+      break;
+    case rkDay: texts = &kDay; break;
+    case rkHour: texts = &kHour; break;
+    case rkEdit: texts = &kEdit; break;
+    case rkEvent: texts = &kEvent; break;
+    case rkUser: texts = &kUser; break;
+    case rkDayVolumes: texts = &kDayReport1; break;
+    case rkDayEvents: texts = &kDayReport2; break;
+    case 21: texts = &kHourReport1; break;
+    case 22: texts = &kHourReport2; break;
+    case 61: texts = &kUserReport1; break;
+    case 62: texts = &kUserReport2; break;
+    case 121: texts = &kAlarmReport1; break;
+    case 122: texts = &kAlarmReport2; break;
+    default: return FTitles;
   }
-}
-
-const TUnpackK470701::TTexts& TUnpackK470701::Titles(int kind) {
-  const std::vector<int16_t> numbers = TitleNumbers(kind);
-  // A kind without titles leaves the list of the last kind asked.
-  if (numbers.empty()) return FTitles;
   FTitles.clear();
-  for (int16_t n : numbers) FTitles.push_back(FLangvige->GetMes(n));
+  for (int16_t n : *texts) FTitles.push_back(FLangvige->GetMes(n));
   return FTitles;
 }
 

@@ -76,8 +76,6 @@ class TUnpackK470701 {
   const TTexts& UnpackDayCounts(TVQCustomTable* table);
   const TTexts& UnpackDayCounts(std::span<const uint8_t> record);
   const TTexts& Titles(int kind);
-  // The catalogue text numbers Titles(kind) shows, in its order.
-  static std::vector<int16_t> TitleNumbers(int kind);
   const TTexts& Masks(int kind);
 
   // Whether the row last decoded carries a temperature. A record without one

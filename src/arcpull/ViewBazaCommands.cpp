@@ -5,7 +5,6 @@
 #include <QDateTimeEdit>
 #include <QFont>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,7 +13,6 @@
 
 #include "arcpull/TFGraf.h"
 #include "arcpull/TFViewBaza.h"
-#include "arcpull/ViewerTexts0701.h"
 #include "components/CommandIcons.h"
 #include "components/VQStringGrid.h"
 #include "platform/Cp1251.h"
@@ -69,6 +67,7 @@ void TFViewBaza::BuildTabCommands() {
   auto chart = [](QWidget* panel, const char* name) {
     auto* b = new QToolButton(panel);
     b->setObjectName(name);
+    b->setText("График");
     b->setIcon(components::ChartIcon());
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     AddToPanel(panel, b);
@@ -79,8 +78,10 @@ void TFViewBaza::BuildTabCommands() {
   current->addStretch(1);
   SpeedButton4 = print(TabPanels[5], "SpeedButton4");
   adv_save_to_file = print(TabPanels[5], "adv_save_to_file");
+  adv_save_to_file->setText("Записать");
   adv_save_to_file->setIcon(components::SavePictureIcon());
   adv_font = print(TabPanels[5], "adv_font");
+  adv_font->setText("Шрифт");
   adv_font->setIcon(QIcon());
   SpeedButton5 = print(TabPanels[0], "SpeedButton5");
   SpeedButton6 = print(TabPanels[0], "SpeedButton6");
@@ -118,25 +119,11 @@ void TFViewBaza::CaptionTabCommands() {
   SpeedButton5->setText(print + QString::fromStdString(Text(341)));
   SpeedButton6->setText(print + QString::fromStdString(Text(342)));
   SheetReportButton->setText(QString::fromStdString(Text(317)));
-  const int language = Language();
-  auto caption = [language](arcpull::TViewerText t) { return QString::fromStdString(arcpull::ViewerText(t, language)); };
-  using arcpull::TViewerText;
-  for (QToolButton* b : {SpeedButton1, SpeedButton2, SpeedButton3}) b->setText(caption(TViewerText::Chart));
-  adv_save_to_file->setText(caption(TViewerText::Save));
-  adv_font->setText(caption(TViewerText::Font));
-  // The period bar and the command panel.
-  Label1->setText(caption(TViewerText::PeriodStart));
-  Label2->setText(caption(TViewerText::PeriodEnd));
-  BitBtn1->setText(caption(TViewerText::ApplyPeriod));
-  DateLeft->setToolTip(caption(TViewerText::ShiftBack));
-  DateRight->setToolTip(caption(TViewerText::ShiftForward));
-  BitBtn2->setText(caption(TViewerText::Print));
-  BitBtn3->setText(caption(TViewerText::PrintMore));
-  BitBtn4->setText(caption(TViewerText::Export));
-  BitBtn5->setText(caption(TViewerText::Chart));
-  // The period pickers' calendars name months and days in that language.
-  for (QDateTimeEdit* p : {DateTimePicker8, DateTimePicker9}) p->setLocale(platform::LanguageLocale(language));
   // Hints of the picture buttons, in the caller's language.
+  const int language = Langvige ? Langvige->GetLanguage() : 0;
+  // The period pickers' calendars are the platform's own and name months and
+  // days in the caller's language.
+  for (QDateTimeEdit* p : {DateTimePicker8, DateTimePicker9}) p->setLocale(platform::LanguageLocale(language));
   auto hint = [language](const char* en, const char* ru, const char* uk) {
     return QString::fromUtf8(language == 1 ? ru : language == 2 ? uk : en);
   };

@@ -12,7 +12,6 @@
 
 #include "arcpull/TFViewBaza.h"
 #include "arcpull/UnpackK470701.h"
-#include "arcpull/ViewerTexts0701.h"
 #include "components/DateTimeQZ.h"
 #include "components/GridColumns.h"
 #include "components/VQStringGrid.h"
@@ -58,6 +57,8 @@ const TArchiveLayout& LayoutOf(TViewArchive0701 a) {
   };
   return kLayouts[static_cast<int>(a)];
 }
+
+constexpr const char* kTotalsLabel = "Итого:";
 
 // A cell text as the number it shows; nothing for a text that is no number.
 std::optional<long double> CellNumber(const std::string& text) {
@@ -136,7 +137,7 @@ void TFViewBaza::FillDefaultPeriod(TViewArchive0701 archive) {
   const TArchiveLayout& l = LayoutOf(archive);
   OpenTable(l.Table);
   TVQStringGrid* grid = Grids[static_cast<int>(archive)];
-  const std::vector<std::string> titles = TitlesOf(l.Kind);
+  const std::vector<std::string> titles = Unpacker->Titles(l.Kind);
   for (size_t c = 0; c < titles.size(); ++c) grid->SetCells(static_cast<int>(c), 0, QString::fromStdString(titles[c]));
   const QDate today = platform::Today();
   const QDate from = QDate(today.year(), today.month(), 1).addMonths(-1);
@@ -162,7 +163,7 @@ void TFViewBaza::Fill(TViewArchive0701 archive, uint32_t start, uint32_t end, bo
   for (int r = 1; r < grid->RowCount(); ++r)
     for (int c = 0; c < grid->ColCount(); ++c) grid->SetCells(c, r, QString());
   const bool totals = l.FixedRows == 2;
-  if (totals) grid->SetCells(0, 1, QString::fromStdString(arcpull::ViewerText(arcpull::TViewerText::Totals, Language())));
+  if (totals) grid->SetCells(0, 1, kTotalsLabel);
   const int n = table.GetActive() ? table.GetRecordsCount() : 0;
 
   int first = 0;

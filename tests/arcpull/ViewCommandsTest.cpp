@@ -198,7 +198,7 @@ TEST_F(ViewCommands, ADayGridExportsEveryRowWithASemicolonAfterEveryCell) {
   const std::vector<std::string> lines = CrLfLines(bytes);
   ASSERT_EQ(lines.size(), 4u);
   for (const std::string& line : lines) EXPECT_EQ(std::count(line.begin(), line.end(), ';'), 15) << line;
-  EXPECT_EQ(lines[1].substr(0, 7), "Total:;");
+  EXPECT_EQ(lines[1].substr(0, 7), "\xC8\xF2\xEE\xE3\xEE\x3A;");
   EXPECT_NE(lines[2].find(";12.5 (   );"), std::string::npos) << lines[2];
   EXPECT_NE(lines[3].find(";15.0 (2.5);"), std::string::npos) << lines[3];
   EXPECT_EQ(lines[0], platform::ToCp1251(platform::FromCp1251(lines[0])));

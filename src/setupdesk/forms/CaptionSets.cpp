@@ -147,10 +147,6 @@ constexpr CaptionRow kRows[] = {
      {"Tmin ( minimum temperature ), `C", "Tmin ( минимальная температура ), `C", "Tmin ( мінімальна температура ), `C"}},
     {"adv_tmax_text", K::kLabel,
      {"Tmax ( maximum temperature ), `C", "Tmax ( максимальная температура ), `C", "Tmax ( максимальна температура ), `C"}},
-    // The composition grid's sum and the fraction kinds.
-    {"Lb301", K::kLabel, {"Entered : %", "Введено : %", "Введено : %"}},
-    {"RadioButton1", K::kButton, {"Mole", "Молярные", "Молярні"}},
-    {"RadioButton2", K::kButton, {"Volume", "Объемные", "Об'ємні"}},
     // Hints.
     {"adv_TimeOut", K::kHint, {"Time out in mc. ", "Время ожидания ответа, мс ", "Час очікування відповіді, мс "}},
     {"PhoneListBox", K::kHint,

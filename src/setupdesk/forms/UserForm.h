@@ -368,9 +368,6 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   Aga8Engine AGA8;
   SAGA8Block_K47 AGA8Block{};
   bool AGA8BlockReady = false;
-  // The grid's fractions are volume fractions (else mole fractions), as the
-  // last conversion left them.
-  bool VolumeFractions = false;
   std::unique_ptr<platform::TIniFile> SettingsIni;
   std::unique_ptr<platform::TIniFile> GasSetIni;
 
@@ -532,8 +529,6 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   void CheckPassword(TEditDigital* edit);
   // The fraction conversion of the grid (to mole or to volume fractions).
   void ConvertFractions(bool toMole);
-  // The composition grid's headings and component names in a language.
-  void CaptionGasGrid(int language);
   // Logs a number that does not convert.
   void LogBadNumber(const std::string& what, const std::string& text);
   void CreateMenu();

@@ -22,33 +22,8 @@
 #include "setupdesk/forms/FontColor.h"
 #include "setupdesk/forms/UserForm.h"
 #include "setupdesk/gas/CalorificValues.h"
-#include "setupdesk/gas/GasComponents.h"
 
 namespace setupdesk {
-
-namespace {
-// Sets a cell's text, making the cell where it has none yet.
-void SetCellText(QTableWidget* grid, int row, int column, const char* text, bool editable) {
-  QTableWidgetItem* item = grid->item(row, column);
-  if (!item) {
-    item = new QTableWidgetItem;
-    if (!editable) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    grid->setItem(row, column, item);
-  }
-  item->setText(QString::fromUtf8(text));
-}
-}  // namespace
-
-void TUserForm::CaptionGasGrid(int language) {
-  SetCellText(StringGrid1, 0, 0, GasGridHeading(TGasHeading::Name, language), true);
-  SetCellText(StringGrid1, 0, 1,
-              GasGridHeading(VolumeFractions ? TGasHeading::VolumeFractions : TGasHeading::MoleFractions, language),
-              true);
-  for (int r = 0; r < kGasComponents; ++r) SetCellText(StringGrid1, r + 1, 0, GasComponentLabel(r, language), false);
-  // The two-line headings whole.
-  StringGrid1->resizeColumnsToContents();
-  StringGrid1->resizeRowToContents(0);
-}
 
 namespace {
 constexpr int kFractionColumn = 1;

@@ -23,6 +23,8 @@ namespace setupdesk {
 
 namespace {
 constexpr int kFractionColumn = 1;
+const char* const kMoleHeading = "Молярные доли";
+const char* const kVolumeHeading = "Объемные доли";
 
 QString FractionText(float value) { return QString::fromStdString(platform::FloatToStrFixed(value, 15, 6)); }
 }  // namespace
@@ -36,9 +38,10 @@ void TUserForm::ConvertFractions(bool toMole) {
     LogBadNumber("Ed301", sumText);
     return;
   }
+  const QString heading = QString::fromUtf8(toMole ? kMoleHeading : kVolumeHeading);
   auto setHeading = [&] {
-    VolumeFractions = !toMole;
-    CaptionGasGrid(Language);
+    if (QTableWidgetItem* item = StringGrid1->item(0, kFractionColumn)) item->setText(heading);
+    else StringGrid1->setItem(0, kFractionColumn, new QTableWidgetItem(heading));
   };
   if (*sum == 0) {
     L1->setText("Принято без пересчета");

@@ -73,7 +73,6 @@ void TUserForm::ApplyCaptionSet(int language) {
     if (auto* b = findChild<QAbstractButton*>(shared.control))
       if (const CaptionRow* row = FindCaptionRow(shared.sameAs)) b->setText(QString::fromUtf8(row->text[language]));
   for (int row = 0; row < kModeRows; ++row) ModeCaption(row);
-  CaptionGasGrid(language);
   platform::UseQtLanguage(language);
 }
 

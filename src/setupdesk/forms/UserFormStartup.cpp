@@ -82,8 +82,16 @@ void TUserForm::FormShow() {
   ReferenceTemperature = 293.15;
   ReferencePressure = 0.1013255;
   Blocks.Composition = CheckGas();
-  VolumeFractions = false;
-  CaptionGasGrid(Language);
+  StringGrid1->setItem(0, 0, new QTableWidgetItem(QString::fromUtf8(kGasGridHeadings[0])));
+  StringGrid1->setItem(0, 1, new QTableWidgetItem(QString::fromUtf8(kGasGridHeadings[1])));
+  for (int r = 0; r < kGasComponents; ++r) {
+    auto* label = new QTableWidgetItem(QString::fromUtf8(kGasComponentLabels[r]));
+    label->setFlags(label->flags() & ~Qt::ItemIsEditable);
+    StringGrid1->setItem(r + 1, 0, label);
+  }
+  // The two-line headings whole.
+  StringGrid1->resizeColumnsToContents();
+  StringGrid1->resizeRowToContents(0);
 
   const std::string path = SettingsPath();
   WriteCheck check;

@@ -7,14 +7,10 @@
 namespace setupdesk {
 
 constexpr int kGasComponents = 18;
-// Column 0 of row `component` + 1 of the composition grid in a language (0
-// English, 1 Russian, 2 Ukrainian; any other value reads Russian, as the
-// window's own texts do).
-const char* GasComponentLabel(int component, int language);
-// The headings of the grid's row 0: the name column, and the fraction
-// column as the fractions stand (mole or volume).
-enum class TGasHeading { Name, MoleFractions, VolumeFractions };
-const char* GasGridHeading(TGasHeading heading, int language);
+// Column 0 of rows 1..18 of the composition grid (the same in every language).
+extern const char* const kGasComponentLabels[kGasComponents];
+// The headings of the grid's row 0.
+extern const char* const kGasGridHeadings[2];
 // The check gas as molar fractions in grid order.
 SGasComposition_K47 CheckGas();
 

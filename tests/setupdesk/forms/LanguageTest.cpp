@@ -14,7 +14,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-#include "components/EditDigital.h"
 #include "setupdesk/forms/CaptionSets.h"
 #include "setupdesk/forms/DeskFixture.h"
 #include "setupdesk/forms/LabeledEdit.h"
@@ -52,7 +51,7 @@ std::string Shown(setupdesk::TUserForm& f, const CaptionRow& row) {
 
 TEST_F(Desk, EveryCaptionSetRowChangesWithTheLanguageAndNothingElse) {
   auto& f = Start();
-  ASSERT_EQ(setupdesk::CaptionRows().size(), 150u);
+  ASSERT_EQ(setupdesk::CaptionRows().size(), 147u);
   f.adv_AllDataText->setPlainText("report");
   f.ModeBox[2]->setChecked(true);   // 0x4
   f.ModeBox[10]->setChecked(true);  // 0x400
@@ -89,6 +88,21 @@ TEST_F(Desk, EveryCaptionSetRowChangesWithTheLanguageAndNothingElse) {
 // The tool bar's stop and connection buttons stand for the collection's Stop
 // and the Connect menu and carry their captions; Qt's own dialogs (the
 // buttons of a box, the print and file dialogs) follow the window too.
+// The composition grid's headings and component names exist in Russian only
+// and stay so whatever the window's language; the diameter field has the
+// passport line's words beside it in the window's language.
+TEST_F(Desk, TheCompositionGridStaysRussianAndTheDiameterHasItsCaption) {
+  auto& f = Start();
+  auto cell = [&f](int row, int column) { return f.StringGrid1->item(row, column)->text().toStdString(); };
+  f.langang_menuClick();
+  EXPECT_EQ(cell(0, 0), "Наименование газа ");
+  EXPECT_EQ(cell(0, 1), "Молярные доли");
+  EXPECT_EQ(f.findChild<QLabel*>("adv_dn_text")->text().toStdString(), "Diameter of pipe line DN");
+  f.langua_menuClick();
+  EXPECT_EQ(cell(0, 0), "Наименование газа ");
+  EXPECT_EQ(f.findChild<QLabel*>("adv_dn_text")->text().toStdString(), "Діаметр трубопроводу DN");
+}
+
 TEST_F(Desk, TheToolBarAndQtsDialogsFollowTheLanguage) {
   auto& f = Start();
   struct Case {
@@ -106,38 +120,6 @@ TEST_F(Desk, TheToolBarAndQtsDialogsFollowTheLanguage) {
     EXPECT_EQ(f.SpeedButton8->text().toStdString(), c.connect);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), c.qtCancel);
   }
-}
-
-// The composition grid's headings and component names follow the window,
-// and the fraction column keeps naming the kind of fractions it holds.
-TEST_F(Desk, TheCompositionGridFollowsTheLanguage) {
-  auto& f = Start();
-  auto cell = [&f](int row, int column) { return f.StringGrid1->item(row, column)->text().toStdString(); };
-  f.Ed301->setText("0");
-  f.RadioButton2Click();  // names the column: volume fractions
-  struct Case {
-    void (setupdesk::TUserForm::*click)();
-    const char* name;
-    const char* fractions;
-    const char* nitrogen;
-  };
-  for (const Case& c :
-       {Case{&setupdesk::TUserForm::langang_menuClick, "Gas name ", "Volume fractions", "Nitrogen           N2"},
-        Case{&setupdesk::TUserForm::langua_menuClick, "Назва газу ", "Об'ємні частки", "Азот               N2"},
-        Case{&setupdesk::TUserForm::langru_menuClick, "Наименование газа ", "Объемные доли", "Азот               N2"}}) {
-    (f.*c.click)();
-    SCOPED_TRACE(f.Language);
-    EXPECT_EQ(cell(0, 0), c.name);
-    EXPECT_EQ(cell(0, 1), c.fractions);
-    EXPECT_EQ(cell(6, 0), c.nitrogen);
-  }
-  f.langang_menuClick();
-  f.RadioButton1Click();
-  EXPECT_EQ(cell(0, 1), "Mole fractions");
-  EXPECT_EQ(cell(1, 0), "Methane           CH4");
-  EXPECT_FALSE(f.StringGrid1->item(1, 0)->flags() & Qt::ItemIsEditable) << "names are not typed over";
-  // The diameter field has its caption beside it.
-  EXPECT_EQ(f.findChild<QLabel*>("adv_dn_text")->text().toStdString(), "Diameter of pipe line DN");
 }
 
 TEST_F(Desk, AfterAReadTheSwitchMakesTheReportInTheNewLanguage) {

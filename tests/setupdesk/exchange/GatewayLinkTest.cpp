@@ -134,7 +134,9 @@ TEST_F(Gateway, WrongPasswordIsRefusedAndFramedAnswersArriveWhole) {
   proto.SetDataK47Bus(&clock, 4, 12345, 51, 0, 1);
   ASSERT_TRUE(Answered(2));
   EXPECT_EQ(answers[1], (Bytes{51, 0xFF}));
-  EXPECT_EQ(model->Variables[std::make_pair(0, 51)], (Bytes{0x44, 0x33, 0x22, 0x11}));
+  Bytes stored;  // under the model's lock: its line thread stored it
+  model->Change([&] { stored = model->Variables[std::make_pair(0, 51)]; });
+  EXPECT_EQ(stored, (Bytes{0x44, 0x33, 0x22, 0x11}));
 }
 
 TEST_F(Gateway, FloodsBurstsAndFragmentsNeverStallTheLink) {

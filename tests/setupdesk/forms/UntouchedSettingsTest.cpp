@@ -68,6 +68,19 @@ bool MakeChange(setupdesk::TUserForm& f, const Change& c) {
   return true;
 }
 
+// The variables a simulated corrector accepted, and forgetting them: both
+// under the model's lock, since its line thread stores them.
+template <class Model>
+auto Written(Model& model) {
+  decltype(model.Variables) copy;
+  model.Change([&] { copy = model.Variables; });
+  return copy;
+}
+template <class Model>
+void Forget(Model& model) {
+  model.Change([&] { model.Variables.clear(); });
+}
+
 struct UntouchedWindow : desktest::Desk {
   testsupport::DecimalSeparatorScope point{'.'};
 
@@ -154,9 +167,12 @@ TEST_F(Untouched4xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
   EXPECT_EQ(qobject_cast<QLineEdit*>(f.Named("adv_cimp"))->text().toStdString(), "12.346");
   EXPECT_EQ(qobject_cast<QLineEdit*>(f.Named("TimeAntiContact"))->text().toStdString(), "10");
 
-  model->Variables.clear();
+  Forget(*model);
   ASSERT_TRUE(Write(f, EndLine(f)));
-  EXPECT_TRUE(model->Variables.empty()) << "variable " << model->Variables.begin()->first.second;
+  {
+    const auto written = Written(*model);
+    EXPECT_TRUE(written.empty()) << "variable " << written.begin()->first.second;
+  }
   EXPECT_EQ(f.InputError, 0u);
   // The range checks left the untouched edits as the display showed them.
   EXPECT_EQ(qobject_cast<QLineEdit*>(f.Named("adv_tmin"))->text().toStdString(), "-23.2");
@@ -184,17 +200,18 @@ TEST_F(Untouched4xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
   for (const Change& c : changes) {
     SCOPED_TRACE(c.control);
     const bool item = MakeChange(f, c);
-    model->Variables.clear();
+    Forget(*model);
     ASSERT_TRUE(Write(f, EndLine(f)));
-    ASSERT_EQ(model->Variables.size(), 1u);
-    EXPECT_EQ(model->Variables.begin()->first, std::make_pair(0, c.variable));
+    const auto written = Written(*model);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written.begin()->first, std::make_pair(0, c.variable));
     if (!item) {
-      EXPECT_EQ(model->Variables.begin()->second, c.value);
+      EXPECT_EQ(written.begin()->second, c.value);
     }
     // Written once: the next write sends nothing again.
-    model->Variables.clear();
+    Forget(*model);
     ASSERT_TRUE(Write(f, EndLine(f)));
-    EXPECT_TRUE(model->Variables.empty());
+    EXPECT_TRUE(Written(*model).empty());
   }
 }
 
@@ -246,9 +263,12 @@ struct UntouchedV3xx : UntouchedWindow {
 TEST_F(UntouchedV3xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
   auto& f = ReadIt();
   ASSERT_TRUE(f.DeviceDataRead);
-  model->Variables.clear();
+  Forget(*model);
   ASSERT_TRUE(Write(f, EndLine(f)));
-  EXPECT_TRUE(model->Variables.empty()) << "variable " << model->Variables.begin()->first;
+  {
+    const auto written = Written(*model);
+    EXPECT_TRUE(written.empty()) << "variable " << written.begin()->first;
+  }
 
   // One of each kind of comparison this firmware makes.
   const std::vector<Change> changes = {
@@ -263,12 +283,13 @@ TEST_F(UntouchedV3xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
     SCOPED_TRACE(c.control);
     ASSERT_TRUE(Reread(f));
     const bool item = MakeChange(f, c);
-    model->Variables.clear();
+    Forget(*model);
     ASSERT_TRUE(Write(f, EndLine(f)));
-    ASSERT_EQ(model->Variables.size(), 1u);
-    EXPECT_EQ(model->Variables.begin()->first, c.variable);
+    const auto written = Written(*model);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written.begin()->first, c.variable);
     if (!item) {
-      EXPECT_EQ(model->Variables.begin()->second, c.value);
+      EXPECT_EQ(written.begin()->second, c.value);
     }
   }
 }

@@ -108,6 +108,14 @@ function(suite_add_test name)
     DISCOVERY_TIMEOUT 60
     # One value per property: the discovery passes list items on one by one.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               ENVIRONMENT_MODIFICATION "${SUITE_TEST_ENV}"
                TIMEOUT 120)
+  # The environment list is set on the discovered tests by a file of our own
+  # that ctest reads after the discovery's: handed to the discovery, the list
+  # would be flattened, and every item but the first would be lost.
+  set(_env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${_env_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION \"${SUITE_TEST_ENV}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_env_file})
 endfunction()

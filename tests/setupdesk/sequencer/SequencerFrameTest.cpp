@@ -317,8 +317,10 @@ TEST_F(Sequencer, RefusedWriteSaysNoAccessAndReleasesTheWriteButton) {
     state.ExchangeStep = kProbeStep;
     seq->Transf();
     ASSERT_TRUE(WaitIdle(5000));
-    EXPECT_EQ(model->Commands.back().password, uint32_t(std::stoul(c.password)));
-    EXPECT_EQ(model->Commands.back().accepted, c.accepted);
+    sim::ConfiguratorCommand last;  // under the model's lock: its line thread records it
+    model->Change([&] { last = model->Commands.back(); });
+    EXPECT_EQ(last.password, uint32_t(std::stoul(c.password)));
+    EXPECT_EQ(last.accepted, c.accepted);
     EXPECT_EQ(view.log, c.accepted ? std::vector<std::string>{} : std::vector<std::string>{" No access: Invalid password."});
     EXPECT_EQ(view.down["adv_savedata"], c.accepted);
   }

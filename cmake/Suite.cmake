@@ -32,13 +32,22 @@ set(SUITE_TEST_ENV "SUITE_BIN_DIR=set:${SUITE_BIN_DIR}" "SUITE_LIB_DIR=set:${SUI
 # error" with no leak found. Without the hook the checker does not scan the
 # dynamic thread storage of loaded libraries; ours keep there only a
 # conversion scratch string, freed with its thread.
+#
+# ignore_noninstrumented_modules=1: Qt is not built with the thread checker
+# and orders its own threads (its image and text workers, its event queue)
+# with futexes the checker cannot see, so every copy, reallocation or free
+# that Qt's code makes of memory another Qt thread touched looked like a
+# race. With the option the checker leaves alone what the runtime's hooks do
+# on calls made from such libraries; every access made by our own code is
+# still checked (a lock taken out of the port thread's stop is reported as
+# before).
 if(SUITE_SANITIZE)
   set(_supp ${PROJECT_SOURCE_DIR}/tests/sanitize)
   list(APPEND SUITE_TEST_ENV
     "ASAN_OPTIONS=set:detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:strict_string_checks=0:intercept_tls_get_addr=0"
     "LSAN_OPTIONS=set:suppressions=${_supp}/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=set:print_stacktrace=1:halt_on_error=1:suppressions=${_supp}/ubsan.supp"
-    "TSAN_OPTIONS=set:suppressions=${_supp}/tsan.supp:halt_on_error=0:second_deadlock_stack=1:print_suppressions=0")
+    "TSAN_OPTIONS=set:suppressions=${_supp}/tsan.supp:halt_on_error=0:second_deadlock_stack=1:ignore_noninstrumented_modules=1:print_suppressions=0")
 endif()
 
 # suite_add_unit(<name> SOURCES ... [LINKS ...])

@@ -46,9 +46,10 @@ struct ExchangeTest : ::testing::Test {
     log.AddInMemo = true;
     MakeTask(std::make_unique<TVQRS232_Modem>());
     element = polltest::DueElement(polltest::WriteDevice(dir.File("baza"), "1234&99", 2817, "1234", "99"), rig.Path());
-    // Bounds far above what a loaded machine needs (scaled: 0.4 s, 1.2 s).
-    element->TimeReachError = 20000;
-    element->TimeUpDateError = 60000;
+    // Bounds far above what a loaded machine needs (scaled: 5 s, 6 s); the
+    // tests of these waits set their own.
+    element->TimeReachError = 250000;
+    element->TimeUpDateError = 300000;
   }
   void TearDown() override {
     task.reset();
@@ -100,7 +101,13 @@ TEST_F(ExchangeTest, ASuccessLogsEveryStepAndHangsUp) {
                          "# Котельная  Отключение соединения.",
                          "# Котельная  Cоединения отключено.",
                      }));
-  EXPECT_EQ(rig.modem.Commands(), std::vector<std::string>{"ATD55501234"});
+  // The hang-up sends "ATH" and drops DTR at once; the line change is seen
+  // at once and the bytes at the line's pace, so on a slow machine the
+  // modem has already hung up and takes the "ATH" as a command. No escape,
+  // no second dial either way.
+  const std::vector<std::string> dialOnly{"ATD55501234"}, dialThenLateAth{"ATD55501234", "ATH"};
+  const std::vector<std::string> commands = rig.modem.Commands();
+  EXPECT_TRUE(commands == dialOnly || commands == dialThenLateAth) << testing::PrintToString(commands);
   EXPECT_FALSE(task->Port()->GetOpened());
   EXPECT_FALSE(rig.lines->Dtr());
   EXPECT_FALSE(rig.lines->Rts());

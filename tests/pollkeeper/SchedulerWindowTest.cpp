@@ -54,8 +54,10 @@ struct WindowTest : ::testing::Test {
     e->Auto = true;
     e->NextUpDate = QDateTime(date, QTime(0, 0));
     e->NextUpHour = hour;
-    e->TimeReachError = 200000;
-    e->TimeUpDateError = 600000;
+    // Far above what a loaded machine needs (scaled: 5 s, 6 s); the tests
+    // of these waits set their own.
+    e->TimeReachError = 2500000;
+    e->TimeUpDateError = 3000000;
     return e;
   }
   void Script(const std::string& line) { std::ofstream(control.File("devfeed0B00.script")) << line << "\n"; }
@@ -157,7 +159,7 @@ TEST_F(WindowTest, ThreeFailuresMarkTheElementFailedAndASuccessResetsTheCount) {
   Start();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return e->Failed && Idle(); }, 20000));
   testsupport::Pump(400);
-  EXPECT_EQ(Updated().size(), 3u);
+  EXPECT_EQ(Updated().size(), 3u) << form->Memo1->toPlainText().toStdString();
   EXPECT_EQ(MemoCount("Ошибка обновления данных.01"), 3);
   EXPECT_TRUE(e->Auto);
   // Another element: two failures, then a success clears the count.

@@ -25,6 +25,13 @@ std::vector<uint32_t> FlashReads(const sim::FrameSlave& slave) {
   return addresses;
 }
 
+std::vector<uint32_t> FlashPlaces(const sim::FrameSlave& slave) {
+  std::vector<uint32_t> places;
+  for (uint32_t a : FlashReads(slave))
+    if (places.empty() || places.back() != a) places.push_back(a);
+  return places;
+}
+
 ReadFixture::ReadFixture() {
   testsupport::DialogRecorder::Instance().Clear();
   catalogue.LoadMessages();

@@ -35,6 +35,9 @@ std::string LibFolder();
 
 // Addresses of the flash reads (0x31) a read sent, in order.
 std::vector<uint32_t> FlashReads(const sim::FrameSlave& slave);
+// The same, each place once in a row: a slow machine may see a piece asked
+// again after a time-out, and what counts is the order of the places asked.
+std::vector<uint32_t> FlashPlaces(const sim::FrameSlave& slave);
 
 class ReadFixture : public ::testing::Test {
  protected:

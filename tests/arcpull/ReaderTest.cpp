@@ -95,14 +95,10 @@ TEST_F(Reader, FirstReadFillsTheTablesFromTheRings) {
   EXPECT_EQ(current[0].Time, arcpull::MinuteCount(2026, 3, 4, 14, 37));
   EXPECT_EQ(current[0].Record, system);
 
-  // A slow machine may see a piece asked again after a time-out: what
-  // counts is the order of the places asked, each once in a row.
-  const auto reads = FlashReads(Slave());
+  const auto reads = FlashPlaces(Slave());
   const auto first = std::find(reads.begin(), reads.end(), 34944u);
   ASSERT_NE(first, reads.end());
-  std::vector<uint32_t> places;
-  for (auto it = first; it != reads.end(); ++it)
-    if (places.empty() || places.back() != *it) places.push_back(*it);
+  const std::vector<uint32_t> places(first, reads.end());
   ASSERT_GT(places.size(), 159u);
   EXPECT_EQ(places[158], 42844u);  // number 579
   EXPECT_EQ(places[159], 13894u);  // number 580
@@ -151,7 +147,7 @@ TEST_F(Reader, LaterReadsTakeOnlyNewRecords) {
     ASSERT_TRUE(RunRead(60000));
     EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
     EXPECT_EQ(Markers(c.table), c.expected);
-    const auto reads = FlashReads(Slave());
+    const auto reads = FlashPlaces(Slave());
     const auto header = std::find(reads.begin(), reads.end(), 0u);
     ASSERT_NE(header, reads.end());
     if (c.firstAddress) {
@@ -203,7 +199,7 @@ TEST_F(Reader, KnownPassportIsSkipped) {
   platform::TIniFile(platform::JoinPath(folder, "K47Reestr.ini")).WriteInteger("DeviceInfo", "SerialSensorPressure", 77);
   ConnectEmpty();
   ASSERT_TRUE(RunRead());
-  const auto reads = FlashReads(Slave());
+  const auto reads = FlashPlaces(Slave());
   ASSERT_GE(reads.size(), 2u);
   EXPECT_EQ(reads[0], 684u);
   EXPECT_EQ(reads[1], 0u);

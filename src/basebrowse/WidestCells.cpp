@@ -30,8 +30,6 @@ uint32_t WidestMoment() {
   return seconds;
 }
 
-std::string WidestCounterCell() { return CounterCellText(INT32_MIN, INT32_MIN); }
-
 TColumnTexts WidestAlarmLogCells(int language) {
   TColumnTexts widest(5);
   widest[0] = {DateTimeText(WidestMoment())};

@@ -16,10 +16,6 @@ using TColumnTexts = std::vector<std::vector<std::string>>;
 // throughout (28.12.13 22:58:58, its day and hour closing the 27th and 21h).
 uint32_t WidestMoment();
 
-// The widest counter cell of the viewer's hour, day and month pages: a
-// reading and an increment at the int32 extreme.
-std::string WidestCounterCell();
-
 // The alarm log's five columns (date and time, message with the working
 // value, value, Vw count, interval) and the edit log's four (date and time,
 // message, new value, old value): every code's texts with the values a

@@ -4,10 +4,10 @@
 //
 // The client sends the connect request "   !" + eight hex digits; the
 // gateway answers "   " + the status character (by default '"', device
-// connected), or stays silent, or answers only when the test lets it. From then on it is
-// transparent: what the client sends goes to the frame slave, which echoes
-// it first (SetEcho is on) and then answers. A connect request that arrives
-// later starts the handshake again.
+// connected), or stays silent, or answers only when the test lets it. From
+// then on it is transparent: what the client sends goes to the frame slave,
+// which echoes it first (SetEcho is on) and then answers. A connect request
+// that arrives later starts the handshake again.
 //
 // What goes back to the client after one piece of input (the echo and the
 // answer together) is written as one block by default; SetSegments cuts it

@@ -10,7 +10,6 @@
 #include "basebrowse/preview/TFPreView0B01.h"
 #include "registry/LangText.h"
 
-
 void TFPreView0B01::VQReportHourBeforPrintPage() {
   ColumnSums.fill(0);
   SummedRows = 0;

@@ -21,6 +21,7 @@
 #include "platform/Cp1251.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
+#include "platform/PrintTexts.h"
 #include "platform/TextExport.h"
 #include "platform/SafeCall.h"
 #include "printsvc/ColumnFit.h"
@@ -178,7 +179,7 @@ void TFprView::Button1Click() {
   try {
     RunReport();
   } catch (const std::exception& e) {
-    platform::MessageBox(std::string("Printing failed: ") + e.what() + ".", "Print", platform::mbOK,
+    platform::MessageBox(platform::PrintingFailedText(e.what()), platform::PrintCaption(), platform::mbOK,
                          platform::miError);
   }
   RefreshView();
@@ -245,8 +246,8 @@ void TFprView::PrintPages(const ReportLayout0701& report, int pageCount, int row
   } else {
     ReportPrinter->SetTitle("MyWork");
     if (!ReportPrinter->BeginDoc()) {
-      platform::MessageBox("Cannot print: " + ReportPrinter->LastError() + ".", "Print", platform::mbOK,
-                           platform::miError);
+      platform::MessageBox(platform::CannotPrintText(ReportPrinter->LastError()), platform::PrintCaption(),
+                           platform::mbOK, platform::miError);
       return;
     }
   }
@@ -286,7 +287,8 @@ void TFprView::PrintPages(const ReportLayout0701& report, int pageCount, int row
     else if (!ReportPrinter->EndDoc()) failure = ReportPrinter->LastError();
   }
   if (!failure.empty()) {
-    platform::MessageBox("Printing failed: " + failure + ".", "Print", platform::mbOK, platform::miError);
+    platform::MessageBox(platform::PrintingFailedText(failure), platform::PrintCaption(), platform::mbOK,
+                         platform::miError);
     return;
   }
   if (toFile) SaveFileText();

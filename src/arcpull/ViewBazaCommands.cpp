@@ -174,7 +174,9 @@ void TFViewBaza::Button5Click() { HandOverReport(kReportEvent, TViewArchive0701:
 void TFViewBaza::Button6Click() { HandOverReport(kReportUser, TViewArchive0701::User); }
 void TFViewBaza::Button7Click() { HandOverReport(kReportEdit, TViewArchive0701::Edit); }
 
-void TFViewBaza::Button4Click() { platform::PrintTextDocument(*adv_AllDataText->document(), "Print report K47"); }
+void TFViewBaza::Button4Click() {
+  platform::PrintTextDocument(*adv_AllDataText->document(), "Print report K47", adv_AllDataText->logicalDpiY());
+}
 
 void TFViewBaza::adv_save_to_fileClick() {
   const std::string path = platform::SaveFileName("Записать текущие значения", "K47#", "wri (*.wri);;All (*.*)");

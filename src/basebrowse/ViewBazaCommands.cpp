@@ -309,5 +309,6 @@ std::string TFViewBaza0B01::MemoDataEditLog(uint8_t code, uint32_t value) const 
 }
 
 void TFViewBaza0B01::SpeedButton1Click() {
-  platform::PrintTextDocument(*adv_AllDataText->document(), std::to_string(Module ? Module->SerialDevice : 0));
+  platform::PrintTextDocument(*adv_AllDataText->document(), std::to_string(Module ? Module->SerialDevice : 0),
+                              adv_AllDataText->logicalDpiY());
 }

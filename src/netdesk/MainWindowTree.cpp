@@ -10,11 +10,14 @@
 #include <QApplication>
 #include <QStyle>
 
+#include <unistd.h>
+
 #include "netdesk/DeviceFolders.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/TFGrups.h"
 #include "netdesk/TFR80K47MMain.h"
+#include "platform/FileAside.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/TextUtil.h"
@@ -57,14 +60,13 @@ TNodeKind TFR80K47MMain::NodeKind(const QTreeWidgetItem* node) {
   return node ? static_cast<TNodeKind>(node->data(0, kKindRole).toInt()) : nkNone;
 }
 
-void TFR80K47MMain::ScanDatabase(const std::string& database, int& i, std::vector<std::string>& skipped,
-                                 bool& full) {
+void TFR80K47MMain::ScanDatabase(const std::string& database, int& i, TScanResult& result,
+                                 std::vector<std::string>& taken) {
   const TNetDeskSettings& s = Settings();
   for (const std::string& folder : ListDeviceFolders(database)) {
     if (i >= kNetworkSlots) {
-      // Both arrays are bounded; what does not fit is named, not written.
-      full = true;
-      skipped.push_back(folder);
+      // Both arrays are bounded; what does not fit is listed, not read.
+      result.Beyond.push_back(folder);
       continue;
     }
     std::unique_ptr<TR80M_DataDevice> device;
@@ -73,7 +75,7 @@ void TFR80K47MMain::ScanDatabase(const std::string& database, int& i, std::vecto
       device = std::make_unique<TR80M_DataDevice>(database, folder, s.PathLib, LStatus, ShowDataArhive);
       network = std::make_unique<TK47NetWork>(folder, Catalogue.get(), LStatus, s.PathLib);
     } catch (const std::exception&) {
-      skipped.push_back(folder);
+      result.Unread.push_back(folder);
       continue;
     }
     if (network->TypeDevice != Catalogue->GetMes(7)) {
@@ -82,7 +84,7 @@ void TFR80K47MMain::ScanDatabase(const std::string& database, int& i, std::vecto
       // other instrument whose library an update would look for.
       long long type = 0;
       if (!platform::ParseInt(network->TypeDevice, &type) || type < 0 || type > 0xFFFF) {
-        skipped.push_back(folder);
+        result.Unread.push_back(folder);
         continue;
       }
       device->TypeDevice = static_cast<std::uint16_t>(type);
@@ -92,26 +94,50 @@ void TFR80K47MMain::ScanDatabase(const std::string& database, int& i, std::vecto
     Networks[i] = network.get();
     deviceRecords_.push_back(std::move(device));
     networkRecords_.push_back(std::move(network));
+    taken.push_back(folder);
     ++i;
   }
+}
+
+std::string ScanListFilePath() {
+  return platform::JoinPath(platform::ProgramFolder(), kScanListFileName);
+}
+
+void TFR80K47MMain::ReportScan(const TScanResult& result) {
+  scanNotice_.clear();
+  const std::string list = ScanListFilePath();
+  if (result.Beyond.empty() && result.Unread.empty()) {
+    ::unlink(list.c_str());
+    return;
+  }
+  // The status says how many, in one line; the file beside the settings
+  // names every folder, however many there are.
+  std::string text, counts;
+  auto add = [&](const TTextTriple& title, const std::vector<std::string>& folders) {
+    if (folders.empty()) return;
+    const std::string heading = Tr(title) + std::to_string(folders.size());
+    counts += (counts.empty() ? "" : "; ") + heading;
+    text += heading + "\n";
+    for (const std::string& f : folders) text += f + "\n";
+  };
+  add(txt::TooManyFolders, result.Beyond);
+  add(txt::FolderSkipped, result.Unread);
+  scanNotice_ = counts;
+  if (platform::WriteFileAside(list, text)) scanNotice_ += " (" + Tr(txt::ScanList) + list + ")";
+  ShowStatus(scanNotice_);
 }
 
 int TFR80K47MMain::ScanDevices() {
   const TNetDeskSettings& s = Settings();
   int i = 0;
-  std::vector<std::string> skipped;
-  bool full = false;
-  ScanDatabase(s.PathBazaNet, i, skipped, full);
-  if (s.PathBazaLoger != s.PathBazaNet) ScanDatabase(s.PathBazaLoger, i, skipped, full);
-  scanNotice_.clear();
-  if (!skipped.empty()) {
-    std::string names;
-    for (const std::string& f : skipped) names += (names.empty() ? "" : ", ") + f;
-    scanNotice_ = Tr(full ? txt::TooManyFolders : txt::FolderSkipped) + names;
-    ShowStatus(scanNotice_);
-  }
+  TScanResult result;
+  TFGrups::TScannedFolders taken;
+  ScanDatabase(s.PathBazaNet, i, result, taken.Net);
+  if (s.PathBazaLoger != s.PathBazaNet) ScanDatabase(s.PathBazaLoger, i, result, taken.Loger);
+  ReportScan(result);
   FGrups->NetFolder = s.PathBazaNet;
   FGrups->LogerFolder = s.PathBazaLoger;
+  FGrups->Scanned = std::move(taken);
   FGrups->RebuildGroupsFile();
   return i;
 }

@@ -83,15 +83,16 @@ inline constexpr TTextTriple ErrorCaption = {"Error ", "Аварий ", "Ава�
 inline constexpr TTextTriple BadPortNumber = {"Port number outside 0..15: ", "Номер порта вне 0..15: ",
                                               "Номер порту поза 0..15: "};
 inline constexpr TTextTriple PortClosed = {"Port is not open: ", "Порт не открыт: ", "Порт не відкритий: "};
-inline constexpr TTextTriple TooManyFolders = {"More than 200 device folders; not shown: ",
-                                               "Больше 200 папок приборов; не показаны: ",
-                                               "Більше 200 тек приладів; не показані: "};
+inline constexpr TTextTriple TooManyFolders = {"Device folders beyond the first 200, not shown: ",
+                                               "Папок приборов сверх первых 200, не показаны: ",
+                                               "Тек приладів понад перші 200, не показані: "};
+inline constexpr TTextTriple ScanList = {"list: ", "список: ", "перелік: "};
 inline constexpr TTextTriple NotStorable = {
     "These characters cannot be stored in the desk's files; the text is not taken. ",
     "Эти символы нельзя сохранить в файлах программы; текст не принят. ",
     "Ці символи не можна зберегти у файлах програми; текст не прийнято. "};
-inline constexpr TTextTriple FolderSkipped = {"Device folder not read: ", "Папка прибора не прочитана: ",
-                                              "Тека приладу не прочитана: "};
+inline constexpr TTextTriple FolderSkipped = {"Device folders not read: ", "Папок приборов не прочитано: ",
+                                              "Тек приладів не прочитано: "};
 inline constexpr TTextTriple TooManyModules = {"Module count larger than the modules present: ",
                                                "Число модулей больше найденных: ",
                                                "Кількість модулів більша за знайдені: "};

@@ -12,6 +12,7 @@
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/StoredText.h"
 #include "platform/IniFile.h"
+#include "platform/IniText.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
 
@@ -97,27 +98,38 @@ std::string TFGrups::DeviceKey(std::string& folder) {
   return platform::TIniFile::CleanKey(serial);
 }
 
-void TFGrups::WriteFolderEntries(const std::string& database, const std::string& section) {
-  for (std::string folder : ListDeviceFolders(database)) {
+std::vector<std::pair<std::string, std::string>> TFGrups::FolderEntries(const std::string& database,
+                                                                      const std::vector<std::string>* scanned) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (std::string folder : scanned ? *scanned : ListDeviceFolders(database)) {
     DeviceIni = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, "DeviceReestr.ini"));
     NetIni = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, "K47Reestr.ini"));
-    const std::string key = DeviceKey(folder);
-    GroupsIni->WriteString(section, key + " ", folder);
+    std::string key = DeviceKey(folder);
+    entries.emplace_back(std::move(key), std::move(folder));
   }
+  return entries;
 }
 
 void TFGrups::RebuildGroupsFile() {
   OpenGroupsFile();
   const std::string all = Tr(txt::All), net = Tr(txt::Net), loger = Tr(txt::LogerK47A);
-  GroupsIni->EraseSection(all);
-  GroupsIni->EraseSection(net);
-  GroupsIni->EraseSection(loger);
-  WriteFolderEntries(NetFolder, all);
-  WriteFolderEntries(NetFolder, net);
+  // The sections are rebuilt in memory and the file written once: a write
+  // per key would read and replace the whole file for every device.
+  platform::TIniText text(platform::TIniFile::LoadLines(GroupsIni->FileName()));
+  bool changed = false;
+  for (const std::string& section : {all, net, loger}) changed |= text.EraseSection(section);
+  auto write = [&](const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) {
+    for (const auto& [key, file] : entries) changed |= text.WriteString(section, key + " ", file);
+  };
+  const auto netEntries = FolderEntries(NetFolder, Scanned ? &Scanned->Net : nullptr);
+  write(all, netEntries);
+  write(net, netEntries);
   if (LogerFolder != NetFolder) {
-    WriteFolderEntries(LogerFolder, all);
-    WriteFolderEntries(LogerFolder, loger);
+    const auto logerEntries = FolderEntries(LogerFolder, Scanned ? &Scanned->Loger : nullptr);
+    write(all, logerEntries);
+    write(loger, logerEntries);
   }
+  if (changed) platform::TIniFile::SaveLines(GroupsIni->FileName(), text.Lines());
 }
 
 std::string TFGrups::GroupName() const {

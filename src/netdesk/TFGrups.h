@@ -5,7 +5,10 @@
 // the operator's own groups, each a copy of entries of the all-devices
 // section (key: serial number, value: the registry file it came from).
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "netdesk/TDeskDialog.h"
 
@@ -54,11 +57,21 @@ class TFGrups : public TDeskDialog {
   std::unique_ptr<platform::TIniFile> NetIni;
   std::string NetFolder;
   std::string LogerFolder;
+  // The device folders of each database that the main window's last scan
+  // holds: the rebuilt sections list these only. Unset (the dialog used on
+  // its own), each database's folders are listed.
+  struct TScannedFolders {
+    std::vector<std::string> Net, Loger;
+  };
+  std::optional<TScannedFolders> Scanned;
 
  private:
   // Opens ZazudID.ini of NetFolder, again when NetFolder has moved.
   void OpenGroupsFile();
-  void WriteFolderEntries(const std::string& database, const std::string& section);
+  // Key and registry file of each folder, read once for every section the
+  // folder is written into.
+  std::vector<std::pair<std::string, std::string>> FolderEntries(const std::string& database,
+                                                                 const std::vector<std::string>* scanned);
 };
 
 }  // namespace netdesk

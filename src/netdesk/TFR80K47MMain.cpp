@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "components/FormStatus.h"
+#include "components/StatusLine.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskSettings.h"
@@ -148,10 +149,9 @@ void TFR80K47MMain::BuildForm() {
   FormStatus1 = new TFormStatus(this);
   FormStatus1->SP_Left = FormStatus1->SP_Top = FormStatus1->SP_Width = FormStatus1->SP_Height = true;
 
-  LStatus = new QLabel("OK", this);
-  // A long status (a library's progress, the folders a scan left out) wraps
-  // instead of being cut at the window's edge.
-  LStatus->setWordWrap(true);
+  // One line whatever a library or the scan writes there: a longer text
+  // ends in "…" and shows whole as the line's tooltip.
+  LStatus = new TStatusLine("OK", this);
   SetStatusTag(LStatus, 800);
   statusBar()->addWidget(LStatus, 1);
 

@@ -47,6 +47,11 @@ class TFPrintGrup;
 constexpr int kDeviceSlots = 256;
 constexpr int kNetworkSlots = 200;
 
+// The folders the last scan left out, one per line under a count of each
+// kind, beside the settings file.
+constexpr const char* kScanListFileName = "NotShownFolders.txt";
+std::string ScanListFilePath();
+
 // A device or a corrector-network record (the tree's node objects and the
 // poll's selection): at most one of the two is set.
 struct TRecordRef {
@@ -229,7 +234,17 @@ class TFR80K47MMain : public QMainWindow {
   void OpenPorts();
   void LoadGroupNames();
   void OpenGroupsIni();
-  void ScanDatabase(const std::string& database, int& i, std::vector<std::string>& skipped, bool& full);
+  // What a scan left out: folders past the arrays' bound, and folders whose
+  // registry files could not be read.
+  struct TScanResult {
+    std::vector<std::string> Beyond, Unread;
+  };
+  // Reads the device folders of a database into the arrays from slot i on;
+  // taken gets the folders read.
+  void ScanDatabase(const std::string& database, int& i, TScanResult& result, std::vector<std::string>& taken);
+  // One line in the status, and the full list in the scan list file (removed
+  // when the scan left nothing out).
+  void ReportScan(const TScanResult& result);
   void SetCommandsForNode(QTreeWidgetItem* node);
   static std::string DeviceNodeText(const TR80M_DataDevice& d);
   static std::string NetworkNodeText(const TK47NetWork& n);

@@ -5,6 +5,7 @@
 
 #include "netdesk/DeskForms.h"
 #include "netdesk/TFR80K47MMain.h"
+#include "platform/SignalClose.h"
 #include "platform/MessageService.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   try {
     netdesk::TFR80K47MMain window;
     netdesk::TDeskForms forms(window);
+    platform::CloseOnSignals(&window);
     window.show();
     return app.exec();
   } catch (const std::exception& e) {

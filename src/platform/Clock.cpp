@@ -34,8 +34,22 @@ uint32_t GetTickCount() {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void Sleep(int ms) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(ScaledInterval(ms)));
+namespace {
+std::function<void(int)>& SleepHook() {
+  static std::function<void(int)> hook;
+  return hook;
 }
+}  // namespace
+
+void Sleep(int ms) {
+  const int scaled = ScaledInterval(ms);
+  if (const auto& hook = SleepHook()) {
+    hook(scaled);
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(scaled));
+}
+
+void SetSleepHook(std::function<void(int scaledMs)> hook) { SleepHook() = std::move(hook); }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/FileAside.h"
+#include "platform/IniText.h"
 #include "platform/TextUtil.h"
 
 namespace platform {
@@ -271,32 +272,8 @@ double TIniFile::ReadFloat(const std::string& section, const std::string& key, d
 
 bool TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-  std::string sec = CleanSection(section);
-  std::string k = CleanKey(key);
-  // The empty key is a key ("=value"), as the system's profile calls write
-  // it; a key that only cleaning emptied is refused.
-  if (sec.empty() || (k.empty() && !Trim(key).empty())) return false;
-  std::string line = k + "=" + CleanValue(value);
-  const auto parsed = Load();
-  std::vector<std::string> lines = parsed->lines;
-  const TParsed::TSection* s = parsed->FindSection(sec);
-  if (!s) {
-    if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
-    lines.push_back("[" + sec + "]");
-    lines.push_back(line);
-    return Save(lines);
-  }
-  size_t last = s->header;
-  for (size_t i = s->header + 1; i < s->end; ++i) {
-    std::string kk;
-    if (SplitEntry(lines[i], &kk, nullptr) && EqualNoCase(kk, k)) {
-      lines[i] = line;
-      return Save(lines);
-    }
-    if (!Trim(lines[i]).empty()) last = i;
-  }
-  lines.insert(lines.begin() + static_cast<long>(last) + 1, line);
-  return Save(lines);
+  TIniText text(Load()->lines);
+  return text.WriteString(section, key, value) && Save(text.Lines());
 }
 
 bool TIniFile::WriteInteger(const std::string& section, const std::string& key, long long value) {
@@ -344,27 +321,13 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& key) c
 }
 
 bool TIniFile::EraseSection(const std::string& section) {
-  const auto parsed = Load();
-  const TParsed::TSection* s = parsed->FindSection(section);
-  if (!s) return true;
-  std::vector<std::string> lines = parsed->lines;
-  lines.erase(lines.begin() + static_cast<long>(s->header), lines.begin() + static_cast<long>(s->end));
-  return Save(lines);
+  TIniText text(Load()->lines);
+  return !text.EraseSection(section) || Save(text.Lines());
 }
 
 bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
-  const auto parsed = Load();
-  const TParsed::TSection* s = parsed->FindSection(section);
-  if (!s) return true;
-  for (size_t i = s->header + 1; i < s->end; ++i) {
-    std::string k;
-    if (SplitEntry(parsed->lines[i], &k, nullptr) && EqualNoCase(k, key)) {
-      std::vector<std::string> lines = parsed->lines;
-      lines.erase(lines.begin() + static_cast<long>(i));
-      return Save(lines);
-    }
-  }
-  return true;
+  TIniText text(Load()->lines);
+  return !text.DeleteKey(section, key) || Save(text.Lines());
 }
 
 }  // namespace platform

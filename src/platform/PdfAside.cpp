@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include "platform/FileAside.h"
+#include "platform/MessageService.h"
+#include "platform/PrintTexts.h"
+#include "platform/PdfWhole.h"
 
 namespace platform {
 
@@ -36,6 +39,13 @@ bool TPdfAside::Commit() {
   const std::string tmp = tmp_, target = target_;
   fd_ = -1;
   Restore();
+  // Qt's PDF engine carries on past a failed write (a full disk) and its
+  // printer reports no error: the file is judged by what it holds.
+  if (!PdfFileWhole(fd)) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return false;
+  }
   if (!PutAsideInPlace(fd, tmp, target)) return false;
   SyncFolderOf(target);
   return true;
@@ -68,13 +78,28 @@ bool PrintsToFile(QPrinter& printer) {
 
 bool PaintToPrinter(QPrinter& printer, const std::function<void(QPrinter*)>& paint) {
   TPdfAside aside;
-  if (PrintsToFile(printer) && !aside.Begin(printer)) return false;
+  const std::string target = printer.outputFileName().toStdString();
+  if (PrintsToFile(printer) && !aside.Begin(printer)) {
+    MessageBox(CannotPrintText(CannotOpenText(target)), PrintCaption(), mbOK, miError);
+    return false;
+  }
   try {
     paint(&printer);
-  } catch (const std::exception&) {
-    return false;  // the aside is discarded on the way out
+  } catch (const std::exception& e) {
+    aside.Discard();
+    MessageBox(PrintingFailedText(e.what()), PrintCaption(), mbOK, miError);
+    return false;
   }
-  return printer.printerState() != QPrinter::Error && aside.Commit();
+  if (printer.printerState() == QPrinter::Error) {
+    aside.Discard();
+    MessageBox(PrintingFailedText(JobNotFinishedText()), PrintCaption(), mbOK, miError);
+    return false;
+  }
+  if (aside.Active() && !aside.Commit()) {
+    MessageBox(PrintingFailedText(FileNotWrittenWholeText(target)), PrintCaption(), mbOK, miError);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -24,8 +24,9 @@ class TPdfAside {
   // the printer untouched, when the temporary cannot be made.
   bool Begin(QPrinter& printer);
   // After a job that ended well: puts the temporary in place of the file
-  // and points the printer back at it. False when the file cannot be put in
-  // place: the temporary is removed and an earlier file stays.
+  // and points the printer back at it. False when the temporary is not a
+  // whole PDF (a write failed on the way) or cannot be put in place: the
+  // temporary is removed and an earlier file stays as it was.
   bool Commit();
   // After a failed job: removes the temporary and points the printer back
   // at the file.
@@ -47,7 +48,8 @@ class TPdfAside {
 // once for the preview's pages (nothing is written then) and once for the
 // print itself. When the print goes to a file, the file is written aside and
 // put in place if the painting ends well. False when a printed file could
-// not be written or the painting threw (an earlier file of that name stays).
+// not be written whole or the painting threw: a box says so in the windows'
+// language, and an earlier file of that name stays as it was.
 bool PaintToPrinter(QPrinter& printer, const std::function<void(QPrinter*)>& paint);
 
 }  // namespace platform

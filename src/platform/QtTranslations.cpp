@@ -9,6 +9,7 @@ namespace platform {
 namespace {
 // The one translator of the process, found again by name by every copy.
 constexpr const char* kTranslatorName = "suite.qtTranslator";
+constexpr const char* kLanguageProperty = "suite.language";
 
 const char* FileOf(int language) {
   switch (language) {
@@ -22,6 +23,7 @@ const char* FileOf(int language) {
 bool UseQtLanguage(int language) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return false;
+  app->setProperty(kLanguageProperty, language == 1 || language == 2 ? language : 0);
   auto* current = app->findChild<QTranslator*>(kTranslatorName, Qt::FindDirectChildrenOnly);
   const char* file = FileOf(language);
   if (current && file && current->property("suite.file").toString() == file) return true;
@@ -39,6 +41,11 @@ bool UseQtLanguage(int language) {
   translator->setProperty("suite.file", QString::fromLatin1(file));
   QCoreApplication::installTranslator(translator);
   return true;
+}
+
+int QtLanguage() {
+  QCoreApplication* app = QCoreApplication::instance();
+  return app ? app->property(kLanguageProperty).toInt() : 0;
 }
 
 QLocale LanguageLocale(int language) {

@@ -15,6 +15,10 @@ namespace platform {
 // dialogs then stay in English).
 bool UseQtLanguage(int language);
 
+// The language last given to UseQtLanguage in this process (0 before any):
+// the windows' language, in which the platform's own print messages speak.
+int QtLanguage();
+
 // The locale of the windows' language (0 English, 1 Russian, 2 Ukrainian):
 // what a date picker's calendar names its months and days in.
 QLocale LanguageLocale(int language);

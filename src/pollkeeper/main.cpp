@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <exception>
 
+#include "platform/SignalClose.h"
 #include "platform/MessageService.h"
 #include "platform/QtTranslations.h"
 #include "pollkeeper/TForm1.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   platform::UseQtLanguage(1);
   try {
     pollkeeper::TForm1 form;
+    platform::CloseOnSignals(&form);
     form.show();
     return app.exec();
   } catch (const std::exception& e) {

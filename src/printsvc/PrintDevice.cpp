@@ -7,6 +7,7 @@
 
 #include "platform/PdfAside.h"
 #include "platform/PrintHeap.h"
+#include "platform/PrintTexts.h"
 
 namespace printsvc {
 
@@ -63,14 +64,14 @@ bool TQtPrintDevice::BeginDoc() {
   error_.clear();
   if (d_->painter.isActive()) AbortDoc();
   if (!d_->aside.Begin(d_->printer)) {
-    error_ = "\"" + TargetOf(d_->printer) + "\" cannot be opened";
+    error_ = platform::CannotOpenText(TargetOf(d_->printer));
     return false;
   }
   platform::HoldPrintBuffers();
   if (!d_->painter.begin(&d_->printer)) {
     d_->aside.Discard();
     const std::string target = TargetOf(d_->printer);
-    error_ = target.empty() ? "no printer is available" : "\"" + target + "\" cannot be opened";
+    error_ = target.empty() ? platform::NoPrinterText() : platform::CannotOpenText(target);
     return false;
   }
   d_->canvas.SetPainter(&d_->painter);
@@ -92,12 +93,12 @@ bool TQtPrintDevice::EndDoc() {
   platform::ReleaseFreeHeap();
   if (!ended) {
     d_->aside.Discard();
-    error_ = "the print job could not be finished";
+    error_ = platform::JobNotFinishedText();
     return false;
   }
   const std::string target = d_->aside.Target();
   if (d_->aside.Active() && !d_->aside.Commit()) {
-    error_ = "\"" + target + "\" cannot be written";
+    error_ = platform::FileNotWrittenWholeText(target);
     return false;
   }
   return true;

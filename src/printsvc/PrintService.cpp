@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/MessageService.h"
+#include "platform/PrintTexts.h"
 #include "printsvc/PreviewForm.h"
 
 namespace printsvc {
@@ -74,7 +75,7 @@ void TVQPrintService::PrintRange() {
   ApplyOrientation();
   printer.SetTitle(PrintersTitle);
   if (!printer.BeginDoc()) {
-    platform::MessageBox("Cannot print: " + printer.LastError() + ".", "Print", platform::mbOK,
+    platform::MessageBox(platform::CannotPrintText(printer.LastError()), platform::PrintCaption(), platform::mbOK,
                          platform::miError);
     return;
   }
@@ -91,7 +92,8 @@ void TVQPrintService::PrintRange() {
   if (!failure.empty()) printer.AbortDoc();
   else if (!printer.EndDoc()) failure = printer.LastError();
   if (!failure.empty())
-    platform::MessageBox("Printing failed: " + failure + ".", "Print", platform::mbOK, platform::miError);
+    platform::MessageBox(platform::PrintingFailedText(failure), platform::PrintCaption(), platform::mbOK,
+                         platform::miError);
 }
 
 void TVQPrintService::Print() {

@@ -209,10 +209,10 @@ struct HandOver : UpdateFixture {
     callbacks.calls.clear();
     HandOverEntry()(device.get(), callbacks.DonePair(), TDllResultEvent{});
     if (!QTest::qWaitFor([&] { return !lines->Dtr() || !callbacks.calls.empty(); }, 30000)) return false;
-    const uint32_t off = platform::GetTickCount();
     const bool wentOff = !lines->Dtr() && callbacks.calls.empty();
     if (!QTest::qWaitFor([&] { return !callbacks.calls.empty(); }, 10000)) return false;
-    if (pulseMs) *pulseMs = platform::GetTickCount() - off;
+    // By the moments the port dropped and raised DTR.
+    if (pulseMs) *pulseMs = lines->DtrRoseAt() - lines->DtrFellAt();
     QTest::qWait(20);
     return wentOff && lines->Dtr();
   }

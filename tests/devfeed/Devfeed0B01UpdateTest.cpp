@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -59,11 +60,14 @@ struct StallingCorrector : sim::K47v4CorrectorModel {
     if (r.code == 0x31 && !addresses.count(r.U32(0))) {
       if (addresses.size() >= limit) return sim::Reply::None();
       addresses.insert(r.U32(0));
+      if (addresses.size() == limit) lastAnswered = true;
     }
     return K47v4CorrectorModel::Handle(r);
   }
   size_t limit;
   std::set<uint32_t> addresses;
+  // The last read it answers has come (read by the test's thread).
+  std::atomic<bool> lastAnswered{false};
 };
 
 struct Devfeed0B01Update : UpdateFixture {
@@ -274,18 +278,27 @@ TEST_F(Devfeed0B01Update, PortThatVanishesMidUpdateEndsItOnceAndKeepsTheRows) {
 
 TEST_F(Devfeed0B01Update, StallMidLogEndsAtTheLimitAndTheNextUpdateContinues) {
   {
-    // Short time-outs, so 120 of them pass quickly.
-    linktest::ScaledTime fast{0.04};
     // The pointer block and five hour records come, then the line goes dead.
-    Connect(std::make_shared<StallingCorrector>(archive, 6));
+    auto stalling = std::make_shared<StallingCorrector>(archive, 6);
+    Connect(stalling);
     MakeDevice(1, kSerial, kId);
     device->ReadInfo = 0;
-    ASSERT_TRUE(RunUpdate());
+    // The answered reads get an answer time no stall of the simulator
+    // outlasts (a resend among them would be a repetition too many); from the
+    // last answered one on, time-outs are short, so 120 of them pass quickly.
+    linktest::ScaledTime calm{4.0};
+    callbacks.calls.clear();
+    update(device.get(), callbacks.DonePair(), callbacks.ErrorPair());
+    ASSERT_TRUE(linktest::WaitUntil([&] { return stalling->lastAnswered.load(); }, 30000));
+    linktest::ScaledTime fast{0.04};
+    ASSERT_TRUE(callbacks.Wait(60000));
+    QTest::qWait(20);  // nothing more may follow the one callback
   }
   ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
   // 120 repetitions in all; the 120th ends the update instead of going out
   // again. Each repetition of the unanswered request added a bar after its
-  // progress text.
+  // progress text. Counted once the corrector has taken in all the link sent.
+  ASSERT_TRUE(LineDrained());
   const auto frames = Slave().Frames(sim::LogEntry::kFromMaster);
   const std::set<sim::Bytes> distinct(frames.begin(), frames.end());
   EXPECT_EQ(frames.size() - distinct.size(), 119u);

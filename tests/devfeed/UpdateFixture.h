@@ -69,6 +69,8 @@ class UpdateFixture : public ::testing::Test {
   Rows TableRows(int module, ArchiveTables0B01::TTable0B01 table);
   std::string ModuleFolder(int module) const;
   sim::FrameSlave& Slave() { return pty->Slave(); }
+  // The corrector has taken in every byte sent to it (see PtyDevice::Drain).
+  bool LineDrained() { return pty->Drain(); }
 
   testsupport::TempDir root;
   std::string deviceFolder;

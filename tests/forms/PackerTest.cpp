@@ -179,45 +179,111 @@ TEST_F(FolderZipTest, ArchivesInTheDataFolderHoldNoEarlierArchive) {
   EXPECT_LE(fs::file_size(second), fs::file_size(first) + 200);
 }
 
-// A file name that is not UTF-8 (cp1251 bytes) goes in as its raw bytes
-// without the UTF-8 flag, beside a UTF-8 Cyrillic one that keeps it; unzip
-// and Python's zipfile read the archive, and the raw name comes back.
-TEST_F(FolderZipTest, ANameThatIsNotUtf8IsStoredAsItsBytes) {
-  const std::string cp1251 = "\xCA\xEE\xF2\xE5\xEB.txt";  // "Котел" in cp1251
-  fs::create_directories(base_ + "/\xCF\xE0\xEF\xEA\xE0");  // "Папка"
-  WriteFileBytes(base_ + "/" + cp1251, "cp1251");
-  WriteFileBytes(base_ + "/\xCF\xE0\xEF\xEA\xE0/inner.txt", "inner");
-  const forms::TFolderZipResult r = forms::ZipFolder(base_, zip_);
+// Every kind of name a device folder can hold, copied from a Windows machine
+// or made by hand: a name that is not UTF-8 is read as cp1251 and stored as
+// UTF-8 with the flag, a backslash becomes "_" and is said, a name that
+// cannot be stored is left out with a note while everything else is
+// written. unzip tests the archive and Python's zipfile reads the names back.
+TEST_F(FolderZipTest, EveryNameKindIsStoredAsUtf8OrLeftOutWithANote) {
+  struct Case {
+    const char* what;
+    std::string disk;    // bytes of the name on disk
+    std::string stored;  // the UTF-8 name in the archive; empty: left out
+    bool noted;
+  };
+  const std::vector<Case> cases = {
+      {"UTF-8 Cyrillic", "Котельная.txt", "Котельная.txt", false},
+      {"cp1251", "\xCA\xEE\xF2\xE5\xEB.txt", "Котел.txt", false},
+      {"cp1251 that starts like UTF-8", "\xC0\xB9" "1.txt", "А№1.txt", false},
+      {"overlong form", "\xC0\xAE" "x.txt", "А®x.txt", false},
+      {"surrogate", "\xED\xA0\x80.txt", "н\u00A0Ђ.txt", false},
+      {"above U+10FFFF", "\xF4\x90\x80\x80.txt", "фђЂЂ.txt", false},
+      {"backslashes", "..\\..\\..\\evil.txt", ".._.._.._evil.txt", true},
+      {"cp1251 with a backslash", "\xC0\\b.txt", "А_b.txt", true},
+      {"control character", "bad\x01.txt", "", true},
+      {"cp1251 byte without a character", "\x98\xC0.txt", "", true},
+  };
+  const std::string base = dir_.File("kinds");
+  fs::create_directories(base + "/\xCF\xE0\xEF\xEA\xE0");  // "Папка" in cp1251
+  WriteFileBytes(base + "/\xCF\xE0\xEF\xEA\xE0/inner.txt", "inner");
+  fs::create_directories(base + "/ctl\x02");  // left out with what it holds
+  WriteFileBytes(base + "/ctl\x02/in.txt", "x");
+  for (const Case& c : cases) WriteFileBytes(base + "/" + c.disk, c.what);
+
+  const forms::TFolderZipResult r = forms::ZipFolder(base, zip_);
   ASSERT_TRUE(r.Ok) << r.Error;
-  EXPECT_EQ(r.Entries, 10);
   EXPECT_TRUE(UnzipTestPasses(zip_));
-  // Python lists each entry's raw name bytes and whether the UTF-8 flag is set.
   int rc = -1;
   const std::string listed = ::Run(
       "python3 -c \"import sys, zipfile\n"
       "z = zipfile.ZipFile(sys.argv[1])\n"
       "assert z.testzip() is None\n"
-      "for i in sorted(z.infolist(), key=lambda i: i.filename):\n"
-      "  raw = i.filename.encode('utf-8' if i.flag_bits & 0x800 else 'cp437')\n"
-      "  print(int(bool(i.flag_bits & 0x800)), raw.hex())\" " +
+      "for i in z.infolist():\n"
+      "  sys.stdout.buffer.write(str(int(bool(i.flag_bits & 0x800))).encode() + b' ' + "
+      "i.filename.encode('utf-8') + b'\\\\n')\" " +
           Quote(zip_) + " 2>&1",
       &rc);
   ASSERT_EQ(rc, 0) << listed;
-  auto hex = [](const std::string& s) {
-    std::string h;
-    for (unsigned char c : s) h += "0123456789abcdef"[c >> 4], h += "0123456789abcdef"[c & 15];
-    return h;
-  };
-  EXPECT_NE(listed.find("0 " + hex(cp1251) + "\n"), std::string::npos) << listed;
-  EXPECT_NE(listed.find("0 " + hex("\xCF\xE0\xEF\xEA\xE0/inner.txt") + "\n"), std::string::npos)
-      << listed;
-  EXPECT_NE(listed.find("1 " + hex("sub/Котельная.txt") + "\n"), std::string::npos) << listed;
-  // Unzipped on this machine, the file comes back under its own bytes.
+  // The flag marks every name that is not plain ASCII.
+  std::vector<std::string> expected = {"1 Папка/", "1 Папка/inner.txt"};
+  for (const Case& c : cases)
+    if (!c.stored.empty())
+      expected.push_back((std::all_of(c.stored.begin(), c.stored.end(), [](char ch) { return ch > 0; }) ? "0 " : "1 ") +
+                         c.stored);
+  std::vector<std::string> names;
+  for (size_t at = 0, nl; (nl = listed.find('\n', at)) != std::string::npos; at = nl + 1)
+    names.push_back(listed.substr(at, nl - at));
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(r.Entries, static_cast<int>(expected.size()));
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!c.stored.empty()) EXPECT_EQ(Member(zip_, c.stored), c.what);
+    const auto note = std::find_if(r.Notes.begin(), r.Notes.end(),
+                                   [&](const forms::TZipNote& n) { return n.Path == base + "/" + c.disk; });
+    EXPECT_EQ(note != r.Notes.end(), c.noted);
+    if (note == r.Notes.end()) continue;
+    EXPECT_EQ(note->Kind, c.stored.empty() ? forms::TZipNote::NotStorable : forms::TZipNote::Backslash);
+    if (!c.stored.empty()) EXPECT_EQ(note->Stored, c.stored);
+  }
+  // The folder is one note; what it holds is left out with it.
+  EXPECT_EQ(std::count_if(r.Notes.begin(), r.Notes.end(),
+                          [&](const forms::TZipNote& n) { return n.Path.find(base + "/ctl\x02") == 0; }),
+            1);
+
+  // Unzipped, the files come back under their UTF-8 names, none outside.
   const std::string out = dir_.File("out");
   fs::create_directories(out);
   ::Run("unzip -q " + Quote(zip_) + " -d " + Quote(out) + " 2>&1", &rc);
-  EXPECT_EQ(ReadFileBytes(out + "/" + cp1251), "cp1251");
-  EXPECT_EQ(ReadFileBytes(out + "/sub/Котельная.txt"), "кириллица");
+  EXPECT_EQ(ReadFileBytes(out + "/Папка/inner.txt"), "inner");
+  EXPECT_EQ(ReadFileBytes(out + "/А№1.txt"), "cp1251 that starts like UTF-8");
+  EXPECT_FALSE(fs::exists(dir_.Path() + "/evil.txt"));
+}
+
+// A cp1251 name and its UTF-8 twin would be one entry: the second is left
+// out with a note, never written over the first.
+TEST_F(FolderZipTest, TwoNamesStoredAlikeKeepTheFirst) {
+  const std::string base = dir_.File("twins");
+  fs::create_directories(base);
+  WriteFileBytes(base + "/\xCA\xEE\xF2\xE5\xEB.txt", "cp1251");  // sorts first
+  WriteFileBytes(base + "/Котел.txt", "utf-8");
+  WriteFileBytes(base + "/a\\b", "backslash");  // sorts before "a_b"
+  WriteFileBytes(base + "/a_b", "underscore");
+  const forms::TFolderZipResult r = forms::ZipFolder(base, zip_);
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_TRUE(UnzipTestPasses(zip_));
+  EXPECT_EQ(Names(zip_), (std::vector<std::string>{"a_b", "Котел.txt"}));
+  EXPECT_EQ(Member(zip_, "Котел.txt"), "cp1251");
+  EXPECT_EQ(Member(zip_, "a_b"), "backslash");
+  std::vector<std::pair<forms::TZipNote::TKind, std::string>> notes;
+  for (const forms::TZipNote& n : r.Notes) notes.emplace_back(n.Kind, n.Path);
+  std::sort(notes.begin(), notes.end());
+  EXPECT_EQ(notes, (std::vector<std::pair<forms::TZipNote::TKind, std::string>>{
+                       {forms::TZipNote::Backslash, base + "/a\\b"},
+                       {forms::TZipNote::Taken, base + "/a_b"},
+                       {forms::TZipNote::Taken, base + "/Котел.txt"}}));
 }
 
 TEST_F(FolderZipTest, AnUnreadableFileIsNamedAndThePreviousArchiveStays) {

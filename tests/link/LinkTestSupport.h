@@ -5,8 +5,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <deque>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "link/protocol/NewDevCom.h"
@@ -74,6 +76,18 @@ inline bool StepUntil(const std::function<bool()>& cond, int timeoutMs = 3000) {
     wake.setSingleShot(true);
     wake.start(1);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  return true;
+}
+
+// Polls cond without running the event loop, for a wait inside the code
+// under test (a pause it makes), until cond holds or timeoutMs real pass.
+inline bool BlockUntil(const std::function<bool()>& cond, int timeoutMs = 3000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!cond()) {
+    if (clock.elapsed() > timeoutMs) return cond();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "netdesk/DeskFixture.h"
@@ -16,6 +18,7 @@
 #include "platform/IniFile.h"
 #include "registry/K47NetWork.h"
 #include "registry/R80M_DataDevice.h"
+#include "support/TempDir.h"
 
 using netdesk::TFR80K47MMain;
 
@@ -246,7 +249,20 @@ TEST_F(DeviceTreeTest, FolderAndModuleCountsAreBounded) {
   TFR80K47MMain w;
   w.FormShow();
   EXPECT_EQ(w.DeviceCount, netdesk::kNetworkSlots);
-  EXPECT_NE(w.LStatus->text().toStdString().find("1202"), std::string::npos) << w.LStatus->text().toStdString();
+  // The eight left out (the three devices of the fixture sort first) are
+  // counted in the status and named in the list.
+  const std::string status = w.LStatus->text().toStdString();
+  EXPECT_NE(status.find("Device folders beyond the first 200, not shown: 8"), std::string::npos) << status;
+  EXPECT_NE(status.find(netdesk::ScanListFilePath()), std::string::npos) << status;
+  const std::string list = testsupport::ReadFileBytes(netdesk::ScanListFilePath());
+  EXPECT_NE(list.find(net_ + "/z1197\n"), std::string::npos) << list;
+  EXPECT_NE(list.find(net_ + "/z1204\n"), std::string::npos) << list;
+  EXPECT_EQ(list.find("z1196"), std::string::npos) << list;
+  // Only the folders the scan holds are in the groups file.
+  const platform::TIniFile groups(net_ + "/ZazudID.ini");
+  EXPECT_EQ(groups.ReadSection("All").size(), std::size_t(netdesk::kNetworkSlots));
+  EXPECT_EQ(groups.ReadSection("Net").size(), std::size_t(netdesk::kNetworkSlots));
+  EXPECT_FALSE(groups.ValueExists("All", "1204"));
   QTreeWidgetItem* first = Node(w, "K47 №1000");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->childCount(), 1);
@@ -281,8 +297,63 @@ TEST_F(DeviceTreeTest, NetworkTypeThatIsNotANumberLeavesTheFolderOut) {
   EXPECT_EQ(w.DeviceCount, 3);
   EXPECT_EQ(Node(w, "Device R80 №66"), nullptr);
   EXPECT_EQ(Node(w, "Device R80 №55"), nullptr);
-  const std::string status = w.LStatus->text().toStdString();
-  for (const char* folder : {"bad1", "bad2", "bad3"}) EXPECT_NE(status.find(folder), std::string::npos) << status;
+  EXPECT_NE(w.LStatus->text().toStdString().find("Device folders not read: 3"), std::string::npos)
+      << w.LStatus->text().toStdString();
+  const std::string list = testsupport::ReadFileBytes(netdesk::ScanListFilePath());
+  for (const char* folder : {"bad1", "bad2", "bad3"})
+    EXPECT_NE(list.find(net_ + "/" + folder + "\n"), std::string::npos) << list;
+
+  // Mended, the folders are read and the list goes.
+  for (const char* folder : {"bad1", "bad2", "bad3"})
+    std::filesystem::remove(net_ + "/" + folder + "/K47Reestr.ini");
+  w.RescanAndFill();
+  EXPECT_EQ(w.DeviceCount, 6);
+  EXPECT_FALSE(std::filesystem::exists(netdesk::ScanListFilePath()));
+}
+
+// Networks past the bound: the window opens at the size it has with a few
+// devices, the status stays one line and the tree shows its rows.
+TEST_F(DeviceTreeTest, ManyFoldersKeepTheWindowAndTheTree) {
+  TFR80K47MMain small;
+  small.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+  const QSize size = small.size();
+  const int oneLine = small.LStatus->height();
+  small.close();
+  int written = 3;
+  for (const int total : {230, 1000}) {
+    SCOPED_TRACE(total);
+    // Copies of one device folder: what the desk reads of each is alike.
+    if (written == 3) {
+      DeviceFolderFixture d;
+      d.Folder = "f10003";
+      d.Serial = "10003";
+      WriteDevice(net_, d);
+      ++written;
+    }
+    for (; written < total; ++written)
+      std::filesystem::copy(net_ + "/f10003", net_ + "/f" + std::to_string(10000 + written),
+                            std::filesystem::copy_options::recursive);
+    TFR80K47MMain w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.DeviceCount, netdesk::kNetworkSlots);
+    EXPECT_EQ(w.size(), size);
+    EXPECT_EQ(w.LStatus->height(), oneLine);
+    const std::string status = w.LStatus->text().toStdString();
+    EXPECT_NE(status.find("not shown: " + std::to_string(total - netdesk::kNetworkSlots)), std::string::npos)
+        << status;
+    // The tree has room for rows: its root and the first devices show.
+    QTreeWidgetItem* root = Root(w);
+    root->setExpanded(true);
+    const int row = w.TreeView1->visualItemRect(root).height();
+    ASSERT_GT(row, 0);
+    EXPECT_GE(w.TreeView1->viewport()->height(), 5 * row);
+    const std::string list = testsupport::ReadFileBytes(netdesk::ScanListFilePath());
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), total - netdesk::kNetworkSlots + 1);
+    w.close();
+  }
 }
 
 }  // namespace

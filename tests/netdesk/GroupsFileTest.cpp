@@ -2,6 +2,7 @@
 // add and remove commands.
 #include <QComboBox>
 #include <QListWidget>
+#include <filesystem>
 
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
@@ -9,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "support/DialogRecorder.h"
+#include "support/TempDir.h"
 
 using netdesk::Settings;
 using netdesk::TFGrups;
@@ -63,6 +65,55 @@ TEST_F(GroupsFileTest, RebuildListsNetAndLoggerFolders) {
   TFGrups same;
   Show(same, "log", "log");
   EXPECT_EQ(Groups("log").ReadSections(), (std::vector<std::string>{"All", "Net"}));
+}
+
+// The rebuild writes the file once, and leaves the bytes the write of each
+// key through the ini layer always left: the operator's groups and comments
+// where they were, a repeated serial number's later folder in its first
+// place, a folder without a serial number under the empty key, blank lines
+// between sections.
+TEST_F(GroupsFileTest, RebuildLeavesTheBytesOfKeyByKeyWrites) {
+  const std::string heating = "\xCE\xF2\xEE\xEF\xEB\xE5\xED\xE8\xE5";  // cp1251
+  std::filesystem::create_directories(Path("net"));
+  testsupport::WriteFileBytes(Path("net/ZazudID.ini"),
+                              "; boiler houses\r\n[Boiler]\r\n111=/old/DeviceReestr.ini\r\n\r\n[All]\r\n"
+                              "999=stale\r\n; note\r\n[Net]\r\n999=stale\r\n\r\n[" +
+                                  heating + "]\r\n222=x\r\n");
+  AddDevice("net", "a", "111");
+  AddDevice("net", "b", "222");
+  AddDevice("net", "c", "");
+  AddDevice("net", "c", "333", "K47Reestr.ini");
+  AddDevice("net", "d", "111");
+  std::filesystem::create_directories(Path("net/e"));
+  AddDevice("log", "x", "444");
+  Settings().Language = 0;
+  TFGrups g;
+  g.NetFolder = Path("net");
+  g.LogerFolder = Path("log");
+  g.RebuildGroupsFile();
+  const std::string n = Path("net"), l = Path("log");
+  EXPECT_EQ(testsupport::ReadFileBytes(Path("net/ZazudID.ini")),
+            "; boiler houses\r\n[Boiler]\r\n111=/old/DeviceReestr.ini\r\n\r\n[" + heating +
+                "]\r\n222=x\r\n\r\n"
+                "[All]\r\n111=" + n + "/d/DeviceReestr.ini\r\n222=" + n + "/b/DeviceReestr.ini\r\n333=" + n +
+                "/c/K47Reestr.ini\r\n=" + n + "/e/K47Reestr.ini\r\n444=" + l + "/x/DeviceReestr.ini\r\n\r\n"
+                "[Net]\r\n111=" + n + "/d/DeviceReestr.ini\r\n222=" + n + "/b/DeviceReestr.ini\r\n333=" + n +
+                "/c/K47Reestr.ini\r\n=" + n + "/e/K47Reestr.ini\r\n\r\n"
+                "[Loger K47A]\r\n444=" + l + "/x/DeviceReestr.ini\r\n");
+
+  // The main window's scan hands the folders it holds: only those are listed.
+  g.Scanned = TFGrups::TScannedFolders{{Path("net/b")}, {}};
+  g.RebuildGroupsFile();
+  EXPECT_EQ(Groups().ReadSection("All"), (std::vector<std::string>{"222"}));
+  EXPECT_EQ(Groups().ReadSection("Net"), (std::vector<std::string>{"222"}));
+  EXPECT_FALSE(Groups().SectionExists("Loger K47A"));
+  EXPECT_EQ(Groups().ReadSection("Boiler"), (std::vector<std::string>{"111"}));
+
+  // Nothing to write and no file: none is made.
+  TFGrups empty;
+  empty.NetFolder = empty.LogerFolder = Path("none");
+  empty.RebuildGroupsFile();
+  EXPECT_FALSE(std::filesystem::exists(Path("none/ZazudID.ini")));
 }
 
 TEST_F(GroupsFileTest, LanguageChangeLeavesOldSectionsAsGroups) {

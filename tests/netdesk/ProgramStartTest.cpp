@@ -4,9 +4,14 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QFile>
+#include <csignal>
 #include <cstdlib>
 
 #include "netdesk/DeskFixture.h"
+#include "support/ChildProcess.h"
+#include "support/EventLoop.h"
+#include "support/TempDir.h"
 
 namespace netdesk_test {
 namespace {
@@ -42,6 +47,26 @@ TEST_F(ProgramStartTest, FreshMachineAndEmptyDatabase) {
   EXPECT_TRUE(RunsFor1s());
   WriteSettings(ProgramDir(), Path("lib"), Path("net"), Path("net"));
   EXPECT_TRUE(RunsFor1s());
+}
+
+// Stopped by the system (kill -TERM), the desk closes as its window does:
+// the window's size and place are saved, and the program ends.
+TEST_F(ProgramStartTest, TermClosesTheWindowAsItsOwnCloseDoes) {
+  WriteSettings(ProgramDir(), Path("lib"), Path("net"), Path("net"));
+  DeviceFolderFixture d;
+  d.Folder = "1&1";
+  d.Serial = "1";
+  WriteDevice(Path("net"), d);
+  testsupport::TChildProcess child;
+  ASSERT_TRUE(child.Start("netdesk", {}, {{"SUITE_PROGRAM_DIR", QString::fromStdString(ProgramDir())}}));
+  // The scan at start writes the groups file.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return QFile::exists(QString::fromStdString(Path("net/ZazudID.ini"))); },
+                                     60000));
+  ASSERT_TRUE(child.Signal(SIGTERM));
+  ASSERT_TRUE(child.WaitForEnd());
+  EXPECT_EQ(child.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.Process().exitCode(), 0);
+  EXPECT_NE(testsupport::ReadFileBytes(Path("netdesk_SP.ini")).find("[FR80K47MMain]"), std::string::npos);
 }
 
 }  // namespace

@@ -27,8 +27,8 @@ TEST(TextPrint, AJobThatCannotStartIsSaidAndNotTakenForPrinted) {
   rec.AnswerText("file=" + bad);
   EXPECT_FALSE(platform::PrintTextDocument(doc, "Print report K47"));
   ASSERT_EQ(rec.Requests().size(), 2u);
-  EXPECT_EQ(rec.Requests()[1].text, "Cannot print to \"" + bad + "\".");
-  EXPECT_EQ(rec.Requests()[1].caption, "Error");
+  EXPECT_EQ(rec.Requests()[1].text, "Cannot print: \"" + bad + "\" cannot be opened.");
+  EXPECT_EQ(rec.Requests()[1].caption, "Print");
 
   rec.Clear();
   EXPECT_FALSE(platform::PrintTextDocument(doc, "Print report K47"));  // nothing scripted: cancelled

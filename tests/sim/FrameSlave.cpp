@@ -145,6 +145,7 @@ void FrameSlave::Dispatch(const Bytes& frame) {
   std::shared_ptr<InstrumentModel> model;
   Fault fault;
   bool faulty = false;
+  Bytes late;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const auto& m : models_)
@@ -154,7 +155,10 @@ void FrameSlave::Dispatch(const Bytes& frame) {
       return;
     }
     AddLog(LogEntry::kFromMaster, frame);
-    faulty = TakeFault(code, fault);
+    // A late answer held back goes with this request's answer; a fault
+    // waits for the request after.
+    late.swap(lateAnswer_);
+    faulty = late.empty() && TakeFault(code, fault);
   }
   Request request;
   request.destination = destination;
@@ -177,6 +181,11 @@ void FrameSlave::Dispatch(const Bytes& frame) {
     case Reply::kRaw: answer = reply.bytes; break;
     case Reply::kNone: break;
   }
+  if (!late.empty()) {
+    // The late answer goes out at last, with this request's answer behind it.
+    SendTogether(answer.empty() ? std::vector<Bytes>{late} : std::vector<Bytes>{late, answer});
+    return;
+  }
   if (!faulty) {
     if (!answer.empty()) Send(answer, nullptr);
     return;
@@ -184,6 +193,11 @@ void FrameSlave::Dispatch(const Bytes& frame) {
   switch (fault.kind) {
     case Fault::kDrop:
       return;
+    case Fault::kLate: {
+      std::lock_guard<std::mutex> lock(mutex_);
+      lateAnswer_ = answer;
+      return;
+    }
     case Fault::kBadSum:
       if (!answer.empty()) answer[answer.size() >= 2 ? answer.size() - 2 : 0] ^= 0x01;
       break;
@@ -264,6 +278,18 @@ void FrameSlave::Send(const Bytes& answer, const Fault* fault) {
     return;
   }
   write_(answer.data(), answer.size());
+}
+
+void FrameSlave::SendTogether(const std::vector<Bytes>& answers) {
+  Bytes all;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Bytes& a : answers) {
+      AddLog(LogEntry::kToMaster, a);
+      all.insert(all.end(), a.begin(), a.end());
+    }
+  }
+  write_(all.data(), all.size());
 }
 
 std::vector<LogEntry> FrameSlave::Log() const {

@@ -31,6 +31,8 @@ struct Fault {
     kDelay,       // answer after delayMs
     kExtraBytes,  // `bytes` written after the answer
     kNoise,       // after the answer, line noise for delayMs (a byte a millisecond)
+    kLate,        // no answer until the next request comes (the master's resend):
+                  // then this answer and that one's go out in one write
   };
   Kind kind = kDrop;
   int times = 1;
@@ -49,6 +51,10 @@ struct Fault {
   static Fault OverLong(int lengthByte = 253) { Fault f = Make(kOverLong, 1); f.lengthByte = lengthByte; return f; }
   static Fault Delay(int delayMs) { Fault f = Make(kDelay, 1); f.delayMs = delayMs; return f; }
   static Fault Extra(Bytes tail) { Fault f = Make(kExtraBytes, 1); f.bytes = std::move(tail); return f; }
+  // A late answer that crosses the resend: it arrives after the master's
+  // time-out whatever the machine's speed, with the resend's answer right
+  // behind it, as a late answer on a wire does.
+  static Fault Late() { return Make(kLate, 1); }
   // The noise never holds the master address 0xF0, so it never starts a frame.
   static Fault Noise(int ms) { Fault f = Make(kNoise, 1); f.delayMs = ms; return f; }
   // Restricts the fault to requests with this command code.
@@ -113,6 +119,8 @@ class FrameSlave {
   void Parse();
   void Dispatch(const Bytes& frame);
   void Send(const Bytes& answer, const Fault* fault);
+  // Answers written together, each logged as an answer of its own.
+  void SendTogether(const std::vector<Bytes>& answers);
   bool Pause(int ms);
   void Noise(const Bytes& answer, int ms);
   bool TakeFault(uint8_t code, Fault& out);
@@ -126,6 +134,7 @@ class FrameSlave {
   Bytes in_;
   uint32_t lastByteTick_ = 0;
   std::deque<Fault> faults_;
+  Bytes lateAnswer_;  // held by a kLate fault until the next request
   std::vector<LogEntry> log_;
   bool aborted_ = false;
   mutable std::mutex mutex_;

@@ -3,6 +3,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include "platform/Clock.h"
+
 namespace sim {
 
 ModemLines::ModemLines(uint32_t initial) : bits_(initial) {
@@ -27,8 +29,8 @@ void ModemLines::Drain() {
 
 void ModemLines::RecordEscape(TCommEscape fn) {
   switch (fn) {
-    case ceSetDtr: dtr_ = true; break;
-    case ceClrDtr: dtr_ = false; break;
+    case ceSetDtr: dtr_ = true; dtrRoseAt_ = platform::GetTickCount(); break;
+    case ceClrDtr: dtr_ = false; dtrFellAt_ = platform::GetTickCount(); break;
     case ceSetRts: rts_ = true; break;
     case ceClrRts: rts_ = false; break;
     case ceSetBreak: break_ = true; ++breaks_; break;

@@ -35,6 +35,11 @@ class ModemLines {
   bool Rts() const { return rts_; }
   bool Break() const { return break_; }
   int BreakCount() const { return breaks_; }
+  // When the port last dropped and raised DTR (platform::GetTickCount), so a
+  // test measures a pulse by the moments the port set the line, not by when
+  // its own thread looked.
+  uint32_t DtrFellAt() const { return dtrFellAt_; }
+  uint32_t DtrRoseAt() const { return dtrRoseAt_; }
   void RecordEscape(TCommEscape fn);
 
   // Line events of the far side: a break, a framing or parity error.
@@ -50,6 +55,7 @@ class ModemLines {
   std::atomic<uint32_t> bits_;
   std::atomic<bool> dtr_{true}, rts_{true}, break_{false};
   std::atomic<int> breaks_{0};
+  std::atomic<uint32_t> dtrFellAt_{0}, dtrRoseAt_{0};
   std::atomic<uint32_t> breaksIn_{0}, errorsIn_{0};
   int fd_ = -1;
 };

@@ -32,10 +32,16 @@ void PtyDevice::Run() {
   uint8_t buf[4096];
   for (;;) {
     if (hungUp_) {
-      // The master is closed: only the stop is left to wait for.
+      // The master is closed: only the stop is left to wait for, and a drain
+      // has nothing to wait for.
       pollfd s{stop_[0], POLLIN, 0};
-      if (::poll(&s, 1, -1) > 0) return;
-      continue;
+      if (::poll(&s, 1, -1) <= 0) continue;
+      char why = 0;
+      if (::read(stop_[0], &why, 1) == 1 && why == kDrain) {
+        AnswerDrain();
+        continue;
+      }
+      return;
     }
     pollfd p[2] = {{pty_.MasterFd(), POLLIN, 0}, {stop_[0], POLLIN, 0}};
     const int r = ::poll(p, 2, 10);
@@ -46,6 +52,10 @@ void PtyDevice::Run() {
         // Closed on this thread, which is the only one polling the master.
         pty_.CloseMaster();
         hungUp_ = true;
+        continue;
+      }
+      if (why == kDrain) {
+        AnswerDrain();
         continue;
       }
       return;
@@ -67,10 +77,49 @@ void PtyDevice::Run() {
           hungUp_ = true;
           continue;
         }
+        if (why == kDrain) {
+          AnswerDrain();
+          continue;
+        }
         return;
       }
     }
   }
+}
+
+// Runs on the device's thread. A poll of the master side moves what the
+// kernel still holds on its way from the port into the master's queue, so
+// reading until a poll finds nothing takes in every byte written before the
+// drain was asked.
+void PtyDevice::AnswerDrain() {
+  uint64_t asked;
+  {
+    std::lock_guard<std::mutex> lock(drainMutex_);
+    asked = drainAsked_;
+  }
+  uint8_t buf[4096];
+  while (!hungUp_) {
+    pollfd p{pty_.MasterFd(), POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+    const ssize_t n = ::read(pty_.MasterFd(), buf, sizeof buf);
+    if (n <= 0) break;
+    slave_.Feed(buf, static_cast<size_t>(n));
+  }
+  std::lock_guard<std::mutex> lock(drainMutex_);
+  drainDone_ = asked;
+  drained_.notify_all();
+}
+
+bool PtyDevice::Drain(int timeoutMs) {
+  uint64_t ticket;
+  {
+    std::lock_guard<std::mutex> lock(drainMutex_);
+    ticket = ++drainAsked_;
+  }
+  const char b = kDrain;
+  if (stop_[1] < 0 || ::write(stop_[1], &b, 1) != 1) return false;
+  std::unique_lock<std::mutex> lock(drainMutex_);
+  return drained_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return drainDone_ >= ticket; });
 }
 
 void PtyDevice::Write(const uint8_t* data, size_t count) {

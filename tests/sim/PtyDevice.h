@@ -8,7 +8,9 @@
 //   dev.Slave().InjectFault(sim::Fault::BadSum());
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -37,6 +39,13 @@ class PtyDevice {
   // The far side hangs up (the instrument's line is gone): the master side
   // is closed, so the port under test sees a hang-up and its writes fail.
   void HangUp();
+  // Waits (real time, without running the event loop, so the code under test
+  // sends nothing meanwhile) until the simulator has taken in every byte
+  // written to the line before the call and handled each whole frame in
+  // it: then the log holds every request sent so far, however late the
+  // simulator's thread runs. False when that took longer than timeoutMs
+  // (a frame whose fault keeps the simulator busy, such as line noise).
+  bool Drain(int timeoutMs = 15000);
   FrameSlave& Slave() { return slave_; }
   InstrumentModel& Model(size_t index = 0) { return *slave_.Model(index); }
 
@@ -47,7 +56,12 @@ class PtyDevice {
   Pty pty_;
   FrameSlave slave_;
   int stop_[2] = {-1, -1};
-  static constexpr char kStop = 1, kHangUp = 2;
+  static constexpr char kStop = 1, kHangUp = 2, kDrain = 3;
+  // Drain requests asked and answered, in order.
+  std::mutex drainMutex_;
+  std::condition_variable drained_;
+  uint64_t drainAsked_ = 0, drainDone_ = 0;
+  void AnswerDrain();
   std::atomic<bool> hungUp_{false};
   std::atomic<uint32_t> lineRate_{0};
   std::atomic<uint32_t> piece_{8};

@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide settings changed for one test and put back afterwards.
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,16 @@ class ScaledTime {
 
  private:
   double old_;
+};
+
+// A pause of the code under test (platform::Sleep) handed to the test for
+// one test: the hook decides when it ends (it gets the scaled interval).
+class SleepHookScope {
+ public:
+  explicit SleepHookScope(std::function<void(int scaledMs)> hook) { platform::SetSleepHook(std::move(hook)); }
+  ~SleepHookScope() { platform::SetSleepHook(nullptr); }
+  SleepHookScope(const SleepHookScope&) = delete;
+  SleepHookScope& operator=(const SleepHookScope&) = delete;
 };
 
 // "Now" pinned (WallClock.h) for one test, for the program and every library

@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <QByteArrayView>
+#include "platform/Cp1251.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +13,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <set>
+#include <string_view>
 #include <vector>
 
 namespace forms {
@@ -117,15 +119,74 @@ void RemoveStalePartials(const std::string& zipFolder, const std::string& zipNam
   }
 }
 
-// A name that is valid UTF-8 is stored as such, with the language-encoding
-// flag; any other (cp1251 bytes of files copied from older media) as its raw
-// bytes without the flag, so it unzips under the name it had here rather
-// than failing the whole archive.
-zip_flags_t NameEncoding(const std::string& name) {
-  return QByteArrayView(name.data(), static_cast<qsizetype>(name.size())).isValidUtf8()
-             ? ZIP_FL_ENC_UTF_8
-             : ZIP_FL_ENC_CP437;
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = 0;
+    char32_t cp = 0, least = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      n = 1, cp = c & 0x1F, least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2, cp = c & 0x0F, least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3, cp = c & 0x07, least = 0x10000;
+    } else {
+      return false;
+    }
+    if (i + n >= s.size()) return false;
+    for (size_t k = 1; k <= n; ++k) {
+      const auto b = static_cast<unsigned char>(s[i + k]);
+      if ((b & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n + 1;
+  }
+  return true;
 }
+
+// Control characters (C0, DEL, C1): the zip library refuses the first in a
+// UTF-8 name, and no system writes any of them back as a file name.
+bool HoldsControl(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x20 || c == 0x7F) return true;
+    if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TStoredName StoredName(const std::string& relative) {
+  TStoredName out;
+  size_t from = 0;
+  for (;;) {
+    const size_t slash = relative.find('/', from);
+    const std::string part = relative.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+    if (IsUtf8(part)) {
+      out.Name += part;
+    } else {
+      out.Name += platform::FromCp1251(part);
+      out.Cp1251 = true;
+    }
+    if (slash == std::string::npos) break;
+    out.Name += '/';
+    from = slash + 1;
+  }
+  if (out.Name.find('\\') != std::string::npos) {
+    std::replace(out.Name.begin(), out.Name.end(), '\\', '_');
+    out.Backslash = true;
+  }
+  out.Storable = !HoldsControl(out.Name);
+  return out;
+}
+
+namespace {
 
 std::string ZipError(zip_t* za) {
   zip_error_t* e = zip_get_error(za);
@@ -179,10 +240,26 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& zip
     return result;
   };
 
+  // The names stored so far, folders with their "/": two names on disk that
+  // come to one stored name would make one entry of two files.
+  std::set<std::string> stored;
+  std::vector<std::string> leftFolders;  // "relative/" of each folder left out
   for (const TWalkEntry& entry : entries) {
+    if (std::any_of(leftFolders.begin(), leftFolders.end(),
+                    [&](const std::string& f) { return entry.Relative.compare(0, f.size(), f) == 0; }))
+      continue;  // said with its folder
     if (progress) progress(entry.Relative);
+    const TStoredName name = StoredName(entry.Relative);
+    const std::string key = name.Name + (entry.Directory ? "/" : "");
+    if (!name.Storable || !stored.insert(key).second) {
+      result.Notes.push_back({name.Storable ? TZipNote::Taken : TZipNote::NotStorable, entry.Full, name.Name,
+                              entry.Directory});
+      if (entry.Directory) leftFolders.push_back(entry.Relative + "/");
+      continue;
+    }
+    if (name.Backslash) result.Notes.push_back({TZipNote::Backslash, entry.Full, name.Name, entry.Directory});
     if (entry.Directory) {
-      if (zip_dir_add(za, entry.Relative.c_str(), NameEncoding(entry.Relative)) < 0)
+      if (zip_dir_add(za, name.Name.c_str(), ZIP_FL_ENC_UTF_8) < 0)
         return fail(entry.Full + ": " + ZipError(za));
       ++result.Entries;
       continue;
@@ -200,7 +277,7 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& zip
     zip_source_t* src = zip_source_file(za, entry.Full.c_str(), 0, -1);
     if (!src) return fail(entry.Full + ": " + ZipError(za));
     const zip_int64_t index =
-        zip_file_add(za, entry.Relative.c_str(), src, NameEncoding(entry.Relative) | ZIP_FL_OVERWRITE);
+        zip_file_add(za, name.Name.c_str(), src, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(src);
       return fail(entry.Full + ": " + ZipError(za));

@@ -2,9 +2,8 @@
 // Writes one zip archive of every file and folder under a base folder, the
 // way the network database is archived: names relative to the base with "/",
 // a directory entry for each folder (empty ones included), hidden files too,
-// deflate at the fastest level, Zip64 where the archive needs it, non-ASCII
-// names as UTF-8 with the language-encoding flag, and names that are not
-// UTF-8 as their raw bytes without it.
+// deflate at the fastest level, Zip64 where the archive needs it, every name
+// as UTF-8 with the language-encoding flag (StoredName).
 //
 // The walk never follows a symbolic link and skips FIFOs, sockets and
 // devices, so nothing from outside the folder gets in and nothing can hang
@@ -16,13 +15,39 @@
 // zip folder are removed at the start.
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace forms {
+
+// What a name on disk is stored as: each part of the path that is UTF-8
+// as it is, any other read as code page 1251 (the system's own, as files
+// copied from a Windows machine have it); a backslash, which an unzip on
+// Windows takes for a separator (a name "..\..\x" would be written outside
+// its folder), becomes "_". A name that still holds a control character
+// cannot be stored.
+struct TStoredName {
+  std::string Name;
+  bool Cp1251 = false;     // some part was read as cp1251
+  bool Backslash = false;  // backslashes were replaced
+  bool Storable = true;
+};
+TStoredName StoredName(const std::string& relative);
+
+// A file or folder the archive holds under another name, or left out (a
+// folder with everything in it); the rest of the archive is written.
+struct TZipNote {
+  enum TKind { Backslash, NotStorable, Taken };  // Taken: another entry has the name
+  TKind Kind;
+  std::string Path;    // on disk
+  std::string Stored;  // the name it is or would be stored under
+  bool Folder = false;
+};
 
 struct TFolderZipResult {
   bool Ok = false;
   std::string Error;      // what went wrong, naming the file
   int Entries = 0;        // files and folders archived
+  std::vector<TZipNote> Notes;
 };
 
 // Called with the relative name of each file as it is added.

@@ -27,9 +27,33 @@ const char* const kFileName[3] = {"File name", "Имя файла", "Имя фа
 const char* const kDone[3] = {"done", "готово", "готово"};
 const char* const kCannotZip[3] = {"The archive was not written:\n", "Архив не записан:\n",
                                    "Архів не записано:\n"};
+const char* const kWrittenWithNotes[3] = {"The archive was written; names it could not take as they are:",
+                                          "Архив записан; имена, которые нельзя взять как есть:",
+                                          "Архів записано; імена, які не можна взяти як є:"};
+const char* const kBackslashNote[3] = {"stored with \"_\" for \"\\\": ", "сохранено с \"_\" вместо \"\\\": ",
+                                       "збережено з \"_\" замість \"\\\": "};
+const char* const kNotStorableNote[3] = {"left out, the name cannot be stored: ",
+                                         "пропущено, имя нельзя сохранить: ",
+                                         "пропущено, ім'я не можна зберегти: "};
+const char* const kTakenNote[3] = {"left out, another file has the name: ", "пропущено, имя уже занято: ",
+                                   "пропущено, ім'я вже зайняте: "};
+const char* const kMoreNotes[3] = {"… and more: ", "… и ещё: ", "… і ще: "};
+// A box lists this many; the count of the rest follows.
+constexpr std::size_t kNotesShown = 30;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
+
+// One line of the box per note: what happened and the name as stored (a
+// control character shows as "?").
+std::string NoteLine(const TZipNote& note) {
+  const char* const* kind = note.Kind == TZipNote::Backslash     ? kBackslashNote
+                            : note.Kind == TZipNote::NotStorable ? kNotStorableNote
+                                                                 : kTakenNote;
+  std::string name;
+  for (char c : note.Stored) name += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+  return LangText(kind) + name + (note.Folder ? "/" : "");
+}
 
 template <class F>
 void Bind(QPushButton* button, F&& handler) {
@@ -177,6 +201,12 @@ void TF_packer::BitBtn1Click() {
   }
   LStatus->setText(QString::fromUtf8(LangText(kDone)));
   LStatus->repaint();
+  if (result.Notes.empty()) return;
+  std::string text = LangText(kWrittenWithNotes);
+  for (std::size_t i = 0; i < result.Notes.size() && i < kNotesShown; ++i) text += "\n" + NoteLine(result.Notes[i]);
+  if (result.Notes.size() > kNotesShown)
+    text += "\n" + std::string(LangText(kMoreNotes)) + std::to_string(result.Notes.size() - kNotesShown);
+  platform::MessageBox(text, S(windowTitle()), platform::mbOK, platform::miWarning);
 }
 
 void TF_packer::BitBtn2Click() { hide(); }

@@ -65,6 +65,17 @@ std::vector<std::string> ReadLines(const QString& path, bool* ok) {
   }
   return lines;
 }
+
+// The telephone list file into the list box (its items replaced); false,
+// with the box as it was, when there is no file to read.
+bool LoadPhoneList(QListWidget* box) {
+  bool read = false;
+  const std::vector<std::string> lines = ReadLines(kPhoneFile, &read);
+  if (!read) return false;
+  box->clear();
+  for (const std::string& line : lines) box->addItem(QString::fromStdString(line));
+  return true;
+}
 }  // namespace
 
 std::string TUserForm::SettingsPath() { return platform::JoinPath(platform::SettingsFolder(), "ConfK47U.ini"); }
@@ -145,14 +156,8 @@ void TUserForm::FormShow() {
       (this->*k.click)();
       break;
     }
-    bool read = false;
-    const std::vector<std::string> lines = ReadLines(kPhoneFile, &read);
-    if (read) {
-      PhoneListBox->clear();
-      for (const std::string& line : lines) PhoneListBox->addItem(QString::fromStdString(line));
-    } else {
+    if (!LoadPhoneList(PhoneListBox))
       for (const char* line : kDefaultPhoneLines) PhoneListBox->addItem(QString::fromUtf8(line));
-    }
   } else {
     SettingsIni = std::make_unique<platform::TIniFile>(path);
     platform::TIniFile& ini = *SettingsIni;
@@ -182,6 +187,10 @@ void TUserForm::FormShow() {
     SpeedButton5->SetDown(true);
     SpeedButton5Click();
     Language = 1;
+    // The list starts empty, but a list already in the folder is the
+    // operator's own (the settings file may be new beside it): it is shown,
+    // and the close keeps it.
+    LoadPhoneList(PhoneListBox);
   }
   if (!check.failedFile.empty()) ShowSettingsError("Не удалось записать файл " + check.failedFile);
 

@@ -61,10 +61,11 @@ bool WritePaneFile(const std::string& path, const std::vector<std::string>& line
 }
 
 bool PrintPane(QPlainTextEdit& pane, const std::string& jobTitle) {
-  // The pane's document as it shows: its lines in the pane's font.
+  // The pane's document as it shows: its lines in the pane's font, a size
+  // in pixels taken at the screen's resolution.
   std::unique_ptr<QTextDocument> copy(pane.document()->clone());
   copy->setDefaultFont(pane.font());
-  return platform::PrintTextDocument(*copy, jobTitle);
+  return platform::PrintTextDocument(*copy, jobTitle, pane.logicalDpiY());
 }
 
 }  // namespace setupdesk::reports

@@ -402,7 +402,8 @@ TEST(LinkIrda, ReceiveTestSendsTheProbeAndNotesAnAnswer) {
   link.SetIrda(true);
   link.SetReceiveType(rtPacket);
   link.IrDA_TestReceiving();
-  ASSERT_TRUE(linktest::WaitUntil([&] { return link.sent.size() == 2; }));
+  // Back right after the pass that sent the probe, before its window can end.
+  ASSERT_TRUE(linktest::StepUntil([&] { return link.sent.size() == 2; }));
   EXPECT_EQ(link.sent[1].bytes, Bytes{0x5A});
   // The adapter answers while the probe's handler is in place.
   link.GetPort()->OnData(nullptr, 1);

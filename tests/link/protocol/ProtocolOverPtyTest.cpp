@@ -1,8 +1,10 @@
 // The link and the protocol against simulated instruments on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 #include "link/LinkTestSupport.h"
 #include "link/protocol/ZerEdeQZ.h"
@@ -97,9 +99,13 @@ TEST_F(OverPty, WakeByteOnAnEchoLineIsNotTakenForTheAnswer) {
   // The pause after the wake byte is what lets its echo come back before it
   // is dropped. On a wire the echo is back within a byte's time; here the
   // simulator's thread must run first, and a loaded machine holds it back
-  // for more than 100 ms at times. So time runs at half speed (a 200 ms
-  // pause), and only the idle interval is short, so the test stays quick.
-  linktest::ScaledTime slower{2.0};
+  // for more than the pause at times. So the pause lasts its time and then
+  // until the echo waits at the port, as it would on a wire.
+  testsupport::SleepHookScope echoBack([this](int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    EXPECT_TRUE(linktest::BlockUntil([&] { return link.GetPort()->GetCount(0) > 0; }, 15000))
+        << "the wake byte's echo never came";
+  });
   proto.SetIdleInterval(300);
   device.Slave().SetEcho(true);
   proto.Receiving_back = true;
@@ -217,7 +223,9 @@ TEST_F(OverPty, IrdaLinkRunsTheReceiveTestThenExpectsTheEcho) {
 TEST_F(OverPty, LateAnswerIsNotTakenForTheNextRequest) {
   Open();
   proto.NullByteEnabled = false;
-  proto.SetTimeOut(4000);  // 200 ms real
+  // 2 s real: the one time-out is the late answer's, which comes only with
+  // the resend's; no stall of the simulator's thread makes a second one.
+  proto.SetTimeOut(40000);
   auto& model = device.Model();
   model.Change([&] {
     for (int i = 0; i < 8; ++i) {
@@ -231,12 +239,12 @@ TEST_F(OverPty, LateAnswerIsNotTakenForTheNextRequest) {
     answers.emplace_back(b, b + n);
     if (answers.size() == 1) proto.ReadRAM(0x200, 8);
   };
-  device.Slave().InjectFault(Fault::Delay(700));
+  device.Slave().InjectFault(Fault::Late());
   proto.ReadRAM(0x100, 8);
   ASSERT_TRUE(Answered(2));
   EXPECT_EQ(answers[0], first);
   EXPECT_EQ(answers[1], second);
-  EXPECT_GE(repetitions, 1);
+  EXPECT_EQ(repetitions, 1);
   // Every request on the wire was answered, and no further answer reached the caller.
   ASSERT_TRUE(linktest::WaitUntil([&] {
     return device.Slave().Count(LogEntry::kToMaster) == device.Slave().Count(LogEntry::kFromMaster);

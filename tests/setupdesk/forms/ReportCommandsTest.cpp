@@ -11,6 +11,7 @@
 #include "setupdesk/forms/SpeedButton.h"
 #include "sim/GatewayFront.h"
 #include "sim/K47v4Models.h"
+#include "support/Pdf.h"
 
 namespace {
 
@@ -239,6 +240,55 @@ TEST_F(Commands, PrintingGoesThroughTheDialogToAPdf) {
   const std::string other = currentDir.File("none.pdf");
   f.adv_printClick();
   EXPECT_FALSE(QFile::exists(QString::fromStdString(other)));
+}
+
+// The paper carries the pane as it shows: the type the pane shows in pixels
+// prints at that many pixels of the screen in points (not 11 printer dots,
+// 0.9 pt), in each language's report, the 4.xx and the one below it, and
+// after the font dialog; every word on the paper.
+TEST_F(Commands, ThePaperCarriesThePanesTypeReadablyAndWhole) {
+  struct Case {
+    const char* name;
+    int language;
+    bool below4xx;
+    const char* font;  // the font dialog's answer; none: the pane's own
+    double lowest;     // the lowest word box the paper may carry, in points
+  };
+  const Case cases[] = {
+      {"English 4.xx", 0, false, nullptr, 7.0},
+      {"Russian 4.xx", 1, false, nullptr, 7.0},
+      {"Ukrainian 4.xx", 2, false, nullptr, 7.0},
+      {"Russian below 4.xx", 1, true, nullptr, 7.0},
+      {"a font in points", 1, false, "DejaVu Sans Mono,10,-1,5,400,0,0,0,0,0,0,0,0,0,0,1", 7.0},
+      {"a large font in pixels", 2, false, "DejaVu Sans Mono,-1,30,5,400,0,0,0,0,0,0,0,0,0,0,1", 6.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& f = Read();
+    f.Language = c.language;
+    if (c.font) {
+      dialogs.AnswerText(c.font);
+      f.font_menuClick();
+    }
+    const std::function<void()>* views[2][3] = {{&f.ViewMemoEN, &f.ViewMemoRU, &f.ViewMemoUA},
+                                                {&f.ViewMemoENV3xx, &f.ViewMemoRUV3xx, &f.ViewMemoUAV3xx}};
+    (*views[c.below4xx][c.language])();
+    ASSERT_GT(f.adv_AllDataText->Lines().size(), 10u);
+    const std::string pdf = currentDir.File(std::string("pane-") + std::to_string(&c - cases) + ".pdf");
+    dialogs.Clear();
+    dialogs.AnswerText("file=" + pdf);
+    f.adv_printClick();
+    const std::vector<testsupport::PdfWord> words = testsupport::PdfWords(pdf);
+    ASSERT_GT(words.size(), 50u);
+    EXPECT_EQ(testsupport::PdfPageFaults(pdf, c.lowest), std::vector<std::string>{});
+    // Every line of the pane is on the paper, its last word too.
+    std::string paper;
+    for (const auto& w : words) paper += w.text + " ";
+    for (const std::string& line : f.adv_AllDataText->Lines()) {
+      const QStringList parts = QString::fromStdString(line).split(' ', Qt::SkipEmptyParts);
+      if (!parts.isEmpty()) EXPECT_NE(paper.find(parts.last().toStdString()), std::string::npos) << line;
+    }
+  }
 }
 
 TEST_F(Commands, TheFontDialogGivesThePaneItsFontForGood) {

@@ -62,6 +62,19 @@ TEST_F(Desk, FirstStartCreatesTheSettingsAndComesUpRussianAt9600) {
   EXPECT_EQ(ReadFileBytes(currentDir.File("modem-phone.txt")), "");
 }
 
+// A first start (no settings file) beside an operator's telephone list shows
+// the list and keeps it, byte for byte.
+TEST_F(Desk, FirstStartKeepsAnExistingTelephoneList) {
+  const std::string list = "ATD0441234567  boiler house\r\nATD0447654321  \xCA\xCF-3\r\n";  // cp1251
+  WriteFileBytes(currentDir.File("modem-phone.txt"), list);
+  auto& f = Start();
+  ASSERT_EQ(f.PhoneListBox->count(), 2);
+  EXPECT_EQ(f.PhoneListBox->item(0)->text().toStdString(), "ATD0441234567  boiler house");
+  EXPECT_EQ(f.PhoneListBox->item(1)->text().toStdString(), "ATD0447654321  КП-3");
+  f.FormClose();
+  EXPECT_EQ(ReadFileBytes(currentDir.File("modem-phone.txt")), list);
+}
+
 TEST_F(Desk, LaterStartRestoresTheSettingsAndSeedsTheTelephoneList) {
   WriteSettings("Language=257\r\nPort=COM2\r\nTimeOut=1500\r\nTypeConnect=4800\r\nFileLogPeriod=\r\n"
                 "SaveToLog=1\r\nServerName=gw.example\r\nDevName=17\r\nAddress=17\r\n");

@@ -1,5 +1,6 @@
 #include "setupdesk/sequencer/SequencerFixture.h"
 
+#include <QElapsedTimer>
 #include <ostream>
 
 #include "setupdesk/exchange/ConfiguratorProtocol.h"
@@ -65,13 +66,21 @@ bool Sequencer::WaitRequests(size_t count, int ms) {
 }
 
 void Sequencer::Settle(int quietMs) {
+  // Counted on a drained line: a request still on its way when the count is
+  // taken cannot make the line look quiet, however late the corrector's
+  // thread runs.
+  EXPECT_TRUE(LineDrained());
   size_t count = Slave().Frames(sim::LogEntry::kFromMaster).size();
-  for (;;) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 30000) {
     testsupport::Pump(quietMs);
+    EXPECT_TRUE(LineDrained());
     const size_t now = Slave().Frames(sim::LogEntry::kFromMaster).size();
     if (now == count) return;
     count = now;
   }
+  ADD_FAILURE() << "requests kept going out for 30 s";
 }
 
 }  // namespace seqtest

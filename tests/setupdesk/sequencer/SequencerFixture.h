@@ -139,8 +139,12 @@ struct Sequencer : ::testing::Test {
   // Runs the event loop until the corrector has got `count` requests.
   bool WaitRequests(size_t count, int ms = 5000);
   bool WaitIdle(int ms = 20000) { return WaitStep(0xFFFF, ms); }
-  // Waits until no request has arrived for `quietMs` (nothing more goes out).
+  // Runs the event loop until nothing more goes out: no request has come for
+  // `quietMs` once the corrector has taken in all that was sent, so
+  // Requests() holds every request sent.
   void Settle(int quietMs = 300);
+  // The corrector has taken in every byte sent so far (see PtyDevice::Drain).
+  bool LineDrained() { return device->Drain(); }
 };
 
 }  // namespace seqtest

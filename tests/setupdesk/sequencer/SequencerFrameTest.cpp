@@ -263,8 +263,12 @@ TEST_F(Sequencer, BreakStopsTheRepetitionsAndALateAnswerSendsNothing) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return view.status.find(" повтор сетевого запроса ") != std::string::npos; }));
   ASSERT_TRUE(WaitRequests(2));  // repeated
   seq->SpeedButton7Click();
+  // A request sent just before the break may still be crossing the line:
+  // what went out is counted once the corrector has taken in all of it.
+  ASSERT_TRUE(LineDrained());
   const size_t sent = Requests().size();
   testsupport::Pump(400);  // several time-outs
+  ASSERT_TRUE(LineDrained());
   EXPECT_EQ(Requests().size(), sent);
   EXPECT_EQ(state.ExchangeStep, 0xFFFF);
   EXPECT_FALSE(view.down["SpeedButton7"]);

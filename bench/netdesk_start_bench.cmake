@@ -1,0 +1,1 @@
+set(SUITE_BENCH_LINKS_netdesk_start_bench suite_netdesk suite_fixtures Qt6::Widgets)

@@ -1,0 +1,106 @@
+// netdesk's start over a network database of 200 device folders (the most a
+// scan holds), offscreen: the main window made and its start run (settings,
+// scan, groups file, tree), beside the floor: reading the same folders into
+// their device and network records, which the start cannot do without. The
+// aim: within 1.5 times the floor.
+//
+//   build/bench/netdesk_start_bench
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "fixtures/RegistryWriters.h"
+#include "netdesk/DeviceFolders.h"
+#include "netdesk/TFR80K47MMain.h"
+#include "registry/K47NetWork.h"
+#include "registry/Langvige.h"
+#include "registry/R80M_DataDevice.h"
+
+namespace {
+
+constexpr int kFolders = 200;
+
+struct TDatabase {
+  QTemporaryDir dir;
+  std::string program, net, lib;
+  double floorSeconds = 0;
+};
+
+double ReadFloor(const TDatabase& d) {
+  const auto start = std::chrono::steady_clock::now();
+  TLangvige catalogue;
+  std::vector<std::unique_ptr<TR80M_DataDevice>> devices;
+  std::vector<std::unique_ptr<TK47NetWork>> networks;
+  for (const std::string& folder : netdesk::ListDeviceFolders(d.net)) {
+    devices.push_back(std::make_unique<TR80M_DataDevice>(d.net, folder, d.lib, nullptr, 0));
+    networks.push_back(std::make_unique<TK47NetWork>(folder, &catalogue, nullptr, d.lib));
+  }
+  benchmark::DoNotOptimize(devices.data());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TDatabase& Database() {
+  static TDatabase* d = [] {
+    auto* t = new TDatabase;
+    t->program = t->dir.path().toStdString() + "/program";
+    t->net = t->dir.path().toStdString() + "/net";
+    t->lib = t->dir.path().toStdString() + "/lib";
+    for (int i = 0; i < kFolders; ++i) {
+      fixtures::DeviceFolderFixture f;
+      f.Folder = std::to_string(70000 + i) + "&1";
+      f.Serial = std::to_string(70000 + i);
+      f.Modules = 2;
+      fixtures::WriteDevice(t->net, f);
+      if (i % 4 == 0) fixtures::WriteNetwork(t->net, f.Folder, 1793, std::to_string(80000 + i));
+    }
+    fixtures::WriteSettings(t->program, t->lib, t->net, t->net);
+    setenv("SUITE_PROGRAM_DIR", t->program.c_str(), 1);
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) best = std::min(best, ReadFloor(*t));
+    t->floorSeconds = best;
+    return t;
+  }();
+  return *d;
+}
+
+void Report(benchmark::State& state, const TDatabase& d) {
+  state.counters["floor_ms"] = d.floorSeconds * 1000.0;
+  // Wall time of one iteration over the floor (the aim: at most 1.5).
+  state.counters["over_floor"] = benchmark::Counter(
+      d.floorSeconds * double(state.iterations()),
+      benchmark::Counter::Flags(benchmark::Counter::kIsRate | benchmark::Counter::kInvert));
+}
+
+void BM_ReadFoldersOnce(benchmark::State& state) {
+  TDatabase& d = Database();
+  for (auto _ : state) benchmark::DoNotOptimize(ReadFloor(d));
+  Report(state, d);
+}
+BENCHMARK(BM_ReadFoldersOnce)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StartToFilledTree(benchmark::State& state) {
+  TDatabase& d = Database();
+  for (auto _ : state) {
+    netdesk::TFR80K47MMain w;
+    w.FormShow();
+    benchmark::DoNotOptimize(w.DeviceCount);
+  }
+  Report(state, d);
+}
+BENCHMARK(BM_StartToFilledTree)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

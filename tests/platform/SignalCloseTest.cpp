@@ -1,0 +1,43 @@
+// A program told to stop by a signal closes its window through the event
+// loop and ends; a second signal ends it at once. Run on a child process.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <csignal>
+
+#include "support/ChildProcess.h"
+
+namespace {
+
+using testsupport::TChildProcess;
+
+QString Child() { return QCoreApplication::applicationDirPath() + "/signal_close_child"; }
+
+TEST(SignalCloseTest, EachStopSignalClosesTheWindowAndEndsTheLoop) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TChildProcess child;
+    ASSERT_TRUE(child.Start(Child()));
+    ASSERT_TRUE(child.WaitForLine("ready"));
+    ASSERT_TRUE(child.Signal(signal));
+    ASSERT_TRUE(child.WaitForEnd());
+    EXPECT_EQ(child.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.Process().exitCode(), 0);
+    EXPECT_EQ(child.Output(), "ready\nclose\nended\n");
+  }
+}
+
+TEST(SignalCloseTest, ASecondSignalEndsAtOnce) {
+  TChildProcess child;
+  ASSERT_TRUE(child.Start(Child(), {"refuse"}));
+  ASSERT_TRUE(child.WaitForLine("ready"));
+  ASSERT_TRUE(child.Signal(SIGTERM));
+  ASSERT_TRUE(child.WaitForLine("close refused"));
+  ASSERT_TRUE(child.Signal(SIGTERM));
+  ASSERT_TRUE(child.WaitForEnd());
+  EXPECT_EQ(child.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.Process().exitCode(), 128 + SIGTERM);
+  EXPECT_EQ(child.Output(), "ready\nclose refused\n");
+}
+
+}  // namespace

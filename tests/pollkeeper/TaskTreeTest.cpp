@@ -3,6 +3,7 @@
 // the due search.
 #include <QTreeWidget>
 
+#include "platform/Cp1251.h"
 #include "platform/MemIniFile.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/TreeDates.h"
@@ -12,6 +13,90 @@ using pollkeeper::TVQ_Componentry;
 using pollkeeper::TVQ_Tree;
 
 namespace {
+
+// What the first save of the fixture writes ("<dir>" for the test's folder).
+const char* const kFirstSave =
+    "[main]\r\n"
+    "MaxGroupNomber=2\r\n"
+    "\r\n"
+    "[0_2817_5&1]\r\n"
+    "NextUpHour=7\r\n"
+    "\r\n"
+    "[Global]\r\n"
+    "DataSave=10.03.2026 15:00:00\r\n"
+    "\r\n"
+    "[groups]\r\n"
+    "Count=2\r\n"
+    "group0=Котельные\r\n"
+    "group1=Склады\r\n"
+    "\r\n"
+    "[group0]\r\n"
+    "Count=2\r\n"
+    "Number=0\r\n"
+    "GroupNumber=1\r\n"
+    "Componentry_0_0=Котельная №1\r\n"
+    "Componentry_0_1=the same device\r\n"
+    "\r\n"
+    "[Componentry_0_0]\r\n"
+    "Section=1_2817_4242&99\r\n"
+    "\r\n"
+    "[1_2817_4242&99]\r\n"
+    "PortName=COM3\r\n"
+    "TelephonNumber=55504242\r\n"
+    "NetAddress=7\r\n"
+    "ReadInfo=0\r\n"
+    "ReadLogHoure=0\r\n"
+    "ReadLogDay=0\r\n"
+    "ReadLogError=0\r\n"
+    "ReadLogEdit=0\r\n"
+    "ReadLogUser=0\r\n"
+    "PathDeviceBaza=<dir>/baza/4242&99/\r\n"
+    "AllModulesCounter=2\r\n"
+    "Auto=0\r\n"
+    "Interval=0\r\n"
+    "NextUpDate=10.03.2026 00:00:00\r\n"
+    "NextUpHour=12\r\n"
+    "NextUpMinute=6\r\n"
+    "TimeReachError=60000\r\n"
+    "TimeUpDateError=3600000\r\n"
+    "QuantityAttempt=3\r\n"
+    "PathBaza=/db\r\n"
+    "PathLib=/lib\r\n"
+    "\r\n"
+    "[Componentry_0_1]\r\n"
+    "Section=1_2817_4242&99\r\n"
+    "\r\n"
+    "[group1]\r\n"
+    "Count=1\r\n"
+    "Number=1\r\n"
+    "GroupNumber=2\r\n"
+    "Componentry_1_0=Склад  2\r\n"
+    "\r\n"
+    "[Componentry_1_0]\r\n"
+    "Section=2_2817_77&1\r\n"
+    "\r\n"
+    "[2_2817_77&1]\r\n"
+    "PortName=COM3\r\n"
+    "TelephonNumber=8-029-555\r\n"
+    "NetAddress=7\r\n"
+    "ReadInfo=0\r\n"
+    "ReadLogHoure=0\r\n"
+    "ReadLogDay=0\r\n"
+    "ReadLogError=0\r\n"
+    "ReadLogEdit=0\r\n"
+    "ReadLogUser=0\r\n"
+    "PathDeviceBaza=<dir>/baza/77&1/\r\n"
+    "AllModulesCounter=2\r\n"
+    "Auto=0\r\n"
+    "Interval=0\r\n"
+    "NextUpDate=10.03.2026 00:00:00\r\n"
+    "NextUpHour=12\r\n"
+    "NextUpMinute=0\r\n"
+    "TimeReachError=60000\r\n"
+    "TimeUpDateError=3600000\r\n"
+    "QuantityAttempt=3\r\n"
+    "PathBaza=/db\r\n"
+    "PathLib=/lib\r\n";
 
 struct TreeTest : ::testing::Test {
   testsupport::TempDir dir;
@@ -202,6 +287,117 @@ TEST_F(TreeTest, AnElementFromADeviceFileWithControlCharactersKeepsItsSettings) 
   EXPECT_TRUE(l.Auto);
 }
 
+// An edited MaxGroupNomber is summed without overflow and gives a number in
+// range that no group of the tree holds.
+TEST_F(TreeTest, AnEditedMaxGroupNomberGivesANumberInRangeThatNoGroupHolds) {
+  struct Case { const char* max; int stored; int afterLoad; int next; };
+  for (const Case& c : std::vector<Case>{{"7", 3, 8, 9},
+                                         {"2147483647", 5, 1, 6},
+                                         {"-2147483648", 5, 1, 6},
+                                         {"999999999", 5, 1, 6},
+                                         {"99999999999", 0, 1, 2},
+                                         {"2147483647", 999999999, 1, 1}}) {
+    SCOPED_TRACE(std::string(c.max) + " " + std::to_string(c.stored));
+    std::remove(treePath.c_str());
+    {
+      platform::TIniFile f(treePath);
+      f.WriteString("main", "MaxGroupNomber", c.max);
+      f.WriteInteger("groups", "Count", 1);
+      f.WriteString("groups", "group0", "A");
+      f.WriteInteger("group0", "Count", 0);
+      f.WriteInteger("group0", "GroupNumber", c.stored);
+    }
+    auto tree = NewTree();
+    tree->LoadFromFile(treePath);
+    ASSERT_EQ(tree->Count(), 1);
+    EXPECT_EQ(tree->Groups[0]->Number, c.stored);
+    EXPECT_EQ(tree->TreeFile->ReadInteger("main", "MaxGroupNomber", -1), c.afterLoad);
+    ASSERT_TRUE(tree->AddGroup("B", pollkeeper::kNewGroupNumber));
+    EXPECT_EQ(tree->Groups[1]->Number, c.next);
+    EXPECT_EQ(MaxGroupNomber(), c.next);
+  }
+}
+
+// A tab or another control character written into the file by hand is
+// taken as a typed one is (a blank, none at the ends), so a save and a load
+// give the same names back.
+TEST_F(TreeTest, ControlCharactersWrittenIntoTheFileAreCleanedAsTypedOnesAre) {
+  testsupport::WriteFileBytes(treePath, platform::ToCp1251(
+      "[groups]\r\nCount=1\r\ngroup0=Кот\tельные\x01\r\n"
+      "[group0]\r\nCount=1\r\nComponentry_0_0=\x01Э\x02лемент\t1\r\n"
+      "[Componentry_0_0]\r\nSection=1_2817_5&1\r\n"
+      "[1_2817_5&1]\r\nPortName=CO\x1fM3\r\nTelephonNumber=555\t01\r\nNextUpHour=7\r\n"));
+  auto tree = NewTree();
+  tree->LoadFromFile(treePath);
+  ASSERT_EQ(tree->Count(), 1);
+  ASSERT_EQ(tree->Groups[0]->Count(), 1);
+  const TVQ_Componentry& e = *tree->Groups[0]->Elements[0];
+  EXPECT_EQ(tree->Groups[0]->Name, "Кот ельные");
+  EXPECT_EQ(e.Name, "Э лемент 1");
+  EXPECT_EQ(e.PortName, "CO M3");
+  EXPECT_EQ(e.TelephonNumber, "555 01");
+  EXPECT_EQ(e.NextUpHour, 7);
+  ASSERT_TRUE(tree->SaveToFile(treePath));
+  auto loaded = NewTree();
+  loaded->LoadFromFile(treePath);
+  const TVQ_Componentry& l = *loaded->Groups[0]->Elements[0];
+  EXPECT_EQ(loaded->Groups[0]->Name, tree->Groups[0]->Name);
+  EXPECT_EQ(l.Name, e.Name);
+  EXPECT_EQ(l.PortName, e.PortName);
+  EXPECT_EQ(l.TelephonNumber, e.TelephonNumber);
+  EXPECT_EQ(testsupport::ReadFileBytes(treePath).find_first_of("\t\x01\x02\x1f"), std::string::npos);
+}
+
+// The file's bytes, pinned as the tree has always written them: a first save
+// over a file with a stale section, then a second after elements changed,
+// two of them one device in one group (they share a section, the later one
+// wins), with names the writer cleans and Cyrillic texts.
+TEST_F(TreeTest, TheFileKeepsItsBytesSaveAfterSave) {
+  platform::TIniFile(treePath).WriteInteger("main", "MaxGroupNomber", 0);
+  platform::TIniFile(treePath).WriteString("0_2817_5&1", "NextUpHour", "7");
+  auto tree = NewTree();
+  tree->LoadFromFile(treePath);
+  tree->AddGroup("Котельные", pollkeeper::kNewGroupNumber);
+  tree->AddGroup("Склады", pollkeeper::kNewGroupNumber);
+  tree->RefreshView();
+  const std::string shared = Device("4242");
+  ASSERT_TRUE(tree->AddElement(GroupNode(0), "Котельная №1", shared));
+  ASSERT_TRUE(tree->AddElement(GroupNode(0), "the same device", shared));
+  ASSERT_TRUE(tree->AddElement(GroupNode(1), " Склад\r\n2 ", Device("77", "1")));
+  TVQ_Componentry& first = *tree->Groups[0]->Elements[0];
+  TVQ_Componentry& twin = *tree->Groups[0]->Elements[1];
+  TVQ_Componentry& store = *tree->Groups[1]->Elements[0];
+  first.PortName = "/dev/ttyUSB0";
+  first.NextUpMinute = 5;
+  twin.NextUpMinute = 6;
+  store.TelephonNumber = " 8-029-555 ";
+  auto text = [&] {
+    std::string t = platform::FromCp1251(testsupport::ReadFileBytes(treePath));
+    for (size_t at; (at = t.find(dir.Path())) != std::string::npos;) t.replace(at, dir.Path().size(), "<dir>");
+    return t;
+  };
+  ASSERT_TRUE(tree->SaveToFile(treePath));
+  EXPECT_EQ(text(), kFirstSave);
+  first.NextUpMinute = 30;
+  store.Auto = true;
+  store.NextUpDate = QDateTime(QDate(2027, 1, 2), QTime(0, 0));
+  store.Name = "Склад 3";
+  ASSERT_TRUE(tree->SaveToFile(treePath));
+  // The same with what changed: the name, and the store's section (the
+  // first element's minute lost to its twin's, as before).
+  std::string second = kFirstSave;
+  auto change = [&second](size_t from, const std::string& was, const std::string& is) {
+    const size_t at = second.find(was, from);
+    ASSERT_NE(at, std::string::npos) << was;
+    second.replace(at, was.size(), is);
+  };
+  change(0, "Componentry_1_0=Склад  2", "Componentry_1_0=Склад 3");
+  const size_t section = second.find("[2_2817_77&1]");
+  change(section, "Auto=0", "Auto=1");
+  change(section, "NextUpDate=10.03.2026", "NextUpDate=02.01.2027");
+  EXPECT_EQ(text(), second);
+}
+
 TEST_F(TreeTest, DatesAreReadLeniently) {
   struct Case { const char* text; QDateTime expected; };
   const QDate d(2026, 3, 5);
@@ -217,6 +413,21 @@ TEST_F(TreeTest, DatesAreReadLeniently) {
       {"", QDateTime()},
   };
   for (const Case& c : cases) EXPECT_EQ(pollkeeper::ParseTreeDateTime(c.text), c.expected) << c.text;
+}
+
+// Dates are written as "dd.MM.yyyy HH:mm:ss" always was: the same text as
+// Qt's formatting of that pattern, at the ends of days, years and the
+// four-digit years, milliseconds dropped, and for no date at all.
+TEST_F(TreeTest, DateTextsAreThoseOfTheFixedPattern) {
+  const std::vector<QDateTime> moments = {
+      QDateTime(QDate(2026, 3, 5), QTime(0, 0)),          QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)),
+      QDateTime(QDate(1000, 1, 1), QTime(9, 8, 7)),       QDateTime(QDate(9999, 12, 31), QTime(12, 0, 1)),
+      QDateTime(QDate(999, 6, 15), QTime(1, 2, 3)),       QDateTime(QDate(10000, 1, 1), QTime(0, 0)),
+      QDateTime(QDate(-44, 3, 15), QTime(10, 0)),         QDateTime(),
+      QDateTime(QDate(2030, 1, 1), QTime(0, 0, 0, 500)),
+  };
+  for (const QDateTime& m : moments)
+    EXPECT_EQ(pollkeeper::TreeDateTimeText(m), m.toString("dd.MM.yyyy HH:mm:ss").toStdString()) << m.toString().toStdString();
 }
 
 TEST_F(TreeTest, DeletingTheSecondElementTwiceLeavesTheFirst) {

@@ -3,7 +3,9 @@
 // hand-over that is short or wrong.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDateTime>
+#include <QDialog>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -16,6 +18,7 @@
 #include "basebrowse/preview/TFPreView0B01.h"
 #include "components/StringGrid.h"
 #include "platform/FormatSettings.h"
+#include "platform/MessageService.h"
 #include "printsvc/PageSnapshot.h"
 #include "printsvc/PrintDevice.h"
 #include "registry/LangText.h"
@@ -562,8 +565,13 @@ TEST_F(PreviewReportTest, ThePageSetUpsOrientationReachesThePages) {
   auto virtualPrinter = printsvc::SetCurrentPrinter(std::make_unique<printsvc::TQtPrintDevice>());
   Print(rtHour);
   dialogs.Clear();
-  dialogs.AnswerText("orientation=landscape");
+  // Qt's own page set-up dialog, on a printer bound for a PDF file.
+  platform::SetPrintDialogProbe([](QDialog& dialog) {
+    if (auto* landscape = dialog.findChild<QAbstractButton*>("landscape")) landscape->click();
+    dialog.accept();
+  });
   form_.VQPrSHour->PrinterSetup();
+  platform::SetPrintDialogProbe({});
   dialogs.AnswerText("file=" + pdf);
   form_.VQPrSHour->Print();
   const std::vector<testsupport::PdfWord> words = testsupport::PdfWords(pdf);

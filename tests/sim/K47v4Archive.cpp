@@ -251,9 +251,10 @@ K47v4Archive MakePlausibleArchive(uint32_t now, int days, uint32_t seed) {
       part.CRC = uint16_t(rnd.Next());
     }
     a.hours.records.push_back(rec);
-    // A day closes at midnight; the day still running has no record yet.
-    if (date % 86400 == 0) {
-      day.Date = date - date % 86400;
+    // A day closes at the contract hour its settings name, stamped with that
+    // hour; the day still running has no record yet.
+    if (date % 86400 == kContractHour * 3600u) {
+      day.Date = date;
       dayErr.Date = day.Date;
       for (int m = 0; m < 2; ++m) {
         SDayModule_K47v4xx& part = day.Module[m];
@@ -342,7 +343,7 @@ K47v4Archive MakePlausibleArchive(uint32_t now, int days, uint32_t seed) {
   // (block offsets minus 542).
   uint8_t* info = reinterpret_cast<uint8_t*>(&a.info1);
   Put<uint8_t>(info, 0, 10);  // measurement cycle, s
-  Put<uint8_t>(info, 1, 9);   // contract hour
+  Put<uint8_t>(info, 1, kContractHour);
   Put<uint8_t>(info, 98, 0x40);
   Put<uint8_t>(info, 99, 0x02);
   a.info1.ModuleCount = 2;

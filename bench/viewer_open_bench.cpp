@@ -3,7 +3,9 @@
 // filled window (the whole archive on every page), and of a period change
 // on the Hour page, each beside the floor: reading every record of the
 // module's tables once through the table component. The aim: within three
-// times the floor, and well under a second.
+// times the floor, and well under a second. The CSV export of the filled
+// Hour page beside its floor, writing the same bytes to a file the same way,
+// in the same round (the aim: within twice).
 //
 //   build/bench/viewer_open_bench
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "basebrowse/ExportStringGrid.h"
 #include "basebrowse/TFViewBaza0B01.h"
 #include "components/StringGrid.h"
 #include "components/VQCustomTable.h"
@@ -21,6 +24,7 @@
 #include "fixtures/RegistryWriters.h"
 #include "platform/LibraryLoader.h"
 #include "platform/Paths.h"
+#include "platform/TextExport.h"
 #include "registry/LangText.h"
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataModule.h"
@@ -137,6 +141,34 @@ void BM_HourPeriodChange(benchmark::State& state) {
   Report(state, m);
 }
 BENCHMARK(BM_HourPeriodChange)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_HourCsvExport(benchmark::State& state) {
+  TModule& m = Module();
+  if (!*m.shown) m.view(m.record.get(), {}, {});
+  const TStringGrid& grid = *(*m.shown)->GridHour;
+  const std::string path = m.dir.filePath("hours.csv").toStdString();
+  const std::string floorPath = m.dir.filePath("floor.csv").toStdString();
+  double exportSeconds = 0, floorSeconds = 0, textSeconds = 0;
+  size_t size = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    const std::string bytes = basebrowse::GridCsvBytes(grid);
+    textSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!platform::WriteFileOrReport(path, bytes)) state.SkipWithError("export failed");
+    const double one = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(one);
+    exportSeconds += one;
+    start = std::chrono::steady_clock::now();
+    if (!platform::WriteFileOrReport(floorPath, bytes)) state.SkipWithError("floor write failed");
+    floorSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    size = bytes.size();
+  }
+  state.counters["file_mb"] = double(size) / 1e6;
+  state.counters["floor_ms"] = floorSeconds / double(state.iterations()) * 1000.0;
+  state.counters["bytes_ms"] = textSeconds / double(state.iterations()) * 1000.0;  // the file's bytes made
+  state.counters["over_floor"] = floorSeconds > 0 ? exportSeconds / floorSeconds : 0;  // the aim: at most 2
+}
+BENCHMARK(BM_HourCsvExport)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

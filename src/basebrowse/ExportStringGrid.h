@@ -14,6 +14,7 @@ class TStringGrid;
 bool ExportStringGrid(TStringGrid* grid);
 
 namespace basebrowse {
-// The file's text for a grid, before conversion to cp1251.
-std::string GridCsvText(const TStringGrid& grid);
+// The file's bytes for a grid (cp1251), built in one buffer straight from
+// the cells.
+std::string GridCsvBytes(const TStringGrid& grid);
 }  // namespace basebrowse

@@ -101,6 +101,10 @@ void TStringGrid::SetFixedRows(int value) {
 }
 
 QString TStringGrid::Cells(int col, int row) const { return model_->Cell(col, row); }
+const QString* TStringGrid::RowTexts(int row) const {
+  if (row < 0 || row >= model_->rows) return nullptr;
+  return &model_->cells[size_t(row) * size_t(model_->cols)];
+}
 void TStringGrid::SetCells(int col, int row, const QString& text) { model_->Set(col, row, text); }
 
 void TStringGrid::ClearRow(int row) {

@@ -27,6 +27,9 @@ class TStringGrid : public QTableView {
   void SetFixedRows(int value);
 
   QString Cells(int col, int row) const;
+  // The texts of a row without a copy, ColCount() of them in column order,
+  // for readers of every cell (an export); nullptr outside the grid.
+  const QString* RowTexts(int row) const;
   void SetCells(int col, int row, const QString& text);
   // Every cell of the row emptied.
   void ClearRow(int row);

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -89,6 +93,59 @@ std::string ToCp1251(std::string_view s) {
     i += len;
   }
   return out;
+}
+
+char* Cp1251Into(std::u16string_view s, char* p) {
+  const char16_t* in = s.data();
+  const char16_t* const end = in + s.size();
+#if defined(__SSE2__)
+  // Eight characters at a time while they are ASCII (digits, separators,
+  // Latin letters: most of a table's text); a tail of a text of eight or
+  // more is taken as the last eight, overlapping what is written already.
+  const auto ascii = [](const char16_t* at, __m128i* chars) {
+    *chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i high = _mm_and_si128(*chars, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
+  };
+  __m128i chars;
+  bool allAscii = true;
+  while (end - in >= 8) {
+    if (!ascii(in, &chars)) {
+      allAscii = false;
+      break;
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(chars, chars));
+    in += 8;
+    p += 8;
+  }
+  if (allAscii && in < end && end - s.data() >= 8 && ascii(end - 8, &chars)) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p - (in - (end - 8))), _mm_packus_epi16(chars, chars));
+    p += end - in;
+    in = end;
+  }
+#endif
+  for (; in < end; ++in) {
+    const char16_t c = *in;
+    if (c < 0x80) {
+      *p++ = static_cast<char>(c);
+    } else if (c >= 0x0410 && c <= 0x044F) {
+      *p++ = static_cast<char>(0xC0 + (c - 0x0410));
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      // A pair is one character above U+FFFF, which cp1251 has not.
+      if (c <= 0xDBFF && in + 1 < end && in[1] >= 0xDC00 && in[1] <= 0xDFFF) ++in;
+      *p++ = '?';
+    } else {
+      const int b = Cp1251ByteOf(c);
+      *p++ = b < 0 ? '?' : static_cast<char>(b);
+    }
+  }
+  return p;
+}
+
+void AppendCp1251(std::u16string_view s, std::string& out) {
+  const size_t start = out.size();
+  out.resize(start + s.size());
+  out.resize(static_cast<size_t>(Cp1251Into(s, out.data() + start) - out.data()));
 }
 
 namespace {

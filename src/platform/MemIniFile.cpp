@@ -1,33 +1,79 @@
 #include "platform/MemIniFile.h"
 
+#include <array>
+#include <charconv>
+
+#include "platform/Cp1251.h"
+#include "platform/FileAside.h"
 #include "platform/IniFile.h"
 #include "platform/TextUtil.h"
 
 namespace platform {
+
+namespace {
+
+// Printable ASCII with no blank at either end: what cleaning and trimming
+// leave as it is. An empty text is plain too. A key may not hold "=" or "["
+// nor start with ";", a section name may hold no bracket.
+enum TPlain : uint8_t { kValue = 1, kKey = 2, kSection = 4 };
+
+constexpr std::array<uint8_t, 256> MakePlainTable() {
+  std::array<uint8_t, 256> t{};
+  for (int c = ' '; c <= '~'; ++c) {
+    t[size_t(c)] = kValue | kKey | kSection;
+    if (c == '=' || c == '[') t[size_t(c)] &= uint8_t(~kKey);
+    if (c == '[' || c == ']') t[size_t(c)] &= uint8_t(~kSection);
+  }
+  return t;
+}
+constexpr std::array<uint8_t, 256> kPlain = MakePlainTable();
+
+bool Plain(std::string_view s, TPlain kind) {
+  if (s.empty()) return true;
+  if (s.front() == ' ' || s.back() == ' ' || (kind == kKey && s.front() == ';')) return false;
+  for (char c : s)
+    if (!(kPlain[static_cast<unsigned char>(c)] & kind)) return false;
+  return true;
+}
+
+bool PlainText(std::string_view s) { return Plain(s, kValue); }
+bool PlainSection(std::string_view s) { return Plain(s, kSection); }
+bool PlainKey(std::string_view s) { return Plain(s, kKey); }
+
+std::string CleanedValue(std::string_view value) {
+  return PlainText(value) ? std::string(value) : Trim(TIniFile::CleanValue(std::string(value)));
+}
+
+std::string CleanedSection(const std::string& section) {
+  return PlainSection(section) ? section : TIniFile::CleanSection(section);
+}
+
+}  // namespace
 
 TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) {
   Section* current = nullptr;
   for (const std::string& line : TIniFile::LoadLines(fileName_)) {
     std::string name, key, value;
     if (TIniFile::SectionLine(line, &name)) {
-      current = &SectionFor(name);
+      current = &sections_[SectionFor(name)];
     } else if (current && TIniFile::EntryLine(line, &key, &value)) {
       const std::string upper = UpperCase(key);
       // The first of two equal keys is the one TIniFile reads.
       if (current->index.count(upper)) continue;
       current->index.emplace(upper, current->entries.size());
-      current->entries.emplace_back(key, value);
+      const bool clean = value.find('\r') == std::string::npos;
+      current->entries.push_back(Entry{key, std::move(value), clean});
     }
   }
 }
 
-TMemIniFile::Section& TMemIniFile::SectionFor(const std::string& name) {
+size_t TMemIniFile::SectionFor(const std::string& name) {
   const std::string upper = UpperCase(name);
   auto it = index_.find(upper);
-  if (it != index_.end()) return sections_[it->second];
+  if (it != index_.end()) return it->second;
   index_.emplace(upper, sections_.size());
-  sections_.push_back(Section{name, {}, {}});
-  return sections_.back();
+  sections_.push_back(Section{name, {}, {}, {}, true});
+  return sections_.size() - 1;
 }
 
 const std::string* TMemIniFile::Find(const std::string& section, const std::string& key) const {
@@ -35,7 +81,7 @@ const std::string* TMemIniFile::Find(const std::string& section, const std::stri
   if (s == index_.end()) return nullptr;
   const Section& sec = sections_[s->second];
   auto k = sec.index.find(UpperCase(key));
-  return k == sec.index.end() ? nullptr : &sec.entries[k->second].second;
+  return k == sec.index.end() ? nullptr : &sec.entries[k->second].value;
 }
 
 std::string TMemIniFile::ReadString(const std::string& section, const std::string& key,
@@ -61,25 +107,27 @@ bool TMemIniFile::SectionExists(const std::string& section) const {
   return index_.count(UpperCase(section)) != 0;
 }
 
-void TMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  const std::string sec = TIniFile::CleanSection(section);
-  const std::string k = TIniFile::CleanKey(key);
-  if (sec.empty() || k.empty()) return;
-  // Trimmed as a read of the file would give it back.
-  const std::string v = Trim(TIniFile::CleanValue(value));
-  Section& s = SectionFor(sec);
-  const std::string upper = UpperCase(k);
+void TMemIniFile::Put(Section& s, std::string_view key, const std::string& upper, std::string value) {
   auto it = s.index.find(upper);
   if (it != s.index.end()) {
-    std::string& stored = s.entries[it->second].second;
-    if (stored == v) return;
-    stored = v;
-    modified_ = true;
-    return;
+    Entry& e = s.entries[it->second];
+    e.clean = true;
+    if (e.value == value) return;
+    e.value = std::move(value);
+  } else {
+    s.index.emplace(upper, s.entries.size());
+    s.entries.push_back(Entry{std::string(key), std::move(value), true});
   }
-  s.index.emplace(upper, s.entries.size());
-  s.entries.emplace_back(k, v);
+  s.changed = true;
   modified_ = true;
+}
+
+void TMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+  const std::string sec = CleanedSection(section);
+  const std::string k = PlainKey(key) ? key : TIniFile::CleanKey(key);
+  if (sec.empty() || k.empty()) return;
+  // Trimmed as a read of the file would give it back.
+  Put(sections_[SectionFor(sec)], k, UpperCase(k), CleanedValue(value));
 }
 
 void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, long long value) {
@@ -90,14 +138,68 @@ void TMemIniFile::WriteBool(const std::string& section, const std::string& key, 
   WriteString(section, key, value ? "1" : "0");
 }
 
-bool TMemIniFile::UpdateFile() {
-  std::vector<std::string> lines;
-  for (const Section& s : sections_) {
-    if (!lines.empty()) lines.push_back("");
-    lines.push_back("[" + s.name + "]");
-    for (const auto& [k, v] : s.entries) lines.push_back(k + "=" + v);
+TMemIniFile::TSectionWriter::TSectionWriter(TMemIniFile& file, const std::string& section) : file_(file) {
+  const std::string sec = CleanedSection(section);
+  if (!sec.empty()) section_ = file.SectionFor(sec);
+}
+
+void TMemIniFile::TSectionWriter::WriteString(std::string_view key, std::string_view value) {
+  if (section_ == SIZE_MAX || key.empty()) return;
+  Section& s = file_.sections_[section_];
+  if (next_ < s.entries.size() && s.entries[next_].key == key && PlainKey(key)) {
+    // The key where this record's previous write left it: keys are unique in
+    // a section, so this is the entry a lookup would find.
+    Entry& e = s.entries[next_++];
+    if (e.clean && e.value == value) return;  // what cleaning `value` gives too
+    std::string cleaned = CleanedValue(value);
+    e.clean = true;
+    if (e.value == cleaned) return;
+    e.value = std::move(cleaned);
+    s.changed = true;
+    file_.modified_ = true;
+    return;
   }
-  if (!TIniFile::SaveLines(fileName_, lines)) return false;
+  const std::string k = PlainKey(key) ? std::string(key) : TIniFile::CleanKey(std::string(key));
+  if (k.empty()) return;
+  const std::string upper = UpperCase(k);
+  file_.Put(s, k, upper, CleanedValue(value));
+  next_ = s.index.at(upper) + 1;
+}
+
+void TMemIniFile::TSectionWriter::WriteInteger(std::string_view key, long long value) {
+  char text[24];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  WriteString(key, std::string_view(text, size_t(end - text)));
+}
+
+void TMemIniFile::TSectionWriter::WriteBool(std::string_view key, bool value) {
+  WriteString(key, value ? "1" : "0");
+}
+
+bool TMemIniFile::UpdateFile() {
+  size_t size = 0;
+  for (Section& s : sections_) {
+    if (s.changed) {
+      std::string text = "[" + s.name + "]\r\n";
+      for (const Entry& e : s.entries) {
+        text += e.key;
+        text += '=';
+        text += e.value;
+        text += "\r\n";
+      }
+      s.bytes = ToCp1251(text);
+      s.changed = false;
+    }
+    size += s.bytes.size() + 2;
+  }
+  // Sections apart by a blank line.
+  std::string bytes;
+  bytes.reserve(size);
+  for (const Section& s : sections_) {
+    if (!bytes.empty()) bytes += "\r\n";
+    bytes += s.bytes;
+  }
+  if (!WriteFileAside(fileName_, bytes)) return false;
   modified_ = false;
   return true;
 }

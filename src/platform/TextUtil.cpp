@@ -15,6 +15,15 @@ std::string Trim(std::string_view s) {
 }
 
 std::string UpperCase(std::string_view utf8) {
+  // ASCII (most keys and section names) is its own cp1251 form.
+  bool ascii = true;
+  for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    std::string out(utf8);
+    for (auto& c : out)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return out;
+  }
   std::string bytes = ToCp1251(utf8);
   // Only convert when the text survives the round trip; other scripts stay.
   if (FromCp1251(bytes) != utf8) {

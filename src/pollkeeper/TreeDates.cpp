@@ -8,7 +8,29 @@
 namespace pollkeeper {
 
 std::string TreeDateTimeText(const QDateTime& value) {
-  return value.toString("dd.MM.yyyy HH:mm:ss").toStdString();
+  const QDate d = value.date();
+  const QTime t = value.time();
+  // Four-digit years written by hand: the tree's save writes one per element.
+  if (!d.isValid() || !t.isValid() || d.year() < 1000 || d.year() > 9999)
+    return value.toString("dd.MM.yyyy HH:mm:ss").toStdString();
+  char text[20];
+  auto two = [&text](int at, int v) {
+    text[at] = char('0' + v / 10);
+    text[at + 1] = char('0' + v % 10);
+  };
+  two(0, d.day());
+  text[2] = '.';
+  two(3, d.month());
+  text[5] = '.';
+  two(6, d.year() / 100);
+  two(8, d.year() % 100);
+  text[10] = ' ';
+  two(11, t.hour());
+  text[13] = ':';
+  two(14, t.minute());
+  text[16] = ':';
+  two(17, t.second());
+  return std::string(text, 19);
 }
 
 namespace {

@@ -67,27 +67,26 @@ void TVQ_Componentry::LoadFromDevice(const std::string& path) {
   SetQuantityAttempt(ini.ReadInteger(Section, "QuantityAttempt", kDefaultQuantityAttempt));
 }
 
-void TVQ_Componentry::SaveToTree(platform::TMemIniFile& f) const {
-  const std::string& s = Section;
-  f.WriteString(s, "PortName", PortName);
-  f.WriteString(s, "TelephonNumber", TelephonNumber);
-  f.WriteInteger(s, "NetAddress", NetAddress);
-  f.WriteInteger(s, "ReadInfo", ReadInfo);
-  f.WriteInteger(s, "ReadLogHoure", ReadLogHoure);
-  f.WriteInteger(s, "ReadLogDay", ReadLogDay);
-  f.WriteInteger(s, "ReadLogError", ReadLogError);
-  f.WriteInteger(s, "ReadLogEdit", ReadLogEdit);
-  f.WriteInteger(s, "ReadLogUser", ReadLogUser);
-  f.WriteString(s, "PathDeviceBaza", PathDeviceBaza);
-  f.WriteInteger(s, "AllModulesCounter", AllModulesCounter);
-  f.WriteBool(s, "Auto", Auto);
-  f.WriteBool(s, "Interval", Interval);
-  f.WriteString(s, "NextUpDate", TreeDateTimeText(NextUpDate));
-  f.WriteInteger(s, "NextUpHour", NextUpHour);
-  f.WriteInteger(s, "NextUpMinute", NextUpMinute);
-  f.WriteInteger(s, "TimeReachError", TimeReachError);
-  f.WriteInteger(s, "TimeUpDateError", TimeUpDateError);
-  f.WriteInteger(s, "QuantityAttempt", quantityAttempt_);
+void TVQ_Componentry::SaveToTree(platform::TMemIniFile::TSectionWriter& w) const {
+  w.WriteString("PortName", PortName);
+  w.WriteString("TelephonNumber", TelephonNumber);
+  w.WriteInteger("NetAddress", NetAddress);
+  w.WriteInteger("ReadInfo", ReadInfo);
+  w.WriteInteger("ReadLogHoure", ReadLogHoure);
+  w.WriteInteger("ReadLogDay", ReadLogDay);
+  w.WriteInteger("ReadLogError", ReadLogError);
+  w.WriteInteger("ReadLogEdit", ReadLogEdit);
+  w.WriteInteger("ReadLogUser", ReadLogUser);
+  w.WriteString("PathDeviceBaza", PathDeviceBaza);
+  w.WriteInteger("AllModulesCounter", AllModulesCounter);
+  w.WriteBool("Auto", Auto);
+  w.WriteBool("Interval", Interval);
+  w.WriteString("NextUpDate", TreeDateTimeText(NextUpDate));
+  w.WriteInteger("NextUpHour", NextUpHour);
+  w.WriteInteger("NextUpMinute", NextUpMinute);
+  w.WriteInteger("TimeReachError", TimeReachError);
+  w.WriteInteger("TimeUpDateError", TimeUpDateError);
+  w.WriteInteger("QuantityAttempt", quantityAttempt_);
 }
 
 void TVQ_Componentry::LoadFromTree(const platform::TMemIniFile& f) {

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/MemIniFile.h"
+
 class QTreeWidgetItem;
-namespace platform { class TMemIniFile; }
 
 namespace pollkeeper {
 
@@ -16,8 +17,8 @@ class TVQ_Componentry {
   // Fills a new element from a device's DeviceReestr.ini; does nothing when
   // path is the file it was filled from already (an empty path included).
   void LoadFromDevice(const std::string& path);
-  // The element's keys in its section, in the file's order.
-  void SaveToTree(platform::TMemIniFile& file) const;
+  // The element's keys into the writer of its section, in the file's order.
+  void SaveToTree(platform::TMemIniFile::TSectionWriter& section) const;
   void LoadFromTree(const platform::TMemIniFile& file);
 
   // Ignored while the element's exchange runs.

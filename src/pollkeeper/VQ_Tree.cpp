@@ -109,22 +109,30 @@ bool TVQ_Tree::SaveToFile(const std::string& path) {
   }
   const std::string now = TreeDateTimeText(platform::Now());
   if (!f->SectionExists("Global")) f->WriteString("Global", "DataSave", now);  // first, as the file has it
-  f->WriteInteger("groups", "Count", Count());
-  for (int i = 0; i < Count(); ++i) f->WriteString("groups", GroupSection(i), Groups[i]->Name);
+  // Each section through one writer, which finds the keys of an unchanged
+  // tree where the previous save left them.
+  {
+    platform::TMemIniFile::TSectionWriter groups(*f, "groups");
+    groups.WriteInteger("Count", Count());
+    for (int i = 0; i < Count(); ++i) groups.WriteString(GroupSection(i), Groups[i]->Name);
+  }
   for (int i = 0; i < Count(); ++i) {
     const TVQ_Group& g = *Groups[i];
-    f->WriteInteger(GroupSection(i), "Count", g.Count());
-    f->WriteInteger(GroupSection(i), "Number", i);
-    f->WriteInteger(GroupSection(i), "GroupNumber", g.Number);
+    platform::TMemIniFile::TSectionWriter group(*f, GroupSection(i));
+    group.WriteInteger("Count", g.Count());
+    group.WriteInteger("Number", i);
+    group.WriteInteger("GroupNumber", g.Number);
     for (int j = 0; j < g.Count(); ++j) {
       const TVQ_Componentry& e = *g.Elements[j];
-      f->WriteString(GroupSection(i), ElementKey(i, j), e.Name);
-      f->WriteString(ElementKey(i, j), "Section", e.Section);
+      const std::string key = ElementKey(i, j);
+      group.WriteString(key, e.Name);
+      platform::TMemIniFile::TSectionWriter(*f, key).WriteString("Section", e.Section);
       // An element never filled from a file has no section of its own.
       if (e.Section.empty()) continue;
-      e.SaveToTree(*f);
-      f->WriteString(e.Section, "PathBaza", PathBazaNet);
-      f->WriteString(e.Section, "PathLib", PathLib);
+      platform::TMemIniFile::TSectionWriter element(*f, e.Section);
+      e.SaveToTree(element);
+      element.WriteString("PathBaza", PathBazaNet);
+      element.WriteString("PathLib", PathLib);
     }
   }
   // The file already holds this tree: it is not written again.

@@ -3,6 +3,7 @@
 // and under every page the totals of its rows and its six notes.
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFont>
 
 #include "arcpull/RecordBytes.h"
@@ -40,6 +41,16 @@ class DayEventsReport : public ReportFormFixture {
  protected:
   testsupport::DecimalSeparatorScope sep{'.'};
 
+  // More days than a page holds: days from 1 March 2024 on.
+  static constexpr int kDays = 100;
+  static uint32_t DaySec(int n) {
+    const QDate d = QDate(2024, 3, 1).addDays(n - 1);
+    return ReportSec(d.year(), d.month(), d.day(), 10);
+  }
+  // The period text that ends just after the n-th day's record.
+  static std::string EndOfDay(int n) {
+    return QDate(2024, 3, 1).addDays(n - 1).toString("dd.MM.yy").toStdString() + ".11";
+  }
   std::vector<ReportFilePage> Printed(const std::string& from = "01.03.24.10", const std::string& to = "01.04.24.10") {
     Open(TTable0701::Day);
     PrintToFile(prDayEvents, from, to, root.File("report.txt"));
@@ -92,13 +103,10 @@ TEST_F(DayEventsReport, CountsAndDurationsAddUpPerPage) {
 // The table's first record in the period: no increment for it, and the
 // counter's page totals stay blank on every page of the run.
 TEST_F(DayEventsReport, TheTablesFirstRecordLeavesTheCounterTotalsBlank) {
-  QFont big = form->PageFont;
-  big.setPixelSize(20);
-  form->PageFont = big;
   std::vector<TimedRecord0701> days;
-  for (int d = 1; d <= 31; ++d) days.push_back(DayRecord(ReportSec(2024, 3, d, 10) + 1, 100 + d));
+  for (int d = 1; d <= kDays; ++d) days.push_back(DayRecord(DaySec(d) + 1, 100 + d));
   Append(TTable0701::Day, days);
-  const auto pages = Printed();
+  const auto pages = Printed("01.03.24.10", EndOfDay(kDays));
   ASSERT_GE(pages.size(), 2u);
   EXPECT_TRUE(pages[0].Rows[0][1].ends_with(" (   )")) << pages[0].Rows[0][1];
   EXPECT_EQ(pages[0].Rows[1][1], "10.2 (0.1)");
@@ -108,20 +116,16 @@ TEST_F(DayEventsReport, TheTablesFirstRecordLeavesTheCounterTotalsBlank) {
 // R rows make one page; R + 1 a second page whose totals and notes cover
 // its one row only.
 TEST_F(DayEventsReport, AFullPageIsClosedOnceAndTheNextPageSumsItsOwnRows) {
-  QFont big = form->PageFont;
-  big.setPixelSize(20);
-  form->PageFont = big;
   std::vector<TimedRecord0701> days{DayRecord(ReportSec(2024, 2, 28, 10), 100)};
-  for (int d = 1; d <= 31; ++d)
-    days.push_back(DayRecord(ReportSec(2024, 3, d, 10) + 1, 100 + 10 * d, {.perror = 3600, .op = 1}));
+  for (int d = 1; d <= kDays; ++d) days.push_back(DayRecord(DaySec(d) + 1, 100 + 10 * d, {.perror = 3600, .op = 1}));
   Append(TTable0701::Day, days);
-  const size_t r = Printed("28.02.24.10", "01.04.24.10")[0].Rows.size();
+  const size_t r = Printed("28.02.24.10", EndOfDay(kDays))[0].Rows.size();
   ASSERT_GE(r, 1u);
-  ASSERT_LT(r + 1, 31u);
+  ASSERT_LT(r + 1, size_t(kDays));
   for (size_t n : {r, r + 1}) {
     SCOPED_TRACE(n);
-    // The period ends with the n-th day of March.
-    const auto pages = Printed("28.02.24.10", QString("%1.03.24.11").arg(n, 2, 10, QChar('0')).toStdString());
+    // The period ends with the n-th day from 1 March.
+    const auto pages = Printed("28.02.24.10", EndOfDay(int(n)));
     ASSERT_EQ(pages.size(), n == r ? 1u : 2u);
     const ReportFilePage& last = pages.back();
     const size_t rows = last.Rows.size();

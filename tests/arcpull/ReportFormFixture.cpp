@@ -78,14 +78,27 @@ void ReportFormFixture::PrintToFile(int kind, const std::string& fromText, const
   form->Button1Click();
 }
 
-int ReportFormFixture::RowsOfAPage(int kind, int columns, bool headRow2, bool totals, bool notes) const {
-  ReportLayout0701 probe = form->StartLayout(kind);
+namespace {
+
+ReportLayout0701 Probe(const TFprView& form, int kind, int columns, bool headRow2, bool totals, bool notes) {
+  ReportLayout0701 probe = form.StartLayout(kind);
   probe.ColumnMasks.assign(static_cast<size_t>(columns), "0");
   probe.HeadRow1.assign(static_cast<size_t>(columns), "");
   if (headRow2) probe.HeadRow2 = probe.HeadRow1;
   probe.SetColumns(columns, totals);
   if (notes) probe.PageNotes.emplace();
-  return form->RowsPerPage(probe);
+  return probe;
+}
+
+}  // namespace
+
+int ReportFormFixture::RowsOfAPage(int kind, int columns, bool headRow2, bool totals, bool notes) const {
+  return form->RowsPerPage(Probe(*form, kind, columns, headRow2, totals, notes));
+}
+
+int ReportFormFixture::RowsOfAPageIn(const QFont& font, int kind, int columns, bool headRow2, bool totals,
+                                     bool notes) const {
+  return ReportRowsPerPage0701(Probe(*form, kind, columns, headRow2, totals, notes), TReportSurface0701(font));
 }
 
 std::string PdfText(const std::string& pdf) { return testsupport::PdfText(pdf); }

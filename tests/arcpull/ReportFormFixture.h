@@ -52,6 +52,8 @@ class ReportFormFixture : public ::testing::Test {
   // The rows a page of a report holds: its header, its title rows, totals
   // and notes as the report lays them out.
   int RowsOfAPage(int kind, int columns, bool headRow2, bool totals, bool notes) const;
+  // The same counted in `font`.
+  int RowsOfAPageIn(const QFont& font, int kind, int columns, bool headRow2, bool totals, bool notes) const;
   // The printer's sheets and calls.
   printsvc::TVirtualPrintDevice& Printer() { return *printer_; }
   const std::vector<RecordedPage>& Pages() const { return recorder.Pages(); }

@@ -87,6 +87,22 @@ class ReportPaper : public ReportFormFixture {
     form->ReestrIni = reestr.get();
     recorder.Clear();
   }
+  // `count` records of a table (made by `make` with i = 0, 1, ..., a step
+  // apart after 1 January 2020 10:00) in a folder of their own, the table open.
+  void Records(int run, TTable0701 table, uint32_t step, uint32_t count, TimedRecord0701 (*make)(uint32_t, uint32_t)) {
+    FreshFolder(run);
+    const uint32_t start = ReportSec(2020, 1, 1, 10);
+    std::vector<TimedRecord0701> records;
+    for (uint32_t i = 0; i < count; ++i) records.push_back(make(start + (i + 1) * step, i));
+    Append(table, records);
+    Open(table);
+  }
+  // The report of a kind over all the records, in a language.
+  void PrintIn(int kind, int language) {
+    catalogue.SetLanguage(language);
+    recorder.Clear();
+    Print(kind, "01.01.20.10", "01.01.25.10");
+  }
   // Texts that cross a rule of the row they stand in, or run off the page.
   std::vector<std::string> TextsOutsideTheirCells(const RecordedPage& page) const {
     std::vector<std::string> found;
@@ -155,22 +171,37 @@ TEST_F(ReportPaper, AFullPageAndOneRowMoreStayAboveTheBottomMargin) {
   }
 }
 
+// A page holds as many rows as fit in the type it is drawn in: where the
+// wide titles of a language (the English key words) take the type down, the
+// rows are counted in that type too, not in the larger one that left 41 %
+// of every page blank.
+TEST_F(ReportPaper, APageHoldsTheRowsThatFitInTheTypeItIsDrawnIn) {
+  constexpr int kRecords = 150;
+  int runs = 100;
+  bool smaller = false;
+  for (const Kind& k : kKinds) {
+    Records(++runs, k.table, k.step, kRecords, k.record);
+    for (int language : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(k.name) + ", language " + std::to_string(language));
+      PrintIn(k.kind, language);
+      const QFont drawn = recorder.Font();
+      smaller = smaller || drawn.pixelSize() < form->PageFont.pixelSize();
+      const int r = RowsOfAPageIn(drawn, k.kind, k.columns, k.headRow2, k.totals, k.notes);
+      EXPECT_EQ(Pages().size(), size_t(PageCount0701(kRecords, r))) << "type " << drawn.pixelSize() << " px";
+    }
+  }
+  EXPECT_TRUE(smaller) << "no report took its type down";
+}
+
 TEST_F(ReportPaper, EveryKindHoldsItsWidestValuesInsideItsCells) {
   int runs = 0;
   for (const Kind& k : kKinds) {
-    FreshFolder(++runs);
-    const uint32_t start = ReportSec(2020, 1, 1, 10);
     // The logs list every code, the others a few rows of each extreme.
     const uint32_t count = k.table == TTable0701::Edit || k.table == TTable0701::Event ? 256 : 6;
-    std::vector<TimedRecord0701> records;
-    for (uint32_t i = 0; i < count; ++i) records.push_back(k.widest(start + (i + 1) * k.step, i));
-    Append(k.table, records);
-    Open(k.table);
+    Records(++runs, k.table, k.step, count, k.widest);
     for (int language : {0, 1, 2}) {
       SCOPED_TRACE(std::string(k.name) + ", language " + std::to_string(language));
-      catalogue.SetLanguage(language);
-      recorder.Clear();
-      Print(k.kind, "01.01.20.10", "01.01.25.10");
+      PrintIn(k.kind, language);
       ASSERT_FALSE(Pages().empty());
       for (const RecordedPage& page : Pages()) EXPECT_EQ(TextsOutsideTheirCells(page), std::vector<std::string>{});
     }

@@ -267,6 +267,24 @@ TEST_F(ViewCommands, TheSheetPrintsAsOneJobTitledPrintReportK47) {
   EXPECT_NE(testsupport::PdfText(pdf).find("Vc = 15.0"), std::string::npos);
 }
 
+// The device sheet on paper: every line whole (its last word on the page,
+// none off the paper's edge) and readable, in each language.
+TEST_F(ViewCommands, TheDeviceSheetPrintsEveryLineWholeInEveryLanguage) {
+  for (const int language : {0, 1, 2}) {
+    SCOPED_TRACE("language " + std::to_string(language));
+    catalogue.SetLanguage(uint8_t(language));
+    Show();
+    std::vector<std::string> lines;
+    for (const QString& line : view.adv_AllDataText->toPlainText().split('\n')) lines.push_back(line.toStdString());
+    ASSERT_GT(lines.size(), 20u);
+    const std::string pdf = dir.File("sheet-" + std::to_string(language) + ".pdf");
+    DialogRecorder::Instance().AnswerText("file=" + pdf);
+    view.SpeedButton4->click();
+    EXPECT_EQ(testsupport::PdfPageFaults(pdf, 6.0), std::vector<std::string>{});
+    EXPECT_EQ(testsupport::LinesCutOnPaper(pdf, lines), std::vector<std::string>{});
+  }
+}
+
 // The sheet saved as rich text: the bytes of a short sheet, the chosen
 // font in the document, the extension added to a bare name.
 TEST_F(ViewCommands, TheSheetSavesAsRichTextInTheChosenFont) {

@@ -12,6 +12,7 @@
 #include "basebrowse/ExportStringGrid.h"
 #include "components/StringGrid.h"
 #include "platform/Cp1251.h"
+#include "platform/TextExport.h"
 #include "support/DialogRecorder.h"
 #include "support/TempDir.h"
 
@@ -80,11 +81,39 @@ TEST_F(ExportStringGridTest, CellsThatWouldSplitAreQuoted) {
   grid_.SetRowCount(2);
   const std::vector<std::string> cells = {"a;b", "say \"hi\"", "two\nlines", "plain"};
   for (int c = 0; c < 4; ++c) grid_.SetCells(c, 1, QString::fromStdString(cells[size_t(c)]));
-  const std::string text = basebrowse::GridCsvText(grid_);
+  const std::string text = platform::FromCp1251(basebrowse::GridCsvBytes(grid_));
   EXPECT_NE(text.find("\"a;b\";\"say \"\"hi\"\"\";\"two\nlines\";plain;"), std::string::npos) << text;
   const auto rows = ReadCsv(text);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1], cells);
+}
+
+// The bytes are those of the grid's cells in UTF-8, each field quoted as
+// SemicolonField quotes it, the whole text converted by ToCp1251: for
+// Cyrillic and Ukrainian letters, signs cp1251 has (U+2116, the degree
+// sign, the euro), characters it has not (CJK, a surrogate pair, lone
+// surrogates at the end, in the middle and reversed), quotes and
+// separators around them, empty cells.
+TEST_F(ExportStringGridTest, BytesAreThoseOfTheUtf8TextInCp1251) {
+  const std::vector<QString> cells = {
+      QString::fromUtf8("Дата/Время"), QString::fromUtf8("Ґанок їжак ЄЁё №5 12°C €"),
+      QString::fromUtf8("漢字 a"), QString::fromUtf8("x😀y"), QString(QChar(0xD83D)),
+      QString("a") + QChar(0xDE00) + "b", QString(QChar(0xDE00)) + QChar(0xD83D),
+      QString("\"") + QChar(0xD83D) + "\";", QString::fromUtf8("Σ;\r\n\"q\"ї"), QString(), " 12,5 "};
+  grid_.SetColCount(int(cells.size()));
+  grid_.SetRowCount(3);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < int(cells.size()); ++c) grid_.SetCells(c, r, cells[size_t((c + r) % cells.size())]);
+  const std::string expected = platform::ToCp1251(platform::SemicolonLines(
+      grid_.ColCount(), grid_.RowCount(), [&](int c, int r) { return grid_.Cells(c, r).toStdString(); }));
+  EXPECT_EQ(basebrowse::GridCsvBytes(grid_), expected);
+  // The conversion alone, each text against its UTF-8 form.
+  for (const QString& cell : cells) {
+    std::string bytes;
+    platform::AppendCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(cell.utf16()), size_t(cell.size())),
+                           bytes);
+    EXPECT_EQ(bytes, platform::ToCp1251(cell.toStdString())) << cell.toStdString();
+  }
 }
 
 TEST_F(ExportStringGridTest, CancelledOrFailingSaveWritesNothing) {

@@ -123,6 +123,14 @@ class PreviewHandOverTest : public ::testing::Test {
     viewer_->Module = module_.get();
     viewer_->FormShow();
   }
+  // The pages of a report type handed over from the open viewer; none when
+  // the hand-over fails.
+  std::vector<printsvc::TPageSnapshot> PagesOf(int type) {
+    if (!basebrowse::HandOverToPreview(*viewer_, form_, type)) return {};
+    printsvc::TPageSnapshotRecorder recorder;
+    form_.ShowReport();
+    return recorder.Pages();
+  }
 
   testsupport::TempDir dir_;
   std::string folder_;
@@ -373,16 +381,64 @@ TEST_F(PreviewHandOverTest, EveryReportKindHoldsItsWidestValues) {
     ASSERT_EQ(viewer_->GridDay->Cells(12, 2).toStdString(), "-128");
     for (int type : {rtHour, rtDay, rtDay1, rtMonth, rtMonth1, rtUser, rtError, rtEdit}) {
       SCOPED_TRACE("language " + std::to_string(language) + ", report type " + std::to_string(type));
-      ASSERT_TRUE(basebrowse::HandOverToPreview(*viewer_, form_, type));
-      printsvc::TPageSnapshotRecorder recorder;
-      form_.ShowReport();
-      ASSERT_FALSE(recorder.Pages().empty());
-      for (const printsvc::TPageSnapshot& page : recorder.Pages()) {
+      const std::vector<printsvc::TPageSnapshot> pages = PagesOf(type);
+      ASSERT_FALSE(pages.empty());
+      for (const printsvc::TPageSnapshot& page : pages) {
         EXPECT_EQ(printsvc::TextsCutOrOutsideTheirCells(page), std::vector<std::string>{});
         EXPECT_EQ(printsvc::DrawnOffThePage(page), std::vector<std::string>{});
       }
     }
   }
+}
+
+// K of a hundred and more (the methods reach 120 to 140 at 12 MPa) and of a
+// thousand and more (a damaged record) print whole in their cells, the
+// totals row's mean too, and leave the temperature beside them alone.
+TEST_F(PreviewHandOverTest, FactorsOfAHundredAndMoreStayInTheirCells) {
+  sim::K47v4Archive archive = sim::MakePlausibleArchive(kNow, 3, 5);
+  const float factors[] = {100.0f, 150.5f, 1234.5678f};
+  for (size_t i = 0; i < archive.hours.records.size(); ++i) archive.hours.records[i].Module[0].K = factors[i % 3];
+  ASSERT_TRUE(fixtures::WriteModule(folder_, kSerial, archive, 0, kNow, 7));
+  for (int language : {0, 1, 2}) {
+    SCOPED_TRACE("language " + std::to_string(language));
+    SetLangTextLanguage(language);
+    Open();
+    const std::vector<printsvc::TPageSnapshot> pages = PagesOf(rtHour);
+    ASSERT_FALSE(pages.empty());
+    bool widest = false;
+    for (const printsvc::TPageSnapshot& page : pages) {
+      EXPECT_EQ(printsvc::TextsCutOrOutsideTheirCells(page), std::vector<std::string>{});
+      EXPECT_EQ(printsvc::DrawnOffThePage(page), std::vector<std::string>{});
+      for (const auto& row : page.DetailRows) widest = widest || (row.size() > 8 && row[8].rfind("1234", 0) == 0);
+    }
+    EXPECT_TRUE(widest) << "no page printed K = 1234.5678";
+  }
+  SetLangTextLanguage(0);
+}
+
+// The journals print in their layout's type: their widest texts are the
+// rows' own, not the longest text any code could give.
+TEST_F(PreviewHandOverTest, JournalsPrintInTheirLayoutsTypeWhenTheirRowsFit) {
+  ASSERT_TRUE(fixtures::WriteModule(folder_, kSerial, sim::MakePlausibleArchive(kNow, 3, 5), 0, kNow, 7));
+  for (int language : {0, 1, 2}) {
+    SetLangTextLanguage(language);
+    Open();
+    for (int type : {rtError, rtEdit}) {
+      SCOPED_TRACE("language " + std::to_string(language) + ", report type " + std::to_string(type));
+      const std::vector<printsvc::TPageSnapshot> pages = PagesOf(type);
+      ASSERT_FALSE(pages.empty());
+      for (const printsvc::TPageSnapshot& page : pages) {
+        ASSERT_FALSE(page.DetailRows.empty());
+        EXPECT_EQ(printsvc::TextsCutOrOutsideTheirCells(page), std::vector<std::string>{});
+        const std::string& cell = page.DetailRows[0][1];
+        int size = 0;
+        for (const printsvc::TDecodedObject& o : page.Objects())
+          if (o.Kind == 3 && o.Text == cell) size = o.FontSize;
+        EXPECT_EQ(size, 8) << cell;
+      }
+    }
+  }
+  SetLangTextLanguage(0);
 }
 
 }  // namespace

@@ -533,6 +533,26 @@ TEST_F(PreviewReportTest, ContinuationPrintsCounterDurationsAndEdits) {
   }
 }
 
+// A damaged table's duration of 2^31 s or more (the record's seconds are
+// unsigned) sums and averages as the footer sums it, never as 0:00:00.
+TEST_F(PreviewReportTest, DurationsOfTwoToTheThirtyFirstSecondsAndMoreKeepTheirValue) {
+  constexpr uint32_t kLong = 3000000000u;
+  const std::string sum = basebrowse::ViewHMS(2ull * kLong);
+  for (int type : {rtDay1, rtMonth1}) {
+    SCOPED_TRACE("report type " + std::to_string(type));
+    DayGrid(2);
+    Arrays();
+    for (size_t r = 2; r < 4; ++r) form_.RowColumns[1][r] = form_.RowDurations[0][r] = int32_t(kLong);
+    const auto page = Print(type).at(0);
+    EXPECT_EQ(page.Section("Summary2").at(2), sum);
+    EXPECT_EQ(page.Section("PageFooter1").at(1), "time Pmin,Pmax,PS errors (P)" + sum);
+  }
+  DayGrid(2, 10);
+  Arrays();
+  for (size_t r = 2; r < 4; ++r) form_.RowColumns[5][r] = int32_t(kLong);
+  EXPECT_EQ(Print(rtUser).at(0).Section("Summary2").at(6), basebrowse::ViewHMS(kLong));
+}
+
 TEST_F(PreviewReportTest, DailyAveragesTruncateTowardZero) {
   DayGrid(2);
   Arrays();

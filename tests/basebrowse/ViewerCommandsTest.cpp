@@ -26,6 +26,7 @@
 #include "platform/LibraryLoader.h"
 #include "printsvc/PageSnapshot.h"
 #include "printsvc/PrintDevice.h"
+#include "support/Pdf.h"
 #include "registry/LangText.h"
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataModule.h"
@@ -242,6 +243,27 @@ TEST_F(ViewerCommandsTest, ClickedRecordShowsItsSheetWhichPrints) {
   testsupport::DialogRecorder::Instance().AnswerText("");
   viewer_->SpeedButton1->click();
   EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+}
+
+// The sheet on paper: every line whole (its last word on the page, none
+// off the paper's edge) and readable, in each language.
+TEST_F(ViewerCommandsTest, TheSheetPrintsEveryLineWholeInEveryLanguage) {
+  WriteArchive();
+  for (const int language : {0, 1, 2}) {
+    SCOPED_TRACE("language " + std::to_string(language));
+    SetLangTextLanguage(language);
+    Open();
+    viewer_->GridCurrentClick(1);
+    std::vector<std::string> lines;
+    for (const QString& line : viewer_->adv_AllDataText->toPlainText().split('\n')) lines.push_back(line.toStdString());
+    ASSERT_GT(lines.size(), 40u);
+    const std::string pdf = dir_.Path() + "/sheet-" + std::to_string(language) + ".pdf";
+    testsupport::DialogRecorder::Instance().AnswerText("file=" + pdf);
+    viewer_->SpeedButton1->click();
+    EXPECT_EQ(testsupport::PdfPageFaults(pdf, 6.0), std::vector<std::string>{});
+    EXPECT_EQ(testsupport::LinesCutOnPaper(pdf, lines), std::vector<std::string>{});
+  }
+  SetLangTextLanguage(0);
 }
 
 }  // namespace

@@ -163,6 +163,39 @@ TEST(MemIniFile, ModifiedOnlyByAChange) {
   EXPECT_FALSE(mem.Modified());
 }
 
+// A record written through a section writer changes the file and Modified
+// exactly as the same writes through WriteString: over a file whose keys
+// stand in another order or case, whose value holds a lone carriage return,
+// with values and a section name that need cleaning, written twice (the
+// second time the writer finds each key where the first left it).
+TEST(MemIniFile, ASectionWriterWritesWhatWriteStringWrites) {
+  testsupport::TempDir dir;
+  const std::string file = "[Rec]\r\nA=1\r\nc=x\ry\r\nb=2\r\n;d=comment\r\n\r\n[Other]\r\nk=v\r\n";
+  struct Write { const char* key; std::string value; };
+  const std::vector<std::vector<Write>> rounds = {
+      {{"a", "1"}, {"c", "x\ry"}, {"B", "2"}, {"D", " Котельная\r\n№2 "}, {"e", ""}, {"f", "\x01tab\tin"}},
+      {{"a", "1"}, {"c", "x y"}, {"B", "3"}, {"D", "Котельная  №2"}, {"e", " "}, {"f", "\x01tab\tin"}},
+      {{"e", "last"}, {"a", "first"}},
+  };
+  for (const std::string section : {"Rec", "rec", " [Re]c\r\n", "New"}) {
+    const std::string byWrites = dir.File("writes.ini"), byWriter = dir.File("writer.ini");
+    WriteFileBytes(byWrites, file);
+    WriteFileBytes(byWriter, file);
+    platform::TMemIniFile writes(byWrites), writer(byWriter);
+    for (size_t r = 0; r < rounds.size(); ++r) {
+      platform::TMemIniFile::TSectionWriter w(writer, section);
+      for (const Write& x : rounds[r]) {
+        writes.WriteString(section, x.key, x.value);
+        w.WriteString(x.key, x.value);
+        EXPECT_EQ(writer.Modified(), writes.Modified()) << section << " round " << r << " key " << x.key;
+      }
+      ASSERT_TRUE(writes.UpdateFile());
+      ASSERT_TRUE(writer.UpdateFile());
+      EXPECT_EQ(ReadFileBytes(byWriter), ReadFileBytes(byWrites)) << section << " round " << r;
+    }
+  }
+}
+
 TEST(IniFile, OverlongUtf8CannotAddKeysOrSections) {
   // A device folder named with overlong forms of a line feed, "[" and "="
   // is written as a section name, a key and a value.

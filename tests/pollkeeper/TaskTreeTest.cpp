@@ -3,6 +3,7 @@
 // the due search.
 #include <QTreeWidget>
 
+#include "platform/Cp1251.h"
 #include "platform/MemIniFile.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/TreeDates.h"
@@ -12,6 +13,90 @@ using pollkeeper::TVQ_Componentry;
 using pollkeeper::TVQ_Tree;
 
 namespace {
+
+// What the first save of the fixture writes ("<dir>" for the test's folder).
+const char* const kFirstSave =
+    "[main]\r\n"
+    "MaxGroupNomber=2\r\n"
+    "\r\n"
+    "[0_2817_5&1]\r\n"
+    "NextUpHour=7\r\n"
+    "\r\n"
+    "[Global]\r\n"
+    "DataSave=10.03.2026 15:00:00\r\n"
+    "\r\n"
+    "[groups]\r\n"
+    "Count=2\r\n"
+    "group0=Котельные\r\n"
+    "group1=Склады\r\n"
+    "\r\n"
+    "[group0]\r\n"
+    "Count=2\r\n"
+    "Number=0\r\n"
+    "GroupNumber=1\r\n"
+    "Componentry_0_0=Котельная №1\r\n"
+    "Componentry_0_1=the same device\r\n"
+    "\r\n"
+    "[Componentry_0_0]\r\n"
+    "Section=1_2817_4242&99\r\n"
+    "\r\n"
+    "[1_2817_4242&99]\r\n"
+    "PortName=COM3\r\n"
+    "TelephonNumber=55504242\r\n"
+    "NetAddress=7\r\n"
+    "ReadInfo=0\r\n"
+    "ReadLogHoure=0\r\n"
+    "ReadLogDay=0\r\n"
+    "ReadLogError=0\r\n"
+    "ReadLogEdit=0\r\n"
+    "ReadLogUser=0\r\n"
+    "PathDeviceBaza=<dir>/baza/4242&99/\r\n"
+    "AllModulesCounter=2\r\n"
+    "Auto=0\r\n"
+    "Interval=0\r\n"
+    "NextUpDate=10.03.2026 00:00:00\r\n"
+    "NextUpHour=12\r\n"
+    "NextUpMinute=6\r\n"
+    "TimeReachError=60000\r\n"
+    "TimeUpDateError=3600000\r\n"
+    "QuantityAttempt=3\r\n"
+    "PathBaza=/db\r\n"
+    "PathLib=/lib\r\n"
+    "\r\n"
+    "[Componentry_0_1]\r\n"
+    "Section=1_2817_4242&99\r\n"
+    "\r\n"
+    "[group1]\r\n"
+    "Count=1\r\n"
+    "Number=1\r\n"
+    "GroupNumber=2\r\n"
+    "Componentry_1_0=Склад  2\r\n"
+    "\r\n"
+    "[Componentry_1_0]\r\n"
+    "Section=2_2817_77&1\r\n"
+    "\r\n"
+    "[2_2817_77&1]\r\n"
+    "PortName=COM3\r\n"
+    "TelephonNumber=8-029-555\r\n"
+    "NetAddress=7\r\n"
+    "ReadInfo=0\r\n"
+    "ReadLogHoure=0\r\n"
+    "ReadLogDay=0\r\n"
+    "ReadLogError=0\r\n"
+    "ReadLogEdit=0\r\n"
+    "ReadLogUser=0\r\n"
+    "PathDeviceBaza=<dir>/baza/77&1/\r\n"
+    "AllModulesCounter=2\r\n"
+    "Auto=0\r\n"
+    "Interval=0\r\n"
+    "NextUpDate=10.03.2026 00:00:00\r\n"
+    "NextUpHour=12\r\n"
+    "NextUpMinute=0\r\n"
+    "TimeReachError=60000\r\n"
+    "TimeUpDateError=3600000\r\n"
+    "QuantityAttempt=3\r\n"
+    "PathBaza=/db\r\n"
+    "PathLib=/lib\r\n";
 
 struct TreeTest : ::testing::Test {
   testsupport::TempDir dir;
@@ -202,6 +287,56 @@ TEST_F(TreeTest, AnElementFromADeviceFileWithControlCharactersKeepsItsSettings) 
   EXPECT_TRUE(l.Auto);
 }
 
+// The file's bytes, pinned as the tree has always written them: a first save
+// over a file with a stale section, then a second after elements changed,
+// two of them one device in one group (they share a section, the later one
+// wins), with names the writer cleans and Cyrillic texts.
+TEST_F(TreeTest, TheFileKeepsItsBytesSaveAfterSave) {
+  platform::TIniFile(treePath).WriteInteger("main", "MaxGroupNomber", 0);
+  platform::TIniFile(treePath).WriteString("0_2817_5&1", "NextUpHour", "7");
+  auto tree = NewTree();
+  tree->LoadFromFile(treePath);
+  tree->AddGroup("Котельные", pollkeeper::kNewGroupNumber);
+  tree->AddGroup("Склады", pollkeeper::kNewGroupNumber);
+  tree->RefreshView();
+  const std::string shared = Device("4242");
+  ASSERT_TRUE(tree->AddElement(GroupNode(0), "Котельная №1", shared));
+  ASSERT_TRUE(tree->AddElement(GroupNode(0), "the same device", shared));
+  ASSERT_TRUE(tree->AddElement(GroupNode(1), " Склад\r\n2 ", Device("77", "1")));
+  TVQ_Componentry& first = *tree->Groups[0]->Elements[0];
+  TVQ_Componentry& twin = *tree->Groups[0]->Elements[1];
+  TVQ_Componentry& store = *tree->Groups[1]->Elements[0];
+  first.PortName = "/dev/ttyUSB0";
+  first.NextUpMinute = 5;
+  twin.NextUpMinute = 6;
+  store.TelephonNumber = " 8-029-555 ";
+  auto text = [&] {
+    std::string t = platform::FromCp1251(testsupport::ReadFileBytes(treePath));
+    for (size_t at; (at = t.find(dir.Path())) != std::string::npos;) t.replace(at, dir.Path().size(), "<dir>");
+    return t;
+  };
+  ASSERT_TRUE(tree->SaveToFile(treePath));
+  EXPECT_EQ(text(), kFirstSave);
+  first.NextUpMinute = 30;
+  store.Auto = true;
+  store.NextUpDate = QDateTime(QDate(2027, 1, 2), QTime(0, 0));
+  store.Name = "Склад 3";
+  ASSERT_TRUE(tree->SaveToFile(treePath));
+  // The same with what changed: the name, and the store's section (the
+  // first element's minute lost to its twin's, as before).
+  std::string second = kFirstSave;
+  auto change = [&second](size_t from, const std::string& was, const std::string& is) {
+    const size_t at = second.find(was, from);
+    ASSERT_NE(at, std::string::npos) << was;
+    second.replace(at, was.size(), is);
+  };
+  change(0, "Componentry_1_0=Склад  2", "Componentry_1_0=Склад 3");
+  const size_t section = second.find("[2_2817_77&1]");
+  change(section, "Auto=0", "Auto=1");
+  change(section, "NextUpDate=10.03.2026", "NextUpDate=02.01.2027");
+  EXPECT_EQ(text(), second);
+}
+
 TEST_F(TreeTest, DatesAreReadLeniently) {
   struct Case { const char* text; QDateTime expected; };
   const QDate d(2026, 3, 5);
@@ -217,6 +352,21 @@ TEST_F(TreeTest, DatesAreReadLeniently) {
       {"", QDateTime()},
   };
   for (const Case& c : cases) EXPECT_EQ(pollkeeper::ParseTreeDateTime(c.text), c.expected) << c.text;
+}
+
+// Dates are written as "dd.MM.yyyy HH:mm:ss" always was: the same text as
+// Qt's formatting of that pattern, at the ends of days, years and the
+// four-digit years, milliseconds dropped, and for no date at all.
+TEST_F(TreeTest, DateTextsAreThoseOfTheFixedPattern) {
+  const std::vector<QDateTime> moments = {
+      QDateTime(QDate(2026, 3, 5), QTime(0, 0)),          QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)),
+      QDateTime(QDate(1000, 1, 1), QTime(9, 8, 7)),       QDateTime(QDate(9999, 12, 31), QTime(12, 0, 1)),
+      QDateTime(QDate(999, 6, 15), QTime(1, 2, 3)),       QDateTime(QDate(10000, 1, 1), QTime(0, 0)),
+      QDateTime(QDate(-44, 3, 15), QTime(10, 0)),         QDateTime(),
+      QDateTime(QDate(2030, 1, 1), QTime(0, 0, 0, 500)),
+  };
+  for (const QDateTime& m : moments)
+    EXPECT_EQ(pollkeeper::TreeDateTimeText(m), m.toString("dd.MM.yyyy HH:mm:ss").toStdString()) << m.toString().toStdString();
 }
 
 TEST_F(TreeTest, DeletingTheSecondElementTwiceLeavesTheFirst) {

@@ -179,6 +179,7 @@ bool GatewayFront::TakeConnectRequest() {
   while (statusHeld_)
     if (!Pause(1)) return false;
   WriteClient(reply.data(), reply.size());
+  ++statusReplies_;
   return true;
 }
 

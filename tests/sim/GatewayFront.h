@@ -63,6 +63,9 @@ class GatewayFront {
   bool ClientConnected() const { return client_.load() >= 0; }
   // Waits (real time) for `count` connect requests.
   bool WaitForRequests(size_t count, int timeoutMs) const;
+  // Status replies written to the client so far: once one is counted it is
+  // in the client's socket, and the client's next event-loop pass reads it.
+  size_t StatusReplies() const { return statusReplies_.load(); }
 
  private:
   void Run();
@@ -77,6 +80,7 @@ class GatewayFront {
   int listen_ = -1;
   std::atomic<int> client_{-1};
   std::atomic<bool> statusHeld_{false};
+  std::atomic<size_t> statusReplies_{0};
   uint16_t port_ = 0;
   int stop_[2] = {-1, -1};
   std::thread thread_;

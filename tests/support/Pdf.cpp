@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace testsupport {
 namespace {
@@ -66,6 +67,17 @@ std::vector<std::string> PdfPageFaults(const std::string& pdf, double minPoints)
     if (w.Height() < minPoints) faults.push_back(where + "lower than " + std::to_string(minPoints) + " pt: " + w.text);
   }
   return faults;
+}
+
+std::vector<std::string> LinesCutOnPaper(const std::string& pdf, const std::vector<std::string>& lines) {
+  QSet<QString> onPaper;
+  for (const PdfWord& w : PdfWords(pdf)) onPaper.insert(QString::fromStdString(w.text));
+  std::vector<std::string> cut;
+  for (const std::string& line : lines) {
+    const QStringList words = QString::fromStdString(line).split(' ', Qt::SkipEmptyParts);
+    if (!words.isEmpty() && !onPaper.contains(words.last())) cut.push_back(line);
+  }
+  return cut;
 }
 
 }  // namespace testsupport

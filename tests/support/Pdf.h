@@ -25,5 +25,8 @@ std::vector<PdfWord> PdfWords(const std::string& pdf);
 // and every word whose box is lower than `minPoints`, one line each
 // ("page 2: off the paper: ВЫКЛ."); none when every page is whole and legible.
 std::vector<std::string> PdfPageFaults(const std::string& pdf, double minPoints = 5.0);
+// The lines whose last word is nowhere on the paper (a line that ran off
+// the page's edge loses its end first).
+std::vector<std::string> LinesCutOnPaper(const std::string& pdf, const std::vector<std::string>& lines);
 
 }  // namespace testsupport

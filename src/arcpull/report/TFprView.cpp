@@ -75,6 +75,7 @@ TFprView::TFprView(QWidget* parent) : QWidget(parent) {
   Image1.fill(Qt::white);
   Unpacker = std::make_unique<TUnpackK470701>();
   PageFont = ReportPageFont0701();
+  LayoutFont = PageFont;
 }
 
 TFprView::~TFprView() = default;
@@ -186,6 +187,7 @@ void TFprView::Button1Click() {
 }
 
 void TFprView::RunReport() {
+  LayoutFont = PageFont;
   switch (ReportKind) {
     case prCurrent: ReportCurrent(Table, FromTime, ToTime); break;
     case prDay: ReportDay(Table, FromTime, ToTime); break;
@@ -214,8 +216,22 @@ ReportLayout0701 TFprView::StartLayout(int kind) const {
   return layout;
 }
 
-int TFprView::RowsPerPage(const ReportLayout0701& layout) const {
-  return ReportRowsPerPage0701(layout, TReportSurface0701(PageFont));
+QFont TFprView::FittingFont(const ReportLayout0701& layout, const QFont& from) const {
+  const TReportPageTexts0701 texts = PageTexts();
+  constexpr int kTableRoom = kReportPageWidth0701 - kReportMarginLeft0701 - kReportMarginRight0701;
+  QFont font = from;
+  while (font.pixelSize() > 7 &&
+         printsvc::TotalWidth(ReportColumnWidths0701(layout, texts, TReportSurface0701(font))) > kTableRoom)
+    font.setPixelSize(font.pixelSize() - 1);
+  return font;
+}
+
+int TFprView::RowsPerPage(const ReportLayout0701& layout) {
+  // The titles and masks are known now: the rows are counted in the type
+  // the page will be drawn in, not in a larger one that leaves pages part
+  // empty.
+  LayoutFont = FittingFont(layout, PageFont);
+  return ReportRowsPerPage0701(layout, TReportSurface0701(LayoutFont));
 }
 
 TReportPageTexts0701 TFprView::PageTexts() const { return {Mes(309), Mes(310), Mes(346)}; }
@@ -226,17 +242,12 @@ void TFprView::PrintPages(const ReportLayout0701& report, int pageCount, int row
   const bool toFile = CheckBox1->isChecked();
   const TReportPageTexts0701 texts = PageTexts();
   // The columns as wide as what the whole report prints in them, the same
-  // on every page. A table that cannot then stay inside the margins takes
-  // the page's font down a pixel at a time, to 7 pixels at least; the rows
-  // a page holds were counted in the larger font, so they still fit.
+  // on every page. A table whose cells or totals need more than its titles
+  // and masks did takes the font further down, to 7 pixels at least; the
+  // rows a page holds were counted in the larger font, so they still fit.
   ReportLayout0701 layout = report;
-  QFont font = PageFont;
-  constexpr int kTableRoom = kReportPageWidth0701 - kReportMarginLeft0701 - kReportMarginRight0701;
-  for (;;) {
-    layout.ColumnWidths = ReportColumnWidths0701(report, texts, TReportSurface0701(font));
-    if (printsvc::TotalWidth(layout.ColumnWidths) <= kTableRoom || font.pixelSize() <= 7) break;
-    font.setPixelSize(font.pixelSize() - 1);
-  }
+  const QFont font = FittingFont(report, LayoutFont);
+  layout.ColumnWidths = ReportColumnWidths0701(report, texts, TReportSurface0701(font));
   if (PageRecorder) PageRecorder->SetFont(font);
   ReportPrinter = &printsvc::CurrentPrinter();
   const QSize pagePixels = ReportPrinter->PagePixels();

@@ -92,6 +92,9 @@ class TFprView : public QWidget {
 
   // The font of the pages (the page image's default unless set).
   QFont PageFont;
+  // The type the report being made counts its rows in (PageFont until
+  // RowsPerPage chooses).
+  QFont LayoutFont;
   // Every page is also drawn on this surface when set (tests record pages).
   TReportSurface0701* PageRecorder = nullptr;
   // The text of the last print to a file, one entry per line.
@@ -109,11 +112,17 @@ class TFprView : public QWidget {
   // Period, print dialog, the report of ReportKind, view refresh.
   void Button1Click();
 
-  // Data rows a page of this layout holds (at least 1).
-  int RowsPerPage(const ReportLayout0701& layout) const;
+  // Data rows a page of this layout holds (at least 1), counted in the type
+  // its titles and masks leave the table in (FittingFont from PageFont),
+  // which becomes the type PrintPages starts from.
+  int RowsPerPage(const ReportLayout0701& layout);
   // Draws pages 1..pageCount onto the printer as one job "MyWork" (or, with
   // CheckBox1 ticked, into a text saved after the last page).
   void PrintPages(const ReportLayout0701& layout, int pageCount, int rowsPerPage, int rowCount);
+
+  // The largest type from `from` down, a pixel at a time to 7 pixels, in
+  // which the columns of what the layout prints fit between the margins.
+  QFont FittingFont(const ReportLayout0701& layout, const QFont& from) const;
 
   // A layout holding the common header of a kind and the signature line.
   ReportLayout0701 StartLayout(int kind) const;

@@ -2,6 +2,7 @@
 // continuations: each page closed by its totals and, for the day and month
 // types, the page's alarm durations and edit counts.
 #include <algorithm>
+#include <cmath>
 
 #include "basebrowse/ArchiveValueTexts.h"
 #include "basebrowse/preview/ReportNumbers.h"
@@ -10,9 +11,8 @@
 
 namespace {
 
-// Seconds as a duration text; a negative sum (seconds past int32 handed
-// over) prints as none.
-std::string Hms(int64_t seconds) { return basebrowse::ViewHMS(uint64_t(std::max<int64_t>(0, seconds))); }
+// Seconds as a duration text.
+std::string Hms(double seconds) { return basebrowse::ViewHMS(uint64_t(std::max(0.0, seconds))); }
 
 }  // namespace
 
@@ -29,7 +29,12 @@ void TFPreView0B01::VQPrSDayBeforPrintPage() {
 void TFPreView0B01::VQPrSDayBeforDetail(int i) {
   const int r = PageFirstRow + i;
   const int columns = ReportType == rtUser ? 9 : 7;
-  for (int k = 0; k < columns; ++k) ColumnSums[size_t(k)] += ColumnAt(k, r);
+  // A duration column holds a record's unsigned seconds in its int array:
+  // read back as such, 2^31 s and more stay what they are.
+  const int firstDuration = ReportType == rtUser ? 5 : ReportType == rtDay1 || ReportType == rtMonth1 ? 1 : columns;
+  const int lastDuration = ReportType == rtUser ? 8 : 4;
+  for (int k = 0; k < columns; ++k)
+    ColumnSums[size_t(k)] += k >= firstDuration && k <= lastDuration ? double(uint32_t(ColumnAt(k, r))) : ColumnAt(k, r);
   SummedRows += 1;
   if (ReportType == rtUser) return;
   if ((ReportType == rtDay || ReportType == rtMonth) && HasTemperatureAt(r)) {
@@ -49,7 +54,7 @@ void TFPreView0B01::VQPrSDayBeforSumm2(int) {
     // Volumes summed, the four durations averaged over the page's rows.
     for (int k = 0; k <= 4; ++k)
       totals.push_back(basebrowse::TenthsDigitText(TruncToInt32(ColumnSums[size_t(k)])));
-    for (int k = 5; k <= 8; ++k) totals.push_back(n > 0 ? Hms(TruncToInt32(ColumnSums[size_t(k)] / n)) : "");
+    for (int k = 5; k <= 8; ++k) totals.push_back(n > 0 ? Hms(std::trunc(ColumnSums[size_t(k)] / n)) : "");
   } else {
     for (int k = 0; k <= 4; ++k) totals.push_back(basebrowse::TenthsText(TruncToInt32(ColumnSums[size_t(k)])));
     totals.push_back(n > 0 ? basebrowse::PressureText(uint32_t(std::max(0, TruncToInt32(ColumnSums[5] / n)))) : "");
@@ -69,7 +74,7 @@ void TFPreView0B01::VQPrSDay1BeforDetail(int i) { VQPrSDayBeforDetail(i); }
 void TFPreView0B01::VQPrSDay1BeforSumm2(int) {
   using basebrowse::TruncToInt32;
   std::vector<std::string> totals{TotalsLabel(), basebrowse::TenthsText(TruncToInt32(ColumnSums[0]))};
-  for (int k = 1; k <= 4; ++k) totals.push_back(Hms(int64_t(ColumnSums[size_t(k)])));
+  for (int k = 1; k <= 4; ++k) totals.push_back(Hms(ColumnSums[size_t(k)]));
   totals.push_back(std::to_string(TruncToInt32(ColumnSums[5])));
   totals.push_back(std::to_string(TruncToInt32(ColumnSums[6])));
   ActiveLayout->Summary2 = totals;

@@ -1,8 +1,8 @@
 // What each layout's columns print at their widest, so that the report's
 // columns hold every figure whole (printsvc::TVQPrS::WidestCells). Texts of
 // a bounded format (dates, pressure, temperature, K, status letters,
-// durations, edit counts, the journals' texts) are listed at the format's
-// extremes. A counter cell's width follows the counter's magnitude; listed
+// durations, edit counts) are listed at the format's extremes; the
+// journals' messages and values as the report's rows print them. A counter cell's width follows the counter's magnitude; listed
 // at the int32 extreme, five of them would leave every hourly and daily
 // page in the smallest type, so the counter columns list the widest cells
 // the report's grid holds, beside the widest total a page can print.
@@ -14,7 +14,6 @@
 #include "basebrowse/WidestCells.h"
 #include "basebrowse/preview/TFPreView0B01.h"
 #include "components/StringGrid.h"
-#include "registry/LangText.h"
 
 namespace {
 
@@ -46,11 +45,26 @@ const std::string kWidestPressure = basebrowse::PressureText(0x3FFFFu);
 const std::string kLowestTemperature = basebrowse::TemperatureText((1u << 18) | 0x3FFFFu);
 const std::string kHighestTemperature = basebrowse::TemperatureText(0xFFFFFFFFu);
 
+// K: the corrector's methods work up to 12 MPa, where K reaches 120 to 140,
+// so its cells are declared at three whole digits (and negative at two);
+// a K the grid holds beyond that (a damaged record) is listed as it prints.
+// The totals row's mean lies within the rows' extremes.
+std::vector<std::string> Factors(const TStringGrid* grid, int firstRow) {
+  constexpr int kFactorColumn = 8;
+  std::vector<std::string> texts = grid ? CellShapes(*grid, kFactorColumn, firstRow) : std::vector<std::string>{};
+  texts.push_back(basebrowse::FixedText(999.999999, 10, 6));
+  texts.push_back(basebrowse::FixedText(-99.999999, 10, 6));
+  return texts;
+}
+
 }  // namespace
 
 std::vector<std::vector<std::string>> TFPreView0B01::WidestCells() const {
   const uint32_t moment = basebrowse::WidestMoment();
   const std::string label = TotalsLabel();
+  auto rows = [&](int column) {
+    return SourceGrid ? CellShapes(*SourceGrid, column, FirstDataRow()) : std::vector<std::string>{};
+  };
   auto counters = [&](int column) {
     std::vector<std::string> texts =
         SourceGrid ? CellShapes(*SourceGrid, column, FirstDataRow()) : std::vector<std::string>{};
@@ -64,7 +78,7 @@ std::vector<std::vector<std::string>> TFPreView0B01::WidestCells() const {
       for (int c = 1; c <= 5; ++c) widest.push_back(counters(c));
       widest.push_back({kWidestPressure});
       widest.push_back({kLowestTemperature, kHighestTemperature});
-      widest.push_back({basebrowse::FixedText(-99.999999, 10, 6)});  // K
+      widest.push_back(Factors(SourceGrid, FirstDataRow()));
       widest.push_back({basebrowse::StatusText(0xAAFF)});             // every status letter
       break;
     case rtDay:
@@ -85,11 +99,14 @@ std::vector<std::vector<std::string>> TFPreView0B01::WidestCells() const {
       for (int c = 1; c <= 5; ++c) widest.push_back({kWidestTenths});
       for (int c = 6; c <= 9; ++c) widest.push_back({kWidestDuration});
       break;
+    // The journals' messages and values are the rows' own texts: listed at
+    // every code's extremes they would print every page in the type the
+    // longest text of any code needs.
     case rtError:
-      widest = basebrowse::WidestAlarmLogCells(LangTextLanguage());
+      widest = {{basebrowse::DateTimeText(moment)}, rows(1), rows(2), {std::to_string(INT32_MIN)}, {kWidestDuration}};
       break;
     case rtEdit:
-      widest = basebrowse::WidestEditLogCells(LangTextLanguage());
+      widest = {{basebrowse::DateTimeText(moment)}, rows(1), rows(2), rows(3)};
       break;
     default:
       break;  // the current-data layout: its masks alone

@@ -248,6 +248,7 @@ TEST_F(CorrectorOverPty, EmptyAndRefusedReads) {
   proto.OnReadInfo = [&](SDeviceInfo_K47v4xx*) { info = true; };
   proto.GedK47Info(2);
   linktest::Spin(50);
+  ASSERT_TRUE(line.device->Drain());  // whatever was sent has been taken in
   EXPECT_FALSE(e.done);
   EXPECT_FALSE(info);
   EXPECT_EQ(line.Slave().Count(LogEntry::kFromMaster), 0u);
@@ -430,6 +431,7 @@ TEST_F(AdapterOverPty, ModuleCountTakesWhateverPacketComes) {
     };
     ASSERT_TRUE(line.Run(done, [&] { proto.ReadModuleCouter(); }));
     linktest::Spin(50);
+    ASSERT_TRUE(line.device->Drain());  // a resend would be in the log now
     EXPECT_EQ(count, c.count);
     EXPECT_EQ(events, 1);
     EXPECT_EQ(line.repetitions, 0);
@@ -448,6 +450,7 @@ TEST_F(AdapterOverPty, InformationBlockOfModuleOneReadsFromTheImage) {
   done = false;
   proto.GetK47Info(2, b);  // refused
   linktest::Spin(30);
+  ASSERT_TRUE(line.device->Drain());
   EXPECT_FALSE(done);
   EXPECT_EQ(AskedReads(line.Slave()).size(), 4u);
 }

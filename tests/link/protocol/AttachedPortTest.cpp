@@ -69,6 +69,7 @@ TEST_F(AttachedPort, AfterDetachingTheLinkSendsNothingAndRaisesNothing) {
   EXPECT_NO_THROW(proto.GetDeviceID());
   EXPECT_NO_THROW(link->Transmit_Byte(0x33));
   linktest::Spin(200);
+  ASSERT_TRUE(device.Drain());  // anything sent has been taken in by now
   EXPECT_TRUE(device.Slave().Log().empty());
   EXPECT_FALSE(id.has_value());
 }

@@ -272,18 +272,20 @@ TEST_F(LateAnswer, AfterALostAnswerTheResendsAnswerComesAfterAShortGuard) {
 // held: the try counts as a repetition and the request goes out again, so a
 // caller's stop still fires.
 TEST_F(LateAnswer, NoiseDuringTheHoldCountsARepetitionAndAsksAgain) {
-  // Slower time: the guard (66 ms real) stays far above the pauses a loaded
-  // machine puts between two noise bytes.
   linktest::ScaledTime slower{0.2};
   proto.SetTimeOut(1000);
   TimeOutOnce();
   ASSERT_TRUE(SentCount(2));
   link.Arrive(answer);
-  const uint32_t start = platform::GetTickCount();
-  while (platform::GetTickCount() - start < 1000 && link.sent.size() < 3) {
-    link.Arrive({0x55});
-    linktest::Spin(1);
-  }
+  // A byte a millisecond from a timer of the same loop: however late the
+  // loop runs, the noise timer is due before the quiet-line guard it
+  // restarts, so the line never looks quiet; the hold's bound ends the try.
+  QTimer noise;
+  QObject::connect(&noise, &QTimer::timeout, [&] { link.Arrive({0x55}); });
+  noise.setTimerType(Qt::PreciseTimer);
+  noise.start(1);
+  ASSERT_TRUE(linktest::WaitUntil([&] { return link.sent.size() >= 3; }, 10000));
+  noise.stop();
   EXPECT_EQ(link.sent.size(), 3u);
   EXPECT_EQ(repetitions, (std::vector<int>{1, 2}));
   EXPECT_TRUE(answers.empty());

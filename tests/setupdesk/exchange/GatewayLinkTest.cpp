@@ -75,7 +75,12 @@ TEST_F(Gateway, StatusFollowsTheReplyCharacter) {
   };
   for (const Case c : {Case{'"', 1}, Case{'#', 2}, Case{'$', 3}, Case{'x', 0}, Case{0, 0}}) {
     gateway.SetStatusReply(c.reply);
+    const size_t replies = gateway.StatusReplies();
     ASSERT_TRUE(Connect()) << int(c.reply);
+    // The reply is in the link's socket before the loop runs on, however
+    // late the gateway's thread wrote it (none comes for 0).
+    if (c.reply != 0)
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return gateway.StatusReplies() > replies; })) << int(c.reply);
     testsupport::Pump(60);
     EXPECT_EQ(link.GetStatusDevTCPConnect(), c.status) << int(c.reply);
   }

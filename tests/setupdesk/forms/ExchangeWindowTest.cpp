@@ -115,6 +115,7 @@ TEST_F(SerialWindow, ReadEndsInTheDisplayOfTheSelectedModule) {
   f.Transf();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 173; }, 20000)) << f.ExchangeStep;
   testsupport::Pump(200);
+  ASSERT_TRUE(device.Drain());  // every write sent is in the corrector's log
   model->Change([&] {
     for (const auto& c : model->Commands) EXPECT_NE(c.variable, 48) << "mode word written";
   });
@@ -127,9 +128,12 @@ TEST_F(SerialWindow, BreakButtonStopsTheReadWhereItIs) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 11; }, 20000));
   f.SpeedButton7->Click();
   EXPECT_EQ(f.ExchangeStep, 0xFFFF);
-  testsupport::Pump(100);  // a request already on the wire arrives
+  // A request sent just before the break may still be crossing the line:
+  // what went out is counted once the corrector has taken in all of it.
+  ASSERT_TRUE(device.Drain());
   const size_t sent = device.Slave().Frames(sim::LogEntry::kFromMaster).size();
   testsupport::Pump(700);  // several time-outs: nothing is repeated
+  ASSERT_TRUE(device.Drain());
   EXPECT_EQ(device.Slave().Frames(sim::LogEntry::kFromMaster).size(), sent);
   EXPECT_FALSE(f.SpeedButton7->Down());
   EXPECT_FALSE(f.adv_reload->Down());

@@ -129,9 +129,9 @@ TEST_F(Console, ClosedPortCommandsAreLoggedAndSendNothing) {
   EXPECT_TRUE(Has(" COM порт не открыт"));
   const size_t before = Messages().size();
   f.BitBtn6Click();  // the information sequence waits for the port, a line a tick
-  testsupport::Pump(150);
+  // Two ticks, however late the loop runs.
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return Messages().size() >= before + 2; }));
   f.InfoModem.SetEnabled(false);
-  EXPECT_GE(Messages().size(), before + 2);
   EXPECT_EQ(f.ModemStep, 0);
   // The init sequence sends whatever the port: the closed port refuses, logged.
   const auto notOpen = [&] {

@@ -28,6 +28,11 @@ class TDeskDialog : public QDialog {
   // Grows the dialog to what its texts need (never shrinks it) and places it
   // over the window it belongs to, inside the screen. ShowModal runs it.
   void FitAndPlace();
+  // Grows the dialog to what its texts need at its width (never shrinks it,
+  // never wider than the screen). It runs again by itself whenever a text of
+  // the open dialog changes its layout (an error line set after a refusal),
+  // keeping the dialog where it stands, inside the screen.
+  void Fit();
 
   using TModalHook = std::function<int(TDeskDialog&)>;
   // Process-wide; an empty hook restores the real modal loop.
@@ -38,6 +43,13 @@ class TDeskDialog : public QDialog {
   // one the default: Qt would make every one of them a candidate, so Enter
   // in an edit would close the dialog or start a search.
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  QRect ScreenArea() const;
+  // Moves the frame's centre to over's (when valid), then inside the screen.
+  void KeepOnScreen(const QRect& over);
+  bool fitting_ = false;
 };
 
 }  // namespace netdesk

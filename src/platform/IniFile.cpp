@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <QStringDecoder>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/Cp1251.h"
@@ -118,6 +120,18 @@ std::shared_ptr<TIniFile::TParsed> Parse(std::vector<std::string> lines) {
   return p;
 }
 
+// The text of a file's bytes: code page 1251, or, after a UTF-8 byte-order
+// mark (an editor's "UTF-8 with BOM"), the UTF-8 that follows it. The mark
+// is never part of the first line, so the first section header reads.
+std::string TextOf(std::string_view bytes) {
+  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  if (bytes.substr(0, kUtf8Bom.size()) != kUtf8Bom) return FromCp1251(bytes);
+  bytes.remove_prefix(kUtf8Bom.size());
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return utf8.hasError() ? FromCp1251(bytes) : text.toStdString();
+}
+
 bool ReadAll(int fd, std::string* out) {
   out->clear();
   char buffer[65536];
@@ -185,7 +199,7 @@ std::shared_ptr<const TIniFile::TParsed> TIniFile::Load() const {
     return empty;
   }
   if (!c.valid || bytes != c.raw) {
-    c.parsed = Parse(SplitLines(FromCp1251(bytes)));
+    c.parsed = Parse(SplitLines(TextOf(bytes)));
     c.raw = std::move(bytes);
   }
   c.valid = true;

@@ -2,7 +2,10 @@
 // Ini files with the class library's semantics: sections and keys compared
 // without regard to case, every write reaches the disk at once, reads of a
 // missing file or key give the default, booleans "0"/"1". On disk the text is
-// code page 1251 with CRLF line ends; in memory it is UTF-8.
+// code page 1251 with CRLF line ends; in memory it is UTF-8. A file an editor
+// saved as UTF-8 with a byte-order mark reads as that UTF-8, the mark
+// skipped; lines that are neither a section header nor key=value (comments,
+// notes) are skipped as the system's ini functions skip them.
 //
 // An object keeps what it last read and reads the file again only when the
 // file changed on disk since (another inode, size or time, or a file changed

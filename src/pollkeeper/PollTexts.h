@@ -36,7 +36,13 @@ inline constexpr const char kOtherCopy[] = "Программа уже работ
 inline constexpr const char kTreeDamaged[] = "Файл конфигурации повреждён, начато пустое дерево; файл сохранён как ";
 inline constexpr const char kTreeDamagedNotKept[] =
     "Файл конфигурации повреждён и не переименован, начато пустое дерево, оно не сохраняется: ";
-inline constexpr const char kTextNotKept[] =
-    "Эти символы нельзя сохранить в файле конфигурации; текст не принят. ";
+// What the empty tree view shows after that, the file's name on a line of
+// its own (the status line and the log give the whole path).
+inline constexpr const char kTreeEmptyDamaged[] = "Дерево пусто: файл конфигурации повреждён.";
+inline constexpr const char kTreeKeptAs[] = "Прежний файл сохранён в папке программы как";
+inline constexpr const char kTreeNotKept[] = "Прежний файл не переименован, дерево не сохраняется:";
+// A typed text refused: "<field>": <characters not kept> «✓» U+2713; <not taken>
+inline constexpr const char kCharactersNotKept[] = "эти символы нельзя сохранить в файле конфигурации: ";
+inline constexpr const char kTextNotTaken[] = "текст не принят.";
 
 }  // namespace pollkeeper::texts

@@ -40,8 +40,8 @@ void TF_ES::BitBtn1Click() {
   int32_t address = 0, reach = 0, update = 0, attempts = 0;
   std::string port, phone;
   LError->clear();
-  if (!TakeTreeText(ComboBox1->currentText(), "Имя порта", LError, &port) ||
-      !TakeTreeText(LabeledEdit1->text(), "Номер телефона", LError, &phone) ||
+  if (!TakeTreeText(ComboBox1->lineEdit(), "Имя порта", LError, &port) ||
+      !TakeTreeText(LabeledEdit1, "Номер телефона", LError, &phone) ||
       !Field(LabeledEdit2, "Сетевой адрес", false, &address) ||
       !Field(LabeledEdit3, "Время ожидания ответа от модема (сек.)", true, &reach) ||
       !Field(LabeledEdit5, "Время ожидания обновления данных (сек.)", true, &update) ||

@@ -50,7 +50,7 @@ void TF_NE::BitBtn1Click() {
   if (Edit2->text().isEmpty()) return;
   LError->clear();
   std::string name;
-  if (!TakeTreeText(Edit1->text(), "Наименование элемента", LError, &name)) return;
+  if (!TakeTreeText(Edit1, "Наименование элемента", LError, &name)) return;
   ConfigFile = Edit2->text().toStdString();
   ElementName = name;
   accept();

@@ -24,7 +24,7 @@ void TF_NG::FormShow() { LError->clear(); }
 
 void TF_NG::BitBtn1Click() {
   LError->clear();
-  if (!TakeTreeText(Edit1->text(), "Наименование группы", LError, &GroupName)) return;
+  if (!TakeTreeText(Edit1, "Наименование группы", LError, &GroupName)) return;
   accept();
 }
 

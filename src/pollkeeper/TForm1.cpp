@@ -75,6 +75,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   upper->addLayout(buttons);
   Panel2 = new QWidget(this);
   LStatus = new QLabel("OK", Panel2);
+  // A long text (a kept tree file's path, a library's message) wraps rather
+  // than widening the window past the screen.
+  LStatus->setWordWrap(true);
   (new QHBoxLayout(Panel2))->addWidget(LStatus);
   Panel3 = new QWidget(this);
   Panel4 = new QPushButton("Скрыть", Panel3);
@@ -173,13 +176,19 @@ void TForm1::StandAside() {
 
 bool TForm1::PrepareTreeFile(const std::string& path) {
   if (platform::FileExists(path) && !ReadsAsTree(path)) {
+    // Said where the operator looks: the log and its memo, the status line
+    // and the empty tree itself (the scheduler never waits on a box).
     const std::string kept = KeepDamagedTree(path);
+    const std::string said = kept.empty() ? texts::kTreeDamagedNotKept + path : texts::kTreeDamaged + kept;
+    Log->AddLine(said);
+    LStatus->setText(QString::fromStdString(said));
+    const std::string file = kept.empty() ? path : kept;
+    Tree->EmptyNote = {texts::kTreeEmptyDamaged, kept.empty() ? texts::kTreeNotKept : texts::kTreeKeptAs,
+                       file.substr(file.find_last_of('/') + 1)};
     if (kept.empty()) {
-      Log->AddLine(texts::kTreeDamagedNotKept + path);
       treeWritable_ = false;
       return false;
     }
-    Log->AddLine(texts::kTreeDamaged + kept);
   }
   if (!platform::FileExists(path)) {
     platform::TIniFile file(path);

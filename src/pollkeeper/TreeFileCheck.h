@@ -1,18 +1,20 @@
 #pragma once
-// Whether a tree file can be read as a task tree, and where a damaged one is
-// kept. Loading takes missing keys as defaults, so a file of random bytes or
-// one cut short would load as an empty or partial tree and be overwritten
-// at the next save; the main window keeps such a file aside first.
+// Whether a tree file can be read as a task tree at all, and where one that
+// cannot is kept. Loading reads the file as the ini functions do: lines that
+// are neither a section nor an entry are skipped, and every missing key,
+// section or count takes its default. A file those functions cannot read as
+// a tree (NUL bytes, random bytes, text without the tree's sections, a new
+// file cut inside its first section) would load as an empty tree and be
+// written over at the next save; the main window keeps such a file aside
+// first and says so.
 #include <string>
 
 namespace pollkeeper {
 
-// True for ini text (every line empty, a comment, a section header or a
-// key=value entry, no NUL) that holds a tree: [groups] Count with each
-// group's name and [group i] Count, each element's entry and its
-// [Componentry_i_j] Section, and each named section complete down to its
-// last key (PathLib); or a new file, never saved: [main] MaxGroupNomber
-// alone.
+// True for a file the ini functions read as a tree: no NUL byte, and a
+// [groups] or [Global] section (a saved tree, read with the defaults for
+// whatever is missing), or a new file never saved: [main] with its
+// MaxGroupNomber.
 bool ReadsAsTree(const std::string& path);
 
 // Renames the file to "<path>.damaged-<yyyyMMdd-hhmmss>" (with "-2", "-3"

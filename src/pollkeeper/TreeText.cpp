@@ -1,6 +1,8 @@
 #include "pollkeeper/TreeText.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
 
 #include "netdesk/StoredText.h"
 #include "platform/Cp1251.h"
@@ -13,21 +15,41 @@ namespace {
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 }  // namespace
 
-std::string TreeText(const QString& typed) {
-  std::string text = typed.toStdString();
+std::string TreeText(const std::string& given) {
+  std::string text = given;
   for (char& c : text)
     if (IsControl(c)) c = ' ';
   return platform::Trim(text);
 }
 
-bool TakeTreeText(const QString& typed, const char* field, QLabel* error, std::string* out) {
-  const QString bad = netdesk::CharactersNotStorable(typed);
-  if (!bad.isEmpty()) {
-    if (error) error->setText(QString("%1\"%2\": %3").arg(texts::kTextNotKept, QString::fromUtf8(field), bad));
-    return false;
+std::string TreeText(const QString& typed) { return TreeText(typed.toStdString()); }
+
+QString RefusedCharacters(const QString& bad) {
+  QStringList named;
+  for (const uint cp : bad.toUcs4()) {
+    const char32_t c = cp;
+    named << QString("«%1» U+%2").arg(QString::fromUcs4(&c, 1), QString::number(cp, 16).toUpper().rightJustified(4, '0'));
   }
-  *out = TreeText(typed);
-  return true;
+  return named.join(", ");
+}
+
+bool TakeTreeText(QLineEdit* edit, const char* field, QLabel* error, std::string* out) {
+  const QString typed = edit->text();
+  const QString bad = netdesk::CharactersNotStorable(typed);
+  if (bad.isEmpty()) {
+    *out = TreeText(typed);
+    return true;
+  }
+  if (error)
+    error->setText(QString("\"%1\": %2%3; %4")
+                       .arg(QString::fromUtf8(field), QString::fromUtf8(texts::kCharactersNotKept),
+                            RefusedCharacters(bad), QString::fromUtf8(texts::kTextNotTaken)));
+  // The operator goes on in the field, at the first character refused.
+  edit->setFocus();
+  const QChar first = bad.at(0);
+  const int at = typed.indexOf(bad.left(first.isHighSurrogate() ? 2 : 1));
+  if (at >= 0) edit->setSelection(at, first.isHighSurrogate() ? 2 : 1);
+  return false;
 }
 
 std::string TreeSectionName(const std::string& name) {

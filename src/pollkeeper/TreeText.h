@@ -13,14 +13,23 @@
 #include <string>
 
 class QLabel;
+class QLineEdit;
 
 namespace pollkeeper {
 
 // The typed text as the tree file will give it back.
 std::string TreeText(const QString& typed);
-// Takes a field's typed text into *out (true), or refuses it (false) and
-// names the field and the characters it cannot keep in `error`.
-bool TakeTreeText(const QString& typed, const char* field, QLabel* error, std::string* out);
+// The same for a text read from a file (the tree file, a device's file):
+// what was written there by hand is kept as if it had been typed, so it
+// comes back the same after the next save and load.
+std::string TreeText(const std::string& given);
+// Takes an edit's typed text into *out (true), or refuses it (false): names
+// the field and each character it cannot keep (the character and its code,
+// so one that shows as nothing is named too) in `error`, and gives the edit
+// the focus with the first refused character selected.
+bool TakeTreeText(QLineEdit* edit, const char* field, QLabel* error, std::string* out);
+// The characters given, each as «c» U+XXXX, comma-separated.
+QString RefusedCharacters(const QString& bad);
 // A section name the tree file keeps as it is.
 std::string TreeSectionName(const std::string& name);
 

@@ -44,8 +44,8 @@ void TVQ_Componentry::LoadFromDevice(const std::string& path) {
   Section = TreeSectionName(std::to_string(GroupNumber) + "_" + ini.ReadString("DeviceInfo", "TypeDevice", "") + "_" +
                             ini.ReadString("DeviceInfo", "SerialDevice", "") + "&" +
                             ini.ReadString("DeviceInfo", "IDDevice", ""));
-  PortName = ini.ReadString("DeviceConnect", "PortName", "COM1");
-  TelephonNumber = ini.ReadString("DeviceConnect", "TelephonNumber", "");
+  PortName = TreeText(ini.ReadString("DeviceConnect", "PortName", "COM1"));
+  TelephonNumber = TreeText(ini.ReadString("DeviceConnect", "TelephonNumber", ""));
   NetAddress = ini.ReadInteger("DeviceConnect", "NetAddress", kDefaultNetAddress);
   ReadInfo = ini.ReadInteger("DeviceInfo", "ReadInfo", 0);
   ReadLogHoure = ini.ReadInteger("DeviceInfo", "ReadLogHoure", 0);
@@ -91,8 +91,8 @@ void TVQ_Componentry::SaveToTree(platform::TMemIniFile::TSectionWriter& w) const
 
 void TVQ_Componentry::LoadFromTree(const platform::TMemIniFile& f) {
   const std::string& s = Section;
-  PortName = f.ReadString(s, "PortName", "COM1");
-  TelephonNumber = f.ReadString(s, "TelephonNumber", "");
+  PortName = TreeText(f.ReadString(s, "PortName", "COM1"));
+  TelephonNumber = TreeText(f.ReadString(s, "TelephonNumber", ""));
   NetAddress = f.ReadInteger(s, "NetAddress", kDefaultNetAddress);
   ReadInfo = f.ReadInteger(s, "ReadInfo", 0);
   ReadLogHoure = f.ReadInteger(s, "ReadLogHoure", 0);

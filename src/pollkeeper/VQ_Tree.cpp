@@ -1,6 +1,7 @@
 #include "pollkeeper/VQ_Tree.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QStyle>
 #include <QTreeWidget>
 
@@ -8,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/WallClock.h"
 #include "pollkeeper/TreeDates.h"
+#include "pollkeeper/TreeText.h"
 
 namespace pollkeeper {
 
@@ -33,16 +35,30 @@ const void* ObjectOf(const QTreeWidgetItem* node, NodeKind kind) {
 TVQ_Tree::TVQ_Tree() = default;
 TVQ_Tree::~TVQ_Tree() = default;
 
+int32_t TVQ_Tree::NextGroupNumber(int32_t max) const {
+  int32_t highest = 0;
+  for (const auto& g : Groups) highest = std::max(highest, g->Number);
+  // Summed wide: an edited file may hold any 32-bit value here. A value out
+  // of range, or one a group of the tree already passed, gives the number
+  // after the highest in use, so no two groups share the first part of
+  // their elements' section names.
+  int64_t next = int64_t{max} + 1;
+  if (next < 1 || next > kMaxGroupNumber || next <= highest) next = int64_t{highest} + 1;
+  if (next <= kMaxGroupNumber) return static_cast<int32_t>(next);
+  for (int32_t n = 1;; ++n)
+    if (std::none_of(Groups.begin(), Groups.end(), [n](const auto& g) { return g->Number == n; })) return n;
+}
+
 bool TVQ_Tree::AddGroup(const std::string& name, int32_t number) {
   if (Count() >= kMaxGroups) return false;
-  const int32_t max = TreeFile ? TreeFile->ReadInteger("main", "MaxGroupNomber", 0) : 0;
+  const int32_t next = NextGroupNumber(TreeFile ? TreeFile->ReadInteger("main", "MaxGroupNomber", 0) : 0);
   auto g = std::make_unique<TVQ_Group>();
   g->Name = name;
   g->Index = Count();
-  g->Number = number > 999999999 ? max + 1 : number;
+  g->Number = number > kMaxGroupNumber ? next : number;
   Groups.push_back(std::move(g));
   if (TreeFile) {
-    TreeFile->WriteInteger("main", "MaxGroupNomber", max + 1);
+    TreeFile->WriteInteger("main", "MaxGroupNomber", next);
     if (!loading_) TreeFile->UpdateFile();
   }
   return true;
@@ -78,6 +94,17 @@ void TVQ_Tree::RefreshView() {
       e->Node = child;
     }
     roots.append(root);
+  }
+  // An empty tree says why it is empty when its file was kept aside: lines
+  // without an object, which no tree command acts on.
+  if (Groups.empty()) {
+    for (const std::string& line : EmptyNote) {
+      auto* note = new QTreeWidgetItem(QStringList{QString::fromStdString(line)});
+      note->setFlags(Qt::ItemIsEnabled);
+      if (roots.empty()) note->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+      note->setToolTip(0, note->text(0));
+      roots.append(note);
+    }
   }
   View->addTopLevelItems(roots);
   View->setUpdatesEnabled(true);
@@ -147,13 +174,14 @@ void TVQ_Tree::LoadFromFile(const std::string& path) {
   loading_ = true;
   const int groups = f.ReadInteger("groups", "Count", 0);
   for (int i = 0; i < groups; ++i) {
-    const std::string name = f.ReadString("groups", GroupSection(i), "");
+    // Names written into the file by hand are taken as typed ones are.
+    const std::string name = TreeText(f.ReadString("groups", GroupSection(i), ""));
     const int number = f.ReadInteger(GroupSection(i), "GroupNumber", 0);
-    if (!AddGroup(name, number > 999999999 || number < 0 ? 0 : number)) break;
+    if (!AddGroup(name, number > kMaxGroupNumber || number < 0 ? 0 : number)) break;
     TVQ_Group& g = *Groups.back();
     const int count = f.ReadInteger(GroupSection(i), "Count", 0);
     for (int j = 0; j < count; ++j) {
-      if (!g.AddElementByName(f.ReadString(GroupSection(i), ElementKey(i, j), ""))) break;
+      if (!g.AddElementByName(TreeText(f.ReadString(GroupSection(i), ElementKey(i, j), "")))) break;
       TVQ_Componentry& e = *g.Elements.back();
       e.Section = f.ReadString(ElementKey(i, j), "Section", "");
       e.SetGroupNumber(g.Number);

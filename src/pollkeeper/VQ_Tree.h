@@ -25,7 +25,8 @@ namespace platform { class TMemIniFile; }
 
 namespace pollkeeper {
 
-inline constexpr int32_t kNewGroupNumber = 1000000000;  // asks AddGroup for a new number
+inline constexpr int32_t kMaxGroupNumber = 999999999;   // the highest group number
+inline constexpr int32_t kNewGroupNumber = kMaxGroupNumber + 1;  // asks AddGroup for a new number
 
 class TVQ_Tree {
  public:
@@ -33,7 +34,10 @@ class TVQ_Tree {
   ~TVQ_Tree();
 
   // False at 49 groups. A number above 999999999 asks for MaxGroupNomber + 1;
-  // every added group raises the file's MaxGroupNomber by one.
+  // every added group raises the file's MaxGroupNomber by one. A
+  // MaxGroupNomber an edited file holds out of 0..999999998, or below a
+  // number the tree's groups already hold, gives the number after the
+  // highest one in use: numbers stay in 1..999999999 and apart.
   bool AddGroup(const std::string& name, int32_t number);
   // True only when node is a group's node and the group has room.
   bool AddElement(QTreeWidgetItem* node, const std::string& name, const std::string& configFile);
@@ -64,8 +68,12 @@ class TVQ_Tree {
   std::vector<std::unique_ptr<TVQ_Group>> Groups;
   std::string PathBazaNet;
   std::string PathLib;
+  // Shown in the view, one line a node, while the tree has no group: why it
+  // is empty (its file was kept aside) and where the old file is.
+  std::vector<std::string> EmptyNote;
 
  private:
+  int32_t NextGroupNumber(int32_t max) const;
   bool loading_ = false;
 };
 

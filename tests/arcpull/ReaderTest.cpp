@@ -294,6 +294,9 @@ TEST_F(Reader, RepetitionsStopTheReadAtOneHundredTwenty) {
 // An answer of another length than asked is a failed try: counted, asked
 // again, and nothing is copied from it.
 TEST_F(Reader, AnswersOfAnotherLengthAreAskedAgain) {
+  // No time-out is at stake: an answer time no stall of the simulator
+  // outlasts, so only the answer of another length makes a second ask.
+  SetStatusTag(&status, 20000);
   for (int length : {20, 79, 81, 200}) {
     SCOPED_TRACE(length);
     MakeFolder();
@@ -305,10 +308,9 @@ TEST_F(Reader, AnswersOfAnotherLengthAreAskedAgain) {
     EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
     EXPECT_EQ(Reestr("SerialSensorPressure"), "9");
     EXPECT_EQ(Reestr("NameFirm"), "Firm");
-    // Asked again at least once; on a loaded machine a resend's answer can
-    // also come late and be asked for once more, which changes nothing stored.
+    // Asked again, once.
     const auto reads = FlashReads(Slave());
-    EXPECT_GE(std::count(reads.begin(), reads.end(), 436u), 2);
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), 436u), 2);
   }
 }
 

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 
 #include "devfeed/LoggerImageReader.h"
 #include "devfeed/WalkFixture.h"
@@ -24,12 +28,30 @@ uint32_t Le32(const sim::Bytes& b, size_t at) {
   return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 
+// A logger that holds back its answer to the read of module 0's hour ring
+// after `answered` of them until the test lets it go: a read stopped
+// meanwhile stops exactly there, and the answer then comes after the stop.
+struct HoldingLogger : sim::K47AdapterModel {
+  explicit HoldingLogger(size_t answered) : K47AdapterModel(0x0801, 203), limit(answered) {}
+  std::optional<sim::Reply> Handle(const sim::Request& r) override {
+    if (r.code == 0x31 && r.U32(0) >= kBase0 + 38736 && r.U32(0) < kBase1 && served++ == limit) {
+      held = true;
+      // On the simulator's thread; bounded, so a failed test never hangs.
+      for (int ms = 0; ms < 30000 && !released; ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return K47AdapterModel::Handle(r);
+  }
+  size_t limit;
+  size_t served = 0;  // on the simulator's thread
+  std::atomic<bool> held{false}, released{false};
+};
+
 struct LoggerRead : WalkFixture {
   std::vector<std::shared_ptr<sim::K470701CorrectorModel>> correctors;
 
-  void Logger(std::vector<std::shared_ptr<sim::K470701CorrectorModel>> list) {
+  void Logger(std::vector<std::shared_ptr<sim::K470701CorrectorModel>> list,
+              std::shared_ptr<sim::K47AdapterModel> logger = std::make_shared<sim::K47AdapterModel>(0x0801, 203)) {
     correctors = std::move(list);
-    auto logger = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
     for (size_t k = 0; k < correctors.size(); ++k)
       logger->AddModule0701(sim::ModuleInfoOf(*correctors[k], k == 0 ? kBase0 : kBase1), *correctors[k]);
     Connect(logger);
@@ -259,24 +281,22 @@ TEST_F(LoggerRead, BreakStopsTheReadWhereItIs) {
   QTest::qWait(200);
   EXPECT_FALSE(platform::DirectoryExists(ModuleFolder(0)));
 
-  pty->Slave().ClearLog();
+  // Ten hour blocks in, stop: the logger answers ten and holds back the
+  // eleventh, so the stop finds the read there however fast the loop ran;
+  // the held answer arrives after the stop.
+  auto logger = std::make_shared<HoldingLogger>(10);
+  Logger({Corrector0701(1234, 1079, 3), Corrector0701(1235, 3, 1)}, logger);
   link.Busy = 1;
   read(base.Path().c_str(), &catalogue, &status, &loggerLink);
-  // Ten hour blocks in, stop.
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        const auto reads = FlashReads();
-        return std::count_if(reads.begin(), reads.end(), [](auto& r) { return r.first >= kBase0 + 38736; }) >= 10;
-      },
-      30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return logger->held.load(); }, 30000));
   stop();
+  logger->released = true;
+  ASSERT_TRUE(pty->Drain());  // the held answer is on its way back
   QTest::qWait(300);
   EXPECT_EQ(link.Busy, 0);
   EXPECT_EQ(status.text().toStdString(), "Break_Read");
   EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}}));
-  const size_t rows = Rows0701(ModuleFolder(0), TTable0701::Houre).size();
-  EXPECT_GE(rows, 8u * 9);
-  EXPECT_LE(rows, 8u * 10);
+  EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre).size(), 8u * 10);
   EXPECT_FALSE(platform::TIniFile(platform::JoinPath(ModuleFolder(0), registry::kNetworkFile))
                    .ReadBool("DeviceInfo", "AutoRead", true));
   EXPECT_FALSE(platform::DirectoryExists(ModuleFolder(1)));

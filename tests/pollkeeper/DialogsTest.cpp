@@ -1,7 +1,9 @@
 // The group and element dialogs: what they show, what OK takes, and that a
 // field that is not a number takes nothing and keeps the dialog open.
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QPushButton>
+#include <functional>
 
 #include "platform/QtTranslations.h"
 #include "pollkeeper/PollFixture.h"
@@ -266,6 +268,74 @@ TEST(TypedNames, EveryNameTheDialogsTakeComesBackFromTheTreeFile) {
     EXPECT_EQ(l.TelephonNumber, e.TelephonNumber);
     std::remove(dir.File("tree").c_str());
   }
+}
+
+// Every control at least at its smallest size and the error line as high
+// as its wrapped text needs at its width: nothing cut, squeezed or hidden.
+bool Legible(QLabel* error, std::initializer_list<QWidget*> controls) {
+  for (QWidget* w : controls)
+    if (w->height() < w->minimumSizeHint().height() || w->width() < w->minimumSizeHint().width()) return false;
+  return error->height() >= error->heightForWidth(error->width());
+}
+
+// A name refused in an open dialog: the dialog grows to show the whole
+// refusal, which names each refused character with its code, and the edit
+// keeps its size and the focus, the first refused character selected.
+TEST(NameDialogs, ARefusedNameIsNamedWholeAndTheOpenDialogStaysLegible) {
+  const QString typed = QString::fromUtf8("Котельная ✓ 中 Ω");
+  const QStringList named = {QString::fromUtf8("«✓» U+2713"), QString::fromUtf8("«中» U+4E2D"),
+                             QString::fromUtf8("«Ω» U+03A9")};
+  // Made as the main window makes them: windows of their own over it.
+  QWidget owner;
+  pollkeeper::TF_NG ng(&owner);
+  pollkeeper::TF_NE ne(&owner);
+  pollkeeper::TF_ES es(&owner);
+  for (QDialog* d : std::initializer_list<QDialog*>{&ng, &ne, &es}) d->setWindowFlag(Qt::Window);
+  auto e = Element();
+  es.Element = e.get();
+  struct Case {
+    const char* what;
+    netdesk::TDeskDialog* dialog;
+    QLineEdit* edit;
+    QLabel* error;
+    std::function<void()> ok;
+    std::initializer_list<QWidget*> controls;
+  };
+  const Case cases[] = {
+      {"new group", &ng, ng.Edit1, ng.LError, [&] { ng.BitBtn1Click(); }, {ng.Edit1, ng.BitBtn1, ng.BitBtn2}},
+      {"new element", &ne, ne.Edit1, ne.LError, [&] { ne.BitBtn1Click(); },
+       {ne.Edit1, ne.Edit2, ne.SpeedButton1, ne.BitBtn1, ne.BitBtn2}},
+      {"element's port", &es, es.ComboBox1->lineEdit(), es.LError, [&] { es.BitBtn1Click(); },
+       {es.ComboBox1, es.LabeledEdit1, es.CheckListReadLog, es.BitBtn1}},
+      {"element's telephone", &es, es.LabeledEdit1, es.LError, [&] { es.BitBtn1Click(); },
+       {es.ComboBox1, es.LabeledEdit1, es.CheckListReadLog, es.BitBtn1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.dialog->FormShow();
+    c.dialog->FitAndPlace();
+    c.dialog->show();
+    ne.Edit2->setText("/db/device/DeviceReestr.ini");
+    const QSize before = c.dialog->size();
+    c.dialog->setResult(QDialog::Rejected);
+    c.edit->setText(typed);
+    c.ok();
+    EXPECT_EQ(c.dialog->result(), QDialog::Rejected);
+    for (const QString& n : named) EXPECT_TRUE(c.error->text().contains(n)) << c.error->text().toStdString();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return Legible(c.error, c.controls); }))
+        << c.dialog->width() << "x" << c.dialog->height() << ", was " << before.width() << "x" << before.height();
+    // (The port's edit passes its focus to its combo box.)
+    EXPECT_TRUE(c.dialog->focusWidget() == c.edit || c.dialog->focusWidget() == c.edit->focusProxy());
+    EXPECT_EQ(c.edit->selectedText(), QString::fromUtf8("✓"));
+    // The edit takes typing: the name without the refused characters goes.
+    c.edit->setText(QString::fromUtf8("Котельная 1"));
+    c.ok();
+    EXPECT_EQ(c.dialog->result(), QDialog::Accepted);
+    c.dialog->hide();
+  }
+  EXPECT_EQ(ng.GroupName, "Котельная 1");
+  EXPECT_EQ(ne.ElementName, "Котельная 1");
+  EXPECT_EQ(e->TelephonNumber, "Котельная 1");
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // What the window does before any exchange: one copy per program folder, and
-// a tree file that is kept as it is unless the tree changes, or kept aside
-// when it does not read as a tree.
+// a tree file that is kept as it is unless the tree changes, read with the
+// ini functions' defaults, or kept aside when it cannot be read as a tree.
 #include <sys/stat.h>
 
 #include <QCloseEvent>
 #include <QDir>
+#include <functional>
 #include <random>
 
 #include "platform/Cp1251.h"
@@ -137,19 +138,128 @@ TEST_F(StartUp, AnUnchangedTreeIsNotWrittenAtStartOrAtClose) {
   EXPECT_EQ(saved.ReadInteger("2_2817_110&1", "NextUpMinute", -1), 30);
 }
 
-// A file of random bytes and one cut short: kept aside byte for byte, said
-// in the memo and the log, and the window starts with an empty tree.
-TEST_F(StartUp, ATreeFileThatDoesNotReadAsATreeIsKeptAsideAndTheTreeStartsEmpty) {
+// The tree file as text, and edits an operator or an editor makes to it.
+std::string Text(const std::string& bytes) { return platform::FromCp1251(bytes); }
+std::string WithoutLine(std::string text, const std::string& section, const std::string& key) {
+  const size_t from = text.find("[" + section + "]\r\n");
+  const size_t at = text.find("\r\n" + key + "=", from);
+  EXPECT_NE(from, std::string::npos) << section;
+  EXPECT_NE(at, std::string::npos) << key;
+  return text.erase(at, text.find("\r\n", at + 2) - at);
+}
+std::string WithoutSection(std::string text, const std::string& section) {
+  const size_t from = text.find("[" + section + "]\r\n");
+  EXPECT_NE(from, std::string::npos) << section;
+  const size_t next = text.find("\r\n[", from);
+  return text.erase(from, next == std::string::npos ? std::string::npos : next + 2 - from);
+}
+std::string WithLineAfter(std::string text, const std::string& after, const std::string& line) {
+  const size_t at = text.find(after);
+  EXPECT_NE(at, std::string::npos) << after;
+  return text.insert(at + after.size(), line + "\r\n");
+}
+
+// A tree file the ini functions read is read with their defaults for what
+// is missing, skipping what they skip: nothing is kept aside, nothing said,
+// and the close keeps the operator's tree in the file.
+TEST_F(StartUp, ATreeFileTheIniFunctionsReadLoadsWithTheirDefaults) {
+  ASSERT_NO_FATAL_FAILURE(WriteTree());
+  const std::string whole = Text(ReadFileBytes(treePath));
+  using Element = pollkeeper::TVQ_Componentry;
+  auto second = [](const pollkeeper::TForm1& f) -> const Element& { return *f.Tree->Groups[0]->Elements[1]; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<int> elements;  // per group
+    std::function<void(const pollkeeper::TForm1&)> check;
+  };
+  const std::string section = "1_2817_101&1";  // the first group's second element
+  const std::string comment = "# правка оператора 14.12";
+  const std::vector<Case> cases = {
+      {"an element's section without PathLib", platform::ToCp1251(WithoutLine(whole, section, "PathLib")), {2, 2},
+       [&](const auto& f) {
+         EXPECT_EQ(second(f).PathLib, "");
+         EXPECT_EQ(second(f).TelephonNumber, "5550101");
+       }},
+      {"[Componentry_0_1] without Section", platform::ToCp1251(WithoutLine(whole, "Componentry_0_1", "Section")),
+       {2, 2},
+       [&](const auto& f) {
+         EXPECT_EQ(second(f).Name, "E101");
+         EXPECT_EQ(second(f).Section, "");
+         EXPECT_EQ(second(f).PortName, "COM1");
+         EXPECT_EQ(second(f).TelephonNumber, "");
+       }},
+      {"[group0] without Count", platform::ToCp1251(WithoutLine(whole, "group0", "Count")), {0, 2}, {}},
+      {"an element whose section is missing", platform::ToCp1251(WithoutSection(whole, section)), {2, 2},
+       [&](const auto& f) {
+         EXPECT_EQ(second(f).Section, section);
+         EXPECT_EQ(second(f).TelephonNumber, "");
+         EXPECT_EQ(second(f).NetAddress, 7);
+         EXPECT_FALSE(second(f).Auto);
+       }},
+      {"a comment line", platform::ToCp1251(WithLineAfter(whole, "[groups]\r\n", comment)), {2, 2},
+       [&](const auto& f) { EXPECT_EQ(second(f).TelephonNumber, "5550101"); }},
+      {"a line without \"=\"", platform::ToCp1251(WithLineAfter(whole, "[" + section + "]\r\n", "правка")), {2, 2},
+       [&](const auto& f) { EXPECT_EQ(second(f).TelephonNumber, "5550101"); }},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + whole, {2, 2},
+       [&](const auto& f) {
+         EXPECT_EQ(f.Tree->Groups[0]->Name, "Котельные");
+         EXPECT_EQ(f.Tree->Groups[1]->Name, "ЦТП");
+         EXPECT_EQ(second(f).TelephonNumber, "5550101");
+       }},
+      {"without PathLib and with a comment line",
+       platform::ToCp1251(WithLineAfter(WithoutLine(whole, section, "PathLib"), "[Global]\r\n", comment)), {2, 2},
+       [&](const auto& f) {
+         EXPECT_EQ(second(f).PathLib, "");
+         EXPECT_TRUE(second(f).Auto);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(treePath, c.bytes);
+    EXPECT_TRUE(pollkeeper::ReadsAsTree(treePath));
+    {
+      pollkeeper::TForm1 form;
+      form.FormShow();
+      ASSERT_EQ(form.Tree->Count(), 2);
+      for (int g = 0; g < 2; ++g) EXPECT_EQ(form.Tree->Groups[g]->Count(), c.elements[g]) << g;
+      EXPECT_EQ(form.Tree->Groups[1]->Elements[1]->TelephonNumber, "5550111");
+      if (c.check) c.check(form);
+      EXPECT_EQ(form.TreeView1->topLevelItemCount(), 2);
+      EXPECT_EQ(form.LStatus->text(), "OK");
+      EXPECT_FALSE(form.Memo1->toPlainText().contains("повреждён"));
+      QCloseEvent close;
+      form.FormClose(&close);
+    }
+    EXPECT_TRUE(DamagedCopies().empty());
+    platform::TIniFile saved(treePath);
+    EXPECT_EQ(saved.ReadInteger("groups", "Count", -1), 2);
+    EXPECT_EQ(saved.ReadString("group1", "Componentry_1_1", ""), "E111");
+  }
+}
+
+// A file the ini functions cannot read as a tree at all: kept aside byte for
+// byte and said where it cannot be missed (the log and its memo, the status
+// line, the empty tree view naming the kept file); the window starts with
+// an empty tree.
+TEST_F(StartUp, ATreeFileThatDoesNotReadAsATreeIsKeptAsideAndSaidEverywhere) {
   ASSERT_NO_FATAL_FAILURE(WriteTree());
   const std::string whole = ReadFileBytes(treePath);
   std::mt19937 random(45);
   std::string noise(3000, '\0');
   for (char& c : noise) c = static_cast<char>(random());
+  std::string withNul = whole;
+  withNul[whole.size() / 2] = '\0';
   struct Case { const char* what; std::string bytes; };
-  for (const Case& c : {Case{"random bytes", noise}, Case{"cut short", whole.substr(0, whole.size() / 2)}}) {
+  for (const Case& c : {Case{"random bytes", noise},
+                        Case{"a NUL byte", withNul},
+                        Case{"no section of a tree", platform::ToCp1251("Котельные\r\nE100=5550100\r\n[DeviceInfo]\r\nTypeDevice=2817\r\n")},
+                        Case{"UTF-16", std::string("\xFF\xFE[\0m\0a\0i\0n\0]\0", 14)},
+                        Case{"cut inside its first section", whole.substr(0, whole.find("MaxGroupNomber=") + 15)}}) {
     SCOPED_TRACE(c.what);
     for (const std::string& old : DamagedCopies()) std::remove(old.c_str());
     WriteFileBytes(treePath, c.bytes);
+    EXPECT_FALSE(pollkeeper::ReadsAsTree(treePath));
     pollkeeper::TForm1 form;
     form.FormShow();
     EXPECT_EQ(form.Tree->Count(), 0);
@@ -160,28 +270,38 @@ TEST_F(StartUp, ATreeFileThatDoesNotReadAsATreeIsKeptAsideAndTheTreeStartsEmpty)
     const std::string said = pollkeeper::texts::kTreeDamaged + kept[0];
     EXPECT_TRUE(form.Memo1->toPlainText().contains(QString::fromStdString(said)));
     EXPECT_NE(ReadFileBytes(logPath).find(platform::ToCp1251(said)), std::string::npos);
-    EXPECT_EQ(platform::TIniFile(treePath).ReadInteger("main", "MaxGroupNomber", -1), 0);
+    EXPECT_EQ(form.LStatus->text().toStdString(), said);
+    ASSERT_EQ(form.TreeView1->topLevelItemCount(), 3);
+    EXPECT_EQ(form.TreeView1->topLevelItem(0)->text(0).toStdString(), pollkeeper::texts::kTreeEmptyDamaged);
+    EXPECT_EQ(form.TreeView1->topLevelItem(1)->text(0).toStdString(), pollkeeper::texts::kTreeKeptAs);
+    EXPECT_EQ(form.TreeView1->topLevelItem(2)->text(0).toStdString(), "ConfTreeDefault.vqtree.damaged-20260310-150405");
+    // The lines are no group: no tree command acts on them, and the first
+    // group the operator adds takes their place.
+    form.TreeView1->setCurrentItem(form.TreeView1->topLevelItem(0));
+    form.TreeView1Click();
+    EXPECT_EQ(form.Tree->GroupOf(form.TreeView1->currentItem()), nullptr);
+    form.Tree->AddGroup("Новая", pollkeeper::kNewGroupNumber);
+    form.Tree->RefreshView();
+    ASSERT_EQ(form.TreeView1->topLevelItemCount(), 1);
+    EXPECT_EQ(form.TreeView1->topLevelItem(0)->text(0), "Новая");
+    EXPECT_EQ(platform::TIniFile(treePath).ReadInteger("main", "MaxGroupNomber", -1), 1);
     EXPECT_TRUE(pollkeeper::ReadsAsTree(treePath));
   }
 }
 
-// A file cut anywhere before its last key is no tree; a second damaged file
-// in the same second does not replace the first one kept.
-TEST_F(StartUp, ATreeCutAnywhereIsNoTreeAndEveryDamagedCopyIsKept) {
+// Cut inside its first section a file is no tree; cut anywhere after it
+// reads (with the defaults for what the cut took). A second damaged file in
+// the same second does not replace the first one kept.
+TEST_F(StartUp, ATreeCutInItsFirstSectionIsNoTreeAndEveryDamagedCopyIsKept) {
   ASSERT_NO_FATAL_FAILURE(WriteTree());
   const std::string whole = ReadFileBytes(treePath);
   ASSERT_TRUE(pollkeeper::ReadsAsTree(treePath));
-  const size_t lastKey = whole.rfind("PathLib=") + 8;
-  ASSERT_NE(lastKey, std::string::npos + 8);
-  // Cut right after its [main] section, a file holds what a new one does;
-  // cut right after a "Section=", the last element is one never filled.
   const size_t mainEnd = whole.find("MaxGroupNomber=2") + 16;
   ASSERT_LT(mainEnd, whole.find("[Global]"));
   const std::string probe = dir.File("probe.vqtree");
-  for (size_t cut = 0; cut < lastKey; ++cut) {
-    if ((cut >= mainEnd && cut <= mainEnd + 4) || (cut >= 8 && whole.compare(cut - 8, 8, "Section=") == 0)) continue;
+  for (size_t cut = 0; cut <= whole.size(); ++cut) {
     WriteFileBytes(probe, whole.substr(0, cut));
-    ASSERT_FALSE(pollkeeper::ReadsAsTree(probe)) << "cut at " << cut << ": ..." << whole.substr(cut > 40 ? cut - 40 : 0, 40);
+    ASSERT_EQ(pollkeeper::ReadsAsTree(probe), cut >= mainEnd) << "cut at " << cut << ": ..." << whole.substr(cut > 40 ? cut - 40 : 0, 40);
   }
   WriteFileBytes(probe, "");
   const std::string first = pollkeeper::KeepDamagedTree(probe);

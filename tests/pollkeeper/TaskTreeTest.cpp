@@ -287,6 +287,67 @@ TEST_F(TreeTest, AnElementFromADeviceFileWithControlCharactersKeepsItsSettings) 
   EXPECT_TRUE(l.Auto);
 }
 
+// An edited MaxGroupNomber is summed without overflow and gives a number in
+// range that no group of the tree holds.
+TEST_F(TreeTest, AnEditedMaxGroupNomberGivesANumberInRangeThatNoGroupHolds) {
+  struct Case { const char* max; int stored; int afterLoad; int next; };
+  for (const Case& c : std::vector<Case>{{"7", 3, 8, 9},
+                                         {"2147483647", 5, 1, 6},
+                                         {"-2147483648", 5, 1, 6},
+                                         {"999999999", 5, 1, 6},
+                                         {"99999999999", 0, 1, 2},
+                                         {"2147483647", 999999999, 1, 1}}) {
+    SCOPED_TRACE(std::string(c.max) + " " + std::to_string(c.stored));
+    std::remove(treePath.c_str());
+    {
+      platform::TIniFile f(treePath);
+      f.WriteString("main", "MaxGroupNomber", c.max);
+      f.WriteInteger("groups", "Count", 1);
+      f.WriteString("groups", "group0", "A");
+      f.WriteInteger("group0", "Count", 0);
+      f.WriteInteger("group0", "GroupNumber", c.stored);
+    }
+    auto tree = NewTree();
+    tree->LoadFromFile(treePath);
+    ASSERT_EQ(tree->Count(), 1);
+    EXPECT_EQ(tree->Groups[0]->Number, c.stored);
+    EXPECT_EQ(tree->TreeFile->ReadInteger("main", "MaxGroupNomber", -1), c.afterLoad);
+    ASSERT_TRUE(tree->AddGroup("B", pollkeeper::kNewGroupNumber));
+    EXPECT_EQ(tree->Groups[1]->Number, c.next);
+    EXPECT_EQ(MaxGroupNomber(), c.next);
+  }
+}
+
+// A tab or another control character written into the file by hand is
+// taken as a typed one is (a blank, none at the ends), so a save and a load
+// give the same names back.
+TEST_F(TreeTest, ControlCharactersWrittenIntoTheFileAreCleanedAsTypedOnesAre) {
+  testsupport::WriteFileBytes(treePath, platform::ToCp1251(
+      "[groups]\r\nCount=1\r\ngroup0=Кот\tельные\x01\r\n"
+      "[group0]\r\nCount=1\r\nComponentry_0_0=\x01Э\x02лемент\t1\r\n"
+      "[Componentry_0_0]\r\nSection=1_2817_5&1\r\n"
+      "[1_2817_5&1]\r\nPortName=CO\x1fM3\r\nTelephonNumber=555\t01\r\nNextUpHour=7\r\n"));
+  auto tree = NewTree();
+  tree->LoadFromFile(treePath);
+  ASSERT_EQ(tree->Count(), 1);
+  ASSERT_EQ(tree->Groups[0]->Count(), 1);
+  const TVQ_Componentry& e = *tree->Groups[0]->Elements[0];
+  EXPECT_EQ(tree->Groups[0]->Name, "Кот ельные");
+  EXPECT_EQ(e.Name, "Э лемент 1");
+  EXPECT_EQ(e.PortName, "CO M3");
+  EXPECT_EQ(e.TelephonNumber, "555 01");
+  EXPECT_EQ(e.NextUpHour, 7);
+  ASSERT_TRUE(tree->SaveToFile(treePath));
+  auto loaded = NewTree();
+  loaded->LoadFromFile(treePath);
+  const TVQ_Componentry& l = *loaded->Groups[0]->Elements[0];
+  EXPECT_EQ(loaded->Groups[0]->Name, tree->Groups[0]->Name);
+  EXPECT_EQ(l.Name, e.Name);
+  EXPECT_EQ(l.PortName, e.PortName);
+  EXPECT_EQ(l.TelephonNumber, e.TelephonNumber);
+  EXPECT_EQ(testsupport::ReadFileBytes(treePath).find_first_of("\t\x01\x02\x1f"), std::string::npos);
+}
+
 // The file's bytes, pinned as the tree has always written them: a first save
 // over a file with a stale section, then a second after elements changed,
 // two of them one device in one group (they share a section, the later one

@@ -15,9 +15,12 @@ std::string Format(const char* fmt, const std::string& arg) {
 void VQCommError(const std::string& msg, int code) { throw EVQDeviceError(msg, code); }
 
 void VQCommWin32Error(const std::string& msg, int code, int sysError) {
-  throw EVQDeviceError(msg + " (Win32 error " + std::to_string(sysError) + ": " +
-                           std::strerror(sysError) + ")",
-                       code);
+  // There is no Windows error code here: the system's own text for its
+  // error number says what went wrong (in the system's language).
+  if (sysError == 0) throw EVQDeviceError(msg, code);
+  char buffer[256];
+  const char* text = strerror_r(sysError, buffer, sizeof buffer);  // thread-safe; the port thread raises too
+  throw EVQDeviceError(msg + " (" + text + ")", code);
 }
 
 void VQCommWin32Error(const std::string& msg, int code) { VQCommWin32Error(msg, code, errno); }

@@ -1,7 +1,7 @@
 #pragma once
 // The serial driver's exception and its message texts. Every failure of the
 // driver raises EVQDeviceError with the driver's own code; the failed read
-// and write chunks add the system error number and its description.
+// and write chunks add the system's description of its error.
 #include <stdexcept>
 #include <string>
 
@@ -52,8 +52,8 @@ std::string Format(const char* fmt, const std::string& arg);
 }  // namespace vqcomerr
 
 // Both raise EVQDeviceError and never return. The system form appends
-// " (Win32 error <errno>: <description>)" with the last system error, the
-// layout callers and logs already know.
+// " (<description>)", the system's text for the last system error (errno;
+// nothing when there is none): there is no Windows error code to give.
 [[noreturn]] void VQCommError(const std::string& msg, int code);
 [[noreturn]] void VQCommWin32Error(const std::string& msg, int code);
 [[noreturn]] void VQCommWin32Error(const std::string& msg, int code, int sysError);

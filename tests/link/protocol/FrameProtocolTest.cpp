@@ -326,7 +326,7 @@ struct RefusingLink : FakeLink {
 
  protected:
   void WriteOutput(const void* data, uint32_t count) override {
-    if (refuse) throw EVQDeviceError("cannot write (Win32 error 5: Input/output error)", 11);
+    if (refuse) throw EVQDeviceError("cannot write (Input/output error)", 11);
     FakeLink::WriteOutput(data, count);
   }
 };
@@ -346,7 +346,7 @@ TEST_F(PortFailure, ASendThePortRefusesEndsTheExchangeOnceWithTheReason) {
   proto.ReadRAM(0, 2);
   ASSERT_TRUE(linktest::WaitUntil([&] { return !reasons.empty(); }));
   linktest::Spin(60);  // three time-outs' worth: nothing more happens
-  EXPECT_EQ(reasons, std::vector<std::string>{"cannot write (Win32 error 5: Input/output error)"});
+  EXPECT_EQ(reasons, std::vector<std::string>{"cannot write (Input/output error)"});
   EXPECT_TRUE(repetitions.empty());
   EXPECT_EQ(timeOuts, 0);
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());

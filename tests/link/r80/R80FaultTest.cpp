@@ -82,7 +82,9 @@ TEST(R80Faults, DroppedDamagedAndCutAnswersAreResent) {
 TEST(R80Faults, LateAnswerAndItsDuplicateDoNotShiftTheRing) {
   linktest::ScaledTime fast(0.25);
   Fifo b;
-  b.proto.SetTimeOut(2000);  // 500 ms real
+  // 2 s real: the one time-out is the late answer's, which comes only with
+  // the resend's; no stall of the simulator's thread makes a second one.
+  b.proto.SetTimeOut(8000);
   b.model->AddRing({kBase, 1080, 4, 1500});
   ReadCounters(b);
   int events = 0;
@@ -91,9 +93,10 @@ TEST(R80Faults, LateAnswerAndItsDuplicateDoNotShiftTheRing) {
     ++events;
     got.assign(a, a + n);
   };
-  // The first chunk comes on time, the second 900 ms (real) late.
+  // The first chunk comes on time, the second after its time-out, with the
+  // answer to the resend right behind it.
   b.dev.Slave().InjectFault(sim::Fault::Delay(0).ForCode(0x31));
-  b.dev.Slave().InjectFault(sim::Fault::Delay(900).ForCode(0x31));
+  b.dev.Slave().InjectFault(sim::Fault::Late().ForCode(0x31));
   const size_t requestsBefore = b.RequestCount();
   const size_t answersBefore = b.dev.Slave().Count(sim::LogEntry::kToMaster);
   b.proto.GetArrayHourLong(kBase, 100, 0);

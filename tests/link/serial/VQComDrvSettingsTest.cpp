@@ -2,6 +2,9 @@
 // the serial driver (no device needed).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "link/serial/VQComDrv.h"
 
 namespace {
@@ -139,13 +142,29 @@ TEST(CommSettings, OpeningAMissingDeviceFailsAndStaysClosed) {
   EXPECT_FALSE(c.GetOpened());
 }
 
-TEST(CommSettings, SystemErrorFormAddsNumberAndDescription) {
+// No Windows code on this system: the system's own text for its error, and
+// nothing added when there is no error number.
+TEST(CommSettings, SystemErrorFormAddsTheSystemsDescription) {
+  struct Case { const char* msg; int code; int sysError; std::string said; };
+  for (const Case& c : {Case{"Не способен считать из порта.", 10, EIO, "Не способен считать из порта. (" + std::string(strerror(EIO)) + ")"},
+                        Case{"Не способен записать в порт.", 11, EBADF, "Не способен записать в порт. (" + std::string(strerror(EBADF)) + ")"},
+                        Case{"Не способен записать в порт.", 11, 0, "Не способен записать в порт."}}) {
+    SCOPED_TRACE(c.said);
+    try {
+      VQCommWin32Error(c.msg, c.code, c.sysError);
+      FAIL();
+    } catch (const EVQDeviceError& e) {
+      EXPECT_EQ(e.ErrorCode, c.code);
+      EXPECT_EQ(std::string(e.what()), c.said);
+      EXPECT_EQ(std::string(e.what()).find("Win32"), std::string::npos);
+    }
+  }
+  errno = EIO;
   try {
-    VQCommWin32Error("Не способен считать из порта.", 10, 5);
+    VQCommWin32Error("Не способен записать в порт.", 11);
+    FAIL();
   } catch (const EVQDeviceError& e) {
-    EXPECT_EQ(e.ErrorCode, 10);
-    EXPECT_EQ(std::string(e.what()), "Не способен считать из порта. (Win32 error 5: " +
-                                         std::string(strerror(5)) + ")");
+    EXPECT_EQ(std::string(e.what()), "Не способен записать в порт. (" + std::string(strerror(EIO)) + ")");
   }
 }
 

@@ -4,11 +4,14 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <cstdio>
 #include <cstdlib>
 
 #include "fixtures/RegistryWriters.h"
 #include "netdesk/NetDeskSettings.h"
 #include "platform/MessageService.h"
+#include "pollkeeper/TF_NE.h"
+#include "pollkeeper/TF_NG.h"
 #include "pollkeeper/TForm1.h"
 #include "pollkeeper/VQ_Tree.h"
 #include "registry/RegistryFiles.h"
@@ -37,6 +40,22 @@ void TourPollkeeper(ScreenTour& tour) {
   fixtures::WriteSettings(program, netdesk::DefaultLibraryFolder(), tour.Database(), tour.Scratch("loger"),
                           tour.Language());
   platform::SetUnattended(true);
+  {
+    // A tree file that cannot be read as a tree: kept aside, and the window
+    // says so in its empty tree, its status line and its log.
+    const std::string damaged = tour.Scratch("pollkeeper-damaged");
+    setenv("SUITE_PROGRAM_DIR", damaged.c_str(), 1);
+    fixtures::WriteSettings(damaged, netdesk::DefaultLibraryFolder(), tour.Database(), tour.Scratch("loger"),
+                            tour.Language());
+    if (FILE* f = std::fopen((damaged + "/ConfTreeDefault.vqtree").c_str(), "wb")) {
+      std::fwrite("\x01\x7f\0garbage\0", 1, 11, f);
+      std::fclose(f);
+    }
+    pollkeeper::TForm1 form;
+    tour.Shoot(&form, "pollkeeper-main-damaged");
+    form.close();
+    setenv("SUITE_PROGRAM_DIR", program.c_str(), 1);
+  }
   {
     pollkeeper::TForm1 form;
     tour.Shoot(&form, "pollkeeper-main-start");
@@ -68,6 +87,30 @@ void TourPollkeeper(ScreenTour& tour) {
     tour.Opened({"pollkeeper-newgroup-dialog"}, [&] { form.Button2Click(); });
     if (pick(false)) tour.Opened({"pollkeeper-newelement-dialog"}, [&] { form.Button5Click(); });
     if (pick(true)) tour.Opened({"pollkeeper-element-dialog"}, [&] { form.N1Click(); });
+    // A name the tree file cannot keep, refused in the open dialog.
+    const QString refused = QString::fromUtf8("Котельная ✓ 中 Ω");
+    netdesk::TDeskDialog::SetModalHook([&](netdesk::TDeskDialog& d) {
+      d.show();
+      if (auto* ng = dynamic_cast<pollkeeper::TF_NG*>(&d)) {
+        ng->Edit1->setText(refused);
+        ng->BitBtn1->click();
+      } else if (auto* ne = dynamic_cast<pollkeeper::TF_NE*>(&d)) {
+        ne->Edit1->setText(refused);
+        ne->Edit2->setText(QString::fromStdString(tour.Database() + "/DeviceReestr.ini"));
+        ne->BitBtn1->click();
+      }
+      tour.ShootModal(d);
+      return int(QDialog::Rejected);
+    });
+    tour.Expect({"pollkeeper-newgroup-refused"});
+    form.Button2Click();
+    if (pick(false)) {
+      tour.Expect({"pollkeeper-newelement-refused"});
+      form.Button5Click();
+    }
+    netdesk::TDeskDialog::SetModalHook(nullptr);
+    form.F_NG->Edit1->clear();
+    form.F_NE->Edit1->clear();
     // The log while it runs: the search over the tree, then stopped.
     form.SBStartStop->click();
     ScreenTour::Pump(1500);

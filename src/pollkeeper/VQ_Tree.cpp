@@ -1,9 +1,9 @@
 #include "pollkeeper/VQ_Tree.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "platform/MemIniFile.h"
 #include "platform/Paths.h"

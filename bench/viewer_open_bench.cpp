@@ -2,8 +2,11 @@
 // days, full alarm and edit logs), offscreen: the time from _ViewBaza to a
 // filled window (the whole archive on every page), and of a period change
 // on the Hour page, each beside the floor: reading every record of the
-// module's tables once through the table component. The aim: within three
-// times the floor, and well under a second. The CSV export of the filled
+// module's tables once through the table component, measured in the same
+// round as each open or change, so a busy machine weighs on both alike
+// (counters floor_ms and over_floor). The aims: an open under 100 ms and a
+// period change under 30 ms on a quiet machine; within three times the
+// floor by instructions (callgrind). The CSV export of the filled
 // Hour page beside its floor, writing the same bytes to a file the same way,
 // in the same round (the aim: within twice).
 //
@@ -47,7 +50,6 @@ struct TModule {
   std::unique_ptr<TR80M_DataModule> record;
   TViewBazaProc view = nullptr;
   TFViewBaza0B01** shown = nullptr;
-  double floorSeconds = 0;
 };
 
 double ReadFloor(const std::string& folder) {
@@ -85,49 +87,56 @@ TModule& Module() {
     if (!lib) std::abort();
     t->view = reinterpret_cast<TViewBazaProc>(platform::GetProcAddress(lib, entry::ViewBaza));
     t->shown = static_cast<TFViewBaza0B01**>(platform::GetProcAddress(lib, entry::FViewBaza0B01));
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) best = std::min(best, ReadFloor(t->folder));
-    t->floorSeconds = best;
     return t;
   }();
   return *m;
 }
 
-void Report(benchmark::State& state, const TModule& m) {
-  state.counters["floor_ms"] = m.floorSeconds * 1000.0;
-  // Wall time of one iteration over the floor (the aim: at most 3).
-  state.counters["over_floor"] = benchmark::Counter(
-      m.floorSeconds * double(state.iterations()),
-      benchmark::Counter::Flags(benchmark::Counter::kIsRate | benchmark::Counter::kInvert));
+double Since(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// Each round times `step` (the iteration's time), then the floor.
+template <typename Step>
+void BesideFloor(benchmark::State& state, const TModule& m, Step step) {
+  double stepSeconds = 0, floorSeconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const double one = Since(start);
+    state.SetIterationTime(one);
+    stepSeconds += one;
+    floorSeconds += ReadFloor(m.folder);
+  }
+  state.counters["floor_ms"] = floorSeconds / double(state.iterations()) * 1000.0;
+  state.counters["over_floor"] = floorSeconds > 0 ? stepSeconds / floorSeconds : 0;
 }
 
 void BM_ReadTablesOnce(benchmark::State& state) {
   TModule& m = Module();
   for (auto _ : state) benchmark::DoNotOptimize(ReadFloor(m.folder));
-  Report(state, m);
 }
 BENCHMARK(BM_ReadTablesOnce)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ViewBazaToFilledWindow(benchmark::State& state) {
   TModule& m = Module();
-  for (auto _ : state) {
+  BesideFloor(state, m, [&m] {
     m.view(m.record.get(), {}, {});
     benchmark::DoNotOptimize(*m.shown);
-  }
+  });
   if (*m.shown) state.counters["hour_rows"] = (*m.shown)->GridHour->RowCount() - 2;
-  Report(state, m);
 }
 // The first window of the process also loads fonts and styles (about a
 // second more offscreen); several calls show the steady cost, the previous
 // window's teardown included.
-BENCHMARK(BM_ViewBazaToFilledWindow)->MinTime(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewBazaToFilledWindow)->MinTime(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_HourPeriodChange(benchmark::State& state) {
   TModule& m = Module();
   if (!*m.shown) m.view(m.record.get(), {}, {});
   TFViewBaza0B01& w = **m.shown;
   bool whole = false;
-  for (auto _ : state) {
+  BesideFloor(state, m, [&w, &whole] {
     // Alternately the last month and the whole archive: the page refills
     // from its table either way.
     whole = !whole;
@@ -137,17 +146,22 @@ void BM_HourPeriodChange(benchmark::State& state) {
     w.FindPeriodRecords();
     w.FillHourPage();
     w.CloseTables();
-  }
-  Report(state, m);
+  });
 }
-BENCHMARK(BM_HourPeriodChange)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HourPeriodChange)->MinTime(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_HourCsvExport(benchmark::State& state) {
   TModule& m = Module();
-  if (!*m.shown) m.view(m.record.get(), {}, {});
+  // A window of its own over the whole archive. Its first export also makes
+  // the texts of every row, which a fresh window makes only for the rows
+  // shown: timed apart (first_export_ms).
+  m.view(m.record.get(), {}, {});
   const TStringGrid& grid = *(*m.shown)->GridHour;
   const std::string path = m.dir.filePath("hours.csv").toStdString();
   const std::string floorPath = m.dir.filePath("floor.csv").toStdString();
+  const auto first = std::chrono::steady_clock::now();
+  if (!platform::WriteFileOrReport(path, basebrowse::GridCsvBytes(grid))) state.SkipWithError("export failed");
+  state.counters["first_export_ms"] = Since(first) * 1000.0;
   double exportSeconds = 0, floorSeconds = 0, textSeconds = 0;
   size_t size = 0;
   for (auto _ : state) {

@@ -5,6 +5,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "basebrowse/AlarmCodes.h"
 #include "basebrowse/ArchiveRecordFields.h"
@@ -104,6 +106,18 @@ const Triple kTabs[7] = {
     {"Day ", "Суточный ", "Добові "},     {"Month", "Месячный", "Місячний"},
     {"User", "Пользовательский", "Для користувача"},
     {"Error ", "Аварий ", "Аварiй "},     {"Edit ", "Редакций ", "Редакцiй "},
+};
+
+// What a row of the hour, day or month page shows, kept for its texts.
+struct TCounterRow {
+  uint32_t date = 0;
+  uint32_t counters[5] = {};
+  int32_t increments[5] = {};
+  uint32_t pt = 0;
+  float k = 0;
+  uint16_t status = 0;
+  uint32_t durations[4] = {};
+  int8_t op = 0, admin = 0;
 };
 
 // The grid's row count, titles and totals rows included.
@@ -291,7 +305,11 @@ void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
   int64_t temperatureSum = 0, operatorSum = 0, adminSum = 0;
   int temperatureCount = 0;
   double kSum = 0;
-  int count = 0;
+  // One pass over the records: what each row shows, kept for its texts,
+  // which are made when the row is first read; the totals and the values
+  // the reports take.
+  auto rows = std::make_shared<std::vector<TCounterRow>>();
+  rows->reserve(size_t(r.Count()));
   for (int i = r.First; i <= r.Last; ++i) {
     const uint8_t* rec = Record(table, i, held);
     if (!rec) break;
@@ -304,55 +322,74 @@ void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
       std::memcpy(previous, counters, sizeof previous);
       continue;
     }
-    const int row = count + 2;
-    const uint32_t date = U32(rec + hour::Date);
-    g->SetCells(0, row, Q(hourly ? HourPeriodText(date) : DayPeriodText(date)));
+    TCounterRow& x = rows->emplace_back();
+    x.date = U32(rec + hour::Date);
     for (int c = 0; c < 5; ++c) {
-      const int32_t increment = int32_t(counters[c] - previous[c]);
-      g->SetCells(1 + c, row, Q(basebrowse::CounterCellText(int32_t(counters[c]), increment)));
-      sums[c] += increment;
-      values.Columns[size_t(c)][size_t(row)] = increment;
+      x.counters[c] = counters[c];
+      x.increments[c] = int32_t(counters[c] - previous[c]);
+      sums[c] += x.increments[c];
     }
-    values.Dates[size_t(row)] = date;
-    const uint32_t pt = U32(rec + (hourly ? hour::PT : day::PT));
-    g->SetCells(6, row, Q(PressureText(pt)));
-    g->SetCells(7, row, Q(TemperatureText(pt)));
-    pressureSum += basebrowse::PressureRaw(pt);
-    values.Columns[5][size_t(row)] = int32_t(basebrowse::PressureRaw(pt));
-    values.Columns[6][size_t(row)] = basebrowse::TemperatureHundredths(pt);
-    values.HasTemperature[size_t(row)] = basebrowse::HasTemperature(pt);
+    x.pt = U32(rec + (hourly ? hour::PT : day::PT));
+    pressureSum += basebrowse::PressureRaw(x.pt);
     // A reading without a temperature has none to average.
-    if (basebrowse::HasTemperature(pt)) {
-      temperatureSum += basebrowse::TemperatureHundredths(pt);
+    if (basebrowse::HasTemperature(x.pt)) {
+      temperatureSum += basebrowse::TemperatureHundredths(x.pt);
       ++temperatureCount;
     }
     if (hourly) {
-      const float k = F32(rec + hour::K);
-      g->SetCells(8, row, Q(basebrowse::FixedText(k, 10, 6)));
-      g->SetCells(9, row, Q(StatusText(U16(rec + hour::Status))));
-      kSum += k;
-      values.Factor[size_t(row)] = k;
-      values.Status[size_t(row)] = int16_t(U16(rec + hour::Status));
+      x.k = F32(rec + hour::K);
+      x.status = U16(rec + hour::Status);
+      kSum += x.k;
     } else {
       for (int d = 0; d < 4; ++d) {
-        const uint32_t seconds = U32(rec + day::Durations + 4 * size_t(d));
-        g->SetCells(8 + d, row, Q(ViewHMS(seconds)));
-        durationSums[d] += seconds;
-        values.Durations[size_t(d)][size_t(row)] = int32_t(seconds);
+        x.durations[d] = U32(rec + day::Durations + 4 * size_t(d));
+        durationSums[d] += x.durations[d];
       }
-      const int8_t op = int8_t(rec[day::Operator]), admin = int8_t(rec[day::Admin]);
-      g->SetCells(12, row, Q(std::to_string(op)));
-      g->SetCells(13, row, Q(std::to_string(admin)));
-      operatorSum += op;
-      adminSum += admin;
-      values.OperatorEdits[size_t(row)] = op;
-      values.AdminEdits[size_t(row)] = admin;
+      x.op = int8_t(rec[day::Operator]);
+      x.admin = int8_t(rec[day::Admin]);
+      operatorSum += x.op;
+      adminSum += x.admin;
     }
     std::memcpy(previous, counters, sizeof previous);
-    ++count;
   }
+  const int count = int(rows->size());
   Rows(g, std::max(3, count + 2));
   values.Resize(g->RowCount());
+  for (int i = 0; i < count; ++i) {
+    const TCounterRow& x = (*rows)[size_t(i)];
+    const size_t row = size_t(i) + 2;
+    for (int c = 0; c < 5; ++c) values.Columns[size_t(c)][row] = x.increments[c];
+    values.Dates[row] = x.date;
+    values.Columns[5][row] = int32_t(basebrowse::PressureRaw(x.pt));
+    values.Columns[6][row] = basebrowse::TemperatureHundredths(x.pt);
+    values.HasTemperature[row] = basebrowse::HasTemperature(x.pt);
+    if (hourly) {
+      values.Factor[row] = x.k;
+      values.Status[row] = int16_t(x.status);
+    } else {
+      for (int d = 0; d < 4; ++d) values.Durations[size_t(d)][row] = int32_t(x.durations[d]);
+      values.OperatorEdits[row] = x.op;
+      values.AdminEdits[row] = x.admin;
+    }
+  }
+  g->SetRowTexts(2, count, [rows, hourly](int row, QString* cells, int columns) {
+    const TCounterRow& x = (*rows)[size_t(row - 2)];
+    auto set = [cells, columns](int c, const std::string& text) {
+      if (c < columns) cells[c] = QString::fromStdString(text);
+    };
+    set(0, hourly ? basebrowse::HourPeriodText(x.date) : basebrowse::DayPeriodText(x.date));
+    for (int c = 0; c < 5; ++c) set(1 + c, basebrowse::CounterCellText(int32_t(x.counters[c]), x.increments[c]));
+    set(6, basebrowse::PressureText(x.pt));
+    set(7, basebrowse::TemperatureText(x.pt));
+    if (hourly) {
+      set(8, basebrowse::FixedText(x.k, 10, 6));
+      set(9, basebrowse::StatusText(x.status));
+    } else {
+      for (int d = 0; d < 4; ++d) set(8 + d, basebrowse::ViewHMS(x.durations[d]));
+      set(12, std::to_string(x.op));
+      set(13, std::to_string(x.admin));
+    }
+  });
   if (count > 0) {
     g->SetCells(0, 1, Q(LangText(kSumma)));
     for (int c = 0; c < 5; ++c)

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QSet>
 #include <QTableView>
 #include <QVariant>
 #include <algorithm>
@@ -26,16 +27,28 @@ void FitColumnsToText(QTableView& grid, const std::vector<int>& designWidths) {
   const int rows = model->rowCount();
   const int columns = model->columnCount();
   const QFontMetrics plain(grid.font());
+  // Texts of one shape (the same characters, digits aside) are measured once,
+  // as the widest text of that shape: every digit as the font's widest.
+  QChar widestDigit = '0';
+  for (char d = '1'; d <= '9'; ++d)
+    if (plain.horizontalAdvance(QChar(d)) > plain.horizontalAdvance(widestDigit)) widestDigit = QChar(d);
+  std::vector<QSet<QString>> measured(size_t(std::max(columns, 0)));
   std::vector<int> widest(size_t(std::max(columns, 0)), 0);
   auto measure = [&](int row) {
     for (int c = 0; c < columns; ++c) {
       const QModelIndex index = model->index(row, c);
-      const QString text = model->data(index, Qt::DisplayRole).toString();
+      QString text = model->data(index, Qt::DisplayRole).toString();
       if (text.isEmpty()) continue;
       const QVariant font = model->data(index, Qt::FontRole);
-      const int width = font.isValid() ? QFontMetrics(font.value<QFont>()).horizontalAdvance(text)
-                                       : plain.horizontalAdvance(text);
-      widest[size_t(c)] = std::max(widest[size_t(c)], width);
+      if (font.isValid()) {
+        widest[size_t(c)] = std::max(widest[size_t(c)], QFontMetrics(font.value<QFont>()).horizontalAdvance(text));
+        continue;
+      }
+      for (QChar& ch : text)
+        if (ch >= QChar('0') && ch <= QChar('9')) ch = widestDigit;
+      if (measured[size_t(c)].contains(text)) continue;
+      widest[size_t(c)] = std::max(widest[size_t(c)], plain.horizontalAdvance(text));
+      measured[size_t(c)].insert(std::move(text));
     }
   };
   if (rows <= kHeadRows + kTailRows) {

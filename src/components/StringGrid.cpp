@@ -32,12 +32,25 @@ class TStringGridModel : public QAbstractTableModel {
   const QString& Cell(int col, int row) const {
     static const QString empty;
     if (col < 0 || row < 0 || col >= cols || row >= rows) return empty;
+    Make(row);
     return cells[size_t(row) * size_t(cols) + size_t(col)];
+  }
+  // A row's texts made, if they are still to be made.
+  void Make(int row) const {
+    if (size_t(row) >= pending.size() || !pending[size_t(row)]) return;
+    pending[size_t(row)] = 0;
+    rowTexts(row, &cells[size_t(row) * size_t(cols)], cols);
+  }
+  void MakeAll() const {
+    for (int r = 0; r < int(pending.size()); ++r) Make(r);
+    pending.clear();
   }
   void Resize(int newCols, int newRows) {
     newCols = std::max(1, newCols);
     newRows = std::max(1, newRows);
     if (newCols == cols && newRows == rows) return;
+    if (newCols != cols) MakeAll();
+    if (pending.size() > size_t(newRows)) pending.resize(size_t(newRows));
     if (!updating) beginResetModel();
     std::vector<QString> next(size_t(newCols) * size_t(newRows));
     for (int r = 0; r < std::min(rows, newRows); ++r)
@@ -51,6 +64,7 @@ class TStringGridModel : public QAbstractTableModel {
   }
   void Set(int col, int row, const QString& text) {
     if (col < 0 || row < 0 || col >= cols || row >= rows) return;
+    Make(row);
     cells[size_t(row) * size_t(cols) + size_t(col)] = text;
     if (!updating) {
       const QModelIndex at = index(row, col);
@@ -68,7 +82,11 @@ class TStringGridModel : public QAbstractTableModel {
   int rows = 5;
   int fixedRows = 1;
   int updating = 0;
-  std::vector<QString> cells = std::vector<QString>(25);
+  // Made on reading, hence mutable: the texts of rows still to be made
+  // (pending[row] set) come from rowTexts.
+  mutable std::vector<QString> cells = std::vector<QString>(25);
+  mutable std::vector<uint8_t> pending;
+  TStringGrid::TRowTexts rowTexts;
 };
 
 TStringGrid::TStringGrid(QWidget* parent)
@@ -103,12 +121,22 @@ void TStringGrid::SetFixedRows(int value) {
 QString TStringGrid::Cells(int col, int row) const { return model_->Cell(col, row); }
 const QString* TStringGrid::RowTexts(int row) const {
   if (row < 0 || row >= model_->rows) return nullptr;
+  model_->Make(row);
   return &model_->cells[size_t(row) * size_t(model_->cols)];
 }
 void TStringGrid::SetCells(int col, int row, const QString& text) { model_->Set(col, row, text); }
 
 void TStringGrid::ClearRow(int row) {
   for (int c = 0; c < model_->cols; ++c) model_->Set(c, row, QString());
+}
+
+void TStringGrid::SetRowTexts(int first, int count, TRowTexts texts) {
+  model_->pending.assign(size_t(model_->rows), 0);
+  const int end = std::min(model_->rows, first + std::max(count, 0));
+  for (int r = std::max(first, 0); r < end; ++r) model_->pending[size_t(r)] = 1;
+  model_->rowTexts = std::move(texts);
+  if (!model_->updating && end > first) emit model_->dataChanged(model_->index(std::max(first, 0), 0),
+                                                                  model_->index(end - 1, model_->cols - 1));
 }
 
 void TStringGrid::BeginUpdate() { model_->Begin(); }

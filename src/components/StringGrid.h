@@ -7,6 +7,7 @@
 // ignored when written and read as empty. Touch it on the main thread only.
 #include <QTableView>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TStringGridModel;
@@ -33,6 +34,16 @@ class TStringGrid : public QTableView {
   void SetCells(int col, int row, const QString& text);
   // Every cell of the row emptied.
   void ClearRow(int row);
+
+  // Rows whose texts are made when first read (drawn, exported, printed,
+  // measured): for each row of first .. first + count - 1, `texts(row,
+  // cells, columns)` writes the row's texts into its `columns` cells, once. A grid
+  // of ten years of hours then formats only what is shown. Replaces the
+  // rows of an earlier call; a row written by SetCells or ClearRow is made
+  // first, then written; rows cut off by SetRowCount are dropped, and a
+  // change of the column count makes every row first.
+  using TRowTexts = std::function<void(int row, QString* cells, int columns)>;
+  void SetRowTexts(int first, int count, TRowTexts texts);
 
   // Between the two, changes reach the view once, at EndUpdate.
   void BeginUpdate();

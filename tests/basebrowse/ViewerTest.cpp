@@ -476,3 +476,63 @@ TEST_F(ViewerTest, DamagedOrShortTablesShowWhatCanBeRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every text of a grid, cell by cell, and a 64-bit digest of them all.
+uint64_t Digest(TStringGrid* g) {
+  uint64_t h = 1469598103934665603ULL;
+  auto add = [&h](const std::string& s) {
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+    h = (h ^ 0xFF) * 1099511628211ULL;  // the cell's end
+  };
+  add(std::to_string(g->ColCount()) + "x" + std::to_string(g->RowCount()));
+  for (int r = 0; r < g->RowCount(); ++r)
+    for (int c = 0; c < g->ColCount(); ++c) add(g->Cells(c, r).toStdString());
+  return h;
+}
+
+}  // namespace
+
+// The texts of every cell of the seven pages over two months of a plausible
+// archive with the shapes readers must handle (a gap, a counter restart, a
+// negative increment, hours without temperature, status words, every alarm
+// and edit code), in the three languages and with both decimal separators:
+// pinned by digest as the viewer has always written them.
+TEST_F(ViewerTest, EveryCellOfEveryPageKeepsItsText) {
+  const uint32_t now = kMarch2005 + 70u * 86400u;
+  sim::K47v4Archive a = sim::MakePlausibleArchive(now, 60, 7);
+  fixtures::CutHourGap(a, 300, 30);
+  fixtures::RestartCounters(a, 700);
+  fixtures::NegativeIncrement(a, 900, 25);
+  fixtures::DropTemperatures(a, 1000, 12);
+  fixtures::AddStatusWords(a, 11);
+  fixtures::AddEveryAlarmCode(a, 0, now - 40u * 86400u);
+  fixtures::AddEveryEditCode(a, 0, now - 30u * 86400u);
+  const std::string folder = Folder("pinned");
+  ASSERT_TRUE(fixtures::WriteModule(folder, kSerial, a, 0, now, 9, 24));
+  auto module = Module(folder);
+  struct Run { int language; char separator; uint64_t digests[7]; };
+  const std::vector<Run> runs = {
+      {0, '.', {0xb1e339665ca7f4eaULL, 0xc9bf309599a7b2beULL, 0x47f00d8f50490411ULL,
+                0xdbd1d835077fc29aULL, 0x911af66ee5d8f741ULL, 0xafc802dbb4d53d2eULL, 0xdd48756edbf5c5d1ULL}},
+      {1, ',', {0x488c70070fd21922ULL, 0x47cf5a42dad2a09cULL, 0xc3227f3e27c24df2ULL,
+                0x4516295d0695f217ULL, 0xf6954907df8a8b72ULL, 0x550ef46b59ab8368ULL, 0x491413ec166516a9ULL}},
+      {2, ',', {0x910c5ad10d49750dULL, 0x52d46110b30c5650ULL, 0x8ec0907b904f9ed4ULL,
+                0x54d49d961e7f3087ULL, 0xd17cf8735b728afdULL, 0x8a8aba17addd0948ULL, 0xa631262ca499073dULL}},
+  };
+
+  for (const Run& run : runs) {
+    SetLangTextLanguage(run.language);
+    testsupport::DecimalSeparatorScope separator(run.separator);
+    auto f = Show(*module);
+    for (TFViewBaza0B01::TPage p : {TFViewBaza0B01::pgHour, TFViewBaza0B01::pgDay, TFViewBaza0B01::pgMonth,
+                                    TFViewBaza0B01::pgUser, TFViewBaza0B01::pgError, TFViewBaza0B01::pgEdit})
+      Refill(*f, p, 0, 0xFFFFFFF0u);
+    TStringGrid* grids[7] = {f->GridCurrent, f->GridHour, f->GridDay, f->GridMonth,
+                             f->GridUser, f->GridError, f->GridEdit};
+    for (int g = 0; g < 7; ++g) {
+      EXPECT_EQ(Digest(grids[g]), run.digests[g]) << "language " << run.language << " grid " << g;
+    }
+  }
+}

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <vector>
 
 #include "components/GridColumns.h"
 #include "components/StringGrid.h"
@@ -59,6 +60,40 @@ TEST(GridColumns, TheFirstFitTakesTheGridsWidthsAsItsDesign) {
   grid.SetCells(0, 1, "x");
   components::FitColumnsToText(grid);
   EXPECT_EQ(grid.columnWidth(0), 100);
+}
+
+// Rows whose texts are made when read: what is read, written, cut and
+// reshaped behaves as if the texts had been written at once, and a row's
+// texts are made once.
+TEST(StringGrid, RowsMadeOnReadingReadAsWrittenOnes) {
+  TStringGrid grid;
+  grid.SetColCount(3);
+  grid.SetRowCount(6);
+  grid.SetCells(2, 3, "kept");  // a column the rows' maker leaves alone
+  std::vector<int> made;
+  grid.SetRowTexts(2, 3, [&made](int row, QString* cells, int columns) {
+    made.push_back(row);
+    for (int c = 0; c < 2 && c < columns; ++c) cells[c] = QString("r%1c%2").arg(row).arg(c);
+  });
+  EXPECT_TRUE(made.empty());
+  EXPECT_EQ(grid.Cells(1, 3), "r3c1");
+  EXPECT_EQ(grid.Cells(2, 3), "kept");
+  EXPECT_EQ(grid.Cells(0, 3), "r3c0");
+  EXPECT_EQ(made, std::vector<int>{3});
+  EXPECT_EQ(grid.Cells(0, 1), "");  // outside the made rows
+  EXPECT_EQ(grid.Cells(0, 5), "");
+  grid.SetCells(0, 2, "written");  // made first, then written over
+  EXPECT_EQ(grid.Cells(0, 2), "written");
+  EXPECT_EQ(grid.Cells(1, 2), "r2c1");
+  EXPECT_EQ(grid.RowTexts(4)[1], "r4c1");
+  grid.SetRowCount(4);  // row 4 is gone, rows up to 3 stay
+  EXPECT_EQ(grid.RowTexts(4), nullptr);
+  EXPECT_EQ(made, (std::vector<int>{3, 2, 4}));
+  grid.SetRowTexts(2, 2, [](int row, QString* cells, int) { cells[0] = QString("again %1").arg(row); });
+  grid.SetColCount(2);  // every row made before the columns change
+  EXPECT_EQ(grid.Cells(0, 2), "again 2");
+  EXPECT_EQ(grid.Cells(1, 2), "r2c1");
+  EXPECT_EQ(grid.Cells(0, 3), "again 3");
 }
 
 TEST(WindowPlacement, AWindowWithoutADesignPlaceOpensCentredAtLeastAtItsDesignSize) {

@@ -128,6 +128,10 @@ void FrameSlave::Idle() {
 bool FrameSlave::TakeFault(uint8_t code, Fault& out) {
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->code != -1 && it->code != code) continue;
+    if (it->after > 0) {
+      --it->after;
+      continue;
+    }
     out = *it;
     if (--it->times <= 0) faults_.erase(it);
     return true;

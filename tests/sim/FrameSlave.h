@@ -18,7 +18,8 @@
 namespace sim {
 
 // One fault, applied to the next `times` requests (of `code`, or of any code
-// when code is -1) addressed to an instrument of the line.
+// when code is -1) addressed to an instrument of the line, after `after`
+// such requests have passed untouched (a stall at a chosen step).
 struct Fault {
   enum Kind {
     kDrop,        // no answer at all
@@ -39,6 +40,7 @@ struct Fault {
   int delayMs = 0;
   int keep = 0;
   int lengthByte = 253;
+  int after = 0;
   Bytes bytes;
 
   static Fault Drop(int times = 1) { return Make(kDrop, times); }
@@ -58,6 +60,8 @@ struct Fault {
   // Restricts the fault to requests with this command code.
   Fault& ForCode(int c) { code = c; return *this; }
   Fault& Times(int n) { times = n; return *this; }
+  // Lets the first `n` requests it would apply to pass untouched.
+  Fault& After(int n) { after = n; return *this; }
 
  private:
   static Fault Make(Kind k, int t) { Fault f; f.kind = k; f.times = t; return f; }

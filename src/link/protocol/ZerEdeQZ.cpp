@@ -161,6 +161,11 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   EndHold();
   ResentAfterTimeOut = false;
   ResendAfterSilence = false;
+  SendCount = 0;
+  AckEchoes = 0;
+  AckEchoAt = 0;
+  AckByBytes = false;
+  AckRoutine = false;
   if (!DeviceComm) return;
   DeviceComm->OnReceivePacket = [this, alive = alive_, routine = std::move(routine)](uint8_t* packet) {
     if (!*alive) return;
@@ -179,7 +184,8 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
 
 void TZerEdeQZ::RestartAnswer() {
   if (Receiving_back) {
-    SetPacketLength(EchoLength);
+    // An acknowledgement after a resend is taken a byte at a time (OnlyTransmit).
+    SetPacketLength(AckRoutine ? 1 : EchoLength);
     ReceiveState = 0;
   } else {
     SetPacketLength(HeaderLength);
@@ -231,6 +237,7 @@ void TZerEdeQZ::TPackage() {
     PortFailed(e.what());
     return;
   }
+  ++SendCount;
   TimeOutTimer->SetEnabled(true);
 }
 
@@ -426,14 +433,57 @@ void TZerEdeQZ::ReceivedData(uint8_t* packet) { DataAnswer(packet, OnReceiveExec
 void TZerEdeQZ::VarReceivedData(uint8_t* packet) { DataAnswer(packet, OnVarReceiveExecuted); }
 
 void TZerEdeQZ::OnlyTransmit(uint8_t* packet) {
-  if (ReceiveState == 0) {
-    ReceiveState = 1;
-    SetPacketLength(HeaderLength);
+  AckRoutine = true;
+  const bool resent = ResendAfterSilence || ResentAfterTimeOut || SendCount > 1;
+  if (!AckByBytes && !resent) {
+    if (ReceiveState == 0) {
+      ReceiveState = 1;
+      ++AckEchoes;
+      SetPacketLength(HeaderLength);
+      return;
+    }
+    TakeAcknowledgement(packet[0]);
     return;
   }
+  // The request went again: the instrument, stalled, may answer every copy,
+  // and on an echoing line the echoes and acknowledgements of the copies mix
+  // (echo, echo, FF, FF; or echo, FF, echo, FF). Taken by whole packets, a
+  // late FF would shift the next echo and a byte of it would pass for a
+  // refusal. So every byte is looked at: a byte that goes on an echo of the
+  // request belongs to that echo, and the first byte that is no echo's is
+  // the acknowledgement (its duplicates are dropped by the hold).
+  const int count = DeviceComm ? DeviceComm->GetLengthPacket() : 1;
+  const bool echoed = ReceiveState == 0 || AckByBytes;
+  AckByBytes = true;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t b = packet[i];
+    if (echoed) {
+      if (AckEchoAt > 0) {
+        if (b == TransmitBuffer[AckEchoAt]) {
+          if (++AckEchoAt >= RequestLength) {
+            AckEchoAt = 0;
+            ++AckEchoes;
+          }
+          continue;
+        }
+        AckEchoAt = 0;  // not an echo after all: the byte stands on its own
+      }
+      if (AckEchoes < SendCount && b == TransmitBuffer[0]) {
+        if (RequestLength > 1) AckEchoAt = 1;
+        else ++AckEchoes;
+        continue;
+      }
+    }
+    TakeAcknowledgement(b);
+    return;
+  }
+  SetPacketLength(1);
+}
+
+void TZerEdeQZ::TakeAcknowledgement(uint8_t verdict) {
   TimeOutTimer->SetEnabled(false);
   if (OnReceiveExecuted) {
-    AnswerBuffer[0] = packet[0];
+    AnswerBuffer[0] = verdict;
     DeliverAnswer([this] {
       const TReceiveExecuted handler = OnReceiveExecuted;
       if (handler) handler(1, reinterpret_cast<char*>(AnswerBuffer));

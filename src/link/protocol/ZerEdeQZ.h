@@ -34,7 +34,10 @@
 // failed try, counted as a repetition and resent, so repetitions still count
 // and a caller's stop still fires. An answer that comes before the resend
 // has left cancels the resend and is delivered at once. Answer routines hand
-// their events to DeliverAnswer for this.
+// their events to DeliverAnswer for this. An acknowledgement after a resend
+// on an echoing line is read a byte at a time, so that the echoes of the
+// copies and their acknowledgements, in whatever order the instrument sends
+// them, are told apart (OnlyTransmit).
 //
 // Port failures: a send that the port refuses (the device is gone, a write
 // fails) ends the exchange: it is stopped as by BreakTransmit and
@@ -205,6 +208,8 @@ class TZerEdeQZ {
   void ReceivedData(uint8_t* packet);
   void VarReceivedData(uint8_t* packet);
   void OnlyTransmit(uint8_t* packet);
+  // Hands an acknowledgement byte to OnReceiveExecuted (through DeliverAnswer).
+  void TakeAcknowledgement(uint8_t verdict);
   void ReceivedIDDevice(uint8_t* packet);
   void ReciveMC(uint8_t* packet);
   // Module-count answer of the adapters and loggers (command 0x80): after the
@@ -260,6 +265,16 @@ class TZerEdeQZ {
   // The armed send is a resend after a time-out (or after a hold that the
   // line never let end).
   bool ResendAfterSilence = false;
+  // Copies of the current request that left (the first and the resends).
+  int SendCount = 0;
+  // An acknowledged request (OnlyTransmit): whether its routine has run,
+  // the echoes of its copies seen whole, how far into one the bytes are, and
+  // whether, the request having gone again, the routine takes the line a
+  // byte at a time.
+  bool AckRoutine = false;
+  int AckEchoes = 0;
+  int AckEchoAt = 0;
+  bool AckByBytes = false;
 
  private:
   void HoldUntilQuiet(std::function<void()> fire);

@@ -79,7 +79,9 @@ size_t SettingsWriteSteps::MenuRecords(WriteStepHost& host) const {
 StepRequest SettingsWriteSteps::MenuRequest(WriteStepHost& host) {
   uint16_t& step = host.Step();
   const int item = host.Controls().ItemIndex("adv_langv");
-  if (item < 0) {
+  // Only a language picked after this corrector's read is uploaded; each
+  // accepted record marks the list written, so this is asked at the first.
+  if (item < 0 || (MenuTextIndex == 0 && host.Controls().Untouched("adv_langv"))) {
     step = 105;
     return StepRequest::kSkipped;
   }

@@ -6,6 +6,7 @@
 #include "platform/ByteOrder.h"
 #include "setupdesk/exchange/DeviceTime.h"
 #include "setupdesk/exchange/DeviceVariables.h"
+#include "setupdesk/sequencer/CalculationModules.h"
 #include "setupdesk/sequencer/StepValues.h"
 
 namespace setupdesk {
@@ -122,6 +123,21 @@ StepRequest WriteHeadSteps::Request(WriteStepHost& host) {
       if (method < 0 || c.Untouched("adv_method") || uint8_t(method) == host.Images().SetupRam.Limits[m].Method) {
         step = 100;
         return StepRequest::kSkipped;
+      }
+      if (c.Checked("LoadMethod")) {
+        // The corrector takes the new method at once: without its module it
+        // would compute with a method it does not hold. So the module is
+        // read and checked before anything of the change goes out; without
+        // it the method stays as it is and the other settings go on.
+        std::string problem;
+        if (!LoadCalculationModule(c.ModuleFolder(), method, problem)) {
+          host.Log({" Calculation module missing, the method is not written: ",
+                    " Модуль расчета недоступен, метод не записан: ",
+                    " Модуль розрахунку недоступний, метод не записано: "},
+                   problem);
+          step = 100;
+          return StepRequest::kSkipped;
+        }
       }
       SendVariable(host, c.Checked("LoadMethod") ? 82 : 24, Value{uint8_t(method), 0, 0, 0});
       return StepRequest::kSent;

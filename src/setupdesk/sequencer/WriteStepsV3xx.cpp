@@ -230,6 +230,9 @@ TRequestEnd TWriteStepsV3xx::Request(TSequencer& seq) {
       return Send(seq, s.variable, Bytes(v3xx::U32Bytes(DateTimeToSec_adv(at))));
     }
     case Kind::Menu: {
+      // A language the list kept from before this corrector's read is not
+      // this corrector's choice: only one picked after the read goes out.
+      if (MenuTextIndex == 0 && untouched) return next(148);
       MenuLanguage language;
       if (!MenuLanguageOfItem(view.ItemIndex(s.control), language)) return next(148);
       const std::vector<MenuRecord>& table = MenuTextTable(language);

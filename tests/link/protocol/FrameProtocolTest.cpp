@@ -295,6 +295,48 @@ TEST_F(LateAnswer, NoiseDuringTheHoldCountsARepetitionAndAsksAgain) {
   EXPECT_EQ(answers, std::vector<Bytes>{(Bytes{0xAA, 0xBB})});
 }
 
+// A stalled instrument answers every copy of an acknowledged request, and on
+// an echoing line the echoes and acknowledgements of the copies come in the
+// order the stall left them. The acknowledgement is taken once, never a
+// byte of an echo, and the next request's acknowledgement is its own.
+TEST_F(LateAnswer, AnAcknowledgementAfterAResendIsTakenOnceWhateverTheOrder) {
+  const struct {
+    const char* what;
+    bool echoBeforeTheTimeOut;
+    std::vector<int> after;  // 0: an echo of the request, else the byte
+  } orders[] = {
+      {"echo, time-out, FF, echo, FF", true, {0xFF, 0, 0xFF}},
+      {"echo, time-out, echo, FF, FF", true, {0, 0xFF, 0xFF}},
+      {"time-out, echo, echo, FF, FF", false, {0, 0, 0xFF, 0xFF}},
+      {"time-out, echo, FF, echo, FF", false, {0, 0xFF, 0, 0xFF}},
+  };
+  proto.Receiving_back = true;
+  const uint8_t data[2] = {0x12, 0x34};
+  for (const auto& o : orders) {
+    SCOPED_TRACE(o.what);
+    answers.clear();
+    repetitions.clear();
+    link.sent.clear();
+    proto.WriteRAM(0x1600, 2, data);
+    ASSERT_TRUE(SentCount(1));
+    const Bytes request = link.sent[0].bytes;
+    if (o.echoBeforeTheTimeOut) link.Arrive(request);
+    ASSERT_TRUE(linktest::WaitUntil([&] { return repetitions.size() == 1; }));
+    ASSERT_TRUE(SentCount(2));
+    for (int b : o.after) link.Arrive(b == 0 ? request : Bytes{uint8_t(b)});
+    ASSERT_TRUE(linktest::WaitUntil([&] { return !answers.empty(); }));
+    linktest::Spin(100);
+    EXPECT_EQ(answers, std::vector<Bytes>{Bytes{0xFF}});
+    // The next request: its echo, then a refusal, taken as it is.
+    proto.WriteRAM(0x1602, 2, data);
+    ASSERT_TRUE(SentCount(3));
+    link.Arrive(link.sent[2].bytes);
+    link.Arrive({0x00});
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1], Bytes{0x00});
+  }
+}
+
 TEST_F(LateAnswer, BeforeTheResendLeftCancelsTheResend) {
   proto.SetTimePackage(50000);  // 500 ms real between the time-out and the resend
   TimeOutOnce();

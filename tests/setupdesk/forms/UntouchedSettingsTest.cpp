@@ -260,6 +260,25 @@ struct UntouchedV3xx : UntouchedWindow {
   }
 };
 
+// A menu language picked in the list before this corrector was read (for
+// another one) stays in the list, and a write with nothing edited uploads no
+// menu.
+TEST_F(UntouchedV3xx, AMenuLanguagePickedBeforeTheReadIsNotUploaded) {
+  model->ConfiguratorPassword = kPassword;
+  auto& f = Start();
+  Connect(f, device);
+  auto* language = qobject_cast<QComboBox*>(f.Named("adv_langv"));
+  ASSERT_NE(language, nullptr);
+  language->setCurrentIndex(2);
+  f.adv_reload->Click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 26 && f.DeviceDataRead; }, 30000));
+  EXPECT_EQ(language->currentIndex(), 2);
+  Forget(*model);
+  ASSERT_TRUE(Write(f, EndLine(f)));
+  EXPECT_TRUE(Written(*model).empty());
+  for (const std::string& m : Messages()) EXPECT_EQ(m.find("язык меню"), std::string::npos) << m;
+}
+
 TEST_F(UntouchedV3xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
   auto& f = ReadIt();
   ASSERT_TRUE(f.DeviceDataRead);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ class RecordingView : public setupdesk::sequencer::TExchangeView {
   std::map<std::string, bool> down, enabled, visible, checked;
   std::map<int, std::string> grid;
   int viewCurrentData = 0, viewCurrentDataRepeat = 0, gridExit = 0, repeatTimer = 0;
+  std::set<std::string> untouched;  // settings still showing what the read put there
+  bool Untouched(const std::string& name) const override { return untouched.count(name) != 0; }
   int gatewayState = 1;
   bool portOpen = true;
   // Runs when a report line is added (a test changes the world mid-sequence).

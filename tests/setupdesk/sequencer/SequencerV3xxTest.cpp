@@ -308,6 +308,18 @@ TEST_F(V3xxWrite, TheMenuUploadSendsTheTableOnceAndStopsAtItsEnd) {
   EXPECT_EQ(view.log[0], " Installed  English language of menu");
 }
 
+// The list keeps its choice across a read; a language it showed at the read
+// (picked for another corrector) is not uploaded to this one.
+TEST_F(V3xxWrite, AMenuLanguageTheListShowedAtTheReadIsNotSent) {
+  view.texts["adv_langv"] = "Русский";
+  view.items["adv_langv"] = 2;
+  view.untouched.insert("adv_langv");
+  Run(100);
+  ASSERT_TRUE(WaitStep(169));
+  EXPECT_TRUE(WrittenVariables().empty());
+  EXPECT_TRUE(view.log.empty() || view.log.back().find("language of menu") == std::string::npos);
+}
+
 TEST_F(V3xxWrite, TheDeferredInputTakesItsDateFromThePickersFields) {
   view.down["adv_exe"] = true;
   view.dates["adv_pre_date"] = {3, 4, 2025};

@@ -258,6 +258,16 @@ TEST_F(SettingsWrites, MenuLanguage) {
     EXPECT_TRUE(host.Logged(" Installed  X language of menu"));
     EXPECT_EQ(host.step, 173);
   }
+
+  // A language the list showed at the read (chosen for another corrector)
+  // is no choice for this one: nothing of the menu goes out.
+  host.screen.items["adv_langv"] = 2;
+  host.screen.shown["adv_langv"] = host.screen.ShownOf("adv_langv");
+  host.log.clear();
+  ASSERT_TRUE(host.Run(100));
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_FALSE(host.Logged("Start save menu"));
+  EXPECT_EQ(host.step, 173);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <numeric>
+#include <optional>
 
 #include "WriteScreens.h"
 #include "setupdesk/exchange/DeviceTime.h"
@@ -20,23 +21,6 @@
 namespace {
 
 using namespace writetest;
-
-// A synthetic module: 6656 bytes whose byte sum is `sum`.
-Bytes SyntheticModule(uint32_t sum, size_t size = setupdesk::kCalculationModuleSize) {
-  Bytes b(size);
-  for (size_t i = 0; i < size; ++i) b[i] = uint8_t((i * 37 + 11) & 0xFF);
-  int64_t diff = int64_t(sum) - std::accumulate(b.begin(), b.end(), int64_t(0));
-  for (size_t i = 0; diff != 0; i = (i + 1) % size) {
-    if (diff > 0 && b[i] < 255) {
-      ++b[i];
-      --diff;
-    } else if (diff < 0 && b[i] > 0) {
-      --b[i];
-      ++diff;
-    }
-  }
-  return b;
-}
 
 struct WriteHead : ::testing::Test {
   testsupport::TempDir folder;
@@ -194,34 +178,43 @@ TEST_F(WriteHead, ARefusedChunkIsSentAgain) {
   });
 }
 
-TEST_F(WriteHead, AModuleFileThatIsNotTheModuleIsNeverSent) {
+// The corrector takes a new method at once, so the method goes out only
+// when its module is there to follow it: a missing file or one that is not
+// the module sends nothing of the change, names the file it looked for, and
+// the other changed settings are written as ever.
+TEST_F(WriteHead, AMethodWhoseModuleIsNotThereIsNotSentAndTheRestIsWritten) {
   const struct {
     const char* what;
-    Bytes bytes;
-  } files[] = {{"short", SyntheticModule(521394, 6655)},
-               {"long", SyntheticModule(521394, 6657)},
-               {"wrong sum", SyntheticModule(521395)}};
+    std::optional<Bytes> bytes;  // none: no file
+    const char* logged;
+  } files[] = {{"no file", std::nullopt, ": cannot be read"},
+               {"short", SyntheticModule(521394, 6655), ": not 6656 bytes"},
+               {"long", SyntheticModule(521394, 6657), ": not 6656 bytes"},
+               {"wrong sum", SyntheticModule(521395), ": byte sum 521395, expected 521394"}};
+  const std::string path = folder.Path() + "/" + setupdesk::CalculationModuleFile(2);
   for (const auto& f : files) {
     SCOPED_TRACE(f.what);
-    PutModule(2, f.bytes);
+    std::remove(path.c_str());
+    if (f.bytes) PutModule(2, *f.bytes);
+    KnownSettings(host);
+    ShowImages(host);
+    host.images.SetupRam.Limits[0].Method = 1;
     ChooseMethod(2, true);
-    host.screen.checked["adv_savedata"] = true;
+    host.screen.texts["adv_xa"] = "2";       // a head value before the method
+    host.screen.items["adv_viewt"] = 1;      // and a setting after it
     host.log.clear();
+    host.screen.written.clear();
     ASSERT_TRUE(host.Run(1000));
     const auto sent = host.NewCommands();
-    ASSERT_EQ(sent.size(), 1u);  // the method only
-    EXPECT_EQ(sent[0].variable, 82);
-    EXPECT_EQ(host.step, 0xFFFF);
-    EXPECT_FALSE(host.screen.Checked("adv_savedata"));
-    EXPECT_TRUE(host.Logged("Calculation module not loaded"));
-    host.images.SetupRam.Limits[0].Method = 1;
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].variable, 27);
+    EXPECT_EQ(sent[1].variable, 46);
+    for (const auto& c : sent) EXPECT_NE(c.code, 0x20);
+    EXPECT_EQ(host.images.SetupRam.Limits[0].Method, 1);
+    EXPECT_FALSE(host.screen.written.count("adv_method"));
+    EXPECT_TRUE(host.Logged("Calculation module missing, the method is not written: " + path + f.logged));
+    EXPECT_EQ(host.step, 173);
   }
-  // No file at all.
-  std::remove((folder.Path() + "/" + setupdesk::CalculationModuleFile(2)).c_str());
-  host.log.clear();
-  ASSERT_TRUE(host.Run(1000));
-  EXPECT_TRUE(host.Logged("cannot be read"));
-  EXPECT_EQ(host.NewCommands().size(), 1u);
 }
 
 TEST_F(WriteHead, NoMethodChosenUploadsNothing) {

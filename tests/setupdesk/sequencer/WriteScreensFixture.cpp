@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 
 #include "link/k47/K47CorrectorBlocks.h"
 
@@ -60,6 +61,8 @@ std::string Num(double v) {
 
 void ShowImages(Host& host) {
   Screen& s = host.screen;
+  // Every setting compares with the images, as if the operator had typed it.
+  s.shown.clear();
   const int m = host.module;
   const SSetupRAM_K47& setup = host.images.SetupRam;
   const SCurrentRAM_K47& live = host.images.CurrentRam;
@@ -107,6 +110,22 @@ void ShowImages(Host& host) {
   s.checked["adv_savedata"] = true;
   for (const char* label : {"adv_ro_text", "adv_xa_text", "adv_qmin_text", "adv_set_vw_text", "adv_set_vk_text"})
     s.texts[label] = std::string(label).substr(4, std::string(label).size() - 9);
+}
+
+Bytes SyntheticModule(uint32_t sum, size_t size) {
+  Bytes b(size);
+  for (size_t i = 0; i < size; ++i) b[i] = uint8_t((i * 37 + 11) & 0xFF);
+  int64_t diff = int64_t(sum) - std::accumulate(b.begin(), b.end(), int64_t(0));
+  for (size_t i = 0; diff != 0; i = (i + 1) % size) {
+    if (diff > 0 && b[i] < 255) {
+      ++b[i];
+      --diff;
+    } else if (diff < 0 && b[i] > 0) {
+      --b[i];
+      ++diff;
+    }
+  }
+  return b;
 }
 
 }  // namespace writetest

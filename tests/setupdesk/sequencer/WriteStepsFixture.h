@@ -38,7 +38,18 @@ class Screen : public setupdesk::WriteControls {
   bool Checked(std::string_view name) const override;
   void SetChecked(std::string_view name, bool on) override { checked[std::string(name)] = on; }
   void SetEnabled(std::string_view name, bool on) override { enabled[std::string(name)] = on; }
-  void MarkWritten(std::string_view name) override { written.insert(std::string(name)); }
+  // As the window does: a setting is untouched while it shows what the read
+  // (`shown`) or its last accepted write left in it.
+  std::map<std::string, std::string, std::less<>> shown;
+  std::string ShownOf(std::string_view name) const { return Text(name) + "#" + std::to_string(ItemIndex(name)); }
+  bool Untouched(std::string_view name) const override {
+    auto it = shown.find(name);
+    return it != shown.end() && it->second == ShownOf(name);
+  }
+  void MarkWritten(std::string_view name) override {
+    written.insert(std::string(name));
+    shown[std::string(name)] = ShownOf(name);
+  }
   void SetPosition(std::string_view name, int p) override { positions[std::string(name)] = p; }
   void Date(std::string_view, int& y, int& m, int& d) const override {
     y = year;

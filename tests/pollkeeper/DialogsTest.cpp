@@ -1,9 +1,9 @@
 // The group and element dialogs: what they show, what OK takes, and that a
 // field that is not a number takes nothing and keeps the dialog open.
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 
 #include "platform/QtTranslations.h"
@@ -316,9 +316,9 @@ TEST(NameDialogs, ARefusedNameIsNamedWholeAndTheOpenDialogStaysLegible) {
     c.dialog->FormShow();
     c.dialog->FitAndPlace();
     c.dialog->show();
-    // The operator works in the dialog once it is the active window.
-    c.dialog->activateWindow();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return c.dialog->isActiveWindow() && QApplication::focusWidget(); }));
+    // The operator types into a dialog that is up: its activation, which
+    // moves the focus, comes before the typing, however late the loop runs.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.dialog));
     ne.Edit2->setText("/db/device/DeviceReestr.ini");
     const QSize before = c.dialog->size();
     c.dialog->setResult(QDialog::Rejected);

@@ -43,6 +43,7 @@ constexpr int kContractHourValue = 41;
 constexpr int kReadingListWidth = 106;
 constexpr int kReadingListMaxWidth = 113;
 constexpr int kReadingListChrome = 24;
+constexpr int kCurrentColumnWidth = 200;  // the current-values grid's design width of each column
 constexpr int kDesignWidth = 767;
 constexpr int kDesignHeight = 516;
 
@@ -192,8 +193,8 @@ void TFViewBaza::BuildCurrentTab() {
   StringGrid2->SetColCount(2);
   StringGrid2->SetRowCount(kCurrentLines + 1);
   StringGrid2->SetFixedRows(1);
-  StringGrid2->setColumnWidth(0, 200);
-  StringGrid2->setColumnWidth(1, 200);
+  StringGrid2->setColumnWidth(0, kCurrentColumnWidth);
+  StringGrid2->setColumnWidth(1, kCurrentColumnWidth);
   sheets->addTab(adv_AllDataText, "1");
   sheets->addTab(StringGrid2, "2");
   layout->addWidget(split, 1);
@@ -312,6 +313,8 @@ void TFViewBaza::FillAll() {
     StringGrid2->SetCells(0, static_cast<int>(i) + 1, QString::fromStdString(titles[i]));
     StringGrid2->SetCells(1, static_cast<int>(i) + 1, QString());
   }
+  // The titles whole (two of them differ only at their ends).
+  components::FitColumnsToText(*StringGrid2, {kCurrentColumnWidth, kCurrentColumnWidth});
   adv_AllDataText->clear();
   if (n > 0) {
     FillReadingList();
@@ -364,6 +367,7 @@ void TFViewBaza::ShowReading(uint32_t seconds) {
   const std::vector<std::string>& values = Unpacker->Unpack(&current, rkCurrent);
   for (size_t i = 0; i < values.size(); ++i)
     StringGrid2->SetCells(1, static_cast<int>(i) + 1, QString::fromStdString(values[i]));
+  components::FitColumnsToText(*StringGrid2, {kCurrentColumnWidth, kCurrentColumnWidth});
 }
 
 void TFViewBaza::StringGrid1Click() {

@@ -1,5 +1,8 @@
 #include "basebrowse/ArchiveValueTexts.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "components/DateTimeQZ.h"
 #include "platform/Convert.h"
 #include "platform/FormatSettings.h"
@@ -44,42 +47,56 @@ std::string ViewHMS(uint64_t s) {
   return text;
 }
 
+namespace {
+
+// Digits of |v| written at p; returns the end.
+char* Digits(char* p, uint64_t v) { return std::to_chars(p, p + 20, v).ptr; }
+
+uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - uint64_t(v) : uint64_t(v); }
+
+// "-" for a negative value, |v| / 10^n, the separator, n digits of |v|
+// mod 10^n, at p; returns the end.
+char* Scaled(char* p, int64_t v, int n) {
+  static constexpr uint64_t kTens[] = {1, 10, 100, 1000, 10000};
+  const uint64_t m = Magnitude(v);
+  if (v < 0) *p++ = '-';
+  p = Digits(p, m / kTens[n]);
+  *p++ = Separator();
+  uint64_t rest = m % kTens[n];
+  for (int i = n - 1; i >= 0; --i, rest /= 10) p[i] = char('0' + rest % 10);
+  return p + n;
+}
+
+}  // namespace
+
 std::string TenthsText(int64_t v) {
-  std::string text = v < 0 ? "-" : "";
-  const int64_t whole = int64_t(v) / 10, rest = int64_t(v) % 10;
-  text += std::to_string(whole < 0 ? -whole : whole);
-  text += Separator();
-  text += char('0' + (rest < 0 ? -rest : rest));
-  return text;
+  char text[32];
+  return std::string(text, Scaled(text, v, 1));
 }
 
 std::string TenthsDigitText(int64_t v) { return TenthsText(v); }
 
 std::string CounterCellText(int64_t reading, int64_t increment) {
-  return TenthsText(reading) + " (" + TenthsText(increment) + ") ";
+  char text[64];
+  char* p = Scaled(text, reading, 1);
+  *p++ = ' ';
+  *p++ = '(';
+  p = Scaled(p, increment, 1);
+  *p++ = ')';
+  *p++ = ' ';
+  return std::string(text, p);
 }
 
 std::string HundredthsText(int64_t v) {
-  std::string text = v < 0 ? "-" : "";
-  const int64_t whole = int64_t(v) / 100, rest = int64_t(v) % 100;
-  text += std::to_string(whole < 0 ? -whole : whole);
-  text += Separator();
-  AppendTwo(text, uint8_t(rest < 0 ? -rest : rest));
-  return text;
+  char text[32];
+  return std::string(text, Scaled(text, v, 2));
 }
 
 std::string TemperatureText(uint32_t w) { return HundredthsText(TemperatureHundredths(w)); }
 
 std::string PressureText(uint32_t w) {
-  const uint32_t p = PressureRaw(w);
-  std::string text = std::to_string(p / 10000);
-  text += Separator();
-  const uint32_t rest = p % 10000;
-  text += char('0' + rest / 1000);
-  text += char('0' + rest / 100 % 10);
-  text += char('0' + rest / 10 % 10);
-  text += char('0' + rest % 10);
-  return text;
+  char text[32];
+  return std::string(text, Scaled(text, PressureRaw(w), 4));
 }
 
 std::string DayPeriodText(uint32_t s) {
@@ -143,6 +160,40 @@ std::string StatusText(uint16_t status) {
 }
 
 std::string FixedText(double value, int precision, int decimals) {
+  // A value a float holds (an hour's K factor) between 0.001 and 10000 is
+  // rounded in integers: scaled by a power of ten it stays exact in a long
+  // double (24 bits of the float and 28 of 5^12), so rounding it to the
+  // precision's significant digits and then to the decimals, each half away
+  // from zero, gives the general writer's text.
+  const long double a = std::fabs(static_cast<long double>(value));
+  const long double thousandths = a * 1000.0L;  // exact for a float's value
+  if (value == double(float(value)) && precision >= 1 && precision <= 18 && decimals >= 0 && thousandths >= 1.0L &&
+      thousandths < 10000000.0L) {
+    static constexpr uint64_t kTens[] = {1,         10,         100,         1000,         10000,        100000,
+                                         1000000,   10000000,   100000000,   1000000000,   10000000000,  100000000000,
+                                         1000000000000};
+    int digits = -2;  // of the whole part: a lies in [10^(digits-1), 10^digits)
+    while (digits < 4 && thousandths >= static_cast<long double>(kTens[digits + 3])) ++digits;
+    // Decimals of the first rounding; with none, a carry would make the
+    // general writer's exponent form.
+    const int scale = precision - digits;
+    if (scale >= 1 && scale >= decimals && scale <= 12) {
+      const uint64_t first = static_cast<uint64_t>(std::roundl(a * static_cast<long double>(kTens[scale])));
+      const uint64_t step = kTens[scale - decimals];
+      const uint64_t rounded = step > 1 ? (first + step / 2) / step : first;
+      char text[48];
+      char* p = text;
+      if (value < 0 && rounded != 0) *p++ = '-';
+      p = Digits(p, rounded / kTens[decimals]);
+      if (decimals > 0) {
+        *p++ = Separator();
+        uint64_t rest = rounded % kTens[decimals];
+        for (int i = decimals - 1; i >= 0; --i, rest /= 10) p[i] = char('0' + rest % 10);
+        p += decimals;
+      }
+      return std::string(text, p);
+    }
+  }
   return platform::FloatToStrFixed(value, precision, decimals);
 }
 

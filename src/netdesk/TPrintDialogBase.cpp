@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "netdesk/NetDeskTexts.h"
 #include "platform/FormatSettings.h"
@@ -25,6 +26,8 @@ TPrintDialogBase::TPrintDialogBase(QWidget* parent) : TDeskDialog(parent) {
   Label4 = new QLabel(this);
   CBArhivtype = new QComboBox(this);
   CBPrinttype = new QComboBox(this);
+  // The boxes' items change with the language: their width follows.
+  for (QComboBox* box : {CBArhivtype, CBPrinttype}) box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   DateTimePicker2 = new QDateEdit(this);
   DateTimePicker2->setDisplayFormat("dd.MM.yy");
   DateTimePicker2->setDateRange(QDate(2000, 1, 1), QDate(2099, 1, 1));
@@ -70,6 +73,16 @@ void TPrintDialogBase::ApplyCommonTexts() {
   Label1->setText(Q(Tr(txt::ArhiveType)));
   Label2->setText(Q(Tr(txt::PrintType)));
   Label3->setText(Q(Tr(txt::Begin)));
+  // A box is as wide as its widest item and its placeholder text (shown
+  // while nothing is chosen), so neither is cut.
+  for (QComboBox* box : {CBArhivtype, CBPrinttype}) {
+    box->setMinimumWidth(0);
+    const QFontMetrics metrics = box->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(box->itemText(i)));
+    const int placeholder = metrics.horizontalAdvance(box->placeholderText());
+    box->setMinimumWidth(box->sizeHint().width() + std::max(0, placeholder - widest));
+  }
   platform::TFormatSettings& f = platform::FormatSettings();
   f.ShortDateFormat = "dd.MM.yy";
   f.ShortTimeFormat = "hh.MM.ss";

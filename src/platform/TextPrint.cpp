@@ -1,7 +1,6 @@
 #include "platform/TextPrint.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -93,19 +92,11 @@ double WidestLine(QTextDocument& doc, QPagedPaintDevice& device) {
   return widest;
 }
 
-// Lines wider than the page wrap, the continuation indented by two
-// characters' width.
-void WrapWithHangingIndent(QTextDocument& doc) {
+// Lines still wider than the page wrap at its margin.
+void WrapAtTheMargin(QTextDocument& doc) {
   QTextOption option = doc.defaultTextOption();
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   doc.setDefaultTextOption(option);
-  const double indent = 2 * QFontMetricsF(doc.defaultFont()).horizontalAdvance(QLatin1Char('0'));
-  QTextCursor cursor(&doc);
-  cursor.select(QTextCursor::Document);
-  QTextBlockFormat format;
-  format.setLeftMargin(indent);
-  format.setTextIndent(-indent);
-  cursor.mergeBlockFormat(format);
 }
 
 }  // namespace
@@ -132,7 +123,7 @@ QTextDocument* PaperCopy(const QTextDocument& document, QPagedPaintDevice& devic
     copy.reset(base->clone());
     ScaleSizes(*copy, factor, screenDpi);
   }
-  if (room > 0 && WidestLine(*copy, device) > room) WrapWithHangingIndent(*copy);
+  if (room > 0 && WidestLine(*copy, device) > room) WrapAtTheMargin(*copy);
   return copy.release();
 }
 

@@ -11,8 +11,8 @@
 // that many points, and where the widest line would pass the page's
 // printable width the whole text is set smaller, every size by the same
 // factor, so that lines and the columns of figures in them stay as they are.
-// Below kSmallestPrintPoints it stops getting smaller: the lines that are
-// still too long then wrap at the margin, their continuation indented.
+// Its smallest type stops at kSmallestPrintPoints: lines still too long then
+// wrap at the margin.
 #include <string>
 
 class QPagedPaintDevice;
@@ -20,7 +20,7 @@ class QTextDocument;
 
 namespace platform {
 
-constexpr double kSmallestPrintPoints = 6.0;
+constexpr double kSmallestPrintPoints = 5.0;
 
 // Asks for a printer through the dialog service and prints `document` on it
 // as one job named `title`. `screenDpi`: the resolution the document's pixel

@@ -38,6 +38,10 @@ QPen HairPen(TColor color, int style) {
   return pen;
 }
 
+// White is the paper's colour on every page the suite draws (the preview
+// paints its pages white).
+bool PaperColoured(const QColor& c) { return c.rgb() == QColor(Qt::white).rgb(); }
+
 // Writes a run of the entry's font with its baseline at the given height,
 // on the background brush unless the background is transparent. Into a PDF
 // (a file or a system printer) the run is shaped once per font and drawn
@@ -50,6 +54,9 @@ QPen HairPen(TColor color, int style) {
 void WriteRun(QPainter& painter, TFontCache::TEntry& font, int x, int baseline, const QString& text,
               const QColor& background, bool transparent) {
   if (text.isEmpty()) return;
+  // A background of the paper's colour is drawn as none: on paper it shows
+  // nothing, and drawn it would cut the rules it overlaps.
+  transparent = transparent || PaperColoured(background);
   QPaintEngine* engine = painter.paintEngine();
   if (engine && engine->type() == QPaintEngine::Pdf) {
     const TShapedText& shaped = TFontCache::Shaped(font, text);
@@ -114,7 +121,8 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   if (right - left < 1 || bottom - top < 1) return;
-  if (BrushStyle != bsClear) painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(BrushColor));
+  if (BrushStyle != bsClear && !PaperColoured(ToQColor(BrushColor)))
+    painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(BrushColor));
   if (PenStyle == psClear) return;
   QPen pen(ToQColor(PenColor));
   pen.setStyle(QtPenStyle(PenStyle));
@@ -126,7 +134,7 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
 }
 
 void TCanvas::FillRect(int left, int top, int right, int bottom) {
-  if (!painter_ || BrushStyle == bsClear) return;
+  if (!painter_ || BrushStyle == bsClear || PaperColoured(ToQColor(BrushColor))) return;
   if (right <= left || bottom <= top) return;
   painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(BrushColor));
 }

@@ -115,6 +115,8 @@ TVQ_PreviewForm::TVQ_PreviewForm(QWidget* parent) : QWidget(parent, Qt::Window) 
   SBZoom = MakeButton(bar, 82, style()->standardIcon(QStyle::SP_FileDialogContentsView));
   SBPrintSetup = MakeButton(bar, 122, style()->standardIcon(QStyle::SP_FileDialogDetailedView));
   SBPrint = MakeButton(bar, 162, components::PrintIcon());
+  SBPrintSetup->setObjectName("SBPrintSetup");
+  SBPrint->setObjectName("SBPrint");
   layout->addWidget(bar);
 
   sbxMain = new QScrollArea(this);

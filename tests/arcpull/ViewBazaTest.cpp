@@ -323,6 +323,23 @@ TEST_F(ViewBaza, TheReadingListShowsEachReadingAndAClickFindsTheFirstOfAMinute) 
   EXPECT_EQ(view.StringGrid2->Cells(1, 21), pmaxOfFirst);
 }
 
+// Every title of the current-values grid stands whole in its column, in the
+// three languages (two of them differ only at their ends).
+TEST_F(ViewBaza, CurrentValueTitlesStandWhole) {
+  const std::string f = Folder("a");
+  Write(f, TTable0701::Current, {Reading(Sec(2026, 3, 10, 10, 15), 10, 0.5f)});
+  for (int language : {0, 1, 2}) {
+    SCOPED_TRACE(language);
+    catalogue.SetLanguage(static_cast<uint8_t>(language));
+    Show(f);
+    TVQStringGrid* grid = view.StringGrid2;
+    const QFontMetrics metrics = grid->fontMetrics();
+    for (int row = 1; row < grid->RowCount(); ++row)
+      EXPECT_LT(metrics.horizontalAdvance(grid->Cells(0, row)), grid->columnWidth(0))
+          << grid->Cells(0, row).toStdString();
+  }
+}
+
 // The period bar's and the command panel's captions are the form's own and
 // stay as it has them in every language; the calendars of the period pickers
 // are the platform's and name months in the caller's language.

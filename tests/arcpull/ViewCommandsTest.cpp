@@ -280,7 +280,7 @@ TEST_F(ViewCommands, TheDeviceSheetPrintsEveryLineWholeInEveryLanguage) {
     const std::string pdf = dir.File("sheet-" + std::to_string(language) + ".pdf");
     DialogRecorder::Instance().AnswerText("file=" + pdf);
     view.SpeedButton4->click();
-    EXPECT_EQ(testsupport::PdfPageFaults(pdf, 6.0), std::vector<std::string>{});
+    EXPECT_EQ(testsupport::PdfPageFaults(pdf), std::vector<std::string>{});
     EXPECT_EQ(testsupport::LinesCutOnPaper(pdf, lines), std::vector<std::string>{});
   }
 }

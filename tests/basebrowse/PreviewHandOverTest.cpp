@@ -110,12 +110,12 @@ class PreviewHandOverTest : public ::testing::Test {
   }
   void TearDown() override { printsvc::SetCurrentPrinter(std::move(previous_)); }
 
-  // Three days of records, contract hour 0 (the days close at midnight),
-  // hours 10 to 12 of the archive without a temperature.
+  // Three days of records, closing at the simulated corrector's contract
+  // hour, hours 10 to 12 of the archive without a temperature.
   void WriteArchive() {
     archive_ = sim::MakePlausibleArchive(kNow, 3, 5);
     fixtures::DropTemperatures(archive_, 10, 3);
-    ASSERT_TRUE(fixtures::WriteModule(folder_, kSerial, archive_, 0, kNow, 0));
+    ASSERT_TRUE(fixtures::WriteModule(folder_, kSerial, archive_, 0, kNow, int(sim::kContractHour)));
   }
   void Open() {
     module_ = std::make_unique<TR80M_DataModule>(dir_.Path(), folder_, "", nullptr, 0);

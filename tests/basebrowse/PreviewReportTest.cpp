@@ -3,7 +3,9 @@
 // hand-over that is short or wrong.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDateTime>
+#include <QDialog>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -16,11 +18,15 @@
 #include "basebrowse/preview/TFPreView0B01.h"
 #include "components/StringGrid.h"
 #include "platform/FormatSettings.h"
+#include "platform/MessageService.h"
 #include "printsvc/PageSnapshot.h"
 #include "printsvc/PrintDevice.h"
 #include "registry/LangText.h"
 #include "registry/R80M_DataModule.h"
+#include "support/DialogRecorder.h"
+#include "support/Pdf.h"
 #include "support/Scopes.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -531,6 +537,54 @@ TEST_F(PreviewReportTest, ContinuationPrintsCounterDurationsAndEdits) {
     EXPECT_EQ(footer[7], "Admin edits (A)-2");
     EXPECT_EQ(page.Section("ColumnHead2")[7], "Admin");
   }
+}
+
+// The page set-up's orientation reaches the pages: the report is laid out
+// again on landscape paper, every text on it, and printed so, also into a
+// PDF file; the next report starts on the design's portrait paper.
+TEST_F(PreviewReportTest, ThePageSetUpsOrientationReachesThePages) {
+  auto& dialogs = testsupport::DialogRecorder::Instance();
+  HourGrid(30);
+  Arrays();
+  const std::vector<TPageSnapshot> portrait = Print(rtHour);
+  ASSERT_FALSE(portrait.empty());
+  EXPECT_LT(portrait[0].PageWidth, portrait[0].PageHeight);
+  recorder_.Clear();
+  dialogs.Clear();
+  dialogs.AnswerText("orientation=landscape");
+  form_.VQPrSHour->PrinterSetup();
+  ASSERT_FALSE(recorder_.Pages().empty()) << "the report was not laid out again";
+  for (const TPageSnapshot& page : recorder_.Pages()) {
+    EXPECT_GT(page.PageWidth, page.PageHeight);
+    EXPECT_EQ(printsvc::DrawnOffThePage(page), std::vector<std::string>{});
+    EXPECT_EQ(printsvc::TextsCutOrOutsideTheirCells(page), std::vector<std::string>{});
+  }
+  // Printed into a PDF file on Qt's printer: landscape sheets.
+  testsupport::TempDir dir;
+  const std::string pdf = dir.File("landscape.pdf");
+  auto virtualPrinter = printsvc::SetCurrentPrinter(std::make_unique<printsvc::TQtPrintDevice>());
+  Print(rtHour);
+  dialogs.Clear();
+  // Qt's own page set-up dialog, on a printer bound for a PDF file.
+  platform::SetPrintDialogProbe([](QDialog& dialog) {
+    if (auto* landscape = dialog.findChild<QAbstractButton*>("landscape")) landscape->click();
+    dialog.accept();
+  });
+  form_.VQPrSHour->PrinterSetup();
+  platform::SetPrintDialogProbe({});
+  dialogs.AnswerText("file=" + pdf);
+  form_.VQPrSHour->Print();
+  const std::vector<testsupport::PdfWord> words = testsupport::PdfWords(pdf);
+  ASSERT_FALSE(words.empty());
+  EXPECT_GT(words[0].pageWidth, words[0].pageHeight);
+  EXPECT_EQ(testsupport::PdfPageFaults(pdf), std::vector<std::string>{});
+  printsvc::SetCurrentPrinter(std::move(virtualPrinter));
+  // A new report: the design's paper again.
+  printsvc::CurrentPrinter().SetOrientation(printsvc::poLandscape);
+  const std::vector<TPageSnapshot> next = Print(rtHour);
+  ASSERT_FALSE(next.empty());
+  EXPECT_LT(next[0].PageWidth, next[0].PageHeight);
+  dialogs.Clear();
 }
 
 // A damaged table's duration of 2^31 s or more (the record's seconds are

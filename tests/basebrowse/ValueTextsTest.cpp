@@ -2,12 +2,15 @@
 // what the viewer and the printed reports write for a raw value.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "basebrowse/AlarmCodes.h"
 #include "basebrowse/ArchiveValueTexts.h"
 #include "basebrowse/EditJournalCodes.h"
+#include "platform/Convert.h"
 #include "support/Scopes.h"
 
 namespace {
@@ -76,6 +79,27 @@ TEST(ArchiveValueTexts, NumbersWithEitherSeparator) {
       EXPECT_EQ(c.got, expected) << "separator " << sep;
     }
   }
+}
+
+// FixedText writes what the general fixed writer writes, also where it
+// takes its integer way (a float's value from 0.001 to 10000): every float
+// of a run around the rounding points of 6 decimals, halves of the last
+// kept digit, the carries to a new digit, the ends of the range and past
+// them, both signs, and other precisions and decimals.
+TEST(ArchiveValueTexts, FixedTextsAreThoseOfTheGeneralWriter) {
+  testsupport::DecimalSeparatorScope comma(',');
+  std::vector<double> values = {0, -0.0, 1, 0.001, 0.000999, 9999.99951, 9999.9996, 10000, 12345.678, 0.9999995,
+                                1.0000005, 0.1234565, 2.675, 0.0012345, 999.9999995, 1e-9, 123456789.0};
+  for (float start : {1.0f, 0.1234565f, 0.9999995f, 1.0000005f, 0.00123f, 12.3456785f, 999.99995f, 9999.9995f}) {
+    float f = start;
+    for (int i = 0; i < 400; ++i, f = std::nextafter(f, 2 * f)) values.push_back(f);
+  }
+  for (double v : std::vector<double>(values)) values.push_back(-v);
+  struct Form { int precision, decimals; };
+  for (const Form form : {Form{10, 6}, Form{8, 3}, Form{4, 0}, Form{4, 2}, Form{15, 9}, Form{3, 1}, Form{0, 2}})
+    for (double v : values)
+      EXPECT_EQ(FixedText(v, form.precision, form.decimals), platform::FloatToStrFixed(v, form.precision, form.decimals))
+          << v << " " << form.precision << "/" << form.decimals;
 }
 
 TEST(ArchiveValueTexts, PeriodAndDateTexts) {

@@ -260,7 +260,7 @@ TEST_F(ViewerCommandsTest, TheSheetPrintsEveryLineWholeInEveryLanguage) {
     const std::string pdf = dir_.Path() + "/sheet-" + std::to_string(language) + ".pdf";
     testsupport::DialogRecorder::Instance().AnswerText("file=" + pdf);
     viewer_->SpeedButton1->click();
-    EXPECT_EQ(testsupport::PdfPageFaults(pdf, 6.0), std::vector<std::string>{});
+    EXPECT_EQ(testsupport::PdfPageFaults(pdf), std::vector<std::string>{});
     EXPECT_EQ(testsupport::LinesCutOnPaper(pdf, lines), std::vector<std::string>{});
   }
   SetLangTextLanguage(0);

@@ -498,7 +498,8 @@ uint64_t Digest(TStringGrid* g) {
 // archive with the shapes readers must handle (a gap, a counter restart, a
 // negative increment, hours without temperature, status words, every alarm
 // and edit code), in the three languages and with both decimal separators:
-// pinned by digest as the viewer has always written them.
+// pinned by digest as the viewer has always written them (the day, month
+// and user pages over days that close at 9, as the module is written).
 TEST_F(ViewerTest, EveryCellOfEveryPageKeepsItsText) {
   const uint32_t now = kMarch2005 + 70u * 86400u;
   sim::K47v4Archive a = sim::MakePlausibleArchive(now, 60, 7);
@@ -514,12 +515,12 @@ TEST_F(ViewerTest, EveryCellOfEveryPageKeepsItsText) {
   auto module = Module(folder);
   struct Run { int language; char separator; uint64_t digests[7]; };
   const std::vector<Run> runs = {
-      {0, '.', {0xb1e339665ca7f4eaULL, 0xc9bf309599a7b2beULL, 0x47f00d8f50490411ULL,
-                0xdbd1d835077fc29aULL, 0x911af66ee5d8f741ULL, 0xafc802dbb4d53d2eULL, 0xdd48756edbf5c5d1ULL}},
-      {1, ',', {0x488c70070fd21922ULL, 0x47cf5a42dad2a09cULL, 0xc3227f3e27c24df2ULL,
-                0x4516295d0695f217ULL, 0xf6954907df8a8b72ULL, 0x550ef46b59ab8368ULL, 0x491413ec166516a9ULL}},
-      {2, ',', {0x910c5ad10d49750dULL, 0x52d46110b30c5650ULL, 0x8ec0907b904f9ed4ULL,
-                0x54d49d961e7f3087ULL, 0xd17cf8735b728afdULL, 0x8a8aba17addd0948ULL, 0xa631262ca499073dULL}},
+      {0, '.', {0xb1e339665ca7f4eaULL, 0xc9bf309599a7b2beULL, 0xa599f2b2e5618fb8ULL,
+                0xbe3b25884f95b2afULL, 0x6de578088e0af660ULL, 0xafc802dbb4d53d2eULL, 0xdd48756edbf5c5d1ULL}},
+      {1, ',', {0x488c70070fd21922ULL, 0x47cf5a42dad2a09cULL, 0x3a4272b2bff76b37ULL,
+                0x25bed18a1915988eULL, 0xf32f58235142e8f3ULL, 0x550ef46b59ab8368ULL, 0x491413ec166516a9ULL}},
+      {2, ',', {0x910c5ad10d49750dULL, 0x52d46110b30c5650ULL, 0x164ea43e416bc5fbULL,
+                0x543c518b9a6782beULL, 0x9f98d9032772fa72ULL, 0x8a8aba17addd0948ULL, 0xa631262ca499073dULL}},
   };
 
   for (const Run& run : runs) {

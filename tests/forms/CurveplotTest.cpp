@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineSeries>
 #include <QPushButton>
@@ -238,6 +239,23 @@ TEST_F(CurveplotTest, TitleNamesTheSerialAndModuleTypeInTheModulesLanguage) {
   form_.BitBtn1->click();
   EXPECT_FALSE(form_.isVisible());
   EXPECT_EQ(form_.Chart1->SeriesCount(), TFGraphShow::kDayCurves + 1);  // the plot stays
+}
+
+// The Close button speaks the window's language, and every curve's box shows
+// its whole name, also the long Ukrainian ones.
+TEST_F(CurveplotTest, CloseFollowsTheLanguageAndCurveNamesStandWhole) {
+  const char* const close[] = {"Close", "Закрыть", "Закрити"};
+  for (int language : {0, 1, 2}) {
+    SCOPED_TRACE(language);
+    module_.Language = language;
+    auto grid = Grid({{"01.01.24", "1", "2", "3", "4", "5", "6", "7", "8", "9"}});
+    grid->SetCells(2, 0, "Vw,m3 лічильник");
+    form_.ShowGraph(&module_, grid.get(), TFGraphShow::kDayCurves);
+    QCoreApplication::processEvents();  // the language change reaches the window
+    EXPECT_EQ(form_.BitBtn1->text().remove('&').toStdString(), close[language]);
+    for (QCheckBox* box : Boxes(form_.Panel3))
+      EXPECT_LE(box->geometry().right(), form_.Panel3->contentsRect().right()) << box->text().toStdString();
+  }
 }
 
 // ---------------------------------------------------------------------------

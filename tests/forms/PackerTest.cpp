@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utime.h>
@@ -426,6 +428,28 @@ TEST(PackerLibrary, ExportsTheEntryAndTheWindowMadeAtTheFirstCall) {
   EXPECT_EQ(*window, first);
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(first->windowTitle().toStdString(), "Archiving data");
+}
+
+}  // namespace
+
+namespace {
+
+// The "Path" frame's caption stands inside the window and every label and
+// control of the frame below it, in the three languages.
+TEST_F(PackerFormTest, TheFramesCaptionAndLabelsStandClearOfEachOther) {
+  forms::TF_packer w;
+  for (int language : {0, 1, 2}) {
+    SCOPED_TRACE(language);
+    w.ShowWith(language, Settings(zip_, base_));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect inside = w.GroupBox2->contentsRect();
+    EXPECT_GT(inside.top(), 0);
+    for (QWidget* child : w.GroupBox2->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+      EXPECT_GE(child->geometry().top(), inside.top()) << child->objectName().toStdString();
+    // The caption is drawn indented from the frame's left edge.
+    EXPECT_GT(inside.left(), 0);
+    w.hide();
+  }
 }
 
 }  // namespace

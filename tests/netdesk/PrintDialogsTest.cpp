@@ -5,11 +5,15 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QSpinBox>
+#include <QStyle>
+#include <QTest>
+#include <QStyleOptionComboBox>
 
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFPrint.h"
 #include "netdesk/TFPrintGrup.h"
+#include "netdesk/TFR80K47MMain.h"
 
 using netdesk::TFPrint;
 using netdesk::TFPrintGrup;
@@ -131,6 +135,47 @@ TEST_F(PrintDialogsTest, GroupContractMonthRunsFromTheFirst) {
   EXPECT_EQ(g.ArchiveIndex, 0);
   EXPECT_EQ(g.Period.Start, (TYmd{2023, 12, 1}));
   EXPECT_EQ(g.Period.End, (TYmd{2024, 1, 1}));
+}
+
+}  // namespace
+}  // namespace netdesk_test
+
+namespace netdesk_test {
+namespace {
+
+// Every item and placeholder of each box stands whole in its edit field,
+// in the three languages, as the dialog opens; the dialogs are made once
+// and follow a change of language.
+TEST_F(PrintDialogsTest, BoxesShowEveryItemWhole) {
+  netdesk::TFR80K47MMain window;
+  window.show();
+  for (int language : {0, 1, 2, 0}) {
+    SCOPED_TRACE(language);
+    netdesk::Settings().Language = language;
+    for (netdesk::TDeskDialog* dialog : {static_cast<netdesk::TDeskDialog*>(window.FPrint),
+                                         static_cast<netdesk::TDeskDialog*>(window.FPrintGrup)}) {
+      // Looked at while the dialog is on the screen, as the operator sees it.
+      OnModal([](netdesk::TDeskDialog& shown) {
+        shown.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        return 0;
+      });
+      dialog->ShowModal();
+      auto& d = static_cast<netdesk::TPrintDialogBase&>(*dialog);
+      for (QComboBox* box : {d.CBArhivtype, d.CBPrinttype}) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.rect = QRect(QPoint(), box->size());
+        const int field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+        QStringList texts{box->placeholderText()};
+        for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+        for (const QString& text : texts)
+          EXPECT_GE(field, box->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+      }
+      dialog->hide();
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "netdesk/DeskFixture.h"
@@ -205,6 +206,22 @@ TEST_F(StartupSettingsTest, LanguageOutsideTheThreeGivesTheDefault) {
     netdesk::TFR80K47MMain window;
     window.FormShow();
     EXPECT_EQ(Settings().Language, 1) << bad;
+  }
+}
+
+// Every tool bar button tells what it does, the zip button too, in the
+// window's language.
+TEST_F(StartupSettingsTest, EveryToolBarButtonHasAHint) {
+  const char* const zip[] = {"Archiving data", "Архивирование данных", "Архівування даних"};
+  for (int language : {0, 1, 2}) {
+    SCOPED_TRACE(language);
+    WriteIni(Path("RizAV.ini"), "Adjustments Main",
+             {{"PathBazaNet", Path("net")}, {"Language", std::to_string(language)}});
+    netdesk::TFR80K47MMain window;
+    window.FormShow();
+    for (QToolButton* b : window.Panel2->findChildren<QToolButton*>())
+      EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+    EXPECT_EQ(window.SBBreak->toolTip().toStdString(), zip[language]);
   }
 }
 

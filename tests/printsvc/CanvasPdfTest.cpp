@@ -141,3 +141,80 @@ TEST(CanvasPdf, TextsLandAsDrawTextPutsThem) {
   EXPECT_EQ(differing, 0);
   EXPECT_GT(red, 1000);  // the opaque backgrounds are there
 }
+
+namespace {
+
+// A rule across the page, then over it what a report draws on white paper:
+// a text on a white background, a white rectangle and a white fill; and a
+// text on a red background, whose fill is meant to show. Returns the page.
+void RuleUnderWhiteFills(QPainter& painter, int dpi) {
+  TCanvas canvas(&painter, dpi, dpi);
+  const int y = dpi;  // an inch down
+  canvas.PenColor = clBlack;
+  canvas.MoveTo(dpi / 4, y);
+  canvas.LineTo(dpi * 7, y);
+  canvas.Font = Font(10, 0);
+  canvas.BrushColor = clWhite;
+  canvas.SetBackgroundTransparent(false);
+  canvas.TextOut(dpi / 2, y - dpi / 16, "12,5");
+  canvas.PenStyle = psClear;
+  canvas.Rectangle(dpi * 2, y - dpi / 8, dpi * 3, y + dpi / 8);
+  canvas.FillRect(dpi * 3, y - dpi / 8, dpi * 4, y + dpi / 8);
+  canvas.BrushColor = 0x0000FF;  // red
+  canvas.TextOut(dpi * 5, y - dpi / 16, "13,6");
+}
+
+// How many pixels of the rule's row are dark, red, between two x.
+struct TRow {
+  int dark = 0, red = 0;
+};
+TRow RowBetween(const QImage& page, int y, int from, int to) {
+  TRow row;
+  for (int x = from; x < to; ++x) {
+    int darkest = 255;
+    bool red = false;
+    for (int dy = -1; dy <= 1; ++dy) {
+      const QRgb p = page.pixel(x, y + dy);
+      darkest = std::min(darkest, qGray(p));
+      red = red || (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60);
+    }
+    row.dark += darkest < 128;
+    row.red += red;
+  }
+  return row;
+}
+
+}  // namespace
+
+// A fill of the paper's colour is drawn as none: the rule under a white
+// text background, rectangle or fill stays whole, into a PDF and onto the
+// preview's bitmap alike, while a coloured background still covers it.
+TEST(CanvasPdf, FillsOfThePapersColourLeaveTheRulesBeneathWhole) {
+  testsupport::TempDir dir;
+  constexpr int kImageDpi = 150;
+  const std::string pdf = dir.File("rules.pdf");
+  {
+    QPdfWriter writer(QString::fromStdString(pdf));
+    writer.setResolution(kImageDpi);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));  // the page's pixels are the bitmap's
+    QPainter painter(&writer);
+    RuleUnderWhiteFills(painter, kImageDpi);
+  }
+  QImage bitmap(kImageDpi * 8, kImageDpi * 2, QImage::Format_RGB32);
+  bitmap.fill(Qt::white);
+  {
+    QPainter painter(&bitmap);
+    RuleUnderWhiteFills(painter, kImageDpi);
+  }
+  const QImage printed = PageImage(pdf, 1, dir.File("rules"));
+  ASSERT_FALSE(printed.isNull()) << "pdftoppm (poppler-utils) is needed";
+  for (const auto& [name, page] : {std::pair<const char*, QImage>{"pdf", printed}, {"bitmap", bitmap}}) {
+    const int d = kImageDpi;
+    const TRow text = RowBetween(page, d, d / 2, d / 2 + d / 4);
+    EXPECT_EQ(text.dark, d / 4) << name << ": under the white text background";
+    EXPECT_EQ(RowBetween(page, d, 2 * d + 2, 4 * d - 2).dark, 2 * d - 4) << name << ": under the white boxes";
+    const TRow coloured = RowBetween(page, d, 5 * d + 2, 5 * d + d / 8);
+    EXPECT_GT(coloured.red, 0) << name << ": the red background shows";
+  }
+}

@@ -223,6 +223,7 @@ K47v4Archive MakePlausibleArchive(uint32_t now, int days, uint32_t seed) {
   const double baseFlow[2] = {rnd.Uniform(8, 14), rnd.Uniform(3, 6)};  // m3/h
   STEMPDayInFlash_K47v4xx day{};
   STEMPDayERRORSInFlash_K47v4xx dayErr{};
+  bool dayDrawn = false;
   for (int h = hours - 1; h >= 0; --h) {
     const uint32_t date = hourNow - uint32_t(h) * 3600;
     STEMPHoureInFlash_K47v4xx rec{};
@@ -251,18 +252,14 @@ K47v4Archive MakePlausibleArchive(uint32_t now, int days, uint32_t seed) {
       part.CRC = uint16_t(rnd.Next());
     }
     a.hours.records.push_back(rec);
-    // A day closes at midnight; the day still running has no record yet.
+    // A day's counts of alarm time and edits are drawn at midnight, in the
+    // order they always were (so the hours that follow keep their numbers);
+    // the day closes at the contract hour its settings name, stamped with
+    // that hour and holding that hour's totals. A day begun before the
+    // archive has no record, nor has the day still running.
     if (date % 86400 == 0) {
-      day.Date = date - date % 86400;
-      dayErr.Date = day.Date;
       for (int m = 0; m < 2; ++m) {
         SDayModule_K47v4xx& part = day.Module[m];
-        part.Vk_Global = rec.Module[m].Vk_Global;
-        part.Vw_Global = rec.Module[m].Vw_Global;
-        part.Vc_Global = rec.Module[m].Vc_Global;
-        part.Aw_Period = rec.Module[m].Aw_Period;
-        part.Ac_Period = rec.Module[m].Ac_Period;
-        part.PT = rec.Module[m].PT;
         part.Perror = m == 0 ? rnd.Next() % 3 : 0;
         part.Terror = 0;
         part.Qerror = rnd.Next() % 2;
@@ -277,8 +274,23 @@ K47v4Archive MakePlausibleArchive(uint32_t now, int days, uint32_t seed) {
         k47v4::SetUint24(err.TimePmax, err.VolPmax ? 600 + rnd.Next() % 3000 : 0);
         k47v4::SetUint24(err.TimeTmin, rnd.Next() % 4 == 0 ? 1800 : 0);
       }
+      dayDrawn = true;
+    }
+    if (dayDrawn && date % 86400 == kContractHour * 3600u) {
+      day.Date = date;
+      dayErr.Date = day.Date;
+      for (int m = 0; m < 2; ++m) {
+        SDayModule_K47v4xx& part = day.Module[m];
+        part.Vk_Global = rec.Module[m].Vk_Global;
+        part.Vw_Global = rec.Module[m].Vw_Global;
+        part.Vc_Global = rec.Module[m].Vc_Global;
+        part.Aw_Period = rec.Module[m].Aw_Period;
+        part.Ac_Period = rec.Module[m].Ac_Period;
+        part.PT = rec.Module[m].PT;
+      }
       a.days.records.push_back(day);
       a.dayErrors.records.push_back(dayErr);
+      dayDrawn = false;
     }
   }
   // Months: the last three closed months, each stamped where it closes, at
@@ -342,7 +354,7 @@ K47v4Archive MakePlausibleArchive(uint32_t now, int days, uint32_t seed) {
   // (block offsets minus 542).
   uint8_t* info = reinterpret_cast<uint8_t*>(&a.info1);
   Put<uint8_t>(info, 0, 10);  // measurement cycle, s
-  Put<uint8_t>(info, 1, 9);   // contract hour
+  Put<uint8_t>(info, 1, kContractHour);
   Put<uint8_t>(info, 98, 0x40);
   Put<uint8_t>(info, 99, 0x02);
   a.info1.ModuleCount = 2;

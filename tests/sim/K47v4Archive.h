@@ -56,6 +56,10 @@ struct K47v4Archive {
   SCurrentData ExpectedCurrentData(int module) const;
 };
 
+// The contract hour of the simulated corrector's settings, at which its days
+// close.
+constexpr uint32_t kContractHour = 9;
+
 // A plausible archive: `days` days of hourly, daily and monthly records up to
 // `now` (seconds since 2000-01-01), a few alarms and edits, texts, settings and
 // live values for two modules. `seed` varies the numbers.

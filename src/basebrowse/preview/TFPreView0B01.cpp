@@ -5,6 +5,7 @@
 
 #include "basebrowse/ContractDay.h"
 #include "components/StringGrid.h"
+#include "printsvc/PrintDevice.h"
 #include "registry/LangText.h"
 #include "registry/R80M_DataModule.h"
 
@@ -83,6 +84,9 @@ void TFPreView0B01::BuildLayouts() {
     layout->OffsetRight = 10;
     layout->OffsetBottom = 10;
     layout->PrinterOrientation = poPortrait;
+    layout->OnPrinterSetupChange = [this](printsvc::TVQPrintService* sender) {
+      if (sender == ActiveLayout) PrinterSetupChanged();
+    };
     layout->SetPreviewerCaption("Предварительный просмотр");
     layout->AlignColumnHead1 = layout->AlignColumnHead2 = vqAlign_Center;
     if (spec.CentrePageHeader1) layout->AlignPageHeader1 = vqAlign_Center;
@@ -144,10 +148,29 @@ void TFPreView0B01::ShowReport() {
   if (block) std::copy(block, block + reportBlock_.size(), reportBlock_.begin());
   reportSerial_ = DeviceModule ? DeviceModule->SerialDevice : 0;
   reportModule_ = DeviceModule ? DeviceModule->ModuleNumber : 0;
+  // Each report starts on the design's paper; the operator may choose other.
+  ActiveLayout->PrinterOrientation = poPortrait;
+  reportGrid_ = SourceGrid;
   SpeedButton1Click();
+  laidOutMm_ = printsvc::CurrentPrinter().PrintableMm();
   SourceGrid = nullptr;
   SourceDateTime = nullptr;
   DeviceModule = nullptr;
+}
+
+void TFPreView0B01::PrinterSetupChanged() {
+  printsvc::TPrintDevice& printer = printsvc::CurrentPrinter();
+  if (!ActiveLayout || !reportGrid_) return;
+  const int chosen = printer.Orientation();
+  if (chosen == ActiveLayout->PrinterOrientation && printer.PrintableMm() == laidOutMm_) return;
+  ActiveLayout->PrinterOrientation = chosen;
+  SourceGrid = reportGrid_;
+  PageNumber = 1;
+  RowCursor = FirstDataRow();
+  ActiveLayout->WidestCells = WidestCells();
+  SpeedButton1Click();
+  laidOutMm_ = printer.PrintableMm();
+  SourceGrid = nullptr;
 }
 
 void TFPreView0B01::SpeedButton1Click() {

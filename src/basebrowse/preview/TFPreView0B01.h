@@ -12,6 +12,8 @@
 // page's period, found by their moment). An array shorter than the grid
 // reads as zeros (RowDayDate as -1, "no day"; RowDate as 0, "unknown"), so
 // a short hand-over prints empty or zero cells, never garbage.
+#include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -123,6 +125,11 @@ class TFPreView0B01 : public QWidget {
   // or more texts a column (read from the grid for the counter columns).
   std::vector<std::vector<std::string>> WidestCells() const;
 
+  // After the preview's page set-up or print dialog: the paper and
+  // orientation the operator chose reach the pages, the report laid out
+  // again on them (from the page's grid, while the viewer still holds it).
+  void PrinterSetupChanged();
+
   // The layout of a report type; null outside 0..8.
   printsvc::TVQPrS* LayoutOf(int reportType) const;
   // The grid row printed first: 1 for the logs, 2 for the others.
@@ -179,6 +186,10 @@ class TFPreView0B01 : public QWidget {
   bool HasTemperatureAt(int row) const;
 
   std::vector<std::unique_ptr<printsvc::TVQPrS>> layouts_;
+  // The grid the report was made from, kept to lay it out again; gone with
+  // the viewer window. The printable paper it was laid out on.
+  QPointer<TStringGrid> reportGrid_;
+  QSize laidOutMm_;
   // What the report reads of the module, copied when it starts: the
   // module record and the viewer's block may be gone by the next report.
   std::vector<uint8_t> reportBlock_;

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "components/StringGrid.h"
 #include "forms/chart/PlaceableMetafile.h"
@@ -17,6 +18,7 @@
 #include "forms/graph/GridCellValues.h"
 #include "platform/MessageService.h"
 #include "platform/SafeCall.h"
+#include "platform/StandardButton.h"
 #include "platform/QtTranslations.h"
 #include "registry/LangText.h"
 #include "registry/ModuleCaption.h"
@@ -27,6 +29,7 @@ namespace forms {
 namespace {
 const char* const kCannotSave[3] = {"The chart was not saved to ", "Диаграмма не сохранена в ",
                                     "Діаграму не збережено у "};
+constexpr int kSidePanelWidth = 122;  // the design's, for the curve list and buttons
 constexpr int kCounterColumns = 5;  // columns 1..5 hold a reading and its increment in brackets
 constexpr int kFirstDataRow = 2;    // row 0 titles, row 1 the viewer's totals
 
@@ -59,7 +62,7 @@ TFGraphShow::TFGraphShow(QWidget* parent) : QWidget(parent, Qt::Window) {
   Chart1->HideFromLegend(0);
 
   Panel2 = new QFrame(this);
-  Panel2->setFixedWidth(122);
+  Panel2->setFixedWidth(kSidePanelWidth);
   Panel3 = LoweredPanel(Panel2);
   Panel3->setFixedHeight(288);
   Panel4 = LoweredPanel(Panel2);
@@ -75,7 +78,9 @@ TFGraphShow::TFGraphShow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
   Panel1 = LoweredPanel(this);
   Panel1->setFixedHeight(35);
-  BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), "&Close", Panel1);
+  // The caption follows the language, as every other Close of the suite.
+  BitBtn1 = new platform::TStandardButton(QDialogButtonBox::Close, Panel1);
+  BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
   BitBtn1->setGeometry(8, 6, 75, 25);
 
   auto* top = new QHBoxLayout;
@@ -145,8 +150,12 @@ void TFGraphShow::Plot(int curves) {
     delete box;
     box = nullptr;
   }
+  // The side panel is as wide as its widest curve name (at least its
+  // design width), so no name is cut.
+  int width = kSidePanelWidth;
   for (int i = 0; i + 1 < Chart1->SeriesCount() && i < kSlots; ++i) {
     auto* box = new QCheckBox(Chart1->Series(i + 1)->name(), Panel3);
+    width = std::max(width, 5 + box->sizeHint().width() + 2 * Panel3->frameWidth() + 4);
     box->setChecked(true);
     box->setProperty("Tag", i + 1);
     const int h = box->sizeHint().height();
@@ -157,6 +166,7 @@ void TFGraphShow::Plot(int curves) {
     });
     SeriesChecks[i] = box;
   }
+  Panel2->setFixedWidth(width);
 }
 
 void TFGraphShow::SeriesCheckClick(QCheckBox* box) {

@@ -71,6 +71,12 @@ TF_packer::TF_packer(QWidget* parent) : QWidget(parent, Qt::Dialog) {
 
   GroupBox2 = new QGroupBox(this);
   GroupBox2->setGeometry(0, 0, 500, 144);
+  // The caption stands inside the frame's top line, indented, as the
+  // controls below it expect (the default style puts it above the frame at
+  // the very edge, and the labels on the frame line).
+  GroupBox2->setStyleSheet(
+      "QGroupBox#GroupBox2 { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
+      "QGroupBox#GroupBox2::title { subcontrol-origin: margin; left: 8px; padding: 0 2px; }");
   Label1 = new QLabel(GroupBox2);
   Label1->move(8, 17);
   Edit2 = new QLineEdit(GroupBox2);

@@ -1,5 +1,6 @@
 #include "tools/screens/ScreenTour.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -240,16 +241,42 @@ void ScreenTour::PrintNextTo(const std::string& name) {
   printFile_.clear();
 }
 
+void ScreenTour::PrintFromPreview(QWidget* preview, const std::string& name) {
+  auto* print = preview ? preview->findChild<QAbstractButton*>("SBPrint") : nullptr;
+  if (!print) {
+    ++missed_;
+    std::fprintf(stderr, "screens: no print preview to print %s from\n", name.c_str());
+    return;
+  }
+  PrintThrough(name, [print] { print->click(); });
+  preview->close();
+}
+
+void ScreenTour::PrintThrough(const std::string& name, const std::function<void()>& action, bool dialog) {
+  PrintNextTo(name);
+  Opened(dialog ? std::vector<std::string>{name + "-print-dialog"} : std::vector<std::string>{}, action);
+}
+
 void ScreenTour::SavePrintedPage() {
   const std::string name = printName_;
-  const std::string pdf = printFile_;
+  const std::string printed = printFile_;
   printName_.clear();
   printFile_.clear();
   if (name.empty()) return;
-  if (pdf.empty() || !QFile::exists(QString::fromStdString(pdf))) {
+  if (printed.empty() || !QFile::exists(QString::fromStdString(printed))) {
     // A report with nothing to print (an empty period) prints no page.
     std::printf("(no page printed for %s)\n", name.c_str());
     return;
+  }
+  // The PDF beside the pictures, named for what it is.
+  const std::string pdf = folder_ + "/" + name + "-" + Code() + ".pdf";
+  QFile::remove(QString::fromStdString(pdf));
+  if (QFile::copy(QString::fromStdString(printed), QString::fromStdString(pdf))) {
+    pdfs_.push_back(pdf);
+    std::printf("%s\n", pdf.c_str());
+  } else {
+    ++missed_;
+    std::fprintf(stderr, "screens: cannot write %s\n", pdf.c_str());
   }
   // The first page at screen resolution, through poppler's pdftoppm.
   const QString stem = QString::fromStdString(folder_ + "/" + name + "-" + Code());

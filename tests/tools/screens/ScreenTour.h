@@ -3,7 +3,9 @@
 // to, the language of this run, and the ways a window is brought on screen
 // and saved. A window is shown at the size it gives itself, left to lay
 // itself out for a moment, and saved with QWidget::grab() as
-// "<program-or-library>-<window>-<state>-<language>.png". A modal dialog is
+// "<program-or-library>-<window>-<state>-<language>.png"; every print path
+// an operator has is printed into "<name>-<language>.pdf" beside them (with
+// its first page as a picture of the same name). A modal dialog is
 // caught inside its own loop, saved and closed, so the tour never waits for
 // anyone.
 #include <QPointer>
@@ -53,6 +55,15 @@ class ScreenTour {
   // print dialog's picture is saved first, under its expected name), and its
   // first page is saved as name: what the report looks like on paper.
   void PrintNextTo(const std::string& name);
+  // Prints what a print preview window of the print service shows through
+  // its print button into the PDF `name` (its print dialog saved as
+  // "<name>-print-dialog"), then closes the window.
+  void PrintFromPreview(QWidget* preview, const std::string& name);
+  // Prints through `action` (a window's print command) into the PDF `name`,
+  // the print dialog saved as "<name>-print-dialog" when one shows.
+  void PrintThrough(const std::string& name, const std::function<void()>& action, bool dialog = true);
+  // Every PDF the tour wrote, beside the pictures.
+  const std::vector<std::string>& Pdfs() const { return pdfs_; }
   // For a dialog whose modal loop a test hook replaces: shows it without a
   // loop, saves it under the next expected name, hides it.
   void ShootModal(QWidget& dialog);
@@ -82,6 +93,7 @@ class ScreenTour {
   std::set<QWidget*> caught_;
   std::string printName_;
   std::string printFile_;
+  std::vector<std::string> pdfs_;
   int saved_ = 0;
   int missed_ = 0;
   int unnamed_ = 0;

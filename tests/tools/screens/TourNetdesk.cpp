@@ -1,6 +1,9 @@
 // netdesk: the main window over the demo database (the tree, a module
 // chosen), each of its dialogs, caught in place of their modal loop, and
-// the zip window it opens.
+// the zip window it opens; the desk's reports and the group report printed
+// from their previews.
+#include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -15,6 +18,9 @@
 #include "netdesk/TFPrintGrup.h"
 #include "netdesk/TFR80K47MMain.h"
 #include "netdesk/TFR80MSetup.h"
+#include "platform/LibraryLoader.h"
+#include "registry/LibraryContracts.h"
+#include "registry/R80M_DataModule.h"
 #include "tools/screens/ScreenTour.h"
 
 namespace screens {
@@ -25,6 +31,41 @@ QTreeWidgetItem* FirstNode(QTreeWidget* tree, netdesk::TNodeKind kind) {
   for (QTreeWidgetItemIterator it(tree); *it; ++it)
     if (netdesk::TFR80K47MMain::NodeKind(*it) == kind) return *it;
   return nullptr;
+}
+
+// A period of `days` days ending today (the day after it), for a report.
+TPrintSelection LastDays(int16_t kind, int days) {
+  const QDate end = QDate::currentDate(), start = end.addDays(-days);
+  return {kind, 1, int16_t(start.year() - 2000), int16_t(start.month()), int16_t(start.day()),
+          int16_t(end.year() - 2000), int16_t(end.month()), int16_t(end.day())};
+}
+
+// The desk's reports of the chosen module (hourly, daily, alarm and edit
+// logs) and the group report of the first group, each shown in its print
+// preview and printed from it into a PDF.
+void PrintDeskReports(ScreenTour& tour, netdesk::TFR80K47MMain& window) {
+  const std::string lib = netdesk::Settings().PathLib;
+  if (TR80M_DataModule* m = window.SelectedModule) {
+    auto print = reinterpret_cast<TPrintBazaProc>(platform::GetProcAddress(
+        platform::LoadLibrary(LibraryPath(lib, SheetoutLibraryName(m->TypeDevice))), entry::PrintBaza));
+    static const char* const kinds[] = {"hourly", "daily", "alarms", "edits"};
+    for (int16_t k = 0; k < 4 && print; ++k) {
+      const TPrintSelection s = LastDays(k, k == 0 ? 3 : 40);
+      const std::vector<QWidget*> open =
+          tour.Opened({std::string("sheetout-preview-") + kinds[k]}, [&] { print(m, {}, {}, &s); }, true);
+      tour.PrintFromPreview(open.empty() ? nullptr : open.front(), std::string("sheetout-report-") + kinds[k]);
+    }
+  }
+  auto group = reinterpret_cast<TPrintGroupBazaProc>(
+      platform::GetProcAddress(platform::LoadLibrary(LibraryPath(lib, GroupsheetLibraryName())), entry::PrintBaza));
+  if (group && window.CBGrups1->count() > 0) {
+    const std::string name = window.CBGrups1->itemText(0).toStdString();
+    const TPrintSelection s = LastDays(1, 40);
+    const std::vector<QWidget*> open = tour.Opened(
+        {"groupsheet-preview"},
+        [&] { group(name.c_str(), window.Devices.data(), window.DeviceCount, nullptr, nullptr, &s); }, true);
+    tour.PrintFromPreview(open.empty() ? nullptr : open.front(), "groupsheet-report");
+  }
 }
 
 }  // namespace
@@ -49,6 +90,7 @@ void TourNetdesk(ScreenTour& tour) {
       window.TreeView1MouseDown(module);
     }
     tour.Shoot(&window, "netdesk-main-module");
+    PrintDeskReports(tour, window);
 
     tour.Expect({"netdesk-settings-dialog"});
     window.FR80MSetup->ShowModal();

@@ -1,6 +1,7 @@
 // setupdesk: the configurator's window on every tab, before and after a
 // read of the simulated K47 V4 corrector on a pseudo-terminal, the
-// connection panel in each connection kind, the report pane after the read.
+// connection panel in each connection kind, the report pane after the read,
+// printed, and the report of a corrector below firmware 4.xx, printed.
 #include <QDir>
 #include <QComboBox>
 #include <QDateTime>
@@ -37,6 +38,13 @@ void ShootTabs(ScreenTour& tour, setupdesk::TUserForm& form, const std::string& 
   tabs->setCurrentIndex(0);
 }
 
+// The configurator's settings: the tour's language, the simulated corrector's port.
+void WriteSettings(const std::string& program, int language, const std::string& port) {
+  std::ofstream ini(program + "/ConfK47U.ini", std::ios::binary | std::ios::trunc);
+  ini << "[MainForm_v.4.00]\r\nLanguage=" << language << "\r\nPort=" << port
+      << "\r\nAddress=201\r\nTimeOut=3000\r\nTypeConnect=9600\r\n";
+}
+
 }  // namespace
 
 void TourSetupdesk(ScreenTour& tour) {
@@ -48,11 +56,7 @@ void TourSetupdesk(ScreenTour& tour) {
   sim::PtyDevice device(model);
   device.SetLineRate(9600);
   device.Slave().SetEcho(true);
-  {
-    std::ofstream ini(program + "/ConfK47U.ini", std::ios::binary | std::ios::trunc);
-    ini << "[MainForm_v.4.00]\r\nLanguage=" << tour.Language() << "\r\nPort=" << device.Path()
-        << "\r\nAddress=201\r\nTimeOut=3000\r\nTypeConnect=9600\r\n";
-  }
+  WriteSettings(program, tour.Language(), device.Path());
   setupdesk::TUserForm form;
   tour.Shoot(&form, "setupdesk-main-tab-start");
   ShootTabs(tour, form, "empty");
@@ -79,6 +83,18 @@ void TourSetupdesk(ScreenTour& tour) {
   form.SpeedButton8->Click();
   tour.Shoot(&form, "setupdesk-main-tab-read-panel-closed");
   form.SpeedButton8->Click();
+  // The report on paper: the 4.xx read's, then a 07.01 corrector's.
+  tour.PrintThrough("setupdesk-report-4xx", [&] { form.adv_printClick(); });
+
+  // The report of a corrector below firmware 4.xx (a 07.01), in the
+  // window's language, on paper.
+  const std::function<void()>* older[] = {&form.ViewMemoENV3xx, &form.ViewMemoRUV3xx, &form.ViewMemoUAV3xx};
+  if (tour.Language() >= 0 && tour.Language() < 3 && *older[tour.Language()]) {
+    form.adv_AllDataText->Clear();
+    (*older[tour.Language()])();
+    tour.Shoot(&form, "setupdesk-main-tab-report-0701");
+    tour.PrintThrough("setupdesk-report-0701", [&] { form.adv_printClick(); });
+  }
   form.close();
 }
 

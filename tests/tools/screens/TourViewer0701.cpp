@@ -91,12 +91,12 @@ void TourViewer0701(ScreenTour& tour) {
                                                          {"SpeedButton8", "events"},
                                                          {"SpeedButton9", "edits"},
                                                          {"SpeedButton10", "user"}};
-  for (const auto& [button, name] : reports) {
-    tour.PrintNextTo(std::string("0701-report-") + name);
-    tour.Opened({std::string("0701-print-dialog-") + name}, [&, button = button] { Click(window, button); });
-  }
-  tour.PrintNextTo("0701-report-sheet");
-  tour.Opened({"0701-print-dialog-sheet"}, [&] { Click(window, "SpeedButton4"); });
+  for (const auto& [button, name] : reports)
+    tour.PrintThrough(std::string("0701-report-") + name, [&, button = button] { Click(window, button); });
+  if (pages) pages->setCurrentIndex(0);
+  tour.PrintThrough("0701-sheet", [&] { Click(window, "SpeedButton4"); });
+  tour.PrintThrough("0701-report-current", [&] { Click(window, "SheetReportButton"); });
+  if (pages) pages->setCurrentIndex(2);
   tour.Opened({"0701-chart-hour"}, [&] { Click(window, "SpeedButton2"); });
   tour.Opened({"0701-chart-day"}, [&] { Click(window, "SpeedButton1"); });
   tour.Opened({"0701-chart-user"}, [&] { Click(window, "SpeedButton3"); });

@@ -1,7 +1,9 @@
 // basebrowse0B01: the 0B01 viewer over a module of the demo database,
 // opened through the library's entry point as the desk opens it, on every
-// page; its current-data sheet, a page's print preview, its charts
-// (curveplot) and its export dialog.
+// page; its current-data sheet, every preview report kind (window and
+// printed PDF), its charts (curveplot, the hourly one printed) and its
+// export dialog.
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDir>
 #include <QDirIterator>
@@ -71,18 +73,38 @@ void TourViewer0B01(ScreenTour& tour) {
     }
     tour.Shoot(form, std::string("0B01-viewer-") + pages[p]);
   }
+  // Every preview report kind: its preview window, then printed from it.
+  const struct {
+    int page;
+    QToolButton* button;
+    const char* name;
+  } previews[] = {{TFViewBaza0B01::pgHour, form->SpeedButton2, "hourly"},
+                  {TFViewBaza0B01::pgDay, form->SpeedButton3, "daily"},
+                  {TFViewBaza0B01::pgDay, form->SpeedButton8, "daily-continued"},
+                  {TFViewBaza0B01::pgMonth, form->SpeedButton4, "monthly"},
+                  {TFViewBaza0B01::pgMonth, form->SpeedButton9, "monthly-continued"},
+                  {TFViewBaza0B01::pgUser, form->SpeedButton5, "user"},
+                  {TFViewBaza0B01::pgError, form->SpeedButton6, "alarms"},
+                  {TFViewBaza0B01::pgEdit, form->SpeedButton7, "edits"}};
+  for (const auto& p : previews) {
+    form->PageControl1->setCurrentIndex(p.page);
+    const std::vector<QWidget*> open =
+        tour.Opened({std::string("0B01-preview-") + p.name}, [&] { p.button->click(); }, true);
+    tour.PrintFromPreview(open.empty() ? nullptr : open.front(), std::string("0B01-report-") + p.name);
+  }
   form->PageControl1->setCurrentIndex(TFViewBaza0B01::pgHour);
-  tour.Opened({"0B01-preview-hourly"}, [&] { form->SpeedButton2->click(); });
-  form->PageControl1->setCurrentIndex(TFViewBaza0B01::pgDay);
-  tour.Opened({"0B01-preview-daily"}, [&] { form->SpeedButton3->click(); });
-  form->PageControl1->setCurrentIndex(TFViewBaza0B01::pgHour);
-  tour.Opened({"curveplot-chart-hourly"}, [&] { form->SpeedButton10->click(); });
+  const std::vector<QWidget*> chart =
+      tour.Opened({"curveplot-chart-hourly"}, [&] { form->SpeedButton10->click(); }, true);
+  for (QWidget* w : chart) {
+    if (auto* print = w->findChild<QAbstractButton*>("SpeedButton1"))
+      tour.PrintThrough("curveplot-chart-hourly-printed", [print] { print->click(); }, false);
+    w->close();
+  }
   form->PageControl1->setCurrentIndex(TFViewBaza0B01::pgDay);
   tour.Opened({"curveplot-chart-daily"}, [&] { form->SpeedButton11->click(); });
   tour.Opened({"0B01-viewer-export-dialog"}, [&] { form->Button3->click(); });
   form->PageControl1->setCurrentIndex(TFViewBaza0B01::pgCurrent);
-  tour.PrintNextTo("0B01-sheet-printed");
-  tour.Opened({"0B01-print-dialog-sheet"}, [&] { form->SpeedButton1->click(); });
+  tour.PrintThrough("0B01-sheet", [&] { form->SpeedButton1->click(); });
   form->close();
 }
 

@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,9 +35,13 @@ int LanguageOf(const std::string& code) {
   return -1;
 }
 
-int Usage(const char* program) {
-  std::fprintf(stderr, "usage: %s FOLDER [en|ru|uk ...] [--db DATABASE] [--only STOP]\n", program);
-  return 2;
+// Asked for (--help): the usage on the standard output, and success; after
+// a wrong call, on the error output.
+int Usage(const char* program, bool asked = false) {
+  std::fprintf(asked ? stdout : stderr,
+               "usage: %s FOLDER [en|ru|uk ...] [--db DATABASE] [--only netdesk|0B01|0701|setupdesk|pollkeeper]\n",
+               program);
+  return asked ? 0 : 2;
 }
 
 // The demo database, written by demodb beside this program when missing.
@@ -53,10 +59,17 @@ int main(int argc, char** argv) {
   std::string folder, database, only;
   std::vector<int> languages;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--db") && i + 1 < argc) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      return Usage(argv[0], true);
+    } else if (!std::strcmp(argv[i], "--db") && i + 1 < argc) {
       database = argv[++i];
     } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
       only = argv[++i];
+    } else if (argv[i][0] == '-') {
+      // An option it does not know (or one without its value) is never
+      // taken for the folder.
+      std::fprintf(stderr, "screens: unknown option or missing value: %s\n", argv[i]);
+      return Usage(argv[0]);
     } else if (folder.empty()) {
       folder = argv[i];
     } else if (LanguageOf(argv[i]) >= 0) {
@@ -66,6 +79,11 @@ int main(int argc, char** argv) {
     }
   }
   if (folder.empty()) return Usage(argv[0]);
+  const char* const kStops[] = {"netdesk", "0B01", "0701", "setupdesk", "pollkeeper"};
+  if (!only.empty() && std::none_of(std::begin(kStops), std::end(kStops), [&](const char* s) { return only == s; })) {
+    std::fprintf(stderr, "screens: no such stop: %s\n", only.c_str());
+    return Usage(argv[0]);
+  }
   if (languages.empty()) languages = {0, 1, 2};
   // No display is needed: pictures are grabbed from the widgets.
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

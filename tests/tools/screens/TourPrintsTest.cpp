@@ -1,0 +1,71 @@
+// What the screenshot tour prints, read as a reader of the paper would: each
+// stop of the tour is run in each language, every print path it takes writes
+// its PDF beside the pictures, and no word of any page lies off the paper or
+// is lower than 5 pt.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <string>
+#include <vector>
+
+#include "support/Pdf.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct TStopPrints {
+  const char* stop;
+  std::vector<std::string> pdfs;  // without "-<language>.pdf"
+};
+
+const TStopPrints kStops[] = {
+    {"netdesk",
+     {"sheetout-report-hourly", "sheetout-report-daily", "sheetout-report-alarms", "sheetout-report-edits",
+      "groupsheet-report"}},
+    {"0B01",
+     {"0B01-report-hourly", "0B01-report-daily", "0B01-report-daily-continued", "0B01-report-monthly",
+      "0B01-report-monthly-continued", "0B01-report-user", "0B01-report-alarms", "0B01-report-edits", "0B01-sheet",
+      "curveplot-chart-hourly-printed"}},
+    {"0701",
+     {"0701-report-hourly", "0701-report-daily", "0701-report-dayevents", "0701-report-user",
+      "0701-report-current", "0701-sheet"}},
+    {"setupdesk", {"setupdesk-report-4xx", "setupdesk-report-0701"}},
+};
+
+class TourPrints : public ::testing::TestWithParam<std::tuple<int, const char*>> {};
+
+TEST_P(TourPrints, EveryPagePrintedIsWholeAndLegible) {
+  const TStopPrints& stop = kStops[std::get<0>(GetParam())];
+  const std::string language = std::get<1>(GetParam());
+  testsupport::TempDir dir;
+  QProcess tour;
+  tour.setProcessChannelMode(QProcess::MergedChannels);
+  tour.start(SCREENS_PATH, {QString::fromStdString(dir.Path()), QString::fromStdString(language), "--only",
+                            QString::fromUtf8(stop.stop)});
+  ASSERT_TRUE(tour.waitForFinished(110000));
+  const std::string output = tour.readAll().toStdString();
+  EXPECT_EQ(tour.exitCode(), 0) << output;
+  for (const std::string& name : stop.pdfs) {
+    const std::string pdf = dir.File(name + "-" + language + ".pdf");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(pdf))) << name << " was not printed\n" << output;
+  }
+  const QStringList written = QDir(QString::fromStdString(dir.Path())).entryList({"*.pdf"}, QDir::Files);
+  EXPECT_GE(size_t(written.size()), stop.pdfs.size());
+  for (const QString& file : written) {
+    SCOPED_TRACE(file.toStdString());
+    const std::string pdf = dir.File(file.toStdString());
+    EXPECT_GT(testsupport::PdfPageCount(pdf), 0);
+    EXPECT_EQ(testsupport::PdfPageFaults(pdf), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StopsAndLanguages, TourPrints,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kStops))),
+                                            ::testing::Values("en", "ru", "uk")),
+                         [](const auto& info) {
+                           return std::string(kStops[std::get<0>(info.param)].stop) + "_" +
+                                  std::get<1>(info.param);
+                         });
+
+}  // namespace

@@ -5,12 +5,15 @@
 // and the time to write the recorded pages into the PDF file. The aim:
 // under 2 seconds in all.
 //
-// Beside it, the floor: the same pages' texts drawn straight with QPainter
-// into a QPdfWriter (a font set and a drawText per text, nothing else), and
-// the ratio of the year's time to it. The floor runs after the year in the
+// Beside it, the floor: the same visible pages drawn straight with QPainter
+// into a QPdfWriter (the texts where the text boxes put them, each from its
+// glyph run, shaped once per font and text; the coloured fills; each page's
+// rules joined where they meet and drawn in one call; nothing of the
+// paper's colour), and the ratio of the year's time to it. The floor runs after the year in the
 // same process, so Qt's engine works on a heap set up as a print job sets
 // it (platform/PrintHeap.h) in both. SUITE_BENCH_PDF names a file to keep
-// the year's PDF in (to compare its text between builds); SUITE_BENCH_DAYS
+// the year's PDF in (to compare its text between builds), and the floor's
+// beside it (the name and ".floor.pdf"); SUITE_BENCH_DAYS
 // prints the first days of the year only (a shorter run for a profiler).
 //
 //   build/bench/sheetout_year_bench
@@ -29,12 +32,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <tuple>
 
 #include "components/DateTimeQZ.h"
 #include "fixtures/ArchiveWriter0B01.h"
 #include "fixtures/RegistryWriters.h"
+#include "printsvc/DrawTextBox.h"
+#include "printsvc/FontCache.h"
 #include "printsvc/PageDecoder.h"
 #include "registry/R80M_DataModule.h"
 #include "sheetout/TFPrintBaza0B01.h"
@@ -42,6 +48,7 @@
 namespace {
 
 using ArchiveTables0B01::TTable0B01;
+using printsvc::TColor;
 constexpr uint32_t kSerial = 77002;
 
 uint32_t At(int year, int month, int day, int hour) {
@@ -96,30 +103,134 @@ TYear& Year() {
   return *y;
 }
 
-// Seconds to draw the texts of the recorded pages straight into a PDF file
-// at the resolution they were recorded at.
-double FloorSeconds(printsvc::TVQPrS& layout, const std::string& pdf) {
+// What a page shows, laid out beforehand: its texts where the text boxes
+// put them (in each text's font), its coloured fills, and its rules joined:
+// the segments of one colour on one row (or column) that meet or overlap
+// made one.
+struct TVisibleText {
+  printsvc::TFont font;
+  int x = 0, y = 0;  // the top of the run
+  QString text;
+};
+struct TVisiblePage {
+  std::vector<TVisibleText> texts;
+  std::vector<std::pair<QRect, QColor>> fills;
+  std::map<TColor, std::vector<QLine>> rules;
+};
+
+// A canvas that writes nothing and keeps where each run would stand.
+class TTextPlaces : public printsvc::TCanvas {
+ public:
+  TTextPlaces(int dpi, std::vector<TVisibleText>* out) : TCanvas(nullptr, dpi, dpi), out_(out) {}
+  void TextOut(int x, int y, const QString& text) override {
+    if (!text.isEmpty()) out_->push_back({Font, x, y, text});
+  }
+
+ private:
+  std::vector<TVisibleText>* out_;
+};
+
+bool IsPaper(TColor c) { return (c & 0xFFFFFF) == 0xFFFFFF; }
+
+// Joins collinear hairlines that meet or overlap (a hairline leaves its end
+// pixel out, so [a, b) and [b, c) make [a, c)).
+std::vector<QLine> Joined(const std::vector<QLine>& lines) {
+  std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> runs;  // (axis, at) -> [from, to)
+  std::vector<QLine> out;
+  for (const QLine& l : lines) {
+    if (l.y1() == l.y2()) runs[{0, l.y1()}].push_back(std::minmax(l.x1(), l.x2()));
+    else if (l.x1() == l.x2()) runs[{1, l.x1()}].push_back(std::minmax(l.y1(), l.y2()));
+    else out.push_back(l);
+  }
+  for (auto& [key, spans] : runs) {
+    std::sort(spans.begin(), spans.end());
+    std::pair<int, int> cur = spans.front();
+    auto flush = [&out, key = key](std::pair<int, int> s) {
+      out.push_back(key.first == 0 ? QLine(s.first, key.second, s.second, key.second)
+                                   : QLine(key.second, s.first, key.second, s.second));
+    };
+    for (size_t i = 1; i < spans.size(); ++i) {
+      if (spans[i].first <= cur.second) cur.second = std::max(cur.second, spans[i].second);
+      else {
+        flush(cur);
+        cur = spans[i];
+      }
+    }
+    flush(cur);
+  }
+  return out;
+}
+
+std::vector<TVisiblePage> VisiblePages(printsvc::TVQPrS& layout) {
   layout.Stream->Seek(0, 0);
-  const std::vector<printsvc::TDecodedPage> pages = printsvc::DecodeDocument(*layout.Stream);
+  const int dpi = layout.RecordDpiY;
+  std::vector<TVisiblePage> pages;
+  for (const printsvc::TDecodedPage& decoded : printsvc::DecodeDocument(*layout.Stream)) {
+    TVisiblePage& page = pages.emplace_back();
+    std::map<TColor, std::vector<QLine>> segments;
+    TTextPlaces places(dpi, &page.texts);
+    for (const printsvc::TDecodedObject& o : decoded.Objects) {
+      const QRect box(o.Left, o.Top, o.Width, o.Height);
+      if (o.Kind == 1) {
+        segments[o.Color].push_back(QLine(o.Left, o.Top, o.Left + o.Width, o.Top + o.Height));
+      } else if (o.Kind == 2) {
+        if (o.Clear != 1 && !IsPaper(o.FillColor)) page.fills.push_back({box, printsvc::ToQColor(o.FillColor)});
+        const int r = o.Left + o.Width - 1, b = o.Top + o.Height - 1;
+        auto& s = segments[o.PenColor];
+        s.push_back(QLine(o.Left, o.Top, r, o.Top));
+        s.push_back(QLine(o.Left, b, r, b));
+        s.push_back(QLine(o.Left, o.Top, o.Left, b));
+        s.push_back(QLine(r, o.Top, r, b));
+      } else if (o.Kind == 3 && !o.Text.empty()) {
+        if (!(o.Flags & printsvc::tbTransparent) && !IsPaper(o.Color))
+          page.fills.push_back({box, printsvc::ToQColor(o.Color)});
+        places.Font = {o.FontName, o.FontSize, uint8_t(o.FontStyle), o.FontColor};
+        places.SetBackgroundTransparent(true);
+        printsvc::TRect r{o.Left, o.Top, o.Left + o.Width, o.Top + o.Height};
+        printsvc::DrawTextBox(places, QString::fromStdString(o.Text), r, uint32_t(o.Flags));
+      }
+    }
+    for (const auto& [color, lines] : segments) page.rules[color] = Joined(lines);
+  }
+  return pages;
+}
+
+// Seconds to draw the recorded pages' visible content straight into a PDF
+// file at the resolution they were recorded at: each text from its glyph
+// run (shaped once per font and text, as the report's writer does), the
+// coloured fills, and each page's joined rules in one call per colour.
+double FloorSeconds(printsvc::TVQPrS& layout, const std::string& pdf, size_t* rules) {
+  const std::vector<TVisiblePage> pages = VisiblePages(layout);
+  *rules = 0;
+  for (const TVisiblePage& p : pages)
+    for (const auto& [color, lines] : p.rules) *rules += lines.size();
   const auto t0 = std::chrono::steady_clock::now();
   {
     QPdfWriter writer(QString::fromStdString(pdf));
     writer.setResolution(layout.RecordDpiY);
     writer.setPageSize(QPageSize(QPageSize::A4));
     QPainter painter(&writer);
-    std::map<std::tuple<std::string, int, int>, std::pair<QFont, int>> fonts;  // and the ascent
+    printsvc::TFontCache fonts;
     for (size_t p = 0; p < pages.size(); ++p) {
       if (p > 0) writer.newPage();
-      for (const printsvc::TDecodedObject& o : pages[p].Objects) {
-        if (o.Kind != 3 || o.Text.empty()) continue;
-        auto key = std::make_tuple(o.FontName, o.FontSize, o.FontStyle);
-        auto it = fonts.find(key);
-        if (it == fonts.end()) {
-          const QFont f = printsvc::ReportFont({o.FontName, o.FontSize, uint8_t(o.FontStyle), 0}, layout.RecordDpiY);
-          it = fonts.emplace(key, std::make_pair(f, QFontMetrics(f).ascent())).first;
+      for (const auto& [rect, color] : pages[p].fills) painter.fillRect(rect, color);
+      for (const auto& [color, lines] : pages[p].rules) {
+        QPen pen(printsvc::ToQColor(color));
+        pen.setWidth(0);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.drawLines(lines.data(), int(lines.size()));
+      }
+      for (const TVisibleText& t : pages[p].texts) {
+        printsvc::TFontCache::TEntry& font = fonts.Of(t.font, layout.RecordDpiY);
+        painter.setPen(printsvc::ToQColor(t.font.Color));
+        const printsvc::TShapedText& shaped = printsvc::TFontCache::Shaped(font, t.text);
+        if (shaped.Drawable) {
+          painter.drawGlyphRun(QPointF(t.x, t.y + font.Metrics.ascent()), shaped.Run);
+        } else {
+          painter.setFont(font.Font);
+          painter.drawText(t.x, t.y + font.Metrics.ascent(), t.text);
         }
-        painter.setFont(it->second.first);
-        painter.drawText(o.Left, o.Top + it->second.second, QString::fromStdString(o.Text));
       }
     }
   }
@@ -136,6 +247,7 @@ void BM_YearOfHourlyPagesIntoPdf(benchmark::State& state) {
     end = QDate(2021, 1, 1).addDays(std::atoi(days));
   const TPrintSelection selection{0, 0, 21, 1, 1, int16_t(end.year() - 2000), int16_t(end.month()), int16_t(end.day())};
   double build = 0, write = 0, floor = 0;
+  size_t rules = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     form.PrintBaza(y.record.get(), {}, {}, &selection);
@@ -147,22 +259,26 @@ void BM_YearOfHourlyPagesIntoPdf(benchmark::State& state) {
     build += std::chrono::duration<double>(t1 - t0).count();
     write += std::chrono::duration<double>(t2 - t1).count();
     state.PauseTiming();
-    floor += FloorSeconds(form.VQPrSHour, y.pdf + ".floor.pdf");
+    floor += FloorSeconds(form.VQPrSHour, y.pdf + ".floor.pdf", &rules);
     state.ResumeTiming();
   }
   const double n = double(state.iterations());
   const double year = (build + write) / n;
   const std::string period = end.year() == 2022 ? "year" : std::to_string(QDate(2021, 1, 1).daysTo(end)) + " days";
-  std::printf("%s of hourly pages: %.0f ms (build %.0f + write %.0f); floor (texts straight into a QPdfWriter): "
-              "%.0f ms; ratio %.2f\n",
+  std::printf("%s of hourly pages: %.0f ms (build %.0f + write %.0f); floor (the same visible pages straight into "
+              "a QPdfWriter): %.0f ms; ratio %.2f\n",
               period.c_str(), year * 1000.0, build / n * 1000.0, write / n * 1000.0, floor / n * 1000.0, year / (floor / n));
   if (const char* keep = std::getenv("SUITE_BENCH_PDF")) {
-    QFile::remove(QString::fromUtf8(keep));
-    QFile::copy(QString::fromStdString(y.pdf), QString::fromUtf8(keep));
+    // The floor's PDF beside it, to compare their text and look.
+    for (const std::string& suffix : {std::string(), std::string(".floor.pdf")}) {
+      QFile::remove(QString::fromUtf8(keep + suffix));
+      QFile::copy(QString::fromStdString(y.pdf + suffix), QString::fromUtf8(keep + suffix));
+    }
   }
   state.counters["floor_ms"] = floor / n * 1000.0;
   state.counters["ratio_to_floor"] = year / (floor / n);
   state.counters["pages"] = form.VQPrSHour.PageCount();
+  state.counters["floor_rules_per_page"] = double(rules) / std::max(1, form.VQPrSHour.PageCount());
   state.counters["build_pages_ms"] = build / n * 1000.0;
   state.counters["write_pdf_ms"] = write / n * 1000.0;
   state.counters["pdf_kb"] = double(QFileInfo(QString::fromStdString(y.pdf)).size()) / 1024.0;

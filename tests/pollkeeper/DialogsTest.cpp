@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 
 #include "platform/QtTranslations.h"
@@ -315,6 +316,9 @@ TEST(NameDialogs, ARefusedNameIsNamedWholeAndTheOpenDialogStaysLegible) {
     c.dialog->FormShow();
     c.dialog->FitAndPlace();
     c.dialog->show();
+    // The operator types into a dialog that is up: its activation, which
+    // moves the focus, comes before the typing, however late the loop runs.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.dialog));
     ne.Edit2->setText("/db/device/DeviceReestr.ini");
     const QSize before = c.dialog->size();
     c.dialog->setResult(QDialog::Rejected);

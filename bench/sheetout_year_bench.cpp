@@ -132,35 +132,6 @@ class TTextPlaces : public printsvc::TCanvas {
 
 bool IsPaper(TColor c) { return (c & 0xFFFFFF) == 0xFFFFFF; }
 
-// Joins collinear hairlines that meet or overlap (a hairline leaves its end
-// pixel out, so [a, b) and [b, c) make [a, c)).
-std::vector<QLine> Joined(const std::vector<QLine>& lines) {
-  std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> runs;  // (axis, at) -> [from, to)
-  std::vector<QLine> out;
-  for (const QLine& l : lines) {
-    if (l.y1() == l.y2()) runs[{0, l.y1()}].push_back(std::minmax(l.x1(), l.x2()));
-    else if (l.x1() == l.x2()) runs[{1, l.x1()}].push_back(std::minmax(l.y1(), l.y2()));
-    else out.push_back(l);
-  }
-  for (auto& [key, spans] : runs) {
-    std::sort(spans.begin(), spans.end());
-    std::pair<int, int> cur = spans.front();
-    auto flush = [&out, key = key](std::pair<int, int> s) {
-      out.push_back(key.first == 0 ? QLine(s.first, key.second, s.second, key.second)
-                                   : QLine(key.second, s.first, key.second, s.second));
-    };
-    for (size_t i = 1; i < spans.size(); ++i) {
-      if (spans[i].first <= cur.second) cur.second = std::max(cur.second, spans[i].second);
-      else {
-        flush(cur);
-        cur = spans[i];
-      }
-    }
-    flush(cur);
-  }
-  return out;
-}
-
 std::vector<TVisiblePage> VisiblePages(printsvc::TVQPrS& layout) {
   layout.Stream->Seek(0, 0);
   const int dpi = layout.RecordDpiY;
@@ -190,7 +161,7 @@ std::vector<TVisiblePage> VisiblePages(printsvc::TVQPrS& layout) {
         printsvc::DrawTextBox(places, QString::fromStdString(o.Text), r, uint32_t(o.Flags));
       }
     }
-    for (const auto& [color, lines] : segments) page.rules[color] = Joined(lines);
+    for (const auto& [color, lines] : segments) page.rules[color] = printsvc::JoinedRules(lines);
   }
   return pages;
 }

@@ -1,24 +1,20 @@
 #include "basebrowse/WidestCells.h"
 
-#include <algorithm>
+#include <map>
 
-#include "basebrowse/AlarmCodes.h"
 #include "basebrowse/ArchiveValueTexts.h"
-#include "basebrowse/EditJournalCodes.h"
 #include "components/DateTimeQZ.h"
 
 namespace basebrowse {
 
 namespace {
 
-// Values a journal record carries at their extremes: all bits, the lowest
-// float and int32, the highest float.
-constexpr uint32_t kExtremeValues[] = {0, 0xFFFFFFFFu, 0x80000000u, 0xFF7FFFFFu, 0x7F7FFFFFu, 0x7FFFFFFFu};
-
-// The texts of a list once each.
-void KeepOnce(std::vector<std::string>& texts) {
-  std::sort(texts.begin(), texts.end());
-  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+// Column `column` of the rows, each shape once.
+std::vector<std::string> RowTexts(const TColumnTexts& rows, size_t column) {
+  std::vector<std::string> texts;
+  for (const std::vector<std::string>& row : rows)
+    if (column < row.size()) texts.push_back(row[column]);
+  return TextShapes(texts);
 }
 
 }  // namespace
@@ -30,32 +26,26 @@ uint32_t WidestMoment() {
   return seconds;
 }
 
-TColumnTexts WidestAlarmLogCells(int language) {
-  TColumnTexts widest(5);
-  widest[0] = {DateTimeText(WidestMoment())};
-  for (int code = 0; code <= 255; ++code)
-    for (uint32_t v : kExtremeValues) {
-      widest[1].push_back(AlarmCodeText(uint8_t(code), language) + WorkingValueText(uint8_t(code), v, language));
-      widest[2].push_back(AlarmValueText(uint8_t(code), v, language));
-    }
-  KeepOnce(widest[1]);
-  KeepOnce(widest[2]);
-  widest[3] = {std::to_string(INT32_MIN)};
-  widest[4] = {ViewHMS(UINT32_MAX)};
-  return widest;
+std::vector<std::string> TextShapes(const std::vector<std::string>& texts) {
+  std::map<std::string, std::string> shapes;
+  for (const std::string& text : texts) {
+    std::string shape = text;
+    for (char& ch : shape)
+      if (ch >= '0' && ch <= '9') ch = '0';
+    shapes.emplace(shape, text);
+  }
+  std::vector<std::string> kept;
+  for (const auto& [shape, text] : shapes) kept.push_back(text);
+  return kept;
 }
 
-TColumnTexts WidestEditLogCells(int language) {
-  TColumnTexts widest(4);
-  widest[0] = {DateTimeText(WidestMoment())};
-  for (int code = 0; code <= 255; ++code) {
-    widest[1].push_back(EditCodeText(uint8_t(code), language));
-    for (uint32_t v : kExtremeValues) widest[2].push_back(EditValueText(uint8_t(code), v, language));
-  }
-  KeepOnce(widest[1]);
-  KeepOnce(widest[2]);
-  widest[3] = widest[2];
-  return widest;
+TColumnTexts AlarmLogWidestCells(const TColumnTexts& rows) {
+  return {{DateTimeText(WidestMoment())}, RowTexts(rows, 1), RowTexts(rows, 2), {std::to_string(INT32_MIN)},
+          {ViewHMS(UINT32_MAX)}};
+}
+
+TColumnTexts EditLogWidestCells(const TColumnTexts& rows) {
+  return {{DateTimeText(WidestMoment())}, RowTexts(rows, 1), RowTexts(rows, 2), RowTexts(rows, 3)};
 }
 
 }  // namespace basebrowse

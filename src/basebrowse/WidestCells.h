@@ -16,11 +16,18 @@ using TColumnTexts = std::vector<std::vector<std::string>>;
 // throughout (28.12.13 22:58:58, its day and hour closing the 27th and 21h).
 uint32_t WidestMoment();
 
+// The texts once per shape (a shape: the text with every digit as 0; the
+// report font's digits are all as wide), the first text of each shape.
+std::vector<std::string> TextShapes(const std::vector<std::string>& texts);
+
 // The alarm log's five columns (date and time, message with the working
 // value, value, Vw count, interval) and the edit log's four (date and time,
-// message, new value, old value): every code's texts with the values a
-// record carries at their extremes, each text once.
-TColumnTexts WidestAlarmLogCells(int language);
-TColumnTexts WidestEditLogCells(int language);
+// message, new value, old value) at their widest for the rows a report
+// prints; `rows` holds the rows' cells in those columns. The date, the Vw
+// count and the interval are bounded formats, listed at their extremes; the
+// messages and values are the rows' own texts (at every code's extremes the
+// longest text of any code would set every page in the smallest type).
+TColumnTexts AlarmLogWidestCells(const TColumnTexts& rows);
+TColumnTexts EditLogWidestCells(const TColumnTexts& rows);
 
 }  // namespace basebrowse

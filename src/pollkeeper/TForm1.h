@@ -16,9 +16,11 @@
 // tree: Start stays up and disabled, and it never writes the tree file.
 //
 // Progress survives a crash: the tree file is saved after every result (it
-// is written only when something in it changed), and a tree file that does
-// not read as a tree is kept aside under another name before the window
-// starts with an empty tree.
+// is written only when something in it changed). The tree file is read as
+// the ini functions read it, with their defaults; only a file they cannot
+// read as a tree at all is kept aside under another name before the window
+// starts with an empty tree, and that is said in the log, the status line
+// and the empty tree view.
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -115,8 +117,8 @@ class TForm1 : public QWidget {
   bool SaveTree();
   void OpenLogFile();
   void StandAside();
-  // Creates a missing tree file, keeps a damaged one aside; false when the
-  // tree must start empty.
+  // Creates a missing tree file, keeps aside one that cannot be read as a
+  // tree and says so; false when the tree must start empty.
   bool PrepareTreeFile(const std::string& path);
   static void LogUnattended(void* self, const char* caption, const char* text);
 

@@ -7,6 +7,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "platform/FontSubstitutes.h"
 #include "printsvc/FontCache.h"
@@ -106,12 +107,74 @@ void TCanvas::MoveTo(int x, int y) {
   penY_ = y;
 }
 
+std::vector<QLine> JoinedRules(const std::vector<QLine>& lines) {
+  std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> runs;  // (axis, at) -> spans
+  std::vector<QLine> out;
+  for (const QLine& l : lines) {
+    if (l.y1() == l.y2()) runs[{0, l.y1()}].push_back(std::minmax(l.x1(), l.x2()));
+    else if (l.x1() == l.x2()) runs[{1, l.x1()}].push_back(std::minmax(l.y1(), l.y2()));
+    else out.push_back(l);
+  }
+  for (auto& [key, spans] : runs) {
+    std::sort(spans.begin(), spans.end());
+    const auto [axis, at] = key;
+    auto put = [&out, axis = axis, at = at](std::pair<int, int> s) {
+      out.push_back(axis == 0 ? QLine(s.first, at, s.second, at) : QLine(at, s.first, at, s.second));
+    };
+    std::pair<int, int> run = spans.front();
+    for (size_t i = 1; i < spans.size(); ++i) {
+      if (spans[i].first <= run.second) {
+        run.second = std::max(run.second, spans[i].second);
+      } else {
+        put(run);
+        run = spans[i];
+      }
+    }
+    put(run);
+  }
+  return out;
+}
+
+void TCanvas::BeginRules() {
+  EndRules();
+  keepRules_ = painter_ && painter_->paintEngine() && painter_->paintEngine()->type() == QPaintEngine::Pdf;
+}
+
+void TCanvas::EndRules() {
+  DrawRulesBeforeFill();
+  keepRules_ = false;
+}
+
+bool TCanvas::KeepRule(const QLine& line) {
+  if (!keepRules_ || PenStyle != psSolid) {
+    DrawRulesBeforeFill();
+    return false;
+  }
+  if (!rules_.empty() && rulesColor_ != PenColor) DrawRulesBeforeFill();
+  rulesColor_ = PenColor;
+  rules_.push_back(line);
+  return true;
+}
+
+void TCanvas::DrawRulesBefore(TColor color) {
+  if (!rules_.empty() && color != rulesColor_) DrawRulesBeforeFill();
+}
+
+void TCanvas::DrawRulesBeforeFill() {
+  if (rules_.empty()) return;
+  const std::vector<QLine> joined = JoinedRules(rules_);
+  rules_.clear();
+  painter_->setPen(HairPen(rulesColor_, psSolid));
+  painter_->drawLines(joined.data(), static_cast<int>(joined.size()));
+}
+
 void TCanvas::LineTo(int x, int y) {
   int x0 = penX_, y0 = penY_;
   penX_ = x;
   penY_ = y;
   if (!painter_ || PenStyle == psClear) return;
   if (x == x0 && y == y0) return;
+  if (KeepRule(QLine(x0, y0, x, y))) return;
   painter_->setPen(HairPen(PenColor, PenStyle));
   painter_->drawLine(x0, y0, x, y);
 }
@@ -121,9 +184,19 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   if (right - left < 1 || bottom - top < 1) return;
-  if (BrushStyle != bsClear && !PaperColoured(ToQColor(BrushColor)))
+  if (BrushStyle != bsClear && !PaperColoured(ToQColor(BrushColor))) {
+    DrawRulesBeforeFill();
     painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(BrushColor));
+  }
   if (PenStyle == psClear) return;
+  // The outline covers left..right-1 and top..bottom-1.
+  const int r = right - 1, b = bottom - 1;
+  if (KeepRule(QLine(left, top, r, top))) {
+    rules_.push_back(QLine(r, top, r, b));
+    rules_.push_back(QLine(left, b, r, b));
+    rules_.push_back(QLine(left, top, left, b));
+    return;
+  }
   QPen pen(ToQColor(PenColor));
   pen.setStyle(QtPenStyle(PenStyle));
   pen.setWidth(0);
@@ -136,6 +209,7 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
 void TCanvas::FillRect(int left, int top, int right, int bottom) {
   if (!painter_ || BrushStyle == bsClear || PaperColoured(ToQColor(BrushColor))) return;
   if (right <= left || bottom <= top) return;
+  DrawRulesBeforeFill();
   painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(BrushColor));
 }
 
@@ -153,6 +227,10 @@ QSize TCanvas::TextExtent(const QString& text) {
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
   if (!painter_) return;
+  // Glyphs of the rules' colour on no background may go over or under them
+  // alike; anything else is drawn after them.
+  if (transparent_ || PaperColoured(ToQColor(BrushColor))) DrawRulesBefore(Font.Color);
+  else DrawRulesBeforeFill();
   TFontCache::TEntry& font = Fonts().Of(Font, fontDpi_);
   painter_->setPen(HairPen(Font.Color, psSolid));
   const QColor background = ToQColor(BrushColor);

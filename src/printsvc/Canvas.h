@@ -11,11 +11,13 @@
 //
 // The text primitives are virtual so tests can measure with fixed metrics.
 #include <QFont>
+#include <QLine>
 #include <QSize>
 #include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QPainter;
 class QColor;
@@ -90,6 +92,14 @@ class TCanvas {
 
   QFont CurrentQFont() const { return ReportFont(Font, fontDpi_); }
 
+  // Between the two, into a PDF, solid rules (lines and rectangle outlines)
+  // of one pen are kept and drawn together, joined where they meet, in one
+  // call: before anything of another colour or a fill is drawn, and at the
+  // end. Only ink of one colour changes its order, so the page looks the
+  // same, written as fewer, longer lines. Other devices draw each at once.
+  void BeginRules();
+  void EndRules();
+
  private:
   // The fonts measured and written in, made on first use.
   TFontCache& Fonts();
@@ -105,6 +115,22 @@ class TCanvas {
   bool transparent_ = false;
   int justifyExtra_ = 0;
   int justifyBreaks_ = 0;
+  // The rules kept (BeginRules on a PDF) and their pen.
+  bool keepRules_ = false;
+  std::vector<QLine> rules_;
+  TColor rulesColor_ = clBlack;
+  // Keeps a solid rule of the current pen when rules are kept (true), after
+  // drawing those kept of another pen.
+  bool KeepRule(const QLine& line);
+  // Draws the kept rules, when ink of `color` (or of any colour, for a
+  // fill) would otherwise go over or under them in another order.
+  void DrawRulesBefore(TColor color);
+  void DrawRulesBeforeFill();
 };
+
+// Lines joined where they meet or overlap on one row or column (a hairline
+// leaves its end pixel out, so (a, b) and (b, c) make (a, c)); slanted
+// lines as they are. The order of the result is by row, then column.
+std::vector<QLine> JoinedRules(const std::vector<QLine>& lines);
 
 }  // namespace printsvc

@@ -183,6 +183,7 @@ void TVQPageCreate::PaintPage(TCanvas& canvas, int pageNumber, int) {
     replayRecords_.SetSize(0);
     if (end > start) replayRecords_.CopyFrom(*Stream, end - start);
     replayRecords_.Seek(0, platform::soFromBeginning);
+    canvas.BeginRules();
     for (int i = 0; i < replayObjects_; ++i) {
       TRptObject* prototype = FindPrototype(ReadInt32(replayRecords_));
       if (!prototype) break;  // an unknown kind ends the page
@@ -191,6 +192,7 @@ void TVQPageCreate::PaintPage(TCanvas& canvas, int pageNumber, int) {
   } catch (const platform::EStreamError&) {
     // A page cut short draws what it holds.
   }
+  canvas.EndRules();
   if (rescale) {
     canvas.SetDpi(canvasX, canvasY);
     if (painter) painter->restore();

@@ -61,34 +61,52 @@ void TFPrintBaza0B01::SetupErrorLayout() {
   SetupLogLayout(VQPrSError, Text(kAlarmTitle), true);
   VQPrSError.ColumnHead1 = {Text(kDate), Text(kMessage), Text(kValue), Text(kVw), Text(kInterval)};
   VQPrSError.ColumnHead2 = {Text(kTime), "", "", Text(kCount), ""};
-  // Every code's text and value at the extremes of what its record carries.
-  VQPrSError.WidestCells = basebrowse::WidestAlarmLogCells(Language);
+  VQPrSError.WidestCells = basebrowse::AlarmLogWidestCells(LogRows);
 }
 
 void TFPrintBaza0B01::SetupEditLayout() {
   SetupLogLayout(VQPrSEdit, Text(kEditTitle), false);
   VQPrSEdit.ColumnHead1 = {Text(kDate), Text(kMessage), Text(kNewValue), Text(kOldValue)};
   VQPrSEdit.ColumnHead2 = {Text(kTime), "", "", ""};
-  VQPrSEdit.WidestCells = basebrowse::WidestEditLogCells(Language);
+  VQPrSEdit.WidestCells = basebrowse::EditLogWidestCells(LogRows);
 }
 
-void TFPrintBaza0B01::FillLogRow(bool alarms, const uint8_t* rec) {
+// The rows of the period's records, read before the layout: their texts
+// tell how wide the columns are.
+void TFPrintBaza0B01::PlanLogRows(bool alarms) {
+  LogRows.clear();
+  TVQCustomTable& table = alarms ? VQError : VQEdit;
+  const uint32_t count = Count(table);
+  for (uint32_t i = RangeFirst; RangeHasRecords && i <= RangeLast && i < count; ++i)
+    if (const uint8_t* rec = Record(table, i)) LogRows.push_back(LogRow(alarms, rec));
+}
+
+std::vector<std::string> TFPrintBaza0B01::LogRow(bool alarms, const uint8_t* rec) const {
   const uint32_t date = ReadU32(rec + journal::Date);
   const uint32_t data = ReadU32(rec + journal::Data);
   if (alarms) {
     const uint8_t code = rec[journal::ErrorCode];
     const uint32_t time = ReadU32(rec + journal::ErrorTime);
-    AddRow({basebrowse::DateTimeText(date),
+    return {basebrowse::DateTimeText(date),
             basebrowse::AlarmCodeText(code, Language) + basebrowse::WorkingValueText(code, time, Language),
             basebrowse::AlarmValueText(code, data, Language),
-            std::to_string(int32_t(ReadU32(rec + journal::ErrorVw))), HasDuration(code) ? ViewHMS(time) : ""});
-  } else {
-    const uint8_t code = rec[journal::EditCode];
-    AddRow({basebrowse::DateTimeText(date), basebrowse::EditCodeText(code, Language),
-            basebrowse::EditValueText(code, data, Language),
-            basebrowse::EditValueText(code, ReadU32(rec + journal::EditOld), Language)});
+            std::to_string(int32_t(ReadU32(rec + journal::ErrorVw))), HasDuration(code) ? ViewHMS(time) : ""};
   }
-  ++RowsOnPage;
+  const uint8_t code = rec[journal::EditCode];
+  return {basebrowse::DateTimeText(date), basebrowse::EditCodeText(code, Language),
+          basebrowse::EditValueText(code, data, Language),
+          basebrowse::EditValueText(code, ReadU32(rec + journal::EditOld), Language)};
+}
+
+void TFPrintBaza0B01::BuildLogPages() {
+  size_t next = 0;
+  do {
+    BeginPage();
+    for (; next < LogRows.size() && RowsOnPage < RowsPerPage; ++next, ++RowsOnPage) AddRow(LogRows[next]);
+    Layout->PageFooter1.clear();
+    Layout->PageFooter2.clear();
+    FinishPage(false);
+  } while (next < LogRows.size());
 }
 
 }  // namespace sheetout

@@ -256,6 +256,7 @@ void TFPrintBaza0B01::StartReport() {
       RangeFirst = p.First, RangeLast = p.Last, RangeHasRecords = p.HasRecords;
       NextPeriodEnd = p.Start;
       LeadingPeriods = TrailingPeriods = 0;
+      PlanLogRows(alarms);
       if (alarms)
         SetupErrorLayout();
       else
@@ -266,8 +267,7 @@ void TFPrintBaza0B01::StartReport() {
   }
   // Pages drawn: the planned rows split into pages, and one page of headers
   // when there is no row at all.
-  const size_t rows = kind <= pkDay ? PlannedRows.size()
-                                    : (RangeHasRecords ? size_t(RangeLast - RangeFirst) + 1 : 0);
+  const size_t rows = kind <= pkDay ? PlannedRows.size() : LogRows.size();
   PageTotal = int(std::max<size_t>(1, (rows + size_t(RowsPerPage) - 1) / size_t(RowsPerPage)));
   BuildPages();
 }
@@ -413,8 +413,7 @@ void TFPrintBaza0B01::BuildPages() {
   switch (Selection.Kind) {
     case pkHour: BuildPeriodPages(true); break;
     case pkDay: BuildPeriodPages(false); break;
-    case pkErrorLog: BuildLogPages(true); break;
-    default: BuildLogPages(false); break;
+    default: BuildLogPages(); break;
   }
   Layout->EndDoc();
   Layout->SetPageCount(PageNumberNext - 1);
@@ -507,25 +506,6 @@ bool TFPrintBaza0B01::TakeRecord(TVQCustomTable& table, uint32_t index, TReading
     known = true;
   }
   return true;
-}
-
-// ---------------------------------------------------------------------------
-// Logs.
-
-void TFPrintBaza0B01::BuildLogPages(bool alarms) {
-  TVQCustomTable& table = alarms ? VQError : VQEdit;
-  const uint32_t count = Count(table);
-  do {
-    BeginPage();
-    while (RangeHasRecords && NextRecord <= RangeLast && NextRecord < count &&
-           RowsOnPage < RowsPerPage) {
-      if (const uint8_t* rec = Record(table, NextRecord)) FillLogRow(alarms, rec);
-      ++NextRecord;
-    }
-    Layout->PageFooter1.clear();
-    Layout->PageFooter2.clear();
-    FinishPage(false);
-  } while (RangeHasRecords && NextRecord <= RangeLast && NextRecord < count);
 }
 
 }  // namespace sheetout

@@ -91,6 +91,8 @@ class TFPrintBaza0B01 {
   int Language = 0;  // 0 English, 1 Russian, 2 Ukrainian; other values give empty texts
   // The rows of an hourly or daily report, in page order.
   std::vector<TPlannedRow> PlannedRows;
+  // The cells of a log's rows, in page order.
+  std::vector<std::vector<std::string>> LogRows;
 
   // Page values of the hourly and daily reports (one page's record rows).
   TReadings BeginReadings{};
@@ -188,8 +190,9 @@ class TFPrintBaza0B01 {
   void CompleteEmptyDayPage();
   // Logs.
   void SetupLogLayout(printsvc::TVQPrS& layout, const char* title, bool blankAfterTitles);
-  void BuildLogPages(bool alarms);
-  void FillLogRow(bool alarms, const uint8_t* record);
+  void PlanLogRows(bool alarms);
+  std::vector<std::string> LogRow(bool alarms, const uint8_t* record) const;
+  void BuildLogPages();
 
   std::unique_ptr<TUnpackK470701> unpack_;
 };

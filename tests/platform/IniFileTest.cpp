@@ -53,6 +53,29 @@ TEST(IniFile, TextIsCp1251OnDisk) {
   EXPECT_EQ(ini.ReadString("группы", "имя", ""), "Котельная №1");
 }
 
+// An editor's "UTF-8 with BOM": the mark is no part of the first section's
+// header and the text is that UTF-8; after the mark, bytes that are no UTF-8
+// are read as cp1251. Comment lines and lines without "=" are skipped. A
+// write gives the file back in cp1251.
+TEST(IniFile, AUtf8FileWithAByteOrderMarkReadsAsThatText) {
+  TempDir dir;
+  struct Case { const char* what; std::string bytes; };
+  for (const Case& c : {Case{"UTF-8", "\xEF\xBB\xBF[Группы]\r\n# правка\r\nстрока\r\nИмя=Котельная №1\r\n"},
+                        Case{"cp1251 after the mark",
+                             "\xEF\xBB\xBF[\xC3\xF0\xF3\xEF\xEF\xFB]\r\n\xC8\xEC\xFF=\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF \xB9" "1\r\n"}}) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(dir.File("b.ini"), c.bytes);
+    TIniFile ini(dir.File("b.ini"));
+    EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"Группы"});
+    EXPECT_EQ(ini.ReadSection("Группы"), std::vector<std::string>{"Имя"});
+    EXPECT_EQ(ini.ReadString("группы", "имя", ""), "Котельная №1");
+    EXPECT_EQ(platform::TMemIniFile(dir.File("b.ini")).ReadString("группы", "имя", ""), "Котельная №1");
+    ASSERT_TRUE(ini.WriteString("Группы", "Номер", "5"));
+    EXPECT_EQ(ReadFileBytes(dir.File("b.ini")).rfind("[\xC3\xF0\xF3\xEF\xEF\xFB]\r\n", 0), 0u);
+    EXPECT_EQ(ini.ReadString("Группы", "Имя", ""), "Котельная №1");
+  }
+}
+
 TEST(IniFile, InputCannotAddKeysOrSections) {
   TempDir dir;
   TIniFile ini(dir.File("s.ini"));

@@ -218,3 +218,83 @@ TEST(CanvasPdf, FillsOfThePapersColourLeaveTheRulesBeneathWhole) {
     EXPECT_GT(coloured.red, 0) << name << ": the red background shows";
   }
 }
+
+// Rules joined where they meet: touching and overlapping runs on a row or a
+// column become one, apart ones and other rows stay, slanted lines stay.
+TEST(CanvasPdf, RulesJoinWhereTheyMeet) {
+  struct Case {
+    std::vector<QLine> lines;
+    std::vector<QLine> joined;
+  };
+  const std::vector<Case> cases = {
+      {{QLine(0, 5, 10, 5), QLine(10, 5, 20, 5)}, {QLine(0, 5, 20, 5)}},
+      {{QLine(20, 5, 10, 5), QLine(0, 5, 15, 5)}, {QLine(0, 5, 20, 5)}},
+      {{QLine(0, 5, 10, 5), QLine(11, 5, 20, 5)}, {QLine(0, 5, 10, 5), QLine(11, 5, 20, 5)}},
+      {{QLine(0, 5, 10, 5), QLine(0, 6, 10, 6)}, {QLine(0, 5, 10, 5), QLine(0, 6, 10, 6)}},
+      {{QLine(3, 0, 3, 4), QLine(3, 4, 3, 9), QLine(3, 2, 3, 3)}, {QLine(3, 0, 3, 9)}},
+      {{QLine(0, 0, 5, 5), QLine(0, 0, 5, 0)}, {QLine(0, 0, 5, 5), QLine(0, 0, 5, 0)}},
+  };
+  for (const Case& c : cases) {
+    std::vector<QLine> got = JoinedRules(c.lines), want = c.joined;
+    auto order = [](const QLine& a, const QLine& b) {
+      return std::tie(a.p1().ry(), a.p1().rx(), a.p2().ry(), a.p2().rx()) <
+             std::tie(b.p1().ry(), b.p1().rx(), b.p2().ry(), b.p2().rx());
+    };
+    std::sort(got.begin(), got.end(), order);
+    std::sort(want.begin(), want.end(), order);
+    EXPECT_EQ(got, want) << c.lines.size() << " lines from " << c.lines.front().x1() << "," << c.lines.front().y1();
+  }
+}
+
+// Kept rules draw the same page as rules drawn one by one: a grid of cells
+// with texts in them, a red fill drawn over a rule (it still covers it), a
+// blue rule crossing black ones and a dashed rule.
+TEST(CanvasPdf, KeptRulesDrawTheSamePage) {
+  testsupport::TempDir dir;
+  constexpr int kImageDpi = 150;
+  auto draw = [](QPainter& painter, bool keep) {
+    TCanvas canvas(&painter, kImageDpi, kImageDpi);
+    if (keep) canvas.BeginRules();
+    canvas.Font = Font(8, 0);
+    canvas.SetBackgroundTransparent(false);
+    canvas.BrushColor = clWhite;
+    for (int row = 0; row < 6; ++row)
+      for (int col = 0; col < 5; ++col) {
+        canvas.BrushStyle = bsClear;
+        canvas.Rectangle(100 + col * 120, 100 + row * 30, 221 + col * 120, 131 + row * 30);
+        canvas.BrushStyle = bsSolid;
+        canvas.TextOut(105 + col * 120, 105 + row * 30, QString("%1,%2").arg(row).arg(col));
+      }
+    canvas.MoveTo(100, 400);
+    canvas.LineTo(700, 400);
+    canvas.BrushColor = 0x0000FF;  // red
+    canvas.FillRect(300, 390, 400, 410);
+    canvas.PenColor = 0xFF0000;  // blue
+    canvas.MoveTo(160, 80);
+    canvas.LineTo(160, 300);
+    canvas.PenColor = clBlack;
+    canvas.PenStyle = psDash;
+    canvas.MoveTo(100, 450);
+    canvas.LineTo(700, 450);
+    if (keep) canvas.EndRules();
+  };
+  std::vector<QImage> pages;
+  for (bool keep : {false, true}) {
+    const std::string pdf = dir.File(keep ? "kept.pdf" : "each.pdf");
+    {
+      QPdfWriter writer(QString::fromStdString(pdf));
+      writer.setResolution(kImageDpi);
+      writer.setPageSize(QPageSize(QPageSize::A4));
+      writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+      QPainter painter(&writer);
+      draw(painter, keep);
+    }
+    pages.push_back(PageImage(pdf, 1, dir.File(keep ? "kept" : "each")));
+    ASSERT_FALSE(pages.back().isNull()) << "pdftoppm (poppler-utils) is needed";
+  }
+  EXPECT_TRUE(pages[0] == pages[1]);
+  // The red fill covers the rule beneath it; the blue rule shows.
+  EXPECT_GT(RowBetween(pages[1], 400, 310, 390).red, 70);
+  const QRgb blue = pages[1].pixel(160, 250);
+  EXPECT_TRUE(qBlue(blue) > 150 && qRed(blue) < 100) << std::hex << blue;
+}

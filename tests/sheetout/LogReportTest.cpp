@@ -164,5 +164,30 @@ TEST_F(LogReportTest, TitlesFollowTheModuleKindAndTheCorrections) {
   EXPECT_EQ(t2[3], "C02 (Xy): 03/02/13 04:00:00 = 1,5000(1,2500)%");
 }
 
+// The logs print in their layout's type: their widest texts are the rows'
+// own, not the longest text any code could give.
+TEST_F(LogReportTest, LogsPrintInTheirLayoutsTypeWhenTheirRowsFit) {
+  std::vector<Row> alarms, edits;
+  for (int i = 0; i < 5; ++i) alarms.push_back(AlarmRow(uint32_t(i + 1), InPeriod(i), uint8_t(1 + i), 12345, 900, 1800));
+  for (int i = 0; i < 3; ++i) edits.push_back(EditRow(uint32_t(i + 1), InPeriod(i), uint8_t(10 + i), 1010, 1000));
+  edits.push_back(EditRow(4, InPeriod(3), 24, 2, 0));
+  for (int language : {0, 1, 2}) {
+    for (TTable table : {TTable::Error, TTable::Edit}) {
+      SCOPED_TRACE("language " + std::to_string(language) + ", table " + std::to_string(int(table)));
+      TPrinted p = PrintLog(table, table == TTable::Error ? alarms : edits, language);
+      ASSERT_EQ(p.pages.size(), 1u);
+      const printsvc::TPageSnapshot& page = p.pages[0];
+      ASSERT_FALSE(page.DetailRows.empty());
+      EXPECT_EQ(printsvc::TextsCutOrOutsideTheirCells(page), std::vector<std::string>{});
+      EXPECT_EQ(printsvc::DrawnOffThePage(page), std::vector<std::string>{});
+      const std::string& cell = page.DetailRows[0][1];
+      int size = 0;
+      for (const printsvc::TDecodedObject& o : page.Objects())
+        if (o.Kind == 3 && o.Text == cell) size = o.FontSize;
+      EXPECT_EQ(size, 8) << cell;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sheetouttest

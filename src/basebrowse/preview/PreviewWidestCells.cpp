@@ -6,9 +6,7 @@
 // at the int32 extreme, five of them would leave every hourly and daily
 // page in the smallest type, so the counter columns list the widest cells
 // the report's grid holds, beside the widest total a page can print.
-#include <QString>
 #include <cstdint>
-#include <map>
 
 #include "basebrowse/ArchiveValueTexts.h"
 #include "basebrowse/WidestCells.h"
@@ -19,21 +17,22 @@ namespace {
 
 using basebrowse::TColumnTexts;
 
-// A counter cell of every shape the grid's column holds (a shape: the text
-// with every digit as 0; the report font's digits are all as wide), one
-// text each.
+// The cells of a column of the grid's rows, every shape once
+// (basebrowse::TextShapes).
 std::vector<std::string> CellShapes(const TStringGrid& grid, int column, int firstRow) {
-  std::map<QString, QString> shapes;
-  for (int r = firstRow; r < grid.RowCount(); ++r) {
-    const QString text = grid.Cells(column, r);
-    QString shape = text;
-    for (QChar& ch : shape)
-      if (ch.isDigit()) ch = u'0';
-    shapes.emplace(shape, text);
-  }
   std::vector<std::string> texts;
-  for (const auto& [shape, text] : shapes) texts.push_back(text.toStdString());
-  return texts;
+  for (int r = firstRow; r < grid.RowCount(); ++r) texts.push_back(grid.Cells(column, r).toStdString());
+  return basebrowse::TextShapes(texts);
+}
+
+// The cells of the grid's rows in the first `columns` columns.
+TColumnTexts GridRows(const TStringGrid* grid, int firstRow, int columns) {
+  TColumnTexts rows;
+  for (int r = firstRow; grid && r < grid->RowCount(); ++r) {
+    std::vector<std::string>& row = rows.emplace_back();
+    for (int c = 0; c < columns; ++c) row.push_back(grid->Cells(c, r).toStdString());
+  }
+  return rows;
 }
 
 // Seconds of any record's duration field; a year of edits at -128 a day.
@@ -62,9 +61,6 @@ std::vector<std::string> Factors(const TStringGrid* grid, int firstRow) {
 std::vector<std::vector<std::string>> TFPreView0B01::WidestCells() const {
   const uint32_t moment = basebrowse::WidestMoment();
   const std::string label = TotalsLabel();
-  auto rows = [&](int column) {
-    return SourceGrid ? CellShapes(*SourceGrid, column, FirstDataRow()) : std::vector<std::string>{};
-  };
   auto counters = [&](int column) {
     std::vector<std::string> texts =
         SourceGrid ? CellShapes(*SourceGrid, column, FirstDataRow()) : std::vector<std::string>{};
@@ -99,14 +95,11 @@ std::vector<std::vector<std::string>> TFPreView0B01::WidestCells() const {
       for (int c = 1; c <= 5; ++c) widest.push_back({kWidestTenths});
       for (int c = 6; c <= 9; ++c) widest.push_back({kWidestDuration});
       break;
-    // The journals' messages and values are the rows' own texts: listed at
-    // every code's extremes they would print every page in the type the
-    // longest text of any code needs.
     case rtError:
-      widest = {{basebrowse::DateTimeText(moment)}, rows(1), rows(2), {std::to_string(INT32_MIN)}, {kWidestDuration}};
+      widest = basebrowse::AlarmLogWidestCells(GridRows(SourceGrid, FirstDataRow(), 3));
       break;
     case rtEdit:
-      widest = {{basebrowse::DateTimeText(moment)}, rows(1), rows(2), rows(3)};
+      widest = basebrowse::EditLogWidestCells(GridRows(SourceGrid, FirstDataRow(), 4));
       break;
     default:
       break;  // the current-data layout: its masks alone

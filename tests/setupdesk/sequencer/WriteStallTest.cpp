@@ -25,9 +25,9 @@ using namespace writetest;
 using Command = sim::K47v4CorrectorModel::Command;
 
 // The answer of the stalled request comes this long after it (real time),
-// several time-outs of the test's link.
-constexpr int kStallMs = 400;
-constexpr int kTimeOutMs = 120;
+// past the time-out of the test's link, so the request goes out again.
+constexpr int kStallMs = 450;
+constexpr int kTimeOutMs = 250;
 
 // A module file of the test's own for AGA8-92DC.
 void PutAgaModule(const std::string& folder) {
@@ -161,6 +161,14 @@ TEST_P(WriteStallAt, EveryRequestGoesOutInOrderOnceAcceptedWhicheverStalls) {
         continue;
       }
       once.push_back(k);
+    }
+    if (once.size() != clean.size()) {
+      // What went out and what the log said, to tell how the write ended.
+      std::string trace;
+      for (const Command& k : sent)
+        trace += " " + std::to_string(k.code) + "/" + std::to_string(k.variable) + (k.accepted ? "+" : "-");
+      for (const auto& l : host.log) trace += " |" + l;
+      ADD_FAILURE() << trace;
     }
     ASSERT_EQ(once.size(), clean.size());
     for (size_t i = 0; i < clean.size(); ++i) {

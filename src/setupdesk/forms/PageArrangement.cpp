@@ -1,6 +1,7 @@
 #include "setupdesk/forms/PageArrangement.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -18,10 +19,17 @@ void ArrangePage(QWidget* content, const std::vector<PageSection>& sections) {
   }
   auto named = [content](const char* name) { return *name ? content->findChild<QWidget*>(name) : nullptr; };
   std::set<QWidget*> placed;
-  auto* column = new QVBoxLayout(content);
+  auto* page = new QVBoxLayout(content);
   auto* rest = new QGridLayout;
-  column->addLayout(rest);
+  page->addLayout(rest);
+  // Sections side by side in two columns where the page names a right one,
+  // so that a page's controls lie within the window's page area unscrolled.
+  auto* columns = new QHBoxLayout;
+  page->addLayout(columns);
+  QVBoxLayout* sides[2] = {new QVBoxLayout, new QVBoxLayout};
+  for (QVBoxLayout* side : sides) columns->addLayout(side, 1);
   for (const PageSection& section : sections) {
+    QVBoxLayout* column = sides[section.column == 1 ? 1 : 0];
     if (section.rows.empty()) {  // a box that lays out its own controls
       if (QWidget* box = named(section.group)) {
         column->addWidget(box);
@@ -31,6 +39,7 @@ void ArrangePage(QWidget* content, const std::vector<PageSection>& sections) {
     }
     auto* grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
+    grid->setVerticalSpacing(2);
     if (auto* box = section.group ? qobject_cast<QGroupBox*>(named(section.group)) : nullptr) {
       box->setLayout(grid);
       column->addWidget(box);
@@ -54,7 +63,8 @@ void ArrangePage(QWidget* content, const std::vector<PageSection>& sections) {
   int k = 0;
   for (QWidget* w : order)
     if (!placed.count(w)) rest->addWidget(w, k / 3, k % 3), ++k;
-  column->addStretch(1);
+  for (QVBoxLayout* side : sides) side->addStretch(1);
+  page->addStretch(1);
 }
 
 const std::vector<PageSection>& SettingsPageSections() {
@@ -145,7 +155,8 @@ const std::vector<PageSection>& CheckPageSections() {
         {"adv_cf", "adv_test_cf"},
         {"adv_vout", "adv_test_vc"},
         {"adv_out_pogr", "adv_test_pogr"},
-        {"adv_st_meth"}}},
+        {"adv_st_meth"}},
+       1},
   };
   return sections;
 }

@@ -14,6 +14,7 @@ namespace setupdesk {
 struct PageSection {
   const char* group;  // the group box's name; nullptr: no box
   std::vector<std::vector<const char*>> rows;
+  int column = 0;  // 0: the page's left column (or its whole width); 1: the right one
 };
 
 // `content`: the page's widget whose layout holds the controls.

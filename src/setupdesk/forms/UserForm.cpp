@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -92,6 +93,16 @@ class Flow {
   QGridLayout* grid_;
   int row_ = 0;
   int column_ = 0;
+};
+
+// Tabs with a narrow margin around their captions: the row is the window's
+// width, and a caption's own spaces already set it off from its neighbours.
+class NarrowTabStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_TabBarTabHSpace) return 8;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
 };
 
 QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
@@ -266,6 +277,22 @@ void TUserForm::CreateControls() {
   adv_port->setEditable(true);
   for (int i = 1; i <= 16; ++i) adv_port->addItem(QString("COM%1").arg(i));
   adv_port->setEditText("COM2");
+  // Wide enough for the widest port name it lists or holds (a device path
+  // such as /dev/ttyUSB0 is longer than COM16), taken from the address and
+  // time-out fields' spare room rather than theirs.
+  auto fitPort = [this] {
+    const QFontMetrics metrics(adv_port->font());
+    int listed = 0;
+    for (int i = 0; i < adv_port->count(); ++i) listed = std::max(listed, metrics.horizontalAdvance(adv_port->itemText(i)));
+    const int widest = std::max(listed, metrics.horizontalAdvance(adv_port->currentText()));
+    // The box's frame and arrow: what its own size holds beyond its items.
+    const int chrome = adv_port->sizeHint().width() - listed;
+    adv_port->setMinimumWidth(chrome + widest + metrics.averageCharWidth());
+  };
+  fitPort();
+  // The line edit's own signal: the settings set the port with the box's
+  // signals blocked.
+  connect(adv_port->lineEdit(), &QLineEdit::textChanged, this, fitPort);
   auto* netText = new QLabel("Сетевой адрес", Panel10);
   netText->setObjectName("adv_net_adr_text");
   adv_net_adr = new TEditDigital(Panel10);
@@ -343,6 +370,9 @@ void TUserForm::CreateControls() {
   // scrolling out of it.
   PageControl1->setUsesScrollButtons(false);
   PageControl1->setElideMode(Qt::ElideRight);
+  auto* tabStyle = new NarrowTabStyle;
+  tabStyle->setParent(PageControl1->tabBar());
+  PageControl1->tabBar()->setStyle(tabStyle);
   std::map<std::string, Flow*> flows;
   std::vector<std::unique_ptr<Flow>> flowStore;
   for (const char* name : {"TSMain", "TSInst", "TSAdmin", "TSInfo", "TSCheck", "TSModem", "AutoUpdate"}) {

@@ -1,8 +1,8 @@
 // netdesk's start over a network database of 200 device folders (the most a
 // scan holds), offscreen: the main window made and its start run (settings,
 // scan, groups file, tree), beside the floor: reading the same folders into
-// their device and network records, which the start cannot do without. The
-// aim: within 1.5 times the floor.
+// their device and network records, which the start cannot do without,
+// timed in the same rounds. The aim: within 1.5 times the floor.
 //
 //   build/bench/netdesk_start_bench
 #include <benchmark/benchmark.h>
@@ -28,7 +28,6 @@ constexpr int kFolders = 200;
 struct TDatabase {
   QTemporaryDir dir;
   std::string program, net, lib;
-  double floorSeconds = 0;
 };
 
 double ReadFloor(const TDatabase& d) {
@@ -60,39 +59,42 @@ TDatabase& Database() {
     }
     fixtures::WriteSettings(t->program, t->lib, t->net, t->net);
     setenv("SUITE_PROGRAM_DIR", t->program.c_str(), 1);
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) best = std::min(best, ReadFloor(*t));
-    t->floorSeconds = best;
+    ReadFloor(*t);  // the first read warms the file cache
     return t;
   }();
   return *d;
 }
 
-void Report(benchmark::State& state, const TDatabase& d) {
-  state.counters["floor_ms"] = d.floorSeconds * 1000.0;
-  // Wall time of one iteration over the floor (the aim: at most 1.5).
-  state.counters["over_floor"] = benchmark::Counter(
-      d.floorSeconds * double(state.iterations()),
-      benchmark::Counter::Flags(benchmark::Counter::kIsRate | benchmark::Counter::kInvert));
-}
-
 void BM_ReadFoldersOnce(benchmark::State& state) {
   TDatabase& d = Database();
   for (auto _ : state) benchmark::DoNotOptimize(ReadFloor(d));
-  Report(state, d);
 }
 BENCHMARK(BM_ReadFoldersOnce)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Each round reads the folders (the floor) and then starts the window, so a
+// machine that gets busier or quieter meanwhile weighs on both alike; the
+// time shown is the start's.
 void BM_StartToFilledTree(benchmark::State& state) {
   TDatabase& d = Database();
+  double floorTotal = 0, startTotal = 0;
   for (auto _ : state) {
-    netdesk::TFR80K47MMain w;
-    w.FormShow();
-    benchmark::DoNotOptimize(w.DeviceCount);
+    floorTotal += ReadFloor(d);
+    const auto start = std::chrono::steady_clock::now();
+    {
+      netdesk::TFR80K47MMain w;
+      w.FormShow();
+      benchmark::DoNotOptimize(w.DeviceCount);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    startTotal += seconds;
+    state.SetIterationTime(seconds);
   }
-  Report(state, d);
+  const double rounds = double(state.iterations());
+  state.counters["floor_ms"] = floorTotal / rounds * 1000.0;
+  // The start over the floor (the aim: at most 1.5).
+  state.counters["over_floor"] = startTotal / floorTotal;
 }
-BENCHMARK(BM_StartToFilledTree)->MinTime(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFilledTree)->MinTime(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,6 +8,9 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <fstream>
+#include <iterator>
+
 #include "netdesk/DeviceFolders.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/StoredText.h"
@@ -20,6 +23,13 @@ namespace netdesk {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
 
 void FillCheckList(QListWidget* list, const std::vector<std::string>& items) {
   list->clear();
@@ -129,7 +139,13 @@ void TFGrups::RebuildGroupsFile() {
     write(all, logerEntries);
     write(loger, logerEntries);
   }
-  if (changed) platform::TIniFile::SaveLines(GroupsIni->FileName(), text.Lines());
+  // A start or rescan that finds the folders as they were leaves the file
+  // alone (no write, no flush to the disk).
+  if (!changed) return;
+  const std::vector<std::string> lines = text.Lines();
+  std::string onDisk;
+  if (ReadWholeFile(GroupsIni->FileName(), &onDisk) && onDisk == platform::TIniFile::FileBytes(lines)) return;
+  platform::TIniFile::SaveLines(GroupsIni->FileName(), lines);
 }
 
 std::string TFGrups::GroupName() const {

@@ -212,13 +212,17 @@ std::shared_ptr<const TIniFile::TParsed> TIniFile::Load() const {
   return c.parsed;
 }
 
-bool TIniFile::Save(const std::vector<std::string>& lines) const {
+std::string TIniFile::FileBytes(const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& l : lines) {
     text += l;
     text += "\r\n";
   }
-  return WriteFileAside(fileName_, ToCp1251(text));
+  return ToCp1251(text);
+}
+
+bool TIniFile::Save(const std::vector<std::string>& lines) const {
+  return WriteFileAside(fileName_, FileBytes(lines));
 }
 
 const std::string* TIniFile::Find(const TParsed& parsed, const std::string& section,

@@ -66,6 +66,8 @@ class TIniFile {
   // with TMemIniFile.
   static std::vector<std::string> LoadLines(const std::string& fileName);
   static bool SaveLines(const std::string& fileName, const std::vector<std::string>& lines);
+  // The bytes SaveLines writes for lines.
+  static std::string FileBytes(const std::vector<std::string>& lines);
   // A line read as a section header or as a key=value entry.
   static bool SectionLine(const std::string& line, std::string* name);
   static bool EntryLine(const std::string& line, std::string* key, std::string* value);

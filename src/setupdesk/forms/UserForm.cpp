@@ -510,6 +510,8 @@ void TUserForm::CreateControls() {
   });
   auto* bar = new QProgressBar(central);
   bar->setObjectName("adv_all_bar");
+  // The read counts its answers up to the maximum: a finished read is a full bar.
+  bar->setRange(0, sequencer::kGaugeMaximum);
   bar->hide();
   column->addWidget(bar);
   adv_st_meth = findChild<QWidget*>("adv_st_meth");

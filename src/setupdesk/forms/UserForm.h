@@ -385,6 +385,8 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   platform::TTimer Timer2{1000, false};
   // Where the calculation-module files lie ("": the program's folder).
   std::string ModuleFolder;
+  // How often the port change handler ran (the start-up runs it once).
+  int PortChanges = 0;
 
   // --- controls ---
   QTabWidget* PageControl1 = nullptr;
@@ -531,6 +533,12 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   void ConvertFractions(bool toMole);
   // Logs a number that does not convert.
   void LogBadNumber(const std::string& what, const std::string& text);
+  // The caption the operator sees beside a control (its page's caption, its
+  // "_text" label or its own label); the name itself when it has none.
+  std::string CaptionOf(const std::string& control) const;
+  // Passport texts with characters the corrector's code page cannot hold
+  // are refused, each edit named by its caption: true when all can go.
+  bool PassportTextsStorable();
   void CreateMenu();
   void WireHandlers();
   void ApplyCaptionSet(int language);

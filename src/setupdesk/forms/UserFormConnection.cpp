@@ -34,6 +34,7 @@ bool WholeNumber(TUserForm& form, const QString& text, const Text3& complaint, i
 bool TUserForm::SerialOpen() const { return NewDevCom1->GetOpen(); }
 
 void TUserForm::adv_portChange() {
+  ++PortChanges;
   NewDevCom1->SetServerConnect(false);
   if (NewDevCom1->GetOpen()) {
     ZerEdeQZ_K471->BreakTransmit();

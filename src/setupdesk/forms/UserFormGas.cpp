@@ -1,6 +1,7 @@
 // The gas composition screen: the composition grid and its sum, the
 // AGA8-92DC calculation and the block the corrector receives, the calorific
 // values and the method list's rules.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,8 @@
 #include "platform/SafeCall.h"
 #include "setupdesk/forms/EntryNumbers.h"
 #include "setupdesk/forms/FontColor.h"
+#include "setupdesk/forms/LabeledEdit.h"
+#include "setupdesk/forms/PageArrangement.h"
 #include "setupdesk/forms/UserForm.h"
 #include "setupdesk/gas/CalorificValues.h"
 
@@ -54,8 +57,30 @@ class GridCellDelegate : public QStyledItemDelegate {
 QString ZeroFraction() { return QString::fromStdString(platform::FloatToStrFixed(0, 15, 6)); }
 }  // namespace
 
+std::string TUserForm::CaptionOf(const std::string& control) const {
+  auto textOf = [](QObject* o) -> QString {
+    if (auto* label = qobject_cast<QLabel*>(o)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->text();
+    if (auto* labeled = dynamic_cast<TLabeledEdit*>(o)) return labeled->EditLabel->text();
+    return QString();
+  };
+  QString caption;
+  // The caption the page puts beside the field.
+  for (const auto* page : {&SettingsPageSections(), &AdminPageSections(), &InfoPageSections(), &CheckPageSections()})
+    for (const PageSection& section : *page)
+      for (const auto& row : section.rows)
+        for (size_t i = 1; i < row.size() && caption.isEmpty(); ++i)
+          if (control == row[i]) caption = textOf(Named(row[0]));
+  if (caption.isEmpty()) caption = textOf(Named((control + "_text").c_str()));
+  if (caption.isEmpty()) caption = textOf(Named(control.c_str()));
+  caption = caption.remove('&').trimmed();
+  while (caption.endsWith(':')) caption.chop(1);
+  caption = caption.trimmed();
+  return caption.isEmpty() ? control : caption.toStdString();
+}
+
 void TUserForm::LogBadNumber(const std::string& what, const std::string& text) {
-  Log(kBadNumber, what + " \"" + text + "\"");
+  Log(kBadNumber, CaptionOf(what) + " \"" + text + "\"");
 }
 
 void TUserForm::WireGasHandlers() {

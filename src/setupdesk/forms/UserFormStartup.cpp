@@ -86,6 +86,7 @@ void TUserForm::ShowSettingsError(const std::string& what) {
 }
 
 void TUserForm::FormShow() {
+  const int portChangesBefore = PortChanges;
   adv_AllDataText->clear();
   adv_comment->clear();
   term_comment->clear();
@@ -200,7 +201,9 @@ void TUserForm::FormShow() {
     case 2: SetLanguageUA(); break;
     default: break;
   }
-  if (!Internet->Down()) adv_portChange();
+  // The connection kind's handler has opened the port with these settings
+  // already: once is enough (and logged once).
+  if (!Internet->Down() && PortChanges == portChangesBefore) adv_portChange();
 
   const std::string gas = GasSetPath();
   if (!QFile::exists(QString::fromStdString(gas))) {

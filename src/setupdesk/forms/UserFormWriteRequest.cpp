@@ -9,6 +9,7 @@
 
 #include "components/EditDigital.h"
 #include "platform/Beep.h"
+#include "platform/Cp1251.h"
 #include "platform/SafeCall.h"
 #include "setupdesk/forms/EntryNumbers.h"
 #include "setupdesk/forms/SpeedButton.h"
@@ -21,6 +22,9 @@ namespace {
 
 constexpr Text3 kDataNotRead = {" data not read ", " необходимо прочитать данные корректора ",
                                 " потрібно прочітати данні коректора"};
+constexpr Text3 kNotCp1251 = {" Characters the corrector cannot hold, nothing written: ",
+                              " Символы, которых корректор не хранит, ничего не записано: ",
+                              " Символи, яких коректор не зберігає, нічого не записано: "};
 constexpr Text3 kInputPassword = {" input password ", " введите пароль ", " введіть пароль "};
 constexpr Text3 kWrongInput = {" not correct input data ", " введенные данные некоректны ",
                                " введені дані помилкові "};
@@ -127,7 +131,29 @@ void TUserForm::adv_savedataClick() {
 
 void TUserForm::Timer2Timer() { ++UploadSeconds; }
 
+bool TUserForm::PassportTextsStorable() {
+  bool storable = true;
+  for (const char* name :
+       {"adv_counter_str", "adv_boss_str", "adv_user_str", "adv_name_object_str", "adv_addr_object_str"}) {
+    auto* edit = qobject_cast<QLineEdit*>(Named(name));
+    if (!edit) continue;
+    QString missing;
+    for (const char32_t cp : edit->text().toUcs4()) {
+      if (platform::Cp1251ByteOf(cp) >= 0) continue;
+      const QString one = QString::fromUcs4(&cp, 1);
+      if (!missing.contains(one)) missing += one;
+    }
+    if (missing.isEmpty()) continue;
+    Log(kNotCp1251, CaptionOf(name) + ": " + missing.toStdString());
+    storable = false;
+  }
+  return storable;
+}
+
 void TUserForm::adv_seve_strClick() {
+  // A character the corrector cannot hold would go out as '?': nothing is
+  // written until the texts can be.
+  if (!PassportTextsStorable()) return;
   ExchangeStep = 1050;
   if (Transf) Transf();
 }

@@ -13,6 +13,9 @@ namespace {
 constexpr Text3 kReadDone{" data read from adapter executed", " Чтение данных из адаптера выполнено",
                           " Читання данних з адаптера виконано"};
 constexpr Text3 kSaved{" data in adapter saved  ", " данные в адаптер записаны ", " данні в адаптер записані "};
+constexpr Text3 kUnchanged{" The adapter holds these data already, nothing written",
+                           " Данные адаптера не изменены, ничего не записано",
+                           " Дані адаптера не змінено, нічого не записано"};
 constexpr Text3 kNotNumber{" Not a number, nothing is sent to the adapter: ",
                            " Не число, в адаптер ничего не отправлено: ",
                            " Не число, до адаптера нічого не надіслано: "};
@@ -61,7 +64,10 @@ TRequestEnd TAdapterSteps::Request(TSequencer& seq) {
     try {
       values[i] = static_cast<float>(platform::StrToFloat(text));
     } catch (const platform::EConvertError&) {
-      seq.Log(kNotNumber, std::string(kGasEdits[i]) + " \"" + text + "\"");
+      // The field by the caption the operator sees beside it.
+      std::string caption = seq.View().ControlText(std::string(kGasEdits[i]) + "_text");
+      if (caption.empty()) caption = kGasEdits[i];
+      seq.Log(kNotNumber, caption + " \"" + text + "\"");
       seq.View().SetDown("adv_savedata", false);
       return TRequestEnd::NoRequest;
     }
@@ -72,9 +78,9 @@ TRequestEnd TAdapterSteps::Request(TSequencer& seq) {
   wanted.Nitrogen = values[1];
   wanted.CarbonDioxide = values[2];
   if (read_ && std::memcmp(&wanted, &record_, sizeof wanted) == 0) {
-    // The adapter holds all of it already: nothing is sent, and the write
-    // ends as an accepted one.
-    seq.Log(kSaved);
+    // The adapter holds all of it already: nothing is sent, and the log
+    // says so rather than claim a write.
+    seq.Log(kUnchanged);
     seq.State().ExchangeStep = kIdleStep;
     seq.View().SetDown("adv_savedata", false);
     return TRequestEnd::NoRequest;

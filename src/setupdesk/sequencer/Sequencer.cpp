@@ -17,6 +17,11 @@ constexpr Text3 kBadAnswer{" Bad answer, the exchange is stopped: ",
                            " Неверный ответ, обмен остановлен: ",
                            " Невірна відповідь, обмін зупинено: "};
 constexpr Text3 kBadAnswerBytes{" bytes instead of ", " байт вместо ", " байт замість "};
+constexpr Text3 kPortFailed{" The port failed, the exchange is stopped: ", " Ошибка порта, обмен остановлен: ",
+                            " Помилка порту, обмін зупинено: "};
+constexpr Text3 kPollMissed{" Current values not polled; the collection polls again at its period",
+                            " Текущие значения не опрошены; сбор данных повторит опрос через период",
+                            " Поточні значення не опитано; збір даних повторить опитування через період"};
 }  // namespace
 
 TSequencer::TSequencer(TSequencerState& state, TExchangeView& view, TZerEdeQZ_K47& proto)
@@ -26,12 +31,14 @@ TSequencer::TSequencer(TSequencerState& state, TExchangeView& view, TZerEdeQZ_K4
   };
   proto_.OnReceiveModuleCounter = [this](int32_t count) { ReceiveModuleCounter(count); };
   proto_.OnRepetition = [this](int32_t counter) { Repetition(counter); };
+  proto_.OnPortError = [this](const std::string& reason) { PortError(reason); };
 }
 
 TSequencer::~TSequencer() {
   proto_.OnReceivedIDDevice = nullptr;
   proto_.OnReceiveModuleCounter = nullptr;
   proto_.OnRepetition = nullptr;
+  proto_.OnPortError = nullptr;
   proto_.OnReceiveExecuted = nullptr;
 }
 
@@ -88,15 +95,42 @@ bool TSequencer::LinkReady() {
     proto_.Receiving_back = false;
     if (view_.GatewayState() != 1) {
       Log(kDevNotOpen);
+      PollMissed();
       return false;
     }
     return true;
   }
   if (!view_.PortOpen()) {
     Log(kPortNotOpen);
+    PollMissed();
     return false;
   }
   return true;
+}
+
+// The port refused a send or a read under the exchange (the protocol has
+// stopped it): the reason is said in the log and the status bar, and the
+// exchange ends as a failed one, with its buttons released.
+void TSequencer::PortError(const std::string& reason) {
+  Log(kPortFailed, reason);
+  const char* failed = Pick(kPortFailed, state_.Language);
+  view_.SetStatusText(failed ? std::string(failed + 1) + reason : reason);
+  state_.ExchangeStep = kIdleStep;
+  expected_ = kNothingPending;
+  view_.SetDown("adv_reload", false);
+  view_.SetDown("adv_savedata", false);
+  view_.ShowGauge(false);
+  PollMissed();
+  view_.SelectLastLogLine();
+}
+
+// A running collection whose poll could not be made says so and polls again
+// at its next period, so it goes on once the port is back and never looks
+// running while it has stopped.
+void TSequencer::PollMissed() {
+  if (!view_.IsDown("Start")) return;
+  Log(kPollMissed);
+  view_.EnableRepeatTimer();
 }
 
 void TSequencer::Transf() {

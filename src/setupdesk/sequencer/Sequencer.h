@@ -59,6 +59,8 @@ class TSequencer {
   void ReceivedIDDevice(const SIDDevice& id);
   void ReceiveModuleCounter(int count);
   void Repetition(int counter);
+  // The port failed under the exchange (the protocol's OnPortError).
+  void PortError(const std::string& reason);
   // A write the corrector refused: logs it, goes idle, releases the write button.
   void ErrorMessage();
 
@@ -101,6 +103,8 @@ class TSequencer {
   TStepGroup* RequestOwner(uint16_t step) const;
   TStepGroup* ReplyOwner(uint16_t step) const;
   void ModuleControlsEmptied(uint8_t module);
+  // A running collection's poll could not be made: said, and the next one armed.
+  void PollMissed();
 
   TSequencerState& state_;
   TExchangeView& view_;

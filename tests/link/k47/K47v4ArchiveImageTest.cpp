@@ -148,3 +148,31 @@ TEST(K47v4ArchiveImage, ModuleImageReadsBackAsTheArchive) {
 }
 
 }  // namespace
+
+namespace {
+
+// The simulated corrector closes its days at the contract hour its settings
+// name (byte 1 of the RAM information block), one record a day, stamped with
+// that hour and holding that hour's totals.
+TEST(K47v4ArchiveImage, DaysCloseAtTheContractHourOfTheSettings) {
+  for (const uint32_t now : {850000000u, 850000000u + 5u * 3600u, 850000000u + 13u * 3600u}) {
+    SCOPED_TRACE(now);
+    const sim::K47v4Archive a = sim::MakePlausibleArchive(now, 6, 2);
+    const uint8_t contractHour = reinterpret_cast<const uint8_t*>(&a.info1)[1];
+    EXPECT_EQ(contractHour, sim::kContractHour);
+    ASSERT_GE(a.days.records.size(), 5u);
+    EXPECT_EQ(a.days.records.size(), a.dayErrors.records.size());
+    std::map<uint32_t, const STEMPHoureInFlash_K47v4xx*> hours;
+    for (const auto& h : a.hours.records) hours[h.Date] = &h;
+    uint32_t previous = 0;
+    for (const auto& day : a.days.records) {
+      EXPECT_EQ(day.Date % 86400u, contractHour * 3600u) << day.Date;
+      if (previous) EXPECT_EQ(day.Date - previous, 86400u);
+      previous = day.Date;
+      ASSERT_TRUE(hours.count(day.Date));
+      EXPECT_EQ(day.Module[0].Vk_Global, hours[day.Date]->Module[0].Vk_Global);
+    }
+  }
+}
+
+}  // namespace

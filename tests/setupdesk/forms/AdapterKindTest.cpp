@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 
 #include "components/EditDigital.h"
 #include "setupdesk/exchange/AdapterSettings.h"
@@ -40,6 +41,9 @@ TEST_F(AdapterKind, ReadFillsTheGasEditsButAllowsNoSettingsWrite) {
   EXPECT_EQ(f.adv_xa->text().toStdString(), "0.8858");
   EXPECT_EQ(f.adv_xy->text().toStdString(), "0.0668");
   EXPECT_EQ(f.L1->text().toStdString(), "Чтение данных из адаптера выполнено");
+  // A finished read is a full gauge.
+  const auto* gauge = f.findChild<QProgressBar*>("adv_all_bar");
+  EXPECT_EQ(gauge->value(), gauge->maximum());
   EXPECT_FALSE(f.adv_reload->Down());
   EXPECT_EQ(Messages().back(), " Чтение данных из адаптера выполнено");
   // The corrector keeps its address for whatever comes next.

@@ -3,11 +3,13 @@
 // switch modules, and the collection's polls append to the data file.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cstring>
 
 #include "components/EditDigital.h"
@@ -46,6 +48,15 @@ struct SerialWindow : Desk {
     testsupport::Pump(100);
     device.Slave().ClearLog();
     return f;
+  }
+  // Starts the collection into a file polled every 600 ms (scaled); its path.
+  std::string StartCollection(setupdesk::TUserForm& f) {
+    const std::string path = currentDir.File("poll.cnl");
+    f.PathLog->setText(QString::fromStdString(path));
+    f.TimeRepeat->setText("0,01");
+    f.SaveToFile->setChecked(true);
+    f.Start->Click();
+    return path;
   }
   // The read has ended in the display (the only one that marks the data read).
   bool ReadDone(setupdesk::TUserForm& f) {
@@ -143,13 +154,52 @@ TEST_F(SerialWindow, BreakButtonStopsTheReadWhereItIs) {
   EXPECT_EQ(f.adv_AllDataText->Lines().back(), "        Прервано пользователем....  ");
 }
 
+bool Logged(const std::vector<std::string>& lines, const std::string& part) {
+  for (const std::string& l : lines)
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// The line goes while a read runs (the simulator is gone): the port's
+// reason is said in the log and the status bar, and the read ends as a
+// failed one instead of repeating for ever.
+TEST_F(SerialWindow, ALineLostDuringAReadIsSaidAndEndsTheRead) {
+  auto& f = Ready();
+  f.adv_reload->Click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 11; }, 20000));
+  device.HangUp();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 0xFFFF; }, 20000)) << f.ExchangeStep;
+  EXPECT_TRUE(Logged(Messages(), " Ошибка порта, обмен остановлен: "));
+  EXPECT_EQ(f.L1->text().toStdString().rfind("Ошибка порта, обмен остановлен: ", 0), 0u) << f.L1->text().toStdString();
+  EXPECT_FALSE(f.adv_reload->Down());
+  EXPECT_FALSE(f.findChild<QProgressBar*>("adv_all_bar")->isVisible());
+  EXPECT_FALSE(f.DeviceDataRead);
+}
+
+// The line goes while the collection runs: each poll that cannot be made is
+// said, the collection keeps its period (so it goes on once the port is
+// back), and the file keeps whole records.
+TEST_F(SerialWindow, ACollectionThatLosesItsLineSaysEachMissedPollAndKeepsItsPeriod) {
+  auto& f = Ready();
+  const std::string path = StartCollection(f);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::ReadFileBytes(path).size() >= 12u + 76; }, 30000));
+  device.HangUp();
+  const std::string missed = " Текущие значения не опрошены; сбор данных повторит опрос через период";
+  auto missedPolls = [&] {
+    const auto lines = Messages();
+    return std::count(lines.begin(), lines.end(), missed);
+  };
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return missedPolls() >= 2; }, 30000));
+  EXPECT_TRUE(f.Start->Down());
+  EXPECT_TRUE(f.TimerRepeatInfo.Enabled() || f.ExchangeStep != 0xFFFF);
+  f.Stop->Click();
+  const size_t size = testsupport::ReadFileBytes(path).size();
+  EXPECT_EQ((size - 12) % 76, 0u) << size;
+}
+
 TEST_F(SerialWindow, CollectionPollsAppendOneRecordEach) {
   auto& f = Ready();
-  const std::string path = currentDir.File("poll.cnl");
-  f.PathLog->setText(QString::fromStdString(path));
-  f.TimeRepeat->setText("0,01");  // 600 ms, scaled
-  f.SaveToFile->setChecked(true);
-  f.Start->Click();
+  const std::string path = StartCollection(f);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::ReadFileBytes(path).size() >= 12u + 2 * 76; }, 30000));
   f.Stop->Click();
   EXPECT_FALSE(f.DeviceDataRead);  // a poll never shows the read's display

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 
 #include <algorithm>
 #include <string>
@@ -68,6 +69,9 @@ TEST_F(OlderWindow, AReadWritesTheImagesReportAndALanguageSwitchRebuildsIt) {
   f.adv_reload->Click();
   ASSERT_TRUE(ReadDone(f));
   EXPECT_EQ(f.DeviceType(), 0x0701);
+  // A finished read is a full gauge.
+  const auto* gauge = f.findChild<QProgressBar*>("adv_all_bar");
+  EXPECT_EQ(gauge->value(), gauge->maximum());
   // The image the read filled is the one the report shows, below the passport.
   const std::vector<std::string> english = setupdesk::ConfigurationReportV3xx(f.Blocks.SetupV3xx, 0);
   ASSERT_FALSE(english.empty());

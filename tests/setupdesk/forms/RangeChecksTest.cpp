@@ -131,12 +131,13 @@ TEST_F(RangeChecks, DecimalAndIntegerChecksAsTheOperatorMeetsThem) {
       {"TimeAntiContact", "4", "512", true, nullptr, any},
       {"TimeAntiContact", "513", "512", true, nullptr, any},
       {"TimeAntiContact", "65541", "512", true, nullptr, any},
-      // Entries that are no number: refused, told and beeped, whatever the row.
-      {"adv_ro", "-", "0.68000", true, " Не число, ввод отклонен: adv_ro \"-\"", black},
-      {"adv_qmin", "1-2", "0.50", true, " Не число, ввод отклонен: adv_qmin \"1-2\"", any},
-      {"adv_cycle", "1-2", "30", true, " Не число, ввод отклонен: adv_cycle \"1-2\"", any},
-      {"TimeQStop", "300.5", "600", true, " Не число, ввод отклонен: TimeQStop \"300.5\"", any},
-      {"TimeAntiContact", "99999999999", "512", true, " Не число, ввод отклонен: TimeAntiContact \"99999999999\"",
+      // Entries that are no number: refused, told (the field by its caption)
+      // and beeped, whatever the row.
+      {"adv_ro", "-", "0.68000", true, " Не число, ввод отклонен: Плотность, кг/м3 \"-\"", black},
+      {"adv_qmin", "1-2", "0.50", true, " Не число, ввод отклонен: Qmin ( минимальный расход ), м3/ч \"1-2\"", any},
+      {"adv_cycle", "1-2", "30", true, " Не число, ввод отклонен: Период измерения, сек. \"1-2\"", any},
+      {"TimeQStop", "300.5", "600", true, " Не число, ввод отклонен: Время ожидания импульса счетчика \"300.5\"", any},
+      {"TimeAntiContact", "99999999999", "512", true, " Не число, ввод отклонен: Фильтр дребезга контакта, Гц \"99999999999\"",
        any},
   };
   f.langru_menuClick();

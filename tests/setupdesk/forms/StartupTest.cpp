@@ -33,6 +33,11 @@ TEST_F(Desk, FirstStartCreatesTheSettingsAndComesUpRussianAt9600) {
   EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
                           [](const std::string& m) { return m.find("Создан файл") != std::string::npos; }),
             1);
+  // The port is opened once, and said once.
+  EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                          [](const std::string& m) { return m.find(" COM1 - ") != std::string::npos; }),
+            1);
+  EXPECT_EQ(f.PortChanges, 1);
   EXPECT_EQ(f.adv_port->currentText(), "COM1");
   EXPECT_TRUE(f.SpeedButton5->Down());
   EXPECT_FALSE(f.SpeedButton6->Down());

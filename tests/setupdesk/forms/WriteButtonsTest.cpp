@@ -80,6 +80,31 @@ TEST_F(WriteButtons, PassportTextsAndDiameter) {
   EXPECT_TRUE(Sent(55));
 }
 
+// A passport text with characters the corrector's code page has no place
+// for would go out with '?' in their place: nothing is written, and each
+// such field is named by its caption with the characters it cannot keep.
+TEST_F(WriteButtons, PassportTextsTheCorrectorCannotHoldAreRefused) {
+  auto& f = Open();
+  Text(f, "adv_dn_set", "50");
+  Text(f, "adv_boss_str", "Gaz☃中ā☃");
+  Text(f, "adv_addr_object_str", "ул. Садовая, 1 😀");
+  Text(f, "adv_user_str", "ООО «Теплогаз», котельная №3");  // all of it in the code page
+  f.adv_comment->clear();
+  f.adv_seve_strClick();
+  testsupport::Pump(300);
+  EXPECT_NE(f.ExchangeStep, 1050);
+  model->Change([&] { EXPECT_TRUE(model->Commands.empty()); });
+  const std::string refused = " Символы, которых корректор не хранит, ничего не записано: ";
+  EXPECT_EQ(Messages(), (std::vector<std::string>{refused + "Представитель поставщика: ☃中ā",
+                                                  refused + "Адрес установки: 😀"}));
+  // Mended, the texts go.
+  Text(f, "adv_boss_str", "Gaz");
+  Text(f, "adv_addr_object_str", "ул. Садовая, 1");
+  f.adv_seve_strClick();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 1056; }, 10000));
+  EXPECT_TRUE(Sent(55));
+}
+
 TEST_F(WriteButtons, AcceptedClockStartsANewRead) {
   auto& f = Open();
   f.DeviceClock = 800000000;

@@ -130,7 +130,8 @@ TEST_F(AdapterSteps, WriteSendsTheRecordOnlyForAChangeAndKeepsTheUntouchedValues
   view.down["adv_savedata"] = true;
   Run(901);
   EXPECT_EQ(Requests().size(), 1u);  // the read only
-  EXPECT_EQ(view.log, std::vector<std::string>{" data in adapter saved  "});
+  // Nothing differed: said so, not a write.
+  EXPECT_EQ(view.log, std::vector<std::string>{" The adapter holds these data already, nothing written"});
   EXPECT_FALSE(view.down["adv_savedata"]);
   EXPECT_EQ(state.ExchangeStep, 0xFFFF);
 
@@ -166,12 +167,13 @@ TEST_F(AdapterSteps, ARefusedWriteGoesIdleAndReleasesTheButton) {
 }
 
 TEST_F(AdapterSteps, AnEntryThatIsNoNumberSendsNothing) {
-  view.texts = {{"adv_ro", "0.68000"}, {"adv_xa", "1-2"}, {"adv_xy", "0.0668"}};
+  view.texts = {{"adv_ro", "0.68000"}, {"adv_xa", "1-2"}, {"adv_xy", "0.0668"}, {"adv_xa_text", "N2, %"}};
   view.down["adv_savedata"] = true;
   Run(901);
   Settle();
   EXPECT_TRUE(Requests().empty());
-  EXPECT_EQ(view.log, std::vector<std::string>{" Not a number, nothing is sent to the adapter: adv_xa \"1-2\""});
+  // The field is named by its caption.
+  EXPECT_EQ(view.log, std::vector<std::string>{" Not a number, nothing is sent to the adapter: N2, % \"1-2\""});
   EXPECT_FALSE(view.down["adv_savedata"]);
 }
 

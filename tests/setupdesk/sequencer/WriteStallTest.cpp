@@ -25,9 +25,9 @@ using namespace writetest;
 using Command = sim::K47v4CorrectorModel::Command;
 
 // The stalled request is answered only once it has gone out again, the late
-// answer and the copy's together (sim::Fault::Late), so it always crosses the
-// resend; every other answer has a time no stall of a loaded machine
-// outlasts, so no request is asked again but the stalled one.
+// answer and the copy's together (sim::Fault::Late): one resend per stalled
+// request, whatever the machine's speed. Every other answer has a time no
+// stall of a loaded machine outlasts, so no other request goes out again.
 constexpr int kTimeOutMs = 1000;
 
 // A module file of the test's own for AGA8-92DC.
@@ -162,6 +162,14 @@ TEST_P(WriteStallAt, EveryRequestGoesOutInOrderOnceAcceptedWhicheverStalls) {
         continue;
       }
       once.push_back(k);
+    }
+    if (once.size() != clean.size()) {
+      // What went out and what the log said, to tell how the write ended.
+      std::string trace;
+      for (const Command& k : sent)
+        trace += " " + std::to_string(k.code) + "/" + std::to_string(k.variable) + (k.accepted ? "+" : "-");
+      for (const auto& l : host.log) trace += " |" + l;
+      ADD_FAILURE() << trace;
     }
     ASSERT_EQ(once.size(), clean.size());
     for (size_t i = 0; i < clean.size(); ++i) {

@@ -349,7 +349,9 @@ TEST_F(PreviewHandOverTest, DemoCorrectorsCloseTheirDaysAndTheHourReportSignsThe
       for (const auto& row : pages[p].DetailRows) EXPECT_EQ(dayOf(timeOfRow.at(row[0])), day) << "page " << p + 1;
       const uint32_t close = day * 86400u + uint32_t(hour) * 3600u;
       const auto& footer = pages[p].Section("PageFooter1");
-      if (dayTimes.count(close) && p + 1 < pages.size()) {
+      // A page is signed when its day has closed, the last one too when the
+      // archive ends at the contract hour (the demo is written up to now).
+      if (dayTimes.count(close)) {
         ASSERT_GT(footer.size(), 1u) << "page " << p + 1;
         EXPECT_EQ(footer[1], basebrowse::DayPeriodText(close)) << "page " << p + 1;
         ++signedPages;

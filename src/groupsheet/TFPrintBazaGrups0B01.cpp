@@ -88,6 +88,7 @@ TFPrintBazaGrups0B01::TFPrintBazaGrups0B01() : QWidget(nullptr) {
   DateTimeQZ1.ShowCentury = false;
   DateTimeQZ1.ShowSecond = true;
   VQPrSDay = std::make_unique<printsvc::TVQPrS>();
+  VQPrSDay->OnPrinterSetupChange = [this](printsvc::TVQPrintService*) { PrinterSetupChanged(); };
   SetUpLayout();
 }
 
@@ -127,16 +128,16 @@ int TFPrintBazaGrups0B01::RowsOf(const TR80M_DataDevice& device) {
 // Pages close after the device that brings them above kRowsPerPage, and
 // before a device whose rows would not fit; a page closes only when rows are
 // left for another, so a last page never stands empty.
-std::vector<std::vector<TR80M_DataDevice*>> TFPrintBazaGrups0B01::PagePlan() const {
-  std::vector<std::vector<TR80M_DataDevice*>> pages(1);
+std::vector<std::vector<size_t>> TFPrintBazaGrups0B01::PagePlan() const {
+  std::vector<std::vector<size_t>> pages(1);
   int rows = 0;
-  for (TR80M_DataDevice* d : MemberDevices()) {
-    const int n = RowsOf(*d);
+  for (size_t m = 0; m < Members.size(); ++m) {
+    const int n = int(Members[m].Rows.size());
     if (rows > 0 && (rows > kRowsPerPage || rows + n > RowsThatFit)) {
       pages.emplace_back();
       rows = 0;
     }
-    pages.back().push_back(d);
+    pages.back().push_back(m);
     rows += n;
   }
   return pages;
@@ -165,6 +166,33 @@ void TFPrintBazaGrups0B01::BuildReport() {
   GroupFile = std::make_unique<platform::TIniFile>(groupPath);
   setWindowTitle(QString::fromUtf8(LangText(kCaption)));
 
+  FindPeriodBounds();
+  CreatedText = platform::DateTimeToStr(platform::Now());
+  ReadRows();
+  // Each report starts on the design's paper; the operator may choose other.
+  VQPrSDay->PrinterOrientation = printsvc::poLandscape;
+  LayOut();
+}
+
+void TFPrintBazaGrups0B01::ReadRows() {
+  Members.clear();
+  for (TR80M_DataDevice* device : MemberDevices()) {
+    TMemberRows& member = Members.emplace_back();
+    member.SerialText = device->SerialText;
+    for (int k = 0; k < RowsOf(*device); ++k) {
+      const TR80M_DataModule* module = device->Modules[k];
+      if (module && OpenModuleTables(*module)) {
+        FindPeriod();
+        member.Rows.push_back(ModuleRow(device->SerialText));
+      } else {
+        member.Rows.push_back(NoDataCells(device->SerialText));  // no Day table to sum
+      }
+      CloseModuleTables();
+    }
+  }
+}
+
+void TFPrintBazaGrups0B01::LayOut() {
   printsvc::TVQPrS& r = *VQPrSDay;
   r.Language = Language;
   r.SetPageCount(0);
@@ -174,16 +202,15 @@ void TFPrintBazaGrups0B01::BuildReport() {
   for (int c = 0; c < kGroupColumns; ++c) r.GetDetailColumn(c).clear();
   RowsOnPage = 0;
   PageNumber = 1;
-  FindPeriodBounds();
   FillGroupSections();
   // The sections are the same on every page: they tell how wide the columns
   // are and how many rows fit.
   std::vector<std::string> serials;
-  for (TR80M_DataDevice* d : MemberDevices()) serials.push_back(d->SerialText);
+  for (const TMemberRows& member : Members) serials.push_back(member.SerialText);
   r.WidestCells = GroupWidestCells(serials);
   r.InitReport();
   RowsThatFit = r.DetailRowsThatFit(false, false, 2, 1);
-  const std::vector<std::vector<TR80M_DataDevice*>> plan = PagePlan();
+  const std::vector<std::vector<size_t>> plan = PagePlan();
   PageCount = int(plan.size());
 
   for (size_t p = 0; p < plan.size(); ++p) {
@@ -195,24 +222,27 @@ void TFPrintBazaGrups0B01::BuildReport() {
       RowsOnPage = 0;
       for (int c = 0; c < kGroupColumns; ++c) r.GetDetailColumn(c).clear();
     }
-    for (TR80M_DataDevice* device : plan[p]) {
-      for (int k = 0; k < RowsOf(*device); ++k) {
+    for (size_t m : plan[p])
+      for (const std::vector<std::string>& row : Members[m].Rows) {
         ++RowsOnPage;
-        const TR80M_DataModule* module = device->Modules[k];
-        if (module && OpenModuleTables(*module)) {
-          FindPeriod();
-          AddModuleRow(device->SerialText);
-        } else {
-          AppendRow(NoDataCells(device->SerialText));  // no Day table to sum
-        }
-        CloseModuleTables();
+        AppendRow(row);
       }
-    }
   }
   FinishPage();
   r.EndDoc();
   r.SetPageCount(PageNumber);
   r.Preview();
+  laidOutMm_ = r.Printer().PrintableMm();
+}
+
+void TFPrintBazaGrups0B01::PrinterSetupChanged() {
+  printsvc::TVQPrS& r = *VQPrSDay;
+  if (!GroupFile) return;  // no report was made
+  const int chosen = r.Printer().Orientation();
+  if (chosen == r.PrinterOrientation && r.Printer().PrintableMm() == laidOutMm_) return;
+  r.PrinterOrientation = chosen;
+  SetLangTextLanguage(Language);
+  LayOut();
 }
 
 void TFPrintBazaGrups0B01::FinishPage() {
@@ -231,8 +261,7 @@ void TFPrintBazaGrups0B01::FillGroupSections() {
   r.PageHeader1 = {" ", " ", " ",
                    std::string(LangText(kVision)) + kVersion + " / " + LangText(kPrintWith) +
                        PeriodStartText +
-                       " " + LangText(kOn) + " " + PeriodEndText + "  " + LangText(kCreated) +
-                       platform::DateTimeToStr(platform::Now())};
+                       " " + LangText(kOn) + " " + PeriodEndText + "  " + LangText(kCreated) + CreatedText};
   const std::string title = LangText(Selection.PrintType != 0 ? kDecade : kConsolidated);
   r.PageHeader2 = {title, " "};
   r.PrintersTitle = title + " ";
@@ -285,7 +314,7 @@ void TFPrintBazaGrups0B01::FindPeriod() {
   LastRecord = range.Last;
 }
 
-void TFPrintBazaGrups0B01::AddModuleRow(const std::string& serialText) {
+std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& serialText) {
   TGroupDaySums sums;
   const int count = tableOpen_ ? VQTableDay.GetRecordsCount() : 0;
   int64_t previous[5] = {};
@@ -322,7 +351,7 @@ void TFPrintBazaGrups0B01::AddModuleRow(const std::string& serialText) {
       }
     }
   }
-  AppendRow(GroupDayCells(serialText, sums));
+  return GroupDayCells(serialText, sums);
 }
 
 void TFPrintBazaGrups0B01::AppendRow(const std::vector<std::string>& cells) {

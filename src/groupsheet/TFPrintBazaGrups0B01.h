@@ -5,6 +5,7 @@
 // landscape on the print service and opened in its preview. The form is
 // never shown; a new one is made for every call and keeps its preview open
 // until the next call replaces it.
+#include <QSize>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -41,6 +42,13 @@ class TFPrintBazaGrups0B01 : public QWidget {
   int Language = 0;
 
   void BuildReport();
+  // Reads every member module's row (the tables opened and closed one by
+  // one), then lays the rows out on the layout's paper.
+  void ReadRows();
+  void LayOut();
+  // After the preview's page set-up or print dialog: a changed orientation
+  // or paper is laid out again, from the rows read.
+  void PrinterSetupChanged();
   void FillGroupSections();
   // Opens the module's Day table; false when it has none that reads.
   bool OpenModuleTables(const TR80M_DataModule& module);
@@ -49,18 +57,28 @@ class TFPrintBazaGrups0B01 : public QWidget {
   void FindPeriodBounds();
   // The module's first and last record of the period.
   void FindPeriod();
-  // Sums the open table over the period and appends the row of the module.
-  void AddModuleRow(const std::string& serialText);
+  // The row of the module: the open table's sums over the period.
+  std::vector<std::string> ModuleRow(const std::string& serialText);
 
+  // The rows of a member device, read before the layout and kept with the
+  // report while its preview may be open: the devices are the desk's, and
+  // it may have freed them by the time the operator chooses other paper.
+  struct TMemberRows {
+    std::string SerialText;
+    std::vector<std::vector<std::string>> Rows;
+  };
+  std::vector<TMemberRows> Members;
   // The number of pages the members give (at least one).
   int CountPages() const;
-  // The member devices of each page, in order (one empty page for none).
-  std::vector<std::vector<TR80M_DataDevice*>> PagePlan() const;
+  // The members (indices into Members) of each page, in order (one empty
+  // page for none).
+  std::vector<std::vector<size_t>> PagePlan() const;
   // Detail rows a page has room for (set from the layout before the plan).
   int RowsThatFit = kRowsPerPage + 1;
   // The devices of the array that belong to the group, in array order.
   std::vector<TR80M_DataDevice*> MemberDevices() const;
   static int RowsOf(const TR80M_DataDevice& device);
+  std::string CreatedText;  // when the report was made
 
   std::unique_ptr<printsvc::TVQPrS> VQPrSDay;
   TVQCustomTable VQTableDay;
@@ -82,6 +100,7 @@ class TFPrintBazaGrups0B01 : public QWidget {
   void FinishPage();
   void AppendRow(const std::vector<std::string>& cells);
   bool tableOpen_ = false;
+  QSize laidOutMm_;  // the printable paper the pages were laid out on
 };
 
 }  // namespace groupsheet

@@ -101,6 +101,9 @@ void TVQPrintService::Print() {
   PrintDialog.MaxPage = pageCount_;
   PrintDialog.FromPage = 1;
   PrintDialog.ToPage = pageCount_;
+  // The dialogs start from this report's paper, not from the orientation
+  // another report's preview left the shared printer in.
+  ApplyOrientation();
   if (!PrintDialog.Execute(Printer())) return;
   if (previewForm_) previewForm_->Relayout();
   if (OnPrinterSetupChange) OnPrinterSetupChange(this);
@@ -110,6 +113,7 @@ void TVQPrintService::Print() {
 }
 
 void TVQPrintService::PrinterSetup() {
+  ApplyOrientation();
   if (!PrinterSetupDialog.Execute(Printer())) return;
   if (previewForm_) previewForm_->Relayout();
   if (OnPrinterSetupChange) OnPrinterSetupChange(this);

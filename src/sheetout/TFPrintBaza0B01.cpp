@@ -114,6 +114,24 @@ TFPrintBaza0B01::TFPrintBaza0B01() : unpack_(std::make_unique<TUnpackK470701>())
   VQPrSEdit.FontPageHeader2.Style = printsvc::fsBold;
   VQPrSEdit.OffsetTop = 10;
   VQPrSEdit.AlignPageFooter2 = printsvc::vqAlign_Right;
+
+  for (int kind = pkHour; kind <= pkEditLog; ++kind)
+    LayoutOf(kind)->OnPrinterSetupChange = [this, kind](printsvc::TVQPrintService*) { PrinterSetupChanged(kind); };
+}
+
+const uint8_t* TRecordCopy::At(uint32_t i) const {
+  if (!Taken || i < First || Size == 0 || (i - First) >= Bytes.size() / Size) return nullptr;
+  return Bytes.data() + size_t(i - First) * Size;
+}
+
+printsvc::TVQPrS* TFPrintBaza0B01::LayoutOf(int kind) {
+  switch (kind) {
+    case pkHour: return &VQPrSHour;
+    case pkDay: return &VQPrSDay;
+    case pkErrorLog: return &VQPrSError;
+    case pkEditLog: return &VQPrSEdit;
+    default: return nullptr;
+  }
 }
 
 TFPrintBaza0B01::~TFPrintBaza0B01() { CloseTables(); }
@@ -143,12 +161,16 @@ TVQCustomTable& TFPrintBaza0B01::Table(int entry) {
 }
 
 uint32_t TFPrintBaza0B01::Count(TVQCustomTable& table) {
+  for (int e = 0; reading_ && e < 7; ++e)
+    if (&table == &Table(e)) return reading_->Tables[size_t(e)].TableCount;
   if (!table.GetActive()) return 0;
   const int32_t n = table.GetRecordsCount();
   return n > 0 ? uint32_t(n) : 0;
 }
 
 const uint8_t* TFPrintBaza0B01::Record(TVQCustomTable& table, uint32_t index) {
+  for (int e = 0; reading_ && e < 7; ++e)
+    if (&table == &Table(e)) return reading_->Tables[size_t(e)].At(index);
   if (index >= Count(table)) return nullptr;
   table.GoToRec(int32_t(index));
   if (table.FieldsPtr.empty() || table.GetCurrentIndex() != int32_t(index)) return nullptr;
@@ -179,6 +201,7 @@ void TFPrintBaza0B01::PrintBaza(TR80M_DataModule* module, TDllResultEvent finish
 }
 
 void TFPrintBaza0B01::PrepareReport() {
+  reading_ = nullptr;  // this job reads its tables
   OpenTables();
   CurrentBlock.fill(0);
   ContractHour = 0;
@@ -220,6 +243,7 @@ void TFPrintBaza0B01::StartReport() {
   if (kind < pkHour || kind > pkEditLog) return;  // nothing to print
   Caption = Text(kCaptions[kind]);
   PlannedRows.clear();
+  LogRows.clear();
   switch (kind) {
     case pkHour: {
       Layout = &VQPrSHour;
@@ -227,25 +251,18 @@ void TFPrintBaza0B01::StartReport() {
       const TTablePeriod& p = TablePeriods[1];
       RangeFirst = p.First, RangeLast = p.Last, RangeHasRecords = p.HasRecords;
       NextPeriodEnd = p.Start + kHourLength;
-      DaySearchFrom = DayErrSearchFrom = 0;
       PlanPeriodRows(VQHour, kHourLength);
       SetupHourLayout();
-      RowsPerPage = RowsThatFit(kHourRowsPerPage, kReadingRows, true, kHourFooter1Lines, kHourFooter2Lines);
       break;
     }
     case pkDay: {
       Layout = &VQPrSDay;
       Layout->SetColCount(15);
       const TTablePeriod& p = TablePeriods[2];
-      const uint32_t days = p.End > p.Start ? (p.End - p.Start) / kDayLength : 0;
       RangeFirst = p.First, RangeLast = p.Last, RangeHasRecords = p.HasRecords;
       NextPeriodEnd = p.Start + kDayLength;
-      DayErrSearchFrom = 0;
       PlanPeriodRows(VQDay, kDayLength);
       SetupDayLayout();
-      Layout->PrinterOrientation = printsvc::poLandscape;
-      RowsPerPage = RowsThatFit(int(std::clamp<uint32_t>(days, 1, INT32_MAX)), kReadingRows, true,
-                                kDayFooter1Lines, kDayFooter2Lines);
       break;
     }
     default: {
@@ -261,15 +278,95 @@ void TFPrintBaza0B01::StartReport() {
         SetupErrorLayout();
       else
         SetupEditLayout();
-      RowsPerPage = RowsThatFit(kLogRowsPerPage, 0, false, kLogFooter1Lines, kLogFooter2Lines);
       break;
     }
+  }
+  // Each report starts on its design's paper; the operator may choose other.
+  Layout->PrinterOrientation = kind == pkDay ? printsvc::poLandscape : printsvc::poPortrait;
+  KeepReport(kind);
+  LayOut(kind);
+}
+
+void TFPrintBaza0B01::KeepReport(int kind) {
+  TKeptReport& kept = kept_[size_t(kind)];
+  kept = TKeptReport{};
+  kept.Made = true;
+  kept.Selection = Selection;
+  kept.Language = Language;
+  kept.TablePeriods = TablePeriods;
+  kept.RangeFirst = RangeFirst, kept.RangeLast = RangeLast, kept.RangeHasRecords = RangeHasRecords;
+  kept.PlannedRows = PlannedRows;
+  kept.LogRows = LogRows;
+  auto copy = [&](int entry, uint32_t first, uint32_t last) {
+    TVQCustomTable& table = Table(entry);
+    TRecordCopy& c = kept.Tables[size_t(entry)];
+    c.Taken = true;
+    c.TableCount = Count(table);
+    c.First = first;
+    c.Size = table.GetActive() ? size_t(std::max(table.GetRecordSize(), 0)) : 0;
+    if (c.TableCount == 0 || c.Size == 0 || first > last) return;
+    last = std::min(last, c.TableCount - 1);
+    c.Bytes.assign(size_t(last - first + 1) * c.Size, 0);
+    for (uint32_t i = first; i <= last; ++i)
+      if (const uint8_t* rec = Record(table, i)) std::memcpy(&c.Bytes[size_t(i - first) * c.Size], rec, c.Size);
+  };
+  if (kind == pkHour || kind == pkDay) {
+    // The period's records and the one before the first, whose readings
+    // the first increments are taken against; the Day and DayErr records
+    // the footers and the daily rows look up by date.
+    const int entry = kind == pkHour ? 1 : 2;
+    if (RangeHasRecords) copy(entry, RangeFirst > 0 ? RangeFirst - 1 : 0, RangeLast);
+    else copy(entry, 1, 0);
+    if (kind == pkHour) copy(2, 0, UINT32_MAX);
+    copy(4, 0, UINT32_MAX);
+  }
+  reading_ = &kept;
+}
+
+void TFPrintBaza0B01::LayOut(int kind) {
+  DaySearchFrom = DayErrSearchFrom = 0;
+  switch (kind) {
+    case pkHour:
+      RowsPerPage = RowsThatFit(kHourRowsPerPage, kReadingRows, true, kHourFooter1Lines, kHourFooter2Lines);
+      break;
+    case pkDay: {
+      const TTablePeriod& p = TablePeriods[2];
+      const uint32_t days = p.End > p.Start ? (p.End - p.Start) / kDayLength : 0;
+      RowsPerPage = RowsThatFit(int(std::clamp<uint32_t>(days, 1, INT32_MAX)), kReadingRows, true,
+                                kDayFooter1Lines, kDayFooter2Lines);
+      break;
+    }
+    default:
+      RowsPerPage = RowsThatFit(kLogRowsPerPage, 0, false, kLogFooter1Lines, kLogFooter2Lines);
+      break;
   }
   // Pages drawn: the planned rows split into pages, and one page of headers
   // when there is no row at all.
   const size_t rows = kind <= pkDay ? PlannedRows.size() : LogRows.size();
   PageTotal = int(std::max<size_t>(1, (rows + size_t(RowsPerPage) - 1) / size_t(RowsPerPage)));
+  PageNumberNext = 1;
   BuildPages();
+  kept_[size_t(kind)].LaidOutMm = Layout->Printer().PrintableMm();
+}
+
+void TFPrintBaza0B01::PrinterSetupChanged(int kind) {
+  printsvc::TVQPrS* layout = LayoutOf(kind);
+  if (!layout || !kept_[size_t(kind)].Made) return;
+  const TKeptReport& kept = kept_[size_t(kind)];
+  printsvc::TPrintDevice& printer = layout->Printer();
+  const int chosen = printer.Orientation();
+  if (chosen == layout->PrinterOrientation && printer.PrintableMm() == kept.LaidOutMm) return;
+  Selection = kept.Selection;
+  Language = kept.Language;
+  TablePeriods = kept.TablePeriods;
+  RangeFirst = kept.RangeFirst, RangeLast = kept.RangeLast, RangeHasRecords = kept.RangeHasRecords;
+  PlannedRows = kept.PlannedRows;
+  LogRows = kept.LogRows;
+  Caption = Text(kCaptions[kind]);
+  reading_ = &kept;
+  Layout = layout;
+  Layout->PrinterOrientation = chosen;
+  LayOut(kind);
 }
 
 // The period or record rows of a page: at most `most`, and no more than the

@@ -9,6 +9,7 @@
 // find the period's records, plan the rows (a "---" row for every period
 // without a record), lay the pages out one by one through the layout, close
 // the tables, open the preview and report 0 once.
+#include <QSize>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,37 @@ struct TPlannedRow {
   bool IsRecord = false;
   uint32_t Index = 0;      // the record's index
   uint32_t PeriodEnd = 0;  // the record's Date, or the end of the empty period
+};
+
+// A table's records from `First` on, copied while the table was open.
+struct TRecordCopy {
+  bool Taken = false;
+  uint32_t TableCount = 0;  // the table's count of records when copied
+  uint32_t First = 0;
+  size_t Size = 0;  // of a record
+  std::vector<uint8_t> Bytes;
+  // Record i as read from the table, or null (outside the copy, or unread).
+  const uint8_t* At(uint32_t i) const;
+};
+
+// What a report's pages are built from, kept while its preview may still be
+// open: after the page set-up or the print dialog the report is laid out
+// again on the paper and orientation the operator chose, from these alone,
+// never from the module record (the desk may have freed it) or its tables.
+struct TKeptReport {
+  bool Made = false;
+  TPrintSelection Selection{};
+  int Language = 0;
+  std::array<TTablePeriod, 7> TablePeriods;
+  uint32_t RangeFirst = 0;
+  uint32_t RangeLast = 0;
+  bool RangeHasRecords = false;
+  std::vector<TPlannedRow> PlannedRows;
+  std::vector<std::vector<std::string>> LogRows;
+  // The records the hourly and daily pages read: the period's, the one
+  // before it, and the Day and DayErr tables whole.
+  std::array<TRecordCopy, 7> Tables;
+  QSize LaidOutMm;  // the printable paper the pages were laid out on
 };
 
 // Counter readings of a record: Vk_Global, Vw_Global, Vc_Global, Aw_Period,
@@ -124,6 +156,11 @@ class TFPrintBaza0B01 {
                  const TPrintSelection* selection);
 
   void PrepareReport();
+  // After the page set-up or the print dialog of the preview of `kind`'s
+  // layout: a changed orientation or paper is laid out again.
+  void PrinterSetupChanged(int kind);
+  // The layout of a kind (null outside the four).
+  printsvc::TVQPrS* LayoutOf(int kind);
   void OpenTables();
   void CloseTables();
   void StartReport();
@@ -189,12 +226,20 @@ class TFPrintBaza0B01 {
   void CompleteDayPage(bool readingsCell3);
   void CompleteEmptyDayPage();
   // Logs.
+  // Copies what the report's pages read into kept_[kind] and reads from it.
+  void KeepReport(int kind);
+  // The page count, then the pages, laid out on the layout's paper.
+  void LayOut(int kind);
   void SetupLogLayout(printsvc::TVQPrS& layout, const char* title, bool blankAfterTitles);
   void PlanLogRows(bool alarms);
   std::vector<std::string> LogRow(bool alarms, const uint8_t* record) const;
   void BuildLogPages();
 
   std::unique_ptr<TUnpackK470701> unpack_;
+  std::array<TKeptReport, 4> kept_;
+  // The kept report the pages read their records from; null while the
+  // tables are read.
+  const TKeptReport* reading_ = nullptr;
 };
 
 }  // namespace sheetout

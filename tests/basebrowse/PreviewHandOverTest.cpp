@@ -349,8 +349,8 @@ TEST_F(PreviewHandOverTest, DemoCorrectorsCloseTheirDaysAndTheHourReportSignsThe
       for (const auto& row : pages[p].DetailRows) EXPECT_EQ(dayOf(timeOfRow.at(row[0])), day) << "page " << p + 1;
       const uint32_t close = day * 86400u + uint32_t(hour) * 3600u;
       const auto& footer = pages[p].Section("PageFooter1");
-      // A page is signed when its day has closed, the last one too when the
-      // archive ends at the contract hour (the demo is written up to now).
+      // The last page is signed too when the archive ends after its day
+      // closed: demodb writes up to the moment it runs.
       if (dayTimes.count(close)) {
         ASSERT_GT(footer.size(), 1u) << "page " << p + 1;
         EXPECT_EQ(footer[1], basebrowse::DayPeriodText(close)) << "page " << p + 1;

@@ -3,11 +3,14 @@
 // and their footers, the texts by language and print type, and the library.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDate>
 #include <QDir>
 #include <QProcess>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "devfeed/ArchiveTables0B01.h"
@@ -23,7 +26,9 @@
 #include "registry/R80M_DataDevice.h"
 #include "registry/R80M_DataModule.h"
 #include "support/DefinedExports.h"
+#include "platform/MessageService.h"
 #include "support/DialogRecorder.h"
+#include "support/Pdf.h"
 #include "support/Scopes.h"
 #include "support/TempDir.h"
 
@@ -481,6 +486,79 @@ TEST_F(GroupReportTest, TheDemoDatabasesGroupPrintsThroughTheLibrary) {
     EXPECT_NE(rows[i][7], "---");
   }
   EXPECT_TRUE(DialogRecorder::Instance().Requests().empty());
+}
+
+// The paper and orientation chosen in the preview reach the pages: the
+// report is laid out again from the rows it read, after the desk freed its
+// devices and the database is gone, every page whole on the chosen paper;
+// through Qt's own page set-up dialog on a printer bound for a PDF file, the
+// PDF is printed so; the next report starts on its own landscape paper.
+TEST_F(GroupReportTest, TheChosenOrientationReachesThePages) {
+  auto& dialogs = DialogRecorder::Instance();
+  auto printAndForget = [&](int language) {
+    devices_.clear();
+    db_ = dir_.Path() + "/net" + std::to_string(++groups_);
+    for (int i = 0; i < 40; ++i) {
+      TR80M_DataDevice& d = AddDevice(std::to_string(2000 + i));
+      Days(d, 0, PlainDays(1, 5));
+      d.Modules[0]->Language = language;
+    }
+    Print(Period(1, 3, 5));
+    const std::vector<Cells> rows = Rows();
+    devices_.clear();  // the desk's devices and modules
+    std::filesystem::remove_all(db_);
+    return rows;
+  };
+  auto rowsOf = [](const std::vector<printsvc::TPageSnapshot>& pages) {
+    std::vector<Cells> rows;
+    for (const auto& p : pages) rows.insert(rows.end(), p.DetailRows.begin(), p.DetailRows.end());
+    return rows;
+  };
+  for (int language : {0, 1, 2}) {
+    SCOPED_TRACE("language " + std::to_string(language));
+    const std::vector<Cells> first = printAndForget(language);
+    ASSERT_EQ(first.size(), 40u);
+    ASSERT_FALSE(Pages().empty());
+    EXPECT_GT(Pages()[0].PageWidth, Pages()[0].PageHeight);
+    recorder_.Clear();
+    dialogs.AnswerText("orientation=portrait");
+    form_->VQPrSDay->PrinterSetup();
+    ASSERT_FALSE(Pages().empty()) << "the report was not laid out again";
+    for (const printsvc::TPageSnapshot& page : Pages()) {
+      EXPECT_LT(page.PageWidth, page.PageHeight);
+      EXPECT_EQ(printsvc::DrawnOffThePage(page), std::vector<std::string>{});
+      EXPECT_EQ(printsvc::TextsCutOrOutsideTheirCells(page), std::vector<std::string>{});
+    }
+    EXPECT_EQ(rowsOf(Pages()), first);
+    dialogs.Clear();
+    // A new report: its own paper again.
+    printAndForget(language);
+    ASSERT_FALSE(Pages().empty());
+    EXPECT_GT(Pages()[0].PageWidth, Pages()[0].PageHeight);
+  }
+  // Qt's page set-up dialog, the report printed into a PDF file.
+  auto virtualPrinter = printsvc::SetCurrentPrinter(std::make_unique<printsvc::TQtPrintDevice>());
+  printAndForget(1);
+  bool clicked = false;
+  platform::SetPrintDialogProbe([&](QDialog& dialog) {
+    if (auto* portrait = dialog.findChild<QAbstractButton*>("portrait")) {
+      portrait->click();
+      clicked = true;
+    }
+    dialog.accept();
+  });
+  form_->VQPrSDay->PrinterSetup();
+  platform::SetPrintDialogProbe({});
+  EXPECT_TRUE(clicked);
+  const std::string pdf = dir_.File("portrait.pdf");
+  dialogs.AnswerText("file=" + pdf);
+  form_->VQPrSDay->Print();
+  printsvc::SetCurrentPrinter(std::move(virtualPrinter));
+  const std::vector<testsupport::PdfWord> words = testsupport::PdfWords(pdf);
+  ASSERT_FALSE(words.empty());
+  EXPECT_LT(words[0].pageWidth, words[0].pageHeight);
+  EXPECT_EQ(testsupport::PdfPageFaults(pdf), std::vector<std::string>{});
+  dialogs.Clear();
 }
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include "setupdesk/sequencer/SequencerV3xx.h"
 
+#include "setupdesk/collect/ChannelTexts.h"
 #include "setupdesk/forms/FormExchangeView.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QProgressBar>
 #include <QSlider>
 #include <QGridLayout>
@@ -334,6 +338,11 @@ void TUserForm::CreateControls() {
   // Pages.
   PageControl1 = new QTabWidget(central);
   PageControl1->setObjectName("PageControl1");
+  // Every tab within reach at the window's default width in every language:
+  // the captions share the row (cut short when they must) instead of
+  // scrolling out of it.
+  PageControl1->setUsesScrollButtons(false);
+  PageControl1->setElideMode(Qt::ElideRight);
   std::map<std::string, Flow*> flows;
   std::vector<std::unique_ptr<Flow>> flowStore;
   for (const char* name : {"TSMain", "TSInst", "TSAdmin", "TSInfo", "TSCheck", "TSModem", "AutoUpdate"}) {
@@ -675,6 +684,11 @@ void TUserForm::CreateCollectionControls(QWidget* page) {
     for (const char* v : {"Pn", "Tn", "Pw", "Tw"}) {
       auto* e = new TLabeledEdit(QString(v) + n + "_now", page);
       e->EditLabel->setText(v);
+      // Wide enough for the widest text of the value's format.
+      const QFontMetrics metrics(e->Edit->font());
+      const int widest = std::max(metrics.horizontalAdvance(QString::fromStdString(PressureNowText(-99.99999))),
+                                  metrics.horizontalAdvance(QString::fromStdString(TemperatureNowText(-999.999))));
+      e->Edit->setMinimumWidth(widest + 16);
       grid->addWidget(e, c * 3, column++);
     }
     for (int k = 0; k < 3; ++k) {

@@ -4,6 +4,7 @@
 // buttons (nothing lies loose over the other controls).
 #include <QGroupBox>
 #include <QLayout>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "setupdesk/forms/DeskFixture.h"
@@ -58,6 +59,35 @@ TEST_F(Desk, EachCaptionStandsBesideItsFieldAndEachBoxAroundItsControls) {
     EXPECT_TRUE(f.findChild<QWidget*>("Panel9")->isAncestorOf(qobject_cast<QWidget*>(f.Named(name)))) << name;
   for (QWidget* w : f.findChild<QWidget*>("Panel0")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (w->isVisible()) EXPECT_GE(f.centralWidget()->layout()->indexOf(w), 0) << w->objectName().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// At the window's default size every tab lies within the tab row in every
+// language, whichever tab is chosen: none is out of reach behind the row's
+// end.
+TEST_F(Desk, EveryTabIsWithinTheRowAtTheDefaultSizeInEveryLanguage) {
+  auto& f = Start();
+  f.resize(658, 545);
+  f.show();
+  for (void (setupdesk::TUserForm::*language)() :
+       {&setupdesk::TUserForm::SetLanguageEN, &setupdesk::TUserForm::SetLanguageRU,
+        &setupdesk::TUserForm::SetLanguageUA}) {
+    (f.*language)();
+    for (int chosen = 0; chosen < f.PageControl1->count(); ++chosen) {
+      f.PageControl1->setCurrentIndex(chosen);
+      testsupport::Pump(20);
+      const QTabBar* bar = f.PageControl1->tabBar();
+      for (int i = 0; i < bar->count(); ++i) {
+        const QRect tab = bar->tabRect(i);
+        EXPECT_GE(tab.left(), 0) << "language " << f.Language << ", tab " << i << " with " << chosen << " chosen";
+        EXPECT_LE(tab.right(), bar->width()) << "language " << f.Language << ", tab " << i << " with " << chosen
+                                             << " chosen";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ const TStopPrints kStops[] = {
       "0B01-report-monthly-continued", "0B01-report-user", "0B01-report-alarms", "0B01-report-edits", "0B01-sheet",
       "curveplot-chart-hourly-printed"}},
     {"0701",
-     {"0701-report-hourly", "0701-report-daily", "0701-report-dayevents", "0701-report-user",
+     {"0701-report-hourly", "0701-report-daily", "0701-report-dayevents", "0701-report-events",
+      "0701-report-edits", "0701-report-user",
       "0701-report-current", "0701-sheet"}},
     {"setupdesk", {"setupdesk-report-4xx", "setupdesk-report-0701"}},
 };

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -91,8 +93,33 @@ void TourViewer0701(ScreenTour& tour) {
                                                          {"SpeedButton8", "events"},
                                                          {"SpeedButton9", "edits"},
                                                          {"SpeedButton10", "user"}};
-  for (const auto& [button, name] : reports)
+  // The demo corrector's events and edits lie at the start of its archive
+  // (two months back), before the tabs' default period (the last month):
+  // those two reports are printed over the whole archive, entered in the
+  // events tab's period fields as an operator would, then the default
+  // period is put back.
+  auto* startField = window->findChild<QLineEdit*>("MaskEdit3");
+  auto* endField = window->findChild<QLineEdit*>("MaskEdit8");
+  const QString defaultStart = startField ? startField->text() : QString();
+  const QString defaultEnd = endField ? endField->text() : QString();
+  auto enterPeriod = [&](const QString& from, const QString& to) {
+    if (!startField || !endField) return;
+    startField->setText(from);
+    endField->setText(to);
+    emit startField->returnPressed();
+  };
+  // A bound's text with another date (dd.mm.yy in the text's own separator).
+  auto withDate = [](const QString& bound, const QDate& date) {
+    if (bound.size() < 8) return bound;
+    return date.toString(QString("dd%1MM%1yy").arg(bound[2])) + bound.mid(8);
+  };
+  const QDate today = QDate::currentDate();
+  for (const auto& [button, name] : reports) {
+    if (std::string(name) == "events")
+      enterPeriod(withDate(defaultStart, today.addDays(-70)), withDate(defaultEnd, today.addDays(1)));
     tour.PrintThrough(std::string("0701-report-") + name, [&, button = button] { Click(window, button); });
+    if (std::string(name) == "edits") enterPeriod(defaultStart, defaultEnd);
+  }
   if (pages) pages->setCurrentIndex(0);
   tour.PrintThrough("0701-sheet", [&] { Click(window, "SpeedButton4"); });
   tour.PrintThrough("0701-report-current", [&] { Click(window, "SheetReportButton"); });

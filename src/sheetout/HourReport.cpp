@@ -81,7 +81,16 @@ void TFPrintBaza0B01::SetupHourLayout() {
   l.PageFooter2.clear();
   SetCounterHeads(kHead1, kHead2, 2);
   l.WidestCells = WidestCounterCells(basebrowse::HourPeriodText(basebrowse::WidestMoment()));
-  l.WidestCells.push_back({basebrowse::FixedText(-99.99999, 10, 5), kNA});  // K
+  // K: the corrector's methods work up to 12 MPa, where K reaches 120 to
+  // 140, so it is declared at three whole digits (negative at two); a K the
+  // period's records hold beyond that (a damaged record) is listed as it
+  // prints. The page's mean lies within the rows' extremes.
+  std::vector<std::string> factors = {basebrowse::FixedText(999.99999, 10, 5),
+                                      basebrowse::FixedText(-99.99999, 10, 5), kNA};
+  for (const TPlannedRow& row : PlannedRows)
+    if (const uint8_t* rec = row.IsRecord ? Record(VQHour, row.Index) : nullptr)
+      factors.push_back(basebrowse::FixedText(ReadF32(rec + hour::K), 10, 5));
+  l.WidestCells.push_back(basebrowse::TextShapes(factors));
   l.WidestCells.push_back({basebrowse::StatusText(0xAAFF)});              // every status letter
 }
 

@@ -70,5 +70,23 @@ TEST_F(CellFitTest, LogPagesHoldEveryCodesTextAndValue) {
   }
 }
 
+// The corrector's methods work up to 12 MPa, where K reaches 120 to 140; a
+// damaged record may hold more. Each K keeps its cell whole, as does the
+// temperature beside it, and the page's mean K.
+TEST_F(CellFitTest, HourlyKOfAHundredAndMoreKeepsItsCell) {
+  const uint32_t start = At(2013, 3, 1, 10);
+  const float factors[] = {100.0f, 150.5f, 1234.5678f};
+  std::vector<Row> hours;
+  for (uint32_t h = 0; h < 6; ++h) hours.push_back(HourRow(h + 1, start + h * kHour, Rising(1000 + 10 * h), 0, factors[h % 3]));
+  for (int language : {0, 1, 2}) {
+    SCOPED_TRACE("language " + std::to_string(language));
+    const TPrinted hourly = PrintRows(0, TTable::Hour, hours, language);
+    ExpectWholeTextsInTheirCells(hourly);
+    bool widest = false;
+    for (const auto& row : hourly.pages.at(0).DetailRows) widest = widest || (row.size() > 9 && row[9].rfind("1234", 0) == 0);
+    EXPECT_TRUE(widest) << "no row printed K = 1234.5678";
+  }
+}
+
 }  // namespace
 }  // namespace sheetouttest

@@ -1,6 +1,6 @@
 // A corrector that stalls during a write: one request of the write is
-// answered only long after the time-out, so the request goes out again and
-// the late answer and the answers to the copies all come. Whichever request
+// answered only after the time-out, so the request goes out again and the
+// late answer and the answer to the copy both come. Whichever request
 // of a write stalls (a settings value, a passport text, a display-menu
 // record, a piece of the calculation module), every request still goes out
 // in order, each accepted once, with no refusal said and nothing skipped.
@@ -24,10 +24,11 @@ namespace {
 using namespace writetest;
 using Command = sim::K47v4CorrectorModel::Command;
 
-// The answer of the stalled request comes this long after it (real time),
-// past the time-out of the test's link, so the request goes out again.
-constexpr int kStallMs = 450;
-constexpr int kTimeOutMs = 250;
+// The stalled request is answered only once it has gone out again, the late
+// answer and the copy's together (sim::Fault::Late): one resend per stalled
+// request, whatever the machine's speed. Every other answer has a time no
+// stall of a loaded machine outlasts, so no other request goes out again.
+constexpr int kTimeOutMs = 1000;
 
 // A module file of the test's own for AGA8-92DC.
 void PutAgaModule(const std::string& folder) {
@@ -152,7 +153,7 @@ TEST_P(WriteStallAt, EveryRequestGoesOutInOrderOnceAcceptedWhicheverStalls) {
   int repeated = 0;
   for (int at : stalled) {
     SCOPED_TRACE("stalled request " + std::to_string(at));
-    const auto sent = Write(c.first, c.change, sim::Fault::Delay(kStallMs).ForCode(c.code).After(at));
+    const auto sent = Write(c.first, c.change, sim::Fault::Late().ForCode(c.code).After(at));
     // The copies of a repeated request are one request.
     std::vector<Command> once;
     for (const Command& k : sent) {
@@ -179,8 +180,8 @@ TEST_P(WriteStallAt, EveryRequestGoesOutInOrderOnceAcceptedWhicheverStalls) {
     EXPECT_FALSE(host.Logged("No access"));
     EXPECT_EQ(host.step, end);
   }
-  // The stalls made the link ask again (a loaded machine may miss a few).
-  EXPECT_GT(repeated, 0);
+  // Each stall made the link ask again.
+  EXPECT_GE(repeated, int(stalled.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,8 +26,6 @@ inline constexpr TTextTriple Setup = {"Setup", "Настройка", "Настр
 inline constexpr TTextTriple Print = {"Print", "Печать", "Друк"};
 inline constexpr TTextTriple Grups = {"Grups", "Группы", "Групи"};
 inline constexpr TTextTriple Resetting = {"Resetting", "Переустановить", "Переустановити"};
-// The zip button's hint: the caption of the window it opens.
-inline constexpr TTextTriple ZipHint = {"Archiving data", "Архивирование данных", "Архівування даних"};
 inline constexpr TTextTriple Remove = {"Remove Device ", "Удаление прибора ", "Видалення приладу"};
 inline constexpr TTextTriple SetParametrK47 = {"Set parametrs K47 ", "Установка параметров K47 ",
                                                "Установлення параметрів K47 "};

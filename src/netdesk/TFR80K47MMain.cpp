@@ -345,7 +345,6 @@ void TFR80K47MMain::ApplyLanguage() {
   View1->setText(Q(Tr(txt::ViewBaza)));
   SBView->setToolTip(Q(Tr(txt::ViewBaza)));
   SBLoger->setToolTip(Q(Tr(txt::Loger)));
-  SBBreak->setToolTip(Q(Tr(txt::ZipHint)));
   Setup1->setText(Q(Tr(txt::Setup)));
   SBSetup->setToolTip(Q(Tr(txt::Setup)));
   Print1->setText(Q(Tr(txt::Print)));

@@ -430,8 +430,11 @@ TEST(OverModem, DialsThenIdentifiesTheInstrumentBehindTheModem) {
   ASSERT_TRUE(link.GetOpen());
 
   proto.ModemCommand("ATD123");
-  ASSERT_TRUE(linktest::WaitUntil([&] { return connected; }, 15000));
-  EXPECT_NE(modemText.find("CONNECT"), std::string::npos);
+  // The result text comes on the data, the carrier on the modem lines: two
+  // ways in that a loaded machine can hand over in either order.
+  EXPECT_TRUE(linktest::WaitUntil([&] { return connected && modemText.find("CONNECT") != std::string::npos; }, 15000))
+      << "carrier " << connected << ", modem said: " << modemText;
+  ASSERT_TRUE(connected);
   EXPECT_EQ(modem.DialedNumber(), "123");
   proto.GetDeviceID();
   ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000));

@@ -289,7 +289,9 @@ TEST_F(ModemRig, LongTextBeforeTheResultStillEndsTheWait) {
     pty.WriteMaster("\r\nBUSY\r\n");
   });
   THayesAT at;
-  modem.WaitForAT(5000, at);
+  // The bound only ends a wait that never sees the result: 40 KB through
+  // the pseudo-terminal can take seconds on a loaded machine.
+  modem.WaitForAT(30000, at);
   writer.join();
   EXPECT_EQ(at.ResultText, "BUSY");
   EXPECT_EQ(at.ResultCode, 6);

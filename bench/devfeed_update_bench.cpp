@@ -6,6 +6,7 @@
 // time over the two.
 //
 //   build/bench/devfeed_update_bench            (DEVFEED_BENCH_DAYS=30 for a short run)
+#include "QtBenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -258,11 +259,4 @@ BENCHMARK(BM_FirstUpdate)->Arg(115200)->Arg(9600)->Iterations(1)->UseRealTime()-
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithQt(argc, argv); }

@@ -18,6 +18,7 @@
 //
 //   build/bench/sheetout_year_bench
 //   SUITE_BENCH_DAYS=31 valgrind --tool=callgrind build/bench/sheetout_year_bench
+#include "QtBenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -258,11 +259,4 @@ BENCHMARK(BM_YearOfHourlyPagesIntoPdf)->Iterations(2)->UseRealTime()->Unit(bench
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithQt(argc, argv); }

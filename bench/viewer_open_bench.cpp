@@ -11,6 +11,7 @@
 // in the same round (the aim: within twice).
 //
 //   build/bench/viewer_open_bench
+#include "QtBenchMain.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -187,11 +188,5 @@ BENCHMARK(BM_HourCsvExport)->UseManualTime()->MinTime(2)->Unit(benchmark::kMilli
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  SetLangTextLanguage(0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithQt(argc, argv, [] { SetLangTextLanguage(0); });
 }

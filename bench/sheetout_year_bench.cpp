@@ -198,10 +198,10 @@ double FloorSeconds(printsvc::TVQPrS& layout, const std::string& pdf, size_t* ru
         painter.setPen(printsvc::ToQColor(t.font.Color));
         const printsvc::TShapedText& shaped = printsvc::TFontCache::Shaped(font, t.text);
         if (shaped.Drawable) {
-          painter.drawGlyphRun(QPointF(t.x, t.y + font.Metrics.ascent()), shaped.Run);
+          painter.drawGlyphRun(QPointF(t.x, t.y + font.Ascent), shaped.Run);
         } else {
           painter.setFont(font.Font);
-          painter.drawText(t.x, t.y + font.Metrics.ascent(), t.text);
+          painter.drawText(t.x, t.y + font.Ascent, t.text);
         }
       }
     }

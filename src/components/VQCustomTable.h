@@ -84,6 +84,9 @@ class TVQCustomTable {
 
   // Whole records in the data file; 0 when no data file is open.
   int32_t GetRecordsCount();
+  // The count as GetRecordsCount or an append last left it, without asking
+  // the file again.
+  int32_t KnownRecordsCount() const { return fRecordCount; }
   // Reads record index into the buffer, unscrambles it and refreshes
   // CurrentRecord and FieldsPtr. An index below 0 or past the count only
   // blanks CurrentRecord; the index equal to the count gives a zeroed record.

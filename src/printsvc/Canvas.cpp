@@ -7,10 +7,11 @@
 #include <QPen>
 #include <algorithm>
 #include <cstdlib>
-#include <map>
+#include <tuple>
 
 #include "platform/FontSubstitutes.h"
 #include "printsvc/FontCache.h"
+#include "printsvc/RecordedTexts.h"
 
 namespace printsvc {
 namespace {
@@ -39,9 +40,27 @@ QPen HairPen(TColor color, int style) {
   return pen;
 }
 
+// Sets the hair pen of a colour unless the painter holds it already: a
+// page sets the same pen for most of its texts.
+void SetHairPen(QPainter& painter, TColor color, int style) {
+  static const QPen kHair = HairPen(clBlack, psSolid);
+  const QPen& pen = painter.pen();
+  if (pen.style() == QtPenStyle(style) && pen.widthF() == 0 && pen.capStyle() == Qt::FlatCap &&
+      pen.joinStyle() == kHair.joinStyle() && pen.miterLimit() == kHair.miterLimit() &&
+      pen.brush().style() == Qt::SolidPattern && pen.color() == ToQColor(color))
+    return;
+  painter.setPen(HairPen(color, style));
+}
+
 // White is the paper's colour on every page the suite draws (the preview
 // paints its pages white).
 bool PaperColoured(const QColor& c) { return c.rgb() == QColor(Qt::white).rgb(); }
+bool PaperColoured(TColor c) { return (c & 0xFFFFFF) == clWhite; }
+
+bool GlyphRunsOn(QPainter& painter) {
+  QPaintEngine* engine = painter.paintEngine();
+  return engine && engine->type() == QPaintEngine::Pdf;
+}
 
 // Writes a run of the entry's font with its baseline at the given height,
 // on the background brush unless the background is transparent. Into a PDF
@@ -53,14 +72,13 @@ bool PaperColoured(const QColor& c) { return c.rgb() == QColor(Qt::white).rgb();
 // which would keep a glyph run as outlines) and texts one glyph run cannot
 // stand for go through drawText.
 void WriteRun(QPainter& painter, TFontCache::TEntry& font, int x, int baseline, const QString& text,
-              const QColor& background, bool transparent) {
+              const TRecordedText* recorded, const QColor& background, bool transparent) {
   if (text.isEmpty()) return;
   // A background of the paper's colour is drawn as none: on paper it shows
   // nothing, and drawn it would cut the rules it overlaps.
   transparent = transparent || PaperColoured(background);
-  QPaintEngine* engine = painter.paintEngine();
-  if (engine && engine->type() == QPaintEngine::Pdf) {
-    const TShapedText& shaped = TFontCache::Shaped(font, text);
+  if (GlyphRunsOn(painter)) {
+    const TShapedText& shaped = recorded ? TFontCache::Shaped(font, *recorded) : TFontCache::Shaped(font, text);
     if (shaped.Drawable) {
       if (!transparent)
         painter.fillRect(QRectF(x, baseline - shaped.Ascent, shaped.Width, shaped.Ascent + shaped.Descent),
@@ -108,28 +126,30 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 std::vector<QLine> JoinedRules(const std::vector<QLine>& lines) {
-  std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> runs;  // (axis, at) -> spans
+  // Each straight line as (axis, where, from, to), sorted: by axis
+  // (horizontal first), row or column, then span; then swept once.
+  struct TSpan {
+    int axis, at, from, to;
+    bool operator<(const TSpan& o) const {
+      return std::tie(axis, at, from, to) < std::tie(o.axis, o.at, o.from, o.to);
+    }
+  };
   std::vector<QLine> out;
+  std::vector<TSpan> spans;
+  spans.reserve(lines.size());
   for (const QLine& l : lines) {
-    if (l.y1() == l.y2()) runs[{0, l.y1()}].push_back(std::minmax(l.x1(), l.x2()));
-    else if (l.x1() == l.x2()) runs[{1, l.x1()}].push_back(std::minmax(l.y1(), l.y2()));
+    if (l.y1() == l.y2()) spans.push_back({0, l.y1(), std::min(l.x1(), l.x2()), std::max(l.x1(), l.x2())});
+    else if (l.x1() == l.x2()) spans.push_back({1, l.x1(), std::min(l.y1(), l.y2()), std::max(l.y1(), l.y2())});
     else out.push_back(l);
   }
-  for (auto& [key, spans] : runs) {
-    std::sort(spans.begin(), spans.end());
-    const auto [axis, at] = key;
-    auto put = [&out, axis = axis, at = at](std::pair<int, int> s) {
-      out.push_back(axis == 0 ? QLine(s.first, at, s.second, at) : QLine(at, s.first, at, s.second));
-    };
-    std::pair<int, int> run = spans.front();
-    for (size_t i = 1; i < spans.size(); ++i) {
-      if (spans[i].first <= run.second) {
-        run.second = std::max(run.second, spans[i].second);
-      } else {
-        put(run);
-        run = spans[i];
-      }
-    }
+  std::sort(spans.begin(), spans.end());
+  auto put = [&out](const TSpan& s) {
+    out.push_back(s.axis == 0 ? QLine(s.from, s.at, s.to, s.at) : QLine(s.at, s.from, s.at, s.to));
+  };
+  for (size_t i = 0; i < spans.size();) {
+    TSpan run = spans[i++];
+    while (i < spans.size() && spans[i].axis == run.axis && spans[i].at == run.at && spans[i].from <= run.to)
+      run.to = std::max(run.to, spans[i++].to);
     put(run);
   }
   return out;
@@ -164,7 +184,7 @@ void TCanvas::DrawRulesBeforeFill() {
   if (rules_.empty()) return;
   const std::vector<QLine> joined = JoinedRules(rules_);
   rules_.clear();
-  painter_->setPen(HairPen(rulesColor_, psSolid));
+  SetHairPen(*painter_, rulesColor_, psSolid);
   painter_->drawLines(joined.data(), static_cast<int>(joined.size()));
 }
 
@@ -175,7 +195,7 @@ void TCanvas::LineTo(int x, int y) {
   if (!painter_ || PenStyle == psClear) return;
   if (x == x0 && y == y0) return;
   if (KeepRule(QLine(x0, y0, x, y))) return;
-  painter_->setPen(HairPen(PenColor, PenStyle));
+  SetHairPen(*painter_, PenColor, PenStyle);
   painter_->drawLine(x0, y0, x, y);
 }
 
@@ -184,7 +204,7 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   if (right - left < 1 || bottom - top < 1) return;
-  if (BrushStyle != bsClear && !PaperColoured(ToQColor(BrushColor))) {
+  if (BrushStyle != bsClear && !PaperColoured(BrushColor)) {
     DrawRulesBeforeFill();
     painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(BrushColor));
   }
@@ -207,7 +227,7 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
 }
 
 void TCanvas::FillRect(int left, int top, int right, int bottom) {
-  if (!painter_ || BrushStyle == bsClear || PaperColoured(ToQColor(BrushColor))) return;
+  if (!painter_ || BrushStyle == bsClear || PaperColoured(BrushColor)) return;
   if (right <= left || bottom <= top) return;
   DrawRulesBeforeFill();
   painter_->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(BrushColor));
@@ -218,27 +238,39 @@ TFontCache& TCanvas::Fonts() {
   return *fontCache_;
 }
 
+const TRecordedText* TCanvas::RecordedFor(const QString& text) const {
+  // The very string, not an equal one: a check without reading the text.
+  return recorded_ && text.constData() == recorded_->Text.constData() && text.size() == recorded_->Text.size()
+             ? recorded_
+             : nullptr;
+}
+
+bool TCanvas::WritesGlyphRuns() const { return painter_ && GlyphRunsOn(*painter_); }
+
 QSize TCanvas::TextExtent(const QString& text) {
   TFontCache::TEntry& font = Fonts().Of(Font, fontDpi_);
-  int w = TFontCache::Width(font, text);
+  // Into a PDF a text measured is about to be written: shaped at once.
+  const bool shape = WritesGlyphRuns();
+  const TRecordedText* recorded = RecordedFor(text);
+  int w = recorded ? TFontCache::Width(font, *recorded, shape) : TFontCache::Width(font, text, shape);
   if (justifyBreaks_ > 0 && Breaks(text) > 0) w += justifyExtra_;
-  return QSize(w, font.Metrics.height());
+  return QSize(w, font.Height);
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
   if (!painter_) return;
   // Glyphs of the rules' colour on no background may go over or under them
   // alike; anything else is drawn after them.
-  if (transparent_ || PaperColoured(ToQColor(BrushColor))) DrawRulesBefore(Font.Color);
+  if (transparent_ || PaperColoured(BrushColor)) DrawRulesBefore(Font.Color);
   else DrawRulesBeforeFill();
   TFontCache::TEntry& font = Fonts().Of(Font, fontDpi_);
-  painter_->setPen(HairPen(Font.Color, psSolid));
+  SetHairPen(*painter_, Font.Color, psSolid);
   const QColor background = ToQColor(BrushColor);
   // Qt writes at the baseline: the top of the line plus the ascent.
-  int baseline = y + font.Metrics.ascent();
+  int baseline = y + font.Ascent;
   int breaks = Breaks(text);
   if (justifyBreaks_ <= 0 || breaks == 0) {
-    WriteRun(*painter_, font, x, baseline, text, background, transparent_);
+    WriteRun(*painter_, font, x, baseline, text, RecordedFor(text), background, transparent_);
     return;
   }
   // Justified: each blank carries its share of the extra pixels, the first
@@ -251,7 +283,7 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
   for (int i = 0; i <= text.size(); ++i) {
     if (i == text.size() || text[i] == QLatin1Char(' ')) {
       QString piece = text.mid(start, i - start + (i < text.size() ? 1 : 0));
-      WriteRun(*painter_, font, cx, baseline, piece, background, transparent_);
+      WriteRun(*painter_, font, cx, baseline, piece, nullptr, background, transparent_);
       cx += TFontCache::Width(font, piece);
       if (i < text.size()) {
         cx += perBreak + (seen < remainder ? 1 : 0);

@@ -25,6 +25,7 @@ class QColor;
 namespace printsvc {
 
 class TFontCache;
+struct TRecordedText;
 
 // Colour value with red in the lowest byte, then green, then blue.
 using TColor = uint32_t;
@@ -92,6 +93,23 @@ class TCanvas {
 
   QFont CurrentQFont() const { return ReportFont(Font, fontDpi_); }
 
+  // The recorded text a text object is being written from (the replay of
+  // the page stream): while it is set, TextExtent and TextOut find a text
+  // that is this entry's very string by its id.
+  class TRecordedScope {
+   public:
+    TRecordedScope(TCanvas& canvas, const TRecordedText* text) : canvas_(canvas), before_(canvas.recorded_) {
+      canvas.recorded_ = text;
+    }
+    ~TRecordedScope() { canvas_.recorded_ = before_; }
+    TRecordedScope(const TRecordedScope&) = delete;
+    TRecordedScope& operator=(const TRecordedScope&) = delete;
+
+   private:
+    TCanvas& canvas_;
+    const TRecordedText* before_;
+  };
+
   // Between the two, into a PDF, solid rules (lines and rectangle outlines)
   // of one pen are kept and drawn together, joined where they meet, in one
   // call: before anything of another colour or a fill is drawn, and at the
@@ -103,6 +121,10 @@ class TCanvas {
  private:
   // The fonts measured and written in, made on first use.
   TFontCache& Fonts();
+  // The recorded entry whose string `text` is, if any.
+  const TRecordedText* RecordedFor(const QString& text) const;
+  // Whether texts are written as glyph runs (into a PDF).
+  bool WritesGlyphRuns() const;
 
   std::shared_ptr<TFontCache> fontCache_;
 
@@ -113,6 +135,7 @@ class TCanvas {
   int penX_ = 0;
   int penY_ = 0;
   bool transparent_ = false;
+  const TRecordedText* recorded_ = nullptr;
   int justifyExtra_ = 0;
   int justifyBreaks_ = 0;
   // The rules kept (BeginRules on a PDF) and their pen.

@@ -9,22 +9,6 @@
 namespace printsvc {
 namespace {
 
-void WriteBytes(platform::TStream& stream, const std::string& bytes) {
-  WriteInt32(stream, static_cast<int32_t>(bytes.size()));
-  stream.WriteBuffer(bytes.data(), static_cast<int32_t>(bytes.size()));
-}
-
-std::string ReadBytes(platform::TStream& stream) {
-  int32_t n = ReadInt32(stream);
-  if (n <= 0) return {};
-  // Never more than the stream still holds, whatever the length says.
-  int32_t left = stream.GetSize() - stream.Position();
-  if (n > left) n = left;
-  std::string bytes(static_cast<size_t>(n), '\0');
-  stream.ReadBuffer(bytes.data(), n);
-  return bytes;
-}
-
 // Coordinates far beyond any page. A page stream with absurd positions or
 // sizes (damaged, or made up) is drawn clipped to them: the ends of an
 // object are summed in a wider type, so no sum overflows, and no painter is
@@ -66,34 +50,32 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1) {
 
 }  // namespace
 
-void WriteInt32(platform::TStream& stream, int32_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  uint8_t b[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                  static_cast<uint8_t>(v >> 24)};
-  stream.WriteBuffer(b, 4);
-}
-
-int32_t ReadInt32(platform::TStream& stream) {
-  uint8_t b[4] = {0, 0, 0, 0};
-  stream.ReadBuffer(b, 4);
-  return static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
-}
-
 void TRptObject::LoadFromStream(platform::TStream& stream) {
-  Left = ReadInt32(stream);
-  Top = ReadInt32(stream);
-  Width = ReadInt32(stream);
-  Height = ReadInt32(stream);
+  TRecordReader record(stream);
+  LoadFromRecord(record);
+}
+
+void TRptObject::SaveToStream(platform::TStream& stream) {
+  TRecordWriter record;
+  SaveToRecord(record);
+  stream.WriteBuffer(record.Bytes().data(), static_cast<int32_t>(record.Bytes().size()));
+}
+
+void TRptObject::LoadFromRecord(TRecordReader& in) {
+  Left = in.Int32();
+  Top = in.Int32();
+  Width = in.Int32();
+  Height = in.Int32();
+}
+
+void TRptObject::SaveToRecord(TRecordWriter& out) const {
+  out.Int32(Left);
+  out.Int32(Top);
+  out.Int32(Width);
+  out.Int32(Height);
 }
 
 void TRptObject::Draw(TCanvas&) {}
-
-void TRptObject::SaveToStream(platform::TStream& stream) {
-  WriteInt32(stream, Left);
-  WriteInt32(stream, Top);
-  WriteInt32(stream, Width);
-  WriteInt32(stream, Height);
-}
 
 void TRptObject::Reset() {
   Left = 0;
@@ -113,21 +95,28 @@ void TRptLine::Reset() {
   PenStyle = psSolid;
 }
 
-void TRptLine::LoadFromStream(platform::TStream& stream) {
-  TRptObject::LoadFromStream(stream);
-  Color = static_cast<TColor>(ReadInt32(stream));
-  PenStyle = ReadInt32(stream);
+void TRptLine::LoadFromRecord(TRecordReader& in) {
+  TRptObject::LoadFromRecord(in);
+  Color = static_cast<TColor>(in.Int32());
+  PenStyle = in.Int32();
 }
 
-void TRptLine::SaveToStream(platform::TStream& stream) {
-  TRptObject::SaveToStream(stream);
-  WriteInt32(stream, static_cast<int32_t>(Color));
-  WriteInt32(stream, PenStyle);
+void TRptLine::SaveToRecord(TRecordWriter& out) const {
+  TRptObject::SaveToRecord(out);
+  out.Int32(static_cast<int32_t>(Color));
+  out.Int32(PenStyle);
 }
 
 void TRptLine::Draw(TCanvas& canvas) {
   canvas.PenStyle = PenStyle >= 1 && PenStyle <= 6 ? PenStyle : psSolid;
   canvas.PenColor = Color;
+  const int64_t right = int64_t(Left) + Width, bottom = int64_t(Top) + Height;
+  if (Clip(Left) == Left && Clip(Top) == Top && Clip(right) == right && Clip(bottom) == bottom) {
+    // Within the limits (every line of a real page): nothing to clip.
+    canvas.MoveTo(Left, Top);
+    canvas.LineTo(static_cast<int>(right), static_cast<int>(bottom));
+    return;
+  }
   double x0 = Left, y0 = Top, x1 = double(Left) + Width, y1 = double(Top) + Height;
   if (!ClipSegment(x0, y0, x1, y1)) return;
   canvas.MoveTo(Clip(std::llround(x0)), Clip(std::llround(y0)));
@@ -141,18 +130,18 @@ void TRptRect::Reset() {
   Clear = 0;
 }
 
-void TRptRect::LoadFromStream(platform::TStream& stream) {
-  TRptObject::LoadFromStream(stream);
-  PenColor = static_cast<TColor>(ReadInt32(stream));
-  FillColor = static_cast<TColor>(ReadInt32(stream));
-  Clear = ReadInt32(stream);
+void TRptRect::LoadFromRecord(TRecordReader& in) {
+  TRptObject::LoadFromRecord(in);
+  PenColor = static_cast<TColor>(in.Int32());
+  FillColor = static_cast<TColor>(in.Int32());
+  Clear = in.Int32();
 }
 
-void TRptRect::SaveToStream(platform::TStream& stream) {
-  TRptObject::SaveToStream(stream);
-  WriteInt32(stream, static_cast<int32_t>(PenColor));
-  WriteInt32(stream, static_cast<int32_t>(FillColor));
-  WriteInt32(stream, Clear);
+void TRptRect::SaveToRecord(TRecordWriter& out) const {
+  TRptObject::SaveToRecord(out);
+  out.Int32(static_cast<int32_t>(PenColor));
+  out.Int32(static_cast<int32_t>(FillColor));
+  out.Int32(Clear);
 }
 
 void TRptRect::Draw(TCanvas& canvas) {
@@ -177,28 +166,32 @@ void TRptCustomEdit::Reset() {
   FontStyle = fsBold;
   FontSize = 8;
   FontName = "Arial";
+  Recorded = nullptr;
 }
 
-void TRptCustomEdit::LoadFromStream(platform::TStream& stream) {
-  TRptObject::LoadFromStream(stream);
-  Color = static_cast<TColor>(ReadInt32(stream));
-  FontName = platform::FromCp1251(ReadBytes(stream));
-  FontSize = ReadInt32(stream);
-  FontStyle = static_cast<uint8_t>(ReadInt32(stream) & 0xFF);
-  FontColor = static_cast<TColor>(ReadInt32(stream));
-  Flags = ReadInt32(stream);
-  Text = platform::FromCp1251(ReadBytes(stream));
+void TRptCustomEdit::LoadFromRecord(TRecordReader& in) {
+  TRptObject::LoadFromRecord(in);
+  Color = static_cast<TColor>(in.Int32());
+  platform::FromCp1251Into(in.Bytes(), FontName);
+  FontSize = in.Int32();
+  FontStyle = static_cast<uint8_t>(in.Int32() & 0xFF);
+  FontColor = static_cast<TColor>(in.Int32());
+  Flags = in.Int32();
+  const std::string_view text = in.Bytes();
+  Recorded = in.RecordedText(text);
+  if (Recorded) Text = Recorded->Utf8;
+  else platform::FromCp1251Into(text, Text);
 }
 
-void TRptCustomEdit::SaveToStream(platform::TStream& stream) {
-  TRptObject::SaveToStream(stream);
-  WriteInt32(stream, static_cast<int32_t>(Color));
-  WriteBytes(stream, platform::ToCp1251(FontName));
-  WriteInt32(stream, FontSize);
-  WriteInt32(stream, FontStyle);  // the set in the first byte, three zero bytes
-  WriteInt32(stream, static_cast<int32_t>(FontColor));
-  WriteInt32(stream, Flags);
-  WriteBytes(stream, platform::ToCp1251(Text));
+void TRptCustomEdit::SaveToRecord(TRecordWriter& out) const {
+  TRptObject::SaveToRecord(out);
+  out.Int32(static_cast<int32_t>(Color));
+  out.Cp1251(FontName);
+  out.Int32(FontSize);
+  out.Int32(FontStyle);  // the set in the first byte, three zero bytes
+  out.Int32(static_cast<int32_t>(FontColor));
+  out.Int32(Flags);
+  out.Text(Text);
 }
 
 void TRptCustomEdit::Draw(TCanvas& canvas) {
@@ -217,6 +210,12 @@ void TRptCustomEdit::Draw(TCanvas& canvas) {
   canvas.Font.Size = FontSize;
   canvas.Font.Style = FontStyle;
   TRect r = ClippedBox(*this);
+  if (Recorded && Recorded->Utf8 == Text) {
+    // The recorder's string of the text, which the canvas knows by its id.
+    TCanvas::TRecordedScope scope(canvas, Recorded);
+    DrawTextBox(canvas, Recorded->Text, r, static_cast<uint32_t>(Flags));
+    return;
+  }
   DrawTextBox(canvas, QString::fromStdString(Text), r, static_cast<uint32_t>(Flags));
 }
 

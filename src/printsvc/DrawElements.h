@@ -10,6 +10,9 @@
 //   rectangle (28):  PenColor, FillColor, Clear
 //   text (44 + n + m): Color, n, FontName (n bytes cp1251), FontSize,
 //     FontStyle (set in the first byte of 4), FontColor, Flags, m, Text (m bytes cp1251)
+//
+// Each class lists its fields once, for a TRecordReader and a
+// TRecordWriter; the stream operations read and write through them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +20,8 @@
 
 #include "platform/Stream.h"
 #include "printsvc/Canvas.h"
+#include "printsvc/RecordFields.h"
+#include "printsvc/RecordedTexts.h"
 
 namespace printsvc {
 
@@ -25,9 +30,12 @@ enum TRptKind : int { rkLine = 1, rkRect = 2, rkText = 3 };
 class TRptObject {
  public:
   virtual ~TRptObject() = default;
+  // Through LoadFromRecord and SaveToRecord (the record in one write).
   virtual void LoadFromStream(platform::TStream& stream);
-  virtual void Draw(TCanvas& canvas);
   virtual void SaveToStream(platform::TStream& stream);
+  virtual void LoadFromRecord(TRecordReader& record);
+  virtual void SaveToRecord(TRecordWriter& record) const;
+  virtual void Draw(TCanvas& canvas);
   // A new object of the same class, with its defaults.
   virtual std::unique_ptr<TRptObject> NewInstance() const = 0;
   virtual void Reset();
@@ -46,10 +54,10 @@ class TRptObject {
 class TRptLine : public TRptObject {
  public:
   TRptLine() : TRptObject(rkLine) { Reset(); }
-  void LoadFromStream(platform::TStream& stream) override;
+  void LoadFromRecord(TRecordReader& record) override;
+  void SaveToRecord(TRecordWriter& record) const override;
   // A pen style outside 1..6 draws solid; the end point is left out.
   void Draw(TCanvas& canvas) override;
-  void SaveToStream(platform::TStream& stream) override;
   std::unique_ptr<TRptObject> NewInstance() const override { return std::make_unique<TRptLine>(); }
   void Reset() override;
 
@@ -60,10 +68,10 @@ class TRptLine : public TRptObject {
 class TRptRect : public TRptObject {
  public:
   TRptRect() : TRptObject(rkRect) { Reset(); }
-  void LoadFromStream(platform::TStream& stream) override;
+  void LoadFromRecord(TRecordReader& record) override;
+  void SaveToRecord(TRecordWriter& record) const override;
   // Clear 1 leaves the inside unfilled; any other value fills it.
   void Draw(TCanvas& canvas) override;
-  void SaveToStream(platform::TStream& stream) override;
   std::unique_ptr<TRptObject> NewInstance() const override { return std::make_unique<TRptRect>(); }
   void Reset() override;
 
@@ -74,15 +82,19 @@ class TRptRect : public TRptObject {
 
 class TRptCustomEdit : public TRptObject {
  public:
-  void LoadFromStream(platform::TStream& stream) override;
+  void LoadFromRecord(TRecordReader& record) override;
+  void SaveToRecord(TRecordWriter& record) const override;
   // Fills the box with Color unless Flags has 0x800, then writes Text
   // through DrawTextBox with Flags.
   void Draw(TCanvas& canvas) override;
-  void SaveToStream(platform::TStream& stream) override;
   void Reset() override;
 
   int Flags = 0;
   std::string Text;  // UTF-8 here, code page 1251 in the stream
+  // The recorder's entry for Text, when the record was read with the
+  // recorder's notes (the replay): Draw writes the entry's string, which
+  // the canvas measures and shapes by its id. None otherwise.
+  const TRecordedText* Recorded = nullptr;
   TColor Color = clWhite;
   TColor FontColor = clBlack;
   uint8_t FontStyle = fsBold;
@@ -110,9 +122,5 @@ class TRptObjects {
  private:
   std::vector<std::unique_ptr<TRptObject>> items_;
 };
-
-// 32-bit little-endian integers in a stream.
-void WriteInt32(platform::TStream& stream, int32_t value);
-int32_t ReadInt32(platform::TStream& stream);
 
 }  // namespace printsvc

@@ -1,9 +1,9 @@
 #include "printsvc/FontCache.h"
 
-#include <QFontMetricsF>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <cmath>
 
 namespace printsvc {
 namespace {
@@ -14,8 +14,18 @@ namespace {
 constexpr int kMaxFonts = 64;
 constexpr int kMaxTexts = 4096;
 
+// Control characters, C1 ones included: QFontMetrics ends a text at U+009C.
 bool HasControl(const QString& text) {
-  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+  return std::any_of(text.begin(), text.end(), [](QChar c) {
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+  });
+}
+
+// QFontMetrics::horizontalAdvance's whole pixels of an advance, which the
+// text engine keeps in 64ths of a pixel: rounded half up.
+int WholePixels(qreal advance) {
+  const long long v = std::llround(advance * 64);
+  return static_cast<int>((v + 32) >> 6);
 }
 
 TShapedText Shape(const QFont& font, const QString& text) {
@@ -41,16 +51,66 @@ TShapedText Shape(const QFont& font, const QString& text) {
   const QRawFont raw = shaped.Run.rawFont();
   shaped.Ascent = raw.ascent();
   shaped.Descent = raw.descent();
-  shaped.Width = QFontMetricsF(font).horizontalAdvance(text);
+  // The line's advance is the sum the text engine makes of the same
+  // glyphs, which QFontMetricsF::horizontalAdvance would shape again for.
+  shaped.Width = line.horizontalAdvance();
   shaped.Drawable = true;
   return shaped;
+}
+
+// The place of a text in the entry, added unmeasured when it is new; a
+// full entry starts its lists again.
+int PlaceOf(TFontCache::TEntry& entry, const QString& text) {
+  auto it = entry.Places.constFind(text);
+  if (it != entry.Places.constEnd()) return it.value();
+  if (static_cast<int>(entry.Texts.size()) >= kMaxTexts) {
+    entry.Texts.clear();
+    entry.Places.clear();
+    entry.RecordedPlaces.clear();
+  }
+  entry.Texts.emplace_back();
+  const int place = static_cast<int>(entry.Texts.size() - 1);
+  entry.Places.insert(text, place);
+  return place;
+}
+
+int PlaceOf(TFontCache::TEntry& entry, const TRecordedText& text) {
+  if (entry.Document != text.Document) {
+    entry.Document = text.Document;
+    entry.RecordedPlaces.clear();
+  }
+  const size_t id = static_cast<size_t>(text.Id);
+  if (id < entry.RecordedPlaces.size() && entry.RecordedPlaces[id] > 0) return entry.RecordedPlaces[id] - 1;
+  const int place = PlaceOf(entry, text.Text);  // may start the lists again
+  if (id >= entry.RecordedPlaces.size()) entry.RecordedPlaces.resize(id + 1, 0);
+  entry.RecordedPlaces[id] = place + 1;
+  return place;
+}
+
+const TShapedText& ShapedAt(TFontCache::TEntry& entry, int place, const QString& text) {
+  TFontCache::TText& t = entry.Texts[static_cast<size_t>(place)];
+  if (!t.ShapeDone) {
+    t.Shaped = Shape(entry.Font, text);
+    t.ShapeDone = true;
+  }
+  return t.Shaped;
+}
+
+int WidthAt(TFontCache::TEntry& entry, int place, const QString& text, bool shape) {
+  TFontCache::TText& t = entry.Texts[static_cast<size_t>(place)];
+  if (t.Width >= 0) return t.Width;
+  const TShapedText* shaped = shape ? &ShapedAt(entry, place, text) : nullptr;
+  t.Width = shaped && shaped->Drawable ? WholePixels(shaped->Width) : entry.Metrics.horizontalAdvance(text);
+  return t.Width;
 }
 
 }  // namespace
 
 TFontCache::TEntry& TFontCache::Of(const TFont& font, int dpi) {
+  if (last_ && std::get<0>(lastKey_) == font.Name && std::get<1>(lastKey_) == font.Size &&
+      std::get<2>(lastKey_) == font.Style && std::get<3>(lastKey_) == dpi)
+    return *last_;
   TKey key{font.Name, font.Size, font.Style, dpi};
-  if (last_ && key == lastKey_) return *last_;
   auto it = entries_.find(key);
   if (it == entries_.end()) {
     if (static_cast<int>(entries_.size()) >= kMaxFonts) entries_.clear();
@@ -61,18 +121,20 @@ TFontCache::TEntry& TFontCache::Of(const TFont& font, int dpi) {
   return *last_;
 }
 
-int TFontCache::Width(TEntry& entry, const QString& text) {
-  auto it = entry.Widths.constFind(text);
-  if (it != entry.Widths.constEnd()) return it.value();
-  if (entry.Widths.size() >= kMaxTexts) entry.Widths.clear();
-  return entry.Widths.insert(text, entry.Metrics.horizontalAdvance(text)).value();
+int TFontCache::Width(TEntry& entry, const QString& text, bool shape) {
+  return WidthAt(entry, PlaceOf(entry, text), text, shape);
+}
+
+int TFontCache::Width(TEntry& entry, const TRecordedText& text, bool shape) {
+  return WidthAt(entry, PlaceOf(entry, text), text.Text, shape);
 }
 
 const TShapedText& TFontCache::Shaped(TEntry& entry, const QString& text) {
-  auto it = entry.Shaped.constFind(text);
-  if (it != entry.Shaped.constEnd()) return it.value();
-  if (entry.Shaped.size() >= kMaxTexts) entry.Shaped.clear();
-  return entry.Shaped.insert(text, Shape(entry.Font, text)).value();
+  return ShapedAt(entry, PlaceOf(entry, text), text);
+}
+
+const TShapedText& TFontCache::Shaped(TEntry& entry, const TRecordedText& text) {
+  return ShapedAt(entry, PlaceOf(entry, text), text.Text);
 }
 
 }  // namespace printsvc

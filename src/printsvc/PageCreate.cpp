@@ -57,6 +57,7 @@ void TVQPageCreate::BeginDoc() {
   Stream.reset();
   Stream = pendingStream_ ? std::move(pendingStream_) : std::make_unique<TLuSwapStream>();
   RecordFailed = false;
+  texts_.Clear();
   Header = TRptHeader{};
   try {
     Stream->SetSize(0);
@@ -86,6 +87,7 @@ void TVQPageCreate::OpenPage() {
   }
   Header.PageCount += 1;
   CurrentPage.ObjectCount = 0;
+  texts_.OpenPage();
   PageOpen = true;
   SetPageCount(PageCount() + 1);
 }
@@ -107,9 +109,9 @@ void TVQPageCreate::NewPage() {
 
 void TVQPageCreate::AddObject(TRptObject& object) {
   if (!DocumentOpen || !PageOpen) return;
-  record_.SetSize(0);
-  WriteInt32(record_, object.Kind);
-  object.SaveToStream(record_);
+  record_.Clear();
+  record_.Int32(object.Kind);
+  object.SaveToRecord(record_);
   int32_t start = Stream->Position();
   try {
     Stream->WriteBuffer(record_.Bytes().data(), static_cast<int32_t>(record_.Bytes().size()));
@@ -120,6 +122,7 @@ void TVQPageCreate::AddObject(TRptObject& object) {
     return;
   }
   CurrentPage.ObjectCount += 1;
+  if (record_.HasText()) texts_.Note(record_.TextBytes());
 }
 
 void TVQPageCreate::EndDoc() {
@@ -180,14 +183,18 @@ void TVQPageCreate::PaintPage(TCanvas& canvas, int pageNumber, int) {
     const int32_t start = Stream->Position();
     const int32_t size = Stream->GetSize();
     const int32_t end = replayEnd_ > start && replayEnd_ <= size ? replayEnd_ : size;
-    replayRecords_.SetSize(0);
-    if (end > start) replayRecords_.CopyFrom(*Stream, end - start);
-    replayRecords_.Seek(0, platform::soFromBeginning);
+    replayRecords_.resize(end > start ? static_cast<size_t>(end - start) : 0);
+    if (end > start) Stream->ReadBuffer(replayRecords_.data(), end - start);
+    // Each record read in place, its text handed the entry the recorder
+    // noted for it.
+    TPageTexts texts = texts_.Page(pageNumber);
+    TRecordReader records(replayRecords_.data(), replayRecords_.size(), &texts);
     canvas.BeginRules();
     for (int i = 0; i < replayObjects_; ++i) {
-      TRptObject* prototype = FindPrototype(ReadInt32(replayRecords_));
+      TRptObject* prototype = FindPrototype(records.Int32());
       if (!prototype) break;  // an unknown kind ends the page
-      prototype->LoadAndDraw(canvas, replayRecords_);
+      prototype->LoadFromRecord(records);
+      prototype->Draw(canvas);
     }
   } catch (const platform::EStreamError&) {
     // A page cut short draws what it holds.

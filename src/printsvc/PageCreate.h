@@ -14,10 +14,12 @@
 // stream), and a replay onto a printer of another resolution is scaled.
 #include <QSize>
 #include <memory>
+#include <vector>
 
 #include "printsvc/DrawElements.h"
 #include "printsvc/LuSwapStream.h"
 #include "printsvc/PrintService.h"
+#include "printsvc/RecordedTexts.h"
 
 namespace printsvc {
 
@@ -93,8 +95,11 @@ class TVQPageCreate : public TVQPrintService {
   // An object's record as it is put together, and a page's records as they
   // are replayed: a record goes to the page stream in one write, a page
   // comes from it in one read, not a read or write per field.
-  platform::TMemoryStream record_;
-  platform::TMemoryStream replayRecords_;
+  TRecordWriter record_;
+  std::vector<uint8_t> replayRecords_;
+  // The document's texts and which text object has which (beside the
+  // stream, which keeps its bytes).
+  TRecordedTexts texts_;
 };
 
 }  // namespace printsvc

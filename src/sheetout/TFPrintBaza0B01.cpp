@@ -171,7 +171,11 @@ uint32_t TFPrintBaza0B01::Count(TVQCustomTable& table) {
 const uint8_t* TFPrintBaza0B01::Record(TVQCustomTable& table, uint32_t index) {
   for (int e = 0; reading_ && e < 7; ++e)
     if (&table == &Table(e)) return reading_->Tables[size_t(e)].At(index);
-  if (index >= Count(table)) return nullptr;
+  // A table only grows (an append that fails is cut back to where it
+  // began), so a record below a count already read is in the file: its size
+  // is asked again, a system call, only for an index at or past that count.
+  const int32_t known = table.GetActive() ? table.KnownRecordsCount() : 0;
+  if (index >= uint32_t(std::max(known, 0)) && index >= Count(table)) return nullptr;
   table.GoToRec(int32_t(index));
   if (table.FieldsPtr.empty() || table.GetCurrentIndex() != int32_t(index)) return nullptr;
   return table.FieldsPtr[0];

@@ -146,6 +146,32 @@ TEST(PageCreate, ReplayDrawsOnePageAndStopsAtAnUnknownKind) {
   EXPECT_EQ(DecodeDocument(*pc.Stream)[1].Objects.size(), 1u);
 }
 
+// The replay hands each text record the text the recorder noted for it,
+// but only while the record's bytes are still those: a text changed in the
+// stream behind the recorder's back is drawn as the stream now holds it,
+// and the texts after it as recorded.
+TEST(PageCreate, ReplayDrawsATextChangedInTheStreamAsTheStreamHoldsIt) {
+  PrinterScope printer;
+  TVQPageCreate pc;
+  pc.BeginDoc();
+  pc.NewPage();
+  AddText(pc, 10, 20, "first");
+  AddText(pc, 10, 40, "first");
+  AddText(pc, 10, 60, "third");
+  pc.EndDoc();
+  // The second text's bytes, after its record's 44 fixed bytes and the font name.
+  const int32_t second = 16 + 12 + (4 + 44 + 5 + 5) + 4 + 44 + 5;
+  ASSERT_EQ(StreamBytes(pc).substr(size_t(second), 5), "first");
+  pc.Stream->Seek(second, 0);
+  pc.Stream->WriteBuffer("fires", 5);
+  FakeCanvas canvas;
+  pc.PaintPage(canvas, 1, dtPreview);
+  ASSERT_EQ(canvas.Calls.size(), 3u);
+  EXPECT_EQ(canvas.Calls[0].text, "first");
+  EXPECT_EQ(canvas.Calls[1].text, "fires");
+  EXPECT_EQ(canvas.Calls[2].text, "third");
+}
+
 TEST(PageCreate, DecoderReadsBackEveryPage) {
   PrinterScope printer;
   TVQPageCreate pc;

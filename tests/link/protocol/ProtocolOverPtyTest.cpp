@@ -374,13 +374,15 @@ TEST_F(OverPty, PortThatVanishesEndsTheExchangeWithTheSystemsReason) {
   };
   proto.ReadRAM(0x100, 4);
   ASSERT_TRUE(Run([&] { return !reasons.empty(); }));
+  // The port's own thread learns of the hang-up in its own time; then
+  // whatever the exchange would still do has been done.
+  ASSERT_TRUE(linktest::StepUntil([&] { return link.GetPort()->LineLost(); }, 15000));
   ASSERT_TRUE(RunOut());
   ASSERT_EQ(reasons.size(), 1u);
   EXPECT_NE(reasons[0].find("Input/output error"), std::string::npos) << reasons[0];
   EXPECT_EQ(answers.size(), 1u);
   EXPECT_EQ(repetitions, 0);
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
-  EXPECT_TRUE(link.GetPort()->LineLost());
 }
 
 TEST_F(OverPty, InitializationOnAnOpenPortChangesNothing) {

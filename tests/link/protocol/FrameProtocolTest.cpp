@@ -132,6 +132,10 @@ TEST_F(Engine, HundredByteReadTakesItsHundredAndFiveByteAnswer) {
 // After a quiet line the wake byte goes before the frame, except on an IrDA
 // link, where only the very first frame has it.
 TEST_F(Engine, WakeByteAfterAQuietLineExceptOnIrda) {
+  // The timers run on the test's clock: the idle time has passed when the
+  // test moves the clock past it, however late the machine runs.
+  linktest::DrivenClock clock;
+  auto anyTime = [] { return true; };  // an in-memory line is always settled
   for (auto [type, wakes] : {std::pair{wtNet4800, 2}, std::pair{wtIrDA, 1}}) {
     SCOPED_TRACE(type == wtIrDA ? "IrDA" : "line");
     FakeLink line;
@@ -147,12 +151,10 @@ TEST_F(Engine, WakeByteAfterAQuietLineExceptOnIrda) {
     };
     for (int i = 1; i <= 2; ++i) {
       p.ReadRAM(0, 2);
-      // Back right after the pass that sent it: its time-out cannot come first.
-      ASSERT_TRUE(linktest::StepUntil([&] { return frames() == i; }));
+      ASSERT_TRUE(clock.RunUntil([&] { return frames() == i; }, anyTime));
       line.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02});
       ASSERT_EQ(got, i);
-      // The idle watch, restarted by the send, has run out.
-      ASSERT_TRUE(testsupport::WaitPastTimer(kIdleMs));
+      clock.Advance(platform::ScaledInterval(kIdleMs));  // the line stays quiet for the idle time
     }
     const auto wakeBytes =
         std::count_if(line.sent.begin(), line.sent.end(), [](const auto& s) { return s.bytes == Bytes{0x00}; });
@@ -528,9 +530,10 @@ TEST_F(Engine, AddressSettersIgnoreReservedValues) {
 }
 
 TEST_F(Engine, WakeByteOnlyAfterTheIdleTime) {
-  // The idle time becomes 300 ms real and the time-out 20 ms: a slow machine
-  // still sends the second frame well inside the idle time.
-  linktest::ScaledTime slower(0.1);
+  // The timers run on the test's clock: the second frame goes 200 ms after
+  // the first on it, inside the 3 s idle time, however late the machine runs.
+  linktest::DrivenClock clock;
+  auto anyTime = [] { return true; };  // an in-memory line is always settled
   proto.SetTimeOut(200);
   proto.NullByteEnabled = true;
   proto.OnReceiveExecuted = nullptr;
@@ -538,19 +541,21 @@ TEST_F(Engine, WakeByteOnlyAfterTheIdleTime) {
   auto request = [&] {
     const size_t before = link.sent.size();
     proto.GetDisplayData();
-    EXPECT_TRUE(linktest::WaitUntil([&] {
-      for (size_t i = before; i < link.sent.size(); ++i)
-        if (link.sent[i].bytes.size() > 1) return true;
-      return false;
-    }));
-    EXPECT_TRUE(linktest::WaitUntil([&] { return timeOuts > 0; }));
+    EXPECT_TRUE(clock.RunUntil(
+        [&] {
+          for (size_t i = before; i < link.sent.size(); ++i)
+            if (link.sent[i].bytes.size() > 1) return true;
+          return false;
+        },
+        anyTime));
+    EXPECT_TRUE(clock.RunUntil([&] { return timeOuts > 0; }, anyTime));
     timeOuts = 0;
     return Bytes(link.sent[before].bytes);
   };
   // (BreakTransmit would stop the idle watch; these exchanges end by time-out.)
   EXPECT_EQ(request(), Bytes{0x00});          // first frame after construction
   EXPECT_EQ(request().size(), 6u);            // right after the previous one: none
-  ASSERT_TRUE(testsupport::WaitPastTimer(kIdleMs));  // idle since that send
+  clock.Advance(platform::ScaledInterval(kIdleMs));  // then a quiet line for the idle time
   EXPECT_EQ(request(), Bytes{0x00});
 }
 

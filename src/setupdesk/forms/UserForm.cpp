@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QProxyStyle>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -36,6 +35,7 @@
 #include <map>
 
 #include "components/EditDigital.h"
+#include "components/WrappingTabBar.h"
 #include "forms/chart/TChart.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "platform/FormatSettings.h"
@@ -64,12 +64,16 @@ std::string CurrentValuesViewPath;
 
 namespace {
 
-// A page's controls flow in a grid of three columns.
+// A page's controls flow in a grid of three columns. The page's area is the
+// scroll area's whole, without a frame or margins of its own: the page
+// control's frame already sets it off.
 class Flow {
  public:
   explicit Flow(QWidget* page) {
     auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* inner = new QWidget(scroll);
     grid_ = new QGridLayout(inner);
@@ -93,16 +97,6 @@ class Flow {
   QGridLayout* grid_;
   int row_ = 0;
   int column_ = 0;
-};
-
-// Tabs with a narrow margin around their captions: the row is the window's
-// width, and a caption's own spaces already set it off from its neighbours.
-class NarrowTabStyle : public QProxyStyle {
- public:
-  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-    if (metric == PM_TabBarTabHSpace) return 8;
-    return QProxyStyle::pixelMetric(metric, option, widget);
-  }
 };
 
 QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
@@ -248,12 +242,17 @@ void TUserForm::CreateControls() {
   auto* central = new QWidget(this);
   central->setObjectName("Panel0");
   setCentralWidget(central);
+  // The window's height goes to the pages: narrow margins round the tool
+  // bar, the pages and the log.
   auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(4, 2, 4, 4);
+  column->setSpacing(4);
 
   // Tool bar.
   auto* panel9 = new QWidget(central);
   panel9->setObjectName("Panel9");
   auto* tools = new QHBoxLayout(panel9);
+  tools->setContentsMargins(0, 0, 0, 0);
   adv_reload = new TSpeedButton("adv_reload", "Обновить", 11, panel9);
   adv_savedata = new TSpeedButton("adv_savedata", "Записать новые данные", 11, panel9);
   SpeedButton7 = new TSpeedButton("SpeedButton7", "Стоп", 11, panel9);
@@ -365,14 +364,6 @@ void TUserForm::CreateControls() {
   // Pages.
   PageControl1 = new QTabWidget(central);
   PageControl1->setObjectName("PageControl1");
-  // Every tab within reach at the window's default width in every language:
-  // the captions share the row (cut short when they must) instead of
-  // scrolling out of it.
-  PageControl1->setUsesScrollButtons(false);
-  PageControl1->setElideMode(Qt::ElideRight);
-  auto* tabStyle = new NarrowTabStyle;
-  tabStyle->setParent(PageControl1->tabBar());
-  PageControl1->tabBar()->setStyle(tabStyle);
   std::map<std::string, Flow*> flows;
   std::vector<std::unique_ptr<Flow>> flowStore;
   for (const char* name : {"TSMain", "TSInst", "TSAdmin", "TSInfo", "TSCheck", "TSModem", "AutoUpdate"}) {
@@ -383,7 +374,20 @@ void TUserForm::CreateControls() {
     flowStore.push_back(std::make_unique<Flow>(page));
     flows[name] = flowStore.back().get();
   }
-  column->addWidget(PageControl1, 1);
+  // Every tab within reach and its caption whole at any width in every
+  // language: the tabs wrap into another row when one cannot hold them.
+  {
+    auto* pagesPanel = new QWidget(central);
+    pagesPanel->setObjectName("PagesPanel");
+    auto* pagesColumn = new QVBoxLayout(pagesPanel);
+    pagesColumn->setContentsMargins(0, 0, 0, 0);
+    pagesColumn->setSpacing(0);
+    PageControl1->setParent(pagesPanel);
+    PageTabs = new components::TWrappingTabBar(PageControl1, pagesPanel);
+    pagesColumn->addWidget(PageTabs);
+    pagesColumn->addWidget(PageControl1, 1);
+    column->addWidget(pagesPanel, 1);
+  }
 
   // Main page: the report pane.
   CreateReportControls(PageControl1->widget(0));

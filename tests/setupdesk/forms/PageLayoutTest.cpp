@@ -9,8 +9,10 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTest>
 
 #include "components/EditDigital.h"
+#include "components/WrappingTabBar.h"
 #include "setupdesk/forms/DeskFixture.h"
 #include "setupdesk/forms/PageArrangement.h"
 
@@ -69,41 +71,102 @@ TEST_F(Desk, EachCaptionStandsBesideItsFieldAndEachBoxAroundItsControls) {
 
 namespace {
 
-// The size a tab asks for, its caption whole.
-struct OpenTabBar : QTabBar {
-  using QTabBar::tabSizeHint;
+struct Language {
+  const char* name;
+  void (setupdesk::TUserForm::*set)();
 };
+const Language kLanguages[] = {{"en", &setupdesk::TUserForm::SetLanguageEN},
+                               {"ru", &setupdesk::TUserForm::SetLanguageRU},
+                               {"uk", &setupdesk::TUserForm::SetLanguageUA}};
 
-// At the window's default size every tab lies within the tab row in every
-// language, whichever tab is chosen: none is out of reach behind the row's
-// end.
+// At the window's default size, in every language and whichever tab is
+// chosen, every tab lies within the tab rows with its caption whole (the
+// rows wrap rather than cut a caption short), the rows stand above the page,
+// and a click on each tab opens its page.
 TEST_F(Desk, EveryTabIsWithinTheRowAtTheDefaultSizeInEveryLanguage) {
   auto& f = Start();
   f.resize(658, 545);
   f.show();
-  struct Language {
-    void (setupdesk::TUserForm::*set)();
-    bool whole;  // every caption whole on the row; else some cut short
-  };
-  for (const Language& language : {Language{&setupdesk::TUserForm::SetLanguageEN, true},
-                                   Language{&setupdesk::TUserForm::SetLanguageRU, false},
-                                   Language{&setupdesk::TUserForm::SetLanguageUA, true}}) {
+  components::TWrappingTabBar* bar = f.PageTabs;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(f.PageControl1->tabBar()->isVisible()) << "one row of tabs only";
+  for (const Language& language : kLanguages) {
     (f.*language.set)();
+    testsupport::Pump(50);
+    const int rowHeight = bar->TabSizeHint(0).height();
+    EXPECT_EQ(bar->height(), bar->RowCount() * rowHeight) << language.name << ": every row shown";
+    EXPECT_LE(bar->mapTo(&f, QPoint(0, bar->height())).y(), f.PageControl1->mapTo(&f, QPoint(0, 0)).y())
+        << language.name << ": the rows above the page";
     for (int chosen = 0; chosen < f.PageControl1->count(); ++chosen) {
+      if (!f.PageControl1->isTabVisible(chosen)) continue;
       f.PageControl1->setCurrentIndex(chosen);
       testsupport::Pump(20);
-      const auto* bar = static_cast<const OpenTabBar*>(f.PageControl1->tabBar());
-      for (int i = 0; i < bar->count(); ++i) {
-        const QRect tab = bar->tabRect(i);
-        EXPECT_GE(tab.left(), 0) << "language " << f.Language << ", tab " << i << " with " << chosen << " chosen";
-        EXPECT_LE(tab.right(), bar->width()) << "language " << f.Language << ", tab " << i << " with " << chosen
-                                             << " chosen";
-        if (language.whole && bar->isTabVisible(i))
-          EXPECT_GE(tab.width(), bar->tabSizeHint(i).width())
-              << "language " << f.Language << ": caption cut, " << bar->tabText(i).toStdString();
+      for (int i = 0; i < f.PageControl1->count(); ++i) {
+        const QRect tab = bar->TabRect(i);
+        const std::string at = std::string(language.name) + ", tab " + std::to_string(i) + " \"" +
+                               f.PageControl1->tabText(i).toStdString() + "\" with " + std::to_string(chosen) +
+                               " chosen";
+        if (!f.PageControl1->isTabVisible(i)) {
+          EXPECT_TRUE(tab.isEmpty()) << at << ": a hidden tab takes no place";
+          continue;
+        }
+        EXPECT_TRUE(QRect(QPoint(0, 0), bar->size()).contains(tab)) << at << " lies outside the rows";
+        EXPECT_GE(tab.width(), bar->TabSizeHint(i).width()) << at << ": caption cut";
+        if (i == chosen) EXPECT_EQ(tab.bottom(), bar->height() - 1) << at << ": the chosen tab's row is next to the page";
       }
     }
+    // Reachable: a click on each tab opens its page.
+    for (int i = 0; i < f.PageControl1->count(); ++i) {
+      if (!f.PageControl1->isTabVisible(i)) continue;
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->TabRect(i).center());
+      EXPECT_EQ(f.PageControl1->currentIndex(), i) << language.name << ": a click on tab " << i;
+    }
   }
+  // Russian needs two rows at this width; English one.
+  f.SetLanguageRU();
+  testsupport::Pump(50);
+  EXPECT_EQ(bar->RowCount(), 2);
+  f.SetLanguageEN();
+  testsupport::Pump(50);
+  EXPECT_EQ(bar->RowCount(), 1);
+}
+
+// The keyboard reaches every page: Ctrl+Tab from a field of a page goes
+// round every shown tab (the hidden one skipped), Ctrl+Shift+Tab back, and
+// the arrows on the focused tab rows move one tab and stop at the ends; each
+// change runs the page control's own change handlers.
+TEST_F(Desk, TheKeyboardReachesEveryTab) {
+  auto& f = Start();
+  f.resize(658, 545);
+  f.show();
+  f.SetLanguageRU();
+  testsupport::Pump(50);
+  std::vector<int> shown;
+  for (int i = 0; i < f.PageControl1->count(); ++i)
+    if (f.PageControl1->isTabVisible(i)) shown.push_back(i);
+  ASSERT_LT(shown.size(), size_t(f.PageControl1->count())) << "the hidden archive tab is there";
+  std::vector<int> changes;
+  QObject::connect(f.PageControl1, &QTabWidget::currentChanged, [&](int i) { changes.push_back(i); });
+  f.PageControl1->setCurrentIndex(shown[0]);
+  changes.clear();
+  std::vector<int> forward;
+  for (size_t k = 0; k < shown.size(); ++k) {
+    // From inside the page: a field where the page has one, else the page.
+    QWidget* page = f.PageControl1->currentWidget();
+    QWidget* target = page->findChild<QLineEdit*>() ? page->findChild<QLineEdit*>() : page;
+    QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
+    forward.push_back(f.PageControl1->currentIndex());
+  }
+  std::vector<int> expected(shown.begin() + 1, shown.end());
+  expected.push_back(shown[0]);
+  EXPECT_EQ(forward, expected);
+  EXPECT_EQ(changes, expected);
+  QTest::keyClick(f.PageTabs, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(f.PageControl1->currentIndex(), shown.back()) << "back round the start";
+  QTest::keyClick(f.PageTabs, Qt::Key_Right);
+  EXPECT_EQ(f.PageControl1->currentIndex(), shown.back()) << "the arrows stop at the last tab";
+  QTest::keyClick(f.PageTabs, Qt::Key_Left);
+  EXPECT_EQ(f.PageControl1->currentIndex(), shown[shown.size() - 2]);
 }
 
 }  // namespace

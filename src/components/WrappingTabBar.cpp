@@ -11,6 +11,11 @@
 
 namespace components {
 
+namespace {
+// Room above and below a caption within its tab.
+constexpr int kLowTabSpace = 6;
+}  // namespace
+
 TWrappingTabBar::TWrappingTabBar(QTabWidget* pages, QWidget* parent) : QWidget(parent), pages_(pages) {
   setObjectName(pages->objectName() + "Tabs");
   // Only the bar's height is its own: the width is the page control's.
@@ -28,7 +33,9 @@ QSize TWrappingTabBar::TabSizeHint(int index) const {
   option.shape = QTabBar::RoundedNorth;
   option.text = pages_->tabText(index);
   const int hspace = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
-  const int vspace = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
+  // Low tabs, as the original platform draws them: two rows take little of
+  // the page's height.
+  const int vspace = std::min(style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this), kLowTabSpace);
   const QFontMetrics metrics = fontMetrics();
   const QSize contents(metrics.size(Qt::TextShowMnemonic, option.text).width() + hspace, metrics.height() + vspace);
   return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this);
@@ -84,6 +91,16 @@ std::vector<TWrappingTabBar::Tab> TWrappingTabBar::Arrange(int width) const {
     }
   }
   return tabs;
+}
+
+QString TWrappingTabBar::ShownCaption(int index) const {
+  const QString caption = pages_->tabText(index);
+  const int hint = TabSizeHint(index).width();
+  const int width = TabRect(index).width();
+  if (width >= hint) return caption;
+  // Only a tab wider than the whole bar is cut short.
+  const int room = width - (hint - fontMetrics().horizontalAdvance(caption));
+  return fontMetrics().elidedText(caption, Qt::ElideRight, std::max(room, 0), Qt::TextShowMnemonic);
 }
 
 int TWrappingTabBar::RowsAt(int width) const {
@@ -198,10 +215,7 @@ void TWrappingTabBar::paintEvent(QPaintEvent*) {
     option.shape = QTabBar::RoundedNorth;
     option.rect = tab.rect;
     option.row = 0;
-    const QString caption = pages_->tabText(tab.index);
-    const int room = tab.rect.width() - (TabSizeHint(tab.index).width() - fontMetrics().horizontalAdvance(caption));
-    // Only a tab wider than the whole bar is cut short.
-    option.text = fontMetrics().elidedText(caption, Qt::ElideRight, std::max(room, 0), Qt::TextShowMnemonic);
+    option.text = ShownCaption(tab.index);
     option.position = tab.rowCount == 1      ? QStyleOptionTab::OnlyOneTab
                       : tab.place == 0       ? QStyleOptionTab::Beginning
                       : tab.place == tab.rowCount - 1 ? QStyleOptionTab::End

@@ -34,6 +34,9 @@ class TWrappingTabBar : public QWidget {
   int RowCount() const;
   // The size a tab takes with its caption whole.
   QSize TabSizeHint(int index) const;
+  // The caption as the tab shows it: whole, unless the bar is narrower than
+  // the tab alone.
+  QString ShownCaption(int index) const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -5,21 +5,25 @@
 #include "platform/Clock.h"
 #include "platform/MainThread.h"
 #include "platform/SafeCall.h"
+#include "platform/TimerClock.h"
 
 namespace platform {
 
 TTimer::TTimer(int interval, bool enabled)
     : timer_(std::make_unique<QTimer>()), interval_(interval), enabled_(enabled),
       alive_(std::make_shared<std::atomic<bool>>(true)) {
-  QObject::connect(timer_.get(), &QTimer::timeout, [this] {
-    if (OnTimer) SafeCall("timer", OnTimer);
-  });
+  QObject::connect(timer_.get(), &QTimer::timeout, [this] { Fire(); });
   Apply();
 }
 
 TTimer::~TTimer() {
   *alive_ = false;
   timer_->stop();
+  if (auto* clock = TimerClock()) clock->Disarm(this);
+}
+
+void TTimer::Fire() {
+  if (OnTimer) SafeCall("timer", OnTimer);
 }
 
 void TTimer::SetInterval(int ms) {
@@ -35,12 +39,20 @@ void TTimer::SetEnabled(bool on) {
 }
 
 void TTimer::SetSingleShot(bool on) {
+  singleShot_ = on;
   RunOnMainThreadBlocking([this, on] { timer_->setSingleShot(on); });
 }
 
 void TTimer::Apply() {
   auto work = [this] {
-    if (enabled_ && interval_ > 0) timer_->start(ScaledInterval(interval_));
+    const bool run = enabled_ && interval_ > 0;
+    if (auto* clock = TimerClock()) {
+      timer_->stop();
+      if (run) clock->Arm(this, ScaledInterval(interval_), singleShot_);
+      else clock->Disarm(this);
+      return;
+    }
+    if (run) timer_->start(ScaledInterval(interval_));
     else timer_->stop();
   };
   if (IsMainThread()) {

@@ -2,7 +2,8 @@
 // The class library's timer component over QTimer: Interval, Enabled and
 // OnTimer. It lives on the main thread; Enabled and Interval may be set from
 // any thread (the change is carried to the main thread). Intervals pass
-// through the time seam (Clock.h).
+// through the time seam (Clock.h); while a test's clock is set
+// (TimerClock.h), the timer waits on that clock instead of the machine's.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -10,6 +11,8 @@
 class QTimer;
 
 namespace platform {
+
+class TTimerClock;
 
 class TTimer {
  public:
@@ -28,11 +31,14 @@ class TTimer {
   std::function<void()> OnTimer;
 
  private:
+  friend class TTimerClock;
   void Apply();
+  void Fire();
 
   std::unique_ptr<QTimer> timer_;
   std::atomic<int> interval_;
   std::atomic<bool> enabled_;
+  std::atomic<bool> singleShot_{false};
   std::shared_ptr<std::atomic<bool>> alive_;
 };
 

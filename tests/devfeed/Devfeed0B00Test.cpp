@@ -301,8 +301,9 @@ TEST_F(HandOver, MissingUpdateLibraryIsReportedWithoutWaiting) {
   callbacks.calls.clear();
   HandOverEntry()(device.get(), callbacks.DonePair(), TDllResultEvent{});
   EXPECT_EQ(callbacks.calls, (Calls{{0, 1}}));
-  QTest::qWait(20);  // a box that does not wait is shown from the event loop
+  // A box that does not wait is shown from the event loop.
   const auto& boxes = testsupport::DialogRecorder::Instance().Requests();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 10000));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].kind, platform::dkMessageModeless);
   EXPECT_EQ(boxes[0].text, "Not library is found\n" + LibraryPath(empty.Path(), "devfeed0B01"));

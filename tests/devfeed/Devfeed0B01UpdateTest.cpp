@@ -240,7 +240,9 @@ TEST_F(Devfeed0B01Update, AnotherInstrumentIsRefusedAndNothingIsWritten) {
     EXPECT_TRUE(TableRows(0, TTable0B01::Current).empty());
     platform::TIniFile ini(platform::JoinPath(deviceFolder, registry::kDeviceFile));
     EXPECT_EQ(ini.ReadString("DeviceInfo", "NameFirm", "none"), "none");
-    // After the identification nothing more was asked.
+    // After the identification nothing more was asked; counted once the
+    // corrector has taken in all the link sent before the callback.
+    ASSERT_TRUE(LineDrained());
     EXPECT_EQ(Slave().Frames(sim::LogEntry::kFromMaster).size(), 1u);
   }
 }

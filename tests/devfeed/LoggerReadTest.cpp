@@ -271,10 +271,8 @@ TEST_F(LoggerRead, UnfinishedModuleStopsTheWalk) {
 // text. During a ring: what arrives next is not stored, no further module.
 TEST_F(LoggerRead, BreakStopsTheReadWhereItIs) {
   auto stop = reinterpret_cast<TBreakReadArhiveProc>(EntryPoint(LibFolder(), "arcpull_0801", entry::BreakReadArhive));
-  auto read = reinterpret_cast<TReadArhive0801Proc>(EntryPoint(LibFolder(), "arcpull_0801", entry::ReadArhive));
   Logger({Corrector0701(1234, 1079, 3), Corrector0701(1235, 3, 1)});
-  link.Busy = 1;
-  read(base.Path().c_str(), &catalogue, &status, &loggerLink);
+  StartLoggerRead();
   stop();
   EXPECT_EQ(link.Busy, 0);
   EXPECT_EQ(status.text().toStdString(), "Break_Read");
@@ -286,8 +284,7 @@ TEST_F(LoggerRead, BreakStopsTheReadWhereItIs) {
   // the held answer arrives after the stop.
   auto logger = std::make_shared<HoldingLogger>(10);
   Logger({Corrector0701(1234, 1079, 3), Corrector0701(1235, 3, 1)}, logger);
-  link.Busy = 1;
-  read(base.Path().c_str(), &catalogue, &status, &loggerLink);
+  StartLoggerRead();
   ASSERT_TRUE(QTest::qWaitFor([&] { return logger->held.load(); }, 30000));
   stop();
   logger->released = true;

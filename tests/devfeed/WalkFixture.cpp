@@ -34,6 +34,7 @@ void WalkFixture::Connect(std::shared_ptr<sim::K47AdapterModel> adapter) {
   link.SetOpen(false);
   model = std::move(adapter);
   pty = std::make_unique<sim::PtyDevice>(model);
+  repetitions = 0;
   link.SetCommNet(pty->Path());
   link.SetOpen(true);
   ASSERT_TRUE(link.GetOpen());
@@ -66,15 +67,31 @@ bool WalkFixture::RunWalk(const char* library, int timeoutMs) {
   callbacks.calls.clear();
   auto proc = reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(LibFolder(), library, entry::GetDeviceInfo));
   proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
+  CountRepetitions(adapterLink);
   const bool called = callbacks.Wait(timeoutMs);
   QTest::qWait(30);
   return called;
 }
 
-bool WalkFixture::RunLoggerRead(int timeoutMs) {
+void WalkFixture::StartLoggerRead() {
   auto proc = reinterpret_cast<TReadArhive0801Proc>(EntryPoint(LibFolder(), "arcpull_0801", entry::ReadArhive));
   link.Busy = 1;
   proc(base.Path().c_str(), &catalogue, &status, &loggerLink);
+  CountRepetitions(loggerLink);
+}
+
+void WalkFixture::CountRepetitions(TZerEdeQZ& protocol) {
+  // The library set its handler during the call; its first request leaves
+  // from a timer, so no repetition can have come before this.
+  TRepetitionEvent inner = protocol.OnRepetition;
+  protocol.OnRepetition = [this, inner](int32_t counter) {
+    ++repetitions;
+    if (inner) inner(counter);
+  };
+}
+
+bool WalkFixture::RunLoggerRead(int timeoutMs) {
+  StartLoggerRead();
   QEventLoop loop;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -88,9 +105,19 @@ bool WalkFixture::RunLoggerRead(int timeoutMs) {
 }
 
 std::vector<sim::Bytes> WalkFixture::Requests(uint8_t code) const {
+  // One request is outstanding at a time, so a resend follows its request
+  // with no other request between them.
+  const std::vector<sim::Bytes> frames = pty->Slave().Frames(sim::LogEntry::kFromMaster);
   std::vector<sim::Bytes> out;
-  for (const sim::Bytes& f : pty->Slave().Frames(sim::LogEntry::kFromMaster))
+  int resends = 0;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const sim::Bytes& f = frames[i];
+    if (i > 0 && f == frames[i - 1] && resends < repetitions) {
+      ++resends;
+      continue;
+    }
     if (f.size() >= 6 && f[2] == code) out.emplace_back(f.begin() + 3, f.end() - 3);
+  }
   return out;
 }
 

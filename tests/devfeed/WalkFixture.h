@@ -41,7 +41,16 @@ class WalkFixture : public ::testing::Test {
   bool RunWalk(const char* library, int timeoutMs = 60000);
   // Runs arcpull_0801's _ReadArhive and waits until the port is no longer busy.
   bool RunLoggerRead(int timeoutMs = 60000);
-  // Parameters of the requests of command `code` that went out, in order.
+  // Starts arcpull_0801's _ReadArhive and returns at once.
+  void StartLoggerRead();
+  // Counts the repetitions `link` reports from now on (its handler, set by
+  // the library that drives it, still runs).
+  void CountRepetitions(TZerEdeQZ& link);
+  // Parameters of the requests of command `code` that went out, in order,
+  // each asked once: a copy that follows its request on the wire is left
+  // out while the links have reported as many repetitions (a time-out on a
+  // loaded machine resends, as it should). Without a repetition every copy
+  // stays, so a request asked twice by the code under test still shows.
   std::vector<sim::Bytes> Requests(uint8_t code) const;
   std::string Folder(const std::string& name) const;
 
@@ -56,6 +65,8 @@ class WalkFixture : public ::testing::Test {
   TDeviceInfoRequest request;
   QLabel status;
   Callbacks callbacks;
+  // Repetitions reported on the line since Connect (see CountRepetitions).
+  int repetitions = 0;
 };
 
 // A 07.01 corrector with made-up rings: hour `hours`, day `days` counters,

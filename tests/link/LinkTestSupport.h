@@ -13,6 +13,7 @@
 
 #include "link/protocol/NewDevCom.h"
 #include "platform/Clock.h"
+#include "platform/TimerClock.h"
 #include "support/EventLoop.h"
 #include "support/Scopes.h"
 
@@ -62,6 +63,14 @@ using testsupport::ScaledTime;
 using testsupport::WaitUntil;
 inline void Spin(int ms) { testsupport::Pump(ms); }
 
+// One pass of the event loop; it ends within a millisecond even with nothing due.
+inline void OnePass() {
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.start(1);
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // Runs the event loop one pass at a time until cond holds (or timeoutMs real
 // pass) and returns right after the pass that made it true. A request sent in
 // that pass arms its time-out; nothing runs until the test goes on, so a
@@ -72,13 +81,67 @@ inline bool StepUntil(const std::function<bool()>& cond, int timeoutMs = 3000) {
   clock.start();
   while (!cond()) {
     if (clock.elapsed() > timeoutMs) return cond();
-    QTimer wake;  // the pass ends within a millisecond even with nothing due
-    wake.setSingleShot(true);
-    wake.start(1);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    OnePass();
   }
   return true;
 }
+
+// The platform timers on a clock this test moves on (platform::TTimerClock),
+// from construction until destruction or Release. Time passes for the code
+// under test only where the test lets it: RunUntil moves the clock on only
+// once the line has settled, so a late wake-up of any thread (the
+// simulator's, the port's, the test's own) can never let a time-out, a guard
+// or a window end before what was on its way has come.
+class DrivenClock {
+ public:
+  DrivenClock() { platform::SetTimerClock(&clock_); }
+  ~DrivenClock() { Release(); }
+  DrivenClock(const DrivenClock&) = delete;
+  DrivenClock& operator=(const DrivenClock&) = delete;
+
+  // Hands the timers back to the machine's time.
+  void Release() {
+    if (platform::TimerClock() == &clock_) platform::SetTimerClock(nullptr);
+  }
+  // Milliseconds on the clock (scaled ones, as the timers count them).
+  int64_t Now() const { return clock_.Now(); }
+  void Advance(int64_t ms) { clock_.Advance(ms); }
+  // No timer is armed: nothing more happens until something arrives.
+  bool Idle() const { return clock_.NextDue() < 0; }
+
+  // Runs the event loop until cond holds. Whenever cond does not hold yet,
+  // the loop runs on until `settled` says that nothing is on its way (every
+  // byte sent has been handled by the far side, every byte that came back
+  // has been handled here), and only then does the clock move on to the next
+  // timer due. False when cond does not hold by the time no timer is left
+  // (nothing more can happen), by limitMs more on the clock, or after
+  // timeoutMs of real time. Released, it only runs the event loop.
+  bool RunUntil(const std::function<bool()>& cond, const std::function<bool()>& settled, int64_t limitMs = 600000,
+                int timeoutMs = 15000) {
+    QElapsedTimer real;
+    real.start();
+    const int64_t end = clock_.Now() + limitMs;
+    for (;;) {
+      if (cond()) return true;
+      if (real.elapsed() > timeoutMs) return false;
+      if (platform::TimerClock() != &clock_ || !settled()) {
+        OnePass();
+        continue;
+      }
+      const int64_t due = clock_.NextDue();
+      if (due < 0 || due > end) return false;
+      clock_.Step();
+    }
+  }
+  // Runs as RunUntil until the line has settled with no timer left; false
+  // when one still is after limitMs on the clock (or timeoutMs of real time).
+  bool RunUntilIdle(const std::function<bool()>& settled, int64_t limitMs = 600000, int timeoutMs = 15000) {
+    return RunUntil([&] { return Idle() && settled(); }, settled, limitMs, timeoutMs);
+  }
+
+ private:
+  platform::TTimerClock clock_;
+};
 
 // Polls cond without running the event loop, for a wait inside the code
 // under test (a pause it makes), until cond holds or timeoutMs real pass.

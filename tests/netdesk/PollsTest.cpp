@@ -31,6 +31,7 @@
 #include "sim/PtyDevice.h"
 #include "stubs/StubControl.h"
 #include "support/DialogRecorder.h"
+#include "support/EventLoop.h"
 
 using netdesk::TFR80K47MMain;
 
@@ -42,7 +43,6 @@ namespace {
 // answer takes longer than that, so the simulated one answers after 0.9 s.
 constexpr double kScale = 0.06;
 constexpr int kAnswerMs = 900;
-constexpr int kPastTimeOutMs = 1900;
 
 // Sends one command to the simulated modem before the desk opens the port
 // and takes its answer off the line.
@@ -296,7 +296,8 @@ TEST_P(FailedDialTest, CallsNothingAndFreesTheLink) {
     const std::string last = netdesk::Tr(*c.last);
     ASSERT_TRUE(WaitFor([&] { return Status() == last; })) << Status();
   }
-  QTest::qWait(kPastTimeOutMs);
+  // The reply time-out started with the dial has run out.
+  ASSERT_TRUE(testsupport::WaitPastTimer(w.Timer3.Interval()));
   EXPECT_TRUE(stubs::Calls("arcpull_0701").empty());
   EXPECT_EQ(w.ModemConnected, 0);
 }
@@ -321,7 +322,8 @@ TEST_F(PollsTest, DialOnAPortThatVanishedFailsWithTheSystemsReason) {
   w.UpDateBaza1Click();
   EXPECT_NE(Status().find("Input/output error"), std::string::npos) << Status();
   EXPECT_EQ(w.Ports[0]->Busy, 0);
-  QTest::qWait(kPastTimeOutMs);
+  // The reply time-out started with the dial has run out.
+  ASSERT_TRUE(testsupport::WaitPastTimer(w.Timer3.Interval()));
   EXPECT_NE(Status().find("Input/output error"), std::string::npos) << Status();
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Texts().empty());
   EXPECT_TRUE(stubs::Calls("arcpull_0701").empty());

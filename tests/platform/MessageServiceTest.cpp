@@ -45,8 +45,8 @@ TEST(MessageService, UnattendedBoxesGoToTheSinkAndAreAnsweredHarmlessly) {
     EXPECT_STREQ(std::getenv("SUITE_UNATTENDED"), "1");  // library copies read it there
     EXPECT_EQ(platform::MessageBox("Файл поврежден x", "Ошибка", platform::mbYesNo), platform::mrNo);
     EXPECT_EQ(platform::MessageBox("NotLIB", "Error"), platform::mrOk);
-    platform::ShowMessageModeless("later", "Note");
-    testsupport::Pump(20);
+    platform::ShowMessageModeless("later", "Note");  // shown from the event loop
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return unattended.Lines().size() >= 3; }));
     // A file dialog is the operator's own command: still asked.
     rec.AnswerText("/tmp/y");
     EXPECT_EQ(platform::OpenFileName("Файл конфигурации", "/", "*.ini"), "/tmp/y");

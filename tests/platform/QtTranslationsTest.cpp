@@ -38,12 +38,12 @@ TEST(QtTranslations, AnOpenDialogSwitchesWithTheLanguage) {
   platform::UseQtLanguage(1);
   QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), "Отмена");
+  // The language change reaches an open widget from the event loop.
+  auto cancel = [&] { return box.button(QDialogButtonBox::Cancel)->text(); };
   platform::UseQtLanguage(2);
-  testsupport::Pump(20);
-  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), "Скасувати");
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return cancel() == "Скасувати"; })) << cancel().toStdString();
   platform::UseQtLanguage(0);
-  testsupport::Pump(20);
-  EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), "Cancel");
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return cancel() == "Cancel"; })) << cancel().toStdString();
 }
 
 }  // namespace

@@ -179,9 +179,11 @@ TEST_F(ExchangeTest, AnUpdateTimeoutGives160AndALateResultIsIgnored) {
   auto ctx = reinterpret_cast<void*>(m.captured(2).toULongLong(nullptr, 16));
   fn(ctx, 0);
   fn(ctx, 0);
-  testsupport::Pump(200);
+  // Freed once the library ended; a second delivery would have come by the
+  // end of one more delivery delay.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return task->NetTask()->AbandonedWaiting() == 0; }, 15000));
+  ASSERT_TRUE(testsupport::WaitPastTimer(task->NetTask()->Bridge().Interval));
   EXPECT_EQ(results.size(), 1u);
-  EXPECT_EQ(task->NetTask()->AbandonedWaiting(), 0u);  // freed once the library ended
 }
 
 TEST_F(ExchangeTest, APortThatStaysOpenGives161) {
@@ -200,10 +202,11 @@ TEST_F(ExchangeTest, APortThatStaysOpenGives161) {
 TEST_F(ExchangeTest, ABreakWhileDiallingGivesOneResultAndNoLaterTimeout) {
   rig.modem.SetDialScript({"CONNECT 9600", 60000});
   task->UpdataDev(element.get());
-  testsupport::Pump(30);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !rig.modem.DialedNumber().empty(); }, 15000));
   task->BreakConnect();
   ASSERT_TRUE(Ended());
-  testsupport::Pump(600);  // past the reach time-out
+  // The reach time-out started with the dial has run out.
+  ASSERT_TRUE(testsupport::WaitPastTimer(element->TimeReachError));
   EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 144}}));
   EXPECT_FALSE(task->Port()->GetOpened());
 }

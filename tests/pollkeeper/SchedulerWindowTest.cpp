@@ -36,6 +36,11 @@ struct WindowTest : ::testing::Test {
     form = std::make_unique<TForm1>();
     form->FormShow();
     rig.Wire(*form->ModemTask->Port());
+    platform::TTimer& search = form->Timer1;
+    search.OnTimer = [this, inner = search.OnTimer] {
+      ++searches;
+      if (inner) inner();
+    };
     form->Tree->AddGroup("Группа 1", pollkeeper::kNewGroupNumber);
     form->Tree->AddGroup("Группа 2", pollkeeper::kNewGroupNumber);
     form->Tree->RefreshView();
@@ -81,6 +86,13 @@ struct WindowTest : ::testing::Test {
     form->SBStartStopClick();
   }
   bool Idle() { return !form->ModemTask->Busy() && form->Timer1.Enabled(); }
+  // Runs the event loop until the search timer has run `count` more
+  // searches: the defined end of "nothing more happens meanwhile".
+  bool Searches(int count) {
+    const int until = searches + count;
+    return testsupport::WaitUntil([&] { return searches >= until; }, 20000);
+  }
+  int searches = 0;  // the search timer's runs
   int MemoCount(const QString& text) { return form->Memo1->toPlainText().count(text); }
   // Calls the done pair the library was given for the device `serial`, as a
   // library that ends late does.
@@ -111,7 +123,7 @@ TEST_F(WindowTest, NothingDueLeavesTheSearchWaiting) {
   EXPECT_EQ(form->SBStartStop->text(), "Стоп");
   EXPECT_EQ(form->CurrentElement, nullptr);
   EXPECT_TRUE(form->Timer1.Enabled());
-  testsupport::Pump(300);  // two more searches
+  ASSERT_TRUE(Searches(2));
   EXPECT_TRUE(Updated().empty());
   Stop();
   EXPECT_FALSE(form->Timer1.Enabled());
@@ -123,7 +135,7 @@ TEST_F(WindowTest, WithoutIntervalAnElementIsExchangedOnceAndLosesAuto) {
   TVQ_Componentry* e = Add(0, "11", 12);
   Start();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !e->Auto && Idle(); }, 15000));
-  testsupport::Pump(400);
+  ASSERT_TRUE(Searches(3));
   EXPECT_EQ(Updated(), std::vector<std::string>{"11"});
   EXPECT_FALSE(e->InExchange);
 }
@@ -136,7 +148,7 @@ TEST_F(WindowTest, ADailyElementDaysLateIsExchangedOncePerMissedDay) {
   e->Interval = true;
   Start();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return Updated().size() == 4 && Idle(); }, 20000));
-  testsupport::Pump(400);
+  ASSERT_TRUE(Searches(3));
   EXPECT_EQ(Updated().size(), 4u);
   EXPECT_EQ(e->NextUpDate, QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
   EXPECT_TRUE(e->Auto);
@@ -158,7 +170,7 @@ TEST_F(WindowTest, ThreeFailuresMarkTheElementFailedAndASuccessResetsTheCount) {
   other->Auto = false;
   Start();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return e->Failed && Idle(); }, 20000));
-  testsupport::Pump(400);
+  ASSERT_TRUE(Searches(3));
   EXPECT_EQ(Updated().size(), 3u) << form->Memo1->toPlainText().toStdString();
   EXPECT_EQ(MemoCount("Ошибка обновления данных.01"), 3);
   EXPECT_TRUE(e->Auto);
@@ -179,7 +191,8 @@ TEST_F(WindowTest, StopDuringAnExchangeLetsItEndAndKeepsTheSearchOff) {
   ASSERT_TRUE(form->ModemTask->Busy());
   Stop();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return !e->Auto && !form->ModemTask->Busy(); }, 15000));
-  testsupport::Pump(300);
+  // A search the end of the exchange started again would have run by now.
+  ASSERT_TRUE(testsupport::WaitPastTimer(form->Timer1.Interval()));
   EXPECT_FALSE(form->Timer1.Enabled());
   EXPECT_EQ(Updated().size(), 1u);
 }
@@ -314,7 +327,7 @@ TEST_F(WindowTest, AnElementWaitsWhileItsLibraryEndsAnAbandonedUpdateAndIsThenEx
   Start();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return a->Failed && Idle(); }, 15000));
   EXPECT_EQ(MemoCount("Ошибка обновления данных.A0"), 1);
-  testsupport::Pump(600);  // several searches
+  ASSERT_TRUE(Searches(4));
   EXPECT_EQ(Updated(), std::vector<std::string>{"16"});
   EXPECT_EQ(Dials("555017"), 0);
   EXPECT_EQ(c->Attempts(), 0);

@@ -126,7 +126,7 @@ void PtyDevice::Write(const uint8_t* data, size_t count) {
   if (hungUp_) return;
   const uint32_t baud = lineRate_.load();
   if (baud == 0) {
-    pty_.WriteMaster(std::string(reinterpret_cast<const char*>(data), count));
+    if (pty_.WriteMaster(std::string(reinterpret_cast<const char*>(data), count))) written_ += count;
     return;
   }
   // Writes come from the device's one thread: the schedule needs no lock.
@@ -140,7 +140,7 @@ void PtyDevice::Write(const uint8_t* data, size_t count) {
     // schedule, so a late wake-up never stretches the line.
     const auto due = start + std::chrono::microseconds(uint64_t(done + n) * 10'000'000u / baud);
     std::this_thread::sleep_until(due);
-    pty_.WriteMaster(std::string(reinterpret_cast<const char*>(data + done), n));
+    if (pty_.WriteMaster(std::string(reinterpret_cast<const char*>(data + done), n))) written_ += n;
     done += n;
   }
   lineFree_ = start + std::chrono::microseconds(uint64_t(count) * 10'000'000u / baud);

@@ -46,6 +46,9 @@ class PtyDevice {
   // simulator's thread runs. False when that took longer than timeoutMs
   // (a frame whose fault keeps the simulator busy, such as line noise).
   bool Drain(int timeoutMs = 15000);
+  // Bytes the instruments have put on the line so far (answers, echoes,
+  // noise), for a test that waits until the port has taken them all in.
+  uint64_t Written() const { return written_.load(); }
   FrameSlave& Slave() { return slave_; }
   InstrumentModel& Model(size_t index = 0) { return *slave_.Model(index); }
 
@@ -65,6 +68,7 @@ class PtyDevice {
   std::atomic<bool> hungUp_{false};
   std::atomic<uint32_t> lineRate_{0};
   std::atomic<uint32_t> piece_{8};
+  std::atomic<uint64_t> written_{0};
   // When the line is free for the next write (paced writes only).
   std::chrono::steady_clock::time_point lineFree_{};
   std::thread thread_;

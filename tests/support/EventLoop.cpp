@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "platform/Timer.h"
+
 namespace testsupport {
 namespace {
 
@@ -23,6 +25,17 @@ bool WaitUntil(const std::function<bool()>& cond, int timeoutMs) {
     RunOneTick();
   }
   return true;
+}
+
+bool WaitPastTimer(int interval, int timeoutMs) {
+  // A fifth longer: the coarse timers Qt gives may each be moved by up to
+  // 5 % of their interval.
+  platform::TTimer witness(interval + interval / 5 + 1);
+  witness.SetSingleShot(true);
+  bool fired = false;
+  witness.OnTimer = [&fired] { fired = true; };
+  witness.SetEnabled(true);
+  return WaitUntil([&fired] { return fired; }, timeoutMs);
 }
 
 void Pump(int ms) {

@@ -11,5 +11,12 @@ namespace testsupport {
 bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 3000);
 // Runs the event loop for ms real milliseconds.
 void Pump(int ms);
+// Runs the event loop until a platform timer (Timer.h) started now, a fifth
+// longer than `interval` (ms before scaling), has fired, or timeoutMs (real)
+// pass. Timers of one thread fire in the order they fall due, so a timer of
+// the code under test started before with `interval` has fired by then,
+// however late the loop ran: the defined end of "after this time-out,
+// nothing more happens" or "the idle time has passed".
+bool WaitPastTimer(int interval, int timeoutMs = 30000);
 
 }  // namespace testsupport

@@ -14,6 +14,9 @@ namespace {
 using linktest::Bytes;
 using linktest::FakeLink;
 
+// The quiet time after which a frame is led by a wake byte.
+constexpr int kIdleMs = 3000;
+
 struct Engine : ::testing::Test {
   linktest::ScaledTime scale{0.01};
   FakeLink link;
@@ -144,10 +147,12 @@ TEST_F(Engine, WakeByteAfterAQuietLineExceptOnIrda) {
     };
     for (int i = 1; i <= 2; ++i) {
       p.ReadRAM(0, 2);
-      ASSERT_TRUE(linktest::WaitUntil([&] { return frames() == i; }));
+      // Back right after the pass that sent it: its time-out cannot come first.
+      ASSERT_TRUE(linktest::StepUntil([&] { return frames() == i; }));
       line.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02});
       ASSERT_EQ(got, i);
-      linktest::Spin(80);  // longer than the 3 s idle time, scaled
+      // The idle watch, restarted by the send, has run out.
+      ASSERT_TRUE(testsupport::WaitPastTimer(kIdleMs));
     }
     const auto wakeBytes =
         std::count_if(line.sent.begin(), line.sent.end(), [](const auto& s) { return s.bytes == Bytes{0x00}; });
@@ -545,7 +550,7 @@ TEST_F(Engine, WakeByteOnlyAfterTheIdleTime) {
   // (BreakTransmit would stop the idle watch; these exchanges end by time-out.)
   EXPECT_EQ(request(), Bytes{0x00});          // first frame after construction
   EXPECT_EQ(request().size(), 6u);            // right after the previous one: none
-  linktest::Spin(400);                        // idle 3000 ms, scaled
+  ASSERT_TRUE(testsupport::WaitPastTimer(kIdleMs));  // idle since that send
   EXPECT_EQ(request(), Bytes{0x00});
 }
 

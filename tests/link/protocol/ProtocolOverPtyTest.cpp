@@ -27,10 +27,16 @@ struct IdleProto : TZerEdeQZ {
     NullByteTimer->SetInterval(ms);
   }
   bool WakeByteDue() const { return NullByteDue; }
+  // Copies of the current request sent so far.
+  int Sends() const { return SendCount; }
+  // How long a held answer waits for a quiet line.
+  int Guard() const { return HoldGuard(); }
 };
 
 struct OverPty : ::testing::Test {
   linktest::ScaledTime scale{0.05};
+  // The protocol's and the link's timers wait on the test's clock (see Run).
+  linktest::DrivenClock clock;
   sim::PtyDevice device{sim::MakeModel(0x0B01, 7)};
   TNewDevCom link;
   IdleProto proto;
@@ -42,10 +48,7 @@ struct OverPty : ::testing::Test {
     link.SetCommNet(device.Path());
     proto.SetDeviceComm(&link);
     proto.WorkType = wtNet9600;
-    // 2 s real: far above any delay a loaded machine adds to a frame's way
-    // through the pty and the simulator, so only an injected fault makes a
-    // resend; an answer that comes is taken at once all the same.
-    proto.SetTimeOut(40000);
+    proto.SetTimeOut(40000);  // 2 s on the clock
     proto.SetTimePackage(1);
     proto.OnReceiveExecuted = [this](int16_t n, char* b) { answers.emplace_back(b, b + n); };
     proto.OnReceivedIDDevice = [this](SIDDevice* d) { id = *d; };
@@ -59,8 +62,29 @@ struct OverPty : ::testing::Test {
     link.SetOpen(true);
     ASSERT_TRUE(link.GetOpen());
   }
+  // Nothing is on its way on the line: the simulator has handled every byte
+  // the port sent, and the port has taken in every byte the simulator wrote.
+  bool Settled(sim::PtyDevice& line) {
+    if (!line.Drain()) return false;
+    auto* port = link.GetPort();
+    if (!port->GetOpened()) return true;
+    return uint64_t(port->GetTotalReceived()) >= line.Written() && port->GetCount(0) == 0;
+  }
+  // Runs the exchange on `line` until cond holds. The clock moves on only
+  // while the line is settled, so a time-out or a guard ends only on a line
+  // that has nothing on its way, however late the simulator's or the port's
+  // thread runs: only an injected fault makes a resend.
+  bool Run(const std::function<bool()>& cond, sim::PtyDevice* line = nullptr) {
+    sim::PtyDevice& on = line ? *line : device;
+    return clock.RunUntil(cond, [&] { return Settled(on); });
+  }
+  // Runs on until no timer is left: whatever the exchange would still do has
+  // been done.
+  bool RunOut() {
+    return clock.RunUntilIdle([&] { return Settled(device); });
+  }
   bool Answered(size_t count = 1) {
-    return linktest::WaitUntil([&] { return answers.size() >= count; }, 15000);
+    return Run([&] { return answers.size() >= count; });
   }
 };
 
@@ -73,7 +97,7 @@ TEST_F(OverPty, IdentifiesASimulatedCorrector) {
   });
   Open();
   proto.GetDeviceID();
-  ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000));
+  ASSERT_TRUE(Run([&] { return id.has_value(); }));
   const std::string type = proto.GetDeviceTypeStr(id->TypeDevice);
   const std::string condition = proto.GetDeviceConditionStr(id->ConditionDevice);
   std::cout << "type: " << type << "\nserial: " << id->SerialDevice << "\ncondition: " << condition << "\n";
@@ -110,13 +134,13 @@ TEST_F(OverPty, WakeByteOnAnEchoLineIsNotTakenForTheAnswer) {
   device.Slave().SetEcho(true);
   proto.Receiving_back = true;
   Open();
-  auto idle = [&] { return linktest::WaitUntil([&] { return proto.WakeByteDue(); }, 15000); };
+  auto idle = [&] { return Run([&] { return proto.WakeByteDue(); }); };
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     ASSERT_TRUE(idle());  // the next send wakes the line
     id.reset();
     proto.GetDeviceID();
-    ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000));
+    ASSERT_TRUE(Run([&] { return id.has_value(); }));
     ASSERT_TRUE(idle());
     answers.clear();
     proto.ReadRAM(0x200, 16);
@@ -138,13 +162,13 @@ TEST_F(OverPty, EveryTypeIsIdentifiedWithItsModuleCount) {
     proto.SetSlaveNetAddress(12);
     id.reset();
     proto.GetDeviceID();
-    ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000)) << std::hex << type;
+    ASSERT_TRUE(Run([&] { return id.has_value(); }, &dev)) << std::hex << type;
     EXPECT_EQ(id->TypeDevice, type);
     EXPECT_EQ(id->SerialDevice, dev.Model().SerialDevice);
     int modules = -99;
     proto.OnReceiveModuleCounter = [&](int32_t c) { modules = c; };
     proto.GetModuleCounter(id->TypeDevice);
-    ASSERT_TRUE(linktest::WaitUntil([&] { return modules != -99; }, 15000)) << std::hex << type;
+    ASSERT_TRUE(Run([&] { return modules != -99; }, &dev)) << std::hex << type;
     EXPECT_EQ(modules, TZerEdeQZ::Multic(type) ? 2 : 0) << std::hex << type;
   }
 }
@@ -183,28 +207,31 @@ TEST_F(OverPty, EchoedLineIsFollowedThroughItsEcho) {
 }
 
 TEST_F(OverPty, IrdaLinkRunsTheReceiveTestThenExpectsTheEcho) {
-  // The link listens 10 ms for the probe's echo; a loaded machine that runs
-  // the test's thread late may end that window before it takes the echo, and
-  // then the link never expects the echo. The window is the one real-time
-  // race here: it is widened to 200 ms while it is open.
-  linktest::ScaledTime slower(2.0);
-  proto.SetTimeOut(250);         // the one resend below comes after 500 ms real
+  // The wake-up's pauses, the receive test's window and the time-out run on
+  // the test's clock. Every step waits until the adapter has returned what
+  // the last one sent, and the window stays open until the probe's echo is
+  // in, as on a wire, where it is back within a byte's time; a loaded
+  // machine that runs the simulator or the port late changes nothing.
+  linktest::ScaledTime unscaled(1.0);
+  proto.SetTimeOut(250);
   device.Slave().SetEcho(true);  // the adapter returns what it is sent
   proto.WorkType = wtIrDA;
   proto.NullByteEnabled = false;
   Open();
   proto.GetDeviceID();
-  ASSERT_TRUE(linktest::WaitUntil([&] { return link.GetIrdaStep() >= 9 || link.ReceiveTestDone; }, 15000));
-  platform::SetTimeScale(20.0);  // the probe step arms the window at this scale
-  ASSERT_TRUE(linktest::WaitUntil([&] { return link.ReceiveTestDone; }, 15000));
-  platform::SetTimeScale(2.0);
-  ASSERT_TRUE(linktest::WaitUntil([&] { return id.has_value(); }, 15000))
+  ASSERT_TRUE(Run([&] { return link.GetIrdaStep() == 10; })) << "the probe never went out";
+  // The window is open; the probe's handler leaves the echo queued.
+  ASSERT_TRUE(linktest::StepUntil([&] { return link.TestCharReceived; }, 15000)) << "the probe's echo never came";
+  // The window ends and the protocol's pause after the test; the request
+  // goes out then, with nothing else on the line.
+  ASSERT_TRUE(clock.RunUntil([&] { return proto.Sends() == 1; }, [&] { return device.Drain(); }));
+  ASSERT_TRUE(Run([&] { return id.has_value(); }))
       << "probe echo heard " << link.TestCharReceived << ", repetitions " << repetitions;
   EXPECT_TRUE(link.ReceiveTestDone);
   EXPECT_TRUE(link.TestCharReceived);
   // The probe's echo stays queued for the next receive handler, as the design
   // has it; it spoils the first request's echo once, which one resend mends.
-  EXPECT_LE(repetitions, 1);
+  EXPECT_EQ(repetitions, 1);
   EXPECT_EQ(link.GetBaudRate(), br115200);
   // The wake byte and the probe reached the instrument before the request.
   const auto noise = device.Slave().Frames(LogEntry::kNoise);
@@ -223,9 +250,6 @@ TEST_F(OverPty, IrdaLinkRunsTheReceiveTestThenExpectsTheEcho) {
 TEST_F(OverPty, LateAnswerIsNotTakenForTheNextRequest) {
   Open();
   proto.NullByteEnabled = false;
-  // 2 s real: the one time-out is the late answer's, which comes only with
-  // the resend's; no stall of the simulator's thread makes a second one.
-  proto.SetTimeOut(40000);
   auto& model = device.Model();
   model.Change([&] {
     for (int i = 0; i < 8; ++i) {
@@ -245,11 +269,10 @@ TEST_F(OverPty, LateAnswerIsNotTakenForTheNextRequest) {
   EXPECT_EQ(answers[0], first);
   EXPECT_EQ(answers[1], second);
   EXPECT_EQ(repetitions, 1);
-  // Every request on the wire was answered, and no further answer reached the caller.
-  ASSERT_TRUE(linktest::WaitUntil([&] {
-    return device.Slave().Count(LogEntry::kToMaster) == device.Slave().Count(LogEntry::kFromMaster);
-  }, 15000));
-  linktest::Spin(100);
+  // Every request on the wire was answered, and once the exchange has run
+  // out, no further answer has reached the caller.
+  ASSERT_TRUE(RunOut());
+  EXPECT_EQ(device.Slave().Count(LogEntry::kToMaster), device.Slave().Count(LogEntry::kFromMaster));
   EXPECT_EQ(answers.size(), 2u);
 }
 
@@ -258,20 +281,22 @@ TEST_F(OverPty, LateAnswerIsNotTakenForTheNextRequest) {
 TEST_F(OverPty, DroppedAnswersCostATimeOutEachAndNoMore) {
   Open();
   proto.NullByteEnabled = false;
-  proto.SetTimeOut(6000);  // 300 ms real
+  proto.SetTimeOut(6000);  // 300 ms on the clock
   auto& model = device.Model();
   for (int i = 0; i < 4; ++i) model.Ram[0x100 + i] = static_cast<uint8_t>(0xC0 + i);
+  int64_t done = -1;
   proto.OnReceiveExecuted = [&](int16_t n, char* b) {
     answers.emplace_back(b, b + n);
     if (answers.size() < 4) proto.ReadRAM(uint16_t(0x100 + answers.size()), 1);
+    else done = clock.Now();
   };
   device.Slave().InjectFault(Fault::Drop(3));
-  const uint32_t start = platform::GetTickCount();
+  const int64_t start = clock.Now();
   proto.ReadRAM(0x100, 1);
   ASSERT_TRUE(Answered(4));
-  // Three time-outs of 300 ms; the old hold of twice the time-out after each
-  // resend made it 2.7 s.
-  EXPECT_LT(platform::GetTickCount() - start, 2000u);
+  // Three time-outs of 300 ms and one short guard, on the protocol's own
+  // clock; the old hold of twice the time-out after each resend made it 2.7 s.
+  EXPECT_LT(done - start, 4 * 300);
   EXPECT_EQ(answers, (std::vector<Bytes>{{0xC0}, {0xC1}, {0xC2}, {0xC3}}));
   EXPECT_EQ(repetitions, 3);
 }
@@ -279,28 +304,57 @@ TEST_F(OverPty, DroppedAnswersCostATimeOutEachAndNoMore) {
 // Noise after the answer to a resend: the exchange goes on counting
 // repetitions and the caller's stop fires while the noise lasts.
 TEST_F(OverPty, NoiseNeverStallsTheExchangeAndTheRepetitionStopFires) {
-  // Real time: the hold's guard (330 ms at 9600) stays far above the pauses
-  // a loaded machine puts into the noise's way (more than 100 ms seen on
-  // either side of the pty), which would let the held answer through.
-  linktest::ScaledTime real{1.0};
+  linktest::ScaledTime real{1.0};  // the hold's guard: 330 ms at 9600
   Open();
   proto.NullByteEnabled = false;
-  proto.SetTimeOut(500);
+  const int timeOut = 500;
+  proto.SetTimeOut(timeOut);
+  std::vector<int64_t> tries;  // on the clock
   bool stopped = false;
   proto.OnRepetition = [&](int32_t c) {
     repetitions = c;
+    tries.push_back(clock.Now());
     if (c >= 4) {
       proto.BreakTransmit();
       stopped = true;
     }
   };
   device.Slave().InjectFault(Fault::Drop(1));
-  // The noise outlasts any wait here; it stops when the device goes.
+  // The noise outlasts the test; it stops when the device goes.
   device.Slave().InjectFault(Fault::Noise(30000));
   proto.ReadRAM(0x100, 4);
+  // The first request is lost: the line is quiet until the time-out resends it.
+  ASSERT_TRUE(Run([&] { return proto.Sends() == 2; }));
+  // The answer and the noise behind it: from now on the clock moves on 10 ms
+  // for each piece of the line the link has taken in, so on the clock the
+  // line is never quiet for more than 10 ms, however late the simulator's or
+  // the port's thread runs, and a hold that lets the answer through or
+  // waits for a quiet line shows every time.
+  int reads = 0;
+  link.GetPort()->OnRead = [&](TVQCustomComm*) { ++reads; };
+  const int kStep = 10;
+  const auto noisy = [&](const std::function<bool()>& done, int64_t until) {
+    while (!done() && clock.Now() < until) {
+      const int seen = reads;
+      if (!linktest::StepUntil([&] { return reads > seen; }, 15000)) return false;
+      clock.Advance(kStep);
+    }
+    return true;
+  };
   // Well before the noise ends: a hold that waited for a quiet line would
   // stall until then.
-  EXPECT_TRUE(linktest::WaitUntil([&] { return stopped; }, 20000));
+  ASSERT_TRUE(noisy([&] { return stopped; }, 10000)) << "the noise stopped coming";
+  EXPECT_TRUE(stopped) << "no stop by " << clock.Now() << " ms on the clock";
+  EXPECT_EQ(repetitions, 4);
+  EXPECT_TRUE(answers.empty());
+  // Each try ended within a time-out or the hold's bound (twice its guard)
+  // of the last, give or take a step of the clock and the send's own delay:
+  // the line never had to go quiet, and a hold that ran out counted.
+  const int64_t bound = std::max(timeOut, 2 * proto.Guard()) + kStep + proto.GetTimePackage();
+  for (size_t i = 1; i < tries.size(); ++i) EXPECT_LE(tries[i] - tries[i - 1], bound) << "try " << i + 1;
+  // The stop ends the exchange: the noise goes on, and nothing more is tried
+  // or taken.
+  ASSERT_TRUE(noisy([] { return false; }, clock.Now() + 2 * bound)) << "the noise stopped coming";
   EXPECT_EQ(repetitions, 4);
   EXPECT_TRUE(answers.empty());
 }
@@ -319,14 +373,16 @@ TEST_F(OverPty, PortThatVanishesEndsTheExchangeWithTheSystemsReason) {
     proto.ReadRAM(0x200, 4);
   };
   proto.ReadRAM(0x100, 4);
-  ASSERT_TRUE(linktest::WaitUntil([&] { return !reasons.empty(); }, 15000));
-  linktest::Spin(100);
+  ASSERT_TRUE(Run([&] { return !reasons.empty(); }));
+  // The port's own thread learns of the hang-up in its own time; then
+  // whatever the exchange would still do has been done.
+  ASSERT_TRUE(linktest::StepUntil([&] { return link.GetPort()->LineLost(); }, 15000));
+  ASSERT_TRUE(RunOut());
   ASSERT_EQ(reasons.size(), 1u);
   EXPECT_NE(reasons[0].find("Input/output error"), std::string::npos) << reasons[0];
   EXPECT_EQ(answers.size(), 1u);
   EXPECT_EQ(repetitions, 0);
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
-  EXPECT_TRUE(link.GetPort()->LineLost());
 }
 
 TEST_F(OverPty, InitializationOnAnOpenPortChangesNothing) {
@@ -340,6 +396,10 @@ TEST_F(OverPty, InitializationOnAnOpenPortChangesNothing) {
 // Every injected fault is survived: the read completes after repetitions,
 // nothing hangs, and the line is usable afterwards.
 TEST_F(OverPty, SurvivesEveryInjectedFault) {
+  // The faults take the simulator's real time (a delay past the time-out,
+  // pauses between bytes), so the timers do too; the checks hold whatever
+  // the order of a late answer and a resend.
+  clock.Release();
   proto.SetTimeOut(4000);  // 200 ms real: dropped answers are resent soon
   Open();
   proto.NullByteEnabled = false;

@@ -333,6 +333,7 @@ TEST_F(Devfeed0B01Update, RecordsItCannotServeStillGetOneCallback) {
     device->Loger = c.loger;
     ASSERT_TRUE(RunUpdate(5000));
     EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+    ASSERT_TRUE(LineDrained());  // whatever was sent before the callback is in the log
     EXPECT_EQ(Slave().Frames(sim::LogEntry::kFromMaster).size(), 0u);
     if (c.modules != 1) {
       EXPECT_FALSE(ArchiveTables0B01::TableFilesPresent(ModuleFolder(0), "Current"));

@@ -60,7 +60,8 @@ TEST(BridgeResult, OnlyTheFirstResultOfAnExchangeArrivesOnTheMainThread) {
     library.join();
     EXPECT_TRUE(got.empty());  // never inside the library's call
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !got.empty(); }, 5000));
-    testsupport::Pump(100);
+    // A later result would have been delivered by the end of its own delay.
+    ASSERT_TRUE(testsupport::WaitPastTimer(bridge.Interval));
     EXPECT_EQ(got, std::vector<Delivered>{c.first});
   }
 }
@@ -68,13 +69,15 @@ TEST(BridgeResult, OnlyTheFirstResultOfAnExchangeArrivesOnTheMainThread) {
 TEST(BridgeResult, AResultForABridgeThatIsGoneReachesNobody) {
   testsupport::ScaledTime scale(0.01);
   TDllResultEvent late{};
+  int delay = 0;
   {
     TVQ_BridgeResult bridge;
+    delay = bridge.Interval;
     bridge.OnGoodResult = [](uint32_t, std::uint8_t) { ADD_FAILURE() << "delivered after the bridge went"; };
     late = bridge.GoodEvent(bridge.NewExchange());
   }
   late(0);
-  testsupport::Pump(100);
+  ASSERT_TRUE(testsupport::WaitPastTimer(delay));  // a delivery would have come by now
 }
 
 }  // namespace

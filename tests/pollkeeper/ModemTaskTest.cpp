@@ -235,7 +235,8 @@ TEST_F(ExchangeTest, ADoubleResultIsDeliveredOnce) {
   Script("devfeed0B00", "_UpDadaBaza=done 0, error 1, done 0 late");
   task->UpdataDev(element.get());
   ASSERT_TRUE(Ended());
-  testsupport::Pump(200);
+  // A second result would have been delivered by the end of its own delay.
+  ASSERT_TRUE(testsupport::WaitPastTimer(task->NetTask()->Bridge().Interval));
   EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 0}}));
 }
 

@@ -16,7 +16,8 @@ void Pump(int ms);
 // pass. Timers of one thread fire in the order they fall due, so a timer of
 // the code under test started before with `interval` has fired by then,
 // however late the loop ran: the defined end of "after this time-out,
-// nothing more happens" or "the idle time has passed".
+// nothing more happens" or "the idle time has passed". On the machine's time:
+// where a test clock drives the timers (TimerClock.h), move that clock instead.
 bool WaitPastTimer(int interval, int timeoutMs = 30000);
 
 }  // namespace testsupport

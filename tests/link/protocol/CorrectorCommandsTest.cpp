@@ -45,8 +45,8 @@ struct Commands : ::testing::Test {
   bool NothingSent(const std::function<void()>& send) {
     link.sent.clear();
     send();
-    linktest::Spin(30);
-    return link.sent.empty();
+    // A frame the command armed would leave when the send delay ends.
+    return testsupport::WaitPastTimer(proto.GetTimePackage()) && link.sent.empty();
   }
 };
 

@@ -39,10 +39,26 @@ struct Engine : ::testing::Test {
     };
     proto.OnTimeOut = [this](void*) { ++timeOuts; };
   }
+  // Puts the protocol's timers on the test's clock: a time-out, a send delay
+  // or a hold then ends only when the test runs the clock on (RunUntil,
+  // Quiet), however late the machine runs. Call it before the first send.
+  void DriveTimers() { clock = std::make_unique<linktest::DrivenClock>(); }
+  // Runs until cond holds: on the test's clock when it drives the timers.
+  bool RunUntil(const std::function<bool()>& cond, int timeoutMs = 3000) {
+    return clock ? clock->RunUntil(cond, InMemory, 600000, timeoutMs) : linktest::WaitUntil(cond, timeoutMs);
+  }
   // Waits until the link has sent `count` blocks.
   bool SentCount(size_t count) {
-    return linktest::StepUntil([&] { return link.sent.size() >= count; });
+    auto sent = [&] { return link.sent.size() >= count; };
+    return clock ? clock->RunUntil(sent, InMemory) : linktest::StepUntil(sent);
   }
+  // Runs the clock on until no timer is armed: the defined end of "nothing
+  // more happens" (a time-out left running would resend or report first).
+  bool Quiet() { return clock->RunUntilIdle(InMemory); }
+  // An in-memory line has nothing on its way.
+  static bool InMemory() { return true; }
+
+  std::unique_ptr<linktest::DrivenClock> clock;
 };
 
 TEST_F(Engine, RequestBytesOfTheCommonCommands) {
@@ -99,6 +115,7 @@ TEST_F(Engine, RequestBytesOfTheCommonCommands) {
 }
 
 TEST_F(Engine, DataAnswerGivesItsBytesAlsoWhenSplit) {
+  DriveTimers();
   proto.ReadRAM(0, 2);
   ASSERT_TRUE(SentCount(1));
   link.Arrive({0xF0});
@@ -108,7 +125,7 @@ TEST_F(Engine, DataAnswerGivesItsBytesAlsoWhenSplit) {
   link.Arrive({0x02});
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0], (Bytes{0xAA, 0xBB}));
-  linktest::Spin(40);  // the time-out was stopped
+  ASSERT_TRUE(Quiet());  // the time-out was stopped: nothing is left to fire
   EXPECT_TRUE(repetitions.empty());
   EXPECT_EQ(link.sent.size(), 1u);
 }
@@ -132,6 +149,10 @@ TEST_F(Engine, HundredByteReadTakesItsHundredAndFiveByteAnswer) {
 // After a quiet line the wake byte goes before the frame, except on an IrDA
 // link, where only the very first frame has it.
 TEST_F(Engine, WakeByteAfterAQuietLineExceptOnIrda) {
+  // The timers run on the test's clock: the idle time has passed when the
+  // test moves the clock past it, however late the machine runs.
+  linktest::DrivenClock clock;
+  auto anyTime = [] { return true; };  // an in-memory line is always settled
   for (auto [type, wakes] : {std::pair{wtNet4800, 2}, std::pair{wtIrDA, 1}}) {
     SCOPED_TRACE(type == wtIrDA ? "IrDA" : "line");
     FakeLink line;
@@ -147,12 +168,10 @@ TEST_F(Engine, WakeByteAfterAQuietLineExceptOnIrda) {
     };
     for (int i = 1; i <= 2; ++i) {
       p.ReadRAM(0, 2);
-      // Back right after the pass that sent it: its time-out cannot come first.
-      ASSERT_TRUE(linktest::StepUntil([&] { return frames() == i; }));
+      ASSERT_TRUE(clock.RunUntil([&] { return frames() == i; }, anyTime));
       line.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02});
       ASSERT_EQ(got, i);
-      // The idle watch, restarted by the send, has run out.
-      ASSERT_TRUE(testsupport::WaitPastTimer(kIdleMs));
+      clock.Advance(platform::ScaledInterval(kIdleMs));  // the line stays quiet for the idle time
     }
     const auto wakeBytes =
         std::count_if(line.sent.begin(), line.sent.end(), [](const auto& s) { return s.bytes == Bytes{0x00}; });
@@ -193,35 +212,38 @@ TEST_F(Engine, BadSumIsReportedCountedAndResent) {
 }
 
 TEST_F(Engine, BadSumWithoutRepetitionOnlyReports) {
+  DriveTimers();
   proto.Repetition = false;
   proto.ReadRAM(0, 2);
   ASSERT_TRUE(SentCount(1));
   link.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5F, 0x02});
   EXPECT_EQ(falseCrc, 1);
-  linktest::Spin(60);
+  ASSERT_TRUE(Quiet());
   EXPECT_TRUE(repetitions.empty());
   EXPECT_EQ(timeOuts, 0);
   EXPECT_EQ(link.sent.size(), 1u);
 }
 
 TEST_F(Engine, SilenceTimesOutOnceWithoutRepetition) {
+  DriveTimers();
   proto.Repetition = false;
   proto.GetDeviceID();
   ASSERT_TRUE(SentCount(1));
-  ASSERT_TRUE(linktest::WaitUntil([&] { return timeOuts == 1; }));
-  linktest::Spin(60);
+  ASSERT_TRUE(RunUntil([&] { return timeOuts == 1; }));
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(timeOuts, 1);
   EXPECT_EQ(link.sent.size(), 1u);
 }
 
 TEST_F(Engine, SilenceIsResentWithRepetitionUntilBreak) {
+  DriveTimers();
   proto.OnRepetition = [this](int32_t c) {
     repetitions.push_back(c);
     if (c == 3) proto.BreakTransmit();
   };
   proto.GetDeviceID();
-  ASSERT_TRUE(linktest::WaitUntil([&] { return repetitions.size() == 3; }));
-  linktest::Spin(80);
+  ASSERT_TRUE(RunUntil([&] { return repetitions.size() == 3; }));
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(repetitions, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(link.sent.size(), 3u);  // the first send and two resends
   EXPECT_EQ(timeOuts, 0);
@@ -232,24 +254,25 @@ TEST_F(Engine, SilenceIsResentWithRepetitionUntilBreak) {
 // good answer waits until the line is quiet; the duplicate is dropped.
 struct LateAnswer : Engine {
   const Bytes answer{0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02};
-  // 200 ms real; the hold's guard at the link's 9600 baud is a few ms.
+  // 200 ms (scaled); the hold's guard at the link's 9600 baud is a few ms.
   LateAnswer() { proto.SetTimeOut(20000); }
   // Sends a request and lets it time out once, with its resend armed.
   void TimeOutOnce() {
     proto.ReadRAM(0, 2);
     ASSERT_TRUE(SentCount(1));
-    ASSERT_TRUE(linktest::WaitUntil([&] { return repetitions.size() == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return repetitions.size() == 1; }));
   }
 };
 
 TEST_F(LateAnswer, IsDeliveredOnceTheLineIsQuietAndTheDuplicateIsDropped) {
+  DriveTimers();
   TimeOutOnce();
   ASSERT_TRUE(SentCount(2));
   link.Arrive(answer);
   link.Arrive(answer);  // the answer to the resend
   EXPECT_TRUE(answers.empty());
-  ASSERT_TRUE(linktest::WaitUntil([&] { return !answers.empty(); }));
-  linktest::Spin(150);
+  ASSERT_TRUE(RunUntil([&] { return !answers.empty(); }));
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(answers, std::vector<Bytes>{(Bytes{0xAA, 0xBB})});
   EXPECT_EQ(repetitions, std::vector<int>{1});
   EXPECT_EQ(link.sent.size(), 2u);
@@ -305,6 +328,7 @@ TEST_F(LateAnswer, NoiseDuringTheHoldCountsARepetitionAndAsksAgain) {
 // order the stall left them. The acknowledgement is taken once, never a
 // byte of an echo, and the next request's acknowledgement is its own.
 TEST_F(LateAnswer, AnAcknowledgementAfterAResendIsTakenOnceWhateverTheOrder) {
+  DriveTimers();
   const struct {
     const char* what;
     bool echoBeforeTheTimeOut;
@@ -326,11 +350,11 @@ TEST_F(LateAnswer, AnAcknowledgementAfterAResendIsTakenOnceWhateverTheOrder) {
     ASSERT_TRUE(SentCount(1));
     const Bytes request = link.sent[0].bytes;
     if (o.echoBeforeTheTimeOut) link.Arrive(request);
-    ASSERT_TRUE(linktest::WaitUntil([&] { return repetitions.size() == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return repetitions.size() == 1; }));
     ASSERT_TRUE(SentCount(2));
     for (int b : o.after) link.Arrive(b == 0 ? request : Bytes{uint8_t(b)});
-    ASSERT_TRUE(linktest::WaitUntil([&] { return !answers.empty(); }));
-    linktest::Spin(100);
+    ASSERT_TRUE(RunUntil([&] { return !answers.empty(); }));
+    ASSERT_TRUE(Quiet());
     EXPECT_EQ(answers, std::vector<Bytes>{Bytes{0xFF}});
     // The next request: its echo, then a refusal, taken as it is.
     proto.WriteRAM(0x1602, 2, data);
@@ -343,22 +367,24 @@ TEST_F(LateAnswer, AnAcknowledgementAfterAResendIsTakenOnceWhateverTheOrder) {
 }
 
 TEST_F(LateAnswer, BeforeTheResendLeftCancelsTheResend) {
-  proto.SetTimePackage(50000);  // 500 ms real between the time-out and the resend
+  DriveTimers();
+  proto.SetTimePackage(50000);  // 500 ms (scaled) between the time-out and the resend
   TimeOutOnce();
   ASSERT_EQ(link.sent.size(), 1u);
   link.Arrive(answer);
-  ASSERT_TRUE(linktest::WaitUntil([&] { return !answers.empty(); }));
-  linktest::Spin(700);
+  ASSERT_TRUE(RunUntil([&] { return !answers.empty(); }));
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(link.sent.size(), 1u);
   EXPECT_EQ(answers.size(), 1u);
 }
 
 TEST_F(LateAnswer, HeldAnswerIsDroppedByBreakTransmit) {
+  DriveTimers();
   TimeOutOnce();
   ASSERT_TRUE(SentCount(2));
   link.Arrive(answer);
   proto.BreakTransmit();
-  linktest::Spin(600);
+  ASSERT_TRUE(Quiet());
   EXPECT_TRUE(answers.empty());
   // The link takes whole answers again.
   proto.ReadRAM(0, 2);
@@ -389,10 +415,11 @@ struct PortFailure : Engine {
 };
 
 TEST_F(PortFailure, ASendThePortRefusesEndsTheExchangeOnceWithTheReason) {
+  DriveTimers();
   failing.refuse = true;
   proto.ReadRAM(0, 2);
-  ASSERT_TRUE(linktest::WaitUntil([&] { return !reasons.empty(); }));
-  linktest::Spin(60);  // three time-outs' worth: nothing more happens
+  ASSERT_TRUE(RunUntil([&] { return !reasons.empty(); }));
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(reasons, std::vector<std::string>{"cannot write (Input/output error)"});
   EXPECT_TRUE(repetitions.empty());
   EXPECT_EQ(timeOuts, 0);
@@ -400,10 +427,11 @@ TEST_F(PortFailure, ASendThePortRefusesEndsTheExchangeOnceWithTheReason) {
   // The port is usable again for the next exchange.
   failing.refuse = false;
   proto.ReadRAM(0, 2);
-  ASSERT_TRUE(linktest::WaitUntil([&] { return failing.sent.size() == 1; }));
+  ASSERT_TRUE(RunUntil([&] { return failing.sent.size() == 1; }));
 }
 
 TEST_F(PortFailure, NobodyListeningTheFrameCountsAsLostSoTheCallersStopStillFires) {
+  DriveTimers();
   proto.OnPortError = nullptr;
   proto.OnRepetition = [this](int32_t c) {
     repetitions.push_back(c);
@@ -411,13 +439,14 @@ TEST_F(PortFailure, NobodyListeningTheFrameCountsAsLostSoTheCallersStopStillFire
   };
   failing.refuse = true;
   proto.ReadRAM(0, 2);
-  ASSERT_TRUE(linktest::WaitUntil([&] { return repetitions.size() == 2; }));
-  linktest::Spin(60);
+  ASSERT_TRUE(RunUntil([&] { return repetitions.size() == 2; }));
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(repetitions, (std::vector<int>{1, 2}));
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
 }
 
 TEST_F(Engine, BreakInsideRepetitionStopsTheResendAfterABadSum) {
+  DriveTimers();
   proto.OnRepetition = [this](int32_t c) {
     repetitions.push_back(c);
     proto.BreakTransmit();
@@ -425,7 +454,7 @@ TEST_F(Engine, BreakInsideRepetitionStopsTheResendAfterABadSum) {
   proto.ReadRAM(0, 2);
   ASSERT_TRUE(SentCount(1));
   link.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x00, 0x00});
-  linktest::Spin(60);
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(link.sent.size(), 1u);
   EXPECT_EQ(repetitions, (std::vector<int>{1}));
 }
@@ -443,10 +472,11 @@ TEST_F(Engine, AnswerLengthByteAbove252IsABadFrame) {
 }
 
 TEST_F(Engine, OverLongWritesAreRefusedAndNothingIsSent) {
+  DriveTimers();
   Bytes data(247, 0x11);
   proto.WriteRAM(0, 247, data.data());
   proto.WriteFlashLarge(0, 245, data.data());
-  linktest::Spin(30);
+  ASSERT_TRUE(Quiet());
   EXPECT_TRUE(link.sent.empty());
   proto.WriteRAM(0, 246, data.data());
   ASSERT_TRUE(SentCount(1));
@@ -502,11 +532,12 @@ TEST_F(Engine, IdentificationAnswerIsTakenAsNineteenBytes) {
 }
 
 TEST_F(Engine, ModuleCounterIsSignedAndSingleModuleTypesAreNotAsked) {
+  DriveTimers();
   std::vector<int> counts;
   proto.OnReceiveModuleCounter = [&](int32_t c) { counts.push_back(c); };
   proto.GetModuleCounter(0x0C00);
   EXPECT_EQ(counts, (std::vector<int>{0}));
-  linktest::Spin(20);
+  ASSERT_TRUE(Quiet());
   EXPECT_TRUE(link.sent.empty());
   proto.GetModuleCounter(0x1400);
   ASSERT_TRUE(SentCount(1));
@@ -528,9 +559,10 @@ TEST_F(Engine, AddressSettersIgnoreReservedValues) {
 }
 
 TEST_F(Engine, WakeByteOnlyAfterTheIdleTime) {
-  // The idle time becomes 300 ms real and the time-out 20 ms: a slow machine
-  // still sends the second frame well inside the idle time.
-  linktest::ScaledTime slower(0.1);
+  // The timers run on the test's clock: the second frame goes 200 ms after
+  // the first on it, inside the 3 s idle time, however late the machine runs.
+  linktest::DrivenClock clock;
+  auto anyTime = [] { return true; };  // an in-memory line is always settled
   proto.SetTimeOut(200);
   proto.NullByteEnabled = true;
   proto.OnReceiveExecuted = nullptr;
@@ -538,19 +570,21 @@ TEST_F(Engine, WakeByteOnlyAfterTheIdleTime) {
   auto request = [&] {
     const size_t before = link.sent.size();
     proto.GetDisplayData();
-    EXPECT_TRUE(linktest::WaitUntil([&] {
-      for (size_t i = before; i < link.sent.size(); ++i)
-        if (link.sent[i].bytes.size() > 1) return true;
-      return false;
-    }));
-    EXPECT_TRUE(linktest::WaitUntil([&] { return timeOuts > 0; }));
+    EXPECT_TRUE(clock.RunUntil(
+        [&] {
+          for (size_t i = before; i < link.sent.size(); ++i)
+            if (link.sent[i].bytes.size() > 1) return true;
+          return false;
+        },
+        anyTime));
+    EXPECT_TRUE(clock.RunUntil([&] { return timeOuts > 0; }, anyTime));
     timeOuts = 0;
     return Bytes(link.sent[before].bytes);
   };
   // (BreakTransmit would stop the idle watch; these exchanges end by time-out.)
   EXPECT_EQ(request(), Bytes{0x00});          // first frame after construction
   EXPECT_EQ(request().size(), 6u);            // right after the previous one: none
-  ASSERT_TRUE(testsupport::WaitPastTimer(kIdleMs));  // idle since that send
+  clock.Advance(platform::ScaledInterval(kIdleMs));  // then a quiet line for the idle time
   EXPECT_EQ(request(), Bytes{0x00});
 }
 

@@ -23,12 +23,12 @@ TEST(VQTimer, RepeatsUntilSwitchedOffAndNeedsIntervalAndHandler) {
     if (++ticks == 3) timer.SetEnabled(false);
   });
   ASSERT_TRUE(linktest::WaitUntil([&] { return ticks == 3; }));
-  linktest::Spin(20);
+  ASSERT_TRUE(testsupport::WaitPastTimer(int(timer.GetInterval())));  // a fourth tick would have come
   EXPECT_EQ(ticks, 3);
   EXPECT_EQ(sender, &timer);
   timer.SetInterval(0);
   timer.SetEnabled(true);
-  linktest::Spin(20);
+  ASSERT_TRUE(testsupport::WaitPastTimer(2));  // past the interval it had
   EXPECT_EQ(ticks, 3);
 }
 

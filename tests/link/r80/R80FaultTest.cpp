@@ -125,8 +125,13 @@ TEST(R80Faults, SilentMeterStopsWhereTheCallerBreaks) {
   b.proto.OnClearHead = [&](char) { ++events; };
   b.proto.ClearHead();
   ASSERT_TRUE(b.Wait([&] { return repetitions >= 3; }));
+  // Counted once the meter has taken in every send before the break, however
+  // late its thread runs; a resend the break missed would leave when the send
+  // delay armed with the time-out ends.
+  ASSERT_TRUE(b.dev.Drain());
   const size_t sent = b.RequestCount();
-  b.Wait([] { return false; }, 200);
+  ASSERT_TRUE(testsupport::WaitPastTimer(b.proto.GetTimePackage()));
+  ASSERT_TRUE(b.dev.Drain());
   EXPECT_EQ(b.RequestCount(), sent);
   EXPECT_EQ(events, 0);
 }

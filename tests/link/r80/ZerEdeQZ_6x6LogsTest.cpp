@@ -137,7 +137,10 @@ TEST(R80MeterLogs, OutOfRangeIndexesAreRefusedWithoutARequest) {
   p.GetEditH1V2(-1);
   p.GetEdit(8);
   p.GetEditV2(char(200));
-  b.Wait([] { return false; }, 100);
+  // A request any of them armed would have left when its send delay ended,
+  // and the meter would have taken it in.
+  ASSERT_TRUE(testsupport::WaitPastTimer(p.GetTimePackage()));
+  ASSERT_TRUE(b.dev.Drain());
   EXPECT_EQ(b.RequestCount(), 0u);
   EXPECT_EQ(events, 0);
   b.ExpectCallerHandlerBack();

@@ -1,10 +1,13 @@
 #pragma once
 // An edit with its own label above it (the label's caption is the
-// control's text in a caption set).
+// control's text in a caption set; a long one wraps rather than widen the
+// page).
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "components/FieldCaption.h"
 
 namespace setupdesk {
 
@@ -14,7 +17,7 @@ class TLabeledEdit : public QWidget {
     setObjectName(name);
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    EditLabel = new QLabel(this);
+    EditLabel = new TFieldCaption(QString(), this);
     Edit = new QLineEdit(this);
     box->addWidget(EditLabel);
     box->addWidget(Edit);

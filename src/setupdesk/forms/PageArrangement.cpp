@@ -20,16 +20,32 @@ void ArrangePage(QWidget* content, const std::vector<PageSection>& sections) {
   auto named = [content](const char* name) { return *name ? content->findChild<QWidget*>(name) : nullptr; };
   std::set<QWidget*> placed;
   auto* page = new QVBoxLayout(content);
+  page->setContentsMargins(2, 2, 2, 2);
+  page->setSpacing(3);
   auto* rest = new QGridLayout;
   page->addLayout(rest);
   // Sections side by side in two columns where the page names a right one,
   // so that a page's controls lie within the window's page area unscrolled.
   auto* columns = new QHBoxLayout;
+  columns->setSpacing(6);
   page->addLayout(columns);
-  QVBoxLayout* sides[2] = {new QVBoxLayout, new QVBoxLayout};
-  for (QVBoxLayout* side : sides) columns->addLayout(side, 1);
+  // Each column as wide as its controls need and the two halves of the
+  // rest: a column's longer captions (which would rather stand on one line)
+  // take no width from the other's fields.
+  QVBoxLayout* sides[2];
+  for (QVBoxLayout*& side : sides) {
+    auto* holder = new QWidget(content);
+    holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    side = new QVBoxLayout(holder);
+    side->setContentsMargins(0, 0, 0, 0);
+    side->setSpacing(3);
+    side->setSizeConstraint(QLayout::SetMinimumSize);  // never narrower than its controls
+    columns->addWidget(holder, 1);
+  }
+  auto* across = new QVBoxLayout;
+  page->addLayout(across);
   for (const PageSection& section : sections) {
-    QVBoxLayout* column = sides[section.column == 1 ? 1 : 0];
+    QVBoxLayout* column = section.column == kAcross ? across : sides[section.column == 1 ? 1 : 0];
     if (section.rows.empty()) {  // a box that lays out its own controls
       if (QWidget* box = named(section.group)) {
         column->addWidget(box);
@@ -39,8 +55,10 @@ void ArrangePage(QWidget* content, const std::vector<PageSection>& sections) {
     }
     auto* grid = new QGridLayout;
     grid->setColumnStretch(1, 1);
-    grid->setVerticalSpacing(2);
+    grid->setVerticalSpacing(1);
+    grid->setContentsMargins(0, 0, 0, 0);
     if (auto* box = section.group ? qobject_cast<QGroupBox*>(named(section.group)) : nullptr) {
+      grid->setContentsMargins(4, 2, 4, 3);
       box->setLayout(grid);
       column->addWidget(box);
       placed.insert(box);
@@ -52,7 +70,10 @@ void ArrangePage(QWidget* content, const std::vector<PageSection>& sections) {
       int col = 0;
       for (const char* name : cells) {
         if (QWidget* w = named(name)) {
-          grid->addWidget(w, row, col);
+          // A control alone in its row (a check box, a button) spans the
+          // row: its text is not held to the width of the captions.
+          if (cells.size() == 1) grid->addWidget(w, row, col, 1, -1);
+          else grid->addWidget(w, row, col);
           placed.insert(w);
         }
         ++col;
@@ -103,30 +124,37 @@ const std::vector<PageSection>& SettingsPageSections() {
 }
 
 const std::vector<PageSection>& AdminPageSections() {
+  // Two columns and the passport's write button across the page below them,
+  // under the passport it writes: every control within the page at the
+  // window's default size.
   static const std::vector<PageSection> sections = {
+      {"adv_time",
+       {{"adv_new_time", "adv_ch_time"},
+        {"TrackBar1", "adv_cort_buttom"},
+        {"SUMWINEnabled"},
+        {"TimeSUMWINDisable"}}},
       {"adv_k47str",
        {{"adv_name_object_text", "adv_name_object_str"},
         {"adv_addr_object_text", "adv_addr_object_str"},
         {"adv_counter_text", "adv_counter_str"},
         {"adv_boss_text", "adv_boss_str"},
         {"adv_user_text", "adv_user_str"},
-        {"adv_dn_text", "adv_dn_set"},
-        {"adv_seve_str"}}},
+        {"adv_dn_text", "adv_dn_set"}}},
       {"adv_intf_user",
        {{"adv_viewt_text", "adv_viewt"},
         {"adv_viewp_text", "adv_viewp"},
         {"adv_netaddr_text", "adv_netaddr"},
-        {"adv_langv_text", "adv_langv", "adv_save_lagv"},
-        {"adv_userlog_text", "adv_userlog"}}},
-      {"adv_time",
-       {{"adv_new_time", "adv_ch_time"},
-        {"TrackBar1", "adv_cort_buttom"},
-        {"SUMWINEnabled"},
-        {"TimeSUMWINDisable"}}},
+        {"adv_langv_text", "adv_langv"},
+        {"", "adv_save_lagv"},
+        {"adv_userlog_text", "adv_userlog"}},
+       1},
       {"adv_pre_volume",
-       {{"adv_set_vk_text", "adv_set_vk"}, {"adv_set_vw_text", "adv_set_vw"}, {"adv_set_vc_text", "adv_set_vc"}}},
+       {{"adv_set_vk_text", "adv_set_vk"}, {"adv_set_vw_text", "adv_set_vw"}, {"adv_set_vc_text", "adv_set_vc"}},
+       1},
       {nullptr,
-       {{"adv_userpassword_text", "adv_userpassword"}, {"adv_adminpasswd_text", "adv_adminpasswd"}}},
+       {{"adv_userpassword_text", "adv_userpassword"}, {"adv_adminpasswd_text", "adv_adminpasswd"}},
+       1},
+      {nullptr, {{"adv_seve_str"}}, kAcross},
   };
   return sections;
 }

@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QProxyStyle>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -36,6 +35,9 @@
 #include <map>
 
 #include "components/EditDigital.h"
+#include "components/FieldCaption.h"
+#include "components/FieldWidth.h"
+#include "components/WrappingTabBar.h"
 #include "forms/chart/TChart.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "platform/FormatSettings.h"
@@ -64,12 +66,16 @@ std::string CurrentValuesViewPath;
 
 namespace {
 
-// A page's controls flow in a grid of three columns.
+// A page's controls flow in a grid of three columns. The page's area is the
+// scroll area's whole, without a frame or margins of its own: the page
+// control's frame already sets it off.
 class Flow {
  public:
   explicit Flow(QWidget* page) {
     auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* inner = new QWidget(scroll);
     grid_ = new QGridLayout(inner);
@@ -93,16 +99,6 @@ class Flow {
   QGridLayout* grid_;
   int row_ = 0;
   int column_ = 0;
-};
-
-// Tabs with a narrow margin around their captions: the row is the window's
-// width, and a caption's own spaces already set it off from its neighbours.
-class NarrowTabStyle : public QProxyStyle {
- public:
-  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-    if (metric == PM_TabBarTabHSpace) return 8;
-    return QProxyStyle::pixelMetric(metric, option, widget);
-  }
 };
 
 QPushButton* Button(const char* name, const QString& caption, QWidget* parent) {
@@ -143,6 +139,31 @@ const char* PageOf(const std::string& name) {
   if (name.size() > 4 && name.compare(name.size() - 4, 4, "_now") == 0) return "AutoUpdate";
   return "TSInst";
 }
+
+// The widest text each field of the administrator's and verification pages
+// is to show whole: a number at the widest its format gives; a passport text
+// as many letters as it holds, up to 28 (the name and the address hold up to
+// 80: a longer one scrolls in its field, which the column widens).
+struct FieldWidest {
+  const char* field;
+  const char* number;  // the widest number; nullptr: a text of `letters` letters
+  int letters = 0;
+};
+const FieldWidest kFieldWidest[] = {
+    {"adv_name_object_str", nullptr, 28}, {"adv_addr_object_str", nullptr, 28},
+    {"adv_counter_str", nullptr, 28},     {"adv_boss_str", nullptr, 20},
+    {"adv_user_str", nullptr, 20},        {"adv_dn_set", "65535"},
+    {"adv_netaddr", "255"},               {"adv_set_vk", "99999999,999"},
+    {"adv_set_vw", "99999999,999"},       {"adv_set_vc", "99999999,999"},
+    {"adv_userpassword", "4294967295"},   {"adv_adminpasswd", "4294967295"},
+    // Verification: the working and the reference volume, the temperature
+    // in kelvin as the conversion gives it, the pressure in MPa; the
+    // results as the check writes them.
+    {"adv_test_v", "99999,999"},          {"adv_test_t", "9999,99"},
+    {"adv_test_p", "99,999"},             {"adv_test_v_etalon", "99999,999"},
+    {"adv_test_k", "0,9999999"},          {"adv_test_cf", "9,999999"},
+    {"adv_test_vc", "99999,9999"},        {"adv_test_pogr", "-999,9999"},
+};
 
 // The design captions of the mode boxes without a caption handler.
 struct FixedModeBox {
@@ -248,12 +269,17 @@ void TUserForm::CreateControls() {
   auto* central = new QWidget(this);
   central->setObjectName("Panel0");
   setCentralWidget(central);
+  // The window's height goes to the pages: narrow margins round the tool
+  // bar, the pages and the log.
   auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(4, 2, 4, 4);
+  column->setSpacing(4);
 
   // Tool bar.
   auto* panel9 = new QWidget(central);
   panel9->setObjectName("Panel9");
   auto* tools = new QHBoxLayout(panel9);
+  tools->setContentsMargins(0, 0, 0, 0);
   adv_reload = new TSpeedButton("adv_reload", "Обновить", 11, panel9);
   adv_savedata = new TSpeedButton("adv_savedata", "Записать новые данные", 11, panel9);
   SpeedButton7 = new TSpeedButton("SpeedButton7", "Стоп", 11, panel9);
@@ -365,14 +391,6 @@ void TUserForm::CreateControls() {
   // Pages.
   PageControl1 = new QTabWidget(central);
   PageControl1->setObjectName("PageControl1");
-  // Every tab within reach at the window's default width in every language:
-  // the captions share the row (cut short when they must) instead of
-  // scrolling out of it.
-  PageControl1->setUsesScrollButtons(false);
-  PageControl1->setElideMode(Qt::ElideRight);
-  auto* tabStyle = new NarrowTabStyle;
-  tabStyle->setParent(PageControl1->tabBar());
-  PageControl1->tabBar()->setStyle(tabStyle);
   std::map<std::string, Flow*> flows;
   std::vector<std::unique_ptr<Flow>> flowStore;
   for (const char* name : {"TSMain", "TSInst", "TSAdmin", "TSInfo", "TSCheck", "TSModem", "AutoUpdate"}) {
@@ -383,7 +401,20 @@ void TUserForm::CreateControls() {
     flowStore.push_back(std::make_unique<Flow>(page));
     flows[name] = flowStore.back().get();
   }
-  column->addWidget(PageControl1, 1);
+  // Every tab within reach and its caption whole at any width in every
+  // language: the tabs wrap into another row when one cannot hold them.
+  {
+    auto* pagesPanel = new QWidget(central);
+    pagesPanel->setObjectName("PagesPanel");
+    auto* pagesColumn = new QVBoxLayout(pagesPanel);
+    pagesColumn->setContentsMargins(0, 0, 0, 0);
+    pagesColumn->setSpacing(0);
+    PageControl1->setParent(pagesPanel);
+    PageTabs = new components::TWrappingTabBar(PageControl1, pagesPanel);
+    pagesColumn->addWidget(PageTabs);
+    pagesColumn->addWidget(PageControl1, 1);
+    column->addWidget(pagesPanel, 1);
+  }
 
   // Main page: the report pane.
   CreateReportControls(PageControl1->widget(0));
@@ -466,7 +497,7 @@ void TUserForm::CreateControls() {
       case TextKind::kGroupBox: w = new QGroupBox(QString::fromUtf8(row.text[1]), parentWidget); break;
       case TextKind::kCheckBox: w = new QCheckBox(QString::fromUtf8(row.text[1]), parentWidget); break;
       case TextKind::kEditLabel: w = new TLabeledEdit(row.control, parentWidget); break;
-      default: w = new QLabel(QString::fromUtf8(row.text[1]), parentWidget); break;
+      default: w = new TFieldCaption(QString::fromUtf8(row.text[1]), parentWidget); break;
     }
     w->setObjectName(row.control);
     if (flow) flow->Add(w, row.kind == TextKind::kGroupBox ? 3 : 1);
@@ -530,6 +561,22 @@ void TUserForm::CreateControls() {
   CreateWriteControls(flows["TSInst"]->Parent(), flows["TSAdmin"]->Parent());
   flows["TSInst"]->Add(findChild<QWidget*>("ProgressBarLoadMethod"));
   for (const char* name : {"adv_save_lagv", "TimeSUMWINDisable"}) flows["TSAdmin"]->Add(findChild<QWidget*>(name));
+  // The administrator's lists as wide as their longest item in the
+  // language shown: a caption wraps before a list is cut.
+  for (QComboBox* list : {adv_viewt, adv_viewp, adv_langv}) {
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    list->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+  }
+  for (const FieldWidest& f : kFieldWidest) {
+    auto* field = findChild<QLineEdit*>(f.field);
+    // A letter of middle width for the texts: the field is then no wider
+    // than the page allows, and the column gives it the rest.
+    const QString widest = f.number ? QString::fromUtf8(f.number) : QString(f.letters, QChar(0x043E));
+    components::FitFieldToTexts(*field, {widest, QString(widest).replace(',', '.')});
+    // No wider than that unless the column has room to spare: its caption
+    // keeps its line.
+    field->setSizePolicy(QSizePolicy::Ignored, field->sizePolicy().verticalPolicy());
+  }
   // Each caption beside its field, each group box around its controls.
   ArrangePage(flows["TSInst"]->Parent(), SettingsPageSections());
   ArrangePage(flows["TSAdmin"]->Parent(), AdminPageSections());
@@ -676,6 +723,10 @@ void TUserForm::CreateGasControls(QWidget* installPage, QWidget* checkPage) {
   ListBox3 = new QListWidget(checkPage);
   ListBox3->setObjectName("ListBox3");
   for (const VerificationPreset& p : kVerificationPresets) ListBox3->addItem(QString::fromUtf8(p.item));
+  // Five presets in sight, the rest by scrolling the list: the page's
+  // groups below it stay within the page.
+  ListBox3->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  ListBox3->setMinimumHeight(ListBox3->fontMetrics().lineSpacing() * 5 + 2 * ListBox3->frameWidth() + 4);
   auto* checkGas = Button("SpeedButton9", "Ro, Xa, Xy", checkPage);
   auto* toKelvin = Button("ConvCtoK", "`C >> K", checkPage);
   TypeIn = new QComboBox(checkPage);
@@ -704,8 +755,10 @@ void TUserForm::CreateGasControls(QWidget* installPage, QWidget* checkPage) {
 }
 
 void TUserForm::CreateCollectionControls(QWidget* page) {
-  // Per channel the values a caption set does not name, the ten-line log
+  // Per channel the values a caption set does not name (two a row: four
+  // whole values side by side are wider than the window), the ten-line log
   // and the state labels; then the copies of both channels and the chart.
+  constexpr int kChannelRows = 4;
   auto* grid = new QGridLayout(page);
   const char* const stat[3] = {"StatP", "StatT", "StatQ"};
   for (int c = 0; c < 2; ++c) {
@@ -715,40 +768,39 @@ void TUserForm::CreateCollectionControls(QWidget* page) {
       auto* e = new TLabeledEdit(QString(v) + n + "_now", page);
       e->EditLabel->setText(v);
       // Wide enough for the widest text of the value's format.
-      const QFontMetrics metrics(e->Edit->font());
-      const int widest = std::max(metrics.horizontalAdvance(QString::fromStdString(PressureNowText(-99.99999))),
-                                  metrics.horizontalAdvance(QString::fromStdString(TemperatureNowText(-999.999))));
-      e->Edit->setMinimumWidth(widest + 16);
-      grid->addWidget(e, c * 3, column++);
+      components::FitFieldToTexts(*e->Edit, {QString::fromStdString(PressureNowText(-99.99999)),
+                                             QString::fromStdString(TemperatureNowText(-999.999))});
+      grid->addWidget(e, c * kChannelRows + column / 2, column % 2);
+      ++column;
     }
     for (int k = 0; k < 3; ++k) {
       auto* label = new QLabel(page);
       label->setObjectName(QString(stat[k]) + (c == 0 ? "" : "2"));
       StatLabel[c][k] = label;
-      grid->addWidget(label, c * 3 + 1, k);
+      grid->addWidget(label, c * kChannelRows + 2, k);
     }
     auto* log = new QListWidget(page);
     log->setObjectName("LogDev" + n);
     for (int line = 1; line <= 10; ++line) log->addItem(QString("%1 ------------------").arg(line, 2, 10, QChar('0')));
-    grid->addWidget(log, c * 3 + 2, 0, 1, 4);
+    grid->addWidget(log, c * kChannelRows + 3, 0, 1, 4);
     (c == 0 ? LogDev1 : LogDev2) = log;
   }
   int column = 0;
   for (const char* name : {"ADD_Vw1_now", "ADD_Vw2_now", "ADD_Qw1_now", "ADD_Qw2_now", "ADD_Qc1_now", "ADD_Qc2_now"})
-    grid->addWidget(Edit(name, "", page), 6 + column / 3, column % 3), ++column;
+    grid->addWidget(Edit(name, "", page), 2 * kChannelRows + column / 3, column % 3), ++column;
   ViewCH1 = new QCheckBox("график ВЧ", page);
   ViewCH1->setObjectName("ViewCH1");
   ViewCH2 = new QCheckBox("график НЧ", page);
   ViewCH2->setObjectName("ViewCH2");
   ViewCH1->setChecked(true);
   ViewCH2->setChecked(true);
-  grid->addWidget(ViewCH1, 8, 0);
-  grid->addWidget(ViewCH2, 8, 1);
-  grid->addWidget(Button("BitBtn14", "Очистить", page), 8, 2);
+  grid->addWidget(ViewCH1, 2 * kChannelRows + 2, 0);
+  grid->addWidget(ViewCH2, 2 * kChannelRows + 2, 1);
+  grid->addWidget(Button("BitBtn14", "Очистить", page), 2 * kChannelRows + 2, 2);
   Chart1 = new forms::TChart(page);
   Chart1->setObjectName("Chart1");
   Chart1->setMinimumHeight(220);
-  grid->addWidget(Chart1, 9, 0, 1, 4);
+  grid->addWidget(Chart1, 2 * kChannelRows + 3, 0, 1, 4);
   BitBtn14Click();  // the two series
 }
 

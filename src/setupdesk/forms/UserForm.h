@@ -66,6 +66,9 @@ class QSlider;
 class QTabWidget;
 class QTableWidget;
 class TEditDigital;
+namespace components {
+class TWrappingTabBar;
+}
 namespace forms {
 class TChart;
 }
@@ -390,6 +393,8 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
 
   // --- controls ---
   QTabWidget* PageControl1 = nullptr;
+  // The page control's tabs, in as many rows as the width needs.
+  components::TWrappingTabBar* PageTabs = nullptr;
   // The report pane: the reports write it through its ReportPane side.
   TReportEdit* adv_AllDataText = nullptr;
   // The 60-second log pane on the page TabSheet1, whose tab is hidden.

@@ -256,6 +256,8 @@ void TUserForm::WireRangeChecks() {
   for (const char* name : {"adv_cycle", "adv_errwait", "adv_pmax_sensor", "adv_userlog"})
     findChild<QWidget*>(name)->setEnabled(false);
   findChild<QWidget*>("adv_userlog")->hide();
+  // Nor its caption, which would name nothing.
+  findChild<QWidget*>("adv_userlog_text")->hide();
   auto* typeCimp = findChild<QComboBox*>("TypeCimp");
   typeCimp->setCurrentIndex(0);
   QObject::connect(typeCimp, &QComboBox::currentIndexChanged, this,

@@ -8,11 +8,19 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionFrame>
+#include <QLabel>
+#include <QAbstractButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include "components/EditDigital.h"
+#include "components/WrappingTabBar.h"
 #include "setupdesk/forms/DeskFixture.h"
 #include "setupdesk/forms/PageArrangement.h"
+#include "setupdesk/forms/LabeledEdit.h"
+#include "setupdesk/collect/ChannelTexts.h"
 
 namespace {
 
@@ -69,41 +77,103 @@ TEST_F(Desk, EachCaptionStandsBesideItsFieldAndEachBoxAroundItsControls) {
 
 namespace {
 
-// The size a tab asks for, its caption whole.
-struct OpenTabBar : QTabBar {
-  using QTabBar::tabSizeHint;
+struct Language {
+  const char* name;
+  void (setupdesk::TUserForm::*set)();
 };
+const Language kLanguages[] = {{"en", &setupdesk::TUserForm::SetLanguageEN},
+                               {"ru", &setupdesk::TUserForm::SetLanguageRU},
+                               {"uk", &setupdesk::TUserForm::SetLanguageUA}};
 
-// At the window's default size every tab lies within the tab row in every
-// language, whichever tab is chosen: none is out of reach behind the row's
-// end.
+// At the window's default size, in every language and whichever tab is
+// chosen, every tab lies within the tab rows with its caption whole (the
+// rows wrap rather than cut a caption short), the rows stand above the page,
+// and a click on each tab opens its page.
 TEST_F(Desk, EveryTabIsWithinTheRowAtTheDefaultSizeInEveryLanguage) {
   auto& f = Start();
   f.resize(658, 545);
   f.show();
-  struct Language {
-    void (setupdesk::TUserForm::*set)();
-    bool whole;  // every caption whole on the row; else some cut short
-  };
-  for (const Language& language : {Language{&setupdesk::TUserForm::SetLanguageEN, true},
-                                   Language{&setupdesk::TUserForm::SetLanguageRU, false},
-                                   Language{&setupdesk::TUserForm::SetLanguageUA, true}}) {
+  components::TWrappingTabBar* bar = f.PageTabs;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(f.PageControl1->tabBar()->isVisible()) << "one row of tabs only";
+  for (const Language& language : kLanguages) {
     (f.*language.set)();
+    testsupport::Pump(50);
+    const int rowHeight = bar->TabSizeHint(0).height();
+    EXPECT_EQ(bar->height(), bar->RowCount() * rowHeight) << language.name << ": every row shown";
+    EXPECT_LE(bar->mapTo(&f, QPoint(0, bar->height())).y(), f.PageControl1->mapTo(&f, QPoint(0, 0)).y())
+        << language.name << ": the rows above the page";
     for (int chosen = 0; chosen < f.PageControl1->count(); ++chosen) {
+      if (!f.PageControl1->isTabVisible(chosen)) continue;
       f.PageControl1->setCurrentIndex(chosen);
       testsupport::Pump(20);
-      const auto* bar = static_cast<const OpenTabBar*>(f.PageControl1->tabBar());
-      for (int i = 0; i < bar->count(); ++i) {
-        const QRect tab = bar->tabRect(i);
-        EXPECT_GE(tab.left(), 0) << "language " << f.Language << ", tab " << i << " with " << chosen << " chosen";
-        EXPECT_LE(tab.right(), bar->width()) << "language " << f.Language << ", tab " << i << " with " << chosen
-                                             << " chosen";
-        if (language.whole && bar->isTabVisible(i))
-          EXPECT_GE(tab.width(), bar->tabSizeHint(i).width())
-              << "language " << f.Language << ": caption cut, " << bar->tabText(i).toStdString();
+      for (int i = 0; i < f.PageControl1->count(); ++i) {
+        const QRect tab = bar->TabRect(i);
+        const std::string at = std::string(language.name) + ", tab " + std::to_string(i) + " \"" +
+                               f.PageControl1->tabText(i).toStdString() + "\" with " + std::to_string(chosen) +
+                               " chosen";
+        if (!f.PageControl1->isTabVisible(i)) {
+          EXPECT_TRUE(tab.isEmpty()) << at << ": a hidden tab takes no place";
+          continue;
+        }
+        EXPECT_TRUE(QRect(QPoint(0, 0), bar->size()).contains(tab)) << at << " lies outside the rows";
+        EXPECT_GE(tab.width(), bar->TabSizeHint(i).width()) << at << ": caption cut";
+        EXPECT_EQ(bar->ShownCaption(i), f.PageControl1->tabText(i)) << at << ": caption cut";
+        if (i == chosen) EXPECT_EQ(tab.bottom(), bar->height() - 1) << at << ": the chosen tab's row is next to the page";
       }
     }
+    // Reachable: a click on each tab opens its page.
+    for (int i = 0; i < f.PageControl1->count(); ++i) {
+      if (!f.PageControl1->isTabVisible(i)) continue;
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->TabRect(i).center());
+      EXPECT_EQ(f.PageControl1->currentIndex(), i) << language.name << ": a click on tab " << i;
+    }
   }
+  // Russian needs two rows at this width; English one.
+  f.SetLanguageRU();
+  testsupport::Pump(50);
+  EXPECT_EQ(bar->RowCount(), 2);
+  f.SetLanguageEN();
+  testsupport::Pump(50);
+  EXPECT_EQ(bar->RowCount(), 1);
+}
+
+// The keyboard reaches every page: Ctrl+Tab from a field of a page goes
+// round every shown tab (the hidden one skipped), Ctrl+Shift+Tab back, and
+// the arrows on the focused tab rows move one tab and stop at the ends; each
+// change runs the page control's own change handlers.
+TEST_F(Desk, TheKeyboardReachesEveryTab) {
+  auto& f = Start();
+  f.resize(658, 545);
+  f.show();
+  f.SetLanguageRU();
+  testsupport::Pump(50);
+  std::vector<int> shown;
+  for (int i = 0; i < f.PageControl1->count(); ++i)
+    if (f.PageControl1->isTabVisible(i)) shown.push_back(i);
+  ASSERT_LT(shown.size(), size_t(f.PageControl1->count())) << "the hidden archive tab is there";
+  std::vector<int> changes;
+  QObject::connect(f.PageControl1, &QTabWidget::currentChanged, [&](int i) { changes.push_back(i); });
+  f.PageControl1->setCurrentIndex(shown[0]);
+  changes.clear();
+  std::vector<int> forward;
+  for (size_t k = 0; k < shown.size(); ++k) {
+    // From inside the page: a field where the page has one, else the page.
+    QWidget* page = f.PageControl1->currentWidget();
+    QWidget* target = page->findChild<QLineEdit*>() ? page->findChild<QLineEdit*>() : page;
+    QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
+    forward.push_back(f.PageControl1->currentIndex());
+  }
+  std::vector<int> expected(shown.begin() + 1, shown.end());
+  expected.push_back(shown[0]);
+  EXPECT_EQ(forward, expected);
+  EXPECT_EQ(changes, expected);
+  QTest::keyClick(f.PageTabs, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(f.PageControl1->currentIndex(), shown.back()) << "back round the start";
+  QTest::keyClick(f.PageTabs, Qt::Key_Right);
+  EXPECT_EQ(f.PageControl1->currentIndex(), shown.back()) << "the arrows stop at the last tab";
+  QTest::keyClick(f.PageTabs, Qt::Key_Left);
+  EXPECT_EQ(f.PageControl1->currentIndex(), shown[shown.size() - 2]);
 }
 
 }  // namespace
@@ -111,32 +181,157 @@ TEST_F(Desk, EveryTabIsWithinTheRowAtTheDefaultSizeInEveryLanguage) {
 
 namespace {
 
-// The verification page as it is used, after a read has closed the
-// connection panel: at the window's default size every control of its
-// sections lies within the page's area, none reached only by scrolling.
+// The width a line edit shows its text in: its contents less its text
+// margins and the edit's own room either side, as it paints.
+int TextRoom(const QLineEdit& field) {
+  QStyleOptionFrame option;
+  option.initFrom(&field);
+  option.rect = field.rect();
+  option.lineWidth = field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &field) : 0;
+  const QRect contents = field.style()->subElementRect(QStyle::SE_LineEditContents, &option, &field);
+  return contents.marginsRemoved(field.textMargins()).width() - 2 * 2;
+}
+
+// The administrator's and verification pages as they are used, after a read
+// has closed the connection panel: at the window's default size, in every
+// language, every control of their sections lies within the page's area,
+// none reached only by scrolling either way, and every field shows the
+// widest text its format gives whole.
+struct PageAtDefaultSize {
+  const char* page;
+  const std::vector<setupdesk::PageSection>& (*sections)();
+};
+const PageAtDefaultSize kUsedPages[] = {{"TSAdmin", &setupdesk::AdminPageSections},
+                                        {"TSCheck", &setupdesk::CheckPageSections}};
+
 TEST_F(Desk, TheVerificationPageIsWithinItsAreaAtTheDefaultSize) {
   auto& f = Start();
   f.resize(658, 545);
   f.show();
   f.Panel10->hide();
-  for (void (setupdesk::TUserForm::*language)() :
-       {&setupdesk::TUserForm::SetLanguageEN, &setupdesk::TUserForm::SetLanguageRU,
-        &setupdesk::TUserForm::SetLanguageUA}) {
-    (f.*language)();
-    f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named("TSCheck")));
+  for (const Language& language : kLanguages) {
+    (f.*language.set)();
+    for (const PageAtDefaultSize& used : kUsedPages) {
+      f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named(used.page)));
+      testsupport::Pump(50);
+      auto* area = f.PageControl1->currentWidget()->findChild<QScrollArea*>();
+      ASSERT_NE(area, nullptr);
+      const std::string at = std::string(language.name) + " " + used.page;
+      EXPECT_FALSE(area->verticalScrollBar()->isVisible()) << at << ": scrolls up and down";
+      EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << at << ": scrolls sideways";
+      const QRect viewport(area->viewport()->mapTo(&f, QPoint(0, 0)), area->viewport()->size());
+      int controls = 0;
+      for (const setupdesk::PageSection& section : used.sections()) {
+        std::vector<const char*> names;
+        if (section.group) names.push_back(section.group);
+        for (const auto& row : section.rows)
+          for (const char* name : row)
+            if (*name) names.push_back(name);
+        for (const char* name : names) {
+          auto* w = qobject_cast<QWidget*>(f.Named(name));
+          ASSERT_NE(w, nullptr) << name;
+          if (w->isHidden()) continue;  // a setting this window never offers
+          ++controls;
+          const QRect rect(w->mapTo(&f, QPoint(0, 0)), w->size());
+          EXPECT_TRUE(viewport.contains(rect)) << at << ": " << name << " at " << rect.x() << "," << rect.y() << " "
+                                               << rect.width() << "x" << rect.height() << ", the area "
+                                               << viewport.x() << "," << viewport.y() << " " << viewport.width()
+                                               << "x" << viewport.height();
+          // A caption or a button shows its text whole.
+          if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap())
+            EXPECT_GE(w->width(), label->fontMetrics().horizontalAdvance(label->text())) << at << ": " << name;
+          if (auto* button = qobject_cast<QAbstractButton*>(w))
+            EXPECT_GE(w->width(), w->sizeHint().width()) << at << ": " << name << " cut";
+          if (auto* list = qobject_cast<QComboBox*>(w))
+            EXPECT_GE(w->width(), w->sizeHint().width()) << at << ": " << name << " cut";
+        }
+      }
+      EXPECT_GT(controls, 10) << at;
+    }
+  }
+}
+
+// Each field of the two pages shows the widest text its format gives whole:
+// a number at its widest, a passport text as the corrector holds it.
+TEST_F(Desk, EachFieldOfTheAdministratorAndVerificationPagesHoldsItsWidestText) {
+  struct Widest {
+    const char* field;
+    std::vector<const char*> texts;
+  };
+  const Widest widest[] = {
+      {"adv_name_object_str", {"ООО «Теплогаз», котельная №3"}},
+      {"adv_addr_object_str", {"г. Харьков, ул. Сумская, 10"}},
+      {"adv_counter_str", {"Счетчик G100 №12345", "Счетчик G40 №67890"}},
+      {"adv_boss_str", {"Представитель Горгаз"}},
+      {"adv_user_str", {"Представитель цеха 2"}},
+      {"adv_dn_set", {"65535"}},
+      {"adv_netaddr", {"255"}},
+      {"adv_set_vk", {"99999999,999", "99999999.999"}},
+      {"adv_set_vw", {"99999999,999"}},
+      {"adv_set_vc", {"99999999,999"}},
+      {"adv_userpassword", {"4294967295"}},
+      {"adv_adminpasswd", {"4294967295"}},
+      {"adv_test_v", {"99999,999", "14231,877"}},
+      {"adv_test_t", {"999,99", "-273,15"}},
+      {"adv_test_p", {"99,999", "7,503"}},
+      {"adv_test_v_etalon", {"99999,999", "14228,799"}},
+      {"adv_test_k", {"0,9999999", "1,0000000"}},
+      {"adv_test_cf", {"9,999999"}},
+      {"adv_test_vc", {"99999,9999"}},
+      {"adv_test_pogr", {"-999,9999"}},
+  };
+  auto& f = Start();
+  f.resize(658, 545);
+  f.show();
+  f.Panel10->hide();
+  for (const Language& language : kLanguages) {
+    (f.*language.set)();
+    for (const char* page : {"TSAdmin", "TSCheck"}) {
+      f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named(page)));
+      testsupport::Pump(50);
+      for (const Widest& w : widest) {
+        auto* field = f.findChild<QLineEdit*>(w.field);
+        ASSERT_NE(field, nullptr) << w.field;
+        if (!f.PageControl1->currentWidget()->isAncestorOf(field)) continue;
+        for (const char* text : w.texts)
+          EXPECT_LE(field->fontMetrics().horizontalAdvance(QString::fromUtf8(text)), TextRoom(*field))
+              << language.name << ": " << w.field << " cuts \"" << text << "\" in " << field->width() << " px";
+      }
+    }
+  }
+}
+
+// The collection page's values of both channels, at the window's default
+// size in every language: each box shows the widest text of its value's
+// format whole and lies within the page's width (the page scrolls only up
+// and down, to the chart).
+TEST_F(Desk, TheCollectionValuesAreWholeAndWithinThePageWidth) {
+  auto& f = Start();
+  f.resize(658, 545);
+  f.show();
+  f.Panel10->hide();
+  const QString widest[] = {QString::fromStdString(setupdesk::PressureNowText(-99.99999)),
+                            QString::fromStdString(setupdesk::TemperatureNowText(-999.999))};
+  for (const Language& language : kLanguages) {
+    (f.*language.set)();
+    f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named("AutoUpdate")));
     testsupport::Pump(50);
     auto* area = f.PageControl1->currentWidget()->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << language.name << ": scrolls sideways";
     const QRect viewport(area->viewport()->mapTo(&f, QPoint(0, 0)), area->viewport()->size());
-    for (const setupdesk::PageSection& section : setupdesk::CheckPageSections())
-      for (const auto& row : section.rows)
-        for (const char* name : row) {
-          auto* w = qobject_cast<QWidget*>(f.Named(name));
-          ASSERT_NE(w, nullptr) << name;
-          const QRect at(w->mapTo(&f, QPoint(0, 0)), w->size());
-          EXPECT_TRUE(viewport.contains(at)) << f.PageControl1->tabText(f.PageControl1->currentIndex()).toStdString() << ": " << name << " at " << at.x() << ","
-                                             << at.y() << " " << at.width() << "x" << at.height();
-        }
+    for (const char* value : {"Pn", "Tn", "Pw", "Tw"})
+      for (const char* channel : {"1", "2"}) {
+        const std::string name = std::string(value) + channel + "_now";
+        auto* box = dynamic_cast<setupdesk::TLabeledEdit*>(f.Named(name.c_str()));
+        ASSERT_NE(box, nullptr) << name;
+        const QRect rect(box->Edit->mapTo(&f, QPoint(0, 0)), box->Edit->size());
+        EXPECT_GE(rect.left(), viewport.left()) << language.name << ": " << name;
+        EXPECT_LE(rect.right(), viewport.right()) << language.name << ": " << name << " beyond the page's width";
+        for (const QString& text : widest)
+          EXPECT_LE(box->Edit->fontMetrics().horizontalAdvance(text), TextRoom(*box->Edit))
+              << language.name << ": " << name << " cuts \"" << text.toStdString() << "\"";
+      }
   }
 }
 
@@ -152,9 +347,7 @@ TEST_F(Desk, ThePortBoxHoldsItsWholeNameAtTheDefaultSize) {
     testsupport::Pump(20);
     for (QLineEdit* field : {f.adv_port->lineEdit(), static_cast<QLineEdit*>(f.adv_net_adr),
                              static_cast<QLineEdit*>(f.adv_TimeOut)}) {
-      const int text = field->fontMetrics().horizontalAdvance(field->text());
-      const QMargins margins = field->textMargins();
-      EXPECT_LE(text + margins.left() + margins.right(), field->width() - 4)
+      EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), TextRoom(*field))
           << port << ": " << field->objectName().toStdString() << " shows \"" << field->text().toStdString()
           << "\" in " << field->width() << " px";
     }

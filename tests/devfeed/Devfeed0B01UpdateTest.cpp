@@ -234,8 +234,13 @@ TEST_F(Devfeed0B01Update, AnotherInstrumentIsRefusedAndNothingIsWritten) {
     SCOPED_TRACE(std::to_string(serial) + "&" + std::to_string(id));
     Connect(archive);
     MakeDevice(1, serial, id);
+    status.clear();
     ASSERT_TRUE(RunUpdate());
     ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+    // A loaded machine can stall the answer past the line's guard and make
+    // the link ask for the identification again before the callback; a
+    // copy sent after the callback would still be counted.
+    const int resent = RepetitionsShown();
     EXPECT_TRUE(TableRows(0, TTable0B01::Hour).empty());
     EXPECT_TRUE(TableRows(0, TTable0B01::Current).empty());
     platform::TIniFile ini(platform::JoinPath(deviceFolder, registry::kDeviceFile));
@@ -243,7 +248,7 @@ TEST_F(Devfeed0B01Update, AnotherInstrumentIsRefusedAndNothingIsWritten) {
     // After the identification nothing more was asked; counted once the
     // corrector has taken in all the link sent before the callback.
     ASSERT_TRUE(LineDrained());
-    EXPECT_EQ(Slave().Frames(sim::LogEntry::kFromMaster).size(), 1u);
+    EXPECT_EQ(Slave().RequestsOnce(resent).size(), 1u);
   }
 }
 

@@ -71,6 +71,9 @@ class UpdateFixture : public ::testing::Test {
   sim::FrameSlave& Slave() { return pty->Slave(); }
   // The corrector has taken in every byte sent to it (see PtyDevice::Drain).
   bool LineDrained() { return pty->Drain(); }
+  // The link's repetitions so far: the update shows each as a '|' added to
+  // the status line (clear the line before the update).
+  int RepetitionsShown() const { return int(status.text().count(QLatin1Char('|'))); }
 
   testsupport::TempDir root;
   std::string deviceFolder;

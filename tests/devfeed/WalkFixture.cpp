@@ -105,19 +105,9 @@ bool WalkFixture::RunLoggerRead(int timeoutMs) {
 }
 
 std::vector<sim::Bytes> WalkFixture::Requests(uint8_t code) const {
-  // One request is outstanding at a time, so a resend follows its request
-  // with no other request between them.
-  const std::vector<sim::Bytes> frames = pty->Slave().Frames(sim::LogEntry::kFromMaster);
   std::vector<sim::Bytes> out;
-  int resends = 0;
-  for (size_t i = 0; i < frames.size(); ++i) {
-    const sim::Bytes& f = frames[i];
-    if (i > 0 && f == frames[i - 1] && resends < repetitions) {
-      ++resends;
-      continue;
-    }
+  for (const sim::Bytes& f : pty->Slave().RequestsOnce(repetitions))
     if (f.size() >= 6 && f[2] == code) out.emplace_back(f.begin() + 3, f.end() - 3);
-  }
   return out;
 }
 

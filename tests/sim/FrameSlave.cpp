@@ -305,6 +305,19 @@ std::vector<Bytes> FrameSlave::Frames(LogEntry::Direction direction) const {
   return out;
 }
 
+std::vector<Bytes> FrameSlave::RequestsOnce(int resends) const {
+  const std::vector<Bytes> frames = Frames(LogEntry::kFromMaster);
+  std::vector<Bytes> out;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (i > 0 && resends > 0 && frames[i] == frames[i - 1]) {
+      --resends;
+      continue;
+    }
+    out.push_back(frames[i]);
+  }
+  return out;
+}
+
 void FrameSlave::ClearLog() {
   std::lock_guard<std::mutex> lock(mutex_);
   log_.clear();

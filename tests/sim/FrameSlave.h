@@ -110,6 +110,13 @@ class FrameSlave {
 
   std::vector<LogEntry> Log() const;
   std::vector<Bytes> Frames(LogEntry::Direction direction) const;
+  // The master's frames with as many as `resends` copies left out, each one
+  // that directly follows its own request: one request is outstanding at a
+  // time, so a link that asks again after a time-out or a bad answer sends
+  // its copy next. A test passes the repetitions the link reported, so a
+  // stalled answer on a loaded machine does not count as a step of its own,
+  // while with no repetition every frame stays.
+  std::vector<Bytes> RequestsOnce(int resends) const;
   void ClearLog();
   // Waits (real time) until `count` entries of `direction` are logged.
   bool WaitFor(LogEntry::Direction direction, size_t count, int timeoutMs) const;

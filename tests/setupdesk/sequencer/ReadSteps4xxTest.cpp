@@ -268,11 +268,12 @@ TEST_F(Read, AnswerOfTheWrongLengthIsRefusedAndStopsTheRead) {
     view.down["adv_reload"] = true;
     Slave().InjectFault(sim::Fault::OverLong(c.length).ForCode(c.code));
     state.ExchangeStep = c.step == 11 ? 10 : c.step;
-    const size_t before = Requests().size();
+    const size_t before = FramesSent();
     seq->Transf();
     ASSERT_TRUE(WaitIdle(5000)) << c.length;
     Settle(200);
-    EXPECT_EQ(Requests().size(), before + 1) << c.length;
+    // Copies count: the refused answer must not be asked for again.
+    EXPECT_EQ(FramesSent(), before + 1) << c.length;
     ASSERT_EQ(view.log.size(), 1u);
     EXPECT_EQ(view.log[0], " Bad answer, the exchange is stopped: " + std::to_string(c.length) + " bytes instead of " +
                                std::to_string(c.code == kRam ? 64 : 80));

@@ -33,6 +33,12 @@ Sequencer::Sequencer(std::shared_ptr<sim::InstrumentModel> instrument, bool pace
   EXPECT_TRUE(link.GetOpen());
   seq = std::make_unique<setupdesk::sequencer::TSequencer>(state, view, proto);
   setupdesk::sequencer::RegisterStepGroups(*seq);
+  // The sequencer set its handler when it was made.
+  TRepetitionEvent inner = proto.OnRepetition;
+  proto.OnRepetition = [this, inner](int32_t counter) {
+    ++repetitions;
+    if (inner) inner(counter);
+  };
 }
 
 Sequencer::~Sequencer() {
@@ -43,7 +49,7 @@ Sequencer::~Sequencer() {
 
 std::vector<Sent> Sequencer::Requests() {
   std::vector<Sent> out;
-  for (const Bytes& f : Slave().Frames(sim::LogEntry::kFromMaster)) {
+  for (const Bytes& f : Slave().RequestsOnce(repetitions)) {
     Sent s{f[2], 0, 0};
     if (f[2] == 0x10 && f.size() >= 6) {  // RAM: u16 address, count
       s.address = uint32_t(f[3] | f[4] << 8);
@@ -62,7 +68,11 @@ bool Sequencer::WaitStep(uint16_t step, int ms) {
 }
 
 bool Sequencer::WaitRequests(size_t count, int ms) {
-  return testsupport::WaitUntil([&] { return Slave().Frames(sim::LogEntry::kFromMaster).size() >= count; }, ms);
+  return testsupport::WaitUntil([&] { return Requests().size() >= count; }, ms);
+}
+
+bool Sequencer::WaitFrames(size_t count, int ms) {
+  return testsupport::WaitUntil([&] { return FramesSent() >= count; }, ms);
 }
 
 void Sequencer::Settle(int quietMs) {

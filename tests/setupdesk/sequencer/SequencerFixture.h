@@ -133,11 +133,20 @@ struct Sequencer : ::testing::Test {
   static std::shared_ptr<sim::K47v4CorrectorModel> DefaultModel();
 
   sim::FrameSlave& Slave() { return device->Slave(); }
-  // The requests the corrector got, in order.
+  // The requests the corrector got, in order, each once: a copy the link
+  // sent again after a time-out or a bad answer is left out, as many copies
+  // as it reported repetitions. A loaded machine can stall an answer past
+  // the line's guard and make the link ask again; that is the link's rule,
+  // not a step of the sequence. With no repetition every frame is counted.
   std::vector<Sent> Requests();
+  // Every frame that reached the corrector, copies included.
+  size_t FramesSent() { return Slave().Frames(sim::LogEntry::kFromMaster).size(); }
   bool WaitStep(uint16_t step, int ms = 20000);
-  // Runs the event loop until the corrector has got `count` requests.
+  // Runs the event loop until the corrector has got `count` requests (as
+  // Requests() counts them).
   bool WaitRequests(size_t count, int ms = 5000);
+  // Runs the event loop until `count` frames, copies included, went out.
+  bool WaitFrames(size_t count, int ms = 5000);
   bool WaitIdle(int ms = 20000) { return WaitStep(0xFFFF, ms); }
   // Runs the event loop until nothing more goes out: no request has come for
   // `quietMs` once the corrector has taken in all that was sent, so
@@ -145,6 +154,9 @@ struct Sequencer : ::testing::Test {
   void Settle(int quietMs = 300);
   // The corrector has taken in every byte sent so far (see PtyDevice::Drain).
   bool LineDrained() { return device->Drain(); }
+  // Repetitions the link reported so far (counted beside the sequencer's
+  // own handler).
+  int repetitions = 0;
 };
 
 }  // namespace seqtest

@@ -261,15 +261,16 @@ TEST_F(Sequencer, BreakStopsTheRepetitionsAndALateAnswerSendsNothing) {
   state.ExchangeStep = 2;
   seq->Transf();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return view.status.find(" повтор сетевого запроса ") != std::string::npos; }));
-  ASSERT_TRUE(WaitRequests(2));  // repeated
+  ASSERT_TRUE(WaitFrames(2));  // repeated
   seq->SpeedButton7Click();
   // A request sent just before the break may still be crossing the line:
   // what went out is counted once the corrector has taken in all of it.
+  // Copies count here: a repetition after the break is the fault.
   ASSERT_TRUE(LineDrained());
-  const size_t sent = Requests().size();
+  const size_t sent = FramesSent();
   testsupport::Pump(400);  // several time-outs
   ASSERT_TRUE(LineDrained());
-  EXPECT_EQ(Requests().size(), sent);
+  EXPECT_EQ(FramesSent(), sent);
   EXPECT_EQ(state.ExchangeStep, 0xFFFF);
   EXPECT_FALSE(view.down["SpeedButton7"]);
   EXPECT_FALSE(view.down["adv_reload"]);
@@ -280,7 +281,7 @@ TEST_F(Sequencer, BreakStopsTheRepetitionsAndALateAnswerSendsNothing) {
   seq->ReceiveExecuted(80, late);
   EXPECT_EQ(state.ExchangeStep, 0);
   Settle(200);
-  EXPECT_EQ(Requests().size(), sent);
+  EXPECT_EQ(FramesSent(), sent);
 }
 
 // A write step of a test's own, on a step number no registered group owns:

@@ -156,7 +156,7 @@ TEST_F(V3xx, AnAnswerOfAnotherLengthStopsTheReadAndLeavesTheImage) {
   Run(9);
   ASSERT_TRUE(WaitIdle());
   Settle(100);
-  EXPECT_EQ(Requests().size(), 1u);
+  EXPECT_EQ(FramesSent(), 1u);  // not asked again
   EXPECT_EQ(testsupport::Copy(state.Blocks.SetupV3xx.Clock), 7u);
   ASSERT_FALSE(view.log.empty());
   EXPECT_EQ(view.log.back(), " Bad answer, the exchange is stopped: 182 bytes instead of 181");

@@ -15,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "registry/RegistryFiles.h"
+#include "support/EventLoop.h"
 
 namespace {
 
@@ -276,7 +277,11 @@ TEST_F(LoggerRead, BreakStopsTheReadWhereItIs) {
   stop();
   EXPECT_EQ(link.Busy, 0);
   EXPECT_EQ(status.text().toStdString(), "Break_Read");
-  QTest::qWait(200);
+  // The first request would have left when its send delay ended, and the
+  // logger would have taken it in: nothing went, so nothing can come back.
+  ASSERT_TRUE(testsupport::WaitPastTimer(loggerLink.GetTimePackage()));
+  ASSERT_TRUE(pty->Drain());
+  EXPECT_TRUE(pty->Slave().Frames(sim::LogEntry::kFromMaster).empty());
   EXPECT_FALSE(platform::DirectoryExists(ModuleFolder(0)));
 
   // Ten hour blocks in, stop: the logger answers ten and holds back the

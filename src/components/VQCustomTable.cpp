@@ -335,10 +335,15 @@ void TVQCustomTable::Scramble(uint8_t* bytes, size_t size) const {
   for (; j < size; ++j) bytes[j] ^= key[j % 4];
 }
 
-void TVQCustomTable::GoToRec(int32_t index) {
+void TVQCustomTable::GoToRec(int32_t index) { GoTo(index, true); }
+
+void TVQCustomTable::GoToRecBytes(int32_t index) { GoTo(index, false); }
+
+void TVQCustomTable::GoTo(int32_t index, bool texts) {
   if (fDataFd < 0 || fRecordBuffer.empty()) return;
   if (index < 0 || index > fRecordCount) {
-    for (auto& text : CurrentRecord) text.clear();
+    if (texts)
+      for (auto& text : CurrentRecord) text.clear();
     fCurrentIndex = 0;
     return;
   }
@@ -353,15 +358,16 @@ void TVQCustomTable::GoToRec(int32_t index) {
   buffer[fRecordSize] = 0;
   fCurrentIndex = index;
   // A caller may have assigned its own arrays; keep them one per field.
-  CurrentRecord.resize(fFieldCount);
+  if (texts) CurrentRecord.resize(fFieldCount);
   FieldsPtr.resize(fFieldCount);
   for (int32_t i = 0; i < fFieldCount; ++i) {
     const TField& f = fFields[i];
     const uint8_t* start = buffer + f.offset;
+    FieldsPtr[i] = start;
+    if (!texts) continue;
     const auto* end = static_cast<const uint8_t*>(std::memchr(start, 0, f.length1));
     size_t len = end ? static_cast<size_t>(end - start) : static_cast<size_t>(f.length1);
     platform::FromCp1251Into(std::string_view(reinterpret_cast<const char*>(start), len), CurrentRecord[i]);
-    FieldsPtr[i] = start;
   }
 }
 

@@ -91,6 +91,9 @@ class TVQCustomTable {
   // CurrentRecord and FieldsPtr. An index below 0 or past the count only
   // blanks CurrentRecord; the index equal to the count gives a zeroed record.
   void GoToRec(int32_t index);
+  // The same for a reader of the raw bytes (FieldsPtr): CurrentRecord keeps
+  // the texts it held, as no field is turned into text.
+  void GoToRecBytes(int32_t index);
   void Insert();
   // Appends one record from the bytes FieldsPtr points at (Length1 bytes per
   // field). Needs its own Insert. True when the record reached the file.
@@ -127,6 +130,8 @@ class TVQCustomTable {
   // read, reading the block that holds it when needed; nullptr past the
   // last whole record.
   const uint8_t* RecordFromBlock(int32_t index);
+  // GoToRec, with CurrentRecord's texts made or not.
+  void GoTo(int32_t index, bool texts);
   void DropBlock();
 
   bool fActive = false;

@@ -7,7 +7,6 @@
 #include <QPen>
 #include <algorithm>
 #include <cstdlib>
-#include <tuple>
 
 #include "platform/FontSubstitutes.h"
 #include "printsvc/FontCache.h"
@@ -127,11 +126,14 @@ void TCanvas::MoveTo(int x, int y) {
 
 std::vector<QLine> JoinedRules(const std::vector<QLine>& lines) {
   // Each straight line as (axis, where, from, to), sorted: by axis
-  // (horizontal first), row or column, then span; then swept once.
+  // (horizontal first), row or column, then start; then swept once.
   struct TSpan {
     int axis, at, from, to;
+    // Spans that start together merge alike in any order of their ends.
     bool operator<(const TSpan& o) const {
-      return std::tie(axis, at, from, to) < std::tie(o.axis, o.at, o.from, o.to);
+      if (axis != o.axis) return axis < o.axis;
+      if (at != o.at) return at < o.at;
+      return from < o.from;
     }
   };
   std::vector<QLine> out;

@@ -172,7 +172,7 @@ void TRptCustomEdit::Reset() {
 void TRptCustomEdit::LoadFromRecord(TRecordReader& in) {
   TRptObject::LoadFromRecord(in);
   Color = static_cast<TColor>(in.Int32());
-  platform::FromCp1251Into(in.Bytes(), FontName);
+  in.Cp1251(FontName);
   FontSize = in.Int32();
   FontStyle = static_cast<uint8_t>(in.Int32() & 0xFF);
   FontColor = static_cast<TColor>(in.Int32());

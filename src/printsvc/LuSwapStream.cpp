@@ -58,11 +58,16 @@ int32_t TLuSwapStream::Read(void* buffer, int32_t count) {
 int32_t TLuSwapStream::Write(const void* buffer, int32_t count) {
   if (count <= 0) return count;
   if (count > std::numeric_limits<int32_t>::max() - PositionValue) return 0;
-  if (PositionValue + count > Size) {
-    try {
-      SetSize(PositionValue + count);
-    } catch (const platform::EStreamError&) {
-      return 0;
+  const int32_t end = PositionValue + count;
+  if (end > Size) {
+    if (end <= static_cast<int64_t>(Pages.Count()) * PageSize) {
+      Size = end;  // within the pages made: the stream only grows
+    } else {
+      try {
+        SetSize(end);
+      } catch (const platform::EStreamError&) {
+        return 0;
+      }
     }
   }
   Copy(const_cast<void*>(buffer), count, true);

@@ -48,26 +48,30 @@ std::string_view TRecordReader::Bytes() {
   return bytes;
 }
 
+void TRecordReader::Cp1251(std::string& utf8) {
+  const std::string_view bytes = Bytes();
+  if (bytes == utf8 && Ascii(bytes)) return;
+  platform::FromCp1251Into(bytes, utf8);
+}
+
 void TRecordWriter::Cp1251(std::string_view utf8) {
   // Cells are mostly digits and Latin letters: their bytes are the same.
   if (Ascii(utf8)) {
     Int32(static_cast<int32_t>(utf8.size()));
-    bytes_.append(utf8);
+    if (!utf8.empty()) std::memcpy(Room(utf8.size()), utf8.data(), utf8.size());
     return;
   }
   const std::string bytes = platform::ToCp1251(utf8);
   Int32(static_cast<int32_t>(bytes.size()));
-  bytes_.append(bytes);
+  if (!bytes.empty()) std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
 }
 
 void TRecordWriter::Text(std::string_view utf8) {
-  textAt_ = bytes_.size() + 4;
+  textAt_ = size_ + 4;
   Cp1251(utf8);
-  textLength_ = bytes_.size() - textAt_;
+  textLength_ = size_ - textAt_;
 }
 
-std::string_view TRecordWriter::TextBytes() const {
-  return HasText() ? std::string_view(bytes_).substr(textAt_, textLength_) : std::string_view();
-}
+std::string_view TRecordWriter::TextBytes() const { return HasText() ? Bytes().substr(textAt_, textLength_) : std::string_view(); }
 
 }  // namespace printsvc

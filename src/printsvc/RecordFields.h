@@ -3,9 +3,12 @@
 // in one place: a record is put together in memory and written in one
 // piece, and read from a page's records in memory, field after field,
 // without a call through a stream per field.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Stream.h"
 #include "printsvc/RecordedTexts.h"
@@ -38,6 +41,9 @@ class TRecordReader {
   // A length, then that many bytes, never more than are left; valid until
   // the next call.
   std::string_view Bytes();
+  // Such cp1251 bytes into a UTF-8 text (left alone where it holds them
+  // already: a page names the same font in every text).
+  void Cp1251(std::string& utf8);
   // The entry the recorder noted for the next text record, when its bytes
   // are these; none otherwise.
   const TRecordedText* RecordedText(std::string_view bytes) { return texts_ ? texts_->Next(bytes) : nullptr; }
@@ -55,27 +61,38 @@ class TRecordReader {
 class TRecordWriter {
  public:
   void Clear() {
-    bytes_.clear();
-    textAt_ = std::string::npos;
+    size_ = 0;
+    textAt_ = kNone;
   }
   void Int32(int32_t value) {
     const uint32_t v = static_cast<uint32_t>(value);
-    const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                       static_cast<char>(v >> 24)};
-    bytes_.append(b, 4);
+    char* p = Room(4);
+    p[0] = static_cast<char>(v);
+    p[1] = static_cast<char>(v >> 8);
+    p[2] = static_cast<char>(v >> 16);
+    p[3] = static_cast<char>(v >> 24);
   }
   // A UTF-8 text as its length and its cp1251 bytes.
   void Cp1251(std::string_view utf8);
   // The same for a text object's text, which the recorder notes.
   void Text(std::string_view utf8);
-  const std::string& Bytes() const { return bytes_; }
+  std::string_view Bytes() const { return std::string_view(buffer_.data(), size_); }
   // The cp1251 bytes of the text written by Text; none without one.
-  bool HasText() const { return textAt_ != std::string::npos; }
+  bool HasText() const { return textAt_ != kNone; }
   std::string_view TextBytes() const;
 
  private:
-  std::string bytes_;
-  size_t textAt_ = std::string::npos;
+  static constexpr size_t kNone = ~size_t(0);
+  // n more bytes at the end of the record, to be written.
+  char* Room(size_t n) {
+    if (size_ + n > buffer_.size()) buffer_.resize(std::max(buffer_.size() * 2, size_ + n + 64));
+    char* p = buffer_.data() + size_;
+    size_ += n;
+    return p;
+  }
+  std::vector<char> buffer_;  // a record's bytes, reused from record to record
+  size_t size_ = 0;
+  size_t textAt_ = kNone;
   size_t textLength_ = 0;
 };
 

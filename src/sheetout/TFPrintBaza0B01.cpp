@@ -176,7 +176,7 @@ const uint8_t* TFPrintBaza0B01::Record(TVQCustomTable& table, uint32_t index) {
   // is asked again, a system call, only for an index at or past that count.
   const int32_t known = table.GetActive() ? table.KnownRecordsCount() : 0;
   if (index >= uint32_t(std::max(known, 0)) && index >= Count(table)) return nullptr;
-  table.GoToRec(int32_t(index));
+  table.GoToRecBytes(int32_t(index));
   if (table.FieldsPtr.empty() || table.GetCurrentIndex() != int32_t(index)) return nullptr;
   return table.FieldsPtr[0];
 }

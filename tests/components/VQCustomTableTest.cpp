@@ -294,6 +294,18 @@ TEST_F(TableTest, ScrambledRecordsMatchAReaderWrittenFromTheFormat) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.FieldsPtr[0]), 2), "\x03\x04");
   EXPECT_EQ(table.CurrentRecord[1], "xyz");
   EXPECT_EQ(table.GetCurrentIndex(), 1);
+  // The bytes alone, unscrambled the same, the texts left as they were;
+  // and past the count nothing is read.
+  table.CurrentRecord = {"kept", "kept"};
+  table.GoToRecBytes(0);
+  EXPECT_EQ(table.GetCurrentIndex(), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.FieldsPtr[0]), 5), plain.substr(0, 5));
+  EXPECT_EQ(table.CurrentRecord, (std::vector<std::string>{"kept", "kept"}));
+  table.GoToRecBytes(1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.FieldsPtr[0]), 2), "\x03\x04");
+  table.GoToRecBytes(7);
+  EXPECT_EQ(table.GetCurrentIndex(), 0);
+  EXPECT_EQ(table.CurrentRecord, (std::vector<std::string>{"kept", "kept"}));
 }
 
 TEST_F(TableTest, ReadsATableWrittenFromTheFormat) {

@@ -259,6 +259,8 @@ QSize TCanvas::TextExtent(const QString& text) {
   return QSize(w, font.Height);
 }
 
+int TCanvas::TextLineHeight() { return Fonts().Of(Font, fontDpi_).Height; }
+
 void TCanvas::TextOut(int x, int y, const QString& text) {
   if (!painter_) return;
   // Glyphs of the rules' colour on no background may go over or under them

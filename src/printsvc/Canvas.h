@@ -83,6 +83,10 @@ class TCanvas {
   // top at y, on the brush colour unless the background is transparent.
   virtual QSize TextExtent(const QString& text);
   virtual void TextOut(int x, int y, const QString& text);
+  // The height of a line of the current font: TextExtent's height, which is
+  // the same for every text, without looking a text up. A canvas that
+  // measures in its own way overrides both.
+  virtual int TextLineHeight();
   void SetBackgroundTransparent(bool transparent) { transparent_ = transparent; }
   bool BackgroundTransparent() const { return transparent_; }
   // Extra pixels spread over the next runs' break characters (blanks);

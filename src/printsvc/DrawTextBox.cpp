@@ -92,7 +92,7 @@ void DrawTextBox(TCanvas& dc, const QString& text, TRect& rect, uint32_t flags) 
     dc.SetTextJustification(0, 0);
     return;
   }
-  const int lineHeight = dc.TextExtent(QStringLiteral("Wg")).height();
+  const int lineHeight = dc.TextLineHeight();
   int y = rect.Top;
   if ((flags & tbVCenter) && !(flags & tbWordWrap))
     y = rect.Top + (rect.Bottom - rect.Top - lineHeight) / 2;
@@ -141,7 +141,7 @@ void DrawTextBox(TCanvas& dc, const QString& text, TRect& rect, uint32_t flags) 
 
 TTextLine SingleTextLine(TCanvas& dc, const QString& text, const TRect& rect, uint32_t flags) {
   TTextLine line;
-  line.Height = dc.TextExtent(QStringLiteral("Wg")).height();
+  line.Height = dc.TextLineHeight();
   line.Y = rect.Top;
   if ((flags & tbVCenter) && !(flags & tbWordWrap)) line.Y = rect.Top + (rect.Bottom - rect.Top - line.Height) / 2;
   const int width = rect.Right - rect.Left;

@@ -64,6 +64,7 @@ TLuSharedMem* TLuSharedMem::CreatePrivate(const std::string& name, uint32_t size
   m->Active = true;
   m->Name = name;
   m->Size = size;
+  m->Private = true;
   m->MapHandle = memfd_create(name.c_str(), MFD_CLOEXEC);
   if (m->MapHandle < 0 || ftruncate(m->MapHandle, size) != 0) {
     m->Active = false;

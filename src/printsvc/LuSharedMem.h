@@ -32,6 +32,7 @@ class TLuSharedMem {
   int32_t Position = 0;
   int MapHandle = -1;
   bool AlreadyExisted = false;
+  bool Private = false;  // made by CreatePrivate
 
  private:
   TLuSharedMem() = default;

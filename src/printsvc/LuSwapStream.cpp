@@ -5,15 +5,41 @@
 #include <limits>
 
 #include "printsvc/Guid.h"
+#include "printsvc/LuPagePool.h"
 
 namespace printsvc {
 
+void TLuPageList::Delete(int i) {
+  std::unique_ptr<TLuSharedMem> page = std::move(pages_.at(i));
+  pages_.erase(pages_.begin() + i);
+  TLuPagePool::Process().Give(std::move(page));
+}
+
+void TLuPageList::Clear() {
+  while (!pages_.empty()) Delete(Count() - 1);
+}
+
 TLuSharedMem* TLuSwapStream::NewPage() {
+  if (static_cast<uint32_t>(PageSize) == TLuPagePool::kPageSize)
+    if (std::unique_ptr<TLuSharedMem> kept = TLuPagePool::Process().Take()) return kept.release();
   return TLuSharedMem::CreatePrivate(GUIDToString(GetGUID()), static_cast<uint32_t>(PageSize));
 }
 
 void TLuSwapStream::SetSize(int32_t newSize) {
   newSize = std::max<int32_t>(newSize, 0);
+  const int32_t had = Size;
+  Resize(newSize);
+  if (newSize > had) {
+    // What the stream exposes without a write reads as zero, whatever the
+    // page held before (a kept page, or bytes cut off earlier).
+    const int32_t position = PositionValue;
+    PositionValue = had;
+    Copy(nullptr, newSize - had, true);
+    PositionValue = position;
+  }
+}
+
+void TLuSwapStream::Resize(int32_t newSize) {
   int needed = static_cast<int>((static_cast<int64_t>(newSize) + PageSize - 1) / PageSize);
   int had = Pages.Count();
   while (Pages.Count() < needed) {
@@ -38,9 +64,10 @@ void TLuSwapStream::Copy(void* buffer, int32_t count, bool toPages) {
   while (left > 0) {
     int32_t chunk = std::min(PageSize - offset, left);
     char* mem = static_cast<char*>(Pages.Get(page)->Memory) + offset;
-    if (toPages) std::memcpy(mem, bytes, chunk);
-    else std::memcpy(bytes, mem, chunk);
-    bytes += chunk;
+    if (!toPages) std::memcpy(bytes, mem, chunk);
+    else if (bytes) std::memcpy(mem, bytes, chunk);
+    else std::memset(mem, 0, chunk);
+    if (bytes) bytes += chunk;
     left -= chunk;
     offset = 0;
     ++page;
@@ -64,7 +91,7 @@ int32_t TLuSwapStream::Write(const void* buffer, int32_t count) {
       Size = end;  // within the pages made: the stream only grows
     } else {
       try {
-        SetSize(end);
+        Resize(end);
       } catch (const platform::EStreamError&) {
         return 0;
       }

@@ -11,14 +11,20 @@
 
 namespace printsvc {
 
-// The pages in stream order; deleting a page frees it.
+// The pages in stream order; a page deleted goes back to the process's
+// pool of pages (LuPagePool.h), which keeps it for the next document or
+// frees it.
 class TLuPageList {
  public:
+  TLuPageList() = default;
+  ~TLuPageList() { Clear(); }
+  TLuPageList(const TLuPageList&) = delete;
+  TLuPageList& operator=(const TLuPageList&) = delete;
   int Count() const { return static_cast<int>(pages_.size()); }
   TLuSharedMem* Get(int i) const { return pages_.at(i).get(); }
   void Add(TLuSharedMem* page) { pages_.emplace_back(page); }
-  void Delete(int i) { pages_.erase(pages_.begin() + i); }
-  void Clear() { pages_.clear(); }
+  void Delete(int i);
+  void Clear();
 
  private:
   std::vector<std::unique_ptr<TLuSharedMem>> pages_;
@@ -29,11 +35,13 @@ class TLuSwapStream : public platform::TStream {
   TLuSwapStream() = default;
   ~TLuSwapStream() override = default;
 
-  // One new page of PageSize bytes, not yet in the list.
+  // One page of PageSize bytes, not yet in the list: one a finished
+  // document gave back when there is one, otherwise a new zero-filled one.
   virtual TLuSharedMem* NewPage();
 
-  // Adds or frees pages to cover the new size; a page that cannot be made
-  // raises platform::EStreamError and leaves the stream as it was.
+  // Adds or frees pages to cover the new size; the bytes a larger size
+  // adds read as zero. A page that cannot be made raises
+  // platform::EStreamError and leaves the stream as it was.
   void SetSize(int32_t newSize) override;
   int32_t Read(void* buffer, int32_t count) override;
   // Grows the stream as needed; when a page cannot be made nothing is
@@ -53,7 +61,11 @@ class TLuSwapStream : public platform::TStream {
   int32_t PageSize = 1024000;
 
  private:
+  // Between the position and count bytes on: copied from or to the buffer,
+  // or zeroed (a null buffer, toPages).
   void Copy(void* buffer, int32_t count, bool toPages);
+  // Adds or frees pages to cover the new size, the bytes left as they are.
+  void Resize(int32_t newSize);
 };
 
 }  // namespace printsvc

@@ -298,3 +298,21 @@ TEST(CanvasPdf, KeptRulesDrawTheSamePage) {
   const QRgb blue = pages[1].pixel(160, 250);
   EXPECT_TRUE(qBlue(blue) > 150 && qRed(blue) < 100) << std::hex << blue;
 }
+
+// A line's height, which every text box asks for, is the height the canvas
+// measures any text at, in each font and resolution, without a text.
+TEST(CanvasPdf, LineHeightIsTheHeightTextsMeasureAt) {
+  const std::vector<TFont> fonts = {{"Arial", 8, fsBold, clBlack},
+                                    {"Arial", 10, 0, clBlack},
+                                    {"Times New Roman", 12, fsItalic, clBlack},
+                                    {"Courier New", 7, fsBold | fsItalic, clBlack}};
+  for (int dpi : {96, 600, kDpi})
+    for (const TFont& font : fonts) {
+      TCanvas canvas(nullptr, dpi, dpi);
+      canvas.Font = font;
+      const int height = canvas.TextLineHeight();
+      EXPECT_EQ(height, canvas.TextExtent(QStringLiteral("Wg")).height()) << font.Name << " " << dpi;
+      EXPECT_EQ(height, QFontMetrics(canvas.CurrentQFont()).height()) << font.Name << " " << dpi;
+      EXPECT_GT(height, 0);
+    }
+}

@@ -33,6 +33,7 @@ class FakeCanvas : public printsvc::TCanvas {
     if (JustifyBreaks() > 0 && text.contains(QLatin1Char(' '))) w += JustifyExtra();
     return QSize(w, LineHeight);
   }
+  int TextLineHeight() override { return TextExtent(QStringLiteral("Wg")).height(); }
   void TextOut(int x, int y, const QString& text) override {
     Calls.push_back({x, y, text.toStdString(), JustifyExtra(), JustifyBreaks(), BackgroundTransparent()});
     TCanvas::TextOut(x, y, text);

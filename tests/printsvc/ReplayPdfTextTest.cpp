@@ -35,6 +35,7 @@ class TMetricsCanvas : public TCanvas {
     const QFontMetrics metrics(CurrentQFont());
     return QSize(metrics.horizontalAdvance(text), metrics.height());
   }
+  int TextLineHeight() override { return QFontMetrics(CurrentQFont()).height(); }
 };
 
 // Three pages of an hourly grid: figures met once (rising counters, dates),

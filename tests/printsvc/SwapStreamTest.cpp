@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/Stream.h"
 #include "printsvc/Guid.h"
+#include "printsvc/LuPagePool.h"
 #include "printsvc/LuSharedMem.h"
 #include "printsvc/LuSwapStream.h"
 #include "printsvc/SingleInstance.h"
@@ -119,6 +121,65 @@ TEST(LuSwapStream, LoadAndSaveCopyWholeStreams) {
   platform::TMemoryStream target;
   s.SaveToStream(target);
   EXPECT_EQ(target.Bytes(), std::vector<uint8_t>(data.begin(), data.end()));
+}
+
+// A finished document's pages serve the next document, each page one
+// stream's at a time, and what a stream exposes without writing reads as
+// zero whatever the kept page held.
+TEST(LuSwapStream, PagesOfAFinishedDocumentServeTheNext) {
+  TLuPagePool& pool = TLuPagePool::Process();
+  pool.Clear();
+  std::vector<void*> first;
+  {
+    TLuSwapStream s;
+    auto data = Pattern(2 * kPage + 10, 3);
+    ASSERT_EQ(s.Write(data.data(), static_cast<int32_t>(data.size())), static_cast<int32_t>(data.size()));
+    for (int i = 0; i < s.Pages.Count(); ++i) first.push_back(s.Pages.Get(i)->Memory);
+  }
+  EXPECT_EQ(pool.Kept(), 3);
+  TLuSwapStream a, b;
+  char one = 1;
+  a.Write(&one, 1);
+  b.Write(&one, 1);
+  EXPECT_EQ(pool.Kept(), 1);
+  EXPECT_NE(a.Pages.Get(0)->Memory, b.Pages.Get(0)->Memory);
+  EXPECT_TRUE(std::find(first.begin(), first.end(), a.Pages.Get(0)->Memory) != first.end());
+  // Grown without a write: zeros over the old document's bytes, also after
+  // a cut within the page and into a further kept page.
+  b.SetSize(kPage + 500);
+  b.Seek(0, 0);
+  std::vector<char> back(kPage + 500);
+  ASSERT_EQ(b.Read(back.data(), static_cast<int32_t>(back.size())), kPage + 500);
+  EXPECT_EQ(back[0], 1);
+  EXPECT_TRUE(std::all_of(back.begin() + 1, back.end(), [](char c) { return c == 0; }));
+  auto more = Pattern(200, 9);
+  b.Seek(0, 0);
+  b.Write(more.data(), 200);
+  b.SetSize(50);
+  b.SetSize(300);
+  b.Seek(0, 0);
+  std::vector<char> cut(300);
+  ASSERT_EQ(b.Read(cut.data(), 300), 300);
+  EXPECT_TRUE(std::equal(cut.begin(), cut.begin() + 50, more.begin()));
+  EXPECT_TRUE(std::all_of(cut.begin() + 50, cut.end(), [](char c) { return c == 0; }));
+  pool.Clear();
+  EXPECT_EQ(pool.Kept(), 0);
+}
+
+// The pool keeps pages of the stream's size up to its bound; it frees a
+// page of another size and any beyond the bound.
+TEST(LuSwapStream, PoolKeepsOnlyStreamPagesUpToItsBound) {
+  TLuPagePool& pool = TLuPagePool::Process();
+  pool.Clear();
+  pool.Give(std::unique_ptr<TLuSharedMem>(TLuSharedMem::CreatePrivate("small", 64)));
+  EXPECT_EQ(pool.Kept(), 0);
+  {
+    TLuSwapStream s;
+    s.SetSize(static_cast<int32_t>(TLuPagePool::kMaxPages + 2) * kPage);
+    EXPECT_EQ(s.Pages.Count(), TLuPagePool::kMaxPages + 2);
+  }
+  EXPECT_EQ(pool.Kept(), TLuPagePool::kMaxPages);
+  pool.Clear();
 }
 
 TEST(LuSharedMem, ReadsAndWritesOnlyWholeRequests) {

@@ -1,6 +1,8 @@
 #include "support/EventLoop.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -42,6 +44,11 @@ void Pump(int ms) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < ms) RunOneTick();
+}
+
+void SettleLayouts() {
+  // A layout done may ask its parent's again: a few rounds reach the window.
+  for (int round = 0; round < 16; ++round) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 }  // namespace testsupport

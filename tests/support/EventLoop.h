@@ -19,5 +19,11 @@ void Pump(int ms);
 // nothing more happens" or "the idle time has passed". On the machine's time:
 // where a test clock drives the timers (TimerClock.h), move that clock instead.
 bool WaitPastTimer(int interval, int timeoutMs = 30000);
+// Lays out again every widget whose text, font or contents changed since the
+// last pass: a timer that changed a caption in the loop's last pass (a clock
+// label, on a loaded machine) leaves its layout request still posted, so
+// geometry read right after would not match the text. Call before reading
+// sizes and places.
+void SettleLayouts();
 
 }  // namespace testsupport

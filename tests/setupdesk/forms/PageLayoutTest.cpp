@@ -39,6 +39,7 @@ TEST_F(Desk, EachCaptionStandsBesideItsFieldAndEachBoxAroundItsControls) {
                            Page{"TSCheck", setupdesk::CheckPageSections()}}) {
     f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named(page.name)));
     testsupport::Pump(50);
+    testsupport::SettleLayouts();
     for (const setupdesk::PageSection& section : page.sections) {
       QWidget* box = section.group ? qobject_cast<QWidget*>(f.Named(section.group)) : nullptr;
       if (section.group) {
@@ -99,6 +100,7 @@ TEST_F(Desk, EveryTabIsWithinTheRowAtTheDefaultSizeInEveryLanguage) {
   for (const Language& language : kLanguages) {
     (f.*language.set)();
     testsupport::Pump(50);
+    testsupport::SettleLayouts();
     const int rowHeight = bar->TabSizeHint(0).height();
     EXPECT_EQ(bar->height(), bar->RowCount() * rowHeight) << language.name << ": every row shown";
     EXPECT_LE(bar->mapTo(&f, QPoint(0, bar->height())).y(), f.PageControl1->mapTo(&f, QPoint(0, 0)).y())
@@ -107,6 +109,7 @@ TEST_F(Desk, EveryTabIsWithinTheRowAtTheDefaultSizeInEveryLanguage) {
       if (!f.PageControl1->isTabVisible(chosen)) continue;
       f.PageControl1->setCurrentIndex(chosen);
       testsupport::Pump(20);
+      testsupport::SettleLayouts();
       for (int i = 0; i < f.PageControl1->count(); ++i) {
         const QRect tab = bar->TabRect(i);
         const std::string at = std::string(language.name) + ", tab " + std::to_string(i) + " \"" +
@@ -132,9 +135,11 @@ TEST_F(Desk, EveryTabIsWithinTheRowAtTheDefaultSizeInEveryLanguage) {
   // Russian needs two rows at this width; English one.
   f.SetLanguageRU();
   testsupport::Pump(50);
+  testsupport::SettleLayouts();
   EXPECT_EQ(bar->RowCount(), 2);
   f.SetLanguageEN();
   testsupport::Pump(50);
+  testsupport::SettleLayouts();
   EXPECT_EQ(bar->RowCount(), 1);
 }
 
@@ -148,6 +153,7 @@ TEST_F(Desk, TheKeyboardReachesEveryTab) {
   f.show();
   f.SetLanguageRU();
   testsupport::Pump(50);
+  testsupport::SettleLayouts();
   std::vector<int> shown;
   for (int i = 0; i < f.PageControl1->count(); ++i)
     if (f.PageControl1->isTabVisible(i)) shown.push_back(i);
@@ -214,6 +220,7 @@ TEST_F(Desk, TheVerificationPageIsWithinItsAreaAtTheDefaultSize) {
     for (const PageAtDefaultSize& used : kUsedPages) {
       f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named(used.page)));
       testsupport::Pump(50);
+      testsupport::SettleLayouts();
       auto* area = f.PageControl1->currentWidget()->findChild<QScrollArea*>();
       ASSERT_NE(area, nullptr);
       const std::string at = std::string(language.name) + " " + used.page;
@@ -289,6 +296,7 @@ TEST_F(Desk, EachFieldOfTheAdministratorAndVerificationPagesHoldsItsWidestText) 
     for (const char* page : {"TSAdmin", "TSCheck"}) {
       f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named(page)));
       testsupport::Pump(50);
+      testsupport::SettleLayouts();
       for (const Widest& w : widest) {
         auto* field = f.findChild<QLineEdit*>(w.field);
         ASSERT_NE(field, nullptr) << w.field;
@@ -316,6 +324,7 @@ TEST_F(Desk, TheCollectionValuesAreWholeAndWithinThePageWidth) {
     (f.*language.set)();
     f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named("AutoUpdate")));
     testsupport::Pump(50);
+    testsupport::SettleLayouts();
     auto* area = f.PageControl1->currentWidget()->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << language.name << ": scrolls sideways";
@@ -345,6 +354,7 @@ TEST_F(Desk, ThePortBoxHoldsItsWholeNameAtTheDefaultSize) {
   for (const char* port : {"COM16", "/dev/pts/4", "/dev/ttyUSB10"}) {
     f.adv_port->setEditText(port);
     testsupport::Pump(20);
+    testsupport::SettleLayouts();
     for (QLineEdit* field : {f.adv_port->lineEdit(), static_cast<QLineEdit*>(f.adv_net_adr),
                              static_cast<QLineEdit*>(f.adv_TimeOut)}) {
       EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), TextRoom(*field))

@@ -125,34 +125,36 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 std::vector<QLine> JoinedRules(const std::vector<QLine>& lines) {
-  // Each straight line as (axis, where, from, to), sorted: by axis
-  // (horizontal first), row or column, then start; then swept once.
+  // Each straight line of an axis (horizontal first) as its row or column
+  // and start in one number that sorts as they do, and its end; sorted,
+  // then swept once. Spans that start together merge alike in any order of
+  // their ends.
   struct TSpan {
-    int axis, at, from, to;
-    // Spans that start together merge alike in any order of their ends.
-    bool operator<(const TSpan& o) const {
-      if (axis != o.axis) return axis < o.axis;
-      if (at != o.at) return at < o.at;
-      return from < o.from;
-    }
+    uint64_t key;  // where (row or column), then from: each offset to sort unsigned
+    int to;
+  };
+  auto key = [](int at, int from) {
+    return (uint64_t(uint32_t(at) ^ 0x80000000u) << 32) | uint64_t(uint32_t(from) ^ 0x80000000u);
   };
   std::vector<QLine> out;
-  std::vector<TSpan> spans;
-  spans.reserve(lines.size());
+  std::vector<TSpan> spans[2];
   for (const QLine& l : lines) {
-    if (l.y1() == l.y2()) spans.push_back({0, l.y1(), std::min(l.x1(), l.x2()), std::max(l.x1(), l.x2())});
-    else if (l.x1() == l.x2()) spans.push_back({1, l.x1(), std::min(l.y1(), l.y2()), std::max(l.y1(), l.y2())});
+    if (l.y1() == l.y2()) spans[0].push_back({key(l.y1(), std::min(l.x1(), l.x2())), std::max(l.x1(), l.x2())});
+    else if (l.x1() == l.x2()) spans[1].push_back({key(l.x1(), std::min(l.y1(), l.y2())), std::max(l.y1(), l.y2())});
     else out.push_back(l);
   }
-  std::sort(spans.begin(), spans.end());
-  auto put = [&out](const TSpan& s) {
-    out.push_back(s.axis == 0 ? QLine(s.from, s.at, s.to, s.at) : QLine(s.at, s.from, s.at, s.to));
-  };
-  for (size_t i = 0; i < spans.size();) {
-    TSpan run = spans[i++];
-    while (i < spans.size() && spans[i].axis == run.axis && spans[i].at == run.at && spans[i].from <= run.to)
-      run.to = std::max(run.to, spans[i++].to);
-    put(run);
+  for (int axis = 0; axis < 2; ++axis) {
+    std::vector<TSpan>& v = spans[axis];
+    std::sort(v.begin(), v.end(), [](const TSpan& a, const TSpan& b) { return a.key < b.key; });
+    for (size_t i = 0; i < v.size();) {
+      const uint64_t row = v[i].key >> 32;
+      const int at = int(uint32_t(row) ^ 0x80000000u);
+      const int from = int(uint32_t(v[i].key) ^ 0x80000000u);
+      int to = v[i++].to;
+      while (i < v.size() && (v[i].key >> 32) == row && int(uint32_t(v[i].key) ^ 0x80000000u) <= to)
+        to = std::max(to, v[i++].to);
+      out.push_back(axis == 0 ? QLine(from, at, to, at) : QLine(at, from, at, to));
+    }
   }
   return out;
 }

@@ -233,6 +233,11 @@ TEST(CanvasPdf, RulesJoinWhereTheyMeet) {
       {{QLine(0, 5, 10, 5), QLine(0, 6, 10, 6)}, {QLine(0, 5, 10, 5), QLine(0, 6, 10, 6)}},
       {{QLine(3, 0, 3, 4), QLine(3, 4, 3, 9), QLine(3, 2, 3, 3)}, {QLine(3, 0, 3, 9)}},
       {{QLine(0, 0, 5, 5), QLine(0, 0, 5, 0)}, {QLine(0, 0, 5, 5), QLine(0, 0, 5, 0)}},
+      // Either side of zero, and rows or columns that differ only in sign.
+      {{QLine(2, -3, 8, -3), QLine(-1, -3, 5, -3), QLine(-10, -3, -1, -3), QLine(-20, 7, -15, 7), QLine(-14, 7, -12, 7)},
+       {QLine(-10, -3, 8, -3), QLine(-20, 7, -15, 7), QLine(-14, 7, -12, 7)}},
+      {{QLine(0, -5, 10, -5), QLine(0, 5, 10, 5), QLine(-4, 2, -4, -8), QLine(-4, -9, -4, -8), QLine(4, -9, 4, -8)},
+       {QLine(0, -5, 10, -5), QLine(0, 5, 10, 5), QLine(-4, -9, -4, 2), QLine(4, -9, 4, -8)}},
   };
   for (const Case& c : cases) {
     std::vector<QLine> got = JoinedRules(c.lines), want = c.joined;

@@ -1,6 +1,7 @@
 #include "platform/MemIniFile.h"
 
 #include <array>
+#include <atomic>
 #include <charconv>
 
 #include "platform/Cp1251.h"
@@ -48,9 +49,14 @@ std::string CleanedSection(const std::string& section) {
   return PlainSection(section) ? section : TIniFile::CleanSection(section);
 }
 
+uint64_t NewFileId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 }  // namespace
 
-TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)), id_(NewFileId()) {
   Section* current = nullptr;
   for (const std::string& line : TIniFile::LoadLines(fileName_)) {
     std::string name, key, value;
@@ -72,7 +78,7 @@ size_t TMemIniFile::SectionFor(const std::string& name) {
   auto it = index_.find(upper);
   if (it != index_.end()) return it->second;
   index_.emplace(upper, sections_.size());
-  sections_.push_back(Section{name, {}, {}, {}, true});
+  sections_.push_back(Section{name, {}, {}, {}, true, ++versions_});
   return sections_.size() - 1;
 }
 
@@ -118,7 +124,12 @@ void TMemIniFile::Put(Section& s, std::string_view key, const std::string& upper
     s.index.emplace(upper, s.entries.size());
     s.entries.push_back(Entry{std::string(key), std::move(value), true});
   }
+  Changed(s);
+}
+
+void TMemIniFile::Changed(Section& s) {
   s.changed = true;
+  s.version = ++versions_;
   modified_ = true;
 }
 
@@ -138,9 +149,20 @@ void TMemIniFile::WriteBool(const std::string& section, const std::string& key, 
   WriteString(section, key, value ? "1" : "0");
 }
 
-TMemIniFile::TSectionWriter::TSectionWriter(TMemIniFile& file, const std::string& section) : file_(file) {
+size_t TMemIniFile::SectionIndexOf(const std::string& section) {
   const std::string sec = CleanedSection(section);
-  if (!sec.empty()) section_ = file.SectionFor(sec);
+  return sec.empty() ? SIZE_MAX : SectionFor(sec);
+}
+
+TMemIniFile::TSectionWriter::TSectionWriter(TMemIniFile& file, const std::string& section)
+    : file_(file), section_(file.SectionIndexOf(section)) {}
+
+TMemIniFile::TSectionWriter::TSectionWriter(TMemIniFile& file, const std::string& section, const TStamp& last)
+    : file_(file), section_(last.file == file.id_ ? last.section : file.SectionIndexOf(section)) {}
+
+TMemIniFile::TStamp TMemIniFile::TSectionWriter::Stamp() const {
+  if (section_ == SIZE_MAX) return {};
+  return {file_.id_, section_, file_.sections_[section_].version};
 }
 
 void TMemIniFile::TSectionWriter::WriteString(std::string_view key, std::string_view value) {
@@ -155,8 +177,7 @@ void TMemIniFile::TSectionWriter::WriteString(std::string_view key, std::string_
     e.clean = true;
     if (e.value == cleaned) return;
     e.value = std::move(cleaned);
-    s.changed = true;
-    file_.modified_ = true;
+    file_.Changed(s);
     return;
   }
   const std::string k = PlainKey(key) ? std::string(key) : TIniFile::CleanKey(std::string(key));

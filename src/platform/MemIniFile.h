@@ -10,6 +10,9 @@
 // only the sections a write changed and otherwise joins what it has. A
 // record the program writes key by key in a fixed order (a TSectionWriter)
 // finds each key at the place its previous write left it, without a lookup.
+// Each section counts its changes: a record that remembers the stamp its
+// writes left (TSectionWriter::Stamp) and would write the same again can be
+// passed over while the section keeps that stamp (Holds).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +40,20 @@ class TMemIniFile {
   void WriteInteger(const std::string& section, const std::string& key, long long value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
 
+  // A section of one file as a write left it: the file, the section's place
+  // and its count of changes. A stamp of no section (an empty one, or one of
+  // a section whose name cleaned to nothing) is held by no file.
+  struct TStamp {
+    uint64_t file = 0;
+    size_t section = SIZE_MAX;
+    uint64_t version = 0;
+  };
+  // True while the stamp's section has not changed since it was taken:
+  // the section still holds what the writes before the stamp left.
+  bool Holds(const TStamp& stamp) const {
+    return stamp.file == id_ && stamp.section < sections_.size() && sections_[stamp.section].version == stamp.version;
+  }
+
   // Writes the keys of one section in order. Keys are the program's own
   // (plain ASCII, nothing to clean); the section name and values are cleaned
   // as WriteString cleans them, texts that need nothing pass as they are. A
@@ -44,9 +61,15 @@ class TMemIniFile {
   class TSectionWriter {
    public:
     TSectionWriter(TMemIniFile& file, const std::string& section);
+    // The same section as `last` when that is a stamp of this file (held or
+    // not): the caller knows `section` is the name `last` was taken under,
+    // so it is neither cleaned nor looked up again.
+    TSectionWriter(TMemIniFile& file, const std::string& section, const TStamp& last);
     void WriteString(std::string_view key, std::string_view value);
     void WriteInteger(std::string_view key, long long value);
     void WriteBool(std::string_view key, bool value);
+    // The section as the writes so far left it.
+    TStamp Stamp() const;
 
    private:
     TMemIniFile& file_;
@@ -76,16 +99,23 @@ class TMemIniFile {
     std::unordered_map<std::string, size_t> index;  // upper-cased key -> entry
     std::string bytes;  // "[name]" and its entries as on disk, once built
     bool changed = true;  // bytes to be built again
+    uint64_t version = 0;  // the file's count of changes when this section last changed
   };
   const std::string* Find(const std::string& section, const std::string& key) const;
   size_t SectionFor(const std::string& name);
+  // The section a writer of that name writes to (SIZE_MAX: the name cleaned
+  // to nothing), made when missing.
+  size_t SectionIndexOf(const std::string& section);
   // Stores a cleaned value under a clean key (upper-cased in `upper`).
   void Put(Section& s, std::string_view key, const std::string& upper, std::string value);
+  void Changed(Section& s);
 
   std::string fileName_;
   std::vector<Section> sections_;
   std::unordered_map<std::string, size_t> index_;  // upper-cased name -> section
   bool modified_ = false;
+  uint64_t id_;            // tells this file's stamps from other files'
+  uint64_t versions_ = 0;  // changes made to the copy, sections made included
 };
 
 }  // namespace platform

@@ -1,5 +1,10 @@
 #include "pollkeeper/VQ_Componentry.h"
 
+#include <array>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
 #include "platform/IniFile.h"
 #include "platform/MemIniFile.h"
 #include "platform/Paths.h"
@@ -16,7 +21,37 @@ std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
+
+using platform::TMemIniFile;
+
+// The keys of the saved members, in their order.
+constexpr std::array<std::string_view, 19> kSavedKeys = {
+    "PortName",          "TelephonNumber", "NetAddress",   "ReadInfo",     "ReadLogHoure",
+    "ReadLogDay",        "ReadLogError",   "ReadLogEdit",  "ReadLogUser",  "PathDeviceBaza",
+    "AllModulesCounter", "Auto",           "Interval",     "NextUpDate",   "NextUpHour",
+    "NextUpMinute",      "TimeReachError", "TimeUpDateError", "QuantityAttempt"};
+
+void Write(TMemIniFile::TSectionWriter& w, std::string_view key, const std::string& v) { w.WriteString(key, v); }
+void Write(TMemIniFile::TSectionWriter& w, std::string_view key, int32_t v) { w.WriteInteger(key, v); }
+void Write(TMemIniFile::TSectionWriter& w, std::string_view key, bool v) { w.WriteBool(key, v); }
+void Write(TMemIniFile::TSectionWriter& w, std::string_view key, const QDateTime& v) {
+  w.WriteString(key, TreeDateTimeText(v));
+}
+
+// Two values that write the same text. A date-time's text is made of its
+// date and time alone (two moments equal in another time zone are not).
+template <class T>
+bool Same(const T& a, const T& b) { return a == b; }
+bool Same(const QDateTime& a, const QDateTime& b) { return a.date() == b.date() && a.time() == b.time(); }
+
+template <class A, class B, size_t... I>
+bool AllSame(const A& a, const B& b, std::index_sequence<I...>) {
+  return (Same(std::get<I>(a), std::get<I>(b)) && ...);
+}
+
 }  // namespace
+
+std::string TreeElementKey(int i, int j) { return "Componentry_" + std::to_string(i) + "_" + std::to_string(j); }
 
 void TVQ_Componentry::SetQuantityAttempt(int32_t value) {
   if (InExchange) return;
@@ -67,26 +102,42 @@ void TVQ_Componentry::LoadFromDevice(const std::string& path) {
   SetQuantityAttempt(ini.ReadInteger(Section, "QuantityAttempt", kDefaultQuantityAttempt));
 }
 
-void TVQ_Componentry::SaveToTree(platform::TMemIniFile::TSectionWriter& w) const {
-  w.WriteString("PortName", PortName);
-  w.WriteString("TelephonNumber", TelephonNumber);
-  w.WriteInteger("NetAddress", NetAddress);
-  w.WriteInteger("ReadInfo", ReadInfo);
-  w.WriteInteger("ReadLogHoure", ReadLogHoure);
-  w.WriteInteger("ReadLogDay", ReadLogDay);
-  w.WriteInteger("ReadLogError", ReadLogError);
-  w.WriteInteger("ReadLogEdit", ReadLogEdit);
-  w.WriteInteger("ReadLogUser", ReadLogUser);
-  w.WriteString("PathDeviceBaza", PathDeviceBaza);
-  w.WriteInteger("AllModulesCounter", AllModulesCounter);
-  w.WriteBool("Auto", Auto);
-  w.WriteBool("Interval", Interval);
-  w.WriteString("NextUpDate", TreeDateTimeText(NextUpDate));
-  w.WriteInteger("NextUpHour", NextUpHour);
-  w.WriteInteger("NextUpMinute", NextUpMinute);
-  w.WriteInteger("TimeReachError", TimeReachError);
-  w.WriteInteger("TimeUpDateError", TimeUpDateError);
-  w.WriteInteger("QuantityAttempt", quantityAttempt_);
+void TVQ_Componentry::SaveToTree(TMemIniFile& f, TMemIniFile::TSectionWriter& group, int i, int j,
+                                  const std::string& pathBaza, const std::string& pathLib) {
+  using Values = std::remove_cvref_t<decltype(Saved())>;
+  static_assert(std::tuple_size_v<Values> == kSavedKeys.size());
+  static_assert(std::is_assignable_v<TSavedValues&, decltype(Saved())>);
+  TLastSave& last = last_;
+  if (last.group != i || last.element != j) {
+    last.group = i;
+    last.element = j;
+    last.key = TreeElementKey(i, j);
+    last.keyStamp = {};
+  }
+  group.WriteString(last.key, Name);
+  const bool sameSection = Section == last.section;
+  if (!sameSection || !f.Holds(last.keyStamp)) {
+    TMemIniFile::TSectionWriter w(f, last.key, last.keyStamp);
+    w.WriteString("Section", Section);
+    last.keyStamp = w.Stamp();
+  }
+  // An element never filled from a file has no section of its own.
+  if (!Section.empty() &&
+      (!sameSection || !f.Holds(last.sectionStamp) || pathBaza != last.pathBaza || pathLib != last.pathLib ||
+       !AllSame(Saved(), last.values, std::make_index_sequence<kSavedKeys.size()>()))) {
+    TMemIniFile::TSectionWriter w(f, Section, sameSection ? last.sectionStamp : TMemIniFile::TStamp{});
+    std::apply([&w](const auto&... v) {
+      size_t k = 0;
+      (Write(w, kSavedKeys[k++], v), ...);
+    }, Saved());
+    w.WriteString("PathBaza", pathBaza);
+    w.WriteString("PathLib", pathLib);
+    last.sectionStamp = w.Stamp();
+    last.values = Saved();
+    last.pathBaza = pathBaza;
+    last.pathLib = pathLib;
+  }
+  last.section = Section;
 }
 
 void TVQ_Componentry::LoadFromTree(const platform::TMemIniFile& f) {

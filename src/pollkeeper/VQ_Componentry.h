@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "platform/MemIniFile.h"
 
@@ -17,8 +18,14 @@ class TVQ_Componentry {
   // Fills a new element from a device's DeviceReestr.ini; does nothing when
   // path is the file it was filled from already (an empty path included).
   void LoadFromDevice(const std::string& path);
-  // The element's keys into the writer of its section, in the file's order.
-  void SaveToTree(platform::TMemIniFile::TSectionWriter& section) const;
+  // Writes the element as the j-th of the i-th group: its name through the
+  // group section's writer, its section's name under [Componentry_i_j], and
+  // its keys with the tree's two paths (pathBaza, pathLib) in its own
+  // section, in the file's order. A part that has not changed since the
+  // element last wrote it, to a section the file has not changed since, is
+  // passed over: no text is made, cleaned or looked up for it.
+  void SaveToTree(platform::TMemIniFile& file, platform::TMemIniFile::TSectionWriter& group, int i, int j,
+                  const std::string& pathBaza, const std::string& pathLib);
   void LoadFromTree(const platform::TMemIniFile& file);
 
   // Ignored while the element's exchange runs.
@@ -67,9 +74,36 @@ class TVQ_Componentry {
   std::string PathDeviceBaza;   // ends in a separator
 
  private:
+  // The members written into the element's section, in the file's order:
+  // one list serves the write and the test of whether any changed since.
+  auto Saved() const {
+    return std::tie(PortName, TelephonNumber, NetAddress, ReadInfo, ReadLogHoure, ReadLogDay, ReadLogError,
+                    ReadLogEdit, ReadLogUser, PathDeviceBaza, AllModulesCounter, Auto, Interval, NextUpDate,
+                    NextUpHour, NextUpMinute, TimeReachError, TimeUpDateError, quantityAttempt_);
+  }
+  using TSavedValues = std::tuple<std::string, std::string, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                  int32_t, std::string, int32_t, bool, bool, QDateTime, int32_t, int32_t, int32_t,
+                                  int32_t, int32_t>;
+  // What the last save wrote and where; the stamps tell whether the file
+  // still holds it.
+  struct TLastSave {
+    int group = -1, element = -1;
+    std::string key;  // "Componentry_<group>_<element>"
+    platform::TMemIniFile::TStamp keyStamp;  // [key] Section=section
+    std::string section;
+    platform::TMemIniFile::TStamp sectionStamp;  // [section] values, pathBaza, pathLib
+    TSavedValues values;
+    std::string pathBaza, pathLib;
+  };
+
   int32_t quantityAttempt_ = 0;
   int32_t attempts_ = 0;
+  TLastSave last_;
 };
+
+// The key of the j-th element of the i-th group in the group's section, and
+// the section that names the element's own.
+std::string TreeElementKey(int i, int j);
 
 // A local date and time as seconds of the wall clock (day number times
 // 86400 plus the time of day): compared without a time-zone lookup.

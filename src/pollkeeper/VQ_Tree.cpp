@@ -19,7 +19,6 @@ constexpr int kObjectRole = Qt::UserRole + 1;
 enum NodeKind { kGroupNode = 1, kElementNode = 2 };
 
 std::string GroupSection(int i) { return "group" + std::to_string(i); }
-std::string ElementKey(int i, int j) { return "Componentry_" + std::to_string(i) + "_" + std::to_string(j); }
 
 void Mark(QTreeWidgetItem* item, NodeKind kind, const void* object) {
   item->setData(0, kKindRole, static_cast<int>(kind));
@@ -137,30 +136,20 @@ bool TVQ_Tree::SaveToFile(const std::string& path) {
   const std::string now = TreeDateTimeText(platform::Now());
   if (!f->SectionExists("Global")) f->WriteString("Global", "DataSave", now);  // first, as the file has it
   // Each section through one writer, which finds the keys of an unchanged
-  // tree where the previous save left them.
+  // tree where the previous save left them; an element writes only what
+  // changed since its last save.
   {
     platform::TMemIniFile::TSectionWriter groups(*f, "groups");
     groups.WriteInteger("Count", Count());
     for (int i = 0; i < Count(); ++i) groups.WriteString(GroupSection(i), Groups[i]->Name);
   }
   for (int i = 0; i < Count(); ++i) {
-    const TVQ_Group& g = *Groups[i];
+    TVQ_Group& g = *Groups[i];
     platform::TMemIniFile::TSectionWriter group(*f, GroupSection(i));
     group.WriteInteger("Count", g.Count());
     group.WriteInteger("Number", i);
     group.WriteInteger("GroupNumber", g.Number);
-    for (int j = 0; j < g.Count(); ++j) {
-      const TVQ_Componentry& e = *g.Elements[j];
-      const std::string key = ElementKey(i, j);
-      group.WriteString(key, e.Name);
-      platform::TMemIniFile::TSectionWriter(*f, key).WriteString("Section", e.Section);
-      // An element never filled from a file has no section of its own.
-      if (e.Section.empty()) continue;
-      platform::TMemIniFile::TSectionWriter element(*f, e.Section);
-      e.SaveToTree(element);
-      element.WriteString("PathBaza", PathBazaNet);
-      element.WriteString("PathLib", PathLib);
-    }
+    for (int j = 0; j < g.Count(); ++j) g.Elements[j]->SaveToTree(*f, group, i, j, PathBazaNet, PathLib);
   }
   // The file already holds this tree: it is not written again.
   if (!f->Modified() && platform::FileExists(path)) return true;
@@ -181,9 +170,9 @@ void TVQ_Tree::LoadFromFile(const std::string& path) {
     TVQ_Group& g = *Groups.back();
     const int count = f.ReadInteger(GroupSection(i), "Count", 0);
     for (int j = 0; j < count; ++j) {
-      if (!g.AddElementByName(TreeText(f.ReadString(GroupSection(i), ElementKey(i, j), "")))) break;
+      if (!g.AddElementByName(TreeText(f.ReadString(GroupSection(i), TreeElementKey(i, j), "")))) break;
       TVQ_Componentry& e = *g.Elements.back();
-      e.Section = f.ReadString(ElementKey(i, j), "Section", "");
+      e.Section = f.ReadString(TreeElementKey(i, j), "Section", "");
       e.SetGroupNumber(g.Number);
       e.GroupIndex = g.Index;
       e.ElementIndex = j;

@@ -8,9 +8,11 @@
 // the existing file, so sections of deleted groups and elements stay in it;
 // loading follows the counts and ignores them. The file is written only when
 // what it holds changes (loading writes nothing), so it can be saved after
-// every exchange and a file that did not load is never replaced unseen. Each group's number is kept
-// under [group i] GroupNumber, so the section names of elements added after
-// a restart do not collide; files without that key load as before.
+// every exchange and a file that did not load is never replaced unseen; each
+// element remembers what it last wrote, so such a save makes the text of
+// only what changed. Each group's number is kept under [group i]
+// GroupNumber, so the section names of elements added after a restart do
+// not collide; files without that key load as before.
 #include <QDateTime>
 #include <functional>
 #include <memory>

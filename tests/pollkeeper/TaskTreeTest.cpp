@@ -2,12 +2,14 @@
 // key through a save and a load, deletions, stale sections, the limits and
 // the due search.
 #include <QTreeWidget>
+#include <functional>
 
 #include "platform/Cp1251.h"
 #include "platform/MemIniFile.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/TreeDates.h"
 #include "pollkeeper/VQ_Tree.h"
+#include "platform/WallClock.h"
 
 using pollkeeper::TVQ_Componentry;
 using pollkeeper::TVQ_Tree;
@@ -396,6 +398,211 @@ TEST_F(TreeTest, TheFileKeepsItsBytesSaveAfterSave) {
   change(section, "Auto=0", "Auto=1");
   change(section, "NextUpDate=10.03.2026", "NextUpDate=02.01.2027");
   EXPECT_EQ(text(), second);
+}
+
+// The tree written in full into its file: every key of every section by a
+// plain write, in the file's order, the file written when that changed it.
+// The save passes over what did not change since; its bytes must be these.
+bool FullSave(TVQ_Tree& t) {
+  platform::TMemIniFile& f = *t.TreeFile;
+  const std::string now = pollkeeper::TreeDateTimeText(platform::Now());
+  if (!f.SectionExists("Global")) f.WriteString("Global", "DataSave", now);
+  f.WriteInteger("groups", "Count", t.Count());
+  for (int i = 0; i < t.Count(); ++i) f.WriteString("groups", "group" + std::to_string(i), t.Groups[i]->Name);
+  for (int i = 0; i < t.Count(); ++i) {
+    const pollkeeper::TVQ_Group& g = *t.Groups[i];
+    const std::string group = "group" + std::to_string(i);
+    f.WriteInteger(group, "Count", g.Count());
+    f.WriteInteger(group, "Number", i);
+    f.WriteInteger(group, "GroupNumber", g.Number);
+    for (int j = 0; j < g.Count(); ++j) {
+      const TVQ_Componentry& e = *g.Elements[j];
+      const std::string key = "Componentry_" + std::to_string(i) + "_" + std::to_string(j);
+      f.WriteString(group, key, e.Name);
+      f.WriteString(key, "Section", e.Section);
+      if (e.Section.empty()) continue;
+      const std::string& s = e.Section;
+      f.WriteString(s, "PortName", e.PortName);
+      f.WriteString(s, "TelephonNumber", e.TelephonNumber);
+      f.WriteInteger(s, "NetAddress", e.NetAddress);
+      f.WriteInteger(s, "ReadInfo", e.ReadInfo);
+      f.WriteInteger(s, "ReadLogHoure", e.ReadLogHoure);
+      f.WriteInteger(s, "ReadLogDay", e.ReadLogDay);
+      f.WriteInteger(s, "ReadLogError", e.ReadLogError);
+      f.WriteInteger(s, "ReadLogEdit", e.ReadLogEdit);
+      f.WriteInteger(s, "ReadLogUser", e.ReadLogUser);
+      f.WriteString(s, "PathDeviceBaza", e.PathDeviceBaza);
+      f.WriteInteger(s, "AllModulesCounter", e.AllModulesCounter);
+      f.WriteBool(s, "Auto", e.Auto);
+      f.WriteBool(s, "Interval", e.Interval);
+      f.WriteString(s, "NextUpDate", pollkeeper::TreeDateTimeText(e.NextUpDate));
+      f.WriteInteger(s, "NextUpHour", e.NextUpHour);
+      f.WriteInteger(s, "NextUpMinute", e.NextUpMinute);
+      f.WriteInteger(s, "TimeReachError", e.TimeReachError);
+      f.WriteInteger(s, "TimeUpDateError", e.TimeUpDateError);
+      f.WriteInteger(s, "QuantityAttempt", e.QuantityAttempt());
+      f.WriteString(s, "PathBaza", t.PathBazaNet);
+      f.WriteString(s, "PathLib", t.PathLib);
+    }
+  }
+  if (!f.Modified() && platform::FileExists(f.FileName())) return true;
+  f.WriteString("Global", "DataSave", now);
+  return f.UpdateFile();
+}
+
+// Two trees loaded from one hand-written file take the same edits; after
+// each, one is saved as the program saves it, the other in full, twice (the
+// clock a minute on each time, so a file written again shows). The files
+// stay byte for byte alike: every kind of field, names, sections (two
+// elements sharing one, one in a group's own section), the paths, groups
+// and elements added, deleted and moved, a reload and a save elsewhere.
+TEST_F(TreeTest, TheSaveWritesWhatAFullSaveWritesEditAfterEdit) {
+  const std::string savedPath = treePath, fullPath = dir.File("full.vqtree");
+  const std::string shared = Device("4242"), store = Device("77", "1");
+  const std::string handWritten = platform::ToCp1251(
+      "[main]\r\nMaxGroupNomber=1\r\n\r\n"
+      "[groups]\r\nCount=2\r\n group0 =  Котельные \r\ngroup1=Склады\r\nGROUP1=a second one, unread\r\n\r\n"
+      "[GROUP0]\r\ncount=2\r\nNumber=0\r\nGroupNumber=1\r\nComponentry_0_0=Котельная №1\r\nComponentry_0_1=Twin\r\n"
+      "[Componentry_0_0]\r\nSection=1_2817_4242&99\r\n"
+      "[componentry_0_1]\r\n section = 1_2817_4242&99\r\n"
+      "[group1]\r\nCount=2\r\nNumber=1\r\nGroupNumber=2\r\nComponentry_1_0=Склад\r\nComponentry_1_1=In a group's section\r\n"
+      "[Componentry_1_0]\r\nSection=2_2817_77&1\r\n"
+      "[Componentry_1_1]\r\nSection=group1\r\n"
+      "[1_2817_4242&99]\r\nNextUpMinute=5\r\nPortName =  COM2 \r\nportname=COM9\r\nExtra=kept\r\n"
+      "TelephonNumber=55\r5\r\nNextUpDate=05/03/26\r\n"
+      "[2_2817_77&1]\r\nAuto=1\r\nNextUpDate=2026-03-05T12:30:15\r\nPathDeviceBaza=" +
+      dir.File("baza/77&1") + "/\r\n\r\n[Stale]\r\nKey=old\r\n");
+  testsupport::WriteFileBytes(savedPath, handWritten);
+  testsupport::WriteFileBytes(fullPath, handWritten);
+  QTreeWidget fullView;
+  std::unique_ptr<TVQ_Tree> saved, full;
+  auto load = [&] {
+    saved = NewTree();
+    full = NewTree();
+    full->View = &fullView;
+    saved->LoadFromFile(savedPath);
+    full->LoadFromFile(fullPath);
+    saved->RefreshView();
+    full->RefreshView();
+  };
+  load();
+  using Edit = std::function<void(TVQ_Tree&)>;
+  auto at = [](TVQ_Tree& t, int i, int j) -> TVQ_Componentry& { return *t.Groups[i]->Elements[j]; };
+  auto field = [&at](int i, int j, std::function<void(TVQ_Componentry&)> change) -> Edit {
+    return [=](TVQ_Tree& t) { change(at(t, i, j)); };
+  };
+  auto renumber = [](TVQ_Tree& t) {
+    for (int i = 0; i < t.Count(); ++i) {
+      t.Groups[i]->Index = i;
+      for (int j = 0; j < t.Groups[i]->Count(); ++j) {
+        t.Groups[i]->Elements[j]->GroupIndex = i;
+        t.Groups[i]->Elements[j]->ElementIndex = j;
+      }
+    }
+    t.RefreshView();
+  };
+  struct Step { const char* what; Edit edit; bool changes; };
+  const std::vector<Step> steps = {
+      {"as loaded", [](TVQ_Tree&) {}, true},
+      {"nothing", [](TVQ_Tree&) {}, false},
+      {"PortName", field(1, 0, [](auto& e) { e.PortName = "COM4"; }), true},
+      {"PortName cleaned", field(1, 0, [](auto& e) { e.PortName = "\tCOM\r\n5 "; }), true},
+      {"TelephonNumber", field(1, 0, [](auto& e) { e.TelephonNumber = " 8-029-555 "; }), true},
+      {"NetAddress", field(1, 0, [](auto& e) { e.NetAddress = 9; }), true},
+      {"ReadInfo", field(1, 0, [](auto& e) { e.ReadInfo = 1; }), true},
+      {"ReadLogHoure", field(1, 0, [](auto& e) { e.ReadLogHoure = 1; }), true},
+      {"ReadLogDay", field(1, 0, [](auto& e) { e.ReadLogDay = 1; }), true},
+      {"ReadLogError", field(1, 0, [](auto& e) { e.ReadLogError = 1; }), true},
+      {"ReadLogEdit", field(1, 0, [](auto& e) { e.ReadLogEdit = 1; }), true},
+      {"ReadLogUser", field(1, 0, [](auto& e) { e.ReadLogUser = 1; }), true},
+      {"PathDeviceBaza", field(1, 0, [](auto& e) { e.PathDeviceBaza = "/elsewhere/"; }), true},
+      {"AllModulesCounter", field(1, 0, [](auto& e) { e.AllModulesCounter = 3; }), true},
+      {"Auto", field(1, 0, [](auto& e) { e.Auto = !e.Auto; }), true},
+      {"Interval", field(1, 0, [](auto& e) { e.Interval = !e.Interval; }), true},
+      {"NextUpDate's day", field(1, 0, [](auto& e) { e.NextUpDate = e.NextUpDate.addDays(1); }), true},
+      {"NextUpDate's time", field(1, 0, [](auto& e) { e.NextUpDate = e.NextUpDate.addSecs(1); }), true},
+      {"NextUpDate the same moment in another zone",
+       field(1, 0, [](auto& e) { e.NextUpDate = e.NextUpDate.toOffsetFromUtc(e.NextUpDate.offsetFromUtc() + 3600); }),
+       true},
+      {"NextUpHour", field(1, 0, [](auto& e) { e.NextUpHour = 3; }), true},
+      {"NextUpMinute", field(1, 0, [](auto& e) { e.NextUpMinute = 45; }), true},
+      {"TimeReachError", field(1, 0, [](auto& e) { e.TimeReachError = 1500; }), true},
+      {"TimeUpDateError", field(1, 0, [](auto& e) { e.TimeUpDateError = 2000; }), true},
+      {"QuantityAttempt", field(1, 0, [](auto& e) { e.SetQuantityAttempt(7); }), true},
+      {"a minute and back", field(1, 0, [](auto& e) { e.NextUpMinute ^= 1; e.NextUpMinute ^= 1; }), false},
+      {"a minute", field(1, 0, [](auto& e) { e.NextUpMinute ^= 1; }), true},
+      {"and back", field(1, 0, [](auto& e) { e.NextUpMinute ^= 1; }), true},
+      {"Name", field(1, 0, [](auto& e) { e.Name = "Склад №2"; }), true},
+      {"in a group's section", field(1, 1, [](auto& e) { e.NextUpHour = 4; }), true},
+      {"twins apart", field(0, 1, [](auto& e) { e.NextUpMinute = 50; }), true},
+      {"twins alike", field(0, 0, [](auto& e) { e.NextUpMinute = 50; }), false},
+      {"Section new", field(1, 0, [](auto& e) { e.Section = "2_2817_77&2"; }), true},
+      {"Section back", field(1, 0, [](auto& e) { e.Section = "2_2817_77&1"; }), true},
+      {"Section empty", field(1, 0, [](auto& e) { e.Section.clear(); }), true},
+      {"Section's field while empty", field(1, 0, [](auto& e) { e.NextUpHour = 5; }), false},
+      {"Section again", field(1, 0, [](auto& e) { e.Section = "2_2817_77&1"; }), true},
+      {"Section with a blank after", field(1, 0, [](auto& e) { e.Section = "2_2817_77&1 "; }), false},
+      {"Section in another case", field(1, 1, [](auto& e) { e.Section = "GROUP1"; }), true},
+      {"Section of the twins", field(1, 0, [](auto& e) { e.Section = "1_2817_4242&99"; }), true},
+      {"Section back and a field", field(1, 0, [](auto& e) { e.Section = "2_2817_77&1"; e.NextUpHour = 6; }), true},
+      {"PathBazaNet", [](TVQ_Tree& t) { t.PathBazaNet = "/db2"; }, true},
+      {"PathLib", [](TVQ_Tree& t) { t.PathLib = "/lib2"; }, true},
+      {"group renamed", [](TVQ_Tree& t) { t.Groups[1]->Name = "Склады и цеха"; }, true},
+      {"group added", [](TVQ_Tree& t) { t.AddGroup("Новая", pollkeeper::kNewGroupNumber); t.RefreshView(); }, true},
+      {"elements added",
+       [&](TVQ_Tree& t) {
+         t.AddElement(t.View->topLevelItem(2), "new one", Device("5"));
+         t.AddElement(t.View->topLevelItem(0), "and one more", Device("6"));
+       },
+       true},
+      {"first element deleted", [](TVQ_Tree& t) { t.DeleteElement(t.Groups[0]->Elements[0].get()); }, true},
+      {"elements swapped",
+       [&](TVQ_Tree& t) {
+         std::swap(t.Groups[1]->Elements[0], t.Groups[1]->Elements[1]);
+         renumber(t);
+       },
+       true},
+      {"element moved to another group",
+       [&](TVQ_Tree& t) {
+         t.Groups[2]->Elements.push_back(std::move(t.Groups[1]->Elements[0]));
+         t.Groups[1]->Elements.erase(t.Groups[1]->Elements.begin());
+         renumber(t);
+       },
+       true},
+      {"a field of the moved one", field(2, 1, [](auto& e) { e.NextUpHour = 8; }), true},
+      {"group emptied and deleted",
+       [](TVQ_Tree& t) {
+         while (t.Groups[1]->Count() > 0) t.DeleteElement(t.Groups[1]->Elements[0].get());
+         t.DeleteGroup(t.Groups[1].get());
+       },
+       true},
+      {"saved elsewhere",
+       [&](TVQ_Tree& t) {
+         if (&t == saved.get()) ASSERT_TRUE(t.SaveToFile(dir.File("elsewhere.vqtree")));
+       },
+       false},
+      {"a field after that", field(1, 1, [](auto& e) { e.TelephonNumber = "112"; }), true},
+  };
+  int minutes = 0;
+  auto saveBoth = [&](const std::string& what) {
+    platform::SetNow(QDateTime(QDate(2026, 3, 10), QTime(15, 0)).addSecs(60 * ++minutes));
+    const bool savedOk = saved->SaveToFile(savedPath);
+    EXPECT_EQ(savedOk, FullSave(*full)) << what;
+    EXPECT_EQ(testsupport::ReadFileBytes(savedPath), testsupport::ReadFileBytes(fullPath)) << what;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Step& step : steps) {
+      const std::string what = std::string(step.what) + (pass ? " (after a reload)" : "");
+      const std::string before = testsupport::ReadFileBytes(savedPath);
+      step.edit(*saved);
+      step.edit(*full);
+      saveBoth(what);
+      // The edits of the first pass are made to change the file or not.
+      if (pass == 0) EXPECT_EQ(testsupport::ReadFileBytes(savedPath) != before, step.changes) << what;
+      saveBoth(what + ", saved again");
+    }
+    load();
+  }
 }
 
 TEST_F(TreeTest, DatesAreReadLeniently) {

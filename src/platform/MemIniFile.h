@@ -25,6 +25,9 @@ namespace platform {
 class TMemIniFile {
  public:
   explicit TMemIniFile(std::string fileName);
+  // Not copied: a copy would take the stamps of the original for its own.
+  TMemIniFile(const TMemIniFile&) = delete;
+  TMemIniFile& operator=(const TMemIniFile&) = delete;
 
   const std::string& FileName() const { return fileName_; }
 

@@ -112,9 +112,13 @@ void TVQ_Componentry::SaveToTree(TMemIniFile& f, TMemIniFile::TSectionWriter& gr
     last.group = i;
     last.element = j;
     last.key = TreeElementKey(i, j);
-    last.keyStamp = {};
+    last.nameStamp = last.keyStamp = {};
   }
-  group.WriteString(last.key, Name);
+  if (Name != last.name || !f.Holds(last.nameStamp)) {
+    group.WriteString(last.key, Name);
+    last.nameStamp = group.Stamp();
+    last.name = Name;
+  }
   const bool sameSection = Section == last.section;
   if (!sameSection || !f.Holds(last.keyStamp)) {
     TMemIniFile::TSectionWriter w(f, last.key, last.keyStamp);
@@ -137,7 +141,7 @@ void TVQ_Componentry::SaveToTree(TMemIniFile& f, TMemIniFile::TSectionWriter& gr
     last.pathBaza = pathBaza;
     last.pathLib = pathLib;
   }
-  last.section = Section;
+  if (!sameSection) last.section = Section;
 }
 
 void TVQ_Componentry::LoadFromTree(const platform::TMemIniFile& f) {

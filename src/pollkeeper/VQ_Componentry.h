@@ -89,7 +89,9 @@ class TVQ_Componentry {
   struct TLastSave {
     int group = -1, element = -1;
     std::string key;  // "Componentry_<group>_<element>"
-    platform::TMemIniFile::TStamp keyStamp;  // [key] Section=section
+    std::string name;
+    platform::TMemIniFile::TStamp nameStamp;  // the group's section: key=name
+    platform::TMemIniFile::TStamp keyStamp;   // [key] Section=section
     std::string section;
     platform::TMemIniFile::TStamp sectionStamp;  // [section] values, pathBaza, pathLib
     TSavedValues values;

@@ -219,6 +219,51 @@ TEST(MemIniFile, ASectionWriterWritesWhatWriteStringWrites) {
   }
 }
 
+// A writer's stamp is held while its section stays as the writes left it:
+// a write of what stands, or a change to another section, keeps it; any
+// change to the section ends it. A stamp is never held by another file,
+// even one read from the same bytes, and reopening a section by its stamp
+// writes where a writer by name would.
+TEST(MemIniFile, AStampIsHeldUntilItsSectionChanges) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("tree.ini");
+  WriteFileBytes(path, "[Rec]\r\nA=1\r\n[Other]\r\nk=v\r\n");
+  platform::TMemIniFile file(path);
+  platform::TMemIniFile::TStamp stamp;
+  {
+    platform::TMemIniFile::TSectionWriter w(file, "rec");
+    w.WriteString("A", "1");
+    stamp = w.Stamp();
+  }
+  EXPECT_TRUE(file.Holds(stamp));
+  EXPECT_FALSE(platform::TMemIniFile(path).Holds(stamp));
+  EXPECT_FALSE(file.Holds({}));
+  file.WriteString("REC", "a", " 1 ");
+  file.WriteString("Other", "k", "w");
+  file.WriteString("New", "k", "v");
+  EXPECT_TRUE(file.Holds(stamp));
+  {
+    platform::TMemIniFile::TSectionWriter w(file, "not the name, the stamp's section is taken", stamp);
+    w.WriteString("A", "1");
+    EXPECT_TRUE(file.Holds(stamp));
+    w.WriteString("B", "2");
+  }
+  EXPECT_FALSE(file.Holds(stamp));
+  EXPECT_EQ(file.ReadString("Rec", "B", ""), "2");
+  EXPECT_FALSE(file.SectionExists("not the name, the stamp's section is taken"));
+  {
+    platform::TMemIniFile::TSectionWriter w(file, "Rec");
+    stamp = w.Stamp();
+  }
+  file.WriteString("Rec", "A", "3");
+  EXPECT_FALSE(file.Holds(stamp));
+  // A stamp of another file reopens nothing: the writer goes by the name.
+  platform::TMemIniFile other(path);
+  platform::TMemIniFile::TSectionWriter(other, "Other", stamp).WriteString("k", "x");
+  EXPECT_EQ(other.ReadString("Other", "k", ""), "x");
+  EXPECT_EQ(other.ReadString("Rec", "k", "none"), "none");
+}
+
 TEST(IniFile, OverlongUtf8CannotAddKeysOrSections) {
   // A device folder named with overlong forms of a line feed, "[" and "="
   // is written as a section name, a key and a value.

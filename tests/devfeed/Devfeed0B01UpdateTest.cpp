@@ -171,16 +171,16 @@ TEST_F(Devfeed0B01Update, NextUpdatesAppendOnlyWhatIsNew) {
 
 TEST_F(Devfeed0B01Update, IrdaDeviceIsReadAt115200WithIrdaFraming) {
   // The adapter returns what it is sent, as the wired line's echo. The
-  // receive test's probe must come back within its window (10 ms, and 100 ms
-  // for a late one); the simulator's thread is held back for more than that
-  // at times on a loaded machine (a sanitizer build, a full suite run), so
-  // here time runs at a quarter speed and the window stays above it.
-  linktest::ScaledTime slower{4.0};
+  // receive test's probe must come back within its window (10 ms); the
+  // exchange's timers run on the test's clock, which moves on only once the
+  // probe's echo has been taken in, so a loaded machine holding back the
+  // simulator's thread cannot close the window first.
+  linktest::DrivenClock clock;
   Connect(archive);
   MakeDevice(1, kSerial, kId);
   device->IrDA = true;
   device->Speed4800 = true;  // an IrDA line keeps its own speed
-  ASSERT_TRUE(RunUpdate());
+  ASSERT_TRUE(RunUpdateOn(clock));
   ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
   EXPECT_TRUE(link.GetIrDA());
   EXPECT_EQ(link.GetBaudRate(), br115200);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "devfeed/ArchiveTableStore0B01.h"
+#include "link/LineSettled.h"
 #include "platform/IniFile.h"
 #include "platform/LibraryLoader.h"
 #include "platform/Paths.h"
@@ -93,6 +94,17 @@ bool UpdateFixture::RunUpdate(int timeoutMs) {
   const bool called = callbacks.Wait(timeoutMs);
   // Nothing more may follow the one callback.
   QTest::qWait(20);
+  return called;
+}
+
+bool UpdateFixture::RunUpdateOn(linktest::DrivenClock& clock) {
+  callbacks.calls.clear();
+  update(device.get(), callbacks.DonePair(), callbacks.ErrorPair());
+  const auto settled = [this] { return linktest::LineSettled(link, *pty); };
+  const bool called = clock.RunUntil([this] { return !callbacks.calls.empty(); }, settled);
+  // Nothing more may follow the one callback: a second on the clock, every
+  // timer due in it run.
+  clock.RunUntil([] { return false; }, settled, 1000);
   return called;
 }
 

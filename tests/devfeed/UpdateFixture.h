@@ -14,6 +14,7 @@
 
 #include "components/VQCustomTable.h"
 #include "devfeed/ArchiveTables0B01.h"
+#include "link/LinkTestSupport.h"
 #include "link/protocol/NewDevCom.h"
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataDevice.h"
@@ -65,6 +66,11 @@ class UpdateFixture : public ::testing::Test {
   void MakeDevice(int modules, uint32_t serial, uint32_t id);
   // Runs devfeed0B01's _UpDadaBaza and waits for a callback.
   bool RunUpdate(int timeoutMs = 30000);
+  // As RunUpdate, with the link's timers on the test's clock: the clock
+  // moves on only once the line has settled, so no time-out, pause or
+  // receive window of the exchange ends before what was on its way has come,
+  // however late the simulator's or the port's thread runs.
+  bool RunUpdateOn(linktest::DrivenClock& clock);
   // Rows of a module's table, unscrambled with the device's key.
   Rows TableRows(int module, ArchiveTables0B01::TTable0B01 table);
   std::string ModuleFolder(int module) const;

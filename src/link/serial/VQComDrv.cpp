@@ -104,6 +104,7 @@ void TVQCustomComm::CloseDevice() {
   backend_->Close();
   FOpen = false;
   FReadCount = 0;
+  FOffered = 0;
 }
 
 void TVQCustomComm::StartEventThread() {
@@ -502,7 +503,9 @@ void TVQCustomComm::HandleEvents(TDeviceEvents events) {
 }
 
 void TVQCustomComm::ReceiveData(uint32_t count) {
-  if (!FWaiting && OnData) OnData(this, count);
+  if (FWaiting || !OnData) return;
+  FOffered = FReadCount + count;
+  OnData(this, count);
 }
 
 // ---------------------------------------------------------------- sub-objects

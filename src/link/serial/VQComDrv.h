@@ -112,6 +112,10 @@ class TVQCustomComm {
   bool PurgeOut();
   uint32_t GetCount(int queue);
   uint32_t GetTotalReceived();
+  // Of GetTotalReceived, the bytes already read or offered to OnData at a
+  // data event: what is beyond it still waits for its event. A test that
+  // runs time by hand moves it on only when nothing does.
+  uint32_t GetTotalOffered() const { return FOffered > FReadCount ? FOffered : FReadCount; }
   TCommStatus GetCommStatus();
   TBaudRate GetMaxBaud();
 
@@ -172,6 +176,7 @@ class TVQCustomComm {
   // Internal state.
   std::unique_ptr<TCommEventThread> FEventThread;
   uint32_t FReadCount = 0;
+  uint32_t FOffered = 0;
   bool FUpdating = false;
   bool FWaiting = false;
   bool FBusy = false;

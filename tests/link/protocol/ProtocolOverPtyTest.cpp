@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "link/LineSettled.h"
 #include "link/LinkTestSupport.h"
 #include "link/protocol/ZerEdeQZ.h"
 #include "link/serial/VQRS232_Modem.h"
@@ -62,14 +63,7 @@ struct OverPty : ::testing::Test {
     link.SetOpen(true);
     ASSERT_TRUE(link.GetOpen());
   }
-  // Nothing is on its way on the line: the simulator has handled every byte
-  // the port sent, and the port has taken in every byte the simulator wrote.
-  bool Settled(sim::PtyDevice& line) {
-    if (!line.Drain()) return false;
-    auto* port = link.GetPort();
-    if (!port->GetOpened()) return true;
-    return uint64_t(port->GetTotalReceived()) >= line.Written() && port->GetCount(0) == 0;
-  }
+  bool Settled(sim::PtyDevice& line) { return linktest::LineSettled(link, line); }
   // Runs the exchange on `line` until cond holds. The clock moves on only
   // while the line is settled, so a time-out or a guard ends only on a line
   // that has nothing on its way, however late the simulator's or the port's

@@ -282,7 +282,12 @@ TEST_F(ModemRig, OnlyCommandsThatGoOnLineAnnounceConnecting) {
 TEST_F(ModemRig, LongTextBeforeTheResultStillEndsTheWait) {
   sim.SetDialScript({"", 5});  // the simulator keeps silent; the test talks
   ASSERT_TRUE(modem.EnterCommandState());
+  // A modem echoes the command before anything it answers: the test's text
+  // starts once the simulator's echo is in, or a starved simulator thread
+  // would put the echo after the result.
+  const uint32_t before = modem.GetTotalReceived();
   ASSERT_TRUE(modem.SendCommand("ATDT 1"));
+  ASSERT_TRUE(WaitUntil([&] { return modem.GetTotalReceived() >= before + std::string("ATDT 1\r").size(); }));
   std::thread writer([&] {
     const std::string noise(4000, 'x');
     for (int i = 0; i < 10; ++i) pty.WriteMaster(noise);

@@ -26,6 +26,21 @@ namespace {
 
 using desktest::Desk;
 
+// The window at its stored default size with the connection panel closed,
+// as it stands after a read.
+void ShowAtDefaultSize(setupdesk::TUserForm& f) {
+  f.resize(658, 545);
+  f.show();
+  f.Panel10->hide();
+}
+
+// Brings a page to the front once every layout it asks for is done.
+void ShowPage(setupdesk::TUserForm& f, const char* name) {
+  f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named(name)));
+  testsupport::Pump(50);
+  testsupport::SettleLayouts();
+}
+
 TEST_F(Desk, EachCaptionStandsBesideItsFieldAndEachBoxAroundItsControls) {
   auto& f = Start();
   f.show();
@@ -37,9 +52,7 @@ TEST_F(Desk, EachCaptionStandsBesideItsFieldAndEachBoxAroundItsControls) {
                            Page{"TSAdmin", setupdesk::AdminPageSections()},
                            Page{"TSInfo", setupdesk::InfoPageSections()},
                            Page{"TSCheck", setupdesk::CheckPageSections()}}) {
-    f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named(page.name)));
-    testsupport::Pump(50);
-    testsupport::SettleLayouts();
+    ShowPage(f, page.name);
     for (const setupdesk::PageSection& section : page.sections) {
       QWidget* box = section.group ? qobject_cast<QWidget*>(f.Named(section.group)) : nullptr;
       if (section.group) {
@@ -212,15 +225,11 @@ const PageAtDefaultSize kUsedPages[] = {{"TSAdmin", &setupdesk::AdminPageSection
 
 TEST_F(Desk, TheVerificationPageIsWithinItsAreaAtTheDefaultSize) {
   auto& f = Start();
-  f.resize(658, 545);
-  f.show();
-  f.Panel10->hide();
+  ShowAtDefaultSize(f);
   for (const Language& language : kLanguages) {
     (f.*language.set)();
     for (const PageAtDefaultSize& used : kUsedPages) {
-      f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named(used.page)));
-      testsupport::Pump(50);
-      testsupport::SettleLayouts();
+      ShowPage(f, used.page);
       auto* area = f.PageControl1->currentWidget()->findChild<QScrollArea*>();
       ASSERT_NE(area, nullptr);
       const std::string at = std::string(language.name) + " " + used.page;
@@ -288,15 +297,11 @@ TEST_F(Desk, EachFieldOfTheAdministratorAndVerificationPagesHoldsItsWidestText) 
       {"adv_test_pogr", {"-999,9999"}},
   };
   auto& f = Start();
-  f.resize(658, 545);
-  f.show();
-  f.Panel10->hide();
+  ShowAtDefaultSize(f);
   for (const Language& language : kLanguages) {
     (f.*language.set)();
     for (const char* page : {"TSAdmin", "TSCheck"}) {
-      f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named(page)));
-      testsupport::Pump(50);
-      testsupport::SettleLayouts();
+      ShowPage(f, page);
       for (const Widest& w : widest) {
         auto* field = f.findChild<QLineEdit*>(w.field);
         ASSERT_NE(field, nullptr) << w.field;
@@ -315,16 +320,12 @@ TEST_F(Desk, EachFieldOfTheAdministratorAndVerificationPagesHoldsItsWidestText) 
 // and down, to the chart).
 TEST_F(Desk, TheCollectionValuesAreWholeAndWithinThePageWidth) {
   auto& f = Start();
-  f.resize(658, 545);
-  f.show();
-  f.Panel10->hide();
+  ShowAtDefaultSize(f);
   const QString widest[] = {QString::fromStdString(setupdesk::PressureNowText(-99.99999)),
                             QString::fromStdString(setupdesk::TemperatureNowText(-999.999))};
   for (const Language& language : kLanguages) {
     (f.*language.set)();
-    f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named("AutoUpdate")));
-    testsupport::Pump(50);
-    testsupport::SettleLayouts();
+    ShowPage(f, "AutoUpdate");
     auto* area = f.PageControl1->currentWidget()->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << language.name << ": scrolls sideways";

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 #include <cerrno>
 #include <csignal>
@@ -25,6 +28,14 @@ void OnSignal(int signal) {
   errno = saved;
 }
 
+void RejectModalDialogs() {
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    else modal->close();
+    if (QApplication::activeModalWidget() == modal) return;  // it would not go
+  }
+}
+
 }  // namespace
 
 void CloseOnSignals(QWidget* mainWindow) {
@@ -37,7 +48,18 @@ void CloseOnSignals(QWidget* mainWindow) {
     }
     // The window's own close; once it is accepted the program ends, also
     // with other windows (a viewer, a report) still open.
-    if (!window || window->close()) QCoreApplication::quit();
+    if (window && !window->close()) return;
+    // A question the program waits on (a modal dialog, such as the first
+    // start's, which comes before the main loop runs) is answered as its
+    // Cancel would, and quit() does nothing until the main loop runs: both
+    // are seen to until the loop ends.
+    auto* ending = new QTimer(QCoreApplication::instance());
+    QObject::connect(ending, &QTimer::timeout, [] {
+      RejectModalDialogs();
+      QCoreApplication::quit();
+    });
+    ending->start(20);
+    QCoreApplication::quit();
   });
   struct sigaction action {};
   action.sa_handler = OnSignal;

@@ -40,4 +40,21 @@ TEST(SignalCloseTest, ASecondSignalEndsAtOnce) {
   EXPECT_EQ(child.Output(), "ready\nclose refused\n");
 }
 
+// A question asked before the event loop runs (the first start's settings)
+// does not hold the program: it is answered as Cancel answers it, and the
+// program ends once its loop runs.
+TEST(SignalCloseTest, AQuestionBeforeTheLoopRunsIsCancelledAndTheProgramEnds) {
+  TChildProcess child;
+  ASSERT_TRUE(child.Start(Child(), {"ask"}));
+  ASSERT_TRUE(child.WaitForLine("asking"));
+  ASSERT_TRUE(child.Signal(SIGTERM));
+  ASSERT_TRUE(child.WaitForEnd());
+  EXPECT_EQ(child.Process().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.Process().exitCode(), 0);
+  const QString out = child.Output();
+  // The close is asked while the question's own loop unwinds.
+  EXPECT_TRUE(out.startsWith("asking\nclose\nanswered no\n")) << out.toStdString();
+  EXPECT_TRUE(out.endsWith("ended\n")) << out.toStdString();
+}
+
 }  // namespace

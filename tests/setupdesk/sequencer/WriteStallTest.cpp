@@ -209,6 +209,9 @@ TEST_F(SlowLineStall, AMenuUploadStalledOnARecordPastTheTimeOutEndsWithEveryReco
     once.push_back(k);
   }
   for (const auto& l : host.log) trace += " |" + l;
+  // The stall made the link send the record again, and the corrector took the copy in.
+  EXPECT_GT(sent.size(), once.size()) << trace;
+  EXPECT_GE(host.proto.GetRepetitionCounter(), 1);
   ASSERT_EQ(once.size(), clean.size()) << trace;
   for (size_t i = 0; i < clean.size(); ++i) {
     EXPECT_TRUE(SameRequest(once[i], clean[i])) << "request " << i << trace;

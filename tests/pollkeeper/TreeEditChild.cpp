@@ -1,7 +1,9 @@
 // The scheduler's window run as a child process for the tests of what
 // survives a kill: it adds a group and, into it, an element made from the
 // device file given as its argument, through the window's own commands with
-// the dialogs answered (OK), says "added" and waits to be killed.
+// the dialogs answered (OK): it says "group added" after the group, waits
+// for a line on its standard input, says "element added" after the element
+// and waits to be killed.
 #include <QApplication>
 #include <QTimer>
 #include <QTreeWidget>
@@ -32,9 +34,13 @@ int main(int argc, char** argv) {
   form.show();
   QTimer::singleShot(0, [&form] {
     form.Button2Click();
+    std::printf("group added\n");
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin)) return;
     form.TreeView1->setCurrentItem(form.TreeView1->topLevelItem(form.TreeView1->topLevelItemCount() - 1));
     form.Button5Click();
-    std::printf("added\n");
+    std::printf("element added\n");
     std::fflush(stdout);
   });
   return app.exec();

@@ -87,39 +87,39 @@ struct TreeEdits : ::testing::Test {
 
 QString Child() { return QCoreApplication::applicationDirPath() + "/pollkeeper_tree_child"; }
 
-// The window in a child process adds a group and an element to it through
-// its commands and is then killed: a copy started meanwhile, and the next
-// start, find both in the file.
+// The window in a child process adds a group and then an element to it
+// through its commands, and is killed: a copy started after the group was
+// added finds it in the file, the next start finds both.
 TEST_F(TreeEdits, AGroupAndAnElementAddedAreOnDiskWhenTheProgramIsKilled) {
   const std::string device = Device("4242");
   testsupport::TChildProcess child;
   ASSERT_TRUE(child.Start(Child(), {QString::fromStdString(device)},
                           {{"SUITE_PROGRAM_DIR", QString::fromStdString(dir.Path())}}));
-  ASSERT_TRUE(child.WaitForLine("added"));
-  auto check = [&](const TVQ_Tree& tree) {
-    ASSERT_EQ(tree.Count(), 1);
-    EXPECT_EQ(tree.Groups[0]->Name, "Добавленная группа");
-    ASSERT_EQ(tree.Groups[0]->Count(), 1);
-    const pollkeeper::TVQ_Componentry& e = *tree.Groups[0]->Elements[0];
-    EXPECT_EQ(e.Name, "Добавленный элемент");
-    EXPECT_EQ(e.Section, "1_2817_4242&1");
-    EXPECT_EQ(e.TelephonNumber, "55504242");
-  };
+  ASSERT_TRUE(child.WaitForLine("group added"));
   {
     SCOPED_TRACE("a second copy while the first runs");
     TForm1 second;
     second.FormShow();
     EXPECT_TRUE(second.OtherCopyRuns());
-    check(*second.Tree);
+    ASSERT_EQ(second.Tree->Count(), 1);
+    EXPECT_EQ(second.Tree->Groups[0]->Name, "Добавленная группа");
+    EXPECT_EQ(second.Tree->Groups[0]->Count(), 0);
   }
+  child.Process().write("go on\n");
+  ASSERT_TRUE(child.WaitForLine("element added"));
   ASSERT_TRUE(child.Signal(SIGKILL));
   child.WaitForEnd();
   EXPECT_EQ(child.Process().exitStatus(), QProcess::CrashExit);
-  SCOPED_TRACE("the next start");
   TForm1 next;
   next.FormShow();
   EXPECT_FALSE(next.OtherCopyRuns());
-  check(*next.Tree);
+  ASSERT_EQ(next.Tree->Count(), 1);
+  EXPECT_EQ(next.Tree->Groups[0]->Name, "Добавленная группа");
+  ASSERT_EQ(next.Tree->Groups[0]->Count(), 1);
+  const pollkeeper::TVQ_Componentry& e = *next.Tree->Groups[0]->Elements[0];
+  EXPECT_EQ(e.Name, "Добавленный элемент");
+  EXPECT_EQ(e.Section, "1_2817_4242&1");
+  EXPECT_EQ(e.TelephonNumber, "55504242");
 }
 
 // Each command the operator confirms is on disk before the next one; a

@@ -222,6 +222,38 @@ TEST_F(SlowLineStall, AMenuUploadStalledOnARecordPastTheTimeOutEndsWithEveryReco
   EXPECT_EQ(host.step, end);
 }
 
+// The same upload with the stall's orders given exactly (sim::Fault::Order):
+// the reported one, and the copy's answer and the late answer later than
+// the wait after the resend, when the next record has gone out.
+TEST_F(SlowLineStall, AMenuUploadEndsWithEveryRecordWrittenOnceWhateverTheOrderAfterTheStall) {
+  host.proto.SetTimeOut(3000);
+  const std::vector<Command> clean = Write(100, ChangeMenu, std::nullopt);
+  ASSERT_GT(clean.size(), 5u);
+  const uint16_t end = host.step;
+  host.proto.SetTimeOut(kTimeOutMs);
+  for (const char* order : {"e1 | a1 e2 a2", "e1 | e2 a2 | a1 e3 a3", "e1 | a1 e2 | a2 e3 a3"}) {
+    SCOPED_TRACE(order);
+    const auto sent = Write(100, ChangeMenu, sim::Fault::Order(order).ForCode(0x95).After(3));
+    std::vector<Command> once;
+    std::string trace;
+    for (const Command& k : sent) {
+      trace += " " + std::to_string(k.code) + "/" + std::to_string(k.variable) + (k.accepted ? "+" : "-");
+      if (!once.empty() && SameRequest(once.back(), k)) continue;
+      once.push_back(k);
+    }
+    for (const auto& l : host.log) trace += " |" + l;
+    EXPECT_EQ(sent.size(), clean.size() + 1) << trace;
+    ASSERT_EQ(once.size(), clean.size()) << trace;
+    for (size_t i = 0; i < clean.size(); ++i) {
+      EXPECT_TRUE(SameRequest(once[i], clean[i])) << "request " << i << trace;
+      EXPECT_TRUE(once[i].accepted) << "request " << i;
+    }
+    EXPECT_EQ(host.errorMessages, 0) << trace;
+    EXPECT_FALSE(host.Logged("No access")) << trace;
+    EXPECT_EQ(host.step, end);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Writes, WriteStallAt,
     ::testing::Values(Stall{"HeadAndSettings", 1000, ChangeEverySetting, 0x95, {}},

@@ -14,6 +14,7 @@
 #include "components/VQStringGrid.h"
 #include "forms/chart/TChart.h"
 #include "forms/graph/GridCellValues.h"
+#include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "registry/Langvige.h"
@@ -216,6 +217,6 @@ void TFGraf::SpeedButton1Click() {
 void TFGraf::SpeedButton3Click() {
   const std::string name = platform::SaveFileName("Записать .bmp", "K47Log.bmp", "");
   if (name.empty()) return;
-  if (!Chart1->Picture().save(QString::fromStdString(name), "BMP"))
-    platform::MessageBox("Cannot write " + name, "K47", platform::mbOK, platform::miError);
+  // Written aside: a failed write, sync or close keeps an earlier picture.
+  platform::SaveImageOrSay(Chart1->Picture(), name, "BMP");
 }

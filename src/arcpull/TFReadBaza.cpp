@@ -85,16 +85,21 @@ uint32_t TFReadBaza::NowMinutes() const {
                               now.time().hour(), now.time().minute());
 }
 
-void TFReadBaza::WriteUserDateRead() {
-  if (Reestr)
-    Reestr->WriteString(kSectionInfo, "UserDateRead",
-                        platform::Now().toString("dd.MM.yy HH:mm:ss").toStdString());
+bool TFReadBaza::WriteUserDateRead() {
+  return !Reestr || Reestr->WriteString(kSectionInfo, "UserDateRead",
+                                        platform::Now().toString("dd.MM.yy HH:mm:ss").toStdString());
 }
 
 void TFReadBaza::NoteTableFault(const char* table, bool writeFailed) {
   if (!tableFault_.empty()) return;
   tableFault_ = platform::JoinPath(folder_, table);
   tableFaultText_ = writeFailed ? library::kTextTableWriteFault : library::kTextTableFault;
+}
+
+void TFReadBaza::NoteRegistryFault() {
+  if (!tableFault_.empty() || !Reestr) return;
+  tableFault_ = Reestr->FileName();
+  tableFaultText_ = library::kTextRegistryWriteFault;
 }
 
 bool TFReadBaza::Stopped() {
@@ -263,11 +268,13 @@ void TFReadBaza::FinishRead() {
         now, Reestr->ReadInteger(kSectionInfo, "IntervalAutoread", 1),
         Reestr->ReadInteger(kSectionInfo, "AutoReadTime", 0),
         Reestr->ReadString(kSectionInfo, "NextAutoReadTime", "0"));
-    Reestr->WriteString(kSectionInfo, "NextAutoReadTime", std::to_string(next));
+    if (!Reestr->WriteString(kSectionInfo, "NextAutoReadTime", std::to_string(next))) NoteRegistryFault();
   }
   CloseTables();
   ZerEdeQZ1.BreakTransmit();
-  WriteUserDateRead();
+  // A registry file that cannot be written ends the read as failed, naming
+  // the file (its earlier content stays as it was).
+  if (!WriteUserDateRead()) NoteRegistryFault();
   if (tableFault_.empty())
     ShowStatus("OK");
   else

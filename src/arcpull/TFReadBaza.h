@@ -143,8 +143,11 @@ class TFReadBaza : public QObject {
   std::string CatalogueText(int index) const;
   std::string Progress() const;  // catalogue text 40
   uint32_t NowMinutes() const;
-  void WriteUserDateRead();
+  // False when the registry file could not be written.
+  bool WriteUserDateRead();
   void NoteTableFault(const char* table, bool writeFailed);
+  // The registry file could not be written: the read ends as failed.
+  void NoteRegistryFault();
   // Ends the read (tables closed, Busy cleared), then the one callback.
   void EndRead();
   void HangUpStep();

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/FileAside.h"
+#include "platform/IniText.h"
+#include "platform/Paths.h"
 #include "platform/SideFile.h"
 #include "platform/TextUtil.h"
 
@@ -106,8 +109,17 @@ void TFormStatus::SetSizePosition() {
   for (QWidget* form : Forms()) RestoreForm(form);
 }
 
-void TFormStatus::SaveSizePosition() {
-  for (QWidget* form : Forms()) SaveForm(form);
+int TFormStatus::SaveSizePosition() {
+  // Every form's keys go into one text, written once: a key at a time
+  // rewrote (and synced) the whole file for each.
+  const std::string& file = ini_.FileName();
+  platform::TIniText text(platform::TIniFile::LoadLines(file));
+  const std::vector<std::string> before = text.Lines();
+  for (QWidget* form : Forms()) SaveForm(form, text);
+  const std::vector<std::string> lines = text.Lines();
+  if (lines == before && platform::FileExists(file)) return 0;
+  int error = 0;
+  return platform::WriteFileAside(file, platform::TIniFile::FileBytes(lines), &error) ? 0 : error;
 }
 
 void TFormStatus::RestoreForm(QWidget* form) {
@@ -170,25 +182,26 @@ void TFormStatus::RestoreForm(QWidget* form) {
   if (Text_LabeledEdit) restoreTexts(Kind::LabeledEdit);
 }
 
-void TFormStatus::SaveForm(QWidget* form) {
+void TFormStatus::SaveForm(QWidget* form, platform::TIniText& text) const {
   const std::string section = Name(form);
   const QRect g = form->geometry();
-  if (SP_Left) ini_.WriteInteger(section, "Left", g.x());
-  if (SP_Top) ini_.WriteInteger(section, "Top", g.y());
-  if (SP_Width) ini_.WriteInteger(section, "Width", g.width());
-  if (SP_Height) ini_.WriteInteger(section, "Height", g.height());
+  auto put = [&](const std::string& sect, const std::string& key, long long value) {
+    text.WriteString(sect, key, std::to_string(value));
+  };
+  if (SP_Left) put(section, "Left", g.x());
+  if (SP_Top) put(section, "Top", g.y());
+  if (SP_Width) put(section, "Width", g.width());
+  if (SP_Height) put(section, "Height", g.height());
   if (Value_CSpinEdit)
-    for (QWidget* w : Controls(form, Kind::Spin))
-      ini_.WriteInteger(section, Name(w), w->property("value").toInt());
+    for (QWidget* w : Controls(form, Kind::Spin)) put(section, Name(w), w->property("value").toInt());
   auto saveTexts = [&](Kind kind) {
-    for (QWidget* w : Controls(form, kind))
-      ini_.WriteString(section, Name(w), TextOf(w).toStdString());
+    for (QWidget* w : Controls(form, kind)) text.WriteString(section, Name(w), TextOf(w).toStdString());
   };
   if (Text_EditDigital) saveTexts(Kind::EditDigital);
   if (Text_Edit) saveTexts(Kind::Edit);
   if (index_ComboBox_)
     for (QWidget* w : Controls(form, Kind::ComboBox))
-      ini_.WriteInteger(section + "_index", Name(w), w->property("currentIndex").toInt());
+      put(section + "_index", Name(w), w->property("currentIndex").toInt());
   if (Text_LabeledEdit) saveTexts(Kind::LabeledEdit);
   if (Text_ComboBox) saveTexts(Kind::ComboBox);
 }

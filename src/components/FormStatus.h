@@ -8,6 +8,10 @@
 
 #include "platform/IniFile.h"
 
+namespace platform {
+class TIniText;
+}
+
 class QWidget;
 
 class TFormStatus : public QObject {
@@ -32,7 +36,10 @@ class TFormStatus : public QObject {
   bool GetIndex_ComboBox() const { return index_ComboBox_; }
 
   void SetSizePosition();
-  void SaveSizePosition();
+  // Writes the file once (aside, then renamed over the old one); 0 when it
+  // was written or nothing changed, else why (an errno), the earlier file
+  // kept as it was.
+  int SaveSizePosition();
 
   const std::string& FileName() const { return ini_.FileName(); }
 
@@ -42,7 +49,7 @@ class TFormStatus : public QObject {
 
  private:
   void RestoreForm(QWidget* form);
-  void SaveForm(QWidget* form);
+  void SaveForm(QWidget* form, platform::TIniText& text) const;
 
   bool index_ComboBox_ = false;
   platform::TIniFile ini_;

@@ -232,6 +232,12 @@ bool TVQCustomTable::OpenVQTable() {
     platform::MessageBox("Файл поврежден " + descPath, kCaptionError);
     return false;
   }
+  // The temporaries a killed creation of this table left beside its files
+  // go now: with the table locked for writing no writer is at work on them;
+  // a reader leaves the young ones to a writer that may be.
+  const long minAge = ReadOnly ? 60 : 0;
+  platform::RemoveLeftoversOf(descPath, minAge);
+  platform::RemoveLeftoversOf(dataPath, minAge);
   fActive = true;
   GetRecordsCount();
   fCurrentIndex = 0;

@@ -7,6 +7,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "platform/FileAside.h"
+#include "platform/FileAsideReport.h"
 #include "platform/Convert.h"
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
@@ -46,12 +48,12 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   return lines;
 }
 
+// Written aside: a failed write, sync or close keeps an earlier file.
 void WriteLines(const std::string& fileName, const std::vector<std::string>& lines) {
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("Cannot create file \"" + fileName + "\"");
-  for (const std::string& line : lines) out << line << "\r\n";
-  out.flush();
-  if (!out) throw std::runtime_error("Cannot write file \"" + fileName + "\"");
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  if (const int error = platform::SaveChosenFile(fileName, bytes))
+    throw std::runtime_error("Cannot write file \"" + fileName + "\": " + platform::AsideReasonText(error));
 }
 
 }  // namespace

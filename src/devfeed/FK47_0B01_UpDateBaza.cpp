@@ -339,13 +339,17 @@ void TFK47_0B01_UpDateBaza::TimerConvertCurrentTimer() {
   if (!stored) NoteTableFault(folder, TableName(TTable0B01::Current));
   if (CurrentIsNewer(WorkingTime(reinterpret_cast<const uint8_t*>(&block)), stored.value_or(0))) {
     const auto* first = reinterpret_cast<const uint8_t*>(&CurrentBlocks[0]);
+    // A registry file that cannot be written ends the update as failed,
+    // naming the file (its earlier content stays as it was).
     platform::TIniFile module(platform::JoinPath(folder, registry::kModuleFile));
-    module.WriteInteger(registry::kSectionModule, "ModuleType", first[k47v4::cd::NoPressureSensor(m)]);
+    if (!module.WriteInteger(registry::kSectionModule, "ModuleType", first[k47v4::cd::NoPressureSensor(m)]))
+      NoteRegistryFault(module.FileName());
     platform::TIniFile device(platform::JoinPath(Device->DeviceFolder, registry::kDeviceFile));
-    device.WriteString(registry::kSectionDeviceInfo, "NameFirm",
-                       library::SanitizedDeviceText(CurrentBlocks[0].NameFirm,
-                                                    sizeof CurrentBlocks[0].NameFirm));
-    device.WriteString(registry::kSectionDeviceInfo, "UserDateRead", platform::DateTimeToStr(now));
+    if (!device.WriteString(registry::kSectionDeviceInfo, "NameFirm",
+                            library::SanitizedDeviceText(CurrentBlocks[0].NameFirm,
+                                                         sizeof CurrentBlocks[0].NameFirm)) ||
+        !device.WriteString(registry::kSectionDeviceInfo, "UserDateRead", platform::DateTimeToStr(now)))
+      NoteRegistryFault(device.FileName());
     if (stored && !AppendRow(VQTable1, BuildCurrentRow(pcSeconds, block)))
       NoteTableFault(folder, TableName(TTable0B01::Current), true);
   }
@@ -513,6 +517,12 @@ void TFK47_0B01_UpDateBaza::NoteTableFault(const std::string& folder, const char
   if (!tableFault_.empty()) return;
   tableFault_ = platform::JoinPath(folder, table);
   tableFaultText_ = writeFailed ? library::kTextTableWriteFault : library::kTextTableFault;
+}
+
+void TFK47_0B01_UpDateBaza::NoteRegistryFault(const std::string& file) {
+  if (!tableFault_.empty()) return;
+  tableFault_ = file;
+  tableFaultText_ = library::kTextRegistryWriteFault;
 }
 
 void TFK47_0B01_UpDateBaza::ConvertErrorTimer() {

@@ -131,6 +131,8 @@ class TFK47_0B01_UpDateBaza : public QObject {
   // A table that could not be opened, or (writeFailed) one that opened but
   // did not take a row; the first fault is what the status names.
   void NoteTableFault(const std::string& folder, const char* table, bool writeFailed = false);
+  // A registry file the update could not write: the update ends as failed.
+  void NoteRegistryFault(const std::string& file);
   void ShowStatus(const std::string& text);
   std::string ModuleFolder(int module) const;
   int ModuleCount() const;

@@ -37,6 +37,7 @@
 #include "registry/Langvige.h"
 #include "registry/R80M_DataDevice.h"
 #include "registry/R80M_DataModule.h"
+#include "platform/FileAsideReport.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
@@ -217,7 +218,13 @@ void TFR80K47MMain::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void TFR80K47MMain::FormClose() { FormStatus1->SaveSizePosition(); }
+void TFR80K47MMain::FormClose() {
+  // The window places are written once; a file that could not be written
+  // is said, the earlier one kept.
+  if (const int error = FormStatus1->SaveSizePosition())
+    platform::MessageBox(platform::FileNotSavedText(FormStatus1->FileName(), error), platform::SaveCaption(),
+                         platform::mbOK, platform::miError);
+}
 
 void TFR80K47MMain::Splitter1Moved() {
   QList<int> sizes = Splitter1->sizes();

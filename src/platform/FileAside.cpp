@@ -16,7 +16,6 @@ namespace platform {
 namespace {
 
 constexpr char kTempMark[] = ".tmp";
-constexpr time_t kLeftoverAgeSeconds = 60;
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -67,10 +66,13 @@ bool WriteWhole(int fd, const void* data, size_t size) {
 }
 
 bool PutAsideInPlace(int fd, const std::string& tmp, const std::string& path) {
-  const bool synced = ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (!synced || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
+  int failure = 0;
+  if (::fsync(fd) != 0) failure = errno;
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0 && std::rename(tmp.c_str(), path.c_str()) != 0) failure = errno;
+  if (failure != 0) {
     ::unlink(tmp.c_str());
+    errno = failure;
     return false;
   }
   return true;
@@ -83,22 +85,66 @@ void SyncFolderOf(const std::string& path) {
   ::close(dirFd);
 }
 
-bool WriteFileAside(const std::string& path, const std::string& bytes) {
+bool WriteFileAside(const std::string& path, const std::string& bytes, int* error) {
+  auto failed = [error](int e) {
+    if (error) *error = e ? e : EIO;
+    errno = e ? e : EIO;
+    return false;
+  };
   RemoveLeftoversOf(path);
   std::string tmp;
   const int fd = CreateAside(path, &tmp);
-  if (fd < 0) return false;
+  if (fd < 0) return failed(errno);
   if (!WriteWhole(fd, bytes.data(), bytes.size())) {
+    const int e = errno;
     ::close(fd);
     ::unlink(tmp.c_str());
-    return false;
+    return failed(e);
   }
-  if (!PutAsideInPlace(fd, tmp, path)) return false;
+  if (!PutAsideInPlace(fd, tmp, path)) return failed(errno);
   SyncFolderOf(path);
+  if (error) *error = 0;
   return true;
 }
 
-void RemoveLeftoversOf(const std::string& path) {
+std::string ChosenTarget(const std::string& chosen, int* error) {
+  // A chain of links is followed link by link (a link to a missing file
+  // leads to the file the write creates); a loop ends as the system's own
+  // lookup does.
+  std::string path = chosen;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return path;
+      *error = errno;
+      return {};
+    }
+    if (S_ISREG(st.st_mode)) return path;
+    if (!S_ISLNK(st.st_mode)) {
+      *error = kNotPlainFile;
+      return {};
+    }
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) {
+      *error = errno;
+      return {};
+    }
+    link.resize(static_cast<size_t>(n));
+    path = !link.empty() && link[0] == '/' ? link : FolderOf(path) + "/" + link;
+  }
+  *error = ELOOP;
+  return {};
+}
+
+int SaveChosenFile(const std::string& chosen, const std::string& bytes) {
+  int error = 0;
+  const std::string target = ChosenTarget(chosen, &error);
+  if (target.empty()) return error ? error : ENOENT;
+  return WriteFileAside(target, bytes, &error) ? 0 : error;
+}
+
+void RemoveLeftoversOf(const std::string& path, long minAgeSeconds) {
   DIR* dir = ::opendir(FolderOf(path).c_str());
   if (!dir) return;
   const std::string prefix = BaseOf(path) + kTempMark;
@@ -112,7 +158,7 @@ void RemoveLeftoversOf(const std::string& path) {
     if (!plain) continue;
     struct stat st {};
     if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) || now - st.st_mtime < kLeftoverAgeSeconds) continue;
+    if (!S_ISREG(st.st_mode) || now - st.st_mtime < minAgeSeconds) continue;
     ::unlinkat(::dirfd(dir), name.c_str(), 0);
   }
   ::closedir(dir);

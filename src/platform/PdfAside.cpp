@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/FileAside.h"
+#include "platform/FileAsideReport.h"
 #include "platform/MessageService.h"
 #include "platform/PrintTexts.h"
 #include "platform/PdfWhole.h"
@@ -17,10 +18,18 @@ TPdfAside::~TPdfAside() { Discard(); }
 bool TPdfAside::Begin(QPrinter& printer) {
   Discard();
   const std::string target = printer.outputFileName().toStdString();
+  beginError_ = 0;
+  beginTarget_ = target;
   if (target.empty()) return true;
-  RemoveLeftoversOf(target);
+  int error = 0;
+  const std::string file = ChosenTarget(target, &error);
+  if (file.empty()) {
+    if (error == kNotPlainFile) beginError_ = error;  // else: it cannot be opened
+    return false;
+  }
+  RemoveLeftoversOf(file);
   std::string tmp;
-  const int fd = CreateAside(target, &tmp);
+  const int fd = CreateAside(file, &tmp);
   if (fd < 0) return false;
   // The printer writes the temporary by name, over the empty file made for
   // it; the descriptor kept here flushes the same file before the rename.
@@ -28,6 +37,7 @@ bool TPdfAside::Begin(QPrinter& printer) {
   printer.setOutputFileName(QString::fromStdString(tmp));
   printer_ = &printer;
   target_ = target;
+  file_ = file;
   tmp_ = tmp;
   fd_ = fd;
   return true;
@@ -36,7 +46,7 @@ bool TPdfAside::Begin(QPrinter& printer) {
 bool TPdfAside::Commit() {
   if (!printer_) return true;
   const int fd = fd_;
-  const std::string tmp = tmp_, target = target_;
+  const std::string tmp = tmp_, target = file_;
   fd_ = -1;
   Restore();
   // Qt's PDF engine carries on past a failed write (a full disk) and its
@@ -57,6 +67,11 @@ void TPdfAside::Discard() {
   fd_ = -1;
   ::unlink(tmp_.c_str());
   Restore();
+}
+
+std::string TPdfAside::BeginFailure() const {
+  if (beginError_ == 0) return CannotOpenText(beginTarget_);
+  return "\"" + beginTarget_ + "\": " + AsideReasonText(beginError_);
 }
 
 void TPdfAside::Restore() {
@@ -80,7 +95,7 @@ bool PaintToPrinter(QPrinter& printer, const std::function<void(QPrinter*)>& pai
   TPdfAside aside;
   const std::string target = printer.outputFileName().toStdString();
   if (PrintsToFile(printer) && !aside.Begin(printer)) {
-    MessageBox(CannotPrintText(CannotOpenText(target)), PrintCaption(), mbOK, miError);
+    MessageBox(CannotPrintText(aside.BeginFailure()), PrintCaption(), mbOK, miError);
     return false;
   }
   try {

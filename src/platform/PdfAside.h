@@ -20,9 +20,15 @@ class TPdfAside {
   ~TPdfAside();
 
   // Points a printer bound for a file at a new temporary beside the file
-  // (the temporaries a killed job left there are removed first). False, with
-  // the printer untouched, when the temporary cannot be made.
+  // (the temporaries a killed job left there are removed first); a file
+  // name that is a symbolic link is printed through to the link's file.
+  // False, with the printer untouched and BeginFailure() saying why, when
+  // the name is a folder, a device or a fifo (never replaced by a file) or
+  // the temporary cannot be made.
   bool Begin(QPrinter& printer);
+  // Why the last Begin failed, in the windows' language: the name is not a
+  // plain file, or it cannot be opened.
+  std::string BeginFailure() const;
   // After a job that ended well: puts the temporary in place of the file
   // and points the printer back at it. False when the temporary is not a
   // whole PDF (a write failed on the way) or cannot be put in place: the
@@ -39,8 +45,11 @@ class TPdfAside {
  private:
   void Restore();
   QPrinter* printer_ = nullptr;
-  std::string target_;
+  std::string target_;  // the name the printer was given
+  std::string file_;    // the file put in place (a link's file)
   std::string tmp_;
+  std::string beginTarget_;
+  int beginError_ = 0;
   int fd_ = -1;
 };
 

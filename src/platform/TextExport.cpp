@@ -1,9 +1,8 @@
 #include "platform/TextExport.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include "platform/MessageService.h"
+#include "platform/FileAsideReport.h"
 
 namespace platform {
 
@@ -35,12 +34,9 @@ std::string WithDefaultExtension(const std::string& path, const std::string& ext
 }
 
 bool WriteFileOrReport(const std::string& path, const std::string& bytes) {
-  QSaveFile file(QString::fromStdString(path));
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
-      file.commit())
-    return true;
-  MessageBox("Cannot create file \"" + path + "\". " + file.errorString().toStdString(), "Error");
-  return false;
+  // Written aside with every write, the sync and the close checked (a save
+  // file class would put a file in place after a failed sync or close).
+  return SaveChosenFileOrSay(path, bytes);
 }
 
 }  // namespace platform

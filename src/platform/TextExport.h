@@ -18,9 +18,10 @@ std::string SemicolonLines(int columns, int rows, const std::function<std::strin
 // (what a save dialog's default extension does).
 std::string WithDefaultExtension(const std::string& path, const std::string& extension);
 
-// Writes the bytes through a temporary renamed over the file. When the file
-// cannot be written a box names it and the reason, and a file already there
-// is left as it was. True when written.
+// Writes the bytes through a temporary renamed over the file (through a
+// symbolic link to its file; a folder, device or fifo is refused). When the
+// file cannot be written whole a box in the windows' language names it and
+// the reason, and a file already there is left as it was. True when written.
 bool WriteFileOrReport(const std::string& path, const std::string& bytes);
 
 }  // namespace platform

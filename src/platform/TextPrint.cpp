@@ -138,7 +138,7 @@ bool PrintTextDocument(const QTextDocument& document, const std::string& title, 
   // A PDF file is written aside and appears whole, or not at all.
   TPdfAside aside;
   if (!aside.Begin(printer)) {
-    MessageBox(CannotPrintText(CannotOpenText(target)), PrintCaption(), mbOK, miError);
+    MessageBox(CannotPrintText(aside.BeginFailure()), PrintCaption(), mbOK, miError);
     return false;
   }
   const std::unique_ptr<QTextDocument> paper(PaperCopy(document, printer, screenDpi));

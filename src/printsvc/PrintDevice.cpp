@@ -64,7 +64,7 @@ bool TQtPrintDevice::BeginDoc() {
   error_.clear();
   if (d_->painter.isActive()) AbortDoc();
   if (!d_->aside.Begin(d_->printer)) {
-    error_ = platform::CannotOpenText(TargetOf(d_->printer));
+    error_ = d_->aside.BeginFailure();
     return false;
   }
   platform::HoldPrintBuffers();

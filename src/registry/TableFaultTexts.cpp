@@ -6,5 +6,8 @@ const char* const kTextTableFault[3] = {"Cannot open table ", "Невозмож�
                                         "Неможливо відкрити таблицю "};
 const char* const kTextTableWriteFault[3] = {"Cannot write to table ", "Невозможно записать в таблицу ",
                                              "Неможливо записати до таблиці "};
+const char* const kTextRegistryWriteFault[3] = {"Cannot write the registry file ",
+                                                "Невозможно записать файл реестра ",
+                                                "Неможливо записати файл реєстру "};
 
 }  // namespace library

@@ -8,5 +8,7 @@ namespace library {
 extern const char* const kTextTableFault[3];
 // A table that opened but did not take a row (a full disk, a failing medium).
 extern const char* const kTextTableWriteFault[3];
+// A registry file (an ini of the device's folder) that could not be written.
+extern const char* const kTextRegistryWriteFault[3];
 
 }  // namespace library

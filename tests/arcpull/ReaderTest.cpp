@@ -14,6 +14,7 @@
 #include "components/TableFiles.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "support/FaultShim.h"
 #include "support/DefinedExports.h"
 #include "support/EventLoop.h"
 #include "support/Scopes.h"
@@ -413,6 +414,27 @@ TEST_F(Reader, FinishMovesTheAutomaticReadAndHangsUpFirst) {
     EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
     EXPECT_EQ(Reestr("NextAutoReadTime"), c.expected ? std::to_string(c.expected) : c.next);
     EXPECT_EQ(Reestr("UserDateRead"), "06.05.26 10:15:40");
+  }
+}
+
+// A registry file the read cannot write (a full or failing disk) ends it
+// as failed, naming the file, and keeps the file's earlier bytes.
+TEST_F(Reader, ARegistryFileThatCannotBeWrittenFailsTheRead) {
+  for (const char* op : {"rename", "fsync"}) {
+    SCOPED_TRACE(op);
+    MakeFolder();
+    const std::string file = platform::JoinPath(folder, "K47Reestr.ini");
+    platform::TIniFile(file).WriteString("DeviceInfo", "AutoRead", "1");
+    const std::string before = testsupport::ReadFileBytes(file);
+    ConnectEmpty();
+    {
+      faultshim::TArmed armed(op, 1, ENOSPC, "K47Reestr.ini", true);
+      ASSERT_TRUE(RunRead());
+      ASSERT_GE(armed.Calls(), 1);
+    }
+    EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(Status(), "Cannot write the registry file " + file);
+    EXPECT_EQ(testsupport::ReadFileBytes(file), before);
   }
 }
 

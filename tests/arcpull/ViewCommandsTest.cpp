@@ -244,7 +244,7 @@ TEST_F(ViewCommands, AnExportThatIsCancelledOrCannotBeWrittenLeavesNoFile) {
   EXPECT_FALSE(platform::FileExists(missing));
   const auto texts = DialogRecorder::Instance().Texts();
   ASSERT_EQ(texts.size(), 3u);
-  EXPECT_NE(texts[2].find("Cannot create file \"" + missing + "\""), std::string::npos) << texts[2];
+  EXPECT_NE(texts[2].find("The file \"" + missing + "\" was not written"), std::string::npos) << texts[2];
   // The Current tab has no grid: no dialog, no file.
   OnTab(0);
   DialogRecorder::Instance().Clear();

@@ -127,7 +127,8 @@ TEST_F(ExportStringGridTest, CancelledOrFailingSaveWritesNothing) {
   EXPECT_TRUE(ExportStringGrid(&grid_));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(dir_.Path() + "/missing/x.csv")));
   ASSERT_EQ(testsupport::DialogRecorder::Instance().Requests().size(), 2u);
-  EXPECT_NE(testsupport::DialogRecorder::Instance().Texts()[1].find("Cannot create file"), std::string::npos);
+  const std::string said = testsupport::DialogRecorder::Instance().Texts()[1];
+  EXPECT_NE(said.find("\"" + dir_.Path() + "/missing/x.csv\" was not written"), std::string::npos) << said;
 }
 
 }  // namespace

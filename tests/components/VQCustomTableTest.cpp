@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -624,4 +625,41 @@ TEST_F(TableTest, CreateTableThatFailsMidwayLeavesNoTableOrAWholeEmptyOne) {
   // No temporary is left behind.
   for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// A creation killed before its renames leaves its temporaries beside the
+// table; the next open for writing removes them (it holds the table's lock,
+// so no writer is at work on them), an open for reading the stale ones.
+TEST_F(TableTest, TheNextOpenRemovesTheTemporariesOfAKilledCreation) {
+  table.CreateTable("K", "A,C,3,0,TRUE");
+  const std::vector<std::string> leftovers = {"K.VQD.tmpAb12Cd", "K.VQB.tmpXy34Zw"};
+  auto plant = [&](time_t age) {
+    for (const std::string& name : leftovers) {
+      WriteFileBytes(dir.File(name), "half a table");
+      const timespec times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
+      ::utimensat(AT_FDCWD, dir.File(name).c_str(), times, 0);
+    }
+  };
+  auto left = [&] {
+    int n = 0;
+    for (const std::string& name : leftovers) n += platform::FileExists(dir.File(name));
+    return n;
+  };
+  WriteFileBytes(dir.File("K.VQD.tmp-not-ours"), "another's");
+  struct Case {
+    bool readOnly;
+    time_t age;
+    int remaining;
+  };
+  for (const Case& c : {Case{false, 0, 0}, Case{true, 0, 2}, Case{true, 3600, 0}}) {
+    SCOPED_TRACE(std::string(c.readOnly ? "reader" : "writer") + ", " + std::to_string(c.age) + " s old");
+    plant(c.age);
+    TVQCustomTable t;
+    t.ReadOnly = c.readOnly;
+    ASSERT_TRUE(Open(t, "K"));
+    EXPECT_EQ(left(), c.remaining);
+    t.SetActive(false);
+  }
+  EXPECT_TRUE(platform::FileExists(dir.File("K.VQD.tmp-not-ours")));
+  EXPECT_TRUE(Messages().empty());
 }

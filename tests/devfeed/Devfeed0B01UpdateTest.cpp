@@ -23,6 +23,7 @@
 #include "registry/RegistryFiles.h"
 #include "support/DialogRecorder.h"
 #include "support/Packed.h"
+#include "support/FaultShim.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -488,6 +489,39 @@ TEST_F(Devfeed0B01Update, TablesLeftEmptyByAKilledCreationAreCreatedAgain) {
   EXPECT_EQ(testsupport::ReadFileBytes(TVQCustomTable::DescriptionPath(ModuleFolder(0), "Day")), "");
   EXPECT_EQ(status.text().toStdString(),
             "Cannot open table " + platform::JoinPath(ModuleFolder(0), "Day"));
+}
+
+// A registry file the update cannot write (a full or failing disk) ends it
+// as failed, naming the file, and keeps the file's earlier bytes.
+TEST_F(Devfeed0B01Update, ARegistryFileThatCannotBeWrittenFailsTheUpdate) {
+  struct Case {
+    const char* op;
+    int error;
+    bool module;  // the module's ModuleReestr.ini, else the device's DeviceReestr.ini
+  };
+  for (const Case& c : {Case{"rename", ENOSPC, true}, Case{"fsync", EIO, false}, Case{"write", ENOSPC, false},
+                        Case{"close", EIO, true}}) {
+    SCOPED_TRACE(std::string(c.op) + (c.module ? " of ModuleReestr.ini" : " of DeviceReestr.ini"));
+    if (!deviceFolder.empty()) std::filesystem::remove_all(deviceFolder);  // a first update each time
+    SetWorkingTime(archive, 5000);
+    Connect(archive);
+    MakeDevice(1, kSerial, kId);
+    const std::string file = c.module ? platform::JoinPath(ModuleFolder(0), registry::kModuleFile)
+                                      : platform::JoinPath(deviceFolder, registry::kDeviceFile);
+    const std::string before = testsupport::ReadFileBytes(file);
+    bool called = false;
+    {
+      faultshim::TArmed armed(c.op, 1, c.error, c.module ? registry::kModuleFile : registry::kDeviceFile);
+      called = RunUpdate();
+      ASSERT_GE(armed.Calls(), 1);
+    }
+    ASSERT_TRUE(called);
+    EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(status.text().toStdString(), "Cannot write the registry file " + file);
+    EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+    // The tables were still filled.
+    EXPECT_EQ(TableRows(0, TTable0B01::Hour), ExpectedRows(LogKind::Hour, archive.hours, 0));
+  }
 }
 
 TEST_F(Devfeed0B01Update, FullDiskEndsTheUpdateWithWholeRowsAndSaysWhatFailed) {

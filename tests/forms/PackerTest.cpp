@@ -16,12 +16,21 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <sstream>
+#include <tuple>
+#include <grp.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <thread>
 
 #include "forms/zip/FolderZip.h"
 #include "forms/zip/TF_packer.h"
 #include "platform/LibraryLoader.h"
+#include "platform/StandardButton.h"
 #include "registry/LibraryContracts.h"
 #include "support/DefinedExports.h"
+#include "support/ChildProcess.h"
 #include "support/DialogRecorder.h"
 #include "support/TempDir.h"
 
@@ -63,6 +72,38 @@ std::vector<std::string> Names(const std::string& zip) {
 
 std::string Member(const std::string& zip, const std::string& name) {
   return Run("unzip -p " + Quote(zip) + " " + Quote(name) + " 2>/dev/null");
+}
+
+// Every member of an archive as Python's zipfile reads it (after its own
+// test of every member's check sum): "name\0content\0" pairs.
+std::map<std::string, std::string> PythonMembers(const std::string& zip) {
+  int rc = -1;
+  const std::string out = Run(
+      "python3 -c \"import sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "assert z.testzip() is None\n"
+      "for i in z.infolist():\n"
+      "  sys.stdout.buffer.write(i.filename.encode('utf-8') + b'\\0' + z.read(i) + b'\\0')\" " +
+          Quote(zip) + " 2>/dev/null",
+      &rc);
+  std::map<std::string, std::string> members;
+  if (rc != 0) return {{"python3 zipfile failed", out}};
+  for (size_t at = 0; at < out.size();) {
+    const size_t name = out.find('\0', at);
+    const size_t content = out.find('\0', name + 1);
+    if (name == std::string::npos || content == std::string::npos) break;
+    members[out.substr(at, name - at)] = out.substr(name + 1, content - name - 1);
+    at = content + 1;
+  }
+  return members;
+}
+
+// The names in a folder but one.
+std::vector<std::string> OthersThan(const std::string& folder, const std::string& keep) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename() != keep) names.push_back(e.path().filename().string());
+  return names;
 }
 
 class FolderZipTest : public ::testing::Test {
@@ -136,6 +177,18 @@ TEST_F(FolderZipTest, LinksFifosAndTheArchiveItselfStayOut) {
   }
   const auto names = Names(inner);
   EXPECT_EQ(std::count(names.begin(), names.end(), "zip/"), 1);
+  // Each link and the fifo is named in a note (the archives are ours).
+  std::vector<std::pair<forms::TZipNote::TKind, std::string>> notes;
+  for (const forms::TZipNote& n : r.Notes) notes.emplace_back(n.Kind, n.Stored);
+  std::sort(notes.begin(), notes.end());
+  EXPECT_EQ(notes, (std::vector<std::pair<forms::TZipNote::TKind, std::string>>{
+                       {forms::TZipNote::Link, "linked"},
+                       {forms::TZipNote::Link, "secret-link.txt"},
+                       {forms::TZipNote::Link, "sub/loop"},
+                       {forms::TZipNote::Special, "pipe"}}));
+  EXPECT_EQ(r.LeftOut, 4);
+  const std::string line = forms::TF_packer::NoteLine(r.Notes[0]);
+  EXPECT_NE(line.find("left out"), std::string::npos) << line;
 }
 
 // netdesk's defaults put the zip folder and the data folder in one place:
@@ -187,29 +240,40 @@ TEST_F(FolderZipTest, ArchivesInTheDataFolderHoldNoEarlierArchive) {
 // cannot be stored is left out with a note while everything else is
 // written. unzip tests the archive and Python's zipfile reads the names back.
 TEST_F(FolderZipTest, EveryNameKindIsStoredAsUtf8OrLeftOutWithANote) {
+  using K = forms::TZipNote;
   struct Case {
     const char* what;
     std::string disk;    // bytes of the name on disk
     std::string stored;  // the UTF-8 name in the archive; empty: left out
-    bool noted;
+    std::vector<K::TKind> notes;
   };
+  const std::string deep = std::string(120, 'd') + "/" + std::string(120, 'e');
   const std::vector<Case> cases = {
-      {"UTF-8 Cyrillic", "Котельная.txt", "Котельная.txt", false},
-      {"cp1251", "\xCA\xEE\xF2\xE5\xEB.txt", "Котел.txt", false},
-      {"cp1251 that starts like UTF-8", "\xC0\xB9" "1.txt", "А№1.txt", false},
-      {"overlong form", "\xC0\xAE" "x.txt", "А®x.txt", false},
-      {"surrogate", "\xED\xA0\x80.txt", "н\u00A0Ђ.txt", false},
-      {"above U+10FFFF", "\xF4\x90\x80\x80.txt", "фђЂЂ.txt", false},
-      {"backslashes", "..\\..\\..\\evil.txt", ".._.._.._evil.txt", true},
-      {"cp1251 with a backslash", "\xC0\\b.txt", "А_b.txt", true},
-      {"control character", "bad\x01.txt", "", true},
-      {"cp1251 byte without a character", "\x98\xC0.txt", "", true},
+      {"UTF-8 Cyrillic", "Котельная.txt", "Котельная.txt", {}},
+      {"cp1251", "\xCA\xEE\xF2\xE5\xEB.txt", "Котел.txt", {K::Cp1251}},
+      {"cp1251 that starts like UTF-8", "\xC0\xB9" "1.txt", "А№1.txt", {K::Cp1251}},
+      {"overlong form", "\xC0\xAE" "x.txt", "А®x.txt", {K::Cp1251}},
+      {"surrogate", "\xED\xA0\x80.txt", "н\u00A0Ђ.txt", {K::Cp1251}},
+      {"above U+10FFFF", "\xF4\x90\x80\x80.txt", "фђЂЂ.txt", {K::Cp1251}},
+      {"backslashes", "..\\..\\..\\evil.txt", ".._.._.._evil.txt", {K::Backslash}},
+      {"cp1251 with a backslash", "\xC0\\b.txt", "А_b.txt", {K::Cp1251, K::Backslash}},
+      {"control character", "bad\x01.txt", "", {K::NotStorable}},
+      {"C1 control character", "bad\xC2\x85.txt", "", {K::NotStorable}},
+      {"cp1251 byte without a character", "\x98\xC0.txt", "", {K::NotStorable}},
+      {"colon", "a:b.txt", "a:b.txt", {K::WindowsName}},
+      {"question mark and star", "what?*.txt", "what?*.txt", {K::WindowsName}},
+      {"quotes, angles and bar", "\"<a>|b\".txt", "\"<a>|b\".txt", {K::WindowsName}},
+      {"trailing dot", "dot.", "dot.", {K::WindowsName}},
+      {"trailing blank", "blank ", "blank ", {K::WindowsName}},
+      {"a name over 255 UTF-16 units", deep + "/" + std::string(20, 'f'), deep + "/" + std::string(20, 'f'),
+       {K::WindowsName}},
   };
   const std::string base = dir_.File("kinds");
   fs::create_directories(base + "/\xCF\xE0\xEF\xEA\xE0");  // "Папка" in cp1251
   WriteFileBytes(base + "/\xCF\xE0\xEF\xEA\xE0/inner.txt", "inner");
   fs::create_directories(base + "/ctl\x02");  // left out with what it holds
   WriteFileBytes(base + "/ctl\x02/in.txt", "x");
+  fs::create_directories(base + "/" + deep);
   for (const Case& c : cases) WriteFileBytes(base + "/" + c.disk, c.what);
 
   const forms::TFolderZipResult r = forms::ZipFolder(base, zip_);
@@ -227,7 +291,8 @@ TEST_F(FolderZipTest, EveryNameKindIsStoredAsUtf8OrLeftOutWithANote) {
       &rc);
   ASSERT_EQ(rc, 0) << listed;
   // The flag marks every name that is not plain ASCII.
-  std::vector<std::string> expected = {"1 Папка/", "1 Папка/inner.txt"};
+  std::vector<std::string> expected = {"1 Папка/", "1 Папка/inner.txt", "0 " + std::string(120, 'd') + "/",
+                                       "0 " + deep + "/"};
   for (const Case& c : cases)
     if (!c.stored.empty())
       expected.push_back((std::all_of(c.stored.begin(), c.stored.end(), [](char ch) { return ch > 0; }) ? "0 " : "1 ") +
@@ -240,15 +305,24 @@ TEST_F(FolderZipTest, EveryNameKindIsStoredAsUtf8OrLeftOutWithANote) {
   EXPECT_EQ(names, expected);
   EXPECT_EQ(r.Entries, static_cast<int>(expected.size()));
 
+  const auto members = PythonMembers(zip_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!c.stored.empty()) EXPECT_EQ(Member(zip_, c.stored), c.what);
-    const auto note = std::find_if(r.Notes.begin(), r.Notes.end(),
-                                   [&](const forms::TZipNote& n) { return n.Path == base + "/" + c.disk; });
-    EXPECT_EQ(note != r.Notes.end(), c.noted);
-    if (note == r.Notes.end()) continue;
-    EXPECT_EQ(note->Kind, c.stored.empty() ? forms::TZipNote::NotStorable : forms::TZipNote::Backslash);
-    if (!c.stored.empty()) EXPECT_EQ(note->Stored, c.stored);
+    if (!c.stored.empty()) {
+      EXPECT_EQ(Member(zip_, c.stored), c.what);
+      EXPECT_EQ(members.count(c.stored) ? members.at(c.stored) : "", c.what);
+    }
+    std::vector<K::TKind> kinds;
+    for (const K& n : r.Notes) {
+      if (n.Path != base + "/" + c.disk) continue;
+      kinds.push_back(n.Kind);
+      if (!c.stored.empty()) EXPECT_EQ(n.Stored, c.stored);
+      // A box shows no control character, C1 ones included.
+      const std::string line = forms::TF_packer::NoteLine(n);
+      EXPECT_EQ(line.find('\x01'), std::string::npos);
+      EXPECT_EQ(line.find("\xC2\x85"), std::string::npos);
+    }
+    EXPECT_EQ(kinds, c.notes);
   }
   // The folder is one note; what it holds is left out with it.
   EXPECT_EQ(std::count_if(r.Notes.begin(), r.Notes.end(),
@@ -264,42 +338,149 @@ TEST_F(FolderZipTest, EveryNameKindIsStoredAsUtf8OrLeftOutWithANote) {
   EXPECT_FALSE(fs::exists(dir_.Path() + "/evil.txt"));
 }
 
-// A cp1251 name and its UTF-8 twin would be one entry: the second is left
-// out with a note, never written over the first.
-TEST_F(FolderZipTest, TwoNamesStoredAlikeKeepTheFirst) {
+// A cp1251 name and its UTF-8 twin, or a backslash name and the name with
+// "_", would be one entry: the name that needs no change keeps it, the
+// converted one gets a name of its own, and the notes say which went where.
+TEST_F(FolderZipTest, AConvertedNameNeverTakesTheNameAFileAlreadyHas) {
   const std::string base = dir_.File("twins");
-  fs::create_directories(base);
+  fs::create_directories(base + "/d\\e");
+  fs::create_directories(base + "/d_e");
   WriteFileBytes(base + "/\xCA\xEE\xF2\xE5\xEB.txt", "cp1251");  // sorts first
   WriteFileBytes(base + "/Котел.txt", "utf-8");
   WriteFileBytes(base + "/a\\b", "backslash");  // sorts before "a_b"
   WriteFileBytes(base + "/a_b", "underscore");
+  WriteFileBytes(base + "/a_b (converted)", "a name like the one made");
+  WriteFileBytes(base + "/d\\e/in.txt", "in the backslash folder");
+  WriteFileBytes(base + "/d_e/in.txt", "in the underscore folder");
   const forms::TFolderZipResult r = forms::ZipFolder(base, zip_);
   ASSERT_TRUE(r.Ok) << r.Error;
   EXPECT_TRUE(UnzipTestPasses(zip_));
-  EXPECT_EQ(Names(zip_), (std::vector<std::string>{"a_b", "Котел.txt"}));
-  EXPECT_EQ(Member(zip_, "Котел.txt"), "cp1251");
-  EXPECT_EQ(Member(zip_, "a_b"), "backslash");
-  std::vector<std::pair<forms::TZipNote::TKind, std::string>> notes;
-  for (const forms::TZipNote& n : r.Notes) notes.emplace_back(n.Kind, n.Path);
+  const std::map<std::string, std::string> expected = {
+      {"a_b", "underscore"},
+      {"a_b (converted)", "a name like the one made"},
+      {"a_b (converted 2)", "backslash"},
+      {"d_e/", ""},
+      {"d_e/in.txt", "in the underscore folder"},
+      {"d_e (converted)/", ""},
+      {"d_e (converted)/in.txt", "in the backslash folder"},
+      {"Котел.txt", "utf-8"},
+      {"Котел (converted).txt", "cp1251"},
+  };
+  EXPECT_EQ(PythonMembers(zip_), expected);
+  for (const auto& [name, content] : expected)
+    if (name.back() != '/') EXPECT_EQ(Member(zip_, name), content) << name;
+  using K = forms::TZipNote;
+  std::vector<std::tuple<K::TKind, std::string, std::string, std::string>> notes;
+  for (const forms::TZipNote& n : r.Notes) notes.emplace_back(n.Kind, n.Path, n.Stored, n.Other);
   std::sort(notes.begin(), notes.end());
-  EXPECT_EQ(notes, (std::vector<std::pair<forms::TZipNote::TKind, std::string>>{
-                       {forms::TZipNote::Backslash, base + "/a\\b"},
-                       {forms::TZipNote::Taken, base + "/a_b"},
-                       {forms::TZipNote::Taken, base + "/Котел.txt"}}));
+  std::vector<std::tuple<K::TKind, std::string, std::string, std::string>> want = {
+      {K::Backslash, base + "/a\\b", "a_b", ""},
+      {K::Backslash, base + "/d\\e", "d_e", ""},
+      {K::Cp1251, base + "/\xCA\xEE\xF2\xE5\xEB.txt", "Котел.txt", ""},
+      {K::Renamed, base + "/a\\b", "a_b (converted 2)", "a_b"},
+      {K::Renamed, base + "/d\\e", "d_e (converted)", "d_e"},
+      {K::Renamed, base + "/\xCA\xEE\xF2\xE5\xEB.txt", "Котел (converted).txt", "Котел.txt"},
+  };
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(notes, want);
+  // The box says where the file went.
+  const auto renamed = std::find_if(r.Notes.begin(), r.Notes.end(), [](const K& n) { return n.Kind == K::Renamed; });
+  ASSERT_NE(renamed, r.Notes.end());
+  const std::string line = forms::TF_packer::NoteLine(*renamed);
+  EXPECT_NE(line.find("\"" + renamed->Other + "\""), std::string::npos) << line;
+  EXPECT_NE(line.find(renamed->Stored), std::string::npos) << line;
 }
 
-TEST_F(FolderZipTest, AnUnreadableFileIsNamedAndThePreviousArchiveStays) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+namespace {
+
+// ZipFolder run by a user who cannot read what mode 000 locks: this process
+// when it is not root, else a child that gives up root first. Only what the
+// tests look at comes back.
+struct TZipRun {
+  bool ok = false;
+  int entries = 0, leftOut = 0;
+  std::vector<std::pair<int, std::string>> notes;  // kind, path
+};
+
+TZipRun ZipWithoutRoot(const std::string& base, const std::string& zip, std::string* skip) {
+  auto pack = [](const forms::TFolderZipResult& r) {
+    std::string out = std::to_string(r.Ok) + "\n" + std::to_string(r.Entries) + "\n" + std::to_string(r.LeftOut) + "\n";
+    for (const forms::TZipNote& n : r.Notes) out += std::to_string(int(n.Kind)) + " " + n.Path + "\n";
+    return out;
+  };
+  std::string packed;
+  if (::geteuid() != 0) {
+    packed = pack(forms::ZipFolder(base, zip));
+  } else {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(fds[0]);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(3);
+      const std::string out = pack(forms::ZipFolder(base, zip));
+      const bool written = ::write(fds[1], out.data(), out.size()) == ssize_t(out.size());
+      _exit(written ? 0 : 4);
+    }
+    ::close(fds[1]);
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) packed.append(buf, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      *skip = "the child could not give up root (exit " + std::to_string(WEXITSTATUS(status)) + ")";
+      return {};
+    }
+  }
+  TZipRun run;
+  std::istringstream in(packed);
+  std::string line;
+  std::getline(in, line);
+  run.ok = line == "1";
+  std::getline(in, line);
+  run.entries = std::atoi(line.c_str());
+  std::getline(in, line);
+  run.leftOut = std::atoi(line.c_str());
+  while (std::getline(in, line)) run.notes.emplace_back(std::atoi(line.c_str()), line.substr(line.find(' ') + 1));
+  return run;
+}
+
+}  // namespace
+
+// A file or folder the program cannot read is left out with a note naming
+// it; the rest is archived and replaces the earlier archive whole.
+TEST_F(FolderZipTest, AnUnreadableFileOrFolderIsLeftOutWithANote) {
   ASSERT_TRUE(forms::ZipFolder(base_, zip_).Ok);
-  const std::string before = ReadFileBytes(zip_);
   const std::string locked = base_ + "/sub/locked.db";
+  const std::string closed = base_ + "/closed";
   WriteFileBytes(locked, "x");
+  fs::create_directories(closed);
+  WriteFileBytes(closed + "/inside.db", "y");
+  // The child that gives up root must reach everything else.
+  for (const auto& e : fs::recursive_directory_iterator(dir_.Path()))
+    fs::permissions(e.path(), e.is_directory() ? fs::perms::all : fs::perms::owner_read | fs::perms::owner_write |
+                                                                      fs::perms::group_all | fs::perms::others_all,
+                    fs::perm_options::replace);
+  fs::permissions(dir_.Path(), fs::perms::all);
+  fs::permissions(zip_, fs::perms::all);
   fs::permissions(locked, fs::perms::none);
-  const forms::TFolderZipResult r = forms::ZipFolder(base_, zip_);
+  fs::permissions(closed, fs::perms::none);
+  std::string skip;
+  const TZipRun r = ZipWithoutRoot(base_, zip_, &skip);
   fs::permissions(locked, fs::perms::owner_all);
-  EXPECT_FALSE(r.Ok);
-  EXPECT_NE(r.Error.find(locked), std::string::npos) << r.Error;
-  EXPECT_EQ(ReadFileBytes(zip_), before);
+  fs::permissions(closed, fs::perms::owner_all);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.entries, 7);
+  EXPECT_EQ(r.leftOut, 2);
+  EXPECT_EQ(r.notes, (std::vector<std::pair<int, std::string>>{{forms::TZipNote::Unreadable, closed},
+                                                                {forms::TZipNote::Unreadable, locked}}));
+  EXPECT_TRUE(UnzipTestPasses(zip_));
+  const auto members = PythonMembers(zip_);
+  EXPECT_EQ(members.count("sub/locked.db"), 0u);
+  EXPECT_EQ(members.count("closed/"), 0u);
+  EXPECT_EQ(members.at("sub/deeper/Day.db"), ReadFileBytes(base_ + "/sub/deeper/Day.db"));
   for (const auto& e : fs::directory_iterator(dir_.Path()))
     EXPECT_EQ(e.path().filename().string().find("out.zip."), std::string::npos) << e.path();
 }
@@ -436,6 +617,71 @@ namespace {
 
 // The "Path" frame's caption stands inside the window and every label and
 // control of the frame below it, in the three languages.
+// OK and Cancel follow the window's language as Qt's own buttons do.
+TEST_F(PackerFormTest, CancelSpeaksTheWindowsLanguage) {
+  forms::TF_packer form;
+  for (int language : {0, 1, 2}) {
+    SCOPED_TRACE(language);
+    form.ShowWith(language, Settings(zip_, base_));
+    QCoreApplication::sendPostedEvents();  // the translation's change reaches the buttons
+    EXPECT_EQ(form.BitBtn2->text(), platform::StandardButtonText(QDialogButtonBox::Cancel));
+    if (language != 0) EXPECT_NE(form.BitBtn2->text().toStdString(), "Cancel");
+  }
+  form.ShowWith(0, Settings(zip_, base_));
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(form.BitBtn2->text().toStdString(), "Cancel");
+}
+
+// The window's close while the zip runs stops it at the next file: the
+// earlier archive stays byte for byte and no part file is left.
+TEST_F(PackerFormTest, ClosingTheWindowMidZipKeepsTheEarlierArchive) {
+  fs::create_directories(dir_.File("zip"));
+  const std::string zip = dir_.File("zip/03_02_26.zip");
+  ASSERT_TRUE(forms::ZipFolder(base_, zip).Ok);
+  const std::string before = ReadFileBytes(zip);
+  WriteFileBytes(base_ + "/new.txt", "new");
+  forms::TF_packer form;
+  form.ShowWith(0, Settings(zip, base_));
+  int files = 0;
+  form.OnWorkerFile = [&](const std::string&) {
+    if (++files != 2) return;
+    QMetaObject::invokeMethod(&form, [&form] { form.close(); }, Qt::QueuedConnection);
+    // Held until the close is seen, so the zip cannot end first.
+    while (!form.StopRequested()) std::this_thread::yield();
+  };
+  form.BitBtn1->click();
+  EXPECT_EQ(files, 2);
+  EXPECT_EQ(ReadFileBytes(zip), before);
+  EXPECT_EQ(OthersThan(dir_.File("zip"), "03_02_26.zip"), std::vector<std::string>{});
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+  EXPECT_NE(form.LStatus->text().toStdString().find("cancelled"), std::string::npos);
+  // The next run writes the whole archive again.
+  form.OnWorkerFile = nullptr;
+  form.ShowWith(0, Settings(zip, base_));
+  form.BitBtn1->click();
+  EXPECT_EQ(PythonMembers(zip).at("new.txt"), "new");
+}
+
+// A stop signal while the zip runs (the program ends as its window's close
+// does) stops it at the next file, with the earlier archive kept.
+TEST_F(PackerFormTest, AStopSignalMidZipKeepsTheEarlierArchive) {
+  fs::create_directories(dir_.File("zip"));
+  const std::string zip = dir_.File("zip/03_02_26.zip");
+  ASSERT_TRUE(forms::ZipFolder(base_, zip).Ok);
+  const std::string before = ReadFileBytes(zip);
+  WriteFileBytes(base_ + "/new.txt", "new");
+  testsupport::TChildProcess child;
+  ASSERT_TRUE(child.Start(QCoreApplication::applicationDirPath() + "/packer_stop_child",
+                          {QString::fromStdString(base_), QString::fromStdString(zip)}));
+  ASSERT_TRUE(child.WaitForLine("zipping"));
+  ASSERT_TRUE(child.Signal(SIGTERM));
+  ASSERT_TRUE(child.WaitForEnd());
+  EXPECT_EQ(child.Process().exitCode(), 0) << child.Output().toStdString();
+  EXPECT_NE(child.Output().toStdString().find("cancelled"), std::string::npos) << child.Output().toStdString();
+  EXPECT_EQ(ReadFileBytes(zip), before);
+  EXPECT_EQ(OthersThan(dir_.File("zip"), "03_02_26.zip"), std::vector<std::string>{});
+}
+
 TEST_F(PackerFormTest, TheFramesCaptionAndLabelsStandClearOfEachOther) {
   forms::TF_packer w;
   for (int language : {0, 1, 2}) {

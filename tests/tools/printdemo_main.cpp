@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/MessageService.h"
 #include "platform/SafeCall.h"
 #include "printsvc/PrintDevice.h"
 #include "printsvc/ReportLayout.h"
@@ -114,7 +115,17 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  bool printFailed = false;
   if (!pdf.empty()) {
+    // Printed without a window: a box goes to the error output, and a print
+    // that failed (it says so in a box) ends the tool with a failure.
+    platform::InstallDialogHandler(
+        [](void* failed, const platform::TDialogRequest* r, char*, size_t) {
+          std::fprintf(stderr, "%s\n", r->text ? r->text : "");
+          if (r->icon == platform::miError) *static_cast<bool*>(failed) = true;
+          return int(platform::mrOk);
+        },
+        &printFailed);
     platform::TPrinterSettings s = CurrentPrinter().Settings();
     s.outputFile = pdf;
     CurrentPrinter().ApplySettings(s);
@@ -128,6 +139,7 @@ int main(int argc, char** argv) {
     rep.FromPage = 1;
     rep.ToPage = rep.PageCount();
     rep.PrintRange();
+    if (printFailed) return 1;
     std::printf("%s\n", pdf.c_str());
     return 0;
   }

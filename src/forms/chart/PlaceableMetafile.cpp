@@ -8,6 +8,7 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/FileAside.h"
+#include "platform/FileAsideReport.h"
 
 namespace forms {
 
@@ -131,25 +132,9 @@ std::string PlaceableMetafileBytes(const QImage& picture, int unitsPerInch) {
 }
 
 bool SavePlaceableMetafile(const QImage& picture, const std::string& path, std::string* error) {
-  const std::string bytes = PlaceableMetafileBytes(picture);
-  std::string tmp;
-  const int fd = platform::CreateAside(path, &tmp);
-  if (fd < 0) {
-    if (error) *error = std::strerror(errno);
-    return false;
-  }
-  if (!platform::WriteWhole(fd, bytes.data(), bytes.size())) {
-    const int e = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    if (error) *error = std::strerror(e ? e : EIO);
-    return false;
-  }
-  if (!platform::PutAsideInPlace(fd, tmp, path)) {
-    if (error) *error = std::strerror(errno ? errno : EIO);
-    return false;
-  }
-  return true;
+  const int failure = platform::SaveChosenFile(path, PlaceableMetafileBytes(picture));
+  if (failure != 0 && error) *error = platform::AsideReasonText(failure);
+  return failure == 0;
 }
 
 }  // namespace forms

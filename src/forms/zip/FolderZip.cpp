@@ -6,6 +6,7 @@
 #include <zip.h>
 
 #include "platform/Cp1251.h"
+#include "platform/FileAside.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,9 +24,13 @@ namespace fs = std::filesystem;
 namespace {
 
 struct TWalkEntry {
+  enum TKind { File, Folder, Link, Special };
+  TKind Kind = File;
+  int Parent = -1;       // index of the folder entry it lies in, -1: the base
+  std::string Leaf;      // its name on disk
   std::string Relative;  // "/"-separated, relative to the base
   std::string Full;
-  bool Directory = false;
+  std::string Reason;    // why a folder cannot be read (it is left out)
 };
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -63,9 +68,11 @@ struct TWalkSkip {
   const struct stat* ZipFolder = nullptr;  // the folder the archives go to
 };
 
-// Depth-first, sorted, without following links; only folders and regular
-// files are taken.
-bool Walk(const std::string& full, const std::string& relative, const TWalkSkip& skip,
+// Depth-first, sorted, without following links. Folders and regular files
+// are taken; links, other kinds and folders that cannot be listed are
+// entries of their own kinds, to be named in notes. False only when the
+// base folder itself cannot be listed.
+bool Walk(const std::string& full, const std::string& relative, int parent, const TWalkSkip& skip,
           std::vector<TWalkEntry>& out, std::string& error) {
   struct stat here {};
   const bool zipFolder =
@@ -75,8 +82,12 @@ bool Walk(const std::string& full, const std::string& relative, const TWalkSkip&
   for (fs::directory_iterator it(full, ec), end; !ec && it != end; it.increment(ec))
     children.push_back(*it);
   if (ec) {
-    error = full + ": " + ec.message();
-    return false;
+    if (parent < 0 && relative.empty()) {
+      error = full + ": " + ec.message();
+      return false;
+    }
+    out[static_cast<size_t>(parent)].Reason = ec.message();
+    return true;
   }
   std::sort(children.begin(), children.end(),
             [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
@@ -86,15 +97,20 @@ bool Walk(const std::string& full, const std::string& relative, const TWalkSkip&
     if (::lstat(path.c_str(), &st) != 0) continue;  // vanished meanwhile
     const std::string name = child.path().filename().string();
     const std::string rel = relative.empty() ? name : relative + "/" + name;
+    TWalkEntry entry{TWalkEntry::File, parent, name, rel, path, {}};
     if (S_ISDIR(st.st_mode)) {
-      out.push_back({rel, path, true});
-      if (!Walk(path, rel, skip, out, error)) return false;
-    } else if (S_ISREG(st.st_mode)) {
+      entry.Kind = TWalkEntry::Folder;
+      out.push_back(entry);
+      if (!Walk(path, rel, static_cast<int>(out.size()) - 1, skip, out, error)) return false;
+      continue;
+    }
+    if (S_ISREG(st.st_mode)) {
       if (skip.Target && SameFile(st, *skip.Target)) continue;
       if (zipFolder && IsZipFolderArchive(name)) continue;
-      out.push_back({rel, path, false});
+    } else {
+      entry.Kind = S_ISLNK(st.st_mode) ? TWalkEntry::Link : TWalkEntry::Special;
     }
-    // Links, FIFOs, sockets and devices stay out.
+    out.push_back(entry);
   }
   return true;
 }
@@ -162,21 +178,17 @@ bool HoldsControl(std::string_view utf8) {
 
 }  // namespace
 
-TStoredName StoredName(const std::string& relative) {
+namespace {
+
+// One part of a name as it is stored: UTF-8 as it is, anything else read as
+// cp1251; backslashes become "_".
+TStoredName StoredPart(const std::string& part) {
   TStoredName out;
-  size_t from = 0;
-  for (;;) {
-    const size_t slash = relative.find('/', from);
-    const std::string part = relative.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-    if (IsUtf8(part)) {
-      out.Name += part;
-    } else {
-      out.Name += platform::FromCp1251(part);
-      out.Cp1251 = true;
-    }
-    if (slash == std::string::npos) break;
-    out.Name += '/';
-    from = slash + 1;
+  if (IsUtf8(part)) {
+    out.Name = part;
+  } else {
+    out.Name = platform::FromCp1251(part);
+    out.Cp1251 = true;
   }
   if (out.Name.find('\\') != std::string::npos) {
     std::replace(out.Name.begin(), out.Name.end(), '\\', '_');
@@ -186,29 +198,144 @@ TStoredName StoredName(const std::string& relative) {
   return out;
 }
 
-namespace {
+// The length of a UTF-8 text in UTF-16 units.
+size_t Utf16Units(std::string_view utf8) {
+  size_t units = 0;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+// A name Windows cannot give a file: a character it reserves or a trailing
+// dot or blank in its own part, or a whole name over 255 UTF-16 units.
+bool WindowsRefuses(const std::string& leaf, const std::string& whole) {
+  return leaf.find_first_of(":*?\"<>|") != std::string::npos || leaf.back() == '.' || leaf.back() == ' ' ||
+         Utf16Units(whole) > 255;
+}
+
+// "name (converted).ext", "name (converted 2).ext", ...: the name says it
+// was made here. A folder's name has no extension.
+std::string ConvertedName(const std::string& leaf, bool folder, int n) {
+  const size_t dot = folder ? std::string::npos : leaf.rfind('.');
+  const bool hasExtension = dot != std::string::npos && dot > 0;
+  const std::string stem = hasExtension ? leaf.substr(0, dot) : leaf;
+  const std::string extension = hasExtension ? leaf.substr(dot) : std::string();
+  return stem + (n == 1 ? " (converted)" : " (converted " + std::to_string(n) + ")") + extension;
+}
 
 std::string ZipError(zip_t* za) {
   zip_error_t* e = zip_get_error(za);
   return e ? zip_error_strerror(e) : "zip error";
 }
 
+// The stored name of each walk entry ("" for one left out), with the notes.
+// A folder's names are given in two rounds: first every name that needs no
+// change, then the converted ones, each taking a name no other entry of the
+// folder has.
+std::vector<std::string> StoredNames(const std::vector<TWalkEntry>& entries, TFolderZipResult& result) {
+  std::vector<std::string> stored(entries.size());
+  std::vector<std::vector<size_t>> children(entries.size() + 1);  // [0]: the base
+  for (size_t i = 0; i < entries.size(); ++i) children[static_cast<size_t>(entries[i].Parent + 1)].push_back(i);
+  auto note = [&](TZipNote::TKind kind, const TWalkEntry& e, const std::string& name, std::string other = {}) {
+    result.Notes.push_back({kind, e.Full, name, e.Kind == TWalkEntry::Folder, std::move(other)});
+  };
+  for (size_t folder = 0; folder <= entries.size(); ++folder) {
+    if (children[folder].empty()) continue;
+    if (folder > 0 && stored[folder - 1].empty()) continue;  // left out with everything in it
+    const std::string prefix = folder > 0 ? stored[folder - 1] + "/" : std::string();
+    std::set<std::string> taken;
+    std::vector<size_t> converted;
+    for (const size_t i : children[folder]) {
+      const TWalkEntry& e = entries[i];
+      const TStoredName part = StoredPart(e.Leaf);
+      const std::string name = prefix + part.Name;
+      if (e.Kind == TWalkEntry::Link || e.Kind == TWalkEntry::Special || !e.Reason.empty()) {
+        note(e.Kind == TWalkEntry::Link      ? TZipNote::Link
+             : e.Kind == TWalkEntry::Special ? TZipNote::Special
+                                             : TZipNote::Unreadable,
+             e, name, e.Reason);
+        ++result.LeftOut;
+      } else if (!part.Storable) {
+        note(TZipNote::NotStorable, e, name);
+        ++result.LeftOut;
+      } else if (part.Cp1251 || part.Backslash) {
+        converted.push_back(i);
+      } else {
+        taken.insert(part.Name);
+        stored[i] = name;
+      }
+    }
+    for (const size_t i : converted) {
+      const TWalkEntry& e = entries[i];
+      const TStoredName part = StoredPart(e.Leaf);
+      if (part.Cp1251) note(TZipNote::Cp1251, e, prefix + part.Name);
+      if (part.Backslash) note(TZipNote::Backslash, e, prefix + part.Name);
+      std::string leaf = part.Name;
+      for (int n = 1; taken.count(leaf) != 0; ++n) leaf = ConvertedName(part.Name, e.Kind == TWalkEntry::Folder, n);
+      if (leaf != part.Name) note(TZipNote::Renamed, e, prefix + leaf, prefix + part.Name);
+      taken.insert(leaf);
+      stored[i] = prefix + leaf;
+    }
+    for (const size_t i : children[folder]) {
+      const std::string& name = stored[i];
+      if (!name.empty() && WindowsRefuses(name.substr(prefix.size()), name))
+        note(TZipNote::WindowsName, entries[i], name);
+    }
+  }
+  return stored;
+}
+
+int StopRequested(zip_t*, void* stop) {
+  return stop && static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
 }  // namespace
 
-TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& zipFile,
-                           const TZipProgress& progress) {
+TStoredName StoredName(const std::string& relative) {
+  TStoredName out;
+  size_t from = 0;
+  for (;;) {
+    const size_t slash = relative.find('/', from);
+    const TStoredName part =
+        StoredPart(relative.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
+    out.Name += part.Name;
+    out.Cp1251 |= part.Cp1251;
+    out.Backslash |= part.Backslash;
+    out.Storable &= part.Storable;
+    if (slash == std::string::npos) break;
+    out.Name += '/';
+    from = slash + 1;
+  }
+  return out;
+}
+
+TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& chosenZip,
+                           const TZipProgress& progress, const std::atomic<bool>* stop) {
   TFolderZipResult result;
   struct stat baseStat {};
   if (baseFolder.empty() || ::stat(baseFolder.c_str(), &baseStat) != 0 || !S_ISDIR(baseStat.st_mode)) {
     result.Error = baseFolder + ": " + std::strerror(errno ? errno : ENOTDIR);
     return result;
   }
-  if (zipFile.empty() || zipFile.back() == '/') {
-    result.Error = zipFile + ": no archive file name";
+  if (chosenZip.empty() || chosenZip.back() == '/') {
+    result.Error = chosenZip + ": no archive file name";
+    return result;
+  }
+  // A link is written through to its file; a folder, a device or a fifo
+  // under the archive's name is never replaced.
+  int targetError = 0;
+  const std::string zipFile = platform::ChosenTarget(chosenZip, &targetError);
+  if (zipFile.empty()) {
+    result.ErrorCode = targetError;
+    result.Error = chosenZip + ": " +
+                   (targetError == platform::kNotPlainFile ? "not a plain file" : std::strerror(targetError));
     return result;
   }
   struct stat targetStat {};
   const bool targetExists = ::stat(zipFile.c_str(), &targetStat) == 0;
+  auto cancelled = [&] { return stop && stop->load(); };
 
   // The temporary file beside the target; stale ones of killed runs go
   // first, so they are never archived and do not pile up.
@@ -222,14 +349,15 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& zip
   skip.Target = targetExists ? &targetStat : nullptr;
   if (::stat(zipFolder.c_str(), &zipFolderStat) == 0) skip.ZipFolder = &zipFolderStat;
   std::vector<TWalkEntry> entries;
-  if (!Walk(baseFolder, "", skip, entries, result.Error)) return result;
+  if (!Walk(baseFolder, "", -1, skip, entries, result.Error)) return result;
+  const std::vector<std::string> stored = StoredNames(entries, result);
 
   int zerr = 0;
   zip_t* za = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
   if (!za) {
     zip_error_t e;
     zip_error_init_with_code(&e, zerr);
-    result.Error = zipFile + ": " + zip_error_strerror(&e);
+    result.Error = chosenZip + ": " + zip_error_strerror(&e);
     zip_error_fini(&e);
     return result;
   }
@@ -239,45 +367,45 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& zip
     result.Error = text;
     return result;
   };
+  auto stopped = [&] {
+    zip_discard(za);
+    ::unlink(temp.c_str());
+    result.Cancelled = true;
+    result.Error = chosenZip + ": cancelled";
+    return result;
+  };
+  zip_register_cancel_callback_with_state(za, StopRequested, nullptr, const_cast<std::atomic<bool>*>(stop));
 
-  // The names stored so far, folders with their "/": two names on disk that
-  // come to one stored name would make one entry of two files.
-  std::set<std::string> stored;
-  std::vector<std::string> leftFolders;  // "relative/" of each folder left out
-  for (const TWalkEntry& entry : entries) {
-    if (std::any_of(leftFolders.begin(), leftFolders.end(),
-                    [&](const std::string& f) { return entry.Relative.compare(0, f.size(), f) == 0; }))
-      continue;  // said with its folder
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const TWalkEntry& entry = entries[i];
+    const std::string& name = stored[i];
+    if (name.empty()) continue;  // said in a note
+    if (cancelled()) return stopped();
     if (progress) progress(entry.Relative);
-    const TStoredName name = StoredName(entry.Relative);
-    const std::string key = name.Name + (entry.Directory ? "/" : "");
-    if (!name.Storable || !stored.insert(key).second) {
-      result.Notes.push_back({name.Storable ? TZipNote::Taken : TZipNote::NotStorable, entry.Full, name.Name,
-                              entry.Directory});
-      if (entry.Directory) leftFolders.push_back(entry.Relative + "/");
-      continue;
-    }
-    if (name.Backslash) result.Notes.push_back({TZipNote::Backslash, entry.Full, name.Name, entry.Directory});
-    if (entry.Directory) {
-      if (zip_dir_add(za, name.Name.c_str(), ZIP_FL_ENC_UTF_8) < 0)
-        return fail(entry.Full + ": " + ZipError(za));
+    if (entry.Kind == TWalkEntry::Folder) {
+      if (zip_dir_add(za, name.c_str(), ZIP_FL_ENC_UTF_8) < 0) return fail(entry.Full + ": " + ZipError(za));
       ++result.Entries;
       continue;
     }
-    // Opened now, without following a link put in its place since the walk,
-    // so an unreadable file is named here rather than at the close.
+    // Opened now, without following a link put in its place since the walk:
+    // a file that cannot be read is left out with a note, not the archive.
     const int fd = ::open(entry.Full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(entry.Full + ": " + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
+    if (fd < 0) {
+      result.Notes.push_back({TZipNote::Unreadable, entry.Full, name, false, std::strerror(errno)});
+      ++result.LeftOut;
       continue;
     }
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
+    if (!regular) {
+      result.Notes.push_back({TZipNote::Special, entry.Full, name, false, {}});
+      ++result.LeftOut;
+      continue;
+    }
     zip_source_t* src = zip_source_file(za, entry.Full.c_str(), 0, -1);
     if (!src) return fail(entry.Full + ": " + ZipError(za));
-    const zip_int64_t index =
-        zip_file_add(za, name.Name.c_str(), src, ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
       zip_source_free(src);
       return fail(entry.Full + ": " + ZipError(za));
@@ -286,27 +414,44 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& zip
     zip_file_set_mtime(za, static_cast<zip_uint64_t>(index), st.st_mtime, 0);
     ++result.Entries;
   }
+  if (cancelled()) return stopped();
 
+  int fd = -1;
   if (result.Entries == 0) {
     // libzip writes no file for an empty archive: write the 22-byte end
     // record of an empty zip ourselves.
     zip_discard(za);
     static const unsigned char kEmpty[22] = {0x50, 0x4B, 0x05, 0x06};
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f || std::fwrite(kEmpty, 1, sizeof kEmpty, f) != sizeof kEmpty || std::fclose(f) != 0) {
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || !platform::WriteWhole(fd, kEmpty, sizeof kEmpty)) {
+      result.ErrorCode = errno;
+      if (fd >= 0) ::close(fd);
       ::unlink(temp.c_str());
-      result.Error = zipFile + ": " + std::strerror(errno);
+      result.Error = chosenZip + ": " + std::strerror(result.ErrorCode);
       return result;
     }
-  } else if (zip_close(za) != 0) {
-    std::string text = ZipError(za);
-    return fail(zipFile + ": " + text);
+  } else {
+    if (zip_close(za) != 0) {
+      const bool byStop = zip_error_code_zip(zip_get_error(za)) == ZIP_ER_CANCELLED;
+      if (byStop) return stopped();
+      return fail(chosenZip + ": " + ZipError(za));
+    }
+    fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      result.ErrorCode = errno;
+      result.Error = chosenZip + ": " + std::strerror(result.ErrorCode);
+      ::unlink(temp.c_str());
+      return result;
+    }
   }
-  if (::rename(temp.c_str(), zipFile.c_str()) != 0) {
-    result.Error = zipFile + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
+  // On the disk before it takes the earlier archive's place: a power cut
+  // after the rename must not leave an empty archive there.
+  if (!platform::PutAsideInPlace(fd, temp, zipFile)) {
+    result.ErrorCode = errno;
+    result.Error = chosenZip + ": " + std::strerror(result.ErrorCode);
     return result;
   }
+  platform::SyncFolderOf(zipFile);
   result.Ok = true;
   return result;
 }

@@ -8,11 +8,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QEventLoop>
+#include <thread>
 
 #include "forms/zip/FolderZip.h"
+#include "platform/FileAsideReport.h"
 #include "platform/MessageService.h"
 #include "platform/SafeCall.h"
 #include "platform/QtTranslations.h"
+#include "platform/StandardButton.h"
 #include "registry/LangText.h"
 
 namespace forms {
@@ -35,8 +39,25 @@ const char* const kBackslashNote[3] = {"stored with \"_\" for \"\\\": ", "сох
 const char* const kNotStorableNote[3] = {"left out, the name cannot be stored: ",
                                          "пропущено, имя нельзя сохранить: ",
                                          "пропущено, ім'я не можна зберегти: "};
-const char* const kTakenNote[3] = {"left out, another file has the name: ", "пропущено, имя уже занято: ",
-                                   "пропущено, ім'я вже зайняте: "};
+const char* const kCp1251Note[3] = {"name not in UTF-8, read as cp1251: ", "имя не в UTF-8, прочитано как cp1251: ",
+                                    "ім'я не в UTF-8, прочитано як cp1251: "};
+const char* const kRenamedNote[3] = {"another file has the name \"%1\"; this one is stored as: ",
+                                     "имя \"%1\" уже у другого файла; этот сохранён как: ",
+                                     "ім'я \"%1\" вже має інший файл; цей збережено як: "};
+const char* const kWindowsNote[3] = {"stored, but Windows cannot unpack the name: ",
+                                     "сохранено, но Windows не сможет распаковать имя: ",
+                                     "збережено, але Windows не зможе розпакувати ім'я: "};
+const char* const kLinkNote[3] = {"left out, a symbolic link: ", "пропущено, символическая ссылка: ",
+                                  "пропущено, символьне посилання: "};
+const char* const kSpecialNote[3] = {"left out, not a file (a fifo, a socket or a device): ",
+                                     "пропущено, не файл (канал, сокет или устройство): ",
+                                     "пропущено, не файл (канал, сокет або пристрій): "};
+const char* const kUnreadableNote[3] = {"left out, cannot be read (%1): ", "пропущено, нельзя прочитать (%1): ",
+                                        "пропущено, не вдається прочитати (%1): "};
+const char* const kSummary[3] = {"Archived: %1; left out: %2.", "В архиве: %1; пропущено: %2.",
+                                 "В архіві: %1; пропущено: %2."};
+const char* const kCancelled[3] = {"cancelled; the earlier archive is kept", "отменено; прежний архив сохранён",
+                                   "скасовано; попередній архів збережено"};
 const char* const kMoreNotes[3] = {"… and more: ", "… и ещё: ", "… і ще: "};
 // A box lists this many; the count of the rest follows.
 constexpr std::size_t kNotesShown = 30;
@@ -44,16 +65,51 @@ constexpr std::size_t kNotesShown = 30;
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-// One line of the box per note: what happened and the name as stored (a
-// control character shows as "?").
-std::string NoteLine(const TZipNote& note) {
-  const char* const* kind = note.Kind == TZipNote::Backslash     ? kBackslashNote
-                            : note.Kind == TZipNote::NotStorable ? kNotStorableNote
-                                                                 : kTakenNote;
-  std::string name;
-  for (char c : note.Stored) name += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-  return LangText(kind) + name + (note.Folder ? "/" : "");
+// A name as a box shows it: every control character (C0, DEL and C1, which
+// would show as a box or not at all) as "?".
+std::string Shown(const std::string& utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x20 || c == 0x7F) {
+      out += '?';
+    } else if (c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+      out += '?';
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
+
+// The first "%1" or "%2" left in text replaced by arg.
+std::string Replaced(std::string text, const std::string& arg) {
+  std::size_t at = text.find("%1");
+  if (at == std::string::npos) at = text.find("%2");
+  if (at != std::string::npos) text.replace(at, 2, arg);
+  return text;
+}
+
+}  // namespace
+
+// One line of the box per note: what happened and the name as stored.
+std::string TF_packer::NoteLine(const TZipNote& note) {
+  const char* const* kind = kBackslashNote;
+  switch (note.Kind) {
+    case TZipNote::Backslash: kind = kBackslashNote; break;
+    case TZipNote::Cp1251: kind = kCp1251Note; break;
+    case TZipNote::Renamed: kind = kRenamedNote; break;
+    case TZipNote::WindowsName: kind = kWindowsNote; break;
+    case TZipNote::NotStorable: kind = kNotStorableNote; break;
+    case TZipNote::Link: kind = kLinkNote; break;
+    case TZipNote::Special: kind = kSpecialNote; break;
+    case TZipNote::Unreadable: kind = kUnreadableNote; break;
+  }
+  return Replaced(LangText(kind), Shown(note.Other)) + Shown(note.Stored) + (note.Folder ? "/" : "");
+}
+
+namespace {
 
 template <class F>
 void Bind(QPushButton* button, F&& handler) {
@@ -95,9 +151,10 @@ TF_packer::TF_packer(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   Label3->move(8, 96);
   Edit1 = new QLineEdit(GroupBox2);
   Edit1->setGeometry(8, 113, 318, 21);
-  BitBtn1 = new QPushButton("OK", GroupBox2);
+  // OK and Cancel in the window's language, as Qt's own buttons show them.
+  BitBtn1 = new platform::TStandardButton(QDialogButtonBox::Ok, GroupBox2);
   BitBtn1->setGeometry(332, 112, 75, 24);
-  BitBtn2 = new QPushButton("Cancel", GroupBox2);
+  BitBtn2 = new platform::TStandardButton(QDialogButtonBox::Cancel, GroupBox2);
   BitBtn2->setGeometry(416, 112, 75, 24);
   Panel1 = new QFrame(this);
   Panel1->setGeometry(0, 144, 500, 24);
@@ -196,12 +253,42 @@ void TF_packer::Button1Click() {
 }
 
 void TF_packer::BitBtn1Click() {
+  if (zipping_) return;
   ArchiveFileName = S(Edit4->text()) + "/" + S(Edit1->text());
   BaseFolder = S(Edit2->text());
-  const TFolderZipResult result =
-      ZipFolder(BaseFolder, ArchiveFileName, [this](const std::string& name) { ZipFileProgress(name); });
+  // The archive is written on a thread of its own while this one waits in
+  // an event loop: the window's close, its Cancel and a stop signal (which
+  // ends every event loop) are seen at once and stop the zip at its next
+  // file, the earlier archive kept.
+  TFolderZipResult result;
+  std::atomic<bool> done{false};
+  QEventLoop loop;
+  stop_ = false;
+  zipping_ = true;
+  BitBtn1->setEnabled(false);
+  std::thread worker([&] {
+    result = ZipFolder(BaseFolder, ArchiveFileName, [this](const std::string& name) {
+      if (OnWorkerFile) OnWorkerFile(name);
+      QMetaObject::invokeMethod(this, [this, name] { if (zipping_) ZipFileProgress(name); }, Qt::QueuedConnection);
+    }, &stop_);
+    done = true;
+    QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+  });
+  loop.exec();
+  if (!done) stop_ = true;  // the loop ended for the program's end
+  worker.join();
+  zipping_ = false;
+  BitBtn1->setEnabled(true);
+  if (result.Cancelled) {
+    LStatus->setText(QString::fromUtf8(LangText(kCancelled)));
+    return;
+  }
   if (!result.Ok) {
-    platform::MessageBox(std::string(LangText(kCannotZip)) + result.Error, S(windowTitle()),
+    // A failure of the archive itself is said in the window's language.
+    const std::string error = result.ErrorCode != 0
+                                  ? ArchiveFileName + ": " + platform::AsideReasonText(result.ErrorCode)
+                                  : result.Error;
+    platform::MessageBox(std::string(LangText(kCannotZip)) + Shown(error), S(windowTitle()),
                          platform::mbOK, platform::miError);
     return;
   }
@@ -212,7 +299,13 @@ void TF_packer::BitBtn1Click() {
   for (std::size_t i = 0; i < result.Notes.size() && i < kNotesShown; ++i) text += "\n" + NoteLine(result.Notes[i]);
   if (result.Notes.size() > kNotesShown)
     text += "\n" + std::string(LangText(kMoreNotes)) + std::to_string(result.Notes.size() - kNotesShown);
+  text += "\n" + Replaced(Replaced(LangText(kSummary), std::to_string(result.Entries)), std::to_string(result.LeftOut));
   platform::MessageBox(text, S(windowTitle()), platform::mbOK, platform::miWarning);
+}
+
+void TF_packer::hideEvent(QHideEvent* event) {
+  if (zipping_) stop_ = true;
+  QWidget::hideEvent(event);
 }
 
 void TF_packer::BitBtn2Click() { hide(); }

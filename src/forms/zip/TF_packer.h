@@ -4,6 +4,8 @@
 // ticking "Change path"), and on OK writes the archive of the data folder.
 // One window per process, made at the first call and kept.
 #include <QWidget>
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ class QPushButton;
 class QFrame;
 
 namespace forms {
+
+struct TZipNote;
 
 class TF_packer : public QWidget {
  public:
@@ -34,6 +38,14 @@ class TF_packer : public QWidget {
   void BitBtn1Click();  // write the archive
   void BitBtn2Click();  // hide
   void ZipFileProgress(const std::string& name);
+  // One line of the notes box.
+  static std::string NoteLine(const TZipNote& note);
+
+  // True once a stop was asked for during the last zip (the window's close
+  // or Cancel, a stop signal).
+  bool StopRequested() const { return stop_.load(); }
+  // Called on the zip's own thread with each file as it is added (tests).
+  std::function<void(const std::string&)> OnWorkerFile;
 
   // The window's copy of the last record, and the archive settings the
   // records apply to.
@@ -62,6 +74,11 @@ class TF_packer : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  std::atomic<bool> stop_{false};
+  bool zipping_ = false;
 };
 
 }  // namespace forms

@@ -15,6 +15,7 @@
 #include "platform/Beep.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
+#include "platform/FileAsideReport.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -281,11 +282,8 @@ void TUserForm::BitBtn3Click() {
     if (c == '/' || c == '\\') c = '.';
   const std::string file = platform::SaveFileName("Записать историю", "modem-" + date + ".wri", "MS Text  (*.wri)");
   if (file.empty()) return;
-  QFile f(QString::fromStdString(file));
-  const std::string bytes = platform::ToCp1251(term_comment->toPlainText().toStdString() + "\r\n");
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-      f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
-    platform::MessageBox("Не удалось записать файл " + file, "setupdesk", platform::mbOK, platform::miError);
+  // Written aside: a failed write, sync or close keeps an earlier file.
+  platform::SaveChosenFileOrSay(file, platform::ToCp1251(term_comment->toPlainText().toStdString() + "\r\n"));
 }
 
 void TUserForm::BitBtn5Click() { term_comment->clear(); }

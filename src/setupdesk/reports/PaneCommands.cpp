@@ -1,12 +1,13 @@
 #include "setupdesk/reports/PaneCommands.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <memory>
 
 #include "platform/Cp1251.h"
+#include "platform/FileAside.h"
+#include "platform/FileAsideReport.h"
 #include "platform/MessageService.h"
 #include "platform/TextPrint.h"
 #include "setupdesk/reports/LanguageText.h"
@@ -42,22 +43,10 @@ std::string WithDefaultExtension(const std::string& path) {
 bool WritePaneFile(const std::string& path, const std::vector<std::string>& lines, std::string* error) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  const std::string bytes = platform::ToCp1251(text);
-  QFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-    if (error) *error = file.errorString().toStdString();
-    return false;
-  }
-  if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.flush()) {
-    if (error) *error = file.errorString().toStdString();
-    return false;
-  }
-  file.close();
-  if (file.error() != QFileDevice::NoError) {
-    if (error) *error = file.errorString().toStdString();
-    return false;
-  }
-  return true;
+  // Written aside: a failed write, sync or close keeps an earlier file.
+  const int failure = platform::SaveChosenFile(path, platform::ToCp1251(text));
+  if (failure != 0 && error) *error = platform::AsideReasonText(failure);
+  return failure == 0;
 }
 
 bool PrintPane(QPlainTextEdit& pane, const std::string& jobTitle) {

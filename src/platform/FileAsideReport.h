@@ -1,0 +1,23 @@
+#pragma once
+// What the operator is told when a file written aside could not be put in
+// place, in the windows' language (QtLanguage: 0 English, 1 Russian,
+// 2 Ukrainian): the file, why, and that an earlier file of that name is
+// kept as it was.
+#include <string>
+
+class QImage;
+
+namespace platform {
+
+// The caption of such a box.
+std::string SaveCaption();
+// Why, for an errno value or kNotPlainFile.
+std::string AsideReasonText(int error);
+// "The file "<path>" was not written: <reason>. An earlier file ... kept."
+std::string FileNotSavedText(const std::string& path, int error);
+// SaveChosenFile, and on failure the box above. True when written whole.
+bool SaveChosenFileOrSay(const std::string& path, const std::string& bytes);
+// A picture encoded in `format` ("BMP", "PNG") and saved as above.
+bool SaveImageOrSay(const QImage& picture, const std::string& path, const char* format);
+
+}  // namespace platform

@@ -40,6 +40,8 @@ TEST_F(GasTools, PressureConverter) {
       {',', "2,5", 1, 4, "25,000000"},    {',', "760", 6, 5, "1,000000"},
       {',', "1", 3, 7, "1,00000E+04"},    {',', "1", 0, 1, "0,001000"},
       {'.', "0,5", 1, 1, "0.500000"},     {',', "-1", 0, 0, "-1,000000"},
+      // An exact half of the sixth digit: away from zero, as every number text.
+      {',', "1234565", 2, 2, "1,23457E+06"}, {',', "-1234565", 2, 2, "-1,23457E+06"},
   };
   for (const Case& c : cases) {
     testsupport::DecimalSeparatorScope mark(c.mark);

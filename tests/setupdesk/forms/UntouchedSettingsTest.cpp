@@ -138,7 +138,7 @@ struct Untouched4xx : UntouchedWindow {
       SModuleLimits_K47& limits = setup.Limits[0];
       limits.Pmin = 0.1236f;   // 0.124, and 123 thousandths
       limits.Pmax = 1.23456f;  // 1.235, and 1234 thousandths
-      limits.Tmin = 250.0f;    // -23.2 `C, 249.95 K
+      limits.Tmin = 250.0f;    // -23.1 `C (250 - 273.15 is -23.1499999... in binary), 249.95 K
       limits.Tmax = 330.0f;    // 56.9 `C, 330.05 K
       limits.Ta = 293.157f;    // 20.01 `C, 293.16 K
       setup.PmaxSensor[0] = 1.23456f;
@@ -178,7 +178,7 @@ TEST_F(Untouched4xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
   }
   EXPECT_EQ(f.InputError, 0u);
   // The range checks left the untouched edits as the display showed them.
-  EXPECT_EQ(qobject_cast<QLineEdit*>(f.Named("adv_tmin"))->text().toStdString(), "-23.2");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(f.Named("adv_tmin"))->text().toStdString(), "-23.1");
 
   const std::vector<Change> changes = {
       {"adv_cimp", "12.5", 15, BytesOf(12.5f)},

@@ -1,5 +1,6 @@
 #include "basebrowse/ArchiveValueTexts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -54,13 +55,33 @@ char* Digits(char* p, uint64_t v) { return std::to_chars(p, p + 20, v).ptr; }
 
 uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - uint64_t(v) : uint64_t(v); }
 
-// "-" for a negative value, |v| / 10^n, the separator, n digits of |v|
-// mod 10^n, at p; returns the end.
+constexpr uint64_t kTens[] = {1,
+                              10,
+                              100,
+                              1000,
+                              10000,
+                              100000,
+                              1000000,
+                              10000000,
+                              100000000,
+                              1000000000,
+                              10000000000,
+                              100000000000,
+                              1000000000000,
+                              10000000000000,
+                              100000000000000,
+                              1000000000000000,
+                              10000000000000000,
+                              100000000000000000,
+                              1000000000000000000};
+
+// "-" for a negative value, |v| / 10^n, and with n of 1 or more the
+// separator and n digits of |v| mod 10^n, at p; returns the end.
 char* Scaled(char* p, int64_t v, int n) {
-  static constexpr uint64_t kTens[] = {1, 10, 100, 1000, 10000};
   const uint64_t m = Magnitude(v);
   if (v < 0) *p++ = '-';
   p = Digits(p, m / kTens[n]);
+  if (n == 0) return p;
   *p++ = Separator();
   uint64_t rest = m % kTens[n];
   for (int i = n - 1; i >= 0; --i, rest /= 10) p[i] = char('0' + rest % 10);
@@ -161,37 +182,26 @@ std::string StatusText(uint16_t status) {
 
 std::string FixedText(double value, int precision, int decimals) {
   // A value a float holds (an hour's K factor) between 0.001 and 10000 is
-  // rounded in integers: scaled by a power of ten it stays exact in a long
-  // double (24 bits of the float and 28 of 5^12), so rounding it to the
-  // precision's significant digits and then to the decimals, each half away
-  // from zero, gives the general writer's text.
+  // rounded in integers: scaled by a power of ten up to 10^12 it stays
+  // exact in a long double (24 bits of the float and 28 of 5^12), so one
+  // rounding, half away from zero, at whichever of the precision and the
+  // decimals keeps fewer digits, gives the general writer's text.
   const long double a = std::fabs(static_cast<long double>(value));
   const long double thousandths = a * 1000.0L;  // exact for a float's value
-  if (value == double(float(value)) && precision >= 1 && precision <= 18 && decimals >= 0 && thousandths >= 1.0L &&
-      thousandths < 10000000.0L) {
-    static constexpr uint64_t kTens[] = {1,         10,         100,         1000,         10000,        100000,
-                                         1000000,   10000000,   100000000,   1000000000,   10000000000,  100000000000,
-                                         1000000000000};
+  if (value == double(float(value)) && precision >= 1 && precision <= 18 && decimals >= 0 && decimals <= 12 &&
+      thousandths >= 1.0L && thousandths < 10000000.0L) {
     int digits = -2;  // of the whole part: a lies in [10^(digits-1), 10^digits)
     while (digits < 4 && thousandths >= static_cast<long double>(kTens[digits + 3])) ++digits;
-    // Decimals of the first rounding; with none, a carry would make the
-    // general writer's exponent form.
-    const int scale = precision - digits;
-    if (scale >= 1 && scale >= decimals && scale <= 12) {
-      const uint64_t first = static_cast<uint64_t>(std::roundl(a * static_cast<long double>(kTens[scale])));
-      const uint64_t step = kTens[scale - decimals];
-      const uint64_t rounded = step > 1 ? (first + step / 2) / step : first;
+    // Decimals kept by the rounding; the precision must leave room for a
+    // carry into a new whole digit, or the general writer's exponent form
+    // could be due.
+    const int scale = std::min(precision - digits, decimals);
+    if (precision - digits >= 1) {
+      const uint64_t rounded = static_cast<uint64_t>(std::roundl(a * static_cast<long double>(kTens[scale])));
+      // Below 10^(digits + 1 + decimals) <= 10^17: it fits.
+      const int64_t shown = static_cast<int64_t>(rounded * kTens[decimals - scale]);
       char text[48];
-      char* p = text;
-      if (value < 0 && rounded != 0) *p++ = '-';
-      p = Digits(p, rounded / kTens[decimals]);
-      if (decimals > 0) {
-        *p++ = Separator();
-        uint64_t rest = rounded % kTens[decimals];
-        for (int i = decimals - 1; i >= 0; --i, rest /= 10) p[i] = char('0' + rest % 10);
-        p += decimals;
-      }
-      return std::string(text, p);
+      return std::string(text, Scaled(text, value < 0 ? -shown : shown, decimals));
     }
   }
   return platform::FloatToStrFixed(value, precision, decimals);

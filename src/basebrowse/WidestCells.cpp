@@ -4,6 +4,7 @@
 
 #include "basebrowse/ArchiveValueTexts.h"
 #include "components/DateTimeQZ.h"
+#include "components/DigitShape.h"
 
 namespace basebrowse {
 
@@ -29,10 +30,7 @@ uint32_t WidestMoment() {
 std::vector<std::string> TextShapes(const std::vector<std::string>& texts) {
   std::map<std::string, std::string> shapes;
   for (const std::string& text : texts) {
-    std::string shape = text;
-    for (char& ch : shape)
-      if (ch >= '0' && ch <= '9') ch = '0';
-    shapes.emplace(shape, text);
+    shapes.emplace(components::DigitShape(text), text);
   }
   std::vector<std::string> kept;
   for (const auto& [shape, text] : shapes) kept.push_back(text);

@@ -16,8 +16,8 @@ using TColumnTexts = std::vector<std::vector<std::string>>;
 // throughout (28.12.13 22:58:58, its day and hour closing the 27th and 21h).
 uint32_t WidestMoment();
 
-// The texts once per shape (a shape: the text with every digit as 0; the
-// report font's digits are all as wide), the first text of each shape.
+// The texts once per shape (components::DigitShape: the report measures a
+// shape with every digit the font's widest), the first text of each shape.
 std::vector<std::string> TextShapes(const std::vector<std::string>& texts);
 
 // The alarm log's five columns (date and time, message with the working

@@ -1,5 +1,7 @@
 #include "components/GridColumns.h"
 
+#include "components/DigitShape.h"
+
 #include <QAbstractItemModel>
 #include <QFont>
 #include <QFontMetrics>
@@ -29,9 +31,8 @@ void FitColumnsToText(QTableView& grid, const std::vector<int>& designWidths) {
   const QFontMetrics plain(grid.font());
   // Texts of one shape (the same characters, digits aside) are measured once,
   // as the widest text of that shape: every digit as the font's widest.
-  QChar widestDigit = '0';
-  for (char d = '1'; d <= '9'; ++d)
-    if (plain.horizontalAdvance(QChar(d)) > plain.horizontalAdvance(widestDigit)) widestDigit = QChar(d);
+  const QChar widestDigit = QChar(
+      WidestDigit([&plain](const std::string& digit) { return plain.horizontalAdvance(QString::fromStdString(digit)); }));
   std::vector<QSet<QString>> measured(size_t(std::max(columns, 0)));
   std::vector<int> widest(size_t(std::max(columns, 0)), 0);
   auto measure = [&](int row) {
@@ -44,8 +45,7 @@ void FitColumnsToText(QTableView& grid, const std::vector<int>& designWidths) {
         widest[size_t(c)] = std::max(widest[size_t(c)], QFontMetrics(font.value<QFont>()).horizontalAdvance(text));
         continue;
       }
-      for (QChar& ch : text)
-        if (ch >= QChar('0') && ch <= QChar('9')) ch = widestDigit;
+      text = DigitShape(std::move(text), widestDigit);
       if (measured[size_t(c)].contains(text)) continue;
       widest[size_t(c)] = std::max(widest[size_t(c)], plain.horizontalAdvance(text));
       measured[size_t(c)].insert(std::move(text));

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include "platform/FormatSettings.h"
 #include "platform/TextUtil.h"
@@ -15,36 +18,10 @@ namespace {
 
 char Separator() { return FormatSettings().DecimalSeparator; }
 
-// Mantissa digits and decimal exponent of |value| rounded to `precision`
-// significant digits: value = 0.d1d2d3... x 10^exponent.
-void Digits(long double value, int precision, std::string* digits, int* exponent) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*Le", precision - 1, std::fabs(value));
-  std::string s = buf;  // d.ddddde+XX
-  size_t e = s.find('e');
-  *exponent = std::atoi(s.c_str() + e + 1) + 1;
-  std::string d;
-  for (size_t i = 0; i < e; ++i)
-    if (s[i] != '.') d += s[i];
-  while (d.size() > 1 && d.back() == '0') d.pop_back();
-  *digits = d;
-}
-
-// All significant digits of |value| as printf gives them exactly (21 are
-// more than a long double holds): value = 0.digits x 10^exponent.
-void ExactDigits(long double value, std::string* digits, int* exponent) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.20Le", std::fabs(value));
-  const std::string s = buf;  // d.dddd...e+XX
-  const size_t e = s.find('e');
-  *exponent = std::atoi(s.c_str() + e + 1) + 1;
-  digits->clear();
-  for (size_t i = 0; i < e; ++i)
-    if (s[i] != '.') *digits += s[i];
-}
-
-// Keeps the first `keep` digits (at least one), rounding the decimal digits
-// half away from zero; a carry out of the first digit moves the exponent.
+// Keeps the first `keep` digits (none when `keep` is 0 or less), rounding
+// up when the digits cut start with 5 or more; a carry out of the first digit
+// moves the exponent. The digits must be exact past the cut, or at least
+// tell "below a half" from "a half or more" there.
 void RoundHalfAwayFromZero(std::string* digits, int* exponent, int keep) {
   std::string& d = *digits;
   if (keep < 0) keep = 0;
@@ -66,6 +43,53 @@ void RoundHalfAwayFromZero(std::string* digits, int* exponent, int keep) {
       ++*exponent;
     }
   }
+}
+
+// Significant digits of |value| (not zero) as printf writes them with
+// `count` of them, correctly rounded from the exact binary value:
+// value ~ 0.digits x 10^exponent.
+void PrintedDigits(long double value, int count, std::string* digits, int* exponent) {
+  char small[64];
+  std::vector<char> large;
+  const size_t size = static_cast<size_t>(count) + 32;
+  if (size > sizeof small) large.resize(size);
+  char* s = large.empty() ? small : large.data();
+  std::snprintf(s, size, "%.*Le", count - 1, std::fabs(value));
+  const char* e = std::strchr(s, 'e');
+  *exponent = std::atoi(e + 1) + 1;
+  digits->clear();
+  for (const char* p = s; p < e; ++p)
+    if (*p != '.') *digits += *p;
+}
+
+// Significant digits of |value| (not zero) rounded once, half away from
+// zero, on the exact binary value, keeping keepFor(exponent) digits, where
+// the exponent is that of the unrounded value: value = 0.digits x
+// 10^exponent. 21 printed digits decide every case but a printed "5" with
+// only zeros after it at the cut, which may stand for a little less than a
+// half: that one is decided on all the digits of the value (a long double
+// with e fraction bits has at most e decimals).
+template <class KeepFor>
+void RoundedDigits(long double value, KeepFor keepFor, std::string* digits, int* exponent) {
+  constexpr int kPrinted = 21;
+  PrintedDigits(value, kPrinted, digits, exponent);
+  int keep = keepFor(*exponent);
+  if (keep >= 0 && keep < kPrinted && (*digits)[static_cast<size_t>(keep)] == '5' &&
+      digits->find_first_not_of('0', static_cast<size_t>(keep) + 1) == std::string::npos) {
+    int binaryExponent = 0;
+    std::frexp(value, &binaryExponent);
+    const int fractionBits = std::max(0, std::numeric_limits<long double>::digits - binaryExponent);
+    const int wholeDigits = binaryExponent > 0 ? binaryExponent * 30103 / 100000 + 1 : 0;
+    PrintedDigits(value, fractionBits + wholeDigits + 1, digits, exponent);
+    while (digits->size() > 1 && digits->back() == '0') digits->pop_back();
+    keep = keepFor(*exponent);
+  }
+  if (keep < 0) {  // below half a unit of the last digit kept
+    *digits = "0";
+    return;
+  }
+  RoundHalfAwayFromZero(digits, exponent, keep);
+  if (digits->empty()) *digits = "0";
 }
 
 std::string Scientific(bool negative, const std::string& digits, int exponent) {
@@ -131,7 +155,8 @@ std::string FloatToStr(long double value) {
   if (value == 0) return "0";
   std::string digits;
   int exponent = 0;
-  Digits(value, 15, &digits, &exponent);
+  RoundedDigits(value, [](int) { return 15; }, &digits, &exponent);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   const bool negative = value < 0;
   if (exponent > 15 || exponent < -4) return Scientific(negative, digits, exponent);
   std::string out = negative ? "-" : "";
@@ -154,19 +179,13 @@ std::string FloatToStrFixed(long double value, int precision, int digits) {
   std::string d = "0";  // significant digits, value = 0.d x 10^exponent
   int exponent = 1;
   if (value != 0) {
-    ExactDigits(value, &d, &exponent);
-    RoundHalfAwayFromZero(&d, &exponent, precision);
+    // One rounding, at whichever of the precision and the decimals keeps
+    // fewer digits: 2.67499999999999982... at 8 digits and 2 decimals is
+    // 2.67 (rounding to 8 digits first would make it 2.6750000, then 2.68).
+    RoundedDigits(value, [&](int e) { return std::min(precision, e + digits); }, &d, &exponent);
     if (exponent > precision) {
       while (d.size() > 1 && d.back() == '0') d.pop_back();
       return Scientific(value < 0, d, exponent);
-    }
-    // The decimals are cut from the digits already rounded to the precision:
-    // 2.675 is 2.6750000 at 8 digits, so 2 decimals give 2.68.
-    const int keep = exponent + digits;
-    if (keep < 0) {
-      d = "0";
-    } else {
-      RoundHalfAwayFromZero(&d, &exponent, keep);
     }
   }
   // Digit i of d stands for 10^(exponent - 1 - i).
@@ -195,10 +214,7 @@ std::string FloatToStrExponent(long double value, int precision, int digits) {
   digits = std::clamp(digits, 0, 4);
   std::string d = "0";
   int exponent = 1;  // value = 0.d x 10^exponent
-  if (value != 0) {
-    ExactDigits(value, &d, &exponent);
-    RoundHalfAwayFromZero(&d, &exponent, precision);
-  }
+  if (value != 0) RoundedDigits(value, [&](int) { return precision; }, &d, &exponent);
   d.resize(static_cast<size_t>(precision), '0');
   std::string out = value < 0 ? "-" : "";
   out += d[0];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "components/DigitShape.h"
 #include "printsvc/ColumnFit.h"
 #include "printsvc/PageSnapshot.h"
 
@@ -150,9 +151,9 @@ void TVQPrS::FitColumns() {
       widestMeasured_ = WidestCells;
       widestFont_ = canvas.Font;
       widestNeeds_.assign(WidestCells.size(), 0);
+      auto width = [&canvas](const std::string& text) { return canvas.TextExtent(Q(text)).width(); };
       for (size_t c = 0; c < WidestCells.size(); ++c)
-        for (const std::string& text : WidestCells[c])
-          if (!Blank(text)) widestNeeds_[c] = std::max(widestNeeds_[c], canvas.TextExtent(Q(text)).width() + kCellRoom);
+        if (const int widest = components::WidestByShape(WidestCells[c], width)) widestNeeds_[c] = widest + kCellRoom;
     }
     std::vector<int> needed(static_cast<size_t>(colCount_), 0);
     for (int c = 0; c < colCount_; ++c) {

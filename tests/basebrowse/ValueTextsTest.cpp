@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iomanip>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "basebrowse/ArchiveValueTexts.h"
 #include "basebrowse/EditJournalCodes.h"
 #include "platform/Convert.h"
+#include "support/RoundedOnce.h"
 #include "support/Scopes.h"
 
 namespace {
@@ -100,6 +102,28 @@ TEST(ArchiveValueTexts, FixedTextsAreThoseOfTheGeneralWriter) {
     for (double v : values)
       EXPECT_EQ(FixedText(v, form.precision, form.decimals), platform::FloatToStrFixed(v, form.precision, form.decimals))
           << v << " " << form.precision << "/" << form.decimals;
+}
+
+// The integer way rounds once too: around every rounding point FixedText
+// gives the text of a reference that rounds the exact value once (through
+// a double, as its callers hand it over).
+TEST(ArchiveValueTexts, FixedTextIsTheExactValueRoundedOnce) {
+  testsupport::DecimalSeparatorScope comma(',');
+  int differing = 0;
+  for (const testsupport::FixedForm form : testsupport::FixedForms())
+    for (long double wide : testsupport::RoundingPointValues()) {
+      const double v = static_cast<double>(wide);
+      const std::string expected = testsupport::RoundedOnceText(v, form.precision, form.decimals, ',');
+      const std::string got = FixedText(v, form.precision, form.decimals);
+      if (got != expected && ++differing <= 20)
+        ADD_FAILURE() << std::setprecision(30) << v << " at " << form.precision << "/" << form.decimals << ": "
+                      << got << ", rounded once " << expected;
+    }
+  EXPECT_EQ(differing, 0);
+  // The K of the hours: one unit lower than a second rounding gave.
+  EXPECT_EQ(FixedText(1.01532649993896484375, 10, 6), "1,015326");
+  EXPECT_EQ(FixedText(4.642292499542236328125, 10, 6), "4,642292");
+  EXPECT_EQ(FixedText(-4.642292499542236328125, 10, 6), "-4,642292");
 }
 
 TEST(ArchiveValueTexts, PeriodAndDateTexts) {

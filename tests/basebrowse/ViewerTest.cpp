@@ -516,11 +516,11 @@ TEST_F(ViewerTest, EveryCellOfEveryPageKeepsItsText) {
   struct Run { int language; char separator; uint64_t digests[7]; };
   const std::vector<Run> runs = {
       {0, '.', {0xb1e339665ca7f4eaULL, 0xc9bf309599a7b2beULL, 0xa599f2b2e5618fb8ULL,
-                0xbe3b25884f95b2afULL, 0x6de578088e0af660ULL, 0xafc802dbb4d53d2eULL, 0xdd48756edbf5c5d1ULL}},
+                0xbe3b25884f95b2afULL, 0x6de578088e0af660ULL, 0xafc802dbb4d53d2eULL, 0x4de050604cab0545ULL}},
       {1, ',', {0x488c70070fd21922ULL, 0x47cf5a42dad2a09cULL, 0x3a4272b2bff76b37ULL,
-                0x25bed18a1915988eULL, 0xf32f58235142e8f3ULL, 0x550ef46b59ab8368ULL, 0x491413ec166516a9ULL}},
+                0x25bed18a1915988eULL, 0xf32f58235142e8f3ULL, 0x550ef46b59ab8368ULL, 0x2606168526dec6a9ULL}},
       {2, ',', {0x910c5ad10d49750dULL, 0x52d46110b30c5650ULL, 0x164ea43e416bc5fbULL,
-                0x543c518b9a6782beULL, 0x9f98d9032772fa72ULL, 0x8a8aba17addd0948ULL, 0xa631262ca499073dULL}},
+                0x543c518b9a6782beULL, 0x9f98d9032772fa72ULL, 0x8a8aba17addd0948ULL, 0x5aa1d9dbe1b97b49ULL}},
   };
 
   for (const Run& run : runs) {
@@ -532,6 +532,12 @@ TEST_F(ViewerTest, EveryCellOfEveryPageKeepsItsText) {
       Refill(*f, p, 0, 0xFFFFFFF0u);
     TStringGrid* grids[7] = {f->GridCurrent, f->GridHour, f->GridDay, f->GridMonth,
                              f->GridUser, f->GridError, f->GridEdit};
+    // A temperature limit of 0 K is shown as 0 - 273.15 rounded once:
+    // that difference is -273.1499999999999773 in binary, so "-273.1" (a
+    // rounding to eight digits first made it "-273.2").
+    const std::string zeroKelvin = std::string("-273") + run.separator + "1";
+    EXPECT_EQ(grids[6]->Cells(2, 20).toStdString(), zeroKelvin);
+    EXPECT_EQ(grids[6]->Cells(3, 21).toStdString(), zeroKelvin);
     for (int g = 0; g < 7; ++g) {
       EXPECT_EQ(Digest(grids[g]), run.digests[g]) << "language " << run.language << " grid " << g;
     }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <iomanip>
 #include <limits>
 
 #include "platform/Convert.h"
 #include "platform/FormatSettings.h"
+#include "support/RoundedOnce.h"
 #include "support/Scopes.h"
 
 TEST(Convert, TextToRealFollowsTheDecimalSeparator) {
@@ -55,23 +57,34 @@ TEST(Convert, RealToText) {
   EXPECT_EQ(platform::FloatToStrFixed(1.5L, 10, 1), "1,5");
 }
 
-// Fixed-point texts round the decimal digits, halves away from zero, after
-// the value has been cut to its significant digits.
+// Fixed-point texts round the decimal digits once, halves away from zero, at
+// whichever of the precision and the decimals keeps fewer digits.
 TEST(Convert, FixedPointTextRoundsTheDecimalDigits) {
   struct Case {
     long double value;
     int precision, digits;
     const char* dot;
   } cases[] = {
-      {2.675L, 8, 2, "2.68"},          // binary 2.67499999...
+      {2.675L, 8, 2, "2.67"},          // binary 2.67499999...: below the half
+      {2.67499999999999982236431605997495353221893310546875L, 8, 2, "2.67"},  // the double 2.675
+      {1.01532649993896484375L, 8, 6, "1.015326"},   // a float K: 1.0153265 at 8 digits
+      {1.01532649993896484375L, 10, 6, "1.015326"},
+      {4.642292499542236328125L, 10, 6, "4.642292"},  // an hour's K
+      {-4.642292499542236328125L, 10, 6, "-4.642292"},
+      {9.9999995L, 8, 6, "10.000000"},  // long double just above the half: carry
+      {static_cast<float>(9.9999995), 8, 6, "9.999999"},  // the float is 9.99999904...
+      {4.6422925L, 10, 6, "4.642293"},  // long double just above the half
       {0.125L, 8, 2, "0.13"},          // an exact half
       {-0.125L, 8, 2, "-0.13"},
-      {1.005, 8, 2, "1.01"},           // double 1.00499999999999989...
+      {1.005, 8, 2, "1.00"},           // double 1.00499999999999989...
+      {1.005L, 8, 2, "1.00"},          // long double 1.00499999999999999999...
+      {1.0050000000000000001L, 8, 2, "1.01"},
       {2.5L, 8, 2, "2.50"},
       {0.5L, 8, 0, "1"},
       {0.4999L, 8, 0, "0"},
       {0.0049L, 8, 2, "0.00"},
-      {0.005L, 8, 2, "0.01"},
+      {0.005L, 8, 2, "0.00"},          // long double 0.00499999999999999999989...
+      {0.0050000000000000001L, 8, 2, "0.01"},
       {-0.004L, 8, 2, "0.00"},         // no "-0.00"
       {0.999L, 8, 2, "1.00"},
       {9.99999996L, 8, 3, "10.000"},
@@ -97,6 +110,24 @@ TEST(Convert, FixedPointTextRoundsTheDecimalDigits) {
   testsupport::DecimalSeparatorScope comma(',');
   EXPECT_EQ(platform::FloatToStrFixed(-0.125L, 8, 2), "-0,13");
   EXPECT_EQ(platform::FloatToStrFixed(123456789.1L, 8, 1), "1,2345679E8");
+}
+
+// Around every rounding point (halves of the last kept digit in many
+// places and magnitudes, their binary neighbours as float, double and long
+// double, carries into a new digit, exact halves, both signs) the writer
+// gives the text of a reference that rounds the exact value once.
+TEST(Convert, FixedPointTextIsTheExactValueRoundedOnce) {
+  testsupport::DecimalSeparatorScope comma(',');
+  int differing = 0;
+  for (const testsupport::FixedForm form : testsupport::FixedForms())
+    for (long double v : testsupport::RoundingPointValues()) {
+      const std::string expected = testsupport::RoundedOnceText(v, form.precision, form.decimals, ',');
+      const std::string got = platform::FloatToStrFixed(v, form.precision, form.decimals);
+      if (got != expected && ++differing <= 20)
+        ADD_FAILURE() << std::setprecision(30) << v << " at " << form.precision << "/" << form.decimals << ": "
+                      << got << ", rounded once " << expected;
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 // Exponent texts keep every digit of the precision and pad the exponent.

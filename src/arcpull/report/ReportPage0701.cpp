@@ -1,9 +1,9 @@
 #include "arcpull/report/ReportPage0701.h"
 
 #include <algorithm>
-#include <set>
 
 #include "arcpull/report/ReportSurface0701.h"
+#include "components/DigitShape.h"
 #include "printsvc/ColumnFit.h"
 
 namespace {
@@ -53,18 +53,10 @@ int ColumnWidth(const ReportLayout0701& layout, int column, const TReportSurface
   return s.TextWidth(ReportLayout0701::At(layout.ColumnMasks, static_cast<size_t>(column))) + 4;
 }
 
-// The widest of a column's texts, measured once per shape (every digit as
-// 0: the page font's digits are all as wide).
+// The widest of a column's texts, each shape once, every digit the font's
+// widest.
 int WidestOf(const std::vector<std::string>& texts, const TReportSurface0701& s) {
-  std::set<std::string> shapes;
-  int widest = 0;
-  for (const std::string& text : texts) {
-    std::string shape = text;
-    for (char& ch : shape)
-      if (ch >= '1' && ch <= '9') ch = '0';
-    if (shapes.insert(shape).second) widest = std::max(widest, s.TextWidth(text));
-  }
-  return widest;
+  return components::WidestByShape(texts, [&s](const std::string& text) { return s.TextWidth(text); });
 }
 
 // One title row: rules on three sides (top or bottom left open) and the

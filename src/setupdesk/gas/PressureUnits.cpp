@@ -42,14 +42,8 @@ double ConvertPressure(double value, int from, int to) {
 
 std::string PressureText(double value) {
   const double magnitude = std::fabs(value);
-  if (std::isfinite(value) && (magnitude < 0.001 || magnitude > 1000)) {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.5E", value);  // 6 significant digits, E+05
-    std::string text = buf;
-    for (char& c : text)
-      if (c == '.') c = platform::FormatSettings().DecimalSeparator;
-    return text;
-  }
+  // 6 significant digits, an exponent of two digits or more ("1,01325E+05").
+  if (std::isfinite(value) && (magnitude < 0.001 || magnitude > 1000)) return platform::FloatToStrExponent(value, 6, 2);
   return platform::FloatToStrFixed(value, 10, 6);
 }
 

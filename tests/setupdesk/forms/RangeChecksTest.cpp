@@ -84,7 +84,9 @@ TEST_F(RangeChecks, DecimalAndIntegerChecksAsTheOperatorMeetsThem) {
       {"adv_pmax", "0.1", "0.100", false, nullptr, red},
       {"adv_pmax", "12", "12.000", false, nullptr, red},
       {"adv_pmax", "0.0994", "1.000", true, " 0.07 МПа < Pmax < 12 МПа ", any},
-      {"adv_pmax", "12.0005", "1.000", true, " 0.07 МПа < Pmax < 12 МПа ", any},
+      // 12.0005 as a float is 12.00049972...: shown, and checked, as 12.000.
+      {"adv_pmax", "12.0005", "12.000", false, nullptr, red},
+      {"adv_pmax", "12.0006", "1.000", true, " 0.07 МПа < Pmax < 12 МПа ", any},
       // The temperature limits' kelvin bounds: -40.0 is 233.15 K rounded
       // below 233.15 in 32 bits.
       {"adv_tmin", "-40.0", "-40.0", false, nullptr, black},
@@ -184,7 +186,7 @@ TEST_F(RangeChecks, BeforeAnyReadTheLimitsRefuseAndShowZero) {
   EXPECT_EQ(Shown("adv_pmin"), "0.000");
   EXPECT_EQ(Messages(), std::vector<std::string>{" 0.07 MPa < Pmin < 12 MPa"});
   Enter("adv_tmin", "0");
-  EXPECT_EQ(Shown("adv_tmin"), "-273.2");
+  EXPECT_EQ(Shown("adv_tmin"), "-273.1");  // 0 - 273.15 is -273.1499999... in binary
   // Whole numbers: 0 stands for what the blocks hold.
   Enter("TimeAntiContact", "4");
   EXPECT_EQ(Shown("TimeAntiContact"), "0");

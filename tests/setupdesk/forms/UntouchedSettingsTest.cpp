@@ -9,6 +9,7 @@
 #include <QLineEdit>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,8 @@ struct Untouched4xx : UntouchedWindow {
       std::make_shared<sim::K47v4CorrectorModel>(sim::MakePlausibleArchive(800000000, 2, 1), 201);
   sim::PtyDevice device{model};
 
-  setupdesk::TUserForm& ReadIt() {
+  // `tweak` changes the settings after the ones below.
+  setupdesk::TUserForm& ReadIt(const std::function<void(SSetupRAM_K47&, SCurrentRAM_K47&)>& tweak = {}) {
     model->ConfiguratorPassword = kPassword;
     model->Change([&] {
       SSetupRAM_K47 setup;
@@ -136,7 +138,7 @@ struct Untouched4xx : UntouchedWindow {
       SModuleLimits_K47& limits = setup.Limits[0];
       limits.Pmin = 0.1236f;   // 0.124, and 123 thousandths
       limits.Pmax = 1.23456f;  // 1.235, and 1234 thousandths
-      limits.Tmin = 250.0f;    // -23.2 `C, 249.95 K
+      limits.Tmin = 250.0f;    // -23.1 `C (250 - 273.15 is -23.1499999... in binary), 249.95 K
       limits.Tmax = 330.0f;    // 56.9 `C, 330.05 K
       limits.Ta = 293.157f;    // 20.01 `C, 293.16 K
       setup.PmaxSensor[0] = 1.23456f;
@@ -145,6 +147,7 @@ struct Untouched4xx : UntouchedWindow {
       live.State[0].Xa = 0.88585f;   // 0.8859 (or 0.8858)
       live.State[0].Xy = 0.066849f;  // 0.0668
       live.State[0].Pa = 0.12996f;   // 0.1300, 130 thousandths against 129
+      if (tweak) tweak(setup, live);
       std::memcpy(&model->Ram[k47blocks::kSetupRamAddress], &setup, sizeof setup);
       std::memcpy(&model->Ram[k47blocks::kCurrentRamAddress], &live, sizeof live);
     });
@@ -175,7 +178,7 @@ TEST_F(Untouched4xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
   }
   EXPECT_EQ(f.InputError, 0u);
   // The range checks left the untouched edits as the display showed them.
-  EXPECT_EQ(qobject_cast<QLineEdit*>(f.Named("adv_tmin"))->text().toStdString(), "-23.2");
+  EXPECT_EQ(qobject_cast<QLineEdit*>(f.Named("adv_tmin"))->text().toStdString(), "-23.1");
 
   const std::vector<Change> changes = {
       {"adv_cimp", "12.5", 15, BytesOf(12.5f)},
@@ -213,6 +216,38 @@ TEST_F(Untouched4xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
     ASSERT_TRUE(Write(f, EndLine(f)));
     EXPECT_TRUE(Written(*model).empty());
   }
+}
+
+// Settings a little below a half of their last shown digit are shown
+// rounded once (a second rounding, to eight digits first, would show them a
+// unit high), and the write still tells them from an edit: with nothing
+// edited, and with each edit left as shown, it sends nothing.
+TEST_F(Untouched4xx, SettingsJustBelowAHalfAreShownRoundedOnceAndNotWrittenBack) {
+  auto& f = ReadIt([](SSetupRAM_K47& setup, SCurrentRAM_K47& live) {
+    setup.Setup[0].PulsesPerM3 = 12.345499992370605f;  // 12.3455 at eight digits
+    setup.Limits[0].Pmin = 0.12349999696016312f;        // 0.12350000
+    live.State[0].Ro = 0.6801249980926514f;              // 0.68012500
+  });
+  ASSERT_TRUE(f.DeviceDataRead);
+  const std::pair<const char*, const char*> shown[] = {
+      {"adv_cimp", "12.345"}, {"adv_pmin", "0.123"}, {"adv_ro", "0.68012"}};
+  for (const auto& [control, text] : shown) {
+    auto* edit = qobject_cast<QLineEdit*>(f.Named(control));
+    ASSERT_NE(edit, nullptr) << control;
+    EXPECT_EQ(edit->text().toStdString(), text) << control;
+    // Left as shown: typed again, the exit's range check keeps it.
+    edit->setText(QString::fromUtf8(text));
+  }
+  f.adv_cimpExit();
+  f.adv_pminExit();
+  f.adv_roExit();
+  for (const auto& [control, text] : shown)
+    EXPECT_EQ(qobject_cast<QLineEdit*>(f.Named(control))->text().toStdString(), text) << control;
+  Forget(*model);
+  ASSERT_TRUE(Write(f, EndLine(f)));
+  const auto written = Written(*model);
+  EXPECT_TRUE(written.empty()) << "variable " << written.begin()->first.second;
+  EXPECT_EQ(f.InputError, 0u);
 }
 
 // --- firmware below 4.xx ---

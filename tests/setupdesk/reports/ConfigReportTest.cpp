@@ -116,7 +116,7 @@ TEST_F(Report, EnglishFullSectionsLineByLine) {
       "         Mode switched Research Building installation, conversion of volume 1 sec.",
       "        Mode: At the emergency to use a last working value before the damage - ON.",
       "        Mode: At emergency to use value of limits Tmin,max  Pmin,max - OFF.",
-      "        Mode: pressure Constant исп. at emergency, Ра    = 0.10133 MPa (  101.33 kPa ) - OFF.",
+      "        Mode: pressure Constant исп. at emergency, Ра    = 0.10132 MPa (  101.32 kPa ) - OFF.",
       "        Mode: temperature Constant  at emergency, Ta = 293.15 К ( 20.00 `C ) - OFF.",
       "        Automatic transition on year term  : --/--/-- --:--:--",
       "        Automatic transition for winter period  : --/--/-- --:--:--",
@@ -173,7 +173,11 @@ TEST_F(Report, ValuesInEachLanguage) {
     EXPECT_EQ(CountOf(lines, "1365"), 0u) << language;
     EXPECT_EQ(CountOf(lines, " Hz") + CountOf(lines, " Гц"), 0u) << language;
   }
+  // 2550 thousandths as a long double lie a little below 2.55: rounded
+  // once, to one decimal, 2.5 (to eight digits first, it was 2.6).
   blocks.SetupRam.Setup[0].Qmin = 2550;
+  EXPECT_TRUE(Has(Run(2), "        Q min   = 2.5 м3/ч"));
+  blocks.SetupRam.Setup[0].Qmin = 2551;
   EXPECT_TRUE(Has(Run(2), "        Q min   = 2.6 м3/ч"));
 }
 

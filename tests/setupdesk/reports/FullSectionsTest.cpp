@@ -16,15 +16,15 @@ TEST_F(Report, BothAlarmModesWithAPressureSensor) {
   const auto en = Run(0);
   EXPECT_TRUE(Has(en, "        Mode: At the emergency to use a last working value before the damage - OFF."));
   EXPECT_TRUE(Has(en, "        Mode: At emergency to use value of limits Tmin,max  Pmin,max - ON."));
-  EXPECT_TRUE(Has(en, "        Mode: pressure Constant исп. at emergency, Ра    = 0.10133 MPa (  101.33 kPa ) - ON."));
+  EXPECT_TRUE(Has(en, "        Mode: pressure Constant исп. at emergency, Ра    = 0.10132 MPa (  101.32 kPa ) - ON."));
   EXPECT_TRUE(Has(en, "        Mode: temperature Constant  at emergency, Та = 293.15 К ( 20.00 `C ) - ON."));
   const auto ru = Run(1);
-  EXPECT_TRUE(Has(ru, "        Режим: Константа давления исп. при аварии, Ра    = 0.10133 МПа (  101.33 kПа ) - ВКЛ."));
+  EXPECT_TRUE(Has(ru, "        Режим: Константа давления исп. при аварии, Ра    = 0.10132 МПа (  101.32 kПа ) - ВКЛ."));
   EXPECT_TRUE(Has(ru, "        Режим: Константа температуры исп. при аварии, Та = 293.15 К ( 20.00 `C ) - ВКЛ."));
   const auto ua = Run(2);
   EXPECT_TRUE(Has(ua, "        Режим: При аварійній ситуації використовувати останнє значення до аварійної ситуації - ВИМК."));
-  EXPECT_TRUE(Has(ua, "        Режим: Константа тиску вик. при аварійної ситуації, Ра    = 0.10133 МПа (  101.33 kПа ) - ВВІМКН."));
-  EXPECT_TRUE(Has(ua, "        Аварійний тиск     = 0.10133 МПа / 101.33 kПа"));
+  EXPECT_TRUE(Has(ua, "        Режим: Константа тиску вик. при аварійної ситуації, Ра    = 0.10132 МПа (  101.32 kПа ) - ВВІМКН."));
+  EXPECT_TRUE(Has(ua, "        Аварійний тиск     = 0.10132 МПа / 101.32 kПа"));
   EXPECT_TRUE(Has(ua, "        Аварійна температура  = 293.15 К / 20.00 `C"));
   EXPECT_EQ(CountOf(ua, "Tmin,max  Pmin,max"), 0u) << "no limits line in Ukrainian";
 
@@ -38,14 +38,14 @@ TEST_F(Report, NoPressureSensorWithConstants) {
   blocks.SetupRam.Limits[0].NoPressureSensor = 1;
   blocks.SetupRam.ModeWord = 0x0080;
   const auto en = Run(0);
-  EXPECT_TRUE(Has(en, "        Preset Pressure     = 0.10133 MPa ( 101.33 kPa )"));
+  EXPECT_TRUE(Has(en, "        Preset Pressure     = 0.10132 MPa ( 101.32 kPa )"));
   EXPECT_TRUE(Has(en, "        Mode: temperature Constant  at emergency, Та = 293.15 К ( 20.00 `C ) - ON."));
   EXPECT_TRUE(Has(en, "        Mode: At the emergency to use a last working value before the damage - OFF."));
   EXPECT_TRUE(Has(en, "        Mode: At emergency to use value of limits Tmin,max  Pmin,max - OFF."));
-  EXPECT_TRUE(Has(Run(1), "        Предуст. давление   = 0.10133 МПа ( 101.33 kПа )"));
+  EXPECT_TRUE(Has(Run(1), "        Предуст. давление   = 0.10132 МПа ( 101.32 kПа )"));
   const auto ua = Run(2);
-  EXPECT_TRUE(Has(ua, "        Предуст. тиск      = 0.10133 МПа ( 101.33 kПа )"));
-  EXPECT_TRUE(Has(ua, "        Введений тиск     = 0.10133 МПа / 101.33 kПа"));
+  EXPECT_TRUE(Has(ua, "        Предуст. тиск      = 0.10132 МПа ( 101.32 kПа )"));
+  EXPECT_TRUE(Has(ua, "        Введений тиск     = 0.10132 МПа / 101.32 kПа"));
 }
 
 TEST_F(Report, AlarmMarkers) {

@@ -86,7 +86,7 @@ struct Report : ::testing::Test {
     st.Xa = 1.5f;
     st.Xy = 0.25f;
     st.Ro = 0.68f;
-    st.Pa = 0.101325f;
+    st.Pa = 0.101325f;  // 0.10132499784... as a float: 0.10132 MPa, 101.32 kPa rounded once
     in.supplier = "Ivanov";
     in.consumer = "Petrov";
     blocks.Passport.SerialSensorPressure = 777;

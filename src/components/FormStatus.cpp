@@ -103,6 +103,7 @@ QList<QWidget*> TFormStatus::Forms() {
 }
 
 void TFormStatus::SetSizePosition() {
+  platform::TIniReadPass pass;  // the file once for every form and key
   for (QWidget* form : Forms()) RestoreForm(form);
 }
 

@@ -108,7 +108,11 @@ void TFormStatus::SetSizePosition() {
 }
 
 void TFormStatus::SaveSizePosition() {
-  for (QWidget* form : Forms()) SaveForm(form);
+  // Every key in one text, the file written once (and not at all when it
+  // already holds it): a write per key replaced the file forty times.
+  platform::TIniText text = ini_.Text();
+  for (QWidget* form : Forms()) SaveForm(form, text);
+  ini_.WriteText(text);
 }
 
 void TFormStatus::RestoreForm(QWidget* form) {
@@ -171,25 +175,25 @@ void TFormStatus::RestoreForm(QWidget* form) {
   if (Text_LabeledEdit) restoreTexts(Kind::LabeledEdit);
 }
 
-void TFormStatus::SaveForm(QWidget* form) {
+void TFormStatus::SaveForm(QWidget* form, platform::TIniText& ini) {
   const std::string section = Name(form);
   const QRect g = form->geometry();
-  if (SP_Left) ini_.WriteInteger(section, "Left", g.x());
-  if (SP_Top) ini_.WriteInteger(section, "Top", g.y());
-  if (SP_Width) ini_.WriteInteger(section, "Width", g.width());
-  if (SP_Height) ini_.WriteInteger(section, "Height", g.height());
+  if (SP_Left) ini.WriteString(section, "Left", std::to_string(g.x()));
+  if (SP_Top) ini.WriteString(section, "Top", std::to_string(g.y()));
+  if (SP_Width) ini.WriteString(section, "Width", std::to_string(g.width()));
+  if (SP_Height) ini.WriteString(section, "Height", std::to_string(g.height()));
   if (Value_CSpinEdit)
     for (QWidget* w : Controls(form, Kind::Spin))
-      ini_.WriteInteger(section, Name(w), w->property("value").toInt());
+      ini.WriteString(section, Name(w), std::to_string(w->property("value").toInt()));
   auto saveTexts = [&](Kind kind) {
     for (QWidget* w : Controls(form, kind))
-      ini_.WriteString(section, Name(w), TextOf(w).toStdString());
+      ini.WriteString(section, Name(w), TextOf(w).toStdString());
   };
   if (Text_EditDigital) saveTexts(Kind::EditDigital);
   if (Text_Edit) saveTexts(Kind::Edit);
   if (index_ComboBox_)
     for (QWidget* w : Controls(form, Kind::ComboBox))
-      ini_.WriteInteger(section + "_index", Name(w), w->property("currentIndex").toInt());
+      ini.WriteString(section + "_index", Name(w), std::to_string(w->property("currentIndex").toInt()));
   if (Text_LabeledEdit) saveTexts(Kind::LabeledEdit);
   if (Text_ComboBox) saveTexts(Kind::ComboBox);
 }

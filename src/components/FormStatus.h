@@ -42,7 +42,7 @@ class TFormStatus : public QObject {
 
  private:
   void RestoreForm(QWidget* form);
-  void SaveForm(QWidget* form);
+  void SaveForm(QWidget* form, platform::TIniText& ini);
 
   bool index_ComboBox_ = false;
   platform::TIniFile ini_;

@@ -123,6 +123,18 @@ void BM_StartToFilledTree(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFilledTree)->MinTime(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The main window made and destroyed without its start: what the start
+// costs beyond reading that no reading can save.
+void BM_WindowOnly(benchmark::State& state) {
+  Database();
+  for (auto _ : state) {
+    netdesk::TFR80K47MMain w;
+    benchmark::DoNotOptimize(w.DeviceCount);
+  }
+}
+BENCHMARK(BM_WindowOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+
 }  // namespace
 
 int main(int argc, char** argv) { return bench::RunWithQt(argc, argv); }

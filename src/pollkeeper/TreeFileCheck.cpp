@@ -66,10 +66,10 @@ std::string KeepTreeCopy(const std::string& path) {
   std::string aside = LinkAside(path);
   if (aside.empty() && errno != EEXIST) {
     // No hard links here: a copy of the bytes.
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    const bool read = platform::ReadWholeFile(path, &bytes);
     aside = FreeAsideName(path);
-    if (!in || aside.empty() || !platform::WriteFileAside(aside, bytes)) return "";
+    if (!read || aside.empty() || !platform::WriteFileAside(aside, bytes)) return "";
   }
   if (!aside.empty()) platform::SyncFolderOf(path);
   return aside;

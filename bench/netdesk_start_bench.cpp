@@ -1,8 +1,10 @@
 // netdesk's start over a network database of 200 device folders (the most a
 // scan holds), offscreen: the main window made and its start run (settings,
-// scan, groups file, tree), beside the floor: reading the same folders into
-// their device and network records, which the start cannot do without,
-// timed in the same rounds. The aim: within 1.5 times the floor.
+// scan, groups file, tree), beside the floor: a plain read of the files the
+// start reads (the settings and window files, the folder listings, each
+// device's and module's registry file, the network file where there is one,
+// the groups file), each once, without parsing, timed in the same rounds.
+// The aim: within 1.5 times the floor (over_floor).
 //
 //   build/bench/netdesk_start_bench
 #include "QtBenchMain.h"
@@ -10,17 +12,17 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "fixtures/RegistryWriters.h"
-#include "netdesk/DeviceFolders.h"
 #include "netdesk/TFR80K47MMain.h"
-#include "registry/K47NetWork.h"
-#include "registry/Langvige.h"
-#include "registry/R80M_DataDevice.h"
 
 namespace {
 
@@ -31,16 +33,36 @@ struct TDatabase {
   std::string program, net, lib;
 };
 
+// The bytes of a file (none when it is missing), read plainly.
+size_t ReadPlain(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buffer[65536];
+  size_t size = 0;
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) size += size_t(n);
+  ::close(fd);
+  return size;
+}
+
+std::vector<std::string> Subfolders(const std::string& folder) {
+  std::vector<std::string> out;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(dir))
+      if (e->d_type == DT_DIR && e->d_name[0] != '.') out.push_back(folder + "/" + e->d_name);
+    ::closedir(dir);
+  }
+  return out;
+}
+
 double ReadFloor(const TDatabase& d) {
   const auto start = std::chrono::steady_clock::now();
-  TLangvige catalogue;
-  std::vector<std::unique_ptr<TR80M_DataDevice>> devices;
-  std::vector<std::unique_ptr<TK47NetWork>> networks;
-  for (const std::string& folder : netdesk::ListDeviceFolders(d.net)) {
-    devices.push_back(std::make_unique<TR80M_DataDevice>(d.net, folder, d.lib, nullptr, 0));
-    networks.push_back(std::make_unique<TK47NetWork>(folder, &catalogue, nullptr, d.lib));
+  size_t bytes = ReadPlain(d.program + "/RizAV.ini") + ReadPlain(d.program + "/netdesk_SP.ini");
+  for (const std::string& folder : Subfolders(d.net)) {
+    bytes += ReadPlain(folder + "/DeviceReestr.ini") + ReadPlain(folder + "/K47Reestr.ini");
+    for (const std::string& module : Subfolders(folder)) bytes += ReadPlain(module + "/ModuleReestr.ini");
   }
-  benchmark::DoNotOptimize(devices.data());
+  bytes += ReadPlain(d.net + "/ZazudID.ini");
+  benchmark::DoNotOptimize(bytes);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -60,6 +82,10 @@ TDatabase& Database() {
     }
     fixtures::WriteSettings(t->program, t->lib, t->net, t->net);
     setenv("SUITE_PROGRAM_DIR", t->program.c_str(), 1);
+    {
+      netdesk::TFR80K47MMain w;  // the first start writes the groups file
+      w.FormShow();
+    }
     ReadFloor(*t);  // the first read warms the file cache
     return t;
   }();
@@ -96,6 +122,18 @@ void BM_StartToFilledTree(benchmark::State& state) {
   state.counters["over_floor"] = startTotal / floorTotal;
 }
 BENCHMARK(BM_StartToFilledTree)->MinTime(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The main window made and destroyed without its start: what the start
+// costs beyond reading that no reading can save.
+void BM_WindowOnly(benchmark::State& state) {
+  Database();
+  for (auto _ : state) {
+    netdesk::TFR80K47MMain w;
+    benchmark::DoNotOptimize(w.DeviceCount);
+  }
+}
+BENCHMARK(BM_WindowOnly)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 
 }  // namespace
 

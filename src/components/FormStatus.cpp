@@ -106,6 +106,7 @@ QList<QWidget*> TFormStatus::Forms() {
 }
 
 void TFormStatus::SetSizePosition() {
+  platform::TIniReadPass pass;  // the file once for every form and key
   for (QWidget* form : Forms()) RestoreForm(form);
 }
 
@@ -113,13 +114,13 @@ int TFormStatus::SaveSizePosition() {
   // Every form's keys go into one text, written once: a key at a time
   // rewrote (and synced) the whole file for each.
   const std::string& file = ini_.FileName();
-  platform::TIniText text(platform::TIniFile::LoadLines(file));
-  const std::vector<std::string> before = text.Lines();
+  platform::TIniText text = ini_.Text();
+  const std::string before = text.Bytes();
   for (QWidget* form : Forms()) SaveForm(form, text);
-  const std::vector<std::string> lines = text.Lines();
-  if (lines == before && platform::FileExists(file)) return 0;
+  const std::string bytes = text.Bytes();
+  if (bytes == before && platform::FileExists(file)) return 0;
   int error = 0;
-  return platform::WriteFileAside(file, platform::TIniFile::FileBytes(lines), &error) ? 0 : error;
+  return platform::WriteFileAside(file, bytes, &error) ? 0 : error;
 }
 
 void TFormStatus::RestoreForm(QWidget* form) {

@@ -143,7 +143,10 @@ int TFR80K47MMain::ScanDevices() {
 }
 
 void TFR80K47MMain::RescanAndFill() {
-  DeviceCount = ScanDevices();
+  {
+    platform::TIniReadPass pass;  // each registry file once, as at start
+    DeviceCount = ScanDevices();
+  }
   FillTree();
 }
 

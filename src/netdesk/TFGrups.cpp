@@ -8,9 +8,6 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include <fstream>
-#include <iterator>
-
 #include "netdesk/DeviceFolders.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/StoredText.h"
@@ -23,13 +20,6 @@ namespace netdesk {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 void FillCheckList(QListWidget* list, const std::vector<std::string>& items) {
   list->clear();
@@ -125,7 +115,7 @@ void TFGrups::RebuildGroupsFile() {
   const std::string all = Tr(txt::All), net = Tr(txt::Net), loger = Tr(txt::LogerK47A);
   // The sections are rebuilt in memory and the file written once: a write
   // per key would read and replace the whole file for every device.
-  platform::TIniText text(platform::TIniFile::LoadLines(GroupsIni->FileName()));
+  platform::TIniText text = GroupsIni->Text();
   bool changed = false;
   for (const std::string& section : {all, net, loger}) changed |= text.EraseSection(section);
   auto write = [&](const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -141,11 +131,7 @@ void TFGrups::RebuildGroupsFile() {
   }
   // A start or rescan that finds the folders as they were leaves the file
   // alone (no write, no flush to the disk).
-  if (!changed) return;
-  const std::vector<std::string> lines = text.Lines();
-  std::string onDisk;
-  if (ReadWholeFile(GroupsIni->FileName(), &onDisk) && onDisk == platform::TIniFile::FileBytes(lines)) return;
-  platform::TIniFile::SaveLines(GroupsIni->FileName(), lines);
+  if (changed) GroupsIni->WriteText(text);
 }
 
 std::string TFGrups::GroupName() const {

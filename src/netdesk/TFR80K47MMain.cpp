@@ -254,8 +254,14 @@ void TFR80K47MMain::FormShow() {
   OpenPorts();
   if (!Catalogue) Catalogue = std::make_unique<TLangvige>();
   Catalogue->SetLanguage(static_cast<std::uint8_t>(Settings().Language));
-  DeviceCount = ScanDevices();
-  LoadGroupNames();
+  {
+    // Each registry file of the databases is read once: the device and
+    // network records, the groups file's rebuild and the group names answer
+    // from that read. No library runs and no box waits meanwhile.
+    platform::TIniReadPass pass;
+    DeviceCount = ScanDevices();
+    LoadGroupNames();
+  }
   GroupFilter = 0;
   FillTree();
 }
@@ -302,6 +308,7 @@ void TFR80K47MMain::LoadOrAskSettings() {
   TNetDeskSettings& s = Settings();
   if (platform::FileExists(path)) {
     if (!SettingsIni || SettingsIni->FileName() != path) SettingsIni = std::make_unique<platform::TIniFile>(path);
+    platform::TIniReadPass pass;  // the file once, not once a key
     s = LoadSettings(*SettingsIni, folder);
     ApplyLanguage();
   } else {

@@ -7,35 +7,21 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <QStringDecoder>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
 
 #include "platform/Cp1251.h"
 #include "platform/FileAside.h"
-#include "platform/IniText.h"
 #include "platform/TextUtil.h"
 
 namespace platform {
 
-// The file as lines, with an index of its sections and their keys.
+// What was read of the file: its text and the bytes it was read from.
 struct TIniFile::TParsed {
-  struct TSection {
-    std::string name;
-    size_t header = 0;  // index of the "[name]" line
-    size_t end = 0;     // index of the next section's header, or the line count
-    std::vector<std::pair<std::string, std::string>> entries;  // in file order
-    std::unordered_map<std::string, size_t> first;  // upper-case key -> entry
-  };
-  std::vector<std::string> lines;  // UTF-8
-  std::vector<TSection> sections;  // in file order, duplicates kept
-  std::unordered_map<std::string, size_t> firstSection;  // upper-case name -> section
-
-  const TSection* FindSection(const std::string& name) const {
-    auto it = firstSection.find(UpperCase(name));
-    return it == firstSection.end() ? nullptr : &sections[it->second];
-  }
+  bool exists = false;
+  std::string bytes;
+  TIniText text;
 };
 
 struct TIniFile::TCache {
@@ -46,8 +32,11 @@ struct TIniFile::TCache {
   off_t size = 0;
   int64_t mtime = 0, ctime = 0;  // nanoseconds
   int64_t readAt = 0;            // when the bytes were read (nanoseconds)
-  std::string raw;               // the bytes on disk
   std::shared_ptr<const TParsed> parsed;
+};
+
+struct TIniReadPass::TFiles {
+  std::unordered_map<std::string, std::shared_ptr<const TIniFile::TParsed>> read;
 };
 
 namespace {
@@ -57,6 +46,8 @@ namespace {
 // its bytes on the next read.
 constexpr int64_t kTimeResolutionNs = 1'000'000'000;
 
+thread_local TIniReadPass::TFiles* tPass = nullptr;
+
 int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
 int64_t NowNs() {
@@ -65,86 +56,30 @@ int64_t NowNs() {
   return Nanoseconds(t);
 }
 
-bool IsSectionLine(const std::string& line, std::string* name) {
-  std::string t = Trim(line);
-  if (t.size() < 2 || t.front() != '[') return false;
-  size_t close = t.find(']');
-  if (close == std::string::npos) return false;
-  if (name) *name = Trim(t.substr(1, close - 1));
-  return true;
+std::shared_ptr<const TIniFile::TParsed> Empty() {
+  static const auto empty = std::make_shared<const TIniFile::TParsed>();
+  return empty;
 }
 
-bool SplitEntry(const std::string& line, std::string* key, std::string* value) {
-  std::string t = Trim(line);
-  if (t.empty() || t[0] == ';') return false;
-  size_t eq = t.find('=');
-  if (eq == std::string::npos) return false;
-  if (key) *key = Trim(t.substr(0, eq));
-  if (value) *value = Trim(t.substr(eq + 1));
-  return true;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  while (from < text.size()) {
-    size_t nl = text.find('\n', from);
-    size_t end = nl == std::string::npos ? text.size() : nl;
-    size_t len = end - from;
-    if (len > 0 && text[end - 1] == '\r') --len;
-    lines.emplace_back(text, from, len);
-    if (nl == std::string::npos) break;
-    from = nl + 1;
-  }
-  return lines;
-}
-
-std::shared_ptr<TIniFile::TParsed> Parse(std::vector<std::string> lines) {
+std::shared_ptr<const TIniFile::TParsed> Parsed(std::string bytes) {
   auto p = std::make_shared<TIniFile::TParsed>();
-  p->lines = std::move(lines);
-  for (size_t i = 0; i < p->lines.size(); ++i) {
-    std::string name;
-    if (IsSectionLine(p->lines[i], &name)) {
-      if (!p->sections.empty()) p->sections.back().end = i;
-      p->firstSection.emplace(UpperCase(name), p->sections.size());
-      p->sections.push_back({std::move(name), i, p->lines.size(), {}, {}});
-      continue;
-    }
-    if (p->sections.empty()) continue;
-    std::string k, v;
-    if (!SplitEntry(p->lines[i], &k, &v)) continue;
-    auto& s = p->sections.back();
-    s.first.emplace(UpperCase(k), s.entries.size());
-    s.entries.emplace_back(std::move(k), std::move(v));
-  }
+  p->exists = true;
+  p->text = TIniText::FromBytes(bytes);
+  p->bytes = std::move(bytes);
   return p;
 }
 
-// The text of a file's bytes: code page 1251, or, after a UTF-8 byte-order
-// mark (an editor's "UTF-8 with BOM"), the UTF-8 that follows it. The mark
-// is never part of the first line, so the first section header reads.
-std::string TextOf(std::string_view bytes) {
-  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-  if (bytes.substr(0, kUtf8Bom.size()) != kUtf8Bom) return FromCp1251(bytes);
-  bytes.remove_prefix(kUtf8Bom.size());
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  return utf8.hasError() ? FromCp1251(bytes) : text.toStdString();
-}
-
-bool ReadAll(int fd, std::string* out) {
-  out->clear();
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    out->append(buffer, static_cast<size_t>(n));
-  }
-}
-
 }  // namespace
+
+TIniReadPass::TIniReadPass() {
+  if (tPass) return;
+  files_ = std::make_unique<TFiles>();
+  tPass = files_.get();
+}
+
+TIniReadPass::~TIniReadPass() {
+  if (files_) tPass = nullptr;
+}
 
 TIniFile::TIniFile(std::string fileName)
     : fileName_(std::move(fileName)), cache_(std::make_shared<TCache>()) {}
@@ -174,14 +109,21 @@ std::string TIniFile::CleanValue(const std::string& s) {
 }
 
 std::shared_ptr<const TIniFile::TParsed> TIniFile::Load() const {
-  static const auto empty = std::make_shared<const TParsed>();
+  if (tPass) {
+    auto it = tPass->read.find(fileName_);
+    if (it != tPass->read.end()) return it->second;
+    std::string bytes;
+    auto parsed = ReadWholeFile(fileName_, &bytes) ? Parsed(std::move(bytes)) : Empty();
+    tPass->read.emplace(fileName_, parsed);
+    return parsed;
+  }
   std::lock_guard<std::mutex> lock(cache_->mutex);
   TCache& c = *cache_;
   const int64_t readAt = NowNs();
   const int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     c.valid = false;
-    return empty;
+    return Empty();
   }
   struct stat st {};
   const bool statted = ::fstat(fd, &st) == 0;
@@ -192,16 +134,13 @@ std::shared_ptr<const TIniFile::TParsed> TIniFile::Load() const {
     return c.parsed;
   }
   std::string bytes;
-  const bool read = ReadAll(fd, &bytes);
+  const bool read = ReadWholeFd(fd, &bytes);
   ::close(fd);
   if (!read || !statted) {
     c.valid = false;
-    return empty;
+    return Empty();
   }
-  if (!c.valid || bytes != c.raw) {
-    c.parsed = Parse(SplitLines(TextOf(bytes)));
-    c.raw = std::move(bytes);
-  }
+  if (!c.valid || bytes != c.parsed->bytes) c.parsed = Parsed(std::move(bytes));
   c.valid = true;
   c.dev = st.st_dev;
   c.ino = st.st_ino;
@@ -212,32 +151,31 @@ std::shared_ptr<const TIniFile::TParsed> TIniFile::Load() const {
   return c.parsed;
 }
 
-std::string TIniFile::FileBytes(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& l : lines) {
-    text += l;
-    text += "\r\n";
+bool TIniFile::Save(const TIniText& text) const {
+  std::string bytes = text.Bytes();
+  const bool written = WriteFileAside(fileName_, bytes);
+  // The pass reads the file as this write left it (or, failed, from disk).
+  if (tPass) {
+    if (written)
+      tPass->read[fileName_] = Parsed(std::move(bytes));
+    else
+      tPass->read.erase(fileName_);
   }
-  return ToCp1251(text);
+  return written;
 }
 
-bool TIniFile::Save(const std::vector<std::string>& lines) const {
-  return WriteFileAside(fileName_, FileBytes(lines));
-}
+TIniText TIniFile::Text() const { return Load()->text; }
 
-const std::string* TIniFile::Find(const TParsed& parsed, const std::string& section,
-                                  const std::string& key) {
-  const TParsed::TSection* s = parsed.FindSection(section);
-  if (!s) return nullptr;
-  auto it = s->first.find(UpperCase(key));
-  return it == s->first.end() ? nullptr : &s->entries[it->second].second;
+bool TIniFile::WriteText(const TIniText& text) {
+  const auto parsed = Load();
+  if (parsed->exists && parsed->bytes == text.Bytes()) return true;
+  return Save(text);
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
-  const auto parsed = Load();
-  const std::string* v = Find(*parsed, section, key);
-  return v ? *v : def;
+  std::string value;
+  return Load()->text.Value(section, key, &value) ? value : def;
 }
 
 long long TIniFile::ReadInt64(const std::string& section, const std::string& key,
@@ -262,22 +200,6 @@ int TIniFile::IntegerOf(const std::string& v, int def) {
   return static_cast<int>(static_cast<int32_t>(static_cast<uint32_t>(out)));
 }
 
-bool TIniFile::SectionLine(const std::string& line, std::string* name) { return IsSectionLine(line, name); }
-bool TIniFile::EntryLine(const std::string& line, std::string* key, std::string* value) {
-  return SplitEntry(line, key, value);
-}
-
-std::vector<std::string> TIniFile::LoadLines(const std::string& fileName) {
-  TIniFile file(fileName);
-  auto parsed = file.Load();
-  return parsed ? parsed->lines : std::vector<std::string>{};
-}
-
-bool TIniFile::SaveLines(const std::string& fileName, const std::vector<std::string>& lines) {
-  TIniFile file(fileName);
-  return file.Save(lines);
-}
-
 bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
@@ -290,8 +212,8 @@ double TIniFile::ReadFloat(const std::string& section, const std::string& key, d
 
 bool TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-  TIniText text(Load()->lines);
-  return text.WriteString(section, key, value) && Save(text.Lines());
+  TIniText text = Text();
+  return text.WriteString(section, key, value) && Save(text);
 }
 
 bool TIniFile::WriteInteger(const std::string& section, const std::string& key, long long value) {
@@ -308,44 +230,34 @@ bool TIniFile::WriteFloat(const std::string& section, const std::string& key, do
   return WriteString(section, key, buf);
 }
 
-std::vector<std::string> TIniFile::ReadSections() const {
-  std::vector<std::string> out;
-  for (const auto& s : Load()->sections) out.push_back(s.name);
-  return out;
-}
+std::vector<std::string> TIniFile::ReadSections() const { return Load()->text.SectionNames(); }
 
 std::vector<std::string> TIniFile::ReadSection(const std::string& section) const {
   std::vector<std::string> out;
-  const auto parsed = Load();
-  if (const TParsed::TSection* s = parsed->FindSection(section))
-    for (const auto& [k, v] : s->entries) out.push_back(k);
+  for (auto& [k, v] : Load()->text.Entries(section)) out.push_back(std::move(k));
   return out;
 }
 
 std::vector<std::string> TIniFile::ReadSectionValues(const std::string& section) const {
   std::vector<std::string> out;
-  const auto parsed = Load();
-  if (const TParsed::TSection* s = parsed->FindSection(section))
-    for (const auto& [k, v] : s->entries) out.push_back(k + "=" + v);
+  for (const auto& [k, v] : Load()->text.Entries(section)) out.push_back(k + "=" + v);
   return out;
 }
 
-bool TIniFile::SectionExists(const std::string& section) const {
-  return Load()->FindSection(section) != nullptr;
-}
+bool TIniFile::SectionExists(const std::string& section) const { return Load()->text.SectionExists(section); }
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
-  return Find(*Load(), section, key) != nullptr;
+  return Load()->text.Value(section, key, nullptr);
 }
 
 bool TIniFile::EraseSection(const std::string& section) {
-  TIniText text(Load()->lines);
-  return !text.EraseSection(section) || Save(text.Lines());
+  TIniText text = Text();
+  return !text.EraseSection(section) || Save(text);
 }
 
 bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
-  TIniText text(Load()->lines);
-  return !text.DeleteKey(section, key) || Save(text.Lines());
+  TIniText text = Text();
+  return !text.DeleteKey(section, key) || Save(text);
 }
 
 }  // namespace platform

@@ -7,11 +7,15 @@
 // skipped; lines that are neither a section header nor key=value (comments,
 // notes) are skipped as the system's ini functions skip them.
 //
+// The text is a TIniText: the read rules (sections, the first of a repeated
+// section, keys, byte-order mark, line ends) and the bytes written are its.
+//
 // An object keeps what it last read and reads the file again only when the
 // file changed on disk since (another inode, size or time, or a file changed
 // so recently that its time cannot tell), so reading many keys of one record
 // costs one read of the file. Copies share what was read; an object may be
-// used from several threads.
+// used from several threads. While a TIniReadPass lives on a thread, every
+// object's reads on that thread take each file from disk once.
 //
 // A write goes to an exclusive temporary in the file's folder, reaches the
 // disk (file, then folder), and replaces the file by rename, so neither a
@@ -20,6 +24,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/IniText.h"
 
 namespace platform {
 
@@ -61,16 +67,11 @@ class TIniFile {
   static std::string CleanKey(const std::string& s);
   static std::string CleanValue(const std::string& s);
 
-  // The file's lines in UTF-8 (none when it cannot be read), and the whole
-  // file written from lines (cp1251, CRLF, aside first, then renamed); shared
-  // with TMemIniFile.
-  static std::vector<std::string> LoadLines(const std::string& fileName);
-  static bool SaveLines(const std::string& fileName, const std::vector<std::string>& lines);
-  // The bytes SaveLines writes for lines.
-  static std::string FileBytes(const std::vector<std::string>& lines);
-  // A line read as a section header or as a key=value entry.
-  static bool SectionLine(const std::string& line, std::string* name);
-  static bool EntryLine(const std::string& line, std::string* key, std::string* value);
+  // The file's text as it reads now (empty when it cannot be read), for a
+  // caller with many changes to make; WriteText writes it whole, unless the
+  // file already holds exactly its bytes (no write, no flush to the disk).
+  TIniText Text() const;
+  bool WriteText(const TIniText& text);
   // An integer value as ReadInteger takes it; def when it is none.
   static int IntegerOf(const std::string& text, int def);
 
@@ -80,13 +81,31 @@ class TIniFile {
 
  private:
   std::shared_ptr<const TParsed> Load() const;
-  bool Save(const std::vector<std::string>& lines) const;
-  // A value in a section by key, nullptr when either is missing.
-  static const std::string* Find(const TParsed& parsed, const std::string& section,
-                                 const std::string& key);
+  bool Save(const TIniText& text) const;
 
   std::string fileName_;
   std::shared_ptr<TCache> cache_;
+};
+
+// One pass over many files, each read through several objects many times
+// (a program's start over its database): while one lives, the reads of its
+// thread take each file from disk once (a missing file: one failed open)
+// and answer every key from what was read. A write through any TIniFile on
+// that thread during the pass is what the pass reads of that file from then
+// on. Nothing else may write the files while it lives (a library's own
+// writes are not seen): keep it to a stretch of code that calls no library
+// and waits on no one. Passes nest; the outermost one holds what was read.
+class TIniReadPass {
+ public:
+  TIniReadPass();
+  ~TIniReadPass();
+  TIniReadPass(const TIniReadPass&) = delete;
+  TIniReadPass& operator=(const TIniReadPass&) = delete;
+
+  struct TFiles;
+
+ private:
+  std::unique_ptr<TFiles> files_;  // null in a nested pass
 };
 
 }  // namespace platform

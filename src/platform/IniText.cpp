@@ -1,48 +1,304 @@
 #include "platform/IniText.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QStringDecoder>
+#include <cerrno>
+#include <unordered_set>
+
+#include "platform/Cp1251.h"
 #include "platform/IniFile.h"
 #include "platform/TextUtil.h"
 
 namespace platform {
 
 namespace {
-bool Blank(const std::string& line) { return Trim(line).empty(); }
+
+bool Blank(std::string_view line) {
+  for (char c : line)
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  return true;
+}
+
+// Trim's rule (every byte up to the blank) without a copy.
+std::string_view Trimmed(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+// The text of a file's bytes: code page 1251, or, after a UTF-8 byte-order
+// mark (an editor's "UTF-8 with BOM"), the UTF-8 that follows it; bytes
+// after the mark that are no UTF-8 are read as cp1251.
+std::string TextOf(std::string_view bytes) {
+  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+  if (bytes.substr(0, kUtf8Bom.size()) != kUtf8Bom) return FromCp1251(bytes);
+  bytes.remove_prefix(kUtf8Bom.size());
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return utf8.hasError() ? FromCp1251(bytes) : text.toStdString();
+}
+
+// Lines end at LF; a CR just before it is no part of the line.
+template <class F>
+void ForEachLine(std::string_view text, F&& line) {
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t nl = text.find('\n', from);
+    const size_t end = nl == std::string_view::npos ? text.size() : nl;
+    size_t len = end - from;
+    if (len > 0 && text[end - 1] == '\r') --len;
+    line(text.substr(from, len));
+    if (nl == std::string_view::npos) break;
+    from = nl + 1;
+  }
+}
+
 }  // namespace
 
+bool ReadWholeFd(int fd, std::string* bytes) {
+  bytes->clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes->append(buffer, static_cast<size_t>(n));
+  }
+}
+
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool read = ReadWholeFd(fd, bytes);
+  ::close(fd);
+  return read;
+}
+
+bool TIniText::SectionLine(std::string_view line, std::string* name) {
+  const std::string_view t = Trimmed(line);
+  if (t.size() < 2 || t.front() != '[') return false;
+  const size_t close = t.find(']');
+  if (close == std::string_view::npos) return false;
+  if (name) *name = std::string(Trimmed(t.substr(1, close - 1)));
+  return true;
+}
+
+bool TIniText::EntryLine(std::string_view line, std::string_view* key, std::string_view* value) {
+  const std::string_view t = Trimmed(line);
+  if (t.empty() || t[0] == ';') return false;
+  const size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return false;
+  if (key) *key = Trimmed(t.substr(0, eq));
+  if (value) *value = Trimmed(t.substr(eq + 1));
+  return true;
+}
+
 TIniText::TIniText(const std::vector<std::string>& lines) {
+  std::string name;
+  std::vector<std::string> section;
+  bool inSection = false;
   for (const std::string& line : lines) {
-    std::string name;
-    if (TIniFile::SectionLine(line, &name)) {
-      names_[UpperCase(name)].push_back(blocks_.size());
-      blocks_.push_back({{line}, {}, 0, false});
-    } else if (blocks_.empty()) {
-      head_.push_back(line);
+    std::string next;
+    if (SectionLine(line, &next)) {
+      if (inSection) Append(std::move(name), std::move(section));
+      name = std::move(next);
+      section = {line};
+      inSection = true;
+    } else if (inSection) {
+      section.push_back(line);
     } else {
-      blocks_.back().lines.push_back(line);
+      head_.push_back(line);
     }
   }
-  for (TBlock& block : blocks_) IndexBlock(block);
+  if (inSection) Append(std::move(name), std::move(section));
 }
 
-void TIniText::IndexBlock(TBlock& block) {
-  block.keys.clear();
-  block.lastFilled = 0;
-  for (size_t i = 1; i < block.lines.size(); ++i) {
-    std::string key;
-    if (TIniFile::EntryLine(block.lines[i], &key, nullptr)) block.keys.emplace(UpperCase(key), i);
-    if (!Blank(block.lines[i])) block.lastFilled = i;
+TIniText TIniText::FromBytes(std::string_view bytes, bool tidy) {
+  const std::string text = TextOf(bytes);
+  if (!tidy) {
+    std::vector<std::string> lines;
+    ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
+    return TIniText(lines);
+  }
+  // Only what is read of first sections; repeated ones line for line.
+  TIniText out;
+  std::string name;
+  std::vector<std::string> section;
+  std::unordered_set<std::string> keys;
+  bool inSection = false, repeated = false;
+  auto close = [&] {
+    if (!inSection) return;
+    keys.clear();
+    out.Append(std::move(name), std::move(section));
+    section.clear();
+  };
+  ForEachLine(text, [&](std::string_view line) {
+    std::string next;
+    if (SectionLine(line, &next)) {
+      close();
+      name = std::move(next);
+      inSection = true;
+      repeated = out.names_.count(UpperCase(name)) != 0;
+      section.push_back(repeated ? std::string(line) : "[" + name + "]");
+      return;
+    }
+    if (!inSection) return;
+    if (repeated) {
+      section.emplace_back(line);
+      return;
+    }
+    std::string_view key, value;
+    if (!EntryLine(line, &key, &value)) return;
+    // The first of two equal keys is the one read.
+    if (!keys.insert(UpperCase(key)).second) return;
+    std::string entry;
+    entry.reserve(key.size() + 1 + value.size());
+    entry.append(key).append(1, '=').append(value);
+    section.push_back(std::move(entry));
+  });
+  close();
+  // Sections apart by one blank line.
+  for (size_t i = 0; i + 1 < out.sections_.size(); ++i) {
+    TSection& s = out.sections_[i];
+    if (!Blank(s.lines.back())) s.lines.emplace_back();
+  }
+  return out;
+}
+
+void TIniText::Append(std::string name, std::vector<std::string> lines) {
+  names_[UpperCase(name)].push_back(sections_.size());
+  TSection s;
+  s.name = std::move(name);
+  s.lines = std::move(lines);
+  s.version = ++versions_;
+  Index(s);
+  sections_.push_back(std::move(s));
+}
+
+void TIniText::Index(TSection& s) {
+  s.keys.clear();
+  s.lastFilled = 0;
+  for (size_t i = 1; i < s.lines.size(); ++i) {
+    std::string_view key;
+    if (EntryLine(s.lines[i], &key, nullptr)) s.keys.emplace(UpperCase(key), i);
+    if (!Blank(s.lines[i])) s.lastFilled = i;
   }
 }
 
-TIniText::TBlock* TIniText::FindBlock(const std::string& section) {
+size_t TIniText::Find(std::string_view section) const {
   auto it = names_.find(UpperCase(section));
-  return it == names_.end() || it->second.empty() ? nullptr : &blocks_[it->second.front()];
+  return it == names_.end() || it->second.empty() ? npos : it->second.front();
+}
+
+bool TIniText::Value(std::string_view section, std::string_view key, std::string* value) const {
+  const size_t at = Find(section);
+  if (at == npos) return false;
+  const TSection& s = sections_[at];
+  auto it = s.keys.find(UpperCase(key));
+  if (it == s.keys.end()) return false;
+  std::string_view v;
+  EntryLine(s.lines[it->second], nullptr, &v);
+  if (value) value->assign(v);
+  return true;
+}
+
+std::vector<std::string> TIniText::SectionNames() const {
+  std::vector<std::string> out;
+  for (const TSection& s : sections_)
+    if (!s.erased) out.push_back(s.name);
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> TIniText::Entries(std::string_view section) const {
+  std::vector<std::pair<std::string, std::string>> out;
+  const size_t at = Find(section);
+  if (at == npos) return out;
+  const TSection& s = sections_[at];
+  for (size_t i = 1; i < s.lines.size(); ++i) {
+    std::string_view k, v;
+    if (EntryLine(s.lines[i], &k, &v)) out.emplace_back(k, v);
+  }
+  return out;
+}
+
+std::vector<std::string> TIniText::RepeatedSections() const {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < sections_.size(); ++i)
+    if (!sections_[i].erased && Find(sections_[i].name) != i) out.push_back(sections_[i].name);
+  return out;
 }
 
 std::vector<std::string>& TIniText::LastLines() {
-  for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it)
-    if (!it->erased) return it->lines;
+  for (auto it = sections_.rbegin(); it != sections_.rend(); ++it) {
+    if (it->erased) continue;
+    it->built = false;  // the caller may add a line
+    return it->lines;
+  }
   return head_;
+}
+
+void TIniText::Changed(TSection& s) {
+  s.version = ++versions_;
+  s.built = false;
+}
+
+size_t TIniText::AddSection(const std::string& name) {
+  std::vector<std::string>& before = LastLines();
+  if (!before.empty() && !Blank(before.back())) before.emplace_back();
+  Append(name, {"[" + name + "]"});
+  return sections_.size() - 1;
+}
+
+bool TIniText::Set(size_t at, std::string_view key, const std::string& upper, std::string_view value, bool keepKey,
+                   size_t* line) {
+  TSection& s = sections_[at];
+  auto found = s.keys.find(upper);
+  if (found != s.keys.end()) {
+    std::string& l = s.lines[found->second];
+    if (line) *line = found->second;
+    std::string_view standing = key;
+    if (keepKey) EntryLine(l, &standing, nullptr);
+    std::string entry;
+    entry.reserve(standing.size() + 1 + value.size());
+    entry.append(standing).append(1, '=').append(value);
+    if (entry == l) return false;
+    l = std::move(entry);
+    Changed(s);
+    return true;
+  }
+  // Only blank lines follow the last filled one, so no key's line moves.
+  const size_t to = s.lastFilled + 1;
+  std::string entry;
+  entry.reserve(key.size() + 1 + value.size());
+  entry.append(key).append(1, '=').append(value);
+  s.lines.insert(s.lines.begin() + static_cast<long>(to), std::move(entry));
+  s.keys.emplace(upper, to);
+  s.lastFilled = to;
+  if (line) *line = to;
+  Changed(s);
+  return true;
+}
+
+bool TIniText::EntryAt(size_t at, size_t line, std::string_view key, std::string_view* value) const {
+  const TSection& s = sections_[at];
+  if (line == 0 || line >= s.lines.size()) return false;
+  const std::string& l = s.lines[line];
+  if (l.size() <= key.size() || l[key.size()] != '=' || l.compare(0, key.size(), key) != 0) return false;
+  *value = std::string_view(l).substr(key.size() + 1);
+  return true;
+}
+
+bool TIniText::SetAt(size_t at, size_t line, std::string_view key, std::string_view value) {
+  TSection& s = sections_[at];
+  std::string& l = s.lines[line];
+  if (std::string_view(l).substr(key.size() + 1) == value) return false;
+  l.replace(key.size() + 1, std::string::npos, value);
+  Changed(s);
+  return true;
 }
 
 bool TIniText::WriteString(const std::string& section, const std::string& key, const std::string& value) {
@@ -51,55 +307,61 @@ bool TIniText::WriteString(const std::string& section, const std::string& key, c
   // The empty key is a key ("=value"), as the system's profile calls write
   // it; a key that only cleaning emptied is refused.
   if (sec.empty() || (k.empty() && !Trim(key).empty())) return false;
-  std::string line = k + "=" + TIniFile::CleanValue(value);
-  const std::string upper = UpperCase(k);
-  TBlock* block = FindBlock(sec);
-  if (!block) {
-    std::vector<std::string>& before = LastLines();
-    if (!before.empty() && !Blank(before.back())) before.push_back("");
-    names_[UpperCase(sec)].push_back(blocks_.size());
-    TBlock added;
-    added.lines = {"[" + sec + "]", std::move(line)};
-    added.keys.emplace(upper, 1);
-    added.lastFilled = 1;
-    blocks_.push_back(std::move(added));
-    return true;
-  }
-  auto found = block->keys.find(upper);
-  if (found != block->keys.end()) {
-    block->lines[found->second] = std::move(line);
-    return true;
-  }
-  // Only blank lines follow the last filled one, so no key's line moves.
-  const size_t at = block->lastFilled + 1;
-  block->lines.insert(block->lines.begin() + static_cast<long>(at), std::move(line));
-  block->keys.emplace(upper, at);
-  block->lastFilled = at;
+  size_t at = Find(sec);
+  if (at == npos) at = AddSection(sec);
+  Set(at, k, UpperCase(k), TIniFile::CleanValue(value), false);
   return true;
 }
 
 bool TIniText::EraseSection(const std::string& section) {
   auto it = names_.find(UpperCase(section));
   if (it == names_.end() || it->second.empty()) return false;
-  blocks_[it->second.front()].erased = true;
+  sections_[it->second.front()].erased = true;
   it->second.erase(it->second.begin());
   return true;
 }
 
 bool TIniText::DeleteKey(const std::string& section, const std::string& key) {
-  TBlock* block = FindBlock(section);
-  if (!block) return false;
-  auto found = block->keys.find(UpperCase(key));
-  if (found == block->keys.end()) return false;
-  block->lines.erase(block->lines.begin() + static_cast<long>(found->second));
-  IndexBlock(*block);
+  const size_t at = Find(section);
+  if (at == npos) return false;
+  TSection& s = sections_[at];
+  auto found = s.keys.find(UpperCase(key));
+  if (found == s.keys.end()) return false;
+  s.lines.erase(s.lines.begin() + static_cast<long>(found->second));
+  Index(s);
+  Changed(s);
   return true;
 }
 
 std::vector<std::string> TIniText::Lines() const {
   std::vector<std::string> out = head_;
-  for (const TBlock& block : blocks_)
-    if (!block.erased) out.insert(out.end(), block.lines.begin(), block.lines.end());
+  for (const TSection& s : sections_)
+    if (!s.erased) out.insert(out.end(), s.lines.begin(), s.lines.end());
+  return out;
+}
+
+std::string TIniText::Bytes() const {
+  auto join = [](const std::vector<std::string>& lines) {
+    size_t size = 0;
+    for (const std::string& l : lines) size += l.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const std::string& l : lines) text.append(l).append("\r\n");
+    return ToCp1251(text);
+  };
+  std::string out = join(head_);
+  size_t size = out.size();
+  for (const TSection& s : sections_) {
+    if (s.erased) continue;
+    if (!s.built) {
+      s.bytes = join(s.lines);
+      s.built = true;
+    }
+    size += s.bytes.size();
+  }
+  out.reserve(size);
+  for (const TSection& s : sections_)
+    if (!s.erased) out += s.bytes;
   return out;
 }
 

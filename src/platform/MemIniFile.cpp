@@ -4,7 +4,6 @@
 #include <atomic>
 #include <charconv>
 
-#include "platform/Cp1251.h"
 #include "platform/FileAside.h"
 #include "platform/IniFile.h"
 #include "platform/TextUtil.h"
@@ -57,48 +56,24 @@ uint64_t NewFileId() {
 }  // namespace
 
 TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)), id_(NewFileId()) {
-  Section* current = nullptr;
-  for (const std::string& line : TIniFile::LoadLines(fileName_)) {
-    std::string name, key, value;
-    if (TIniFile::SectionLine(line, &name)) {
-      current = &sections_[SectionFor(name)];
-    } else if (current && TIniFile::EntryLine(line, &key, &value)) {
-      const std::string upper = UpperCase(key);
-      // The first of two equal keys is the one TIniFile reads.
-      if (current->index.count(upper)) continue;
-      current->index.emplace(upper, current->entries.size());
-      const bool clean = value.find('\r') == std::string::npos;
-      current->entries.push_back(Entry{key, std::move(value), clean});
-    }
-  }
+  std::string bytes;
+  if (ReadWholeFile(fileName_, &bytes)) text_ = TIniText::FromBytes(bytes, true);
 }
 
 size_t TMemIniFile::SectionFor(const std::string& name) {
-  const std::string upper = UpperCase(name);
-  auto it = index_.find(upper);
-  if (it != index_.end()) return it->second;
-  index_.emplace(upper, sections_.size());
-  sections_.push_back(Section{name, {}, {}, {}, true, ++versions_});
-  return sections_.size() - 1;
-}
-
-const std::string* TMemIniFile::Find(const std::string& section, const std::string& key) const {
-  auto s = index_.find(UpperCase(section));
-  if (s == index_.end()) return nullptr;
-  const Section& sec = sections_[s->second];
-  auto k = sec.index.find(UpperCase(key));
-  return k == sec.index.end() ? nullptr : &sec.entries[k->second].value;
+  const size_t at = text_.Find(name);
+  return at != TIniText::npos ? at : text_.AddSection(name);
 }
 
 std::string TMemIniFile::ReadString(const std::string& section, const std::string& key,
                                     const std::string& def) const {
-  const std::string* v = Find(section, key);
-  return v ? *v : def;
+  std::string value;
+  return text_.Value(section, key, &value) ? value : def;
 }
 
 int TMemIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
-  const std::string* v = Find(section, key);
-  return v ? TIniFile::IntegerOf(*v, def) : def;
+  std::string value;
+  return text_.Value(section, key, &value) ? TIniFile::IntegerOf(value, def) : def;
 }
 
 bool TMemIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
@@ -106,31 +81,15 @@ bool TMemIniFile::ReadBool(const std::string& section, const std::string& key, b
 }
 
 bool TMemIniFile::ValueExists(const std::string& section, const std::string& key) const {
-  return Find(section, key) != nullptr;
+  return text_.Value(section, key, nullptr);
 }
 
-bool TMemIniFile::SectionExists(const std::string& section) const {
-  return index_.count(UpperCase(section)) != 0;
-}
+bool TMemIniFile::SectionExists(const std::string& section) const { return text_.SectionExists(section); }
 
-void TMemIniFile::Put(Section& s, std::string_view key, const std::string& upper, std::string value) {
-  auto it = s.index.find(upper);
-  if (it != s.index.end()) {
-    Entry& e = s.entries[it->second];
-    e.clean = true;
-    if (e.value == value) return;
-    e.value = std::move(value);
-  } else {
-    s.index.emplace(upper, s.entries.size());
-    s.entries.push_back(Entry{std::string(key), std::move(value), true});
-  }
-  Changed(s);
-}
-
-void TMemIniFile::Changed(Section& s) {
-  s.changed = true;
-  s.version = ++versions_;
-  modified_ = true;
+void TMemIniFile::Put(size_t section, std::string_view key, const std::string& upper, const std::string& value,
+                      size_t* line) {
+  // A key that stands keeps its spelling, as a read of the file gives it.
+  if (text_.Set(section, key, upper, value, true, line)) modified_ = true;
 }
 
 void TMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
@@ -138,7 +97,7 @@ void TMemIniFile::WriteString(const std::string& section, const std::string& key
   const std::string k = PlainKey(key) ? key : TIniFile::CleanKey(key);
   if (sec.empty() || k.empty()) return;
   // Trimmed as a read of the file would give it back.
-  Put(sections_[SectionFor(sec)], k, UpperCase(k), CleanedValue(value));
+  Put(SectionFor(sec), k, UpperCase(k), CleanedValue(value));
 }
 
 void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, long long value) {
@@ -155,36 +114,35 @@ size_t TMemIniFile::SectionIndexOf(const std::string& section) {
 }
 
 TMemIniFile::TSectionWriter::TSectionWriter(TMemIniFile& file, const std::string& section)
-    : file_(file), section_(file.SectionIndexOf(section)) {}
+    : file_(file), section_(file.SectionIndexOf(section)), next_(1) {}
 
 TMemIniFile::TSectionWriter::TSectionWriter(TMemIniFile& file, const std::string& section, const TStamp& last)
-    : file_(file), section_(last.file == file.id_ ? last.section : file.SectionIndexOf(section)) {}
+    : file_(file), section_(last.file == file.id_ ? last.section : file.SectionIndexOf(section)), next_(1) {}
 
 TMemIniFile::TStamp TMemIniFile::TSectionWriter::Stamp() const {
   if (section_ == SIZE_MAX) return {};
-  return {file_.id_, section_, file_.sections_[section_].version};
+  return {file_.id_, section_, file_.text_.Version(section_)};
 }
 
 void TMemIniFile::TSectionWriter::WriteString(std::string_view key, std::string_view value) {
   if (section_ == SIZE_MAX || key.empty()) return;
-  Section& s = file_.sections_[section_];
-  if (next_ < s.entries.size() && s.entries[next_].key == key && PlainKey(key)) {
+  std::string_view stored;
+  if (PlainKey(key) && file_.text_.EntryAt(section_, next_, key, &stored)) {
     // The key where this record's previous write left it: keys are unique in
-    // a section, so this is the entry a lookup would find.
-    Entry& e = s.entries[next_++];
-    if (e.clean && e.value == value) return;  // what cleaning `value` gives too
-    std::string cleaned = CleanedValue(value);
-    e.clean = true;
-    if (e.value == cleaned) return;
-    e.value = std::move(cleaned);
-    file_.Changed(s);
+    // a section of the tidy text, so this is the line a lookup would find.
+    const size_t line = next_++;
+    // A value read from the file may hold a lone carriage return, which
+    // cleaning makes a blank: only a clean stored value is what cleaning
+    // `value` gives too.
+    if (stored == value && stored.find('\r') == std::string_view::npos) return;
+    if (file_.text_.SetAt(section_, line, key, CleanedValue(value))) file_.modified_ = true;
     return;
   }
   const std::string k = PlainKey(key) ? std::string(key) : TIniFile::CleanKey(std::string(key));
   if (k.empty()) return;
-  const std::string upper = UpperCase(k);
-  file_.Put(s, k, upper, CleanedValue(value));
-  next_ = s.index.at(upper) + 1;
+  size_t line = 0;
+  file_.Put(section_, k, UpperCase(k), CleanedValue(value), &line);
+  next_ = line + 1;
 }
 
 void TMemIniFile::TSectionWriter::WriteInteger(std::string_view key, long long value) {
@@ -198,29 +156,7 @@ void TMemIniFile::TSectionWriter::WriteBool(std::string_view key, bool value) {
 }
 
 bool TMemIniFile::UpdateFile() {
-  size_t size = 0;
-  for (Section& s : sections_) {
-    if (s.changed) {
-      std::string text = "[" + s.name + "]\r\n";
-      for (const Entry& e : s.entries) {
-        text += e.key;
-        text += '=';
-        text += e.value;
-        text += "\r\n";
-      }
-      s.bytes = ToCp1251(text);
-      s.changed = false;
-    }
-    size += s.bytes.size() + 2;
-  }
-  // Sections apart by a blank line.
-  std::string bytes;
-  bytes.reserve(size);
-  for (const Section& s : sections_) {
-    if (!bytes.empty()) bytes += "\r\n";
-    bytes += s.bytes;
-  }
-  if (!WriteFileAside(fileName_, bytes)) return false;
+  if (!WriteFileAside(fileName_, text_.Bytes())) return false;
   modified_ = false;
   return true;
 }

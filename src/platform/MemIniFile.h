@@ -2,9 +2,13 @@
 // An ini file held in memory: read once when made, written whole by
 // UpdateFile. For files of thousands of keys read or written together (the
 // scheduler's task tree), where TIniFile's write-through would rewrite the
-// file at every key. Same text rules as TIniFile: sections and keys compared
-// without regard to case, cp1251 and CRLF on disk, sections and keys kept
-// in file order, what is written cleaned the same way.
+// file at every key. The text is a TIniText, read as TIniFile reads it and
+// kept in its tidy form: of each section what the ini functions read, a
+// "[name]" line and "key=value" lines, sections apart by a blank line, so
+// comments, notes and a key's later repeats are not written back. A section
+// written twice is read as its first; the later ones are kept line for line
+// and written back where they stood (RepeatedSections names them). Values
+// are written trimmed.
 //
 // Each section keeps its bytes as they stand on disk, so UpdateFile rebuilds
 // only the sections a write changed and otherwise joins what it has. A
@@ -19,6 +23,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/IniText.h"
 
 namespace platform {
 
@@ -37,6 +43,9 @@ class TMemIniFile {
   bool ReadBool(const std::string& section, const std::string& key, bool def) const;
   bool ValueExists(const std::string& section, const std::string& key) const;
   bool SectionExists(const std::string& section) const;
+  // The sections that repeat the name of an earlier one, in file order: read
+  // by no one, kept as they stand.
+  std::vector<std::string> RepeatedSections() const { return text_.RepeatedSections(); }
 
   // Change the memory copy only.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
@@ -54,7 +63,7 @@ class TMemIniFile {
   // True while the stamp's section has not changed since it was taken:
   // the section still holds what the writes before the stamp left.
   bool Holds(const TStamp& stamp) const {
-    return stamp.file == id_ && stamp.section < sections_.size() && sections_[stamp.section].version == stamp.version;
+    return stamp.file == id_ && stamp.section < text_.SectionCount() && text_.Version(stamp.section) == stamp.version;
   }
 
   // Writes the keys of one section in order. Keys are the program's own
@@ -77,7 +86,7 @@ class TMemIniFile {
    private:
     TMemIniFile& file_;
     size_t section_ = SIZE_MAX;  // none: the name cleaned to nothing
-    size_t next_ = 0;            // where the next key stood last time
+    size_t next_ = 0;            // the line where the next key stood last time
   };
 
   // Writes the whole file and clears Modified; false when it could not be
@@ -90,35 +99,20 @@ class TMemIniFile {
   void ClearModified() { modified_ = false; }
 
  private:
-  struct Entry {
-    std::string key, value;
-    // The value is what cleaning makes of it (a value read from the file
-    // may hold a lone carriage return, which a write would make a blank).
-    bool clean = true;
-  };
-  struct Section {
-    std::string name;
-    std::vector<Entry> entries;
-    std::unordered_map<std::string, size_t> index;  // upper-cased key -> entry
-    std::string bytes;  // "[name]" and its entries as on disk, once built
-    bool changed = true;  // bytes to be built again
-    uint64_t version = 0;  // the file's count of changes when this section last changed
-  };
-  const std::string* Find(const std::string& section, const std::string& key) const;
+  // The first section of that clean name, made when missing.
   size_t SectionFor(const std::string& name);
   // The section a writer of that name writes to (SIZE_MAX: the name cleaned
   // to nothing), made when missing.
   size_t SectionIndexOf(const std::string& section);
-  // Stores a cleaned value under a clean key (upper-cased in `upper`).
-  void Put(Section& s, std::string_view key, const std::string& upper, std::string value);
-  void Changed(Section& s);
+  // Stores a cleaned value under a clean key (upper-cased in `upper`); the
+  // key's line in `line`.
+  void Put(size_t section, std::string_view key, const std::string& upper, const std::string& value,
+           size_t* line = nullptr);
 
   std::string fileName_;
-  std::vector<Section> sections_;
-  std::unordered_map<std::string, size_t> index_;  // upper-cased name -> section
+  TIniText text_;
   bool modified_ = false;
-  uint64_t id_;            // tells this file's stamps from other files'
-  uint64_t versions_ = 0;  // changes made to the copy, sections made included
+  uint64_t id_;  // tells this file's stamps from other files'
 };
 
 }  // namespace platform

@@ -36,6 +36,9 @@ inline constexpr const char kOtherCopy[] = "Программа уже работ
 inline constexpr const char kTreeDamaged[] = "Файл конфигурации повреждён, начато пустое дерево; файл сохранён как ";
 inline constexpr const char kTreeDamagedNotKept[] =
     "Файл конфигурации повреждён и не переименован, начато пустое дерево, оно не сохраняется: ";
+// A section name written twice in the tree file: "... [<name>]".
+inline constexpr const char kTreeRepeatedSection[] =
+    "Секция файла конфигурации повторена: читается первая, повтор оставлен в файле без изменений: [";
 // What the empty tree view shows after that, the file's name on a line of
 // its own (the status line and the log give the whole path).
 inline constexpr const char kTreeEmptyDamaged[] = "Дерево пусто: файл конфигурации повреждён.";

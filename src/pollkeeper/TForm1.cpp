@@ -13,6 +13,7 @@
 #include "netdesk/NetDeskSettings.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
+#include "platform/MemIniFile.h"
 #include "components/WindowPlacement.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -236,7 +237,13 @@ void TForm1::FormShow() {
   Tree->PathLib = PathLib;
   Tree->View = TreeView1;
   const std::string treePath = TreePath();
-  if (otherCopy_ || PrepareTreeFile(treePath)) Tree->LoadFromFile(treePath);
+  if (otherCopy_ || PrepareTreeFile(treePath)) {
+    Tree->LoadFromFile(treePath);
+    // Read as the ini functions read it (the first section), the repeat kept
+    // in the file as it stands: the operator learns which values are not used.
+    for (const std::string& name : Tree->TreeFile->RepeatedSections())
+      Log->AddLine(texts::kTreeRepeatedSection + name + "]");
+  }
   Tree->RefreshView();
   // What the file holds that could not be read: each in the log, the first
   // in the status line.

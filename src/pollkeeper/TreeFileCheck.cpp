@@ -5,11 +5,9 @@
 #include <QDateTime>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "platform/FileAside.h"
-#include "platform/MemIniFile.h"
+#include "platform/IniText.h"
 #include "platform/Paths.h"
 #include "platform/TextUtil.h"
 #include "platform/WallClock.h"
@@ -17,14 +15,13 @@
 namespace pollkeeper {
 
 bool ReadsAsTree(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.find('\0') != std::string::npos) return false;
-  const platform::TMemIniFile f(path);
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, &bytes) || bytes.find('\0') != std::string::npos) return false;
+  const platform::TIniText f = platform::TIniText::FromBytes(bytes);
   if (f.SectionExists("groups") || f.SectionExists("Global")) return true;
-  long long max = 0;
-  return platform::ParseInt(f.ReadString("main", "MaxGroupNomber", ""), &max);
+  std::string max;
+  long long number = 0;
+  return f.Value("main", "MaxGroupNomber", &max) && platform::ParseInt(max, &number);
 }
 
 namespace {
@@ -69,10 +66,10 @@ std::string KeepTreeCopy(const std::string& path) {
   std::string aside = LinkAside(path);
   if (aside.empty() && errno != EEXIST) {
     // No hard links here: a copy of the bytes.
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    const bool read = platform::ReadWholeFile(path, &bytes);
     aside = FreeAsideName(path);
-    if (!in || aside.empty() || !platform::WriteFileAside(aside, bytes)) return "";
+    if (!read || aside.empty() || !platform::WriteFileAside(aside, bytes)) return "";
   }
   if (!aside.empty()) platform::SyncFolderOf(path);
   return aside;

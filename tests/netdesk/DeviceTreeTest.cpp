@@ -185,6 +185,30 @@ TEST_F(DeviceTreeTest, LoggerDatabaseIsScannedAfterTheNetworkOne) {
   EXPECT_EQ(platform::TIniFile(net_ + "/ZazudID.ini").ReadSection("Loger K47A"), std::vector<std::string>{"55"});
 }
 
+// The start reads each registry file once; what is written to one after it
+// (a data library's read date, written by its own code straight to the
+// file, the same size, in the same second) is read afresh, by the dates'
+// refresh and by a rescan.
+TEST_F(DeviceTreeTest, ARegistryFileWrittenAfterTheStartIsReadAfresh) {
+  TFR80K47MMain w;
+  w.FormShow();
+  ASSERT_NE(Node(w, "Device R80 №777 (K47A) [01.02.24 10:00]"), nullptr);
+  const std::string file = net_ + "/777&1/DeviceReestr.ini";
+  std::string bytes = testsupport::ReadFileBytes(file);
+  for (const char* date : {"05.06.26 11:00", "05.06.26 11:01"}) {
+    SCOPED_TRACE(date);
+    const size_t at = bytes.find("UserDateRead=") + 13;
+    bytes.replace(at, 14, date);
+    testsupport::WriteFileBytes(file, bytes);
+    w.RefreshReadDates();
+    EXPECT_NE(Node(w, std::string("Device R80 №777 (K47A) [") + date + "]"), nullptr);
+  }
+  bytes.replace(bytes.find("NameFirm=Firm"), 13, "NameFirm=Mill");
+  testsupport::WriteFileBytes(file, bytes);
+  w.RescanAndFill();
+  EXPECT_NE(Node(w, "Device R80 №777 (K47A) [05.06.26 11:01]  Mill"), nullptr);
+}
+
 TEST_F(DeviceTreeTest, DialogsThatChangeFoldersAreFollowedByARescan) {
   TFR80K47MMain w;
   w.FormShow();

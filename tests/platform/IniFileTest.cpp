@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
@@ -262,6 +263,70 @@ TEST(MemIniFile, AStampIsHeldUntilItsSectionChanges) {
   platform::TMemIniFile::TSectionWriter(other, "Other", stamp).WriteString("k", "x");
   EXPECT_EQ(other.ReadString("Other", "k", ""), "x");
   EXPECT_EQ(other.ReadString("Rec", "k", "none"), "none");
+}
+
+// A section name written twice is read as its first section, by the
+// write-through file and the memory copy alike; the memory copy writes its
+// first sections tidily and the repeat's lines as they stood, where they
+// stood (comments, spacing and blank lines included), and a new key goes to
+// the first section. Opened again and saved, the bytes stay.
+TEST(MemIniFile, ARepeatedSectionIsReadAsItsFirstAndKeptAsItStands) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("tree.ini");
+  const std::string repeat = "[a]\r\n; правка\r\nx=2\r\n y = 3 \r\n\r\n\r\n";
+  WriteFileBytes(path, platform::ToCp1251("[A]\r\nx=1\r\n; note\r\nx=9\r\n[B]\r\nk=v\r\n" + repeat + "[C]\r\nc=1\r\n"));
+  platform::TIniFile disk(path);
+  platform::TMemIniFile mem(path);
+  for (const std::string& key : {"x", "y"}) {
+    EXPECT_EQ(mem.ReadString("A", key, "none"), disk.ReadString("A", key, "none")) << key;
+    EXPECT_EQ(mem.ValueExists("A", key), disk.ValueExists("A", key)) << key;
+  }
+  EXPECT_EQ(mem.ReadString("A", "x", ""), "1");
+  EXPECT_FALSE(mem.ValueExists("A", "y"));
+  EXPECT_EQ(disk.ReadSection("a"), (std::vector<std::string>{"x", "x"}));
+  EXPECT_EQ(mem.RepeatedSections(), std::vector<std::string>{"a"});
+  mem.WriteString("a", "y", "4");
+  mem.WriteString("D", "d", "1");
+  ASSERT_TRUE(mem.UpdateFile());
+  const std::string saved = platform::ToCp1251("[A]\r\nx=1\r\ny=4\r\n\r\n[B]\r\nk=v\r\n\r\n" + repeat +
+                                               "[C]\r\nc=1\r\n\r\n[D]\r\nd=1\r\n");
+  EXPECT_EQ(ReadFileBytes(path), saved);
+  EXPECT_EQ(disk.ReadString("A", "y", ""), "4");
+  platform::TMemIniFile again(path);
+  again.WriteString("C", "c", "2");
+  again.WriteString("C", "c", "1");
+  ASSERT_TRUE(again.UpdateFile());
+  EXPECT_EQ(ReadFileBytes(path), saved);
+}
+
+// While a read pass lives, a thread's reads take each file once and answer
+// from it, whatever object reads (a change behind its back is not seen, a
+// missing file stays missing), and see the writes made through TIniFile
+// meanwhile; a nested pass ends without ending the outer one; other threads
+// and every read after the pass go to the disk.
+TEST(IniFile, AReadPassReadsEachFileOnceAndSeesItsOwnWrites) {
+  TempDir dir;
+  const std::string a = dir.File("a.ini"), late = dir.File("late.ini");
+  WriteFileBytes(a, "[S]\r\nk=1\r\n");
+  TIniFile kept(a);
+  {
+    platform::TIniReadPass pass;
+    EXPECT_EQ(kept.ReadString("S", "k", ""), "1");
+    EXPECT_EQ(TIniFile(late).ReadString("S", "k", "none"), "none");
+    WriteFileBytes(a, "[S]\r\nk=2\r\n");
+    WriteFileBytes(late, "[S]\r\nk=1\r\n");
+    EXPECT_EQ(TIniFile(a).ReadString("S", "k", ""), "1");
+    EXPECT_EQ(TIniFile(late).ReadString("S", "k", "none"), "none");
+    std::string elsewhere;
+    std::thread([&] { elsewhere = TIniFile(a).ReadString("S", "k", ""); }).join();
+    EXPECT_EQ(elsewhere, "2");
+    ASSERT_TRUE(TIniFile(late).WriteString("S", "j", "3"));
+    { platform::TIniReadPass nested; }
+    EXPECT_EQ(kept.ReadString("S", "k", ""), "1");
+    EXPECT_EQ(TIniFile(late).ReadString("S", "j", ""), "3");
+  }
+  EXPECT_EQ(kept.ReadString("S", "k", ""), "2");
+  EXPECT_EQ(ReadFileBytes(late), "[S]\r\nj=3\r\n");
 }
 
 TEST(IniFile, OverlongUtf8CannotAddKeysOrSections) {

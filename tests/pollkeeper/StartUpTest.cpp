@@ -239,6 +239,49 @@ TEST_F(StartUp, ATreeFileTheIniFunctionsReadLoadsWithTheirDefaults) {
   }
 }
 
+// A section written twice is read as the ini functions read it, the first
+// one: an element's hour and port standing only in its repeat, or a repeat
+// of [group0] with another count, are not used. The log names each repeat;
+// a save after an edit writes the first sections and leaves the repeats'
+// lines as they stood, where they stood.
+TEST_F(StartUp, ARepeatedSectionIsReadAsItsFirstAndKeptUntouchedBySaves) {
+  ASSERT_NO_FATAL_FAILURE(WriteTree());
+  const std::string section = "1_2817_101&1";  // the first group's second element
+  const std::string elementRepeat = "[" + section + "]\r\n; правка\r\nNextUpHour=5\r\n  PortName = COM9\r\n";
+  const std::string groupRepeat = "[GROUP0]\r\nCount=3\r\nComponentry_0_2=Лишний\r\n\r\n";
+  std::string text = WithoutLine(WithoutLine(Text(ReadFileBytes(treePath)), section, "NextUpHour"), section, "PortName");
+  text.insert(text.find("[group1]\r\n"), elementRepeat + "\r\n" + groupRepeat);
+  WriteFileBytes(treePath, platform::ToCp1251(text));
+  {
+    pollkeeper::TForm1 form;
+    form.FormShow();
+    ASSERT_EQ(form.Tree->Count(), 2);
+    ASSERT_EQ(form.Tree->Groups[0]->Count(), 2);
+    pollkeeper::TVQ_Componentry& second = *form.Tree->Groups[0]->Elements[1];
+    EXPECT_EQ(second.NextUpHour, 12);
+    EXPECT_EQ(second.PortName, "COM1");
+    const QString log = form.Memo1->toPlainText();
+    EXPECT_TRUE(log.contains(QString::fromStdString(pollkeeper::texts::kTreeRepeatedSection + section + "]"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::fromStdString(pollkeeper::texts::kTreeRepeatedSection + std::string("GROUP0]"))));
+    second.NextUpMinute = 45;
+    form.Tree->Groups[1]->Elements[0]->NextUpMinute = 30;
+    QCloseEvent close;
+    form.FormClose(&close);
+  }
+  const std::string saved = Text(ReadFileBytes(treePath));
+  EXPECT_NE(saved.find(elementRepeat + "\r\n" + groupRepeat + "[group1]\r\n"), std::string::npos) << saved;
+  platform::TIniFile file(treePath);
+  EXPECT_EQ(file.ReadInteger(section, "NextUpMinute", -1), 45);
+  EXPECT_EQ(file.ReadInteger(section, "NextUpHour", -1), 12);
+  EXPECT_EQ(file.ReadInteger("group0", "Count", -1), 2);
+  EXPECT_EQ(file.ReadInteger("2_2817_110&1", "NextUpMinute", -1), 30);
+  pollkeeper::TForm1 again;
+  again.FormShow();
+  ASSERT_EQ(again.Tree->Groups[0]->Count(), 2);
+  EXPECT_EQ(again.Tree->Groups[0]->Elements[1]->NextUpHour, 12);
+  EXPECT_EQ(again.Tree->Groups[0]->Elements[1]->NextUpMinute, 45);
+}
+
 // A count the file holds that is no number of groups or elements is read as
 // 0, as the ini functions read it, and said (log, status line) with its
 // key. What it hid stays in the file, but the first write would leave it

@@ -41,6 +41,23 @@ inline constexpr const char kTreeDamagedNotKept[] =
 inline constexpr const char kTreeEmptyDamaged[] = "Дерево пусто: файл конфигурации повреждён.";
 inline constexpr const char kTreeKeptAs[] = "Прежний файл сохранён в папке программы как";
 inline constexpr const char kTreeNotKept[] = "Прежний файл не переименован, дерево не сохраняется:";
+// What loading could not read, one log line each:
+// "<kValueUnread>[group0] Count=два"; the status line shows the first.
+inline constexpr const char kValueUnread[] = "Файл конфигурации: значение не прочитано, взят 0: ";
+// "<kDateUnread>«Котельная» NextUpDate=завтра"
+inline constexpr const char kDateUnread[] =
+    "Файл конфигурации: дата следующего считывания не прочитана, взята сегодняшняя: ";
+inline constexpr const char kMoreInLog[] = " (и ещё в логе: ";
+// A count that could not be read hides the groups or elements behind it: the
+// file is kept before the first write, which would leave them unread for good.
+inline constexpr const char kTreeKeptBeforeSave[] =
+    "Файл конфигурации сохранён перед записью (в нём есть группы или элементы за непрочитанным числом) как ";
+inline constexpr const char kTreeNotKeptNotSaved[] =
+    "Файл конфигурации не сохранён: в нём есть группы или элементы за непрочитанным числом, а копию сделать не удалось: ";
+// "<kDeviceInTree>«Котельная №1» <kInGroup>«Котельные»<kNotAdded>"
+inline constexpr const char kDeviceInTree[] = "Это устройство уже есть в дереве: элемент ";
+inline constexpr const char kInGroup[] = " в группе ";
+inline constexpr const char kNotAdded[] = "; второй элемент не добавлен.";
 // A typed text refused: "<field>": <characters not kept> «✓» U+2713; <not taken>
 inline constexpr const char kCharactersNotKept[] = "эти символы нельзя сохранить в файле конфигурации: ";
 inline constexpr const char kTextNotTaken[] = "текст не принят.";

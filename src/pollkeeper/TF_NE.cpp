@@ -51,7 +51,12 @@ void TF_NE::BitBtn1Click() {
   LError->clear();
   std::string name;
   if (!TakeTreeText(Edit1, "Наименование элемента", LError, &name)) return;
-  ConfigFile = Edit2->text().toStdString();
+  const std::string file = Edit2->text().toStdString();
+  if (const std::string refused = Refusal ? Refusal(file) : std::string(); !refused.empty()) {
+    LError->setText(QString::fromStdString(refused));
+    return;
+  }
+  ConfigFile = file;
   ElementName = name;
   accept();
 }

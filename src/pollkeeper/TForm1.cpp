@@ -17,6 +17,7 @@
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
+#include "platform/TextUtil.h"
 #include "platform/WallClock.h"
 #include "pollkeeper/LogMemo.h"
 #include "pollkeeper/PollTexts.h"
@@ -146,9 +147,24 @@ void TForm1::showEvent(QShowEvent* event) {
   platform::SafeCall("FormShow", [this] { FormShow(); });
 }
 
+std::string TForm1::BoxLine(const std::string& caption, const std::string& text) {
+  // The box's own text; its caption only where it says something more (a
+  // library's box "Error" captioned "Error" is one word, not two).
+  const std::string said = platform::Trim(text);
+  const std::string title = platform::Trim(caption);
+  if (said.empty()) return title;
+  if (title.empty() || platform::UpperCase(title) == platform::UpperCase(said)) return said;
+  return title + ": " + said;
+}
+
 void TForm1::LogUnattended(void* self, const char* caption, const char* text) {
   auto* form = static_cast<TForm1*>(self);
-  if (form->Log) form->Log->AddLine(std::string(caption) + ": " + text);
+  if (form->Log) form->Log->AddLine(BoxLine(caption, text));
+}
+
+void TForm1::Say(const std::string& text) {
+  if (Log) Log->AddLine(text);
+  LStatus->setText(QString::fromStdString(text));
 }
 
 void TForm1::OpenLogFile() {
@@ -222,6 +238,14 @@ void TForm1::FormShow() {
   const std::string treePath = TreePath();
   if (otherCopy_ || PrepareTreeFile(treePath)) Tree->LoadFromFile(treePath);
   Tree->RefreshView();
+  // What the file holds that could not be read: each in the log, the first
+  // in the status line.
+  for (const std::string& line : Tree->Unread) Log->AddLine(line);
+  if (!Tree->Unread.empty()) {
+    std::string status = Tree->Unread.front();
+    if (Tree->Unread.size() > 1) status += texts::kMoreInLog + std::to_string(Tree->Unread.size() - 1) + ")";
+    LStatus->setText(QString::fromStdString(status));
+  }
   // 6. The modem task.
   ModemTask = std::make_unique<TVQ_Modem_Task>();
   ModemTask->SetLog(Log.get());
@@ -230,8 +254,13 @@ void TForm1::FormShow() {
 
 bool TForm1::SaveTree() {
   if (!Tree || otherCopy_ || !treeWritable_) return false;
-  if (Tree->SaveToFile(TreePath())) return true;
-  if (Log) Log->AddLine(texts::kTreeNotSaved + TreePath());
+  const bool saved = Tree->SaveToFile(TreePath());
+  if (!Tree->KeptAside.empty() && !keptAsideSaid_) {
+    keptAsideSaid_ = true;
+    Say(texts::kTreeKeptBeforeSave + Tree->KeptAside);
+  }
+  if (saved) return true;
+  Say((Tree->KeepFailed ? texts::kTreeNotKeptNotSaved : texts::kTreeNotSaved) + TreePath());
   return false;
 }
 
@@ -333,16 +362,31 @@ void TForm1::TaskBadResult(std::uint8_t code) {
   RestartSearchTimer();
 }
 
+// Every change the operator confirms is saved at once: a crash or a kill
+// keeps it, and another copy started meanwhile shows it.
 void TForm1::Button2Click() {
-  if (F_NG->ShowModal() == QDialog::Accepted) Tree->AddGroup(F_NG->GroupName, kNewGroupNumber);
+  if (F_NG->ShowModal() == QDialog::Accepted && Tree->AddGroup(F_NG->GroupName, kNewGroupNumber)) SaveTree();
   Tree->RefreshView();
+}
+
+std::string TForm1::DeviceRefusal(int32_t groupNumber, const std::string& deviceIni) const {
+  // Its section would be the one another element has: the last one saved
+  // would overwrite the other's schedule.
+  const TVQ_Componentry* holder = Tree->ElementWithSection(DeviceSection(groupNumber, deviceIni));
+  if (!holder) return {};
+  const TVQ_Group* group = Tree->GroupHolding(*holder);
+  return texts::kDeviceInTree + ("«" + holder->Name + "»") + texts::kInGroup +
+         ("«" + (group ? group->Name : std::string()) + "»") + texts::kNotAdded;
 }
 
 void TForm1::Button5Click() {
   QTreeWidgetItem* node = TreeView1->currentItem();
-  if (!Tree->GroupOf(node)) return;
+  const TVQ_Group* group = Tree->GroupOf(node);
+  if (!group) return;
   F_NE->Edit2->clear();
-  if (F_NE->ShowModal() == QDialog::Accepted) Tree->AddElement(node, F_NE->ElementName, F_NE->ConfigFile);
+  F_NE->Refusal = [this, number = group->Number](const std::string& file) { return DeviceRefusal(number, file); };
+  if (F_NE->ShowModal() == QDialog::Accepted && Tree->AddElement(node, F_NE->ElementName, F_NE->ConfigFile))
+    SaveTree();
   Tree->RefreshView();
 }
 
@@ -352,17 +396,17 @@ void TForm1::N1Click() {
   SelectedNode = TreeView1->currentItem();
   if (TVQ_Group* g = Tree->GroupOf(SelectedNode)) {
     F_GS->Group = g;
-    F_GS->ShowModal();
+    if (F_GS->ShowModal() == QDialog::Accepted) SaveTree();
   } else if (TVQ_Componentry* e = Tree->ElementOf(SelectedNode)) {
     F_ES->Element = e;
-    F_ES->ShowModal();
+    if (F_ES->ShowModal() == QDialog::Accepted) SaveTree();
   }
 }
 
 void TForm1::N2Click() {
   SelectedNode = TreeView1->currentItem();
   if (TVQ_Group* g = Tree->GroupOf(SelectedNode)) {
-    Tree->DeleteGroup(g);
+    if (Tree->DeleteGroup(g)) SaveTree();
   } else if (TVQ_Componentry* e = Tree->ElementOf(SelectedNode)) {
     if (e->InExchange) {
       Log->AddLine(texts::kBusyElement + e->Name);
@@ -370,6 +414,7 @@ void TForm1::N2Click() {
     }
     if (CurrentElement == e) CurrentElement = nullptr;
     Tree->DeleteElement(e);
+    SaveTree();
   }
   SelectedNode = nullptr;
 }

@@ -15,12 +15,18 @@
 // stderr), asks the running copy to raise its window, and only shows the
 // tree: Start stays up and disabled, and it never writes the tree file.
 //
-// Progress survives a crash: the tree file is saved after every result (it
-// is written only when something in it changed). The tree file is read as
-// the ini functions read it, with their defaults; only a file they cannot
-// read as a tree at all is kept aside under another name before the window
-// starts with an empty tree, and that is said in the log, the status line
-// and the empty tree view.
+// Progress survives a crash: the tree file is saved after every result and
+// after every change the operator confirms (a group or element added,
+// edited or deleted); it is written only when something in it changed, and
+// a save that fails is said in the log and the status line.
+//
+// The tree file is read as the ini functions read it, with their defaults.
+// A value the file holds that is none (a count, a date) is said in the log,
+// the first one in the status line too; a file whose groups or elements
+// such a count hid is kept aside before its next write, and that is said
+// there as well. Only a file they cannot read as a tree at all is kept
+// aside under another name before the window starts with an empty tree, and
+// that is said in the log, the status line and the empty tree view.
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -71,6 +77,8 @@ class TForm1 : public QWidget {
   // Where the log and the tree file are (the program folder).
   std::string LogPath() const;
   std::string TreePath() const;
+  // The log line of a message box shown while no one is at the screen.
+  static std::string BoxLine(const std::string& caption, const std::string& text);
   // Another copy of the program runs on the same folder: this one does not
   // exchange and does not save.
   bool OtherCopyRuns() const { return otherCopy_; }
@@ -114,7 +122,15 @@ class TForm1 : public QWidget {
   // On while Start is down and no exchange runs; restarted so the next
   // search is a whole interval away.
   void RestartSearchTimer();
+  // Saves the tree; a failed save, and a file kept aside before the save,
+  // are said in the log and the status line.
   bool SaveTree();
+  // The log and the status line.
+  void Say(const std::string& text);
+  // Why a new element of the group numbered groupNumber cannot be made from
+  // that device file (an element of the tree already has its section), or
+  // empty.
+  std::string DeviceRefusal(int32_t groupNumber, const std::string& deviceIni) const;
   void OpenLogFile();
   void StandAside();
   // Creates a missing tree file, keeps aside one that cannot be read as a
@@ -127,6 +143,7 @@ class TForm1 : public QWidget {
   bool otherCopy_ = false;
   bool treeWritable_ = true;
   bool instanceRegistered_ = false;
+  bool keptAsideSaid_ = false;
 };
 
 }  // namespace pollkeeper

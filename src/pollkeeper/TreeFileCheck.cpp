@@ -10,6 +10,7 @@
 
 #include "platform/FileAside.h"
 #include "platform/MemIniFile.h"
+#include "platform/Paths.h"
 #include "platform/TextUtil.h"
 #include "platform/WallClock.h"
 
@@ -26,20 +27,55 @@ bool ReadsAsTree(const std::string& path) {
   return platform::ParseInt(f.ReadString("main", "MaxGroupNomber", ""), &max);
 }
 
-std::string KeepDamagedTree(const std::string& path) {
+namespace {
+// A second name for the file, "<path>.damaged-<yyyyMMdd-hhmmss>" (with "-2",
+// "-3" ... when taken): a hard link never replaces an older copy. Empty (and
+// errno set) when no link could be made.
+std::string LinkAside(const std::string& path) {
   const std::string base = path + ".damaged-" + platform::Now().toString("yyyyMMdd-hhmmss").toStdString();
   for (int n = 1; n < 1000; ++n) {
     const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
-    // A hard link never replaces an older copy; the tree file's name is
-    // then taken away.
-    if (::link(path.c_str(), aside.c_str()) == 0) {
-      ::unlink(path.c_str());
-      platform::SyncFolderOf(path);
-      return aside;
-    }
-    if (errno != EEXIST) return std::rename(path.c_str(), aside.c_str()) == 0 ? aside : "";
+    if (::link(path.c_str(), aside.c_str()) == 0) return aside;
+    if (errno != EEXIST) return "";
+  }
+  errno = EEXIST;
+  return "";
+}
+
+std::string FreeAsideName(const std::string& path) {
+  const std::string base = path + ".damaged-" + platform::Now().toString("yyyyMMdd-hhmmss").toStdString();
+  for (int n = 1; n < 1000; ++n) {
+    const std::string aside = n == 1 ? base : base + "-" + std::to_string(n);
+    if (!platform::FileExists(aside)) return aside;
   }
   return "";
+}
+}  // namespace
+
+std::string KeepDamagedTree(const std::string& path) {
+  const std::string aside = LinkAside(path);
+  if (!aside.empty()) {
+    // The tree file's name is then taken away.
+    ::unlink(path.c_str());
+    platform::SyncFolderOf(path);
+    return aside;
+  }
+  if (errno == EEXIST) return "";
+  const std::string free = FreeAsideName(path);
+  return !free.empty() && std::rename(path.c_str(), free.c_str()) == 0 ? free : "";
+}
+
+std::string KeepTreeCopy(const std::string& path) {
+  std::string aside = LinkAside(path);
+  if (aside.empty() && errno != EEXIST) {
+    // No hard links here: a copy of the bytes.
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    aside = FreeAsideName(path);
+    if (!in || aside.empty() || !platform::WriteFileAside(aside, bytes)) return "";
+  }
+  if (!aside.empty()) platform::SyncFolderOf(path);
+  return aside;
 }
 
 }  // namespace pollkeeper

@@ -21,5 +21,9 @@ bool ReadsAsTree(const std::string& path);
 // ... when that name is taken); the new name, or empty when it could not
 // be renamed.
 std::string KeepDamagedTree(const std::string& path);
+// Keeps the file as it is under such a name too, and leaves it in place: a
+// second name of the same bytes, which the next save (a new file put in its
+// place) does not touch. The new name, or empty when none could be made.
+std::string KeepTreeCopy(const std::string& path);
 
 }  // namespace pollkeeper

@@ -9,6 +9,7 @@
 #include "platform/MemIniFile.h"
 #include "platform/Paths.h"
 #include "platform/WallClock.h"
+#include "pollkeeper/PollTexts.h"
 #include "pollkeeper/TreeDates.h"
 #include "pollkeeper/TreeText.h"
 
@@ -51,6 +52,20 @@ bool AllSame(const A& a, const B& b, std::index_sequence<I...>) {
 
 }  // namespace
 
+namespace {
+// Kept as the tree file can hold it, or the element would lose its settings
+// at the next load.
+std::string DeviceSection(int32_t groupNumber, const platform::TIniFile& ini) {
+  return TreeSectionName(std::to_string(groupNumber) + "_" + ini.ReadString("DeviceInfo", "TypeDevice", "") + "_" +
+                         ini.ReadString("DeviceInfo", "SerialDevice", "") + "&" +
+                         ini.ReadString("DeviceInfo", "IDDevice", ""));
+}
+}  // namespace
+
+std::string DeviceSection(int32_t groupNumber, const std::string& deviceIni) {
+  return DeviceSection(groupNumber, platform::TIniFile(deviceIni));
+}
+
 std::string TreeElementKey(int i, int j) { return "Componentry_" + std::to_string(i) + "_" + std::to_string(j); }
 
 void TVQ_Componentry::SetQuantityAttempt(int32_t value) {
@@ -74,11 +89,7 @@ void TVQ_Componentry::LoadFromDevice(const std::string& path) {
   if (path == ConfigFile) return;
   ConfigFile = path;
   platform::TIniFile ini(path);
-  // Kept as the tree file can hold it, or the element would lose its
-  // settings at the next load.
-  Section = TreeSectionName(std::to_string(GroupNumber) + "_" + ini.ReadString("DeviceInfo", "TypeDevice", "") + "_" +
-                            ini.ReadString("DeviceInfo", "SerialDevice", "") + "&" +
-                            ini.ReadString("DeviceInfo", "IDDevice", ""));
+  Section = DeviceSection(GroupNumber, ini);
   PortName = TreeText(ini.ReadString("DeviceConnect", "PortName", "COM1"));
   TelephonNumber = TreeText(ini.ReadString("DeviceConnect", "TelephonNumber", ""));
   NetAddress = ini.ReadInteger("DeviceConnect", "NetAddress", kDefaultNetAddress);
@@ -144,7 +155,7 @@ void TVQ_Componentry::SaveToTree(TMemIniFile& f, TMemIniFile::TSectionWriter& gr
   if (!sameSection) last.section = Section;
 }
 
-void TVQ_Componentry::LoadFromTree(const platform::TMemIniFile& f) {
+void TVQ_Componentry::LoadFromTree(const platform::TMemIniFile& f, std::vector<std::string>* unread) {
   const std::string& s = Section;
   PortName = TreeText(f.ReadString(s, "PortName", "COM1"));
   TelephonNumber = TreeText(f.ReadString(s, "TelephonNumber", ""));
@@ -159,8 +170,13 @@ void TVQ_Componentry::LoadFromTree(const platform::TMemIniFile& f) {
   AllModulesCounter = f.ReadInteger(s, "AllModulesCounter", 0);
   Auto = f.ReadBool(s, "Auto", false);
   Interval = f.ReadBool(s, "Interval", false);
-  const QDateTime date = ParseTreeDateTime(f.ReadString(s, "NextUpDate", ""));
+  const std::string dateText = f.ReadString(s, "NextUpDate", "");
+  const QDateTime date = ParseTreeDateTime(dateText);
   NextUpDate = date.isValid() ? date : TodayMidnight();
+  // A missing date takes the default unsaid; one the file holds that is no
+  // date makes the element due at once, which the operator must be told.
+  if (!date.isValid() && unread && f.ValueExists(s, "NextUpDate"))
+    unread->push_back(texts::kDateUnread + ("«" + Name + "» NextUpDate=" + dateText));
   NextUpHour = f.ReadInteger(s, "NextUpHour", kDefaultNextUpHour);
   NextUpMinute = f.ReadInteger(s, "NextUpMinute", 0);
   TimeReachError = WaitOrDefault(f.ReadInteger(s, "TimeReachError", 0), kDefaultTimeReachError);

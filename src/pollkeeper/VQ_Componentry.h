@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/MemIniFile.h"
 
@@ -26,7 +27,9 @@ class TVQ_Componentry {
   // passed over: no text is made, cleaned or looked up for it.
   void SaveToTree(platform::TMemIniFile& file, platform::TMemIniFile::TSectionWriter& group, int i, int j,
                   const std::string& pathBaza, const std::string& pathLib);
-  void LoadFromTree(const platform::TMemIniFile& file);
+  // An unreadable NextUpDate (one the file holds that is no date) is taken
+  // as today and said once in `unread`: the element's name and the text.
+  void LoadFromTree(const platform::TMemIniFile& file, std::vector<std::string>* unread = nullptr);
 
   // Ignored while the element's exchange runs.
   void SetQuantityAttempt(int32_t value);
@@ -102,6 +105,10 @@ class TVQ_Componentry {
   int32_t attempts_ = 0;
   TLastSave last_;
 };
+
+// The section name an element of the group numbered groupNumber made from a
+// device's DeviceReestr.ini gets (as the tree file can hold it).
+std::string DeviceSection(int32_t groupNumber, const std::string& deviceIni);
 
 // The key of the j-th element of the i-th group in the group's section, and
 // the section that names the element's own.

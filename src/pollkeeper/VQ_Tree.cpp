@@ -7,8 +7,11 @@
 
 #include "platform/MemIniFile.h"
 #include "platform/Paths.h"
+#include "platform/TextUtil.h"
 #include "platform/WallClock.h"
+#include "pollkeeper/PollTexts.h"
 #include "pollkeeper/TreeDates.h"
+#include "pollkeeper/TreeFileCheck.h"
 #include "pollkeeper/TreeText.h"
 
 namespace pollkeeper {
@@ -58,7 +61,7 @@ bool TVQ_Tree::AddGroup(const std::string& name, int32_t number) {
   Groups.push_back(std::move(g));
   if (TreeFile) {
     TreeFile->WriteInteger("main", "MaxGroupNomber", next);
-    if (!loading_) TreeFile->UpdateFile();
+    if (!loading_) WriteFile(*TreeFile);
   }
   return true;
 }
@@ -154,21 +157,52 @@ bool TVQ_Tree::SaveToFile(const std::string& path) {
   // The file already holds this tree: it is not written again.
   if (!f->Modified() && platform::FileExists(path)) return true;
   f->WriteString("Global", "DataSave", now);
-  return f->UpdateFile();
+  return WriteFile(*f);
+}
+
+bool TVQ_Tree::WriteFile(platform::TMemIniFile& f) {
+  if (keepBeforeWrite_ && &f == TreeFile.get() && platform::FileExists(f.FileName())) {
+    const std::string aside = KeepTreeCopy(f.FileName());
+    if (aside.empty()) {
+      KeepFailed = true;
+      return false;
+    }
+    KeptAside = aside;
+    KeepFailed = false;
+    keepBeforeWrite_ = false;
+  }
+  return f.UpdateFile();
+}
+
+int TVQ_Tree::ReadCount(const std::string& section, int limit, const std::function<bool(int)>& entryAt) {
+  const platform::TMemIniFile& f = *TreeFile;
+  const int count = f.ReadInteger(section, "Count", -1);
+  if (count >= 0) return count;
+  if (!f.ValueExists(section, "Count")) return 0;  // a missing count: the default, unsaid
+  Unread.push_back(texts::kValueUnread + ("[" + section + "] Count=" + f.ReadString(section, "Count", "")));
+  for (int k = 0; k < limit && !keepBeforeWrite_; ++k) keepBeforeWrite_ = entryAt(k);
+  return 0;
 }
 
 void TVQ_Tree::LoadFromFile(const std::string& path) {
   TreeFile = std::make_unique<platform::TMemIniFile>(path);
   const platform::TMemIniFile& f = *TreeFile;
   loading_ = true;
-  const int groups = f.ReadInteger("groups", "Count", 0);
+  Unread.clear();
+  KeptAside.clear();
+  KeepFailed = false;
+  keepBeforeWrite_ = false;
+  const int groups = ReadCount("groups", kMaxGroups, [&f](int k) {
+    return f.ValueExists("groups", GroupSection(k)) || f.SectionExists(GroupSection(k));
+  });
   for (int i = 0; i < groups; ++i) {
     // Names written into the file by hand are taken as typed ones are.
     const std::string name = TreeText(f.ReadString("groups", GroupSection(i), ""));
     const int number = f.ReadInteger(GroupSection(i), "GroupNumber", 0);
     if (!AddGroup(name, number > kMaxGroupNumber || number < 0 ? 0 : number)) break;
     TVQ_Group& g = *Groups.back();
-    const int count = f.ReadInteger(GroupSection(i), "Count", 0);
+    const int count = ReadCount(GroupSection(i), kMaxElements,
+                                [&f, i](int j) { return f.ValueExists(GroupSection(i), TreeElementKey(i, j)); });
     for (int j = 0; j < count; ++j) {
       if (!g.AddElementByName(TreeText(f.ReadString(GroupSection(i), TreeElementKey(i, j), "")))) break;
       TVQ_Componentry& e = *g.Elements.back();
@@ -176,7 +210,7 @@ void TVQ_Tree::LoadFromFile(const std::string& path) {
       e.SetGroupNumber(g.Number);
       e.GroupIndex = g.Index;
       e.ElementIndex = j;
-      e.LoadFromTree(f);
+      e.LoadFromTree(f, &Unread);
     }
   }
   loading_ = false;
@@ -221,6 +255,21 @@ TVQ_Componentry* TVQ_Tree::ElementOf(const QTreeWidgetItem* node) const {
   for (const auto& g : Groups)
     for (const auto& e : g->Elements)
       if (e.get() == p) return e.get();
+  return nullptr;
+}
+
+TVQ_Componentry* TVQ_Tree::ElementWithSection(const std::string& section) const {
+  const std::string wanted = platform::UpperCase(section);
+  for (const auto& g : Groups)
+    for (const auto& e : g->Elements)
+      if (!e->Section.empty() && platform::UpperCase(e->Section) == wanted) return e.get();
+  return nullptr;
+}
+
+TVQ_Group* TVQ_Tree::GroupHolding(const TVQ_Componentry& element) const {
+  for (const auto& g : Groups)
+    for (const auto& e : g->Elements)
+      if (e.get() == &element) return g.get();
   return nullptr;
 }
 

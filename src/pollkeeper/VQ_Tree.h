@@ -13,6 +13,12 @@
 // only what changed. Each group's number is kept under [group i]
 // GroupNumber, so the section names of elements added after a restart do
 // not collide; files without that key load as before.
+//
+// A count the file holds that is no number of groups or elements (not a
+// whole number, or below 0) is read as 0, as the ini functions read it, and
+// said in Unread. The groups or elements behind it stay in the file, but the
+// first write would leave them unread for good: before it, the file is kept
+// aside under another name (KeptAside says where).
 #include <QDateTime>
 #include <functional>
 #include <memory>
@@ -53,6 +59,8 @@ class TVQ_Tree {
   // False when the file could not be written; an unchanged tree is not
   // written again.
   bool SaveToFile(const std::string& path);
+  // Fills Unread with what could not be read (a count, a date), one line
+  // each for the log.
   void LoadFromFile(const std::string& path);
   void DeleteElement(TVQ_Componentry* element);
   // Only an empty group goes; false otherwise.
@@ -64,6 +72,11 @@ class TVQ_Tree {
   TVQ_Componentry* ElementOf(const QTreeWidgetItem* node) const;
   // Every element, in tree order.
   std::vector<TVQ_Componentry*> AllElements() const;
+  // The element whose section in the tree file is `section` (compared as
+  // the ini functions compare section names), or null: two elements of one
+  // section would overwrite each other's schedule.
+  TVQ_Componentry* ElementWithSection(const std::string& section) const;
+  TVQ_Group* GroupHolding(const TVQ_Componentry& element) const;
 
   QTreeWidget* View = nullptr;
   std::unique_ptr<platform::TMemIniFile> TreeFile;
@@ -73,10 +86,25 @@ class TVQ_Tree {
   // Shown in the view, one line a node, while the tree has no group: why it
   // is empty (its file was kept aside) and where the old file is.
   std::vector<std::string> EmptyNote;
+  // What the last load could not read and took the default for.
+  std::vector<std::string> Unread;
+  // Where the tree file was kept before a write, when an unreadable count
+  // hid groups or elements of it; empty until then.
+  std::string KeptAside;
+  // The file had to be kept before a write and could not be: nothing is
+  // written.
+  bool KeepFailed = false;
 
  private:
   int32_t NextGroupNumber(int32_t max) const;
+  // Reads [section] Count. One the file holds that is no count is noted in
+  // Unread and read as 0; when entryAt(k) finds an entry it hid (k below
+  // limit), the file is kept before the next write.
+  int ReadCount(const std::string& section, int limit, const std::function<bool(int)>& entryAt);
+  // Writes the tree file, keeping the old one aside first when it must.
+  bool WriteFile(platform::TMemIniFile& file);
   bool loading_ = false;
+  bool keepBeforeWrite_ = false;
 };
 
 }  // namespace pollkeeper

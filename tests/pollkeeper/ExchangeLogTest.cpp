@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/Cp1251.h"
+#include "platform/MessageService.h"
 #include "pollkeeper/LogMemo.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/TForm1.h"
@@ -87,6 +88,29 @@ TEST_F(LogTest, LineBreaksInAMessageStayOnItsLine) {
                                       "#10.03.2026 15:04:05#    lead and trail \r"
                                       "#10.03.2026 15:04:05# two lines  prefix\r"));
   EXPECT_EQ(form.Memo1->document()->blockCount(), 6);
+}
+
+// A box shown while no one is at the screen reaches the log with its own
+// text: a library's "Error" captioned "Error" is one "Error", a caption that
+// says more stays in front of the text.
+TEST_F(LogTest, ABoxReachesTheLogWithItsOwnText) {
+  testsupport::DialogRecorder::Instance().Clear();
+  pollkeeper::TForm1 form;
+  form.FormShow();
+  const std::string before = ReadFileBytes(path);
+  platform::SetUnattended(true);
+  platform::ShowMessageModeless("Error", "Error");  // shown from the event loop
+  EXPECT_TRUE(testsupport::WaitUntil([&] { return ReadFileBytes(path).size() > before.size(); }));
+  platform::MessageBox("NotLIB\n/opt/Lib/devfeed0B00.so", "Error");
+  platform::MessageBox("Порт не открыт COM9", "Ошибка");
+  platform::MessageBox("", "Ошибка");
+  platform::SetUnattended(false);
+  EXPECT_EQ(ReadFileBytes(path).substr(before.size()),
+            platform::ToCp1251("#10.03.2026 15:04:05#   Error\r"
+                               "#10.03.2026 15:04:05#   Error: NotLIB /opt/Lib/devfeed0B00.so\r"
+                               "#10.03.2026 15:04:05#   Ошибка: Порт не открыт COM9\r"
+                               "#10.03.2026 15:04:05#   Ошибка\r"));
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
 }
 
 // A window small enough that the lines are wider than the memo.

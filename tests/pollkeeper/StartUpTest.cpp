@@ -7,6 +7,7 @@
 #include <QDir>
 #include <functional>
 #include <random>
+#include <tuple>
 
 #include "platform/Cp1251.h"
 #include "pollkeeper/PollFixture.h"
@@ -235,6 +236,148 @@ TEST_F(StartUp, ATreeFileTheIniFunctionsReadLoadsWithTheirDefaults) {
     platform::TIniFile saved(treePath);
     EXPECT_EQ(saved.ReadInteger("groups", "Count", -1), 2);
     EXPECT_EQ(saved.ReadString("group1", "Componentry_1_1", ""), "E111");
+  }
+}
+
+// A count the file holds that is no number of groups or elements is read as
+// 0, as the ini functions read it, and said (log, status line) with its
+// key. What it hid stays in the file, but the first write would leave it
+// unread for good: the file is kept aside byte for byte before that write
+// (here the close, without any edit), and where is said. A bad count that
+// hides nothing keeps nothing.
+TEST_F(StartUp, ACountThatIsNoNumberIsSaidAndTheFileIsKeptBeforeItsFirstWrite) {
+  ASSERT_NO_FATAL_FAILURE(WriteTree());
+  const std::string whole = Text(ReadFileBytes(treePath));
+  auto withCount = [&whole](const std::string& section, const std::string& value) {
+    std::string t = WithoutLine(whole, section, "Count");
+    return WithLineAfter(t, "[" + section + "]\r\n", "Count=" + value);
+  };
+  struct Case {
+    const char* key;  // as said
+    std::string text;
+    std::vector<int> elements;  // per group as read
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"[groups] Count=два", withCount("groups", "два"), {}, true},
+      {"[groups] Count=-3", withCount("groups", "-3"), {}, true},
+      {"[group0] Count=2.0", withCount("group0", "2.0"), {0, 2}, true},
+      {"[group1] Count=", withCount("group1", ""), {2, 0}, true},
+      {"[groups] Count=x", "[main]\r\nMaxGroupNomber=0\r\n\r\n[groups]\r\nCount=x\r\n", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    for (const std::string& old : DamagedCopies()) std::remove(old.c_str());
+    const std::string bytes = platform::ToCp1251(c.text);
+    WriteFileBytes(treePath, bytes);
+    const std::string said = pollkeeper::texts::kValueUnread + std::string(c.key);
+    {
+      pollkeeper::TForm1 form;
+      form.FormShow();
+      ASSERT_EQ(form.Tree->Count(), static_cast<int>(c.elements.size()));
+      for (size_t g = 0; g < c.elements.size(); ++g) EXPECT_EQ(form.Tree->Groups[g]->Count(), c.elements[g]) << g;
+      EXPECT_EQ(form.LStatus->text().toStdString(), said);
+      EXPECT_EQ(form.Memo1->toPlainText().count(QString::fromStdString(said)), 1);
+      EXPECT_EQ(ReadFileBytes(treePath), bytes);  // loading writes nothing
+      EXPECT_TRUE(DamagedCopies().empty());
+      QCloseEvent close;
+      form.FormClose(&close);
+      const std::vector<std::string> kept = DamagedCopies();
+      ASSERT_EQ(kept.size(), c.kept ? 1u : 0u);
+      if (c.kept) {
+        EXPECT_EQ(kept[0], treePath + ".damaged-20260310-150405");
+        EXPECT_EQ(ReadFileBytes(kept[0]), bytes);
+        const std::string keptSaid = pollkeeper::texts::kTreeKeptBeforeSave + kept[0];
+        EXPECT_EQ(form.LStatus->text().toStdString(), keptSaid);
+        EXPECT_TRUE(form.Memo1->toPlainText().contains(QString::fromStdString(keptSaid)));
+      }
+    }
+    const std::string log = ReadFileBytes(logPath);
+    EXPECT_NE(log.find(platform::ToCp1251(said)), std::string::npos);
+    // The close wrote the tree it had; a second start neither says nor keeps
+    // anything more.
+    EXPECT_NE(ReadFileBytes(treePath), bytes);
+    pollkeeper::TForm1 again;
+    again.FormShow();
+    EXPECT_EQ(again.LStatus->text(), "OK");
+    QCloseEvent close;
+    again.FormClose(&close);
+    EXPECT_EQ(DamagedCopies().size(), c.kept ? 1u : 0u);
+  }
+}
+
+// A date an element's section holds that is no date: taken as today (the
+// element is due at once), and said once in the log naming the element and
+// the text; the status line shows the first and counts the rest.
+TEST_F(StartUp, AnUnreadableDateIsSaidOnceNamingTheElementAndTheText) {
+  ASSERT_NO_FATAL_FAILURE(WriteTree());
+  std::string text = Text(ReadFileBytes(treePath));
+  const std::vector<std::pair<std::string, std::string>> dates = {
+      {"1_2817_100&1", "31.02.2026 00:00:00"},
+      {"1_2817_101&1", "12/31/2026 10:00:00"},
+      {"2_2817_110&1", "завтра"},
+      {"2_2817_111&1", "14.12.2026 25:00:00"}};
+  for (const auto& [section, date] : dates)
+    text = WithLineAfter(WithoutLine(text, section, "NextUpDate"), "[" + section + "]\r\n", "NextUpDate=" + date);
+  WriteFileBytes(treePath, platform::ToCp1251(text));
+  pollkeeper::TForm1 form;
+  form.FormShow();
+  const std::vector<std::string> names = {"E100", "E101", "E110", "E111"};
+  const auto elements = form.Tree->AllElements();
+  ASSERT_EQ(elements.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(dates[i].second);
+    const std::string said = pollkeeper::texts::kDateUnread + ("«" + names[i] + "» NextUpDate=" + dates[i].second);
+    EXPECT_EQ(form.Memo1->toPlainText().count(QString::fromStdString(said)), 1);
+    EXPECT_EQ(elements[i]->NextUpDate, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+    if (i == 0) {
+      EXPECT_EQ(form.LStatus->text().toStdString(), said + pollkeeper::texts::kMoreInLog + "3)");
+    }
+  }
+  // Saved, the element holds today's date: the next start says nothing.
+  QCloseEvent close;
+  form.FormClose(&close);
+  pollkeeper::TForm1 again;
+  again.FormShow();
+  EXPECT_FALSE(again.Memo1->toPlainText().contains(QString::fromUtf8(pollkeeper::texts::kDateUnread)));
+}
+
+// A file with a comment line, a section written twice, a duplicated device
+// and (in the second case) a count that is no number, opened and closed
+// without an edit: left as it is byte for byte, or kept aside byte for byte
+// with the reason in the log.
+TEST_F(StartUp, AFileWithEveryOddityOpenedAndClosedIsUntouchedOrKeptWithItsReason) {
+  ASSERT_NO_FATAL_FAILURE(WriteTree());
+  std::string odd = Text(ReadFileBytes(treePath));
+  odd = WithLineAfter(odd, "[groups]\r\n", "; правка оператора");
+  // The second element of the first group names the first one's device.
+  odd = WithLineAfter(WithoutLine(odd, "Componentry_0_1", "Section"), "[Componentry_0_1]\r\n",
+                      "Section=1_2817_100&1");
+  odd += "\r\n[2_2817_110&1]\r\nNextUpHour=5\r\nPortName=COM9\r\n";
+  std::string badCount = WithLineAfter(WithoutLine(odd, "group1", "Count"), "[group1]\r\n", "Count=2.0");
+  for (const auto& [what, text, kept] : {std::tuple{"without a bad count", odd, false},
+                                         std::tuple{"with a bad count", badCount, true}}) {
+    SCOPED_TRACE(what);
+    for (const std::string& old : DamagedCopies()) std::remove(old.c_str());
+    const std::string bytes = platform::ToCp1251(text);
+    WriteFileBytes(treePath, bytes);
+    {
+      pollkeeper::TForm1 form;
+      form.FormShow();
+      QCloseEvent close;
+      form.FormClose(&close);
+    }
+    const std::vector<std::string> copies = DamagedCopies();
+    if (!kept) {
+      EXPECT_TRUE(copies.empty());
+      EXPECT_EQ(ReadFileBytes(treePath), bytes);
+      continue;
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadFileBytes(copies[0]), bytes);
+    const std::string log = platform::FromCp1251(ReadFileBytes(logPath));
+    EXPECT_NE(log.find(pollkeeper::texts::kValueUnread + std::string("[group1] Count=2.0")), std::string::npos);
+    EXPECT_NE(log.find(pollkeeper::texts::kTreeKeptBeforeSave + copies[0]), std::string::npos);
   }
 }
 

@@ -212,6 +212,12 @@ void FrameSlave::Dispatch(const Bytes& frame) {
       answer = BuildAnswer(request.source, Bytes(static_cast<size_t>(n), 0xAB), address);
       break;
     }
+    case Fault::kShortData:
+      if (reply.kind == Reply::kData) {
+        const size_t keep = std::min<size_t>(reply.bytes.size(), static_cast<size_t>(std::max(fault.keep, 0)));
+        answer = BuildAnswer(request.source, Bytes(reply.bytes.begin(), reply.bytes.begin() + long(keep)), address);
+      }
+      break;
     case Fault::kExtraBytes:
       answer.insert(answer.end(), fault.bytes.begin(), fault.bytes.end());
       break;

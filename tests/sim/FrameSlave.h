@@ -33,6 +33,8 @@ struct Fault {
     kNoise,       // after the answer, line noise for delayMs (a byte a millisecond)
     kLate,        // no answer until the next request comes (the master's resend):
                   // then this answer and that one's go out in one write
+    kShortData,   // a data answer of only its first `keep` data bytes, in a frame with a
+                  // good sum (0: a valid frame with no data)
   };
   Kind kind = kDrop;
   int times = 1;
@@ -48,6 +50,7 @@ struct Fault {
   static Fault Split(int delayMs) { Fault f = Make(kSplit, 1); f.delayMs = delayMs; return f; }
   static Fault Garbage(Bytes lead) { Fault f = Make(kGarbage, 1); f.bytes = std::move(lead); return f; }
   static Fault Truncate(int keep) { Fault f = Make(kTruncate, 1); f.keep = keep; return f; }
+  static Fault ShortData(int keep) { Fault f = Make(kShortData, 1); f.keep = keep; return f; }
   static Fault OverLong(int lengthByte = 253) { Fault f = Make(kOverLong, 1); f.lengthByte = lengthByte; return f; }
   static Fault Delay(int delayMs) { Fault f = Make(kDelay, 1); f.delayMs = delayMs; return f; }
   static Fault Extra(Bytes tail) { Fault f = Make(kExtraBytes, 1); f.bytes = std::move(tail); return f; }

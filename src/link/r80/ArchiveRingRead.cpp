@@ -56,14 +56,22 @@ RingStep AdvanceRingRead(RingReadState& st, const RingShape& shape, uint32_t len
     return step;
   }
   uint32_t& run = st.FirstRun != 0 ? st.FirstRun : st.SecondRun;
+  if (arrayRoom == 0) {
+    step.done = true;
+    return step;
+  }
   uint32_t n = std::min(length, st.ChunkSize) / shape.outWidth;
+  if (n == 0) {
+    // No whole record: the chunk is still to be read, from where it stood.
+    step.again = true;
+    return step;
+  }
   n = std::min({n, run, arrayRoom});
   run -= n;
   st.RecordsReceived += n;
   step.records = n;
-  if (n == 0 || (arrayRoom == n && (st.FirstRun != 0 || st.SecondRun != 0))) {
-    // An answer without a whole record would be asked again for ever, and a
-    // full destination cannot keep more: the read ends with what it has.
+  if (arrayRoom == n && (st.FirstRun != 0 || st.SecondRun != 0)) {
+    // A full destination cannot keep more: the read ends with what it has.
     step.done = true;
     return step;
   }

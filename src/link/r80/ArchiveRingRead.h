@@ -39,15 +39,19 @@ struct RingStep {
   uint32_t records = 0;   // records of this answer to append at RecordsReceived
   uint32_t progress = 0;  // remaining count to show, 0 when none
   bool done = false;      // no further request
+  bool again = false;     // nothing taken: the same chunk is to be asked again
 };
 
 // Accounts for an answer of `length` data bytes. The records taken are
 // clamped to what was asked, to the run in progress and to `arrayRoom`
 // places left in the destination array, so a long answer can never drive
 // the counts below zero or the copy past the array. An answer that brings
-// no whole record ends the read (asking again would loop). The caller copies
-// step.records records, then (when not done) asks ChunkSize bytes at
-// RingRequestAddress.
+// no whole record (a valid frame with no data, or less than one record)
+// changes nothing and sets `again`: the records are still in the meter, so
+// the read is not complete; the caller asks the same chunk again as a
+// repetition (a meter that keeps answering so ends where the caller stops
+// its repetitions). Otherwise the caller copies step.records records, then
+// (when not done) asks ChunkSize bytes at RingRequestAddress.
 RingStep AdvanceRingRead(RingReadState& st, const RingShape& shape, uint32_t length,
                          uint32_t arrayRoom);
 

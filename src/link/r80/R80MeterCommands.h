@@ -8,7 +8,8 @@
 // Every Get/Read operation is a transfer (the caller's OnReceiveExecuted is
 // silent while it runs and back at its end); the single service commands
 // leave OnReceiveExecuted alone and the answer goes to whatever is
-// installed. Out-of-range log indexes are refused: nothing is sent.
+// installed. Out-of-range log indexes are refused: nothing is sent and the
+// read's event fires at once with a null pointer.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -174,21 +175,30 @@ class R80MeterCommands : public R80ReadsV2<Base, Layout> {
   }
   void GetErrorH6(char module) {
     const int m = module;
-    if (!r80log::InRange(m, r80log::kModules)) return;
+    if (!r80log::InRange(m, r80log::kModules)) {
+      V2::Refuse(OnErrorH6);
+      return;
+    }
     this->LogIndex = m;
     this->ReadLog(r80log::ModuleHeadV1(this->E(), m), 12, ModuleHeads[m], sizeof ModuleHeads[m],
                   [this, m] { V2::Fire(OnErrorH6, ModuleHeads[m]); });
   }
   void GetErr1(char page) {
     const int p = page;
-    if (!r80log::InRange(p, r80log::kCommonPages)) return;
+    if (!r80log::InRange(p, r80log::kCommonPages)) {
+      V2::Refuse(OnError1);
+      return;
+    }
     this->LogPage = p;
     this->ReadLog(r80log::CommonPageV1(this->E(), p), 128, ErrorPages[p], sizeof ErrorPages[p],
                   [this, p] { V2::Fire(OnError1, ErrorPages[p]); }, sizeof(SErrorRecord));
   }
   void GetErr6(char module, char page) {
     const int m = module, p = page;
-    if (!r80log::InRange(m, r80log::kModules) || !r80log::InRange(p, r80log::kModulePagesV1)) return;
+    if (!r80log::InRange(m, r80log::kModules) || !r80log::InRange(p, r80log::kModulePagesV1)) {
+      V2::Refuse(OnError6);
+      return;
+    }
     this->LogIndex = m;
     this->LogPage = p;
     this->ReadLog(r80log::ModulePageV1(this->E(), m, p), 128, ModulePages[m][p], sizeof ModulePages[m][p],
@@ -196,7 +206,10 @@ class R80MeterCommands : public R80ReadsV2<Base, Layout> {
   }
   void GetEditH1(char index) {
     const int i = index;
-    if (!r80log::InRange(i, r80log::kEditCounters)) return;
+    if (!r80log::InRange(i, r80log::kEditCounters)) {
+      V2::Refuse(OnEditH1);
+      return;
+    }
     this->LogIndex = i;
     this->ReadLog(r80log::EditCounter(this->D(), i), 2, &EditH1[i], sizeof EditH1[i],
                   [this, i] { V2::Fire(OnEditH1, &EditH1[i]); });
@@ -204,7 +217,10 @@ class R80MeterCommands : public R80ReadsV2<Base, Layout> {
   // Two halves of 128 bytes: eight whole 16-byte records each.
   void GetEdit(char page) {
     const int p = page;
-    if (!r80log::InRange(p, r80log::kEditPages)) return;
+    if (!r80log::InRange(p, r80log::kEditPages)) {
+      V2::Refuse(OnReceiveEdit);
+      return;
+    }
     this->LogIndex = p;
     this->Step = 0;
     const uint32_t at = r80log::EditPageV1(this->D(), p);

@@ -31,28 +31,38 @@ class R80ReadsV2 : public Base {
  public:
   explicit R80ReadsV2(void* Owner) : Base(Owner) {}
 
-  // --- V2 logs (index arguments outside the image sizes are refused: no request) ---
+  // --- V2 logs (index arguments outside the image sizes are refused: no
+  // request, the event fires at once with a null pointer) ---
   void GetErrorH1V2() {
     ReadLog(r80log::CommonHead(E()), 16, ErrorHeadV2, sizeof ErrorHeadV2,
             [this] { Fire(OnErrorH1V2, ErrorHeadV2); });
   }
   void GetErrorH6V2(char module) {
     const int m = module;
-    if (!r80log::InRange(m, r80log::kModules)) return;
+    if (!r80log::InRange(m, r80log::kModules)) {
+      Refuse(OnErrorH6V2);
+      return;
+    }
     LogIndex = m;
     ReadLog(r80log::ModuleHeadV2(E(), m), 10, ModuleHeadsV2[m], sizeof ModuleHeadsV2[m],
             [this, m] { Fire(OnErrorH6V2, ModuleHeadsV2[m]); });
   }
   void GetErr1V2(char page) {
     const int p = page;
-    if (!r80log::InRange(p, r80log::kCommonPages)) return;
+    if (!r80log::InRange(p, r80log::kCommonPages)) {
+      Refuse(OnError1V2);
+      return;
+    }
     LogPage = p;
     ReadLog(r80log::CommonPageV2(E(), p), 160, ErrorPagesV2[p], sizeof ErrorPagesV2[p],
             [this, p] { Fire(OnError1V2, ErrorPagesV2[p]); }, sizeof(SErrorRecordV2));
   }
   void GetErr6V2(char module, char page) {
     const int m = module, p = page;
-    if (!r80log::InRange(m, r80log::kModules) || !r80log::InRange(p, r80log::kModulePagesV2)) return;
+    if (!r80log::InRange(m, r80log::kModules) || !r80log::InRange(p, r80log::kModulePagesV2)) {
+      Refuse(OnError6V2);
+      return;
+    }
     LogIndex = m;
     LogPage = p;
     ReadLog(r80log::ModulePageV2(E(), m, p), 160, ModulePagesV2[m][p], sizeof ModulePagesV2[m][p],
@@ -60,7 +70,10 @@ class R80ReadsV2 : public Base {
   }
   void GetEditH1V2(char index) {
     const int i = index;
-    if (!r80log::InRange(i, r80log::kEditCounters)) return;
+    if (!r80log::InRange(i, r80log::kEditCounters)) {
+      Refuse(OnEditH1V2);
+      return;
+    }
     LogIndex = i;
     ReadLog(r80log::EditCounter(D(), i), 2, &EditH1V2[i], sizeof EditH1V2[i],
             [this, i] { Fire(OnEditH1V2, &EditH1V2[i]); });
@@ -68,7 +81,10 @@ class R80ReadsV2 : public Base {
   // Two halves of 144 bytes: eight whole 18-byte records each.
   void GetEditV2(char page) {
     const int p = page;
-    if (!r80log::InRange(p, r80log::kEditPages)) return;
+    if (!r80log::InRange(p, r80log::kEditPages)) {
+      Refuse(OnReceiveEditV2);
+      return;
+    }
     LogIndex = p;
     Step = 0;
     const uint32_t at = r80log::EditPageV2(D(), p);
@@ -121,6 +137,14 @@ class R80ReadsV2 : public Base {
     if (!ev) return;
     const Ev handler = ev;
     handler(args...);
+  }
+
+  // A log read whose index lies outside the images: nothing is asked, and
+  // the read's event fires at once with a null page, so a caller waiting
+  // for it goes on (and can tell that nothing was read).
+  template <class Ev>
+  static void Refuse(const Ev& ev) {
+    Fire(ev, nullptr);
   }
 
   void ReadLog(uint32_t address, uint8_t bytes, void* image, size_t imageSize, std::function<void()> fire,

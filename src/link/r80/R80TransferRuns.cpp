@@ -117,6 +117,10 @@ void RingReadRun::Answer(int16_t length, const char* data) {
   const uint32_t at = state_.RecordsReceived;
   const RingStep step = AdvanceRingRead(state_, shape_, length < 0 ? 0 : uint32_t(length),
                                         arrayRecords_ - std::min(at, arrayRecords_));
+  if (step.again) {
+    AskAgain();
+    return;
+  }
   std::memcpy(array_ + size_t(at) * shape_.outWidth, data, size_t(step.records) * shape_.outWidth);
   if (step.done) {
     Finish();
@@ -124,6 +128,24 @@ void RingReadRun::Answer(int16_t length, const char* data) {
   }
   if (step.progress && progress_) ShowProgressCount(*progress_, step.progress);
   request_(RingRequestAddress(state_), uint8_t(state_.ChunkSize));
+}
+
+// The same chunk again, as the engine repeats a request after a bad sum or a
+// time-out: with Repetition on it counts as a repetition and goes out unless
+// the caller stops it from OnRepetition (the request is armed first, so a
+// BreakTransmit there keeps it from leaving); with Repetition off the chunk
+// counts as not answered (OnTimeOut) and the read stays where it stood.
+void RingReadRun::AskAgain() {
+  if (!engine_->Repetition) {
+    const TNotifyEvent timeOut = engine_->OnTimeOut;
+    if (timeOut) timeOut(engine_);
+    return;
+  }
+  request_(RingRequestAddress(state_), uint8_t(state_.ChunkSize));
+  const int32_t counter = engine_->GetRepetitionCounter() + 1;
+  engine_->SetRepetitionCounter(counter);
+  const TRepetitionEvent repetition = engine_->OnRepetition;
+  if (repetition) repetition(counter);
 }
 
 void RingReadRun::Finish() {

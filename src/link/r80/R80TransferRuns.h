@@ -85,6 +85,10 @@ class RingReadRun {
   using Done = std::function<void(int count)>;
 
   // Records land in `array` (outWidth bytes each, at most `arrayRecords`).
+  // An answer without a whole record asks the same chunk again as a
+  // repetition of the engine (OnRepetition; with Repetition off, OnTimeOut):
+  // the read completes only with every record or stops where the caller
+  // breaks it.
   void Start(TZerEdeQZ* engine, TReceiveExecuted* slot, const RingShape& shape, uint32_t base,
              uint32_t counter, uint32_t last, uint32_t count, void* array, uint32_t arrayRecords,
              Request request, Done done, QWidget* const* progress);
@@ -92,6 +96,7 @@ class RingReadRun {
 
  private:
   void Answer(int16_t length, const char* data);
+  void AskAgain();
   void Finish();
 
   TZerEdeQZ* engine_ = nullptr;

@@ -2,7 +2,11 @@
 // TUserForm: the configurator's one window. Every screen is a page or panel
 // of it, and the configurator's parts share its fields. This header holds
 // the controls and fields; the behaviour is split by role:
-//   UserForm.cpp            construction of the controls, the menu
+//   UserForm.cpp            the window's frame (tool bar, pages, log), the menu;
+//                           each page's controls are made in the page's file
+//   UserFormInstallPage.cpp, UserFormAdminPage.cpp, UserFormInfoPage.cpp
+//                           the installation, administrator and additional
+//                           pages' controls
 //   UserFormStartup.cpp     FormShow / FormClose, the settings files
 //   UserFormLanguage.cpp    the caption sets, menus, about box, mode captions
 //   UserFormConnection.cpp  the connection kinds, port change, gateway road
@@ -65,6 +69,7 @@ class QRadioButton;
 class QSlider;
 class QTabWidget;
 class QTableWidget;
+class QVBoxLayout;
 class TEditDigital;
 namespace components {
 class TWrappingTabBar;
@@ -78,6 +83,7 @@ namespace setupdesk {
 class TSpeedButton;
 class TLabeledEdit;
 class TFormExchangeView;
+class TPageFlow;
 
 // The sequencer's state (ExchangeStep, Language, ModuleIndex, BusModule,
 // DeviceIdentity, DeviceDataRead, DeviceClock, CorrectedClock,
@@ -507,12 +513,23 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The window's controls: the tool bar, the connection panel, the pages
+  // (each made by its own function in the page's own file) and the log.
   void CreateControls();
-  // The controls of the setting, gas and gas-tool screens, and their wiring.
-  void CreateGasControls(QWidget* installPage, QWidget* checkPage);
-  // The controls the write steps report into (progress bars, the control sum
-  // read back, the summer/winter switch-off box).
-  void CreateWriteControls(QWidget* installPage, QWidget* adminPage);
+  void CreateToolBar(QWidget* central, QVBoxLayout* column);
+  void CreateConnectionPanel(QWidget* central, QVBoxLayout* column);  // UserFormConnection.cpp
+  void CreateMainPage(QWidget* page, QWidget* central);                // UserFormReports.cpp
+  void CreateConsolePage(QWidget* page);                               // UserFormModem.cpp
+  void CreateCollectionPage(TPageFlow& flow);                          // UserFormCollection.cpp
+  void CreateInstallPage(TPageFlow& flow);                             // UserFormInstallPage.cpp
+  void CreateAdminPage(TPageFlow& flow);                               // UserFormAdminPage.cpp
+  void CreateInfoPage(TPageFlow& flow);                                // UserFormInfoPage.cpp
+  void CreateCheckPage(TPageFlow& flow);                               // UserFormGasTools.cpp
+  // The composition panel of the installation page.
+  void CreateGasControls(QWidget* installPage);
+  // The controls the module upload reports into (its gauge, the control sum
+  // read back).
+  void CreateWriteControls(QWidget* installPage);
   void WireSettingHandlers();
   void WireGasHandlers();
   void WireCollectionHandlers();

@@ -1,6 +1,8 @@
 // The collection page's start and stop, its poll timer, the data file's
 // name, and the viewer that lists a current-values file in the report pane.
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QLineSeries>
 #include <QListWidget>
@@ -9,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include "components/FieldWidth.h"
 #include "forms/chart/TChart.h"
 #include "platform/Convert.h"
 #include "platform/MessageService.h"
@@ -17,6 +20,8 @@
 #include "setupdesk/collect/ChannelAlarms.h"
 #include "setupdesk/forms/FontColor.h"
 #include "setupdesk/forms/LabeledEdit.h"
+#include "setupdesk/forms/ListedControls.h"
+#include "setupdesk/forms/PageFlow.h"
 #include "platform/SafeCall.h"
 #include "setupdesk/collect/ChannelTexts.h"
 #include "setupdesk/forms/EntryNumbers.h"
@@ -25,6 +30,83 @@
 #include "setupdesk/forms/UserForm.h"
 
 namespace setupdesk {
+
+void TUserForm::CreateCollectionPage(TPageFlow& flow) {
+  // The path, the period and the check box.
+  QWidget* parent = flow.Parent();
+  PathLog = NamedEdit("PathLog", "", parent);
+  TimeRepeat = NamedEdit("TimeRepeat", "", parent);
+  flow.Add(PathLog, 2);
+  flow.Add(TimeRepeat);
+  PathLog->setEnabled(false);
+  Start = new TSpeedButton("Start", "Старт", 15, parent);
+  Stop = new TSpeedButton("Stop", "Стоп", 15, parent);
+  Stop->SetDown(true);
+  flow.Add(Start);
+  flow.Add(Stop);
+  flow.Add(NamedButton("SpeedButton15", "...", parent));
+  flow.Add(NamedButton("BitBtn4", "Открыть файл  cnl ", parent));
+  auto* channels = new QWidget(parent);
+  CreateCollectionControls(channels);
+  flow.Add(channels, 3);
+  flow.Next();
+  CreateListedControls(*this, "AutoUpdate", &flow, parent);
+  SaveToFile = findChild<QCheckBox*>("SaveToFile");
+  ProgressBarTimeRepeat = new QProgressBar(parent);
+  ProgressBarTimeRepeat->setObjectName("ProgressBarTimeRepeat");
+  ProgressBarTimeRepeat->setValue(0);
+  flow.Add(ProgressBarTimeRepeat, 3);
+}
+
+void TUserForm::CreateCollectionControls(QWidget* page) {
+  // Per channel the values a caption set does not name (two a row: four
+  // whole values side by side are wider than the window), the ten-line log
+  // and the state labels; then the copies of both channels and the chart.
+  constexpr int kChannelRows = 4;
+  auto* grid = new QGridLayout(page);
+  const char* const stat[3] = {"StatP", "StatT", "StatQ"};
+  for (int c = 0; c < 2; ++c) {
+    const QString n = QString::number(c + 1);
+    int column = 0;
+    for (const char* v : {"Pn", "Tn", "Pw", "Tw"}) {
+      auto* e = new TLabeledEdit(QString(v) + n + "_now", page);
+      e->EditLabel->setText(v);
+      // Wide enough for the widest text of the value's format.
+      components::FitFieldToTexts(*e->Edit, {QString::fromStdString(PressureNowText(-99.99999)),
+                                             QString::fromStdString(TemperatureNowText(-999.999))});
+      grid->addWidget(e, c * kChannelRows + column / 2, column % 2);
+      ++column;
+    }
+    for (int k = 0; k < 3; ++k) {
+      auto* label = new QLabel(page);
+      label->setObjectName(QString(stat[k]) + (c == 0 ? "" : "2"));
+      StatLabel[c][k] = label;
+      grid->addWidget(label, c * kChannelRows + 2, k);
+    }
+    auto* log = new QListWidget(page);
+    log->setObjectName("LogDev" + n);
+    for (int line = 1; line <= 10; ++line) log->addItem(QString("%1 ------------------").arg(line, 2, 10, QChar('0')));
+    grid->addWidget(log, c * kChannelRows + 3, 0, 1, 4);
+    (c == 0 ? LogDev1 : LogDev2) = log;
+  }
+  int column = 0;
+  for (const char* name : {"ADD_Vw1_now", "ADD_Vw2_now", "ADD_Qw1_now", "ADD_Qw2_now", "ADD_Qc1_now", "ADD_Qc2_now"})
+    grid->addWidget(NamedEdit(name, "", page), 2 * kChannelRows + column / 3, column % 3), ++column;
+  ViewCH1 = new QCheckBox("график ВЧ", page);
+  ViewCH1->setObjectName("ViewCH1");
+  ViewCH2 = new QCheckBox("график НЧ", page);
+  ViewCH2->setObjectName("ViewCH2");
+  ViewCH1->setChecked(true);
+  ViewCH2->setChecked(true);
+  grid->addWidget(ViewCH1, 2 * kChannelRows + 2, 0);
+  grid->addWidget(ViewCH2, 2 * kChannelRows + 2, 1);
+  grid->addWidget(NamedButton("BitBtn14", "Очистить", page), 2 * kChannelRows + 2, 2);
+  Chart1 = new forms::TChart(page);
+  Chart1->setObjectName("Chart1");
+  Chart1->setMinimumHeight(220);
+  grid->addWidget(Chart1, 2 * kChannelRows + 3, 0, 1, 4);
+  BitBtn14Click();  // the two series
+}
 
 void TUserForm::WireCollectionHandlers() {
   Start->OnClick = [this] { StartClick(); };

@@ -1,7 +1,14 @@
 // The connection panel: the seven connection kinds, the port change, the
 // modem search that follows it, and the road to a device behind a TCP
-// gateway with its two one-second tests and the supervision.
+// gateway with its two one-second tests and the supervision; the panel
+// itself with its modem group.
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -9,6 +16,7 @@
 #include "platform/Beep.h"
 #include "platform/Convert.h"
 #include "setupdesk/exchange/ConfiguratorProtocol.h"
+#include "setupdesk/forms/PageFlow.h"
 #include "setupdesk/forms/SpeedButton.h"
 #include "setupdesk/forms/UserForm.h"
 
@@ -30,6 +38,101 @@ bool WholeNumber(TUserForm& form, const QString& text, const Text3& complaint, i
   }
 }
 }  // namespace
+
+void TUserForm::CreateConnectionPanel(QWidget* central, QVBoxLayout* column) {
+  Panel10 = new QWidget(central);
+  Panel10->setObjectName("Panel10");
+  auto* conn = new QGridLayout(Panel10);
+  adv_port = new QComboBox(Panel10);
+  adv_port->setObjectName("adv_port");
+  adv_port->setEditable(true);
+  for (int i = 1; i <= 16; ++i) adv_port->addItem(QString("COM%1").arg(i));
+  adv_port->setEditText("COM2");
+  // Wide enough for the widest port name it lists or holds (a device path
+  // such as /dev/ttyUSB0 is longer than COM16), taken from the address and
+  // time-out fields' spare room rather than theirs.
+  auto fitPort = [this] {
+    const QFontMetrics metrics(adv_port->font());
+    int listed = 0;
+    for (int i = 0; i < adv_port->count(); ++i) listed = std::max(listed, metrics.horizontalAdvance(adv_port->itemText(i)));
+    const int widest = std::max(listed, metrics.horizontalAdvance(adv_port->currentText()));
+    // The box's frame and arrow: what its own size holds beyond its items.
+    const int chrome = adv_port->sizeHint().width() - listed;
+    adv_port->setMinimumWidth(chrome + widest + metrics.averageCharWidth());
+  };
+  fitPort();
+  // The line edit's own signal: the settings set the port with the box's
+  // signals blocked.
+  connect(adv_port->lineEdit(), &QLineEdit::textChanged, this, fitPort);
+  auto* netText = new QLabel("Сетевой адрес", Panel10);
+  netText->setObjectName("adv_net_adr_text");
+  adv_net_adr = new TEditDigital(Panel10);
+  adv_net_adr->setObjectName("adv_net_adr");
+  adv_net_adr->setText("201");
+  adv_TimeOut = NamedEdit("adv_TimeOut", "2000", Panel10);
+  SpeedButton6 = new TSpeedButton("SpeedButton6", "4800 bps", 12, Panel10);
+  SpeedButton5 = new TSpeedButton("SpeedButton5", "9600 bps", 12, Panel10);
+  SpeedButton4 = new TSpeedButton("SpeedButton4", "IrDA COM", 12, Panel10);
+  SpeedButton16 = new TSpeedButton("SpeedButton16", "IrDA  USB", 12, Panel10);
+  Adapter = new TSpeedButton("Adapter", "K47A", 12, Panel10);
+  Internet = new TSpeedButton("Internet", "TCP/IP", 12, Panel10);
+  SpeedButton2 = new TSpeedButton("SpeedButton2", "", 12, Panel10);
+  SpeedButton6->SetDown(true);
+  Internet->hide();
+  SpeedButton2->hide();
+  Server = NamedEdit("Server", "", Panel10);
+  Label6 = new QLabel("№", Panel10);
+  Label6->setObjectName("Label6");
+  Dev = NamedEdit("Dev", "1", Panel10);
+  ConnectDev = NamedButton("ConnectDev", "Подключить", Panel10);
+  DisConnectDev = NamedButton("DisConnectDev", "Отключить", Panel10);
+  for (QWidget* w : std::initializer_list<QWidget*>{Server, Label6, Dev, ConnectDev, DisConnectDev}) w->hide();
+  int c = 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{adv_port, netText, adv_net_adr, adv_TimeOut, SpeedButton6,
+                                                    SpeedButton5, SpeedButton4, SpeedButton16, Adapter, Internet,
+                                                    SpeedButton2, Server, Label6, Dev, ConnectDev, DisConnectDev})
+    conn->addWidget(w, c / 8, c % 8), ++c;
+
+  // The modem group.
+  GroupBoxModem = new QGroupBox(Panel10);
+  GroupBoxModem->setObjectName("GroupBoxModem");
+  auto* modem = new QGridLayout(GroupBoxModem);
+  ModemInitString = NamedEdit("ModemInitString", "ATD", GroupBoxModem);
+  comment = NamedEdit("comment", "comment", GroupBoxModem);
+  AddModemName = new TSpeedButton("AddModemName", "+", 0, GroupBoxModem);
+  DelModemName = new TSpeedButton("DelModemName", "-", 0, GroupBoxModem);
+  PhoneListBox = new QListWidget(GroupBoxModem);
+  PhoneListBox->setObjectName("PhoneListBox");
+  BeginModem = new TSpeedButton("BeginModem", "AT >> ", 3, GroupBoxModem);
+  SpeedButton10 = new TSpeedButton("SpeedButton10", "", 3, GroupBoxModem);
+  SpeedButton10->SetDown(true);
+  SpeedButton10->hide();
+  ComboBox1 = new QComboBox(GroupBoxModem);
+  ComboBox1->setObjectName("ComboBox1");
+  ComboBox1->addItems({"Прямое соединение", "GSM modem", "LINE модем"});
+  ComboBox1->hide();
+  SpeedButton12 = new TSpeedButton("SpeedButton12", "GSM", 14, GroupBoxModem);
+  SpeedButton13 = new TSpeedButton("SpeedButton13", "ACORP", 14, GroupBoxModem);
+  SpeedButton12->hide();
+  SpeedButton13->hide();
+  modem->addWidget(ModemInitString, 0, 0);
+  modem->addWidget(BeginModem, 0, 1);
+  modem->addWidget(comment, 1, 0);
+  modem->addWidget(AddModemName, 1, 1);
+  modem->addWidget(DelModemName, 1, 2);
+  // The list beside the two edits, as high as they are: the open
+  // connection panel leaves the pages below their lines.
+  modem->addWidget(PhoneListBox, 0, 3, 2, 1);
+  modem->setColumnStretch(0, 1);
+  modem->setColumnStretch(3, 2);
+  PhoneListBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  modem->addWidget(SpeedButton10, 3, 0);
+  modem->addWidget(ComboBox1, 3, 1);
+  modem->addWidget(SpeedButton12, 3, 2);
+  modem->addWidget(SpeedButton13, 3, 3);
+  conn->addWidget(GroupBoxModem, 2, 0, 1, 8);
+  column->addWidget(Panel10);
+}
 
 bool TUserForm::SerialOpen() const { return NewDevCom1->GetOpen(); }
 

@@ -4,6 +4,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QStatusBar>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +28,7 @@
 #include "setupdesk/forms/FontColor.h"
 #include "setupdesk/forms/LabeledEdit.h"
 #include "setupdesk/forms/PageArrangement.h"
+#include "setupdesk/forms/PageFlow.h"
 #include "setupdesk/forms/UserForm.h"
 #include "setupdesk/gas/CalorificValues.h"
 
@@ -56,6 +62,55 @@ class GridCellDelegate : public QStyledItemDelegate {
 
 QString ZeroFraction() { return QString::fromStdString(platform::FloatToStrFixed(0, 15, 6)); }
 }  // namespace
+
+void TUserForm::CreateGasControls(QWidget* installPage) {
+  // The composition panel: the grid, the sum, the write button, the kind of
+  // fractions; usable only while the AGA8-92DC method is chosen.
+  auto* install = new QGridLayout(installPage);
+  Panel2 = new QWidget(installPage);
+  Panel2->setObjectName("Panel2");
+  auto* panel = new QGridLayout(Panel2);
+  StringGrid1 = new QTableWidget(19, 2, Panel2);
+  StringGrid1->setObjectName("StringGrid1");
+  StringGrid1->horizontalHeader()->hide();
+  StringGrid1->verticalHeader()->hide();
+  StringGrid1->setMinimumHeight(260);
+  auto* lb301 = new QLabel("Введено : %", Panel2);
+  lb301->setObjectName("Lb301");
+  Ed301 = new TEditDigital(Panel2);
+  Ed301->setObjectName("Ed301");
+  Ed301->DigitalType = deFloat;
+  Ed301->setReadOnly(true);
+  B302 = NamedButton("B302", "Записать новые данные AGA8-92DC", Panel2);
+  B302->setEnabled(false);
+  BitBtn1 = NamedButton("BitBtn1", "AGA8", Panel2);
+  BitBtn1->hide();
+  auto* kind = new QGroupBox(Panel2);
+  kind->setObjectName("GroupBox17");
+  auto* kindBox = new QHBoxLayout(kind);
+  RadioButton1 = new QRadioButton("Молярные", kind);
+  RadioButton1->setObjectName("RadioButton1");
+  RadioButton1->setChecked(true);
+  RadioButton2 = new QRadioButton("Объемные", kind);
+  RadioButton2->setObjectName("RadioButton2");
+  kindBox->addWidget(RadioButton1);
+  kindBox->addWidget(RadioButton2);
+  panel->addWidget(StringGrid1, 0, 0, 1, 3);
+  panel->addWidget(lb301, 1, 0);
+  panel->addWidget(Ed301, 1, 1);
+  panel->addWidget(B302, 1, 2);
+  panel->addWidget(kind, 2, 0, 1, 3);
+  panel->addWidget(BitBtn1, 3, 0);
+  install->addWidget(Panel2, 0, 0, 1, 2);
+  auto* loadSet = NamedButton("SpeedButton1", "Загрузить состав из файла", installPage);
+  CommentSet = NamedEdit("CommentSet", "", installPage);
+  install->addWidget(loadSet, 1, 0);
+  install->addWidget(CommentSet, 1, 1);
+
+  L1 = new QLabel(statusBar());
+  L1->setObjectName("L1");
+  statusBar()->addWidget(L1, 1);
+}
 
 std::string TUserForm::CaptionOf(const std::string& control) const {
   auto textOf = [](QObject* o) -> QString {

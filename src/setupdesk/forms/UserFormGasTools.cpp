@@ -1,8 +1,11 @@
 // The small gas tools of the window: conversion of the composition between
 // volume and mole fractions, the verification page's presets and buttons,
-// the pressure converter and the loading of a gas-property set.
+// the pressure converter and the loading of a gas-property set; the
+// verification page they stand on.
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +16,9 @@
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "setupdesk/forms/EntryNumbers.h"
+#include "setupdesk/forms/ListedControls.h"
+#include "setupdesk/forms/PageArrangement.h"
+#include "setupdesk/forms/PageFlow.h"
 #include "setupdesk/forms/UserForm.h"
 #include "setupdesk/gas/FractionConversion.h"
 #include "setupdesk/gas/GasComponents.h"
@@ -28,6 +34,55 @@ const char* const kVolumeHeading = "Объемные доли";
 
 QString FractionText(float value) { return QString::fromStdString(platform::FloatToStrFixed(value, 15, 6)); }
 }  // namespace
+
+void TUserForm::CreateCheckPage(TPageFlow& flow) {
+  QWidget* parent = flow.Parent();
+  auto* checkPanel = new QWidget(parent);
+  // The verification presets, the check-gas and kelvin buttons and the
+  // pressure converter.
+  auto* check = new QGridLayout(checkPanel);
+  ListBox3 = new QListWidget(checkPanel);
+  ListBox3->setObjectName("ListBox3");
+  for (const VerificationPreset& p : kVerificationPresets) ListBox3->addItem(QString::fromUtf8(p.item));
+  // Five presets in sight, the rest by scrolling the list: the page's
+  // groups below it stay within the page.
+  ListBox3->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  ListBox3->setMinimumHeight(ListBox3->fontMetrics().lineSpacing() * 5 + 2 * ListBox3->frameWidth() + 4);
+  auto* checkGas = NamedButton("SpeedButton9", "Ro, Xa, Xy", checkPanel);
+  auto* toKelvin = NamedButton("ConvCtoK", "`C >> K", checkPanel);
+  TypeIn = new QComboBox(checkPanel);
+  TypeIn->setObjectName("TypeIn");
+  TypeOut = new QComboBox(checkPanel);
+  TypeOut->setObjectName("TypeOut");
+  for (QComboBox* units : {TypeIn, TypeOut}) {
+    for (const char* unit : kPressureUnitNames) units->addItem(QString::fromUtf8(unit));
+    units->setCurrentIndex(0);
+  }
+  InData = NamedEdit("InData", "1", checkPanel);
+  OutData = NamedEdit("OutData", "", checkPanel);
+  auto* convert = NamedButton("BitBtn7", ">>", checkPanel);
+  check->addWidget(ListBox3, 0, 0, 3, 1);
+  check->addWidget(checkGas, 0, 1);
+  check->addWidget(toKelvin, 1, 1);
+  check->addWidget(InData, 3, 0);
+  check->addWidget(TypeIn, 3, 1);
+  check->addWidget(convert, 3, 2);
+  check->addWidget(OutData, 3, 3);
+  check->addWidget(TypeOut, 3, 4);
+
+  flow.Add(checkPanel, 3);
+  flow.Next();
+  CreateListedControls(*this, "TSCheck", &flow, parent);
+  FitWidestFields(*parent);
+  // Each caption beside its field, each group box around its controls.
+  ArrangePage(parent, CheckPageSections());
+  adv_st_meth = findChild<QWidget*>("adv_st_meth");
+  adv_test_t = findChild<TEditDigital*>("adv_test_t");
+  adv_test_p = findChild<TEditDigital*>("adv_test_p");
+  adv_test_v = findChild<TEditDigital*>("adv_test_v");
+  adv_test_v_etalon = findChild<TEditDigital*>("adv_test_v_etalon");
+  adv_test_v->setText("200");
+}
 
 // Converts the grid between volume and mole fractions; only a composition
 // whose sum field reads exactly 100 is converted.

@@ -2,7 +2,9 @@
 // recognition, the modem search, typed commands, dial and hang-up, the
 // information and GSM init sequences, and the telephone list.
 #include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +20,7 @@
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
 #include "platform/WallClock.h"
+#include "setupdesk/forms/PageFlow.h"
 #include "setupdesk/forms/SpeedButton.h"
 #include "setupdesk/forms/UserForm.h"
 
@@ -46,6 +49,29 @@ constexpr InitStep kInitSteps[8] = {
     {"AT&W сохраняет  текущую конфигурацию ( ответа нет )", "AT&W"},
 };
 }  // namespace
+
+void TUserForm::CreateConsolePage(QWidget* page) {
+  auto* modemBox = new QGridLayout(page);
+  term_comment = new QPlainTextEdit(page);
+  term_comment->setObjectName("term_comment");
+  term_comment->setToolTip("AT + Enter");
+  BitBtn5 = NamedButton("BitBtn5", "Очистить", page);
+  BitBtn5->setToolTip("Очистка поля ввода/вывода данных");
+  BitBtn3 = NamedButton("BitBtn3", "Сохранить", page);
+  BitBtn3->setToolTip("Сохранить  историю ввода/ответы/конфигурацию модема в файл");
+  BitBtn6 = NamedButton("BitBtn6", "ATI", page);
+  BitBtn6->setToolTip("Описание модема: Название и  текущие  настройки ");
+  SpeedButton11 = new TSpeedButton("SpeedButton11", "COM 115k WaveCom GSM", 12, page);
+  BitBtn2 = NamedButton("BitBtn2", "Wavecom 1306B", page);
+  ModemSearch = NamedButton("ModemSearch", "ModemSearch", page);
+  ModemSearch->setToolTip(BitBtn6->toolTip());
+  BitBtn2->hide();
+  ModemSearch->hide();
+  modemBox->addWidget(term_comment, 0, 0, 1, 6);
+  int m = 0;
+  for (QWidget* w : std::initializer_list<QWidget*>{BitBtn5, BitBtn3, BitBtn6, SpeedButton11, BitBtn2, ModemSearch})
+    modemBox->addWidget(w, 1, m++);
+}
 
 void TUserForm::LogPortNotOpen(bool select) { Log(kPortNotOpen, std::string(), select); }
 

@@ -1,7 +1,9 @@
 // The configuration report in the report pane, the edit-log texts in the
 // window's language, and the commands of the two text panes: print, save,
 // font, short and full report, clear.
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -18,6 +20,7 @@
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
 #include "platform/WallClock.h"
+#include "setupdesk/forms/ListedControls.h"
 #include "setupdesk/forms/SpeedButton.h"
 #include "setupdesk/forms/UserForm.h"
 #include "setupdesk/reports/ConfigReport.h"
@@ -63,6 +66,26 @@ std::string TextOf(const TUserForm& form, const char* control) {
 }
 
 }  // namespace
+
+void TUserForm::CreateMainPage(QWidget* page, QWidget* central) {
+  CreateReportControls(page);
+  CreateListedControls(*this, "TSMain", nullptr, central);
+  LoadMethod = findChild<QCheckBox*>("LoadMethod");
+  LoadMethod->hide();
+  // The main page holds the report alone: the write's password and the
+  // module buttons stand in the tool bar, beside the write button they serve.
+  auto* bar = static_cast<QBoxLayout*>(findChild<QWidget*>("Panel9")->layout());
+  int at = bar->indexOf(findChild<QWidget*>("adv_savedata")) + 1;
+  auto* password = findChild<QLineEdit*>("passwdText");
+  password->setEchoMode(QLineEdit::Password);
+  password->setMaximumWidth(password->fontMetrics().horizontalAdvance(QString(12, QChar('0'))));
+  bar->insertWidget(at++, password);
+  for (const char* name : {"SelectDev1", "SelectDev2"}) {
+    auto* module = findChild<QPushButton*>(name);
+    module->setMaximumWidth(module->fontMetrics().horizontalAdvance(QStringLiteral("0000")));
+    bar->insertWidget(at++, module);
+  }
+}
 
 void TUserForm::CreateReportControls(QWidget* mainPage) {
   auto* mainBox = new QHBoxLayout(mainPage);

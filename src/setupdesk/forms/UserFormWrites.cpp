@@ -6,13 +6,9 @@
 
 namespace setupdesk {
 
-void TUserForm::CreateWriteControls(QWidget* installPage, QWidget* adminPage) {
-  // The menu upload counts its records; the module upload its bytes (the
-  // bar's scale is larger than a module).
-  auto* menuBar = new QProgressBar(adminPage);
-  menuBar->setObjectName("adv_save_lagv");
-  menuBar->setRange(0, 150);
-  menuBar->setValue(0);
+void TUserForm::CreateWriteControls(QWidget* installPage) {
+  // The module upload counts its bytes (the bar's scale is larger than a
+  // module).
   auto* moduleBar = new QProgressBar(installPage);
   moduleBar->setObjectName("ProgressBarLoadMethod");
   moduleBar->setRange(0, 10752);

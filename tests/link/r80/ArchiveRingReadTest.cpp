@@ -134,13 +134,28 @@ TEST(RingRead, ShorterAnswerAsksForTheRest) {
   EXPECT_EQ(st.RecordsReceived, 10u);
 }
 
-TEST(RingRead, AnswerWithoutAWholeRecordEndsTheRead) {
-  for (uint32_t length : {0u, 1u}) {
-    RingReadState st;
-    ASSERT_TRUE(StartRingRead(st, kHourShortV1, 0, 1000, 990, 0));
-    const RingStep step = AdvanceRingRead(st, kHourShortV1, length, kMaxRingRecords);
-    EXPECT_EQ(step.records, 0u);
-    EXPECT_TRUE(step.done) << length;
+// An answer without a whole record leaves the read where it stood: the same
+// chunk is to be asked again, and the read is not complete.
+TEST(RingRead, AnswerWithoutAWholeRecordAsksTheSameChunkAgain) {
+  for (const RingShape& shape : {kHourShortV1, kHourLongV1, RingShape{550, 3, 8, false}}) {
+    for (uint32_t length : {0u, shape.outWidth - 1}) {
+      RingReadState st;
+      ASSERT_TRUE(StartRingRead(st, shape, 0x1000, 1000, 990, 0));
+      const RingReadState before = st;
+      const RingStep step = AdvanceRingRead(st, shape, length, kMaxRingRecords);
+      EXPECT_EQ(step.records, 0u);
+      EXPECT_FALSE(step.done) << length;
+      EXPECT_TRUE(step.again) << length;
+      EXPECT_EQ(RingRequestAddress(st), RingRequestAddress(before));
+      EXPECT_EQ(st.ChunkSize, before.ChunkSize);
+      EXPECT_EQ(st.FirstRun, before.FirstRun);
+      EXPECT_EQ(st.SecondRun, before.SecondRun);
+      EXPECT_EQ(st.RecordsReceived, 0u);
+      // The repeated request's full answer completes the read.
+      const RingStep rest = AdvanceRingRead(st, shape, st.ChunkSize, kMaxRingRecords);
+      EXPECT_TRUE(rest.done);
+      EXPECT_EQ(st.RecordsReceived, 10u);
+    }
   }
 }
 

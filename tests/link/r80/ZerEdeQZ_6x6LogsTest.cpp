@@ -117,33 +117,98 @@ TEST(R80MeterLogs, ModuleHeadFillsOnlyItsOwnWords) {
     for (auto w : b.proto.ModuleHeadsV2[m]) EXPECT_EQ(w, 0x5555);
 }
 
-TEST(R80MeterLogs, OutOfRangeIndexesAreRefusedWithoutARequest) {
+// A log read whose index lies outside its images asks nothing and is
+// answered at once: its event fires before the call returns, with no page.
+struct RefusedCase {
+  const char* name;
+  std::function<void(TZerEdeQZ_6x6&, std::vector<const void*>& pages)> arm;  // sets the event, calls the read
+};
+
+template <class Event>
+RefusedCase Refused(const char* name, Event event, std::function<void(TZerEdeQZ_6x6&)> call) {
+  return {name, [event, call](TZerEdeQZ_6x6& p, std::vector<const void*>& pages) {
+            p.*event = [&pages](auto* page) { pages.push_back(page); };
+            call(p);
+          }};
+}
+
+class R80MeterLogBounds : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(R80MeterLogBounds, OutOfRangeIndexIsAnsweredAtOnceWithNothingRead) {
   Meter b;
-  int events = 0;
-  auto& p = b.proto;
-  p.OnErrorH6 = p.OnErrorH6V2 = p.OnEditH1 = p.OnEditH1V2 = [&](SHead*) { ++events; };
-  p.OnError1 = p.OnError6 = [&](SErrorRecord*) { ++events; };
-  p.OnError1V2 = p.OnError6V2 = [&](SErrorRecordV2*) { ++events; };
-  p.OnReceiveEdit = [&](SEventRecord*) { ++events; };
-  p.OnReceiveEditV2 = [&](SEventRecordV2*) { ++events; };
-  p.GetErrorH6(6);
-  p.GetErrorH6V2(-1);
-  p.GetErr1(8);
-  p.GetErr1V2(8);
-  p.GetErr6(6, 0);
-  p.GetErr6(0, 6);
-  p.GetErr6V2(0, 5);
-  p.GetEditH1(8);
-  p.GetEditH1V2(-1);
-  p.GetEdit(8);
-  p.GetEditV2(char(200));
-  // A request any of them armed would have left when its send delay ended,
-  // and the meter would have taken it in.
-  ASSERT_TRUE(testsupport::WaitPastTimer(p.GetTimePackage()));
+  std::vector<const void*> pages;
+  GetParam().arm(b.proto, pages);
+  EXPECT_EQ(pages, std::vector<const void*>{nullptr});
+  // A request it armed would have left when its send delay ended, and the
+  // meter would have taken it in.
+  ASSERT_TRUE(testsupport::WaitPastTimer(b.proto.GetTimePackage()));
   ASSERT_TRUE(b.dev.Drain());
   EXPECT_EQ(b.RequestCount(), 0u);
-  EXPECT_EQ(events, 0);
+  EXPECT_EQ(pages.size(), 1u);
   b.ExpectCallerHandlerBack();
+}
+
+using M = TZerEdeQZ_6x6;
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, R80MeterLogBounds,
+    ::testing::Values(
+        Refused("ModuleHeadSix", &M::OnErrorH6, [](M& p) { p.GetErrorH6(6); }),
+        Refused("ModuleHeadMinusOne", &M::OnErrorH6, [](M& p) { p.GetErrorH6(-1); }),
+        Refused("ModuleHeadV2Six", &M::OnErrorH6V2, [](M& p) { p.GetErrorH6V2(6); }),
+        Refused("ModuleHeadV2MinusOne", &M::OnErrorH6V2, [](M& p) { p.GetErrorH6V2(-1); }),
+        Refused("CommonPageEight", &M::OnError1, [](M& p) { p.GetErr1(8); }),
+        Refused("CommonPageMinusOne", &M::OnError1, [](M& p) { p.GetErr1(-1); }),
+        Refused("CommonPageV2Eight", &M::OnError1V2, [](M& p) { p.GetErr1V2(8); }),
+        Refused("CommonPageV2MinusOne", &M::OnError1V2, [](M& p) { p.GetErr1V2(-1); }),
+        Refused("ModulePageModuleSix", &M::OnError6, [](M& p) { p.GetErr6(6, 0); }),
+        Refused("ModulePagePageSix", &M::OnError6, [](M& p) { p.GetErr6(0, 6); }),
+        Refused("ModulePageMinusOne", &M::OnError6, [](M& p) { p.GetErr6(-1, 0); }),
+        Refused("ModulePageV2ModuleSix", &M::OnError6V2, [](M& p) { p.GetErr6V2(6, 0); }),
+        Refused("ModulePageV2PageFive", &M::OnError6V2, [](M& p) { p.GetErr6V2(0, 5); }),
+        Refused("ModulePageV2PageMinusOne", &M::OnError6V2, [](M& p) { p.GetErr6V2(0, -1); }),
+        Refused("EditCounterEight", &M::OnEditH1, [](M& p) { p.GetEditH1(8); }),
+        Refused("EditCounterMinusOne", &M::OnEditH1, [](M& p) { p.GetEditH1(-1); }),
+        Refused("EditCounterV2Eight", &M::OnEditH1V2, [](M& p) { p.GetEditH1V2(8); }),
+        Refused("EditCounterV2MinusOne", &M::OnEditH1V2, [](M& p) { p.GetEditH1V2(-1); }),
+        Refused("EditPageEight", &M::OnReceiveEdit, [](M& p) { p.GetEdit(8); }),
+        Refused("EditPageMinusOne", &M::OnReceiveEdit, [](M& p) { p.GetEdit(-1); }),
+        Refused("EditPageV2Eight", &M::OnReceiveEditV2, [](M& p) { p.GetEditV2(8); }),
+        Refused("EditPageV2TwoHundred", &M::OnReceiveEditV2, [](M& p) { p.GetEditV2(char(200)); })),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The lowest index of each log read is asked (the highest are the block
+// cases above).
+TEST(R80MeterLogs, IndexZeroOfEveryLogReadIsAsked) {
+  Meter b;
+  int events = 0;
+  std::vector<const void*> pages;
+  auto& p = b.proto;
+  p.OnErrorH6 = p.OnErrorH6V2 = p.OnEditH1 = p.OnEditH1V2 = [&](SHead* h) { pages.push_back(h); ++events; };
+  p.OnError1 = p.OnError6 = [&](SErrorRecord* r) { pages.push_back(r); ++events; };
+  p.OnError1V2 = p.OnError6V2 = [&](SErrorRecordV2* r) { pages.push_back(r); ++events; };
+  p.OnReceiveEdit = [&](SEventRecord* r) { pages.push_back(r); ++events; };
+  p.OnReceiveEditV2 = [&](SEventRecordV2* r) { pages.push_back(r); ++events; };
+  const std::vector<std::pair<std::function<void()>, Bytes>> reads{
+      {[&] { p.GetErrorH6(0); }, FlashRead(E + 1040, 12)},
+      {[&] { p.GetErrorH6V2(0); }, FlashRead(E + 1296, 10)},
+      {[&] { p.GetErr1(0); }, FlashRead(E + 16, 128)},
+      {[&] { p.GetErr1V2(0); }, FlashRead(E + 16, 160)},
+      {[&] { p.GetErr6(0, 0); }, FlashRead(E + 1136, 128)},
+      {[&] { p.GetErr6V2(0, 0); }, FlashRead(E + 1376, 160)},
+      {[&] { p.GetEditH1(0); }, FlashRead(D, 2)},
+      {[&] { p.GetEditH1V2(0); }, FlashRead(D, 2)},
+      {[&] { p.GetEdit(0); }, FlashRead(D + 16, 128)},
+      {[&] { p.GetEditV2(0); }, FlashRead(D + 16, 144)},
+  };
+  for (size_t i = 0; i < reads.size(); ++i) {
+    const size_t before = b.RequestCount();
+    reads[i].first();
+    ASSERT_TRUE(b.Wait([&] { return events == int(i) + 1; })) << i;
+    ASSERT_GT(b.RequestCount(), before) << i;
+    EXPECT_EQ(b.Requests()[before], reads[i].second) << i;
+    EXPECT_NE(pages.back(), nullptr) << i;
+  }
 }
 
 Bytes FlashWriteZeros(uint32_t address, uint8_t count) {

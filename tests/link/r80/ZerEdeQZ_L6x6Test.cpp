@@ -226,4 +226,25 @@ TEST(R80Logger, V2LogsOnTheLoggersMap) {
   FlashAddressMap2618 = saved;
 }
 
+// The logger's log reads refuse an index outside their images as the
+// meter's do: at once, the event with no page, nothing asked.
+TEST(R80Logger, OutOfRangeLogIndexIsAnsweredAtOnce) {
+  Logger b(LoggerWithModules());
+  std::vector<const void*> pages;
+  b.proto.OnError6V2 = [&](SErrorRecordV2* r) { pages.push_back(r); };
+  b.proto.OnReceiveEditV2 = [&](SEventRecordV2* r) { pages.push_back(r); };
+  b.proto.OnErrorH6V2 = b.proto.OnEditH1V2 = [&](SHead* h) { pages.push_back(h); };
+  b.proto.OnError1V2 = [&](SErrorRecordV2* r) { pages.push_back(r); };
+  b.proto.GetErr6V2(6, 0);
+  b.proto.GetEditV2(8);
+  b.proto.GetErrorH6V2(6);
+  b.proto.GetEditH1V2(8);
+  b.proto.GetErr1V2(8);
+  EXPECT_EQ(pages, std::vector<const void*>(5, nullptr));
+  ASSERT_TRUE(testsupport::WaitPastTimer(b.proto.GetTimePackage()));
+  ASSERT_TRUE(b.dev.Drain());
+  EXPECT_EQ(b.RequestCount(), 0u);
+  b.ExpectCallerHandlerBack();
+}
+
 }  // namespace

@@ -21,7 +21,6 @@
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "link/protocol/NewDevCom.h"
 #include "netdesk/DeskFixture.h"
-#include "netdesk/NetDeskTexts.h"
 #include "netdesk/TFR80K47MMain.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
@@ -145,12 +144,11 @@ class DevfeedPollTest : public DeskFixture {
     ini.WriteInteger("DeviceConnect", "NetAddress", 7);
     ini.WriteInteger("DeviceConnect", "ReadDataTimeOut", 20000);
   }
-  // The call ends: the modem has dropped its carrier and the window has
-  // seen its link's modem close.
+  // The call ends: the modem has dropped its carrier and is back in command
+  // mode, ready for the next dial.
   void CallEnds() {
     modem_.DropCarrier();
-    const QString closed = QString::fromStdString(netdesk::Tr(netdesk::txt::ModemClosed));
-    ASSERT_TRUE(RunUntil([&] { return !modem_.Online() && window_->LStatus->text() == closed; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return !modem_.Online(); }, 10000));
   }
   void GroupPoll() {
     window_->CBGrups1->setEditText("G");

@@ -47,6 +47,10 @@ inline constexpr const char kValueUnread[] = "Файл конфигурации:
 // "<kDateUnread>«Котельная» NextUpDate=завтра"
 inline constexpr const char kDateUnread[] =
     "Файл конфигурации: дата следующего считывания не прочитана, взята сегодняшняя: ";
+// "<kSharedSection>«E100», «E101» [1_2817_100&1]": a save writes the second
+// one's schedule over the first one's.
+inline constexpr const char kSharedSection[] =
+    "Файл конфигурации: у двух элементов один раздел, в файл пишется расписание второго: ";
 inline constexpr const char kMoreInLog[] = " (и ещё в логе: ";
 // A count that could not be read hides the groups or elements behind it: the
 // file is kept before the first write, which would leave them unread for good.

@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/MemIniFile.h"
 #include "platform/Paths.h"
@@ -192,6 +193,8 @@ void TVQ_Tree::LoadFromFile(const std::string& path) {
   KeptAside.clear();
   KeepFailed = false;
   keepBeforeWrite_ = false;
+  // The element that has each section read so far (names upper-cased).
+  std::unordered_map<std::string, const TVQ_Componentry*> sections;
   const int groups = ReadCount("groups", kMaxGroups, [&f](int k) {
     return f.ValueExists("groups", GroupSection(k)) || f.SectionExists(GroupSection(k));
   });
@@ -211,6 +214,10 @@ void TVQ_Tree::LoadFromFile(const std::string& path) {
       e.GroupIndex = g.Index;
       e.ElementIndex = j;
       e.LoadFromTree(f, &Unread);
+      if (e.Section.empty()) continue;
+      const auto [at, first] = sections.emplace(platform::UpperCase(e.Section), &e);
+      if (!first)
+        Unread.push_back(texts::kSharedSection + ("«" + at->second->Name + "», «" + e.Name + "» [" + e.Section + "]"));
     }
   }
   loading_ = false;

@@ -59,8 +59,8 @@ class TVQ_Tree {
   // False when the file could not be written; an unchanged tree is not
   // written again.
   bool SaveToFile(const std::string& path);
-  // Fills Unread with what could not be read (a count, a date), one line
-  // each for the log.
+  // Fills Unread with what could not be read (a count, a date) and with
+  // elements that share one section, one line each for the log.
   void LoadFromFile(const std::string& path);
   void DeleteElement(TVQ_Componentry* element);
   // Only an empty group goes; false otherwise.
@@ -86,7 +86,8 @@ class TVQ_Tree {
   // Shown in the view, one line a node, while the tree has no group: why it
   // is empty (its file was kept aside) and where the old file is.
   std::vector<std::string> EmptyNote;
-  // What the last load could not read and took the default for.
+  // What the last load could not read and took the default for, and the
+  // elements it found sharing a section.
   std::vector<std::string> Unread;
   // Where the tree file was kept before a write, when an unreadable count
   // hid groups or elements of it; empty until then.

@@ -345,7 +345,7 @@ TEST_F(StartUp, AnUnreadableDateIsSaidOnceNamingTheElementAndTheText) {
 // A file with a comment line, a section written twice, a duplicated device
 // and (in the second case) a count that is no number, opened and closed
 // without an edit: left as it is byte for byte, or kept aside byte for byte
-// with the reason in the log.
+// with the reason in the log; the two elements of one section are said.
 TEST_F(StartUp, AFileWithEveryOddityOpenedAndClosedIsUntouchedOrKeptWithItsReason) {
   ASSERT_NO_FATAL_FAILURE(WriteTree());
   std::string odd = Text(ReadFileBytes(treePath));
@@ -367,6 +367,9 @@ TEST_F(StartUp, AFileWithEveryOddityOpenedAndClosedIsUntouchedOrKeptWithItsReaso
       QCloseEvent close;
       form.FormClose(&close);
     }
+    const std::string log = platform::FromCp1251(ReadFileBytes(logPath));
+    EXPECT_NE(log.find(pollkeeper::texts::kSharedSection + std::string("«E100», «E101» [1_2817_100&1]")),
+              std::string::npos);
     const std::vector<std::string> copies = DamagedCopies();
     if (!kept) {
       EXPECT_TRUE(copies.empty());
@@ -375,7 +378,6 @@ TEST_F(StartUp, AFileWithEveryOddityOpenedAndClosedIsUntouchedOrKeptWithItsReaso
     }
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(ReadFileBytes(copies[0]), bytes);
-    const std::string log = platform::FromCp1251(ReadFileBytes(logPath));
     EXPECT_NE(log.find(pollkeeper::texts::kValueUnread + std::string("[group1] Count=2.0")), std::string::npos);
     EXPECT_NE(log.find(pollkeeper::texts::kTreeKeptBeforeSave + copies[0]), std::string::npos);
   }

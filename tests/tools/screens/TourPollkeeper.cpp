@@ -57,6 +57,25 @@ void TourPollkeeper(ScreenTour& tour) {
     setenv("SUITE_PROGRAM_DIR", program.c_str(), 1);
   }
   {
+    // A group count that is no number: said in the status line at start;
+    // the first save keeps the file aside first and says where.
+    const std::string unread = tour.Scratch("pollkeeper-unread");
+    setenv("SUITE_PROGRAM_DIR", unread.c_str(), 1);
+    fixtures::WriteSettings(unread, netdesk::DefaultLibraryFolder(), tour.Database(), tour.Scratch("loger"),
+                            tour.Language());
+    if (FILE* f = std::fopen((unread + "/ConfTreeDefault.vqtree").c_str(), "wb")) {
+      std::fputs("[main]\r\nMaxGroupNomber=1\r\n\r\n[groups]\r\nCount=\xE4\xE2\xE0\r\ngroup0=Night\r\n\r\n"
+                 "[group0]\r\nCount=0\r\nGroupNumber=1\r\n", f);
+      std::fclose(f);
+    }
+    pollkeeper::TForm1 form;
+    tour.Shoot(&form, "pollkeeper-main-unread");
+    form.N3Click();
+    tour.Shoot(&form, "pollkeeper-main-kept");
+    form.close();
+    setenv("SUITE_PROGRAM_DIR", program.c_str(), 1);
+  }
+  {
     pollkeeper::TForm1 form;
     tour.Shoot(&form, "pollkeeper-main-start");
     if (form.Tree->Groups.empty()) {
@@ -106,6 +125,24 @@ void TourPollkeeper(ScreenTour& tour) {
     form.Button2Click();
     if (pick(false)) {
       tour.Expect({"pollkeeper-newelement-refused"});
+      form.Button5Click();
+    }
+    // A second element for a device the tree holds, refused.
+    if (pick(true)) {
+      const pollkeeper::TVQ_Componentry* first = form.Tree->ElementOf(form.TreeView1->currentItem());
+      const QString twin = QString::fromStdString(first->PathDeviceBaza + registry::kDeviceFile);
+      pick(false);
+      netdesk::TDeskDialog::SetModalHook([&](netdesk::TDeskDialog& d) {
+        d.show();
+        if (auto* ne = dynamic_cast<pollkeeper::TF_NE*>(&d)) {
+          ne->Edit1->setText("Котельная 2");
+          ne->Edit2->setText(twin);
+          ne->BitBtn1->click();
+        }
+        tour.ShootModal(d);
+        return int(QDialog::Rejected);
+      });
+      tour.Expect({"pollkeeper-newelement-twin"});
       form.Button5Click();
     }
     netdesk::TDeskDialog::SetModalHook(nullptr);

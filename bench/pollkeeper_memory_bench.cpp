@@ -31,6 +31,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "platform/TestSeams.h"
 #include "pollkeeper/LogMemo.h"
 #include "pollkeeper/TForm1.h"
 #include "pollkeeper/VQ_Log.h"

@@ -14,7 +14,7 @@ class TStringGrid;
 bool ExportStringGrid(TStringGrid* grid);
 
 namespace basebrowse {
-// The file's bytes for a grid (cp1251), built in one buffer straight from
-// the cells.
+// The file's bytes for a grid: the lines platform::SemicolonLines makes of
+// the grid's texts (as the 07.01 viewer exports), in cp1251.
 std::string GridCsvBytes(const TStringGrid& grid);
 }  // namespace basebrowse

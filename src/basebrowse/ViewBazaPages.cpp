@@ -123,6 +123,127 @@ struct TCounterRow {
 // The grid's row count, titles and totals rows included.
 void Rows(TStringGrid* grid, int rows) { grid->SetRowCount(rows); }
 
+// The record pass of the hour, day or month page: a row for each record of
+// the range, its readings and their increments against the record before
+// (the one before the range, when there is one). A record the table begins
+// with after the device's first only gives the readings the next
+// increments are taken against. Ends at a record that cannot be read.
+std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse::TRecordRange& r, bool hourly) {
+  std::vector<TCounterRow> rows;
+  if (r.Empty()) return rows;
+  rows.reserve(size_t(r.Count()));
+  const int held = Count(table);
+  uint32_t previous[5] = {0, 0, 0, 0, 0};
+  if (r.First > 0)
+    if (const uint8_t* before = Record(table, r.First - 1, held))
+      for (int c = 0; c < 5; ++c) previous[c] = U32(before + 8 + 4 * size_t(c));
+  for (int i = r.First; i <= r.Last; ++i) {
+    const uint8_t* rec = Record(table, i, held);
+    if (!rec) break;
+    uint32_t counters[5];
+    for (int c = 0; c < 5; ++c) counters[c] = U32(rec + 8 + 4 * size_t(c));
+    const uint32_t number = U32(rec + hour::Number);
+    if (i == 0 && number != 0 && number != 1) {
+      std::memcpy(previous, counters, sizeof previous);
+      continue;
+    }
+    TCounterRow& x = rows.emplace_back();
+    x.date = U32(rec + hour::Date);
+    for (int c = 0; c < 5; ++c) {
+      x.counters[c] = counters[c];
+      x.increments[c] = int32_t(counters[c] - previous[c]);
+    }
+    x.pt = U32(rec + (hourly ? hour::PT : day::PT));
+    if (hourly) {
+      x.k = F32(rec + hour::K);
+      x.status = U16(rec + hour::Status);
+    } else {
+      for (int d = 0; d < 4; ++d) x.durations[d] = U32(rec + day::Durations + 4 * size_t(d));
+      x.op = int8_t(rec[day::Operator]);
+      x.admin = int8_t(rec[day::Admin]);
+    }
+    std::memcpy(previous, counters, sizeof previous);
+  }
+  return rows;
+}
+
+// The value pass: what each row shows as numbers, for the reports, at its
+// grid row (the rows start below the titles and the totals).
+void KeepCounterValues(const std::vector<TCounterRow>& rows, bool hourly, TPageRowValues& values) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const TCounterRow& x = rows[i];
+    const size_t row = i + 2;
+    for (int c = 0; c < 5; ++c) values.Columns[size_t(c)][row] = x.increments[c];
+    values.Dates[row] = x.date;
+    values.Columns[5][row] = int32_t(basebrowse::PressureRaw(x.pt));
+    values.Columns[6][row] = basebrowse::TemperatureHundredths(x.pt);
+    values.HasTemperature[row] = basebrowse::HasTemperature(x.pt);
+    if (hourly) {
+      values.Factor[row] = x.k;
+      values.Status[row] = int16_t(x.status);
+    } else {
+      for (int d = 0; d < 4; ++d) values.Durations[size_t(d)][row] = int32_t(x.durations[d]);
+      values.OperatorEdits[row] = x.op;
+      values.AdminEdits[row] = x.admin;
+    }
+  }
+}
+
+// The texts of a row, into its `columns` cells.
+void CounterRowTexts(const TCounterRow& x, bool hourly, QString* cells, int columns) {
+  auto set = [cells, columns](int c, const std::string& text) {
+    if (c < columns) cells[c] = QString::fromStdString(text);
+  };
+  set(0, hourly ? basebrowse::HourPeriodText(x.date) : basebrowse::DayPeriodText(x.date));
+  for (int c = 0; c < 5; ++c) set(1 + c, basebrowse::CounterCellText(int32_t(x.counters[c]), x.increments[c]));
+  set(6, basebrowse::PressureText(x.pt));
+  set(7, basebrowse::TemperatureText(x.pt));
+  if (hourly) {
+    set(8, basebrowse::FixedText(x.k, 10, 6));
+    set(9, basebrowse::StatusText(x.status));
+  } else {
+    for (int d = 0; d < 4; ++d) set(8 + d, basebrowse::ViewHMS(x.durations[d]));
+    set(12, std::to_string(x.op));
+    set(13, std::to_string(x.admin));
+  }
+}
+
+// The totals row (row 1) of rows that are not none: the increments summed,
+// the pressure, temperature (of the readings that have one) and factor
+// averaged, the durations and edit counts summed.
+void FillCounterTotals(TStringGrid* g, const std::vector<TCounterRow>& rows, bool hourly) {
+  const int64_t count = int64_t(rows.size());
+  int64_t sums[5] = {0, 0, 0, 0, 0};
+  uint64_t pressureSum = 0, durationSums[4] = {0, 0, 0, 0};
+  int64_t temperatureSum = 0, operatorSum = 0, adminSum = 0;
+  int temperatureCount = 0;
+  double kSum = 0;
+  for (const TCounterRow& x : rows) {
+    for (int c = 0; c < 5; ++c) sums[c] += x.increments[c];
+    pressureSum += basebrowse::PressureRaw(x.pt);
+    if (basebrowse::HasTemperature(x.pt)) {
+      temperatureSum += basebrowse::TemperatureHundredths(x.pt);
+      ++temperatureCount;
+    }
+    kSum += x.k;
+    for (int d = 0; d < 4; ++d) durationSums[d] += x.durations[d];
+    operatorSum += x.op;
+    adminSum += x.admin;
+  }
+  g->SetCells(0, 1, Q(LangText(kSumma)));
+  for (int c = 0; c < 5; ++c)
+    g->SetCells(1 + c, 1, Q(c < 3 ? basebrowse::TenthsText(sums[c]) : basebrowse::TenthsDigitText(sums[c])));
+  g->SetCells(6, 1, Q(basebrowse::PressureText(uint32_t(pressureSum / uint64_t(count)))));
+  g->SetCells(7, 1, temperatureCount ? Q(basebrowse::HundredthsText(temperatureSum / temperatureCount)) : QString());
+  if (hourly) {
+    g->SetCells(8, 1, Q(basebrowse::FixedText(kSum / double(count), 10, 6)));
+  } else {
+    for (int d = 0; d < 4; ++d) g->SetCells(8 + d, 1, Q(basebrowse::ViewHMS(durationSums[d])));
+    g->SetCells(12, 1, Q(std::to_string(operatorSum)));
+    g->SetCells(13, 1, Q(std::to_string(adminSum)));
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -278,132 +399,25 @@ void TFViewBaza0B01::FillCurrentPage() {
 }
 
 // The hour, day and month pages: readings with their increments against the
-// record before, averages and a totals row.
+// record before, averages and a totals row. The rows' texts are made when a
+// row is first read.
 void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
   TVQCustomTable& table = Table(page);
   g->BeginUpdate();
-  const basebrowse::TRecordRange r = Held(table, Periods[size_t(page)]);
-  // Every record row is written whole, so the grid is sized once.
-  Rows(g, std::max(3, r.Count() + 2));
+  auto rows = std::make_shared<const std::vector<TCounterRow>>(
+      ReadCounterRows(table, Held(table, Periods[size_t(page)]), hourly));
+  const int count = int(rows->size());
+  Rows(g, std::max(3, count + 2));
   TPageRowValues& values = RowValues[size_t(page)];
   values.Clear();  // no value of an earlier fill stays
   values.Resize(g->RowCount());
   g->ClearRow(1);
   g->ClearRow(2);
-  if (r.Empty()) {
-    g->EndUpdate();
-    components::FitColumnsToText(*g);
-    return;
-  }
-  const int held = Count(table);
-  uint32_t previous[5] = {0, 0, 0, 0, 0};
-  if (r.First > 0)
-    if (const uint8_t* before = Record(table, r.First - 1, held))
-      for (int c = 0; c < 5; ++c) previous[c] = U32(before + 8 + 4 * size_t(c));
-  int64_t sums[5] = {0, 0, 0, 0, 0};
-  uint64_t pressureSum = 0, durationSums[4] = {0, 0, 0, 0};
-  int64_t temperatureSum = 0, operatorSum = 0, adminSum = 0;
-  int temperatureCount = 0;
-  double kSum = 0;
-  // One pass over the records: what each row shows, kept for its texts,
-  // which are made when the row is first read; the totals and the values
-  // the reports take.
-  auto rows = std::make_shared<std::vector<TCounterRow>>();
-  rows->reserve(size_t(r.Count()));
-  for (int i = r.First; i <= r.Last; ++i) {
-    const uint8_t* rec = Record(table, i, held);
-    if (!rec) break;
-    uint32_t counters[5];
-    for (int c = 0; c < 5; ++c) counters[c] = U32(rec + 8 + 4 * size_t(c));
-    const uint32_t number = U32(rec + hour::Number);
-    if (i == 0 && number != 0 && number != 1) {
-      // The table starts after the device's first record: this one only
-      // gives the readings the next increments are taken against.
-      std::memcpy(previous, counters, sizeof previous);
-      continue;
-    }
-    TCounterRow& x = rows->emplace_back();
-    x.date = U32(rec + hour::Date);
-    for (int c = 0; c < 5; ++c) {
-      x.counters[c] = counters[c];
-      x.increments[c] = int32_t(counters[c] - previous[c]);
-      sums[c] += x.increments[c];
-    }
-    x.pt = U32(rec + (hourly ? hour::PT : day::PT));
-    pressureSum += basebrowse::PressureRaw(x.pt);
-    // A reading without a temperature has none to average.
-    if (basebrowse::HasTemperature(x.pt)) {
-      temperatureSum += basebrowse::TemperatureHundredths(x.pt);
-      ++temperatureCount;
-    }
-    if (hourly) {
-      x.k = F32(rec + hour::K);
-      x.status = U16(rec + hour::Status);
-      kSum += x.k;
-    } else {
-      for (int d = 0; d < 4; ++d) {
-        x.durations[d] = U32(rec + day::Durations + 4 * size_t(d));
-        durationSums[d] += x.durations[d];
-      }
-      x.op = int8_t(rec[day::Operator]);
-      x.admin = int8_t(rec[day::Admin]);
-      operatorSum += x.op;
-      adminSum += x.admin;
-    }
-    std::memcpy(previous, counters, sizeof previous);
-  }
-  const int count = int(rows->size());
-  Rows(g, std::max(3, count + 2));
-  values.Resize(g->RowCount());
-  for (int i = 0; i < count; ++i) {
-    const TCounterRow& x = (*rows)[size_t(i)];
-    const size_t row = size_t(i) + 2;
-    for (int c = 0; c < 5; ++c) values.Columns[size_t(c)][row] = x.increments[c];
-    values.Dates[row] = x.date;
-    values.Columns[5][row] = int32_t(basebrowse::PressureRaw(x.pt));
-    values.Columns[6][row] = basebrowse::TemperatureHundredths(x.pt);
-    values.HasTemperature[row] = basebrowse::HasTemperature(x.pt);
-    if (hourly) {
-      values.Factor[row] = x.k;
-      values.Status[row] = int16_t(x.status);
-    } else {
-      for (int d = 0; d < 4; ++d) values.Durations[size_t(d)][row] = int32_t(x.durations[d]);
-      values.OperatorEdits[row] = x.op;
-      values.AdminEdits[row] = x.admin;
-    }
-  }
+  KeepCounterValues(*rows, hourly, values);
   g->SetRowTexts(2, count, [rows, hourly](int row, QString* cells, int columns) {
-    const TCounterRow& x = (*rows)[size_t(row - 2)];
-    auto set = [cells, columns](int c, const std::string& text) {
-      if (c < columns) cells[c] = QString::fromStdString(text);
-    };
-    set(0, hourly ? basebrowse::HourPeriodText(x.date) : basebrowse::DayPeriodText(x.date));
-    for (int c = 0; c < 5; ++c) set(1 + c, basebrowse::CounterCellText(int32_t(x.counters[c]), x.increments[c]));
-    set(6, basebrowse::PressureText(x.pt));
-    set(7, basebrowse::TemperatureText(x.pt));
-    if (hourly) {
-      set(8, basebrowse::FixedText(x.k, 10, 6));
-      set(9, basebrowse::StatusText(x.status));
-    } else {
-      for (int d = 0; d < 4; ++d) set(8 + d, basebrowse::ViewHMS(x.durations[d]));
-      set(12, std::to_string(x.op));
-      set(13, std::to_string(x.admin));
-    }
+    CounterRowTexts((*rows)[size_t(row - 2)], hourly, cells, columns);
   });
-  if (count > 0) {
-    g->SetCells(0, 1, Q(LangText(kSumma)));
-    for (int c = 0; c < 5; ++c)
-      g->SetCells(1 + c, 1, Q(c < 3 ? TenthsText(sums[c]) : TenthsDigitText(sums[c])));
-    g->SetCells(6, 1, Q(PressureText(uint32_t(pressureSum / uint64_t(count)))));
-    g->SetCells(7, 1, temperatureCount ? Q(HundredthsText(temperatureSum / temperatureCount)) : QString());
-    if (hourly) {
-      g->SetCells(8, 1, Q(basebrowse::FixedText(kSum / count, 10, 6)));
-    } else {
-      for (int d = 0; d < 4; ++d) g->SetCells(8 + d, 1, Q(ViewHMS(durationSums[d])));
-      g->SetCells(12, 1, Q(std::to_string(operatorSum)));
-      g->SetCells(13, 1, Q(std::to_string(adminSum)));
-    }
-  }
+  if (count > 0) FillCounterTotals(g, *rows, hourly);
   g->EndUpdate();
   components::FitColumnsToText(*g);
 }

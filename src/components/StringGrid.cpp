@@ -131,12 +131,17 @@ void TStringGrid::ClearRow(int row) {
 }
 
 void TStringGrid::SetRowTexts(int first, int count, TRowTexts texts) {
-  model_->pending.assign(size_t(model_->rows), 0);
+  const int begin = std::max(first, 0);
   const int end = std::min(model_->rows, first + std::max(count, 0));
-  for (int r = std::max(first, 0); r < end; ++r) model_->pending[size_t(r)] = 1;
+  // Rows of an earlier call that this one does not replace are made now,
+  // with the texts that call gave them.
+  for (int r = 0; r < int(model_->pending.size()); ++r)
+    if (r < begin || r >= end) model_->Make(r);
+  model_->pending.assign(size_t(model_->rows), 0);
+  for (int r = begin; r < end; ++r) model_->pending[size_t(r)] = 1;
   model_->rowTexts = std::move(texts);
-  if (!model_->updating && end > first) emit model_->dataChanged(model_->index(std::max(first, 0), 0),
-                                                                  model_->index(end - 1, model_->cols - 1));
+  if (!model_->updating && end > begin)
+    emit model_->dataChanged(model_->index(begin, 0), model_->index(end - 1, model_->cols - 1));
 }
 
 void TStringGrid::BeginUpdate() { model_->Begin(); }

@@ -39,9 +39,11 @@ class TStringGrid : public QTableView {
   // measured): for each row of first .. first + count - 1, `texts(row,
   // cells, columns)` writes the row's texts into its `columns` cells, once. A grid
   // of ten years of hours then formats only what is shown. Replaces the
-  // rows of an earlier call; a row written by SetCells or ClearRow is made
-  // first, then written; rows cut off by SetRowCount are dropped, and a
-  // change of the column count makes every row first.
+  // rows of an earlier call within first .. first + count - 1; the earlier
+  // call's rows outside them are made at once, so they keep its texts. A
+  // row written by SetCells or ClearRow is made first, then written; rows
+  // cut off by SetRowCount are dropped, and a change of the column count
+  // makes every row first.
   using TRowTexts = std::function<void(int row, QString* cells, int columns)>;
   void SetRowTexts(int first, int count, TRowTexts texts);
 

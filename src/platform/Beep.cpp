@@ -1,4 +1,5 @@
 #include "platform/Beep.h"
+#include "platform/TestSeams.h"
 
 #include <QApplication>
 #include <mutex>

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,6 +42,123 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// Copies plain ASCII (the same bytes in UTF-8 and cp1251) eight bytes at a
+// time while a whole word of eight is ASCII: digits, separators and Latin
+// letters, most of a table's text. Returns how many bytes it copied.
+size_t CopyAsciiWords(const char* in, size_t size, char* out) {
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, in + i, 8);
+    if (word & 0x8080808080808080ULL) break;
+    std::memcpy(out + i, in + i, 8);
+  }
+  return i;
+}
+
+// The same for UTF-16 units, each ASCII unit its low byte: eight at a time
+// where SSE2 is there (it pays: about half of a table export's conversion
+// time), and a text's last units taken as its last eight, overlapping what
+// is written already; four at a time in a plain word otherwise.
+size_t CopyAsciiWords(const char16_t* in, size_t size, char* out) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const auto ascii = [](const char16_t* at, __m128i* units) {
+    *units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i high = _mm_and_si128(*units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
+  };
+  __m128i units;
+  for (; i + 8 <= size; i += 8) {
+    if (!ascii(in + i, &units)) return i;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
+  }
+  if (i < size && size >= 8 && ascii(in + size - 8, &units)) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size - 8), _mm_packus_epi16(units, units));
+    i = size;
+  }
+#else
+  for (; i + 4 <= size; i += 4) {
+    uint64_t word;
+    std::memcpy(&word, in + i, 8);
+    if (word & 0xFF80FF80FF80FF80ULL) break;
+    for (size_t k = 0; k < 4; ++k) out[i + k] = static_cast<char>(in[i + k]);
+  }
+#endif
+  return i;
+}
+
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
+// The code point at in[i] of UTF-8 text and how many bytes it takes; a
+// broken sequence is no character and takes its first byte. An overlong form
+// (C0 8A for a line feed) would smuggle a control or separator byte past
+// anyone who cleaned the UTF-8 text; surrogates and values past U+10FFFF are
+// no characters either.
+char32_t DecodeAt(const char* s, size_t size, size_t i, size_t* taken) {
+  *taken = 1;
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  char32_t cp = 0;
+  size_t len = 1;
+  if (c < 0x80) return c;
+  if ((c & 0xE0) == 0xC0) {
+    cp = c & 0x1F; len = 2;
+  } else if ((c & 0xF0) == 0xE0) {
+    cp = c & 0x0F; len = 3;
+  } else if ((c & 0xF8) == 0xF0) {
+    cp = c & 0x07; len = 4;
+  } else {
+    return kNoCharacter;
+  }
+  if (i + len > size) return kNoCharacter;
+  for (size_t k = 1; k < len; ++k) {
+    const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc & 0xC0) != 0x80) return kNoCharacter;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kNoCharacter;
+  *taken = len;
+  return cp;
+}
+
+// The code point at in[i] of UTF-16 text: a surrogate pair is one character
+// above U+FFFF (which cp1251 has not), a lone surrogate none.
+char32_t DecodeAt(const char16_t* s, size_t size, size_t i, size_t* taken) {
+  *taken = 1;
+  const char16_t c = s[i];
+  if (c < 0xD800 || c > 0xDFFF) return c;
+  if (c <= 0xDBFF && i + 1 < size && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+    *taken = 2;
+    return 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(s[i + 1]) - 0xDC00);
+  }
+  return kNoCharacter;
+}
+
+// The one conversion to cp1251, of UTF-8 bytes or UTF-16 units, written at
+// `out` (room for a byte a unit); a character with no cp1251 form and a
+// broken sequence become '?'. Returns the end of what it wrote.
+template <class Unit>
+char* Cp1251Of(const Unit* s, size_t size, char* out) {
+  size_t i = 0;
+  while (i < size) {
+    const size_t run = CopyAsciiWords(s + i, size - i, out);
+    out += run;
+    i += run;
+    if (i == size) break;
+    if (static_cast<std::make_unsigned_t<Unit>>(s[i]) < 0x80) {  // ASCII short of a whole word
+      *out++ = static_cast<char>(s[i++]);
+      continue;
+    }
+    size_t taken = 1;
+    const char32_t cp = DecodeAt(s, size, i, &taken);
+    const int b = cp == kNoCharacter ? -1 : Cp1251ByteOf(cp);
+    *out++ = b < 0 ? '?' : static_cast<char>(b);
+    i += taken;
+  }
+  return out;
+}
+
 }  // namespace
 
 int Cp1251ByteOf(char32_t cp) {
@@ -51,101 +169,16 @@ int Cp1251ByteOf(char32_t cp) {
   return -1;
 }
 
-std::string ToCp1251(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp = 0;
-    size_t len = 1;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F; len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F; len = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07; len = 4;
-    } else {
-      out += '?';
-      ++i;
-      continue;
-    }
-    bool ok = i + len <= s.size();
-    for (size_t k = 1; ok && k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (cc & 0x3F);
-    }
-    // An overlong form (C0 8A for a line feed) would smuggle a control or
-    // separator byte past anyone who cleaned the UTF-8 text; surrogates and
-    // values past U+10FFFF are no characters either.
-    static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    int b = Cp1251ByteOf(cp);
-    out += b < 0 ? '?' : static_cast<char>(b);
-    i += len;
-  }
+std::string ToCp1251(std::string_view utf8) {
+  std::string out(utf8.size(), '\0');
+  out.resize(static_cast<size_t>(Cp1251Of(utf8.data(), utf8.size(), out.data()) - out.data()));
   return out;
 }
 
-char* Cp1251Into(std::u16string_view s, char* p) {
-  const char16_t* in = s.data();
-  const char16_t* const end = in + s.size();
-#if defined(__SSE2__)
-  // Eight characters at a time while they are ASCII (digits, separators,
-  // Latin letters: most of a table's text); a tail of a text of eight or
-  // more is taken as the last eight, overlapping what is written already.
-  const auto ascii = [](const char16_t* at, __m128i* chars) {
-    *chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i high = _mm_and_si128(*chars, _mm_set1_epi16(static_cast<short>(0xFF80)));
-    return _mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF;
-  };
-  __m128i chars;
-  bool allAscii = true;
-  while (end - in >= 8) {
-    if (!ascii(in, &chars)) {
-      allAscii = false;
-      break;
-    }
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(chars, chars));
-    in += 8;
-    p += 8;
-  }
-  if (allAscii && in < end && end - s.data() >= 8 && ascii(end - 8, &chars)) {
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p - (in - (end - 8))), _mm_packus_epi16(chars, chars));
-    p += end - in;
-    in = end;
-  }
-#endif
-  for (; in < end; ++in) {
-    const char16_t c = *in;
-    if (c < 0x80) {
-      *p++ = static_cast<char>(c);
-    } else if (c >= 0x0410 && c <= 0x044F) {
-      *p++ = static_cast<char>(0xC0 + (c - 0x0410));
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      // A pair is one character above U+FFFF, which cp1251 has not.
-      if (c <= 0xDBFF && in + 1 < end && in[1] >= 0xDC00 && in[1] <= 0xDFFF) ++in;
-      *p++ = '?';
-    } else {
-      const int b = Cp1251ByteOf(c);
-      *p++ = b < 0 ? '?' : static_cast<char>(b);
-    }
-  }
-  return p;
-}
-
-void AppendCp1251(std::u16string_view s, std::string& out) {
+void AppendCp1251(std::u16string_view utf16, std::string& out) {
   const size_t start = out.size();
-  out.resize(start + s.size());
-  out.resize(static_cast<size_t>(Cp1251Into(s, out.data() + start) - out.data()));
+  out.resize(start + utf16.size());
+  out.resize(static_cast<size_t>(Cp1251Of(utf16.data(), utf16.size(), out.data() + start) - out.data()));
 }
 
 namespace {
@@ -178,16 +211,10 @@ void FromCp1251Into(std::string_view s, std::string& out) {
   char* p = scratch.data();
   size_t i = 0;
   while (i < s.size()) {
-    // Plain ASCII eight bytes at a time.
-    if (i + 8 <= s.size()) {
-      uint64_t word;
-      std::memcpy(&word, s.data() + i, 8);
-      if ((word & 0x8080808080808080ULL) == 0) {
-        std::memcpy(p, s.data() + i, 8);
-        p += 8;
-        i += 8;
-        continue;
-      }
+    if (const size_t run = CopyAsciiWords(s.data() + i, s.size() - i, p)) {
+      p += run;
+      i += run;
+      continue;
     }
     const TUtf8Of& u = table[static_cast<unsigned char>(s[i++])];
     std::memcpy(p, u.bytes, 3);

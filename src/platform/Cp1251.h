@@ -8,13 +8,10 @@ namespace platform {
 // UTF-8 text to code page 1251 bytes; characters with no cp1251 form and
 // invalid UTF-8 (overlong forms, surrogates, stray bytes) become '?'.
 std::string ToCp1251(std::string_view utf8);
-// UTF-16 text (a QString's) appended to `out` as cp1251 bytes, the same
-// bytes ToCp1251 makes of its UTF-8 form: a character with no cp1251 form,
-// a surrogate pair and a lone surrogate are each one '?'.
+// UTF-16 text (a QString's) appended to `out` by the same conversion: the
+// bytes ToCp1251 makes of its UTF-8 form (a surrogate pair, a character
+// cp1251 has not, and a lone surrogate are each one '?').
 void AppendCp1251(std::u16string_view utf16, std::string& out);
-// The same written at `out`, which has room for utf16.size() bytes; returns
-// the end of what it wrote.
-char* Cp1251Into(std::u16string_view utf16, char* out);
 // Code page 1251 bytes to UTF-8 text.
 std::string FromCp1251(std::string_view cp1251);
 // The same into `out`, reusing its storage (for readers that convert many

@@ -1,4 +1,5 @@
 #include "platform/MessageService.h"
+#include "platform/TestSeams.h"
 
 #include <QApplication>
 #include <QColor>

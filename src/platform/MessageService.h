@@ -1,9 +1,10 @@
 #pragma once
 // Every message box, question and file dialog of the suite goes through here.
 // On the main thread it shows the Qt dialog; a test installs a handler that
-// records each request and answers it, so no test ever blocks on a modal box.
-// The handler is kept on the application object, so the copies of this unit
-// inside the run-time libraries reach the same handler as the program.
+// records each request and answers it, so no test ever blocks on a modal box
+// (TestSeams.h). The handler is kept on the application object, so the
+// copies of this unit inside the run-time libraries reach the same handler
+// as the program.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -23,41 +24,6 @@ enum TMsgIcon : int { miNone = 0, miError = 0x10, miQuestion = 0x20, miWarning =
                       miInformation = 0x40 };
 enum TModalResult : int { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4,
                           mrIgnore = 5, mrYes = 6, mrNo = 7 };
-
-enum TDialogKind : int {
-  dkMessage = 0,          // modal box; answer is a TModalResult
-  dkMessageModeless = 1,  // shown without waiting; answer ignored
-  dkSelectDirectory = 2,  // answer text: the folder, empty when cancelled
-  dkOpenFile = 3,         // answer text: the file, empty when cancelled
-  dkSaveFile = 4,
-  // The modal print dialogs. Each hands the current choice as text in extra
-  // and takes the chosen one back as answer text; empty means cancelled.
-  dkPrint = 5,            // TPrinterSettings text with the page range
-  dkPrinterSetup = 6,     // TPrinterSettings text
-  dkFont = 7,             // font as QFont::toString gives it ("Arial,8,-1,5,700,...")
-  dkColor = 8,            // "#rrggbb"
-  // A print preview of a picture the caller paints: the answer is the
-  // TPrinterSettings text to print with (any non-empty text prints on the
-  // default printer), empty when closed without printing.
-  dkPrintPreview = 9,
-};
-
-struct TDialogRequest {
-  int kind;
-  const char* text;     // UTF-8
-  const char* caption;  // UTF-8
-  int buttons;
-  int icon;
-  const char* extra;    // start folder, or file filter "Name (*.x)"
-};
-
-// Returns the modal result; for file and folder dialogs writes the chosen
-// path (UTF-8, NUL-terminated) to answer and returns mrOk, or mrCancel.
-using TDialogHandler = int (*)(void* context, const TDialogRequest* request, char* answer,
-                               size_t answerSize);
-
-void InstallDialogHandler(TDialogHandler handler, void* context);
-void RemoveDialogHandler();
 
 int MessageBox(const std::string& text, const std::string& caption, int buttons = mbOK,
                int icon = miNone);
@@ -88,11 +54,6 @@ std::string FileDialogFolder();
 // hold the printer or file and the range chosen. The Qt printer, when
 // given, is the one the dialog edits.
 bool ExecutePrintDialog(TPrinterSettings& settings, QPrinter* printer = nullptr);
-// Tests of the dialog itself: while a probe is set, the print and
-// printer-setup dialogs show their own Qt dialog (also offscreen, in place
-// of the handler's answer) and hand it to the probe once it runs; the probe
-// looks at it, fills it in and closes it. Empty removes it.
-void SetPrintDialogProbe(std::function<void(QDialog&)> probe);
 // The printer-setup dialog (paper, orientation); true when confirmed.
 bool ExecutePrinterSetupDialog(TPrinterSettings& settings, QPrinter* printer = nullptr);
 // The print preview of a picture: paint draws it onto the printer handed

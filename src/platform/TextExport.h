@@ -4,12 +4,16 @@
 // a half-written one behind.
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
-// A cell as it stands, or quoted (inner quotes doubled) when it holds ";", a
-// quote or a line break, so that a spreadsheet keeps the columns.
-std::string SemicolonField(const std::string& cell);
+// A cell appended to `out` as it stands, or quoted (inner quotes doubled)
+// when it holds ";", a quote or a line break, so that a spreadsheet keeps
+// the columns. The one quoting of every ";" file the suite writes.
+void AppendSemicolonField(std::string_view cell, std::string& out);
+// Whether AppendSemicolonField quotes the cell.
+bool NeedsSemicolonQuotes(std::string_view cell);
 // Every row from 0 to rows - 1: the cells of columns 0 to columns - 1, each
 // followed by ";", and CRLF. UTF-8, as the cells are.
 std::string SemicolonLines(int columns, int rows, const std::function<std::string(int column, int row)>& cell);

@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/MainThread.h"
 #include "platform/SafeCall.h"
-#include "platform/TimerClock.h"
+#include "platform/TestSeams.h"
 
 namespace platform {
 

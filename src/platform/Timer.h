@@ -3,7 +3,7 @@
 // OnTimer. It lives on the main thread; Enabled and Interval may be set from
 // any thread (the change is carried to the main thread). Intervals pass
 // through the time seam (Clock.h); while a test's clock is set
-// (TimerClock.h), the timer waits on that clock instead of the machine's.
+// (TestSeams.h), the timer waits on that clock instead of the machine's.
 #include <atomic>
 #include <functional>
 #include <memory>

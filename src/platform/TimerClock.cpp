@@ -1,4 +1,4 @@
-#include "platform/TimerClock.h"
+#include "platform/TestSeams.h"
 
 #include <QCoreApplication>
 #include <QVariant>

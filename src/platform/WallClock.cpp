@@ -1,4 +1,5 @@
 #include "platform/WallClock.h"
+#include "platform/TestSeams.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Wall-clock seam. Everything that stamps, schedules or picks a period from
-// "now" asks here, so a test can pin the date and time. A pinned time lives
+// "now" asks here, so a test can pin the date and time (TestSeams.h). A pinned time lives
 // in the environment (SUITE_NOW, "yyyy-MM-ddTHH:mm:ss[.zzz]"), which every
 // library's own copy of this unit reads too; unset, it is the system clock.
 #include <QDate>
@@ -11,9 +11,4 @@ namespace platform {
 // The current local date and time: the pinned one when set and valid.
 QDateTime Now();
 QDate Today();
-// Pins "now" for this process and every library it loads; an invalid
-// date-time unpins it.
-void SetNow(const QDateTime& at);
-void ClearNow();
-
 }  // namespace platform

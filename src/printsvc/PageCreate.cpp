@@ -54,6 +54,9 @@ void TVQPageCreate::ReportWriteFailure() {
 
 void TVQPageCreate::BeginDoc() {
   if (DocumentOpen) return;
+  // Recording from here, so the last document's pages, given back as its
+  // stream goes, are kept for this one.
+  recording_ = std::make_unique<TLuPagePool::TRecording>();
   Stream.reset();
   Stream = pendingStream_ ? std::move(pendingStream_) : std::make_unique<TLuSwapStream>();
   RecordFailed = false;
@@ -64,6 +67,7 @@ void TVQPageCreate::BeginDoc() {
     WriteHeader(*Stream, Header);
   } catch (const platform::EStreamError&) {
     Stream->SetSize(0);
+    recording_.reset();
     ReportWriteFailure();
     return;  // no document without its header
   }
@@ -133,6 +137,7 @@ void TVQPageCreate::EndDoc() {
   WriteHeader(*Stream, Header);
   Stream->Seek(end, 0);
   DocumentOpen = false;
+  recording_.reset();  // the pages this document did not take are freed, unless another is recorded
 }
 
 bool TVQPageCreate::FindPage(int n) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "printsvc/DrawElements.h"
+#include "printsvc/LuPagePool.h"
 #include "printsvc/LuSwapStream.h"
 #include "printsvc/PrintService.h"
 #include "printsvc/RecordedTexts.h"
@@ -90,6 +91,9 @@ class TVQPageCreate : public TVQPrintService {
   TRptObject* FindPrototype(int kind);
   void ReportWriteFailure();
   std::unique_ptr<TLuSwapStream> pendingStream_;
+  // Held from BeginDoc to EndDoc: the process's pool keeps given-back pages
+  // only while a document is recorded.
+  std::unique_ptr<TLuPagePool::TRecording> recording_;
   int32_t replayObjects_ = 0;
   int32_t replayEnd_ = 0;  // where the found page's records end
   // An object's record as it is put together, and a page's records as they

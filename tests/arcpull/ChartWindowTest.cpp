@@ -15,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "platform/TestSeams.h"
 #include "registry/Langvige.h"
 #include "support/DialogRecorder.h"
 #include "support/Scopes.h"

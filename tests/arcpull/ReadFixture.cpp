@@ -1,6 +1,5 @@
 #include "arcpull/ReadFixture.h"
 
-#include <QTest>
 #include <cstdlib>
 
 #include "components/VQCustomTable.h"
@@ -48,7 +47,7 @@ ReadFixture::ReadFixture() {
 ReadFixture::~ReadFixture() {
   // Nothing of this test's read may reach the next one.
   if (breakRead) breakRead();
-  QTest::qWait(20);
+  testsupport::PastLibrarySteps();
   link.SetOpen(false);
 }
 
@@ -80,8 +79,7 @@ bool ReadFixture::RunRead(int timeoutMs) {
   read(folder.c_str(), &catalogue, &status, &link, callbacks.DonePair(), callbacks.ErrorPair());
   const bool called = callbacks.Wait(timeoutMs);
   // Nothing more may follow the one callback.
-  QTest::qWait(30);
-  return called;
+  return testsupport::PastLibrarySteps() && called;
 }
 
 std::vector<Row> ReadFixture::Rows(TTable0701 t) {

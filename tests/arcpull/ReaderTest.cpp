@@ -12,6 +12,7 @@
 #include "arcpull/TFReadBaza.h"
 #include "arcpull/UnpackK470701.h"
 #include "components/TableFiles.h"
+#include "link/LineSettled.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "support/FaultShim.h"
@@ -284,7 +285,7 @@ TEST_F(Reader, RepetitionsStopTheReadAtOneHundredTwenty) {
     if (c.last[0].first == 1) {
       EXPECT_EQ(Status(), "Break_Read");
       EXPECT_EQ(Reestr("AutoRead"), "0");
-      QTest::qWait(100);
+      ASSERT_TRUE(testsupport::PastLibrarySteps());
       EXPECT_EQ(callbacks.calls.size(), 1u);
     } else {
       EXPECT_EQ(Reestr("AutoRead"), "1");
@@ -336,7 +337,10 @@ TEST_F(Reader, BreakMidRingStoresNothingMore) {
   const size_t stored = Rows(TTable0701::Day).size();
   EXPECT_GT(stored, 0u);
   EXPECT_LT(stored, 301u);
-  QTest::qWait(400);
+  // The answer delayed past the break has come back and the port has
+  // offered it; nothing of the read runs on.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(link, *pty); }, 30000));
+  ASSERT_TRUE(testsupport::PastLibrarySteps());
   EXPECT_TRUE(callbacks.calls.empty());
   EXPECT_EQ(Rows(TTable0701::Day).size(), stored);
   EXPECT_EQ(Reestr("AutoRead"), "0");

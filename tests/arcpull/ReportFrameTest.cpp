@@ -17,6 +17,7 @@
 
 #include "arcpull/RecordBytes.h"
 #include "arcpull/ReportFormFixture.h"
+#include "platform/TestSeams.h"
 
 namespace arcpulltest {
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/Cp1251.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "platform/TestSeams.h"
 #include "registry/Langvige.h"
 #include "support/DialogRecorder.h"
 #include "support/Pdf.h"

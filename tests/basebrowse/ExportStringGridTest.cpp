@@ -89,7 +89,7 @@ TEST_F(ExportStringGridTest, CellsThatWouldSplitAreQuoted) {
 }
 
 // The bytes are those of the grid's cells in UTF-8, each field quoted as
-// SemicolonField quotes it, the whole text converted by ToCp1251: for
+// AppendSemicolonField quotes it, the whole text converted by ToCp1251: for
 // Cyrillic and Ukrainian letters, signs cp1251 has (U+2116, the degree
 // sign, the euro), characters it has not (CJK, a surrogate pair, lone
 // surrogates at the end, in the middle and reversed), quotes and

@@ -19,6 +19,7 @@
 #include "components/StringGrid.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
+#include "platform/TestSeams.h"
 #include "printsvc/PageSnapshot.h"
 #include "printsvc/PrintDevice.h"
 #include "registry/LangText.h"

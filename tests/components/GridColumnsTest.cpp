@@ -96,6 +96,27 @@ TEST(StringGrid, RowsMadeOnReadingReadAsWrittenOnes) {
   EXPECT_EQ(grid.Cells(0, 3), "again 3");
 }
 
+// A second call over fewer rows, before anything was read: the rows of the
+// first call it does not cover keep the first call's texts (none is left
+// unmade or reads empty), the rows it covers take the second's, and each row
+// is made once.
+TEST(StringGrid, ASecondCallLeavesNoRowOfTheFirstUnmade) {
+  TStringGrid grid;
+  grid.SetColCount(2);
+  grid.SetRowCount(8);
+  std::vector<int> first;
+  grid.SetRowTexts(1, 6, [&first](int row, QString* cells, int) {
+    first.push_back(row);
+    cells[0] = QString("first %1").arg(row);
+  });
+  EXPECT_EQ(grid.Cells(0, 2), "first 2");  // one row read before the second call
+  grid.SetRowTexts(3, 2, [](int row, QString* cells, int) { cells[0] = QString("second %1").arg(row); });
+  const std::vector<std::string> expected = {"",         "first 1", "first 2", "second 3",
+                                             "second 4", "first 5", "first 6", ""};
+  for (int row = 0; row < 8; ++row) EXPECT_EQ(grid.Cells(0, row).toStdString(), expected[size_t(row)]) << row;
+  EXPECT_EQ(first, (std::vector<int>{2, 1, 5, 6}));
+}
+
 TEST(WindowPlacement, AWindowWithoutADesignPlaceOpensCentredAtLeastAtItsDesignSize) {
   QWidget window;
   window.resize(300, 200);

@@ -13,6 +13,7 @@
 #include "components/TrayMessages.h"
 #include "platform/Clock.h"
 #include "support/DialogRecorder.h"
+#include "platform/TestSeams.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "registry/RegistryFiles.h"
 #include "support/DialogRecorder.h"
+#include "support/EventLoop.h"
 
 namespace {
 
@@ -209,8 +210,7 @@ TEST_F(AdapterWalk, SilentAdapterEndsTheWalkWithTen) {
     pty->Slave().InjectFault(sim::Fault::Drop(100000).ForCode(c.dropCode));
     FillRequest(1);
     status.clear();
-    ASSERT_TRUE(RunWalk(c.library));
-    QTest::qWait(50);
+    ASSERT_TRUE(RunWalk(c.library));  // which runs past the library's steps after the callback
     EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
     EXPECT_EQ(status.text().toStdString(), "The adapter does not answer");
   }
@@ -230,19 +230,22 @@ TEST_F(AdapterWalk, SecondCallIsRefusedAndBreakEndsTheWalk) {
   proc(&request, second.DonePair(), second.ErrorPair());
   EXPECT_EQ(second.calls, (Calls{{0, 1}}));
   ASSERT_TRUE(callbacks.Wait(60000));
-  QTest::qWait(30);
+  ASSERT_TRUE(testsupport::PastLibrarySteps());  // nothing more may follow the one callback
   EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
   EXPECT_TRUE(platform::DirectoryExists(Folder("45&5")));
 
   auto stop = reinterpret_cast<TBreakTransmitProc>(EntryPoint(LibFolder(), "devfeed0E00", entry::BreakTransmit));
   callbacks.calls.clear();
   pty->Slave().InjectFault(sim::Fault::Drop(100000).ForCode(0x81));
+  const size_t sent = pty->Slave().Count(sim::LogEntry::kFromMaster);
   proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
-  QTest::qWait(50);
+  // The walk waits on its first request's answer, which never comes.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return pty->Slave().Count(sim::LogEntry::kFromMaster) > sent; }, 30000));
   EXPECT_TRUE(callbacks.calls.empty());
   stop();
   stop();  // nothing more: the walk has ended
-  QTest::qWait(50);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !callbacks.calls.empty(); }));
+  ASSERT_TRUE(testsupport::PastLibrarySteps());
   EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
 }
 

@@ -16,6 +16,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "platform/TestSeams.h"
 #include "registry/RegistryFiles.h"
 #include "sim/ModemLines.h"
 #include "support/DialogRecorder.h"
@@ -78,8 +79,8 @@ struct Identification : ::testing::Test {
   bool Run() {
     GetDeviceInfo()(&request, callbacks.DonePair(), callbacks.ErrorPair());
     const bool called = callbacks.Wait(20000);
-    QTest::qWait(20);
-    return called;
+    // Nothing more may follow the one callback.
+    return testsupport::PastLibrarySteps() && called;
   }
 };
 
@@ -213,8 +214,8 @@ struct HandOver : UpdateFixture {
     if (!QTest::qWaitFor([&] { return !callbacks.calls.empty(); }, 10000)) return false;
     // By the moments the port dropped and raised DTR.
     if (pulseMs) *pulseMs = lines->DtrRoseAt() - lines->DtrFellAt();
-    QTest::qWait(20);
-    return wentOff && lines->Dtr();
+    // Nothing more may follow the report (DTR stays up).
+    return testsupport::PastLibrarySteps() && wentOff && lines->Dtr();
   }
 };
 
@@ -280,11 +281,11 @@ TEST_F(HandOver, BreakTransmitEndsARunningUpdateAsAFailureAndFreesTheLibrary) {
   ASSERT_NE(stop, nullptr);
   stop();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !callbacks.calls.empty(); }, 5000));
-  QTest::qWait(50);
+  ASSERT_TRUE(testsupport::PastLibrarySteps());  // nothing more follows the report
   EXPECT_EQ(callbacks.calls, (Calls{{0, 1}}));
   EXPECT_TRUE(lines->Dtr());
   stop();  // nothing runs: nothing more is reported
-  QTest::qWait(50);
+  ASSERT_TRUE(testsupport::PastLibrarySteps());
   EXPECT_EQ(callbacks.calls.size(), 1u);
   // The next update runs for real.
   model->Change([&] { model->FreezeAfter = -1; });

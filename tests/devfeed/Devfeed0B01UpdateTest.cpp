@@ -267,7 +267,7 @@ TEST_F(Devfeed0B01Update, PortThatVanishesMidUpdateEndsItOnceAndKeepsTheRows) {
   ASSERT_TRUE(linktest::WaitUntil([&] { return Slave().Count(sim::LogEntry::kFromMaster) >= 12; }, 15000));
   pty->HangUp();
   ASSERT_TRUE(callbacks.Wait(15000));
-  QTest::qWait(50);
+  ASSERT_TRUE(testsupport::PastLibrarySteps());  // nothing more may follow the one callback
   EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
   EXPECT_NE(status.text().toStdString().find("Input/output error"), std::string::npos)
       << status.text().toStdString();
@@ -300,7 +300,7 @@ TEST_F(Devfeed0B01Update, StallMidLogEndsAtTheLimitAndTheNextUpdateContinues) {
     ASSERT_TRUE(linktest::WaitUntil([&] { return stalling->lastAnswered.load(); }, 30000));
     linktest::ScaledTime fast{0.04};
     ASSERT_TRUE(callbacks.Wait(60000));
-    QTest::qWait(20);  // nothing more may follow the one callback
+    ASSERT_TRUE(testsupport::PastLibrarySteps());  // nothing more may follow the one callback
   }
   ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
   // 120 repetitions in all; the 120th ends the update instead of going out

@@ -14,6 +14,7 @@
 #include "devfeed/WalkFixture.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "link/LineSettled.h"
 #include "registry/RegistryFiles.h"
 #include "support/EventLoop.h"
 
@@ -293,8 +294,10 @@ TEST_F(LoggerRead, BreakStopsTheReadWhereItIs) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return logger->held.load(); }, 30000));
   stop();
   logger->released = true;
-  ASSERT_TRUE(pty->Drain());  // the held answer is on its way back
-  QTest::qWait(300);
+  // The held answer has come back and the port has offered it to the read
+  // the stop ended; nothing of the read runs on.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(link, *pty); }, 30000));
+  ASSERT_TRUE(testsupport::PastLibrarySteps());
   EXPECT_EQ(link.Busy, 0);
   EXPECT_EQ(status.text().toStdString(), "Break_Read");
   EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}}));

@@ -1,6 +1,5 @@
 #include "devfeed/UpdateFixture.h"
 
-#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 
@@ -93,8 +92,7 @@ bool UpdateFixture::RunUpdate(int timeoutMs) {
   update(device.get(), callbacks.DonePair(), callbacks.ErrorPair());
   const bool called = callbacks.Wait(timeoutMs);
   // Nothing more may follow the one callback.
-  QTest::qWait(20);
-  return called;
+  return testsupport::PastLibrarySteps() && called;
 }
 
 bool UpdateFixture::RunUpdateOn(linktest::DrivenClock& clock) {

@@ -1,7 +1,6 @@
 #include "devfeed/WalkFixture.h"
 
 #include <QEventLoop>
-#include <QTest>
 #include <QTimer>
 
 #include "platform/Paths.h"
@@ -69,8 +68,8 @@ bool WalkFixture::RunWalk(const char* library, int timeoutMs) {
   proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
   CountRepetitions(adapterLink);
   const bool called = callbacks.Wait(timeoutMs);
-  QTest::qWait(30);
-  return called;
+  // Nothing more may follow the one callback.
+  return testsupport::PastLibrarySteps() && called;
 }
 
 void WalkFixture::StartLoggerRead() {
@@ -100,8 +99,8 @@ bool WalkFixture::RunLoggerRead(int timeoutMs) {
   QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
   poll.start(1);
   if (link.Busy) loop.exec();
-  QTest::qWait(30);
-  return !link.Busy;
+  // Nothing more may follow the end of the read.
+  return testsupport::PastLibrarySteps() && !link.Busy;
 }
 
 std::vector<sim::Bytes> WalkFixture::Requests(uint8_t code) const {

@@ -23,6 +23,7 @@
 #include "forms/graph/TFGraphShow.h"
 #include "platform/LibraryLoader.h"
 #include "platform/MessageService.h"
+#include "platform/TestSeams.h"
 #include "registry/LangText.h"
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataModule.h"

@@ -18,6 +18,7 @@
 #include "fixtures/RegistryWriters.h"
 #include "groupsheet/TFPrintBazaGrups0B01.h"
 #include "platform/LibraryLoader.h"
+#include "platform/TestSeams.h"
 #include "printsvc/PageSnapshot.h"
 #include "printsvc/PrintDevice.h"
 #include "printsvc/ReportLayout.h"

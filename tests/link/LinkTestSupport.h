@@ -13,7 +13,7 @@
 
 #include "link/protocol/NewDevCom.h"
 #include "platform/Clock.h"
-#include "platform/TimerClock.h"
+#include "platform/TestSeams.h"
 #include "support/EventLoop.h"
 #include "support/Scopes.h"
 

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "support/DialogRecorder.h"
 #include "support/EventLoop.h"
+#include "platform/TestSeams.h"
 #include "stubs/StubControl.h"
 
 namespace netdesk_test {

@@ -29,6 +29,7 @@
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "platform/TestSeams.h"
 #include "sim/PtyDevice.h"
 #include "support/DialogRecorder.h"
 

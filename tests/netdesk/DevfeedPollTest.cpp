@@ -25,12 +25,14 @@
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/TestSeams.h"
 #include "sim/FrameSlave.h"
 #include "sim/HayesModemSim.h"
 #include "sim/K470701Model.h"
 #include "sim/K47v4Models.h"
 #include "sim/Pty.h"
 #include "sim/PtyDevice.h"
+#include "support/EventLoop.h"
 
 using netdesk::TFR80K47MMain;
 using ArchiveTables0B01::TTable0B01;
@@ -40,6 +42,9 @@ namespace netdesk_test {
 namespace {
 
 constexpr double kScale = 0.04;
+// The longest pace of the update libraries' own step timers (an adapter's
+// copy of the corrector update, 100 ms before scaling).
+constexpr int kLibraryStepMs = 100;
 
 std::string LibFolder() {
   // Test programs are built next to the bin folder; the libraries are in its Lib folder.
@@ -118,7 +123,8 @@ class DevfeedPollTest : public DeskFixture {
     direct_.Slave().SetEcho(true);
   }
   void TearDown() override {
-    QTest::qWait(100);
+    // What the libraries still have armed runs before the window goes.
+    ASSERT_TRUE(testsupport::WaitPastTimer(kLibraryStepMs));
     window_.reset();
     modem_.Stop();
     platform::SetTimeScale(1);
@@ -138,6 +144,12 @@ class DevfeedPollTest : public DeskFixture {
     ini.WriteInteger("DeviceConnect", "NetAddress", 7);
     ini.WriteInteger("DeviceConnect", "ReadDataTimeOut", 20000);
   }
+  // The call ends: the modem has dropped its carrier and is back in command
+  // mode, ready for the next dial.
+  void CallEnds() {
+    modem_.DropCarrier();
+    ASSERT_TRUE(RunUntil([&] { return !modem_.Online(); }, 10000));
+  }
   void GroupPoll() {
     window_->CBGrups1->setEditText("G");
     window_->TreeView1MouseDown(window_->TreeView1->topLevelItem(0));
@@ -147,7 +159,8 @@ class DevfeedPollTest : public DeskFixture {
         [&] { return window_->GroupIndex >= window_->DeviceCount && !window_->TimerUpdataGrups.Enabled() &&
                      window_->Ports[0]->Busy == 0 && window_->Ports[1]->Busy == 0; },
         60000));
-    QTest::qWait(100);
+    // Past a group step, nothing more is started.
+    ASSERT_TRUE(testsupport::WaitPastTimer(window_->TimerUpdataGrups.Interval()));
   }
   std::vector<std::vector<uint8_t>> Rows(const std::string& folder, uint32_t serial, int module,
                                          TTable0B01 table) {
@@ -210,8 +223,7 @@ TEST_F(DevfeedPollTest, GroupPollFillsBothCorrectorsAndTheNextAppendsOnlyNewRows
     }
   Grow(localArchive_, *local_, 3);
   Grow(remoteArchive_, *remote_, 5);
-  modem_.DropCarrier();
-  QTest::qWait(200);
+  CallEnds();
   GroupPoll();
   for (const auto& [d, added] : {std::pair{Device{"3101&11", 3101, &localArchive_}, 3},
                                  std::pair{Device{"3102&12", 3102, &remoteArchive_}, 5}}) {
@@ -300,8 +312,7 @@ TEST_F(DevfeedPollTest, CorrectorNetworksAreReadAndTheNextPollAppendsOnlyNewRows
   }
 
   for (Network& n : networks) fill(*n.model, 34, 3);
-  modem_.DropCarrier();
-  QTest::qWait(200);
+  CallEnds();
   GroupPoll();
   for (const Network& n : networks) {
     SCOPED_TRACE(n.serial);

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 #include "components/EditDigital.h"
 #include "link/serial/VQRS232_Modem.h"
@@ -24,6 +25,7 @@
 #include "sim/HayesModemSim.h"
 #include "sim/K47v4Models.h"
 #include "support/DialogRecorder.h"
+#include "support/EventLoop.h"
 #include "support/Scopes.h"
 
 using netdesk::TFR80M_NewConnect;
@@ -439,7 +441,9 @@ TEST_F(NewConnectTest, PortThatIsNotOpenOrNotASlotSendsNothing) {
     EXPECT_EQ(SlotLink().Busy, 0);
     EXPECT_FALSE(dlg->SB1->isChecked());
   }
-  QTest::qWait(50);
+  // A request would leave from the dialog's step timers: past them, and the
+  // line settled, none has gone.
+  ASSERT_TRUE(testsupport::WaitPastTimer(std::max(dlg->Timer1.Interval(), dlg->Timer2.Interval())));
   Settle();
   EXPECT_EQ(Requests(line).size(), before);
 }
@@ -617,7 +621,8 @@ TEST_F(NewConnectModemTest, HostileNumberIsNeverDialled) {
   Dial("123;&W");
   EXPECT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].rfind("The telephone number may hold only", 0), 0u);
-  QTest::qWait(100);
+  // A dial would go on from the dialog's step timers.
+  ASSERT_TRUE(testsupport::WaitPastTimer(std::max(dlg->Timer1.Interval(), dlg->Timer2.Interval())));
   EXPECT_EQ(modem->DialedNumber(), "");
   EXPECT_EQ(link.Busy, 0);
   EXPECT_FALSE(dlg->SB1->isChecked());

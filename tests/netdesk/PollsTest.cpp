@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "netdesk/TFR80K47MMain.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "platform/TestSeams.h"
 #include "registry/K47NetWork.h"
 #include "registry/Langvige.h"
 #include "registry/R80M_DataDevice.h"
@@ -81,8 +83,8 @@ class PollsTest : public DeskFixture {
     net_ = Path("net");
   }
   void TearDown() override {
-    // Reports the stubs post for later reach this window, not a freed one.
-    QTest::qWait(100);
+    // Reports the stubs posted for later reach this window, not a freed one.
+    QCoreApplication::sendPostedEvents();
     window_.reset();
     modem_.Stop();
     platform::SetTimeScale(1);
@@ -183,8 +185,10 @@ TEST_F(PollsTest, ModemDeviceConnectsAndStartsItsLibraryOnce) {
   w.UpDateBaza1Click();
   ASSERT_TRUE(WaitFor([] { return stubs::Calls("devfeed0B00").size() == 1; }));
   EXPECT_EQ(modem_.DialedNumber(), "55511");
-  // The late "done" comes and goes; nothing is started twice.
-  QTest::qWait(100);
+  // The late "done" comes and frees the port; nothing is started twice (a
+  // second start would come from the start timer).
+  ASSERT_TRUE(WaitFor([&] { return w.Ports[0]->Busy == 0; }));
+  ASSERT_TRUE(testsupport::WaitPastTimer(w.TimerModemConnect.Interval()));
   std::vector<std::string> calls = stubs::Calls("devfeed0B00");
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_NE(calls[0].find("serial=11"), std::string::npos) << calls[0];
@@ -234,8 +238,8 @@ TEST_F(PollsTest, StoredNumberThatIsNotADialStringIsNotDialled) {
   modem_.SetDialScript({"CONNECT 9600", kAnswerMs});
   TFR80K47MMain& w = Start();
   Select(w, "12");
-  w.UpDateBaza1Click();
-  QTest::qWait(300);
+  w.UpDateBaza1Click();  // refused at once
+  ASSERT_TRUE(testsupport::WaitPastTimer(w.TimerModemConnect.Interval()));  // a start would have come
   for (const std::string& c : modem_.Commands()) EXPECT_EQ(c.find("ATD"), std::string::npos) << c;
   EXPECT_TRUE(stubs::Calls("devfeed0B00").empty());
   EXPECT_EQ(w.Ports[0]->Busy, 0);
@@ -261,7 +265,7 @@ TEST_F(PollsTest, DevicePollChecksItsPortFirst) {
   Select(w, "23");
   w.UpDateBaza1Click();
   EXPECT_EQ(Status(), w.Catalogue->GetMes(31) + " " + pty_.SlavePath());
-  QTest::qWait(50);
+  ASSERT_TRUE(testsupport::WaitPastTimer(w.TimerModemConnect.Interval()));  // a start would have come
   EXPECT_TRUE(stubs::Calls("devfeed0B00").empty());
 
   w.Ports[0]->Busy = 0;
@@ -375,7 +379,7 @@ TEST_F(PollsTest, DevicePollOnAPortANetworkReadsIsRefused) {
   ASSERT_EQ(stubs::Calls("arcpull_0701").size(), 1u);
   Select(w, "31");
   w.UpDateBaza1Click();
-  QTest::qWait(200);
+  ASSERT_TRUE(testsupport::WaitPastTimer(w.TimerModemConnect.Interval()));  // a start would have come
   EXPECT_TRUE(stubs::Calls("devfeed0B00").empty());
   EXPECT_NE(Status().find(w.Catalogue->GetMes(31)), std::string::npos) << Status();
 }
@@ -399,8 +403,11 @@ TEST_F(PollsTest, GroupPollStepsThroughItsMembers) {
   w.TreeView1MouseDown(w.TreeView1->topLevelItem(0));
   ASSERT_EQ(w.GroupMode, 1);
   w.UpDateBaza1Click();
-  ASSERT_TRUE(WaitFor([&] { return w.GroupIndex >= w.DeviceCount && !w.TimerUpdataGrups.Enabled(); }, 8000));
-  QTest::qWait(100);
+  // The last member's library has reported and the group has ended: past a
+  // group step, nothing more is started.
+  ASSERT_TRUE(WaitFor(
+      [&] { return w.GroupIndex >= w.DeviceCount && !w.TimerUpdataGrups.Enabled() && w.Ports[0]->Busy == 0; }, 8000));
+  ASSERT_TRUE(testsupport::WaitPastTimer(w.TimerUpdataGrups.Interval()));
   std::vector<std::string> feed = stubs::Calls("devfeed0B00");
   ASSERT_EQ(feed.size(), 2u);
   EXPECT_NE(feed[0].find("serial=31"), std::string::npos);
@@ -493,7 +500,8 @@ TEST_F(PollsTest, EachRunKeepsItsOwnLink) {
   Select(w, "52");
   w.UpDateBaza1Click();
   ASSERT_EQ(stubs::Calls("arcpull_0701").size(), 1u);
-  QTest::qWait(200);  // the network's report has come
+  // The network's report has come: its own link is free again.
+  ASSERT_TRUE(WaitFor([&] { return w.Ports[1]->Busy == 0; }));
   EXPECT_EQ(w.Ports[0]->Busy, 1);
   w.Ports[0]->Busy = 0;  // the test's own release: the stub never reports
 }
@@ -522,7 +530,10 @@ TEST_F(PollsTest, SinglePollEndingUnderTheRootStartsNoGroupPoll) {
   w.TimerModemConnectTimer();  // the library starts; it reports later
   w.TreeView1MouseDown(w.TreeView1->topLevelItem(0));
   ASSERT_EQ(w.GroupMode, 1);
-  QTest::qWait(400);  // several group steps' worth
+  // The single poll's library reports; past a group step after it, no group
+  // member has been started.
+  ASSERT_TRUE(WaitFor([&] { return w.Ports[0]->Busy == 0; }));
+  ASSERT_TRUE(testsupport::WaitPastTimer(w.TimerUpdataGrups.Interval()));
   EXPECT_EQ(stubs::Calls("devfeed0B00").size(), 1u);
   EXPECT_FALSE(w.TimerUpdataGrups.Enabled());
 }
@@ -537,7 +548,7 @@ TEST_F(PollsTest, CarrierAfterAFailedDialStartsNothing) {
   const std::string noCarrier = netdesk::Tr(netdesk::txt::ModemNoCarrier);
   ASSERT_TRUE(WaitFor([&] { return Status() == noCarrier; })) << Status();
   w.ZerEdeQZ6x6ModemConnect();  // the line's carrier rises after all
-  QTest::qWait(200);
+  ASSERT_TRUE(testsupport::WaitPastTimer(w.TimerModemConnect.Interval()));  // a start would have come
   EXPECT_TRUE(stubs::Calls("devfeed0B00").empty());
   EXPECT_EQ(w.Ports[0]->Busy, 0);
 }

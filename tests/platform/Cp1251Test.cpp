@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <string>
+#include <vector>
+
 #include "platform/Cp1251.h"
 #include "platform/TextUtil.h"
 
@@ -42,4 +46,26 @@ TEST(Cp1251, InvalidUtf8NeverBecomesTheByteItImitates) {
   // The shortest forms still convert.
   EXPECT_EQ(platform::ToCp1251("\xC2\xA0"), "\xA0");
   EXPECT_EQ(platform::ToCp1251("\xE2\x84\x96"), "\xB9");
+}
+
+// A long text converts as its characters do one by one, wherever a letter
+// outside ASCII, a broken sequence or a sequence cut by the end falls among
+// runs of ASCII of every length; its UTF-16 form (appended after what is
+// there) to the same bytes.
+TEST(Cp1251, LongTextsConvertAsTheirCharactersDoOneByOne) {
+  const std::vector<std::string> others = {"Ё", "я", "№", "中", "😀", "\xC0\x8A", "\xFF", "\xE2\x84"};
+  for (const std::string& other : others) {
+    for (size_t before = 0; before <= 17; ++before) {
+      SCOPED_TRACE(before);
+      const std::string text = std::string(before, 'a') + other + std::string(17 - before, ';') + other;
+      std::string oneByOne = std::string(before, 'a') + platform::ToCp1251(other) + std::string(17 - before, ';') +
+                             platform::ToCp1251(other);
+      EXPECT_EQ(platform::ToCp1251(text), oneByOne);
+      const QString utf16 = QString::fromUtf8(text.data(), qsizetype(text.size()));
+      if (utf16.toStdString() != text) continue;  // broken UTF-8 has no UTF-16 form
+      std::string appended = "x";
+      platform::AppendCp1251({reinterpret_cast<const char16_t*>(utf16.utf16()), size_t(utf16.size())}, appended);
+      EXPECT_EQ(appended, "x" + oneByOne);
+    }
+  }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/MessageService.h"
+#include "platform/TestSeams.h"
 #include "platform/TextPrint.h"
 #include "support/DialogRecorder.h"
 #include "support/EventLoop.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/Timer.h"
-#include "platform/TimerClock.h"
+#include "platform/TestSeams.h"
 #include "support/Scopes.h"
 
 namespace {

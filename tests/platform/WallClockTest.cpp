@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/TestSeams.h"
 #include "platform/WallClock.h"
 #include "support/Scopes.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/MemIniFile.h"
+#include "platform/TestSeams.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/TreeDates.h"
 #include "pollkeeper/VQ_Tree.h"

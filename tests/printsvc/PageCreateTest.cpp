@@ -2,9 +2,13 @@
 
 #include <QPainter>
 #include <QPicture>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "FakeCanvas.h"
 #include "platform/Stream.h"
+#include "printsvc/LuPagePool.h"
 #include "printsvc/PageCreate.h"
 #include "printsvc/PageDecoder.h"
 #include "support/DialogRecorder.h"
@@ -239,4 +243,29 @@ TEST(PageCreate, ReplayAtAnotherResolutionKeepsMillimetres) {
   EXPECT_NEAR(drawn.width(), 600, 2);  // two inches at 300 dpi
   EXPECT_EQ(pc.ReplayDpiX(), 600);
   EXPECT_EQ(pc.ReplayPagePixels(), QSize(4960, 7015));
+}
+
+// A report recorded again takes the pages its last recording gave back; the
+// pages it does not take are freed when it ends, and so are the document's
+// own when the service goes, so nothing stays mapped between reports.
+TEST(PageCreate, PagesTheNextDocumentDoesNotTakeAreFreedAtItsEnd) {
+  constexpr int32_t kPage = int32_t(TLuPagePool::kPageSize);
+  PrinterScope printer;
+  TLuPagePool& pool = TLuPagePool::Process();
+  pool.Clear();
+  auto pc = std::make_unique<TVQPageCreate>();
+  pc->BeginDoc();
+  pc->Stream->SetSize(3 * kPage);  // a long report
+  std::vector<void*> pages;
+  for (int i = 0; i < pc->Stream->Pages.Count(); ++i) pages.push_back(pc->Stream->Pages.Get(i)->Memory);
+  pc->EndDoc();
+  EXPECT_EQ(pool.Kept(), 0);
+  pc->BeginDoc();  // a short one: one page of the long one serves it
+  ASSERT_EQ(pc->Stream->Pages.Count(), 1);
+  EXPECT_NE(std::find(pages.begin(), pages.end(), pc->Stream->Pages.Get(0)->Memory), pages.end());
+  EXPECT_EQ(pool.Kept(), 2);
+  pc->EndDoc();
+  EXPECT_EQ(pool.Kept(), 0);
+  pc.reset();
+  EXPECT_EQ(pool.Kept(), 0);
 }

@@ -15,6 +15,7 @@
 
 #include "FakeCanvas.h"
 #include "platform/MessageService.h"
+#include "platform/TestSeams.h"
 #include "printsvc/PageCreate.h"
 #include "printsvc/PreviewForm.h"
 #include "printsvc/PrintService.h"

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -129,6 +130,7 @@ TEST(LuSwapStream, LoadAndSaveCopyWholeStreams) {
 TEST(LuSwapStream, PagesOfAFinishedDocumentServeTheNext) {
   TLuPagePool& pool = TLuPagePool::Process();
   pool.Clear();
+  TLuPagePool::TRecording recording;  // pages are kept while a document is recorded
   std::vector<void*> first;
   {
     TLuSwapStream s;
@@ -171,6 +173,7 @@ TEST(LuSwapStream, PagesOfAFinishedDocumentServeTheNext) {
 TEST(LuSwapStream, PoolKeepsOnlyStreamPagesUpToItsBound) {
   TLuPagePool& pool = TLuPagePool::Process();
   pool.Clear();
+  TLuPagePool::TRecording recording;
   pool.Give(std::unique_ptr<TLuSharedMem>(TLuSharedMem::CreatePrivate("small", 64)));
   EXPECT_EQ(pool.Kept(), 0);
   {
@@ -180,6 +183,31 @@ TEST(LuSwapStream, PoolKeepsOnlyStreamPagesUpToItsBound) {
   }
   EXPECT_EQ(pool.Kept(), TLuPagePool::kMaxPages);
   pool.Clear();
+}
+
+// Pages are kept only while a document is recorded: those given back with
+// none recorded are freed at once, and the end of the last recording frees
+// every kept page, also when recordings overlap.
+TEST(LuSwapStream, PoolGivesItsPagesBackWhenNoDocumentIsRecorded) {
+  TLuPagePool& pool = TLuPagePool::Process();
+  pool.Clear();
+  {
+    TLuSwapStream s;
+    s.SetSize(2 * kPage);
+  }
+  EXPECT_EQ(pool.Kept(), 0);
+  auto first = std::make_unique<TLuPagePool::TRecording>();
+  {
+    TLuPagePool::TRecording second;
+    {
+      TLuSwapStream s;
+      s.SetSize(3 * kPage);
+    }
+    EXPECT_EQ(pool.Kept(), 3);
+  }
+  EXPECT_EQ(pool.Kept(), 3);  // one document is still recorded
+  first.reset();
+  EXPECT_EQ(pool.Kept(), 0);
 }
 
 TEST(LuSharedMem, ReadsAndWritesOnlyWholeRequests) {

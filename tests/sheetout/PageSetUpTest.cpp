@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/MessageService.h"
+#include "platform/TestSeams.h"
 #include "printsvc/PrintDevice.h"
 #include "support/DialogRecorder.h"
 #include "support/Pdf.h"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/MessageService.h"
+#include "platform/TestSeams.h"
 
 namespace testsupport {
 

@@ -17,7 +17,7 @@ void Pump(int ms);
 // the code under test started before with `interval` has fired by then,
 // however late the loop ran: the defined end of "after this time-out,
 // nothing more happens" or "the idle time has passed". On the machine's time:
-// where a test clock drives the timers (TimerClock.h), move that clock instead.
+// where a test clock drives the timers (platform/TestSeams.h), move that clock instead.
 bool WaitPastTimer(int interval, int timeoutMs = 30000);
 // Lays out again every widget whose text, font or contents changed since the
 // last pass: a timer that changed a caption in the loop's last pass (a clock

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "platform/LibraryLoader.h"
+#include "support/EventLoop.h"
 
 namespace testsupport {
 
@@ -24,6 +25,8 @@ bool LibraryCallbacks::Wait(int timeoutMs) {
   }
   return !calls.empty();
 }
+
+bool PastLibrarySteps() { return WaitPastTimer(kLibraryStepMs); }
 
 void* EntryPoint(const std::string& folder, const std::string& library, const char* name) {
   std::string error;

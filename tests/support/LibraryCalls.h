@@ -29,6 +29,16 @@ struct LibraryCallbacks {
   QEventLoop* loop_ = nullptr;
 };
 
+// The longest pace of a run-time library's own step timers (an adapter's
+// copy of the corrector update, the archive read's hang-up: 100 ms before
+// scaling).
+constexpr int kLibraryStepMs = 100;
+// Nothing more can follow a library's last callback: runs the event loop
+// past the longest step (a timer started now, see WaitPastTimer), so a step
+// still armed would have run and called again. False when the loop did not
+// get there.
+bool PastLibrarySteps();
+
 // An entry point (or data export) of a library in `folder`; fails the test
 // when missing.
 void* EntryPoint(const std::string& folder, const std::string& library, const char* name);

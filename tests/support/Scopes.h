@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
+#include "platform/TestSeams.h"
 #include "platform/WallClock.h"
 
 namespace testsupport {

@@ -1,3 +1,4 @@
+#include "platform/TestSeams.h"
 #include "tools/screens/ScreenTour.h"
 
 #include <QAbstractButton>

@@ -108,7 +108,7 @@ void TScheduleDialog::ApplySchedule(TVQ_Componentry& e) const {
     return;
   }
   e.Auto = true;
-  e.NextUpDate = QDateTime(DateTimePicker1->date(), QTime(0, 0));
+  e.NextUpDate = TTreeDate(DateTimePicker1->date());  // midnight of that day, whatever the clocks do
   e.NextUpHour = CSpinEdit1->value();
   e.NextUpMinute = CSpinEdit2->value();
   e.Interval = RadioButton2->isChecked();

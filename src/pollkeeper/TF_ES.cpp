@@ -24,7 +24,7 @@ void TF_ES::FormShow() {
   SetReadFlags(ReadFlagsOf(e));
   CheckBox1->setChecked(e.Auto);
   CheckBox1Click();
-  DateTimePicker1->setDate(e.NextUpDate.date());
+  DateTimePicker1->setDate(e.NextUpDate.Date());
   CSpinEdit1->setValue(e.NextUpHour);
   CSpinEdit2->setValue(e.NextUpMinute);
   (e.Interval ? RadioButton2 : RadioButton1)->setChecked(true);

@@ -352,8 +352,7 @@ void TForm1::TaskGoodResult(std::uint8_t code) {
   if (TVQ_Componentry* e = CurrentElement) {
     e->InExchange = false;
     e->SetAttempts(0);
-    if (e->Interval) e->NextUpDate = e->NextUpDate.addDays(1);
-    else e->Auto = false;
+    e->ScheduleNext();
   }
   SaveTree();
   RestartSearchTimer();

@@ -1,18 +1,16 @@
 #include "pollkeeper/TreeDates.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/TextUtil.h"
 
 namespace pollkeeper {
 
-std::string TreeDateTimeText(const QDateTime& value) {
-  const QDate d = value.date();
-  const QTime t = value.time();
-  // Four-digit years written by hand: the tree's save writes one per element.
-  if (!d.isValid() || !t.isValid() || d.year() < 1000 || d.year() > 9999)
-    return value.toString("dd.MM.yyyy HH:mm:ss").toStdString();
+namespace {
+
+std::string FixedText(const QDate& d, const QTime& t) {
   char text[20];
   auto two = [&text](int at, int v) {
     text[at] = char('0' + v / 10);
@@ -33,6 +31,26 @@ std::string TreeDateTimeText(const QDateTime& value) {
   return std::string(text, 19);
 }
 
+// Four-digit years written by hand: the tree's save writes one per element.
+bool FourDigitYear(const QDate& d) { return d.year() >= 1000 && d.year() <= 9999; }
+
+}  // namespace
+
+std::string TreeDateTimeText(const QDateTime& value) {
+  const QDate d = value.date();
+  const QTime t = value.time();
+  if (!d.isValid() || !t.isValid() || !FourDigitYear(d)) return value.toString("dd.MM.yyyy HH:mm:ss").toStdString();
+  return FixedText(d, t);
+}
+
+std::string TreeDateTimeText(const TTreeDate& value) {
+  if (!value.IsValid()) return {};
+  // Other years as Qt formats them; in UTC, which holds every date and time.
+  if (!FourDigitYear(value.Date()))
+    return QDateTime(value.Date(), value.Time(), Qt::UTC).toString("dd.MM.yyyy HH:mm:ss").toStdString();
+  return FixedText(value.Date(), value.Time());
+}
+
 namespace {
 
 int FullYear(int y, int digits) {
@@ -40,18 +58,24 @@ int FullYear(int y, int digits) {
   return y < 50 ? 2000 + y : 1900 + y;
 }
 
-QDateTime FromDayCount(const std::string& text) {
+constexpr qint64 kDayMs = 86400000;
+
+TTreeDate FromDayCount(const std::string& text) {
   double days = 0;
   if (!platform::ParseFloat(text, &days) || !std::isfinite(days) || days < 0 || days > 2958465) return {};
-  const QDateTime epoch(QDate(1899, 12, 30), QTime(0, 0));
   const double whole = std::floor(days);
-  const qint64 ms = std::llround((days - whole) * 86400000.0);
-  return epoch.addDays(static_cast<qint64>(whole)).addMSecs(ms);
+  qint64 ms = std::llround((days - whole) * double(kDayMs));
+  QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(whole));
+  if (ms >= kDayMs) {
+    date = date.addDays(1);
+    ms -= kDayMs;
+  }
+  return TTreeDate(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
 }  // namespace
 
-QDateTime ParseTreeDateTime(const std::string& raw) {
+TTreeDate ParseTreeDateTime(const std::string& raw) {
   const QString text = QString::fromStdString(platform::Trim(raw));
   static const QRegularExpression re(
       R"(^(\d{1,4})[./-](\d{1,2})[./-](\d{1,4})(?:[ T]+(\d{1,2}):(\d{1,2})(?::(\d{1,2})(?:[.,]\d+)?)?)?$)");
@@ -65,7 +89,39 @@ QDateTime ParseTreeDateTime(const std::string& raw) {
                    m.captured(5).isEmpty() ? 0 : m.captured(5).toInt(),
                    m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
   if (!date.isValid() || !time.isValid()) return {};
-  return QDateTime(date, time);
+  return TTreeDate(date, time);
+}
+
+namespace {
+
+constexpr qint64 kEpochJulianDay = 2440588;  // 1970-01-01
+
+// The wall-clock reading local time shows at the moment `utcMs`, in the
+// same units: milliseconds from 1970-01-01 00:00 of the wall clock.
+qint64 LocalWallMs(qint64 utcMs) {
+  return utcMs + qint64(QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc()) * 1000;
+}
+
+}  // namespace
+
+QDateTime LocalMoment(const QDate& date, const QTime& time) {
+  if (!date.isValid() || !time.isValid()) return {};
+  const qint64 wall = (date.toJulianDay() - kEpochJulianDay) * kDayMs + time.msecsSinceStartOfDay();
+  // The moments the wall time gives under the offsets a day before and a
+  // day after: one of them shows it, unless the clocks skip it.
+  const qint64 dayBefore = wall - kDayMs, dayAfter = wall + kDayMs;
+  const qint64 a = wall - (LocalWallMs(dayBefore) - dayBefore);
+  const qint64 b = wall - (LocalWallMs(dayAfter) - dayAfter);
+  qint64 early = std::min(a, b), late = std::max(a, b);
+  if (LocalWallMs(early) == wall) return QDateTime::fromMSecsSinceEpoch(early);
+  if (LocalWallMs(late) == wall) return QDateTime::fromMSecsSinceEpoch(late);
+  // Skipped: the clocks show less than `wall` at `early` and more at
+  // `late`; the change-over between them is the first moment after it.
+  while (late - early > 1) {
+    const qint64 mid = early + (late - early) / 2;
+    (LocalWallMs(mid) >= wall ? late : early) = mid;
+  }
+  return QDateTime::fromMSecsSinceEpoch(late);
 }
 
 }  // namespace pollkeeper

@@ -16,7 +16,7 @@
 namespace pollkeeper {
 
 namespace {
-QDateTime TodayMidnight() { return QDateTime(platform::Today(), QTime(0, 0)); }
+TTreeDate TodayMidnight() { return TTreeDate(platform::Today()); }
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -35,15 +35,13 @@ constexpr std::array<std::string_view, 19> kSavedKeys = {
 void Write(TMemIniFile::TSectionWriter& w, std::string_view key, const std::string& v) { w.WriteString(key, v); }
 void Write(TMemIniFile::TSectionWriter& w, std::string_view key, int32_t v) { w.WriteInteger(key, v); }
 void Write(TMemIniFile::TSectionWriter& w, std::string_view key, bool v) { w.WriteBool(key, v); }
-void Write(TMemIniFile::TSectionWriter& w, std::string_view key, const QDateTime& v) {
+void Write(TMemIniFile::TSectionWriter& w, std::string_view key, const TTreeDate& v) {
   w.WriteString(key, TreeDateTimeText(v));
 }
 
-// Two values that write the same text. A date-time's text is made of its
-// date and time alone (two moments equal in another time zone are not).
+// Two values that write the same text.
 template <class T>
 bool Same(const T& a, const T& b) { return a == b; }
-bool Same(const QDateTime& a, const QDateTime& b) { return a.date() == b.date() && a.time() == b.time(); }
 
 template <class A, class B, size_t... I>
 bool AllSame(const A& a, const B& b, std::index_sequence<I...>) {
@@ -79,10 +77,19 @@ void TVQ_Componentry::SetAttempts(int32_t value) {
   if (value > 0 && value >= quantityAttempt_) Failed = true;
 }
 
-bool TVQ_Componentry::DueSeconds(qint64* due) const {
+bool TVQ_Componentry::DueMoment(QDateTime* due) const {
   if (NextUpHour < 0 || NextUpHour > 23 || NextUpMinute < 0 || NextUpMinute > 59) return false;
-  *due = WallSeconds(NextUpDate) + NextUpHour * 3600 + NextUpMinute * 60;
+  // On the wall clock first: a time of day in the file past 00:00 can carry
+  // the hour into the next day.
+  constexpr qint64 kDayMs = 86400000;
+  const qint64 ms = qint64(NextUpDate.Time().msecsSinceStartOfDay()) + NextUpHour * 3600000LL + NextUpMinute * 60000LL;
+  *due = LocalMoment(NextUpDate.Date().addDays(ms / kDayMs), QTime::fromMSecsSinceStartOfDay(int(ms % kDayMs)));
   return true;
+}
+
+void TVQ_Componentry::ScheduleNext() {
+  if (Interval) NextUpDate = NextUpDate.AddDays(1);
+  else Auto = false;
 }
 
 void TVQ_Componentry::LoadFromDevice(const std::string& path) {
@@ -104,8 +111,8 @@ void TVQ_Componentry::LoadFromDevice(const std::string& path) {
   // A schedule kept in the device's own file (normally there is none).
   Auto = ini.ReadBool(Section, "Auto", false);
   Interval = ini.ReadBool(Section, "Interval", false);
-  const QDateTime date = ParseTreeDateTime(ini.ReadString(Section, "NextUpDate", ""));
-  NextUpDate = date.isValid() ? date : TodayMidnight();
+  const TTreeDate date = ParseTreeDateTime(ini.ReadString(Section, "NextUpDate", ""));
+  NextUpDate = date.IsValid() ? date : TodayMidnight();
   NextUpHour = ini.ReadInteger(Section, "NextUpHour", kDefaultNextUpHour);
   NextUpMinute = ini.ReadInteger(Section, "NextUpMinute", 0);
   TimeReachError = WaitOrDefault(ini.ReadInteger(Section, "TimeReachError", 0), kDefaultTimeReachError);
@@ -171,11 +178,11 @@ void TVQ_Componentry::LoadFromTree(const platform::TMemIniFile& f, std::vector<s
   Auto = f.ReadBool(s, "Auto", false);
   Interval = f.ReadBool(s, "Interval", false);
   const std::string dateText = f.ReadString(s, "NextUpDate", "");
-  const QDateTime date = ParseTreeDateTime(dateText);
-  NextUpDate = date.isValid() ? date : TodayMidnight();
+  const TTreeDate date = ParseTreeDateTime(dateText);
+  NextUpDate = date.IsValid() ? date : TodayMidnight();
   // A missing date takes the default unsaid; one the file holds that is no
   // date makes the element due at once, which the operator must be told.
-  if (!date.isValid() && unread && f.ValueExists(s, "NextUpDate"))
+  if (!date.IsValid() && unread && f.ValueExists(s, "NextUpDate"))
     unread->push_back(texts::kDateUnread + ("«" + Name + "» NextUpDate=" + dateText));
   NextUpHour = f.ReadInteger(s, "NextUpHour", kDefaultNextUpHour);
   NextUpMinute = f.ReadInteger(s, "NextUpMinute", 0);

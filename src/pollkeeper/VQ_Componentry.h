@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/MemIniFile.h"
+#include "pollkeeper/TreeDates.h"
 
 class QTreeWidgetItem;
 
@@ -40,11 +41,15 @@ class TVQ_Componentry {
   int32_t Attempts() const { return attempts_; }
   void SetGroupNumber(int32_t value) { GroupNumber = value; }
 
-  // The moment the element falls due, NextUpDate plus NextUpHour:NextUpMinute,
-  // as wall-clock seconds (WallSeconds): cheap enough for a search over a
-  // thousand elements every minute. False when the hour or minute is no
-  // time of day.
-  bool DueSeconds(qint64* due) const;
+  // The moment the element falls due: NextUpDate's date and time of day plus
+  // NextUpHour:NextUpMinute on the wall clock, as a moment of local time
+  // (LocalMoment: inside the change-over gap of daylight saving, the first
+  // moment after it). False when the hour or minute is no time of day.
+  bool DueMoment(QDateTime* due) const;
+  // After a successful exchange: with Interval the next date is the next
+  // calendar day at the same time of day, whatever the clocks do on it;
+  // without it the element is not exchanged again (Auto off).
+  void ScheduleNext();
 
   std::string Name;
   QTreeWidgetItem* Node = nullptr;
@@ -66,7 +71,7 @@ class TVQ_Componentry {
   int32_t ReadLogError = 0;
   int32_t ReadLogEdit = 0;
   int32_t ReadLogUser = 0;
-  QDateTime NextUpDate;
+  TTreeDate NextUpDate;
   int32_t NetAddress = 0;
   int32_t NextUpHour = 0;
   int32_t NextUpMinute = 0;
@@ -85,7 +90,7 @@ class TVQ_Componentry {
                     NextUpHour, NextUpMinute, TimeReachError, TimeUpDateError, quantityAttempt_);
   }
   using TSavedValues = std::tuple<std::string, std::string, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                  int32_t, std::string, int32_t, bool, bool, QDateTime, int32_t, int32_t, int32_t,
+                                  int32_t, std::string, int32_t, bool, bool, TTreeDate, int32_t, int32_t, int32_t,
                                   int32_t, int32_t>;
   // What the last save wrote and where; the stamps tell whether the file
   // still holds it.
@@ -113,12 +118,6 @@ std::string DeviceSection(int32_t groupNumber, const std::string& deviceIni);
 // The key of the j-th element of the i-th group in the group's section, and
 // the section that names the element's own.
 std::string TreeElementKey(int i, int j);
-
-// A local date and time as seconds of the wall clock (day number times
-// 86400 plus the time of day): compared without a time-zone lookup.
-inline qint64 WallSeconds(const QDateTime& t) {
-  return t.date().toJulianDay() * 86400 + t.time().msecsSinceStartOfDay() / 1000;
-}
 
 // Defaults of a key that is missing.
 inline constexpr int32_t kDefaultNetAddress = 7;

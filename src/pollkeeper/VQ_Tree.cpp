@@ -115,16 +115,17 @@ void TVQ_Tree::RefreshView() {
 
 TVQ_Componentry* TVQ_Tree::FindDue(const QDateTime& now, const std::function<void(TVQ_Componentry&)>& badTime,
                                    const std::function<bool(const TVQ_Componentry&)>& waits) const {
-  const qint64 at = WallSeconds(now);
+  // Whole moments, to the millisecond: due at 15:00 is due at 15:00:00.5.
+  const qint64 at = now.toMSecsSinceEpoch();
   for (const auto& g : Groups) {
     for (const auto& e : g->Elements) {
       if (e->Failed) continue;
-      qint64 due = 0;
-      if (!e->DueSeconds(&due)) {
+      QDateTime due;
+      if (!e->DueMoment(&due)) {
         if (e->Auto && badTime) badTime(*e);
         continue;
       }
-      if (e->Auto && due < at && !(waits && waits(*e))) return e.get();
+      if (e->Auto && due.isValid() && due.toMSecsSinceEpoch() < at && !(waits && waits(*e))) return e.get();
     }
   }
   return nullptr;

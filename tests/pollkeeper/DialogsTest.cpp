@@ -29,7 +29,7 @@ std::unique_ptr<TVQ_Componentry> Element() {
   e->TimeUpDateError = 3600000;
   e->SetQuantityAttempt(3);
   e->ReadLogDay = 1;
-  e->NextUpDate = QDateTime(QDate(2026, 1, 5), QTime(0, 0));
+  e->NextUpDate = pollkeeper::TTreeDate(QDate(2026, 1, 5));
   e->NextUpHour = 6;
   e->NextUpMinute = 30;
   e->Interval = true;
@@ -115,7 +115,7 @@ TEST(ElementDialog, AutoOffKeepsTheScheduleAndAQuantityIsKeptDuringAnExchange) {
   dlg.BitBtn1Click();
   EXPECT_FALSE(e->Auto);
   EXPECT_EQ(e->NextUpHour, 6);
-  EXPECT_EQ(e->NextUpDate, QDateTime(QDate(2026, 1, 5), QTime(0, 0)));
+  EXPECT_EQ(e->NextUpDate, pollkeeper::TTreeDate(QDate(2026, 1, 5)));
   EXPECT_TRUE(e->Interval);
   EXPECT_EQ(e->QuantityAttempt(), 3);
 }
@@ -140,7 +140,7 @@ TEST(GroupDialog, GivesEveryElementTheScheduleAndFlagsButKeepsPortsAndTimes) {
   for (const auto& e : g.Elements) {
     EXPECT_TRUE(e->Auto);
     EXPECT_FALSE(e->Interval);
-    EXPECT_EQ(e->NextUpDate, QDateTime(QDate(2026, 4, 1), QTime(0, 0)));
+    EXPECT_EQ(e->NextUpDate, pollkeeper::TTreeDate(QDate(2026, 4, 1)));
     EXPECT_EQ(e->NextUpHour, 3);
     EXPECT_EQ(e->NextUpMinute, 45);
     EXPECT_EQ(pollkeeper::ReadFlagsOf(*e), (std::array<int32_t, 6>{1, 1, 0, 0, 0, 1}));

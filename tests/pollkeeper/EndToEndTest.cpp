@@ -81,7 +81,7 @@ pollkeeper::TVQ_Componentry* RunOneDueElement(pollkeeper::TForm1& form, polltest
   form.SBStartStop->setChecked(true);
   form.SBStartStopClick();
   EXPECT_TRUE(testsupport::WaitUntil(
-      [&] { return e.NextUpDate.date() == QDate(2026, 3, 11) && !form.ModemTask->Busy(); }, 90000))
+      [&] { return e.NextUpDate.Date() == QDate(2026, 3, 11) && !form.ModemTask->Busy(); }, 90000))
       << form.Memo1->toPlainText().toStdString();
   EXPECT_FALSE(form.ModemTask->Port()->GetOpened());
   EXPECT_EQ(e.Attempts(), 0);
@@ -225,7 +225,7 @@ TEST_F(EndToEnd, ACorrectorFrozenMidUpdateIsAFailureAndIsTriedAgain) {
   EXPECT_EQ(memo.count("Ошибка обновления данных.01"), 2);
   EXPECT_FALSE(memo.contains("Данные успешно обновлены."));
   EXPECT_EQ(e.Attempts(), 2);
-  EXPECT_EQ(e.NextUpDate, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+  EXPECT_EQ(e.NextUpDate, pollkeeper::TTreeDate(QDate(2026, 3, 10)));
   const auto commands = rig.modem.Commands();
   EXPECT_EQ(std::count(commands.begin(), commands.end(), "ATD55503102"), 2);
 }
@@ -257,7 +257,7 @@ TEST_F(EndToEnd, AfterAnUpdateTimeOutTheNextCorrectorWaitsForTheLibraryAndIsReal
   a.TimeUpDateError = 30000;  // scaled: 1.2 s, well before the library's 120 repetitions end
   form.SBStartStop->setChecked(true);
   form.SBStartStopClick();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return c.NextUpDate.date() == QDate(2026, 3, 11) && !form.ModemTask->Busy(); },
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return c.NextUpDate.Date() == QDate(2026, 3, 11) && !form.ModemTask->Busy(); },
                                      90000))
       << form.Memo1->toPlainText().toStdString();
   const QString memo = form.Memo1->toPlainText();

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "link/serial/VQRS232_Modem.h"
@@ -20,6 +21,11 @@
 #include "support/EventLoop.h"
 #include "support/Scopes.h"
 #include "support/TempDir.h"
+
+namespace pollkeeper {
+// Test output shows an element's date as the tree file writes it.
+inline void PrintTo(const TTreeDate& date, std::ostream* os) { *os << TreeDateTimeText(date); }
+}  // namespace pollkeeper
 
 namespace polltest {
 
@@ -56,7 +62,7 @@ inline std::unique_ptr<pollkeeper::TVQ_Componentry> DueElement(const std::string
   e->LoadFromDevice(deviceIni);
   e->PortName = port;
   e->Auto = true;
-  e->NextUpDate = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+  e->NextUpDate = pollkeeper::TTreeDate(QDate(2026, 3, 1));
   e->NextUpHour = 0;
   return e;
 }

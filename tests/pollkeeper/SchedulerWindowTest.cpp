@@ -57,7 +57,7 @@ struct WindowTest : ::testing::Test {
     TVQ_Componentry* e = form->Tree->Groups[g]->Elements.back().get();
     e->PortName = rig.Path();
     e->Auto = true;
-    e->NextUpDate = QDateTime(date, QTime(0, 0));
+    e->NextUpDate = pollkeeper::TTreeDate(date);
     e->NextUpHour = hour;
     // Far above what a loaded machine needs (scaled: 5 s, 6 s); the tests
     // of these waits set their own.
@@ -150,7 +150,7 @@ TEST_F(WindowTest, ADailyElementDaysLateIsExchangedOncePerMissedDay) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return Updated().size() == 4 && Idle(); }, 20000));
   ASSERT_TRUE(Searches(3));
   EXPECT_EQ(Updated().size(), 4u);
-  EXPECT_EQ(e->NextUpDate, QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
+  EXPECT_EQ(e->NextUpDate, pollkeeper::TTreeDate(QDate(2026, 3, 11)));
   EXPECT_TRUE(e->Auto);
 }
 
@@ -217,7 +217,7 @@ TEST_F(WindowTest, AKillBetweenTwoResultsKeepsTheFirstResultsSchedule) {
   const TVQ_Componentry& a1 = *restarted.AllElements()[0];
   const TVQ_Componentry& a2 = *restarted.AllElements()[1];
   EXPECT_FALSE(a1.Auto);
-  EXPECT_EQ(a2.NextUpDate, QDateTime(QDate(2026, 3, 11), QTime(0, 0)));
+  EXPECT_EQ(a2.NextUpDate, pollkeeper::TTreeDate(QDate(2026, 3, 11)));
   EXPECT_TRUE(restarted.AllElements()[2]->Auto);
   EXPECT_EQ(restarted.FindDue(QDateTime(QDate(2026, 3, 10), QTime(15, 0))), restarted.AllElements()[2]);
   form->SBAbortClick();
@@ -303,7 +303,7 @@ TEST_F(WindowTest, ADoneWithCode1IsACountedFailureAndTheElementIsTriedAgain) {
   EXPECT_EQ(Updated(), (std::vector<std::string>{"13", "13"}));
   EXPECT_EQ(MemoCount("Ошибка обновления данных.01"), 2);
   EXPECT_EQ(MemoCount("Данные успешно обновлены."), 0);
-  EXPECT_EQ(e->NextUpDate, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+  EXPECT_EQ(e->NextUpDate, pollkeeper::TTreeDate(QDate(2026, 3, 10)));
   EXPECT_TRUE(e->Auto);
   // The window's own handler takes a non-zero code as a failure too.
   Stop();
@@ -311,7 +311,7 @@ TEST_F(WindowTest, ADoneWithCode1IsACountedFailureAndTheElementIsTriedAgain) {
   form->TaskGoodResult(1);
   EXPECT_EQ(e->Attempts(), 3);
   EXPECT_TRUE(e->Failed);
-  EXPECT_EQ(e->NextUpDate, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+  EXPECT_EQ(e->NextUpDate, pollkeeper::TTreeDate(QDate(2026, 3, 10)));
 }
 
 // The data library is one per process: after an update time-out it still
@@ -358,7 +358,7 @@ TEST_F(WindowTest, AnElementWhoseLibraryNeverEndsAnAbandonedUpdateFailsWithoutAC
   EXPECT_EQ(MemoCount("E19  Библиотека устройства не закончила прерванное обновление: обмен не начат."), 1);
   EXPECT_EQ(MemoCount("Ошибка обновления данных.A2"), 1);
   EXPECT_FALSE(c->InExchange);
-  EXPECT_EQ(c->NextUpDate, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+  EXPECT_EQ(c->NextUpDate, pollkeeper::TTreeDate(QDate(2026, 3, 10)));
 }
 
 // Time-outs of 0 and below in the tree file wait the defaults (60 s for the

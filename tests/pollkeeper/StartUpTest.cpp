@@ -44,7 +44,7 @@ struct StartUp : ::testing::Test {
         ASSERT_TRUE(form.Tree->AddElement(form.TreeView1->topLevelItem(g), "E" + serial, ini));
         pollkeeper::TVQ_Componentry& el = *form.Tree->Groups[g]->Elements.back();
         el.Auto = true;
-        el.NextUpDate = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
+        el.NextUpDate = pollkeeper::TTreeDate(QDate(2026, 1, 1));
       }
     }
     QCloseEvent close;
@@ -372,7 +372,7 @@ TEST_F(StartUp, AnUnreadableDateIsSaidOnceNamingTheElementAndTheText) {
     SCOPED_TRACE(dates[i].second);
     const std::string said = pollkeeper::texts::kDateUnread + ("«" + names[i] + "» NextUpDate=" + dates[i].second);
     EXPECT_EQ(form.Memo1->toPlainText().count(QString::fromStdString(said)), 1);
-    EXPECT_EQ(elements[i]->NextUpDate, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+    EXPECT_EQ(elements[i]->NextUpDate, pollkeeper::TTreeDate(QDate(2026, 3, 10)));
     if (i == 0) {
       EXPECT_EQ(form.LStatus->text().toStdString(), said + pollkeeper::texts::kMoreInLog + "3)");
     }

@@ -133,7 +133,7 @@ TEST_F(TreeTest, ElementSectionIsGroupTypeSerialAndId) {
   EXPECT_EQ(e.PathDeviceBaza, dir.File("baza/1234&99") + "/");
   // A new element waits for its settings: not automatic, due at 12:00 today.
   EXPECT_FALSE(e.Auto);
-  EXPECT_EQ(e.NextUpDate, QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+  EXPECT_EQ(e.NextUpDate, pollkeeper::TTreeDate(QDate(2026, 3, 10)));
   EXPECT_EQ(e.NextUpHour, 12);
   EXPECT_EQ(e.QuantityAttempt(), 3);
   EXPECT_EQ(e.TimeReachError, 60000);
@@ -207,7 +207,7 @@ TEST_F(TreeTest, AFileWithoutGroupNumbersLoadsAsBeforeAndKeepsItsSections) {
   const TVQ_Componentry& e = *tree->Groups[0]->Elements[0];
   EXPECT_EQ(e.Section, "0_2817_5&1");
   EXPECT_EQ(e.NextUpHour, 7);
-  EXPECT_EQ(e.NextUpDate, QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+  EXPECT_EQ(e.NextUpDate, pollkeeper::TTreeDate(QDate(2026, 3, 5)));
 }
 
 TEST_F(TreeTest, EveryElementKeyComesBackFromTheFile) {
@@ -224,7 +224,7 @@ TEST_F(TreeTest, EveryElementKeyComesBackFromTheFile) {
   e.AllModulesCounter = 2;
   e.Auto = true;
   e.Interval = true;
-  e.NextUpDate = QDateTime(QDate(2026, 12, 31), QTime(0, 0));
+  e.NextUpDate = pollkeeper::TTreeDate(QDate(2026, 12, 31));
   e.NextUpHour = 23;
   e.NextUpMinute = 59;
   e.TimeReachError = 90000;
@@ -383,7 +383,7 @@ TEST_F(TreeTest, TheFileKeepsItsBytesSaveAfterSave) {
   EXPECT_EQ(text(), kFirstSave);
   first.NextUpMinute = 30;
   store.Auto = true;
-  store.NextUpDate = QDateTime(QDate(2027, 1, 2), QTime(0, 0));
+  store.NextUpDate = pollkeeper::TTreeDate(QDate(2027, 1, 2));
   store.Name = "Склад 3";
   ASSERT_TRUE(tree->SaveToFile(treePath));
   // The same with what changed: the name, and the store's section (the
@@ -520,11 +520,13 @@ TEST_F(TreeTest, TheSaveWritesWhatAFullSaveWritesEditAfterEdit) {
       {"AllModulesCounter", field(1, 0, [](auto& e) { e.AllModulesCounter = 3; }), true},
       {"Auto", field(1, 0, [](auto& e) { e.Auto = !e.Auto; }), true},
       {"Interval", field(1, 0, [](auto& e) { e.Interval = !e.Interval; }), true},
-      {"NextUpDate's day", field(1, 0, [](auto& e) { e.NextUpDate = e.NextUpDate.addDays(1); }), true},
-      {"NextUpDate's time", field(1, 0, [](auto& e) { e.NextUpDate = e.NextUpDate.addSecs(1); }), true},
-      {"NextUpDate the same moment in another zone",
-       field(1, 0, [](auto& e) { e.NextUpDate = e.NextUpDate.toOffsetFromUtc(e.NextUpDate.offsetFromUtc() + 3600); }),
-       true},
+      {"NextUpDate's day", field(1, 0, [](auto& e) { e.NextUpDate = e.NextUpDate.AddDays(1); }), true},
+      {"NextUpDate's time", field(1, 0, [](auto& e) {
+         e.NextUpDate = pollkeeper::TTreeDate(e.NextUpDate.Date(), e.NextUpDate.Time().addSecs(1));
+       }), true},
+      {"NextUpDate made anew the same",
+       field(1, 0, [](auto& e) { e.NextUpDate = pollkeeper::TTreeDate(e.NextUpDate.Date(), e.NextUpDate.Time()); }),
+       false},
       {"NextUpHour", field(1, 0, [](auto& e) { e.NextUpHour = 3; }), true},
       {"NextUpMinute", field(1, 0, [](auto& e) { e.NextUpMinute = 45; }), true},
       {"TimeReachError", field(1, 0, [](auto& e) { e.TimeReachError = 1500; }), true},
@@ -607,18 +609,20 @@ TEST_F(TreeTest, TheSaveWritesWhatAFullSaveWritesEditAfterEdit) {
 }
 
 TEST_F(TreeTest, DatesAreReadLeniently) {
-  struct Case { const char* text; QDateTime expected; };
+  using pollkeeper::TTreeDate;
+  struct Case { const char* text; TTreeDate expected; };
   const QDate d(2026, 3, 5);
   const std::vector<Case> cases = {
-      {"05.03.2026 00:00:00", QDateTime(d, QTime(0, 0))},
-      {"05.03.2026", QDateTime(d, QTime(0, 0))},
-      {"5.3.26 7:05", QDateTime(d, QTime(7, 5))},
-      {"05/03/26", QDateTime(d, QTime(0, 0))},
-      {"2026-03-05T12:30:15", QDateTime(d, QTime(12, 30, 15))},
-      {"46086.5", QDateTime(d, QTime(12, 0))},
-      {"31.02.2026", QDateTime()},
-      {"tomorrow", QDateTime()},
-      {"", QDateTime()},
+      {"05.03.2026 00:00:00", TTreeDate(d, QTime(0, 0))},
+      {"05.03.2026", TTreeDate(d, QTime(0, 0))},
+      {"5.3.26 7:05", TTreeDate(d, QTime(7, 5))},
+      {"05/03/26", TTreeDate(d, QTime(0, 0))},
+      {"2026-03-05T12:30:15", TTreeDate(d, QTime(12, 30, 15))},
+      {"46086.5", TTreeDate(d, QTime(12, 0))},
+      {"46086.9999999999", TTreeDate(d.addDays(1), QTime(0, 0))},
+      {"31.02.2026", TTreeDate()},
+      {"tomorrow", TTreeDate()},
+      {"", TTreeDate()},
   };
   for (const Case& c : cases) EXPECT_EQ(pollkeeper::ParseTreeDateTime(c.text), c.expected) << c.text;
 }
@@ -704,7 +708,7 @@ TEST_F(TreeTest, DueSearchTakesTheFirstElementStrictlyPastItsMoment) {
   auto add = [&](int g, const char* name, int hour, bool autoOn) {
     tree.Groups[g]->AddElementByName(name);
     TVQ_Componentry& e = *tree.Groups[g]->Elements.back();
-    e.NextUpDate = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    e.NextUpDate = pollkeeper::TTreeDate(QDate(2026, 3, 10));
     e.NextUpHour = hour;
     e.Auto = autoOn;
     e.SetQuantityAttempt(3);

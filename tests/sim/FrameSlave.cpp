@@ -11,6 +11,21 @@ namespace {
 bool IsWakeByte(uint8_t b) { return b == 0x00 || b == 0x10 || b == 0x5A; }
 }  // namespace
 
+Fault Fault::Order(const std::string& script) {
+  Fault f = Make(kOrder, 1);
+  f.order.emplace_back();
+  for (size_t i = 0; i < script.size(); ++i) {
+    const char c = script[i];
+    if (c == '|') {
+      f.order.emplace_back();
+    } else if ((c == 'e' || c == 'a') && i + 1 < script.size() && script[i + 1] >= '1' && script[i + 1] <= '3') {
+      f.order.back().push_back(2 * (script[i + 1] - '1') + (c == 'a' ? 1 : 0));
+      ++i;
+    }
+  }
+  return f;
+}
+
 FrameSlave::FrameSlave(Writer write) : write_(std::move(write)) {}
 
 FrameSlave::~FrameSlave() { Abort(); }
@@ -48,6 +63,7 @@ void FrameSlave::InjectFault(const Fault& fault) {
 void FrameSlave::ClearFaults() {
   std::lock_guard<std::mutex> lock(mutex_);
   faults_.clear();
+  order_ = OrderRun{};
 }
 
 void FrameSlave::Abort() {
@@ -71,13 +87,23 @@ void FrameSlave::AddLog(LogEntry::Direction direction, const Bytes& bytes) {
   changed_.notify_all();
 }
 
+bool FrameSlave::Ordered() const {
+  if (order_.active) return true;
+  return std::any_of(faults_.begin(), faults_.end(), [](const Fault& f) { return f.kind == Fault::kOrder; });
+}
+
 void FrameSlave::Feed(const uint8_t* data, size_t count) {
   if (count == 0) return;
   std::vector<Bytes> frames;
+  // In order (an Order fault waits or runs): what came in, piece by piece,
+  // each frame marked, so that each frame's echo goes out when its step says.
+  std::vector<std::pair<Bytes, bool>> pieces;
   bool echo;
+  bool ordered;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     echo = echo_;
+    ordered = Ordered();
     const uint32_t now = platform::GetTickCount();
     if (!in_.empty() && static_cast<int>(now - lastByteTick_) > frameGapMs_) {
       AddLog(LogEntry::kNoise, in_);
@@ -90,6 +116,7 @@ void FrameSlave::Feed(const uint8_t* data, size_t count) {
       const uint8_t first = in_[0];
       if (IsWakeByte(first) && !IsOwnAddress(first, in_.size() > 2 ? in_[2] : 0)) {
         AddLog(LogEntry::kNoise, Bytes{first});
+        pieces.emplace_back(Bytes{first}, false);
         in_.erase(in_.begin());
         continue;
       }
@@ -97,6 +124,7 @@ void FrameSlave::Feed(const uint8_t* data, size_t count) {
       const size_t n = in_[1];
       if (n == 0) {
         AddLog(LogEntry::kNoise, Bytes{first});
+        pieces.emplace_back(Bytes{first}, false);
         in_.erase(in_.begin());
         continue;
       }
@@ -108,13 +136,22 @@ void FrameSlave::Feed(const uint8_t* data, size_t count) {
       const uint16_t carried = static_cast<uint16_t>(frame[total - 2] | (frame[total - 1] << 8));
       if (sum != carried) {
         AddLog(LogEntry::kBadFrame, frame);
+        pieces.emplace_back(frame, false);
         continue;
       }
+      pieces.emplace_back(frame, true);
       frames.push_back(std::move(frame));
     }
   }
-  if (echo) write_(data, count);
-  for (const auto& frame : frames) Dispatch(frame);
+  if (!ordered) {
+    if (echo) write_(data, count);
+    for (const auto& frame : frames) Dispatch(frame);
+    return;
+  }
+  for (const auto& [bytes, isFrame] : pieces) {
+    if (isFrame) Dispatch(bytes, echo);
+    else if (echo) write_(bytes.data(), bytes.size());
+  }
 }
 
 void FrameSlave::Idle() {
@@ -139,27 +176,48 @@ bool FrameSlave::TakeFault(uint8_t code, Fault& out) {
   return false;
 }
 
-void FrameSlave::Dispatch(const Bytes& frame) {
+void FrameSlave::Dispatch(const Bytes& frame, bool echo) {
   const uint8_t destination = frame[0];
   const uint8_t code = frame[2];
   std::shared_ptr<InstrumentModel> model;
   Fault fault;
   bool faulty = false;
   Bytes late;
+  // The frame's place in a running Order fault (0: the stalled request).
+  size_t orderIndex = 0;
+  bool inOrder = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (order_.active) {
+      inOrder = true;
+      orderIndex = order_.frames++;
+    }
     for (const auto& m : models_)
       if (m->Accepts(destination, code)) { model = m; break; }
     if (!model) {
       AddLog(LogEntry::kOtherAddress, frame);
-      return;
+    } else {
+      AddLog(LogEntry::kFromMaster, frame);
+      // A late answer held back goes with this request's answer; a fault
+      // waits for the request after.
+      late.swap(lateAnswer_);
+      faulty = !inOrder && late.empty() && TakeFault(code, fault);
+      if (faulty && fault.kind == Fault::kOrder) {
+        order_ = OrderRun{};
+        order_.active = true;
+        order_.steps = fault.order;
+        order_.frames = 1;
+        inOrder = true;
+        faulty = false;
+      }
     }
-    AddLog(LogEntry::kFromMaster, frame);
-    // A late answer held back goes with this request's answer; a fault
-    // waits for the request after.
-    late.swap(lateAnswer_);
-    faulty = late.empty() && TakeFault(code, fault);
   }
+  if (!model) {
+    if (inOrder) OrderStep(orderIndex, echo ? frame : Bytes{}, Bytes{});
+    else if (echo) write_(frame.data(), frame.size());
+    return;
+  }
+  if (echo && !inOrder) write_(frame.data(), frame.size());
   Request request;
   request.destination = destination;
   request.code = code;
@@ -180,6 +238,10 @@ void FrameSlave::Dispatch(const Bytes& frame) {
     case Reply::kAck:
     case Reply::kRaw: answer = reply.bytes; break;
     case Reply::kNone: break;
+  }
+  if (inOrder) {
+    OrderStep(orderIndex, echo ? frame : Bytes{}, answer);
+    return;
   }
   if (!late.empty()) {
     // The late answer goes out at last, with this request's answer behind it.
@@ -226,6 +288,7 @@ void FrameSlave::Dispatch(const Bytes& frame) {
       break;
     case Fault::kSplit:
     case Fault::kNoise:
+    case Fault::kOrder:
       break;
   }
   if (fault.kind == Fault::kNoise) {
@@ -233,6 +296,30 @@ void FrameSlave::Dispatch(const Bytes& frame) {
     return;
   }
   if (!answer.empty()) Send(answer, &fault);
+}
+
+void FrameSlave::OrderStep(size_t index, const Bytes& echo, const Bytes& answer) {
+  Bytes out;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (index < 3) {
+      order_.pieces[2 * index] = echo;
+      order_.pieces[2 * index + 1] = answer;
+      order_.known[2 * index] = order_.known[2 * index + 1] = true;
+    }
+    if (index < order_.steps.size()) {
+      for (int piece : order_.steps[index]) {
+        if (piece < 0 || piece >= 6 || !order_.known[piece] || order_.written[piece]) continue;
+        order_.written[piece] = true;
+        const Bytes& b = order_.pieces[piece];
+        if (b.empty()) continue;
+        if (piece % 2 == 1) AddLog(LogEntry::kToMaster, b);
+        out.insert(out.end(), b.begin(), b.end());
+      }
+    }
+    if (index + 1 >= order_.steps.size()) order_.active = false;
+  }
+  if (!out.empty()) write_(out.data(), out.size());
 }
 
 // The answer, then line noise for `ms`: a byte a millisecond on average. The

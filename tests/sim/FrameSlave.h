@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "sim/InstrumentModel.h"
@@ -33,6 +34,8 @@ struct Fault {
     kNoise,       // after the answer, line noise for delayMs (a byte a millisecond)
     kLate,        // no answer until the next request comes (the master's resend):
                   // then this answer and that one's go out in one write
+    kOrder,       // a stall that puts the echoes and answers of the request, its
+                  // copy and the request after in the order `order` gives (see Order)
     kShortData,   // a data answer of only its first `keep` data bytes, in a frame with a
                   // good sum (0: a valid frame with no data)
   };
@@ -44,6 +47,10 @@ struct Fault {
   int lengthByte = 253;
   int after = 0;
   Bytes bytes;
+  // kOrder: for each frame from the stalled one on (the request, its copy, the
+  // frame after), the pieces that go out, in one write, once it has come in.
+  // A piece is 2 * frame + 0 for a frame's echo, + 1 for its answer.
+  std::vector<std::vector<int>> order;
 
   static Fault Drop(int times = 1) { return Make(kDrop, times); }
   static Fault BadSum(int times = 1) { return Make(kBadSum, times); }
@@ -58,6 +65,19 @@ struct Fault {
   // time-out whatever the machine's speed, with the resend's answer right
   // behind it, as a late answer on a wire does.
   static Fault Late() { return Make(kLate, 1); }
+  // What a stalled instrument and an echoing line give, in any order: the
+  // steps of `script` are split by '|', the first runs when the stalled
+  // request comes in, the second when the next frame (the master's copy)
+  // does, the third when the frame after that does; each names the pieces
+  // then written together: e1 a1 (the request's echo and answer), e2 a2 (the
+  // copy's), e3 a3 (the next request's). "e1 | a1 e2 a2" is a corrector that
+  // echoes the request, stalls past the time-out, answers it and only then
+  // takes in the copy; "e1 | e2 a2 | a1 e3 a3" one whose late answer comes
+  // after the copy has been answered and the next request has come. A piece
+  // named nowhere never goes out (a lost echo or answer); an echo goes out
+  // only on a line that echoes (SetEcho). While such a fault waits or runs,
+  // the echo of a frame goes out once the frame is whole, not byte by byte.
+  static Fault Order(const std::string& script);
   // The noise never holds the master address 0xF0, so it never starts a frame.
   static Fault Noise(int ms) { Fault f = Make(kNoise, 1); f.delayMs = ms; return f; }
   // Restricts the fault to requests with this command code.
@@ -127,7 +147,13 @@ class FrameSlave {
 
  private:
   void Parse();
-  void Dispatch(const Bytes& frame);
+  // `echo`: the frame's echo is still due (an echoing line while an Order
+  // fault waits or runs).
+  void Dispatch(const Bytes& frame, bool echo = false);
+  // The Order fault's step for the `index`th frame since the stall.
+  void OrderStep(size_t index, const Bytes& echo, const Bytes& answer);
+  // An Order fault waits or runs (mutex_ held).
+  bool Ordered() const;
   void Send(const Bytes& answer, const Fault* fault);
   // Answers written together, each logged as an answer of its own.
   void SendTogether(const std::vector<Bytes>& answers);
@@ -145,6 +171,17 @@ class FrameSlave {
   uint32_t lastByteTick_ = 0;
   std::deque<Fault> faults_;
   Bytes lateAnswer_;  // held by a kLate fault until the next request
+  // A running kOrder fault: its steps, the frames seen since the stall, the
+  // pieces known so far and those written.
+  struct OrderRun {
+    bool active = false;
+    std::vector<std::vector<int>> steps;
+    size_t frames = 0;
+    Bytes pieces[6];
+    bool known[6] = {};
+    bool written[6] = {};
+  };
+  OrderRun order_;
   std::vector<LogEntry> log_;
   bool aborted_ = false;
   mutable std::mutex mutex_;

@@ -159,13 +159,18 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   // A new exchange replaces a held answer of the last one.
   heldAnswer_ = nullptr;
   EndHold();
+  // The last request went out more than once: the late echo or answer of a
+  // copy may still come, before this request's echo.
+  EchoChecked = SendCount > 1;
   ResentAfterTimeOut = false;
   ResendAfterSilence = false;
   SendCount = 0;
-  AckEchoes = 0;
-  AckEchoAt = 0;
-  AckByBytes = false;
-  AckRoutine = false;
+  EchoesSeen = 0;
+  EchoAt = 0;
+  ByBytes = false;
+  ScanRoutine = false;
+  AnswerFill = 0;
+  EchoExpected = Receiving_back;
   if (!DeviceComm) return;
   DeviceComm->OnReceivePacket = [this, alive = alive_, routine = std::move(routine)](uint8_t* packet) {
     if (!*alive) return;
@@ -184,8 +189,8 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
 
 void TZerEdeQZ::RestartAnswer() {
   if (Receiving_back) {
-    // An acknowledgement after a resend is taken a byte at a time (OnlyTransmit).
-    SetPacketLength(AckRoutine ? 1 : EchoLength);
+    // After a resend the answer is taken a byte at a time (OnlyTransmit, DataAnswer).
+    SetPacketLength(ScanRoutine ? 1 : EchoLength);
     ReceiveState = 0;
   } else {
     SetPacketLength(HeaderLength);
@@ -223,7 +228,8 @@ void TZerEdeQZ::TPackage() {
   }
   if (DeviceComm->GetIrDA() && DeviceComm->TestCharReceived) {
     // The adapter returns what is sent: expect the echo whatever Receiving_back says.
-    SetPacketLength(EchoLength);
+    EchoExpected = true;
+    SetPacketLength(ScanRoutine ? 1 : EchoLength);
     ReceiveState = 0;
   }
   if (ResendAfterSilence) {
@@ -386,9 +392,22 @@ void TZerEdeQZ::BadSum() {
 }
 
 void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
+  ScanRoutine = true;
+  // Before the request has left, nothing can be its answer.
+  if (SendCount == 0) return;
+  const int count = DeviceComm ? DeviceComm->GetLengthPacket() : 1;
+  if (EchoExpected && (ByBytes || Resent() || (EchoChecked && ReceiveState == 0 && !IsWholeEcho(packet, count)))) {
+    // The request went again, or after one that did what came is not its
+    // echo: the copies' echoes and answers, and what is left of the earlier
+    // exchange, are told apart a byte at a time.
+    ByBytes = true;
+    DataBytes(packet, count, target);
+    return;
+  }
   switch (ReceiveState) {
     case 0:
       if (packet[0] == SlaveNetAddress) {
+        ++EchoesSeen;
         ReceiveState = 1;
         SetPacketLength(HeaderLength);
       }
@@ -409,71 +428,140 @@ void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
       ReceiveState = 2;
       return;
     }
-    default: {
-      TimeOutTimer->SetEnabled(false);
-      if (!target) return;
+    default:
       std::memcpy(AnswerBuffer + 2, packet, BodyLength);
-      const uint16_t sum = CRC(AnswerBuffer, BodyLength);
-      const uint16_t carried = static_cast<uint16_t>(AnswerBuffer[BodyLength] | (AnswerBuffer[BodyLength + 1] << 8));
-      if (sum == carried) {
-        DeliverAnswer([this, event = &target] {
-          // A copy keeps the handler alive when it replaces itself.
-          const TReceiveExecuted handler = *event;
-          if (handler) handler(static_cast<int16_t>(AnswerBuffer[1]), reinterpret_cast<char*>(AnswerBuffer + 2));
-        });
-      } else {
-        BadSum();
-      }
+      FinishData(target);
       return;
+  }
+}
+
+// After a resend the line may carry, in any order the instrument's stall
+// left them, the echo of each copy, the late answer to the first and the
+// answer to each copy (or, before this request's echo, what is left of the
+// last exchange). Bytes that go on an echo belong to it; the first master
+// address after an echo of the request starts the answer; anything else
+// before it is dropped. The first good answer is taken (held by
+// DeliverAnswer when the request went again); what follows it is the
+// copies'.
+void TZerEdeQZ::DataBytes(const uint8_t* packet, int count, const TReceiveExecuted& target) {
+  for (int i = 0; i < count; ++i) {
+    const uint8_t b = packet[i];
+    switch (ReceiveState) {
+      case 0:
+      case 1:
+        if (EchoByte(b)) continue;
+        if (EchoesSeen == 0 || b != MasterNetAddress) continue;
+        AnswerBuffer[0] = b;
+        ReceiveState = 3;
+        continue;
+      case 3:
+        if (b > kMaxAnswerData) {
+          BadSum();
+          return;
+        }
+        AnswerBuffer[1] = b;
+        BodyLength = static_cast<uint8_t>(b + 3);
+        AnswerFill = 0;
+        ReceiveState = 2;
+        continue;
+      case 2:
+        AnswerBuffer[2 + AnswerFill] = b;
+        if (++AnswerFill < BodyLength) continue;
+        ReceiveState = kAnswerTaken;
+        FinishData(target);
+        return;
+      default:
+        return;  // the answer is taken: the rest is the copies'
     }
+  }
+  SetPacketLength(ReceiveState == 2 ? BodyLength - AnswerFill : 1);
+}
+
+void TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
+  TimeOutTimer->SetEnabled(false);
+  if (!target) return;
+  const uint16_t sum = CRC(AnswerBuffer, BodyLength);
+  const uint16_t carried = static_cast<uint16_t>(AnswerBuffer[BodyLength] | (AnswerBuffer[BodyLength + 1] << 8));
+  if (sum == carried) {
+    DeliverAnswer([this, event = &target] {
+      // A copy keeps the handler alive when it replaces itself.
+      const TReceiveExecuted handler = *event;
+      if (handler) handler(static_cast<int16_t>(AnswerBuffer[1]), reinterpret_cast<char*>(AnswerBuffer + 2));
+    });
+  } else {
+    BadSum();
   }
 }
 
 void TZerEdeQZ::ReceivedData(uint8_t* packet) { DataAnswer(packet, OnReceiveExecuted); }
 void TZerEdeQZ::VarReceivedData(uint8_t* packet) { DataAnswer(packet, OnVarReceiveExecuted); }
 
-void TZerEdeQZ::OnlyTransmit(uint8_t* packet) {
-  AckRoutine = true;
-  const bool resent = ResendAfterSilence || ResentAfterTimeOut || SendCount > 1;
-  if (!AckByBytes && !resent) {
-    if (ReceiveState == 0) {
-      ReceiveState = 1;
-      ++AckEchoes;
-      SetPacketLength(HeaderLength);
-      return;
+bool TZerEdeQZ::EchoByte(uint8_t b) {
+  if (EchoAt > 0) {
+    if (b == TransmitBuffer[EchoAt]) {
+      if (++EchoAt >= EchoLength) {
+        EchoAt = 0;
+        ++EchoesSeen;
+      }
+      return true;
     }
+    EchoAt = 0;  // not an echo after all: the byte stands on its own
+  }
+  if (EchoesSeen < SendCount && b == TransmitBuffer[0]) {
+    if (EchoLength > 1) EchoAt = 1;
+    else ++EchoesSeen;
+    return true;
+  }
+  return false;
+}
+
+bool TZerEdeQZ::IsWholeEcho(const uint8_t* packet, int count) const {
+  return count == EchoLength && std::memcmp(packet, TransmitBuffer, EchoLength) == 0;
+}
+
+void TZerEdeQZ::OnlyTransmit(uint8_t* packet) {
+  ScanRoutine = true;
+  // Before the request has left, nothing can be its acknowledgement.
+  if (SendCount == 0) return;
+  const int count = DeviceComm ? DeviceComm->GetLengthPacket() : 1;
+  if (!EchoExpected) {
+    // Nothing comes back of the request: the first byte is the acknowledgement.
     TakeAcknowledgement(packet[0]);
     return;
   }
-  // The request went again: the instrument, stalled, may answer every copy,
-  // and on an echoing line the echoes and acknowledgements of the copies mix
-  // (echo, echo, FF, FF; or echo, FF, echo, FF). Taken by whole packets, a
-  // late FF would shift the next echo and a byte of it would pass for a
-  // refusal. So every byte is looked at: a byte that goes on an echo of the
-  // request belongs to that echo, and the first byte that is no echo's is
-  // the acknowledgement (its duplicates are dropped by the hold).
-  const int count = DeviceComm ? DeviceComm->GetLengthPacket() : 1;
-  const bool echoed = ReceiveState == 0 || AckByBytes;
-  AckByBytes = true;
+  if (!ByBytes && !Resent()) {
+    if (ReceiveState != 0) {
+      // Not examined: a refusal or any other verdict goes to the caller.
+      TakeAcknowledgement(packet[0]);
+      return;
+    }
+    if (!EchoChecked || IsWholeEcho(packet, count)) {
+      // Whatever the echo holds, unless the last request went out more than
+      // once: then it must be this request's.
+      ReceiveState = 1;
+      ++EchoesSeen;
+      SetPacketLength(HeaderLength);
+      return;
+    }
+  }
+  // The request went again, or, after one that did, what came is not its
+  // echo. A stalled
+  // instrument may answer every copy, and on an echoing line the echoes and
+  // acknowledgements of the copies mix (echo, echo, FF, FF; echo, FF, echo,
+  // FF; FF, echo, FF); what is left of the last exchange may come before
+  // this request's echo. Taken by whole packets, a late FF would shift the
+  // next echo and a byte of it would pass for a refusal. So every byte is
+  // looked at: a byte that goes on an echo of the request belongs to that
+  // echo, a byte before the first whole echo is an earlier exchange's, and
+  // the first other byte is the acknowledgement (its duplicates are dropped
+  // by the hold, or here once it is taken).
+  ByBytes = true;
+  if (ReceiveState == kAnswerTaken) return;
   for (int i = 0; i < count; ++i) {
     const uint8_t b = packet[i];
-    if (echoed) {
-      if (AckEchoAt > 0) {
-        if (b == TransmitBuffer[AckEchoAt]) {
-          if (++AckEchoAt >= RequestLength) {
-            AckEchoAt = 0;
-            ++AckEchoes;
-          }
-          continue;
-        }
-        AckEchoAt = 0;  // not an echo after all: the byte stands on its own
-      }
-      if (AckEchoes < SendCount && b == TransmitBuffer[0]) {
-        if (RequestLength > 1) AckEchoAt = 1;
-        else ++AckEchoes;
-        continue;
-      }
-    }
+    if (EchoByte(b)) continue;
+    if (EchoesSeen == 0) continue;
+    ReceiveState = kAnswerTaken;
     TakeAcknowledgement(b);
     return;
   }

@@ -37,7 +37,14 @@
 // their events to DeliverAnswer for this. An acknowledgement after a resend
 // on an echoing line is read a byte at a time, so that the echoes of the
 // copies and their acknowledgements, in whatever order the instrument sends
-// them, are told apart (OnlyTransmit).
+// them, are told apart (OnlyTransmit); a data answer after a resend is read
+// the same way (DataAnswer). On an echoing line, after a request that went
+// out more than once, no answer is taken before an echo of the request has
+// come back whole: what comes first is left over from the earlier exchange
+// (a copy's echo or answer later than the hold) and is dropped, so it never
+// passes for this request's answer. Otherwise an echo is taken as the
+// routines always took it. Nothing that comes before a request has left is
+// taken for its answer.
 //
 // Port failures: a send that the port refuses (the device is gone, a write
 // fails) ends the exchange: it is stopped as by BreakTransmit and
@@ -267,14 +274,37 @@ class TZerEdeQZ {
   bool ResendAfterSilence = false;
   // Copies of the current request that left (the first and the resends).
   int SendCount = 0;
-  // An acknowledged request (OnlyTransmit): whether its routine has run,
-  // the echoes of its copies seen whole, how far into one the bytes are, and
-  // whether, the request having gone again, the routine takes the line a
-  // byte at a time.
-  bool AckRoutine = false;
-  int AckEchoes = 0;
-  int AckEchoAt = 0;
-  bool AckByBytes = false;
+  // What came back of the current request, as the acknowledgement and data
+  // routines follow it (see OnlyTransmit and DataAnswer): whether such a
+  // routine has run (a restart then reads the line a byte at a time), whether
+  // the line returns what is sent, the echoes of the copies seen whole, how
+  // far into one the bytes are, whether the routine takes the line a byte at
+  // a time, and how much of a data answer it has put together so far.
+  bool ScanRoutine = false;
+  bool EchoExpected = false;
+  // The last request went out more than once: this one's echo is examined
+  // and what comes before it dropped.
+  bool EchoChecked = false;
+  int EchoesSeen = 0;
+  int EchoAt = 0;
+  bool ByBytes = false;
+  int AnswerFill = 0;
+  // The request went out more than once, or is about to go again.
+  bool Resent() const { return SendCount > 1 || ResendAfterSilence || ResentAfterTimeOut; }
+  // One byte that came back: true when it belongs to an echo of the request
+  // (it goes on the echo under way, or starts one while a copy's echo is
+  // still due).
+  bool EchoByte(uint8_t b);
+  // The packet is the request's echo, whole.
+  bool IsWholeEcho(const uint8_t* packet, int count) const;
+  // The byte-wise data answer: echoes of the copies, then the answer frame.
+  void DataBytes(const uint8_t* packet, int count, const TReceiveExecuted& target);
+  // The answer frame is in AnswerBuffer (BodyLength bytes after the header):
+  // its sum is checked and it goes to `target`, or the bad-sum steps run.
+  void FinishData(const TReceiveExecuted& target);
+  // ReceiveState of a routine that has taken its answer: what comes after
+  // is the copies', never an answer of its own.
+  static constexpr int kAnswerTaken = 4;
 
  private:
   void HoldUntilQuiet(std::function<void()> fire);

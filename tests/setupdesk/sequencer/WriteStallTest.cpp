@@ -51,7 +51,7 @@ struct WriteStall : ::testing::Test {
   setupdesk::SettingsWriteSteps settings;
   setupdesk::PassportTextSteps passport;
 
-  WriteStall() {
+  explicit WriteStall(uint32_t lineRate = 115200) : host(lineRate) {
     host.groups = {GroupOf(head), GroupOf(upload), GroupOf(settings), GroupOf(passport)};
     PutAgaModule(folder.Path());
   }
@@ -182,6 +182,76 @@ TEST_P(WriteStallAt, EveryRequestGoesOutInOrderOnceAcceptedWhicheverStalls) {
   }
   // Each stall made the link ask again.
   EXPECT_GE(repeated, int(stalled.size()));
+}
+
+// The corrector on a 9600 baud echoing line stalls once, 2.5 s, on the fourth
+// display-menu record, past the time-out: it echoes the record, stalls, then
+// acknowledges it and only then takes in the copy the time-out sent
+// (echo(r), then FF(r), echo(r'), FF(r') in one burst). Each record is still
+// written once in order, and the copy's echo and acknowledgement are never
+// taken for the next record's.
+struct SlowLineStall : WriteStall {
+  SlowLineStall() : WriteStall(9600) {}
+};
+
+TEST_F(SlowLineStall, AMenuUploadStalledOnARecordPastTheTimeOutEndsWithEveryRecordWrittenOnce) {
+  host.proto.SetTimeOut(3000);
+  const std::vector<Command> clean = Write(100, ChangeMenu, std::nullopt);
+  ASSERT_GT(clean.size(), 5u);
+  const uint16_t end = host.step;
+  host.proto.SetTimeOut(kTimeOutMs);
+  const auto sent = Write(100, ChangeMenu, sim::Fault::Delay(2500).ForCode(0x95).After(3));
+  std::vector<Command> once;
+  std::string trace;
+  for (const Command& k : sent) {
+    trace += " " + std::to_string(k.code) + "/" + std::to_string(k.variable) + (k.accepted ? "+" : "-");
+    if (!once.empty() && SameRequest(once.back(), k)) continue;
+    once.push_back(k);
+  }
+  for (const auto& l : host.log) trace += " |" + l;
+  // The stall made the link send the record again, and the corrector took the copy in.
+  EXPECT_GT(sent.size(), once.size()) << trace;
+  EXPECT_GE(host.proto.GetRepetitionCounter(), 1);
+  ASSERT_EQ(once.size(), clean.size()) << trace;
+  for (size_t i = 0; i < clean.size(); ++i) {
+    EXPECT_TRUE(SameRequest(once[i], clean[i])) << "request " << i << trace;
+    EXPECT_TRUE(once[i].accepted) << "request " << i;
+  }
+  EXPECT_EQ(host.errorMessages, 0) << trace;
+  EXPECT_FALSE(host.Logged("No access")) << trace;
+  EXPECT_EQ(host.step, end);
+}
+
+// The same upload with the stall's orders given exactly (sim::Fault::Order):
+// the reported one, and the copy's answer and the late answer later than
+// the wait after the resend, when the next record has gone out.
+TEST_F(SlowLineStall, AMenuUploadEndsWithEveryRecordWrittenOnceWhateverTheOrderAfterTheStall) {
+  host.proto.SetTimeOut(3000);
+  const std::vector<Command> clean = Write(100, ChangeMenu, std::nullopt);
+  ASSERT_GT(clean.size(), 5u);
+  const uint16_t end = host.step;
+  host.proto.SetTimeOut(kTimeOutMs);
+  for (const char* order : {"e1 | a1 e2 a2", "e1 | e2 a2 | a1 e3 a3", "e1 | a1 e2 | a2 e3 a3"}) {
+    SCOPED_TRACE(order);
+    const auto sent = Write(100, ChangeMenu, sim::Fault::Order(order).ForCode(0x95).After(3));
+    std::vector<Command> once;
+    std::string trace;
+    for (const Command& k : sent) {
+      trace += " " + std::to_string(k.code) + "/" + std::to_string(k.variable) + (k.accepted ? "+" : "-");
+      if (!once.empty() && SameRequest(once.back(), k)) continue;
+      once.push_back(k);
+    }
+    for (const auto& l : host.log) trace += " |" + l;
+    EXPECT_EQ(sent.size(), clean.size() + 1) << trace;
+    ASSERT_EQ(once.size(), clean.size()) << trace;
+    for (size_t i = 0; i < clean.size(); ++i) {
+      EXPECT_TRUE(SameRequest(once[i], clean[i])) << "request " << i << trace;
+      EXPECT_TRUE(once[i].accepted) << "request " << i;
+    }
+    EXPECT_EQ(host.errorMessages, 0) << trace;
+    EXPECT_FALSE(host.Logged("No access")) << trace;
+    EXPECT_EQ(host.step, end);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,224 @@
+// A corrector that stalls on a request past the time-out, on a line that
+// echoes what is sent and on one that does not: after the resend the line
+// carries the echo of each copy, the late answer to the first and the answer
+// to each copy, in whatever order the stall left them, some of them even
+// after the next request has gone out. Whatever the order, the master takes
+// exactly one answer for the stalled request, and the next requests get
+// their own answers: nothing of a copy's echo or answer is taken for theirs.
+// The orders are given by sim::Fault::Order on a pseudo-terminal; the link's
+// timers run on the test's clock, so every order comes exactly as written.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "link/LineSettled.h"
+#include "link/LinkTestSupport.h"
+#include "link/protocol/NewDevCom.h"
+#include "link/protocol/ZerEdeQZ_K47.h"
+#include "sim/K47v4Archive.h"
+#include "sim/K47v4Models.h"
+#include "sim/PtyDevice.h"
+
+namespace {
+
+using linktest::Bytes;
+using sim::LogEntry;
+
+constexpr uint8_t kAddress = 201;
+constexpr uint32_t kPassword = 4321;
+constexpr uint8_t kRefusal = 0x01;
+
+// A request of the kind under test: the stalled one (0), the next (1, which
+// the corrector refuses, so a copy's acknowledgement taken for it shows) and
+// the one after (2).
+struct Kind {
+  const char* name;
+  bool data;
+  std::function<void(TZerEdeQZ_K47&, int)> send;
+};
+
+Bytes Filled(size_t n, uint8_t first) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = uint8_t(first + i);
+  return b;
+}
+
+void Variable(TZerEdeQZ_K47& p, uint8_t variable, const Bytes& value) {
+  p.SetVarNumber(value.data(), int(value.size()), kPassword, variable, 0, 0);
+}
+
+const std::vector<Kind>& Kinds() {
+  static const std::vector<Kind> kinds = {
+      {"Setting", false, [](TZerEdeQZ_K47& p, int i) { Variable(p, 12, Filled(4, uint8_t(0x10 * i + 1))); }},
+      {"MenuRecord", false,
+       [](TZerEdeQZ_K47& p, int i) {
+         Bytes record = Filled(33, uint8_t(0x41 + i));
+         record[0] = uint8_t(100 + i);
+         Variable(p, 248, record);
+       }},
+      {"PassportText", false,
+       [](TZerEdeQZ_K47& p, int i) {
+         Bytes text = Filled(41, uint8_t(0x61 + i));
+         text[0] = uint8_t(i);
+         Variable(p, 248, text);
+       }},
+      {"Password", false, [](TZerEdeQZ_K47& p, int i) { Variable(p, 35, Filled(4, uint8_t(0x30 + i))); }},
+      {"Clock", false, [](TZerEdeQZ_K47& p, int i) { Variable(p, 51, Filled(4, uint8_t(0x20 + i))); }},
+      {"ModulePiece", false,
+       [](TZerEdeQZ_K47& p, int i) {
+         const Bytes piece = Filled(64, uint8_t(0x80 + i));
+         p.WriteRAM(uint16_t(0x1600 + 64 * i), 64, piece.data());
+       }},
+      {"RamRead", true, [](TZerEdeQZ_K47& p, int i) { p.ReadRAM(uint16_t(0x100 + 0x100 * i), 16); }},
+      {"FlashRead", true, [](TZerEdeQZ_K47& p, int i) { p.ReadFlashLarge(uint32_t(0x20000 + 0x100 * i), 40); }},
+  };
+  return kinds;
+}
+
+// One order of what the line carries after the stall (sim::Fault::Order:
+// e1 a1 the stalled request's echo and late answer, e2 a2 the copy's, e3 a3
+// the next request's).
+struct Order {
+  const char* script;
+  const char* what;
+  // Something of the stalled exchange comes only once the next request is
+  // out. Without an echo nothing tells it from the next request's answer:
+  // the master takes it for that one's (its own answer, coming behind it
+  // before the request after is sent, is dropped), so only the stalled
+  // request and the one after are checked there.
+  bool intoTheNext;
+};
+
+const Order kOrders[] = {
+    {"e1 | a1 e2 a2", "late answer before the copy's echo (the corrector stalls, answers, then takes the copy in)",
+     false},
+    {"e1 | e2 a1 a2", "late answer between the copy's echo and its answer", false},
+    {"e1 | e2 a2 a1", "late answer after the copy's answer", false},
+    {"| e1 e2 a1 a2", "both echoes after the time-out, then both answers", false},
+    {"| e1 a1 e2 a2", "the first copy's echo and answer after the time-out, then the copy's", false},
+    {"e1 | a1", "late answer, the copy lost", false},
+    {"e1 | e2 a2", "the late answer lost, the copy answered", false},
+    {"e1 | e2 a2 | a1 e3 a3", "late answer later than the hold, before the next request's echo", true},
+    {"e1 | a1 e2 | a2 e3 a3", "the copy's answer later than the hold, before the next request's echo", true},
+};
+
+struct Case {
+  Kind kind;
+  Order order;
+  bool echo;
+};
+
+std::string Name(const ::testing::TestParamInfo<Case>& info) {
+  const Case& c = info.param;
+  std::string name = std::string(c.kind.name) + (c.echo ? "Echo" : "NoEcho") + "_";
+  for (const char* p = c.order.script; *p; ++p) {
+    if (*p == '|') name += "_";
+    else if (*p != ' ') name += *p;
+  }
+  return name;
+}
+
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  for (const Kind& k : Kinds())
+    for (const Order& o : kOrders)
+      for (bool echo : {true, false}) cases.push_back({k, o, echo});
+  return cases;
+}
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.kind.name << (c.echo ? ", echo on, " : ", echo off, ") << c.order.script << " (" << c.order.what << ")";
+}
+
+struct LateAnswerOrder : ::testing::TestWithParam<Case> {
+  linktest::ScaledTime scale{0.05};
+  linktest::DrivenClock clock;
+  std::shared_ptr<sim::K47v4CorrectorModel> model =
+      std::make_shared<sim::K47v4CorrectorModel>(sim::MakePlausibleArchive(800000000, 1, 7), kAddress);
+  sim::PtyDevice device{model};
+  TNewDevCom link;
+  TZerEdeQZ_K47 proto;
+  std::vector<Bytes> answers;
+  int repetitions = 0;
+
+  LateAnswerOrder() {
+    model->ConfiguratorPassword = kPassword;
+    model->RefusalVerdict = kRefusal;
+    model->Change([&] {
+      for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 16; ++j) model->Ram[0x100 + 0x100 * i + j] = uint8_t(0x11 * (i + 1) + j);
+        model->Flash.Write(uint32_t(0x20000 + 0x100 * i), Filled(40, uint8_t(0x90 + 0x10 * i)));
+      }
+    });
+    link.SetCommNet(device.Path());
+    proto.SetDeviceComm(&link);
+    proto.WorkType = wtNet9600;
+    proto.SetMasterNetAddress(240);
+    proto.SetSlaveNetAddress(kAddress);
+    proto.SetTimeOut(40000);  // 2 s on the clock
+    proto.SetTimePackage(2);
+    proto.NullByteEnabled = false;
+    proto.OnRepetition = [this](int32_t c) {
+      repetitions = c;
+      if (c >= 10) proto.BreakTransmit();  // a caller's limit: never hang
+    };
+  }
+  bool Settled() { return linktest::LineSettled(link, device); }
+  bool Run(const std::function<bool()>& cond) {
+    return clock.RunUntil(cond, [&] { return Settled(); });
+  }
+  bool RunOut() {
+    return clock.RunUntilIdle([&] { return Settled(); });
+  }
+};
+
+TEST_P(LateAnswerOrder, TheStalledRequestIsAnsweredOnceAndTheNextOnesGetTheirOwn) {
+  const Case& c = GetParam();
+  device.Slave().SetEcho(c.echo);
+  proto.Receiving_back = c.echo;
+  ASSERT_TRUE(proto.Initialization());
+  link.SetOpen(true);
+  ASSERT_TRUE(link.GetOpen());
+
+  // The answers each request gets from a corrector that does not stall.
+  std::vector<Bytes> expected;
+  if (c.kind.data) {
+    for (int i = 0; i < 3; ++i) {
+      if (c.kind.name == std::string("RamRead")) {
+        expected.push_back(Bytes(model->Ram.begin() + 0x100 + 0x100 * i, model->Ram.begin() + 0x110 + 0x100 * i));
+      } else {
+        expected.push_back(Filled(40, uint8_t(0x90 + 0x10 * i)));
+      }
+    }
+  } else {
+    expected = {Bytes{0xFF}, Bytes{kRefusal}, Bytes{0xFF}};
+    // The next request is refused: its place among the writes the corrector
+    // gets is the third (the stalled request, its copy, the next one).
+    model->Change([&] { model->RefusedWrites = {model->Commands.size() + 3}; });
+  }
+  // Each answer asks the next question at once, as the write sequences do.
+  proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+    answers.emplace_back(b, b + n);
+    if (answers.size() < 3) c.kind.send(proto, int(answers.size()));
+  };
+  device.Slave().InjectFault(sim::Fault::Order(c.order.script));
+  c.kind.send(proto, 0);
+  ASSERT_TRUE(Run([&] { return answers.size() >= 3; })) << answers.size() << " answers, " << repetitions
+                                                          << " repetitions";
+  ASSERT_TRUE(RunOut());
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[0], expected[0]);
+  if (c.echo || !c.order.intoTheNext) EXPECT_EQ(answers[1], expected[1]);
+  EXPECT_EQ(answers[2], expected[2]);
+  // The stalled request went out twice, every other once, in order.
+  EXPECT_EQ(repetitions, 1);
+  const std::vector<Bytes> frames = device.Slave().Frames(LogEntry::kFromMaster);
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_EQ(frames[0], frames[1]);
+  EXPECT_NE(frames[1], frames[2]);
+  EXPECT_NE(frames[2], frames[3]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LateAnswerOrder, ::testing::ValuesIn(AllCases()), Name);
+
+}  // namespace

@@ -133,4 +133,9 @@ void TFormExchangeView::StringGrid1Exit() { form_.StringGrid1Exit(); }
 
 void TFormExchangeView::EnableRepeatTimer() { form_.TimerRepeatInfo.SetEnabled(true); }
 
+void TFormExchangeView::StopCollection() {
+  form_.Stop->SetDown(true);
+  form_.StopClick();
+}
+
 }  // namespace setupdesk

@@ -37,6 +37,7 @@ class TFormExchangeView : public sequencer::TExchangeView {
   void ViewCurrentDataRepeat() override;
   void StringGrid1Exit() override;
   void EnableRepeatTimer() override;
+  void StopCollection() override;
   WriteControls* ParameterControls() override { return &writeControls_; }
   // The older firmware's write steps see the same parameter controls.
   int ItemIndex(const std::string& name) const override { return writeControls_.ItemIndex(name); }

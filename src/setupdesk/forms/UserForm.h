@@ -567,6 +567,10 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   void ApplyCaptionSet(int language);
   void ShowSettingsError(const std::string& what);
   bool SerialOpen() const;
+  // Opens the serial port as chosen (its speed, its lines): true when open.
+  bool OpenSerialPort();
+  // Closes and opens it again (a collection's lost line): true when open.
+  bool ReopenSerialPort();
   void ReleaseBeginModem();
   // The start of a serial kind: gateway buttons off, port box on.
   void SerialKindStart();

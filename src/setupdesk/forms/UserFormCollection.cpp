@@ -1,6 +1,7 @@
 // The collection page's start and stop, its poll timer, the data file's
 // name, and the viewer that lists a current-values file in the report pane.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QFileInfo>
@@ -128,7 +129,7 @@ void TUserForm::StartClick() {
   }
   TimerRepeatInfo.SetEnabled(false);
   TimerRepeatInfo.SetInterval(RepeatIntervalMs(*minutes));
-  ExchangeStep = 10;
+  ExchangeStep = Sequencer->CollectionIdentityToConfirm() ? 0 : 10;
   if (Transf) Transf();
   CollectionRunning = true;
 }
@@ -138,12 +139,23 @@ void TUserForm::StopClick() {
   ProgressBarTimeRepeat->setValue(0);
   ExchangeStep = 0xFFFF;
   CollectionRunning = false;
+  Sequencer->CollectionStopped();
   BaselineTaken[0] = BaselineTaken[1] = false;
 }
 
 void TUserForm::TimerRepeatInfoTimer() {
   TimerRepeatInfo.SetEnabled(false);
-  ExchangeStep = 10;
+  if (Sequencer->CollectionLineLost() && !Internet->Down()) {
+    // The port the line was lost on, opened again at each period; quietly
+    // until it opens (the loss was said once).
+    if (!ReopenSerialPort()) {
+      TimerRepeatInfo.SetEnabled(true);
+      return;
+    }
+    Sequencer->CollectionLineBack(adv_port->currentText().toStdString());
+  }
+  // After a lost line the corrector is known again before the next record.
+  ExchangeStep = Sequencer->CollectionIdentityToConfirm() ? 0 : 10;
   if (Transf) Transf();
 }
 

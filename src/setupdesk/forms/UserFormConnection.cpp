@@ -148,12 +148,7 @@ void TUserForm::adv_portChange() {
   int timeOut = 0;
   // A time-out that is no whole number keeps the previous one.
   if (WholeNumber(*this, adv_TimeOut->text(), kBadTimeOut, &timeOut)) ZerEdeQZ_K471->SetTimeOut(timeOut);
-  ZerEdeQZ_K471->Initialization();
-  NewDevCom1->SetOpen(true);
-  const bool lines = !SpeedButton4->Down();
-  NewDevCom1->SetDTR(lines);
-  NewDevCom1->SetRTS(lines);
-  const bool open = NewDevCom1->GetOpen();
+  const bool open = OpenSerialPort();
   for (QWidget* w : std::initializer_list<QWidget*>{BitBtn6, SpeedButton11, adv_st_meth, SpeedButton4, SpeedButton5,
                                                     SpeedButton6, Adapter})
     w->setEnabled(open);
@@ -167,6 +162,21 @@ void TUserForm::adv_portChange() {
   adv_reload->SetDown(false);
   adv_savedata->SetDown(false);
   SelectLastLogLine();
+}
+
+bool TUserForm::OpenSerialPort() {
+  ZerEdeQZ_K471->Initialization();
+  NewDevCom1->SetOpen(true);
+  const bool lines = !SpeedButton4->Down();
+  NewDevCom1->SetDTR(lines);
+  NewDevCom1->SetRTS(lines);
+  return NewDevCom1->GetOpen();
+}
+
+bool TUserForm::ReopenSerialPort() {
+  ZerEdeQZ_K471->BreakTransmit();
+  if (NewDevCom1->GetOpen()) NewDevCom1->SetOpen(false);
+  return OpenSerialPort();
 }
 
 void TUserForm::SearchModemTimer() {

@@ -66,6 +66,8 @@ class TExchangeView {
   virtual void StringGrid1Exit() = 0;
   // Switches the collection's poll timer (TimerRepeatInfo) on again.
   virtual void EnableRepeatTimer() = 0;
+  // Ends the running collection as its stop button does.
+  virtual void StopCollection() {}
 
   // --- the write steps ---
   // The parameter pages as the write steps read and mark them (combo items,

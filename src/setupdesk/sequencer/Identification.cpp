@@ -21,10 +21,47 @@ constexpr Text3 kReading{"        Reading...  ", "        Выполняется
 constexpr const char* kV3xxStopLine = "        ------------------------";
 constexpr Text3 kRepeat{" repeat network ", " повтор сетевого запроса ", " повтор запиту "};
 
+constexpr Text3 kOtherCorrector{" Another instrument answers, the collection is stopped: read ",
+                                " Отвечает другой прибор, сбор данных остановлен: прочитан ",
+                                " Відповідає інший прилад, збір даних зупинено: прочитано "};
+constexpr Text3 kAnswers{", answers ", ", отвечает ", ", відповідає "};
+
 std::string Signed(uint32_t value) { return std::to_string(static_cast<int32_t>(value)); }
+
+// An instrument as the identification names it: its kind, firmware and serial.
+std::string Named(const SIDDevice& id) {
+  const char* kind = id.TypeDevice == kTypeR80              ? "R80"
+                     : id.TypeDevice == kTypeR80M           ? "R80M"
+                     : id.TypeDevice == kTypeCorrectorV3xx  ? "K47 ver. < 4.xx"
+                     : id.TypeDevice == kTypeCorrector4xx   ? "K47"
+                                                            : "???????????";
+  return std::string(kind) + " v." + platform::FloatToStrFixed(id.VersionDevice / 100.0L, 8, 2) + " №" +
+         Signed(id.SerialDevice);
+}
 }  // namespace
 
+bool TSequencer::ConfirmCollectionIdentity(const SIDDevice& id) {
+  if (!identityToConfirm_ || !view_.IsDown("Start")) return false;
+  identityToConfirm_ = false;
+  const SIDDevice& read = state_.DeviceIdentity;
+  if (id.TypeDevice == read.TypeDevice && id.SerialDevice == read.SerialDevice) {
+    state_.ExchangeStep = 10;  // the poll
+    Transf();
+    return true;
+  }
+  // Another instrument's answers are no figures of this one: nothing of them
+  // is written, and the collection ends saying who was read and who answers.
+  const char* answers = Pick(kAnswers, state_.Language);
+  Log(kOtherCorrector, Named(read) + (answers ? answers : "") + Named(id));
+  state_.ExchangeStep = kIdleStep;
+  lineLost_ = false;
+  view_.StopCollection();
+  view_.SelectLastLogLine();
+  return true;
+}
+
 void TSequencer::ReceivedIDDevice(const SIDDevice& id) {
+  if (ConfirmCollectionIdentity(id)) return;
   view_.SetVisible("Panel10", false);
   view_.SetEnabled("adv_port", false);
   view_.SetDown("SpeedButton8", false);

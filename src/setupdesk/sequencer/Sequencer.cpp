@@ -22,6 +22,11 @@ constexpr Text3 kPortFailed{" The port failed, the exchange is stopped: ", " О�
 constexpr Text3 kPollMissed{" Current values not polled; the collection polls again at its period",
                             " Текущие значения не опрошены; сбор данных повторит опрос через период",
                             " Поточні значення не опитано; збір даних повторить опитування через період"};
+constexpr Text3 kLineLost{" The line is lost; the collection polls again at its period: ",
+                          " Линия потеряна; сбор данных повторит опрос через период: ",
+                          " Лінію втрачено; збір даних повторить опитування через період: "};
+constexpr Text3 kLineBack{" The line is back, the collection goes on: ", " Линия восстановлена, сбор данных продолжен: ",
+                          " Лінію відновлено, збір даних продовжено: "};
 }  // namespace
 
 TSequencer::TSequencer(TSequencerState& state, TExchangeView& view, TZerEdeQZ_K47& proto)
@@ -101,18 +106,41 @@ bool TSequencer::LinkReady() {
     return true;
   }
   if (!view_.PortOpen()) {
-    Log(kPortNotOpen);
-    PollMissed();
+    if (!CollectionLineFailed(kPortNotOpen, std::string())) {
+      Log(kPortNotOpen);
+      PollMissed();
+    }
     return false;
   }
   return true;
+}
+
+bool TSequencer::CollectionLineFailed(const Text3& text, const std::string& reason) {
+  if (!view_.IsDown("Start")) return false;
+  // One line when the line goes, none at each period while it stays away.
+  if (!lineLost_) {
+    const char* said = Pick(text, state_.Language);
+    Log(kLineLost, !reason.empty() ? reason : said ? std::string(said + 1) : std::string());
+  }
+  lineLost_ = true;
+  identityToConfirm_ = true;
+  view_.EnableRepeatTimer();
+  return true;
+}
+
+void TSequencer::CollectionLineBack(const std::string& port) {
+  lineLost_ = false;
+  identityToConfirm_ = true;
+  Log(kLineBack, port);
+  view_.SelectLastLogLine();
 }
 
 // The port refused a send or a read under the exchange (the protocol has
 // stopped it): the reason is said in the log and the status bar, and the
 // exchange ends as a failed one, with its buttons released.
 void TSequencer::PortError(const std::string& reason) {
-  Log(kPortFailed, reason);
+  const bool collection = CollectionLineFailed(kPortFailed, reason);
+  if (!collection) Log(kPortFailed, reason);
   const char* failed = Pick(kPortFailed, state_.Language);
   view_.SetStatusText(failed ? std::string(failed + 1) + reason : reason);
   state_.ExchangeStep = kIdleStep;
@@ -120,7 +148,7 @@ void TSequencer::PortError(const std::string& reason) {
   view_.SetDown("adv_reload", false);
   view_.SetDown("adv_savedata", false);
   view_.ShowGauge(false);
-  PollMissed();
+  if (!collection) PollMissed();
   view_.SelectLastLogLine();
 }
 
@@ -200,7 +228,11 @@ void TSequencer::BadAnswer(int length, int expected) {
   expected_ = kNothingPending;
   view_.SetDown("adv_reload", false);
   view_.ShowGauge(false);
-  if (view_.IsDown("Start")) view_.EnableRepeatTimer();
+  if (view_.IsDown("Start")) {
+    // Perhaps another instrument answers: known again before the next record.
+    identityToConfirm_ = true;
+    view_.EnableRepeatTimer();
+  }
 }
 
 void TSequencer::ErrorMessage() {

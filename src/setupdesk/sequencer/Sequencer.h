@@ -64,6 +64,19 @@ class TSequencer {
   // A write the corrector refused: logs it, goes idle, releases the write button.
   void ErrorMessage();
 
+  // --- the collection across a lost line ---
+  // The collection's line was lost (said once): the window opens its port
+  // again at each period, quietly, until it opens.
+  bool CollectionLineLost() const { return lineLost_; }
+  // The port opened again: said once, and the corrector is to be known
+  // again before the next record.
+  void CollectionLineBack(const std::string& port);
+  // Whether the next poll first asks who answers (after a lost line or an
+  // answer that was not the corrector's).
+  bool CollectionIdentityToConfirm() const { return identityToConfirm_; }
+  // The collection stopped (by the operator or for another corrector).
+  void CollectionStopped() { lineLost_ = false; }
+
   // --- entry points of the window ---
   void SpeedButton7Click();  // break
   void adv_reloadClick();    // read
@@ -106,11 +119,20 @@ class TSequencer {
   // A running collection's poll could not be made: said, and the next one armed.
   void PollMissed();
 
+  // The identification answer while the collection confirms its corrector:
+  // the same one polls on, another stops the collection. False when no
+  // confirmation was asked.
+  bool ConfirmCollectionIdentity(const SIDDevice& id);
+  // A running collection's line failed: true when that is said already.
+  bool CollectionLineFailed(const Text3& text, const std::string& reason);
+
   TSequencerState& state_;
   TExchangeView& view_;
   TZerEdeQZ_K47& proto_;
   std::vector<std::unique_ptr<TStepGroup>> groups_;
   int expected_ = kNothingPending;
+  bool lineLost_ = false;
+  bool identityToConfirm_ = false;
 };
 
 // Registers every step group of the configurator with `seq`.

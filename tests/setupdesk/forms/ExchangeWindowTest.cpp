@@ -176,20 +176,24 @@ TEST_F(SerialWindow, ALineLostDuringAReadIsSaidAndEndsTheRead) {
   EXPECT_FALSE(f.DeviceDataRead);
 }
 
-// The line goes while the collection runs: each poll that cannot be made is
-// said, the collection keeps its period (so it goes on once the port is
-// back), and the file keeps whole records.
-TEST_F(SerialWindow, ACollectionThatLosesItsLineSaysEachMissedPollAndKeepsItsPeriod) {
+// The line goes while the collection runs: the loss is said once (not at
+// every period), the collection keeps its period (so it goes on once the
+// port is back), and the file keeps whole records.
+TEST_F(SerialWindow, ACollectionThatLosesItsLineSaysItOnceAndKeepsItsPeriod) {
   auto& f = Ready();
+  f.langru_menuClick();
   const std::string path = StartCollection(f);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::ReadFileBytes(path).size() >= 12u + 76; }, 30000));
   device.HangUp();
-  const std::string missed = " Текущие значения не опрошены; сбор данных повторит опрос через период";
-  auto missedPolls = [&] {
+  const std::string lost = " Линия потеряна; сбор данных повторит опрос через период: ";
+  auto said = [&](const std::string& prefix) {
     const auto lines = Messages();
-    return std::count(lines.begin(), lines.end(), missed);
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
   };
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return missedPolls() >= 2; }, 30000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return said(lost) == 1; }, 30000));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(testsupport::WaitPastTimer(600));
+  EXPECT_EQ(said(lost), 1);
+  EXPECT_EQ(said(" Текущие значения не опрошены"), 0);
   EXPECT_TRUE(f.Start->Down());
   EXPECT_TRUE(f.TimerRepeatInfo.Enabled() || f.ExchangeStep != 0xFFFF);
   f.Stop->Click();

@@ -1,0 +1,132 @@
+// A collection across a lost line, against simulated correctors on a
+// pseudo-terminal reached through a name of their own (a link that points to
+// whichever pty the corrector has now): the simulator goes away and comes
+// back under the same name. The loss is said once and the return once, the
+// port is opened again at each period in between, and the collection goes
+// on writing the same file; a corrector that is not the one read stops the
+// collection with both named, and nothing of its answers is written.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "components/EditDigital.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+#include "setupdesk/exchange/ConfiguratorProtocol.h"
+#include "setupdesk/forms/DeskFixture.h"
+#include "setupdesk/forms/SpeedButton.h"
+#include "sim/K470701Model.h"
+#include "sim/K47v4Models.h"
+#include "sim/PtyDevice.h"
+
+namespace {
+
+constexpr size_t kHeader = 12, kRecord = 76;
+constexpr int kPeriodMs = 600;  // 0,01 minutes, before scaling
+
+struct CollectionLine : desktest::Desk {
+  std::unique_ptr<sim::PtyDevice> device;
+  std::string line = currentDir.File("k47line");  // the port's name throughout
+  std::string path = currentDir.File("poll.cnl");
+
+  // A simulator on the line's name (the name points to its pty).
+  void Plug(std::shared_ptr<sim::InstrumentModel> model) {
+    device = std::make_unique<sim::PtyDevice>(model);
+    device->SetLineRate(9600);
+    device->Slave().SetEcho(true);
+    std::remove(line.c_str());
+    ASSERT_EQ(symlink(device->Path().c_str(), line.c_str()), 0);
+  }
+  // The simulator goes away: its pty is closed and the name leads nowhere.
+  void Unplug() {
+    device.reset();
+    std::remove(line.c_str());
+  }
+  static std::shared_ptr<sim::K47v4CorrectorModel> Corrector() {
+    return std::make_shared<sim::K47v4CorrectorModel>(sim::MakePlausibleArchive(800000000, 2, 1), 201);
+  }
+  setupdesk::TUserForm& Collecting() {
+    auto& f = Start();
+    f.langru_menuClick();
+    f.adv_net_adr->setText("201");
+    f.adv_TimeOut->setText("100000");
+    f.adv_port->setEditText(QString::fromStdString(line));
+    EXPECT_TRUE(f.NewDevCom1->GetOpen());
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
+    f.adv_reload->Click();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return f.DeviceDataRead && f.ExchangeStep == 0xFFFF; }, 30000));
+    f.PathLog->setText(QString::fromStdString(path));
+    f.TimeRepeat->setText("0,01");
+    f.SaveToFile->setChecked(true);
+    f.Start->Click();
+    EXPECT_TRUE(Records(1));
+    return f;
+  }
+  size_t Size() const { return testsupport::ReadFileBytes(path).size(); }
+  bool Records(size_t n) {
+    return testsupport::WaitUntil([&] { return Size() >= kHeader + n * kRecord; }, 30000);
+  }
+  size_t Count(const std::string& prefix) const {
+    const auto lines = Messages();
+    return size_t(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+  }
+};
+
+const std::string kLost = " Линия потеряна; сбор данных повторит опрос через период: ";
+const std::string kBack = " Линия восстановлена, сбор данных продолжен: ";
+
+TEST_F(CollectionLine, ALostLineIsSaidOnceReopenedAtEachPeriodAndTheSameFileGoesOn) {
+  Plug(Corrector());
+  auto& f = Collecting();
+  Unplug();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(kLost) == 1; }, 30000));
+  const size_t before = Size();
+  // Periods pass with the line away: not a line more in the log.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(testsupport::WaitPastTimer(kPeriodMs));
+  EXPECT_EQ(Count(kLost), 1u);
+  EXPECT_EQ(Count(" Текущие значения не опрошены"), 0u);
+  EXPECT_EQ(Count(" Ошибка порта"), 0u);
+  EXPECT_TRUE(f.Start->Down());
+  // The same corrector back under the same name: said once, and the file grows.
+  Plug(Corrector());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(kBack) == 1; }, 30000));
+  EXPECT_EQ(Messages()[Messages().size() - 1].rfind(kBack, 0), 0u);
+  const size_t records = (Size() - kHeader) / kRecord;
+  ASSERT_TRUE(Records(records + 2));
+  EXPECT_EQ(Count(kBack), 1u);
+  EXPECT_EQ(Count(kLost), 1u);
+  f.Stop->Click();
+  testsupport::Pump(100);
+  EXPECT_GT(Size(), before);
+  EXPECT_EQ((Size() - kHeader) % kRecord, 0u);
+}
+
+TEST_F(CollectionLine, AnotherCorrectorOnTheLineThatCameBackStopsTheCollectionNamingBoth) {
+  Plug(Corrector());
+  auto& f = Collecting();
+  Unplug();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(kLost) == 1; }, 30000));
+  const size_t before = Size();
+  Plug(sim::MakeK470701ArchiveModel(setupdesk::kCorrectorAddress, 2, 800000000));
+  const std::string other = " Отвечает другой прибор, сбор данных остановлен: прочитан K47 v.";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(other) == 1; }, 30000));
+  const auto lines = Messages();
+  const std::string said = *std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(other, 0) == 0; });
+  EXPECT_NE(said.find(", отвечает K47 ver. < 4.xx v."), std::string::npos) << said;
+  EXPECT_FALSE(f.Start->Down());
+  EXPECT_TRUE(f.Stop->Down());
+  EXPECT_FALSE(f.TimerRepeatInfo.Enabled());
+  // Periods pass: nothing polls, nothing is written.
+  ASSERT_TRUE(device->Drain());
+  const size_t asked = device->Slave().Frames(sim::LogEntry::kFromMaster).size();
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(testsupport::WaitPastTimer(kPeriodMs));
+  ASSERT_TRUE(device->Drain());
+  EXPECT_EQ(device->Slave().Frames(sim::LogEntry::kFromMaster).size(), asked);
+  EXPECT_EQ(Size(), before);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -68,11 +69,10 @@ std::string KeepDamagedTree(const std::string& path) {
 std::string KeepTreeCopy(const std::string& path) {
   std::string aside = LinkAside(path);
   if (aside.empty() && errno != EEXIST) {
-    // No hard links here: a copy of the bytes.
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // No hard links here: a copy of the bytes (QFile::copy never replaces
+    // a file).
     aside = FreeAsideName(path);
-    if (!in || aside.empty() || !platform::WriteFileAside(aside, bytes)) return "";
+    if (aside.empty() || !QFile::copy(QString::fromStdString(path), QString::fromStdString(aside))) return "";
   }
   if (!aside.empty()) platform::SyncFolderOf(path);
   return aside;

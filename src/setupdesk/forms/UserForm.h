@@ -53,6 +53,7 @@
 #include "setupdesk/gas/Aga8Engine.h"
 #include "setupdesk/sequencer/Sequencer.h"
 #include "setupdesk/sequencer/SequencerState.h"
+#include "setupdesk/sequencer/WriteChecks.h"
 
 class QAction;
 class QColor;
@@ -558,9 +559,9 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   // The caption the operator sees beside a control (its page's caption, its
   // "_text" label or its own label); the name itself when it has none.
   std::string CaptionOf(const std::string& control) const;
-  // Passport texts with characters the corrector's code page cannot hold
-  // are refused, each edit named by its caption: true when all can go.
-  bool PassportTextsStorable();
+  // The fields the write `kind` would read checked before it starts: each
+  // refused one logged by its caption; true when all can go.
+  bool WriteFieldsSendable(WriteKind kind);
   void CreateMenu();
   void WireHandlers();
   void ApplyCaptionSet(int language);

@@ -288,8 +288,9 @@ void TUserForm::adv_methodChange() {
   };
   enable({"Panel2", "GroupBox17", "RadioButton1", "RadioButton2", "StringGrid1", "Lb301"}, aga8);
   SetFontColor(StringGrid1, aga8 ? QColor(Qt::black) : kSilver);
-  enable({"adv_gaz_text", "adv_ro_text", "adv_xa_text", "adv_xy_text", "adv_ro", "adv_xa", "adv_xy",
-          "adv_pre_gaz_text", "adv_exe"},
+  // Only the fields the method does not use grey out: the method list shares
+  // their group and must stay usable whatever it shows.
+  enable({"adv_ro_text", "adv_xa_text", "adv_xy_text", "adv_ro", "adv_xa", "adv_xy", "adv_pre_gaz_text", "adv_exe"},
          !aga8);
   if (aga8) enable({"adv_pre_date", "adv_in_text", "adv_pre_hour", "adv_pre_hour_text"}, false);
   VievHminmaxClick();

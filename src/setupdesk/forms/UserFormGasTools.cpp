@@ -133,6 +133,8 @@ void TUserForm::ConvertRtoX() { setupdesk::ConvertRtoX(Blocks.Composition); }
 void TUserForm::ConvertXtoR() { setupdesk::ConvertXtoR(Blocks.Composition); }
 
 void TUserForm::adv_st_methClick() {
+  // The three inputs go out in one request: each that is no number is named.
+  if (!WriteFieldsSendable(WriteKind::kMethodCheck)) return;
   ExchangeStep = 200;
   if (Transf) Transf();
 }

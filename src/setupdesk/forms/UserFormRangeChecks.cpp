@@ -90,6 +90,9 @@ constexpr Text3 kTmaxRange = {" -40`C < Tmax < +70`C", " -40`C < Tmax < +70`C", 
 constexpr Text3 kCimpRange = {" Cimp > 0 .. 1000 ", " Cimp > 0 .. 1000 ", " Cimp > 0 .. 1000 "};
 constexpr Text3 kQminRange = {" 0 < Qmin < 1000", " 0 < Qmin < 1000", " 0 < Qmin < 1000"};
 constexpr Text3 kQmaxRange = {" 0 < Qmax < 10000", " 0 < Qmax < 10000", " 0 < Qmax < 10000"};
+// A refusal whose row has no message of its own names the field.
+constexpr Text3 kEntryRefused = {" Entry outside the allowed values, refused: ", " Значение вне допустимых, отклонено: ",
+                                 " Значення поза допустимими, відхилено: "};
 constexpr Text3 kContractRange = {" Contract time 0..23", " Котрактный час 0..23", " Контрактна година 0..23"};
 
 // The device values, by firmware generation. The older firmware keeps the
@@ -287,8 +290,9 @@ void TUserForm::RunRangeCheck(const char* control) {
   auto refuse = [&](const std::string& deviceText, const Text3* log, const std::string& tail) {
     // The line shows the refused entry, so it goes before the device value.
     if (log) Log(*log, tail);
+    else Log(kEntryRefused, CaptionOf(control) + " = " + typed);
     putBack(deviceText);
-    if (log) platform::Beep(100, 100);
+    platform::Beep(100, 100);
   };
   // An entry that is no number is a refusal like any other, told as such.
   auto refuseBadEntry = [&](const std::string& deviceText) {

@@ -24,6 +24,20 @@ constexpr const char* kModuleControls[] = {
     "adv_netaddr",     "adv_userlog",  "adv_ta",       "adv_pa",
 };
 
+// What the operator types for a write and the read does not fill: pending
+// until a write sends it. Each read clears it, so that nothing typed for one
+// corrector reaches another.
+constexpr const char* kPendingEdits[] = {
+    "adv_userpassword", "adv_adminpasswd", "adv_set_vk", "adv_set_vw", "adv_set_vc",
+};
+// The passport texts and the diameter: the read fills them again.
+constexpr const char* kPassportEdits[] = {
+    "adv_counter_str", "adv_boss_str", "adv_user_str", "adv_name_object_str", "adv_addr_object_str", "adv_dn_set",
+};
+// Choices that arm a write: the menu language (its empty item), the
+// summer/winter switch, the deferred entry, the module upload.
+constexpr const char* kPendingChoices[] = {"SUMWINEnabled", "TimeSUMWINDisable", "adv_exe", "LoadMethod"};
+
 // The number in an edit, or `fallback` when its text is not a number (the
 // connection screen already refuses such texts where they are typed).
 int NumberOr(const std::string& text, int fallback) {
@@ -56,7 +70,13 @@ void TSequencer::adv_reloadClick() {
   state_.ExchangeStep = state_.DeviceType() == kTypeCorrectorV3xx ? 1 : 0;
   Log(kStartRead);
   view_.ShowGauge(true);
-  view_.SetChecked("LoadMethod", false);
+  // Until this read has ended in the display, the window holds no corrector's
+  // data to write against.
+  state_.DeviceDataRead = false;
+  for (const char* name : kPendingEdits) view_.SetControlText(name, std::string());
+  for (const char* name : kPassportEdits) view_.SetControlText(name, std::string());
+  view_.SetControlText("adv_langv", std::string());
+  for (const char* name : kPendingChoices) view_.SetChecked(name, false);
   if (view_.IsDown("Adapter")) state_.ExchangeStep = 900;
   view_.SetControlText("CommentSet", std::string());
   Transf();

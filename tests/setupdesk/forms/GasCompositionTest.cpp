@@ -228,3 +228,26 @@ TEST_F(GasForm, MethodListSwitchesTheInputs) {
 }
 
 }  // namespace
+
+namespace {
+
+// AGA8-92DC greys out the fields it does not use, never the method list
+// beside them: the operator can always choose another method again, also
+// after a corrector on AGA8-92DC was displayed.
+TEST_F(GasForm, TheMethodListStaysUsableWhateverItShows) {
+  auto& f = StartStill();
+  f.show();
+  for (int method : {2, 0, 2, 1, 2}) {
+    f.adv_method->setCurrentIndex(method);
+    EXPECT_TRUE(f.adv_method->isEnabled()) << method;
+    EXPECT_TRUE(f.adv_method->isEnabledTo(&f)) << method;  // no disabled group round it
+    EXPECT_TRUE(f.HminView->isEnabledTo(&f)) << method;
+    EXPECT_EQ(f.adv_ro->isEnabledTo(&f), method != 2) << method;
+  }
+  // The list is chosen back by the operator while AGA8-92DC is shown.
+  f.adv_method->setCurrentIndex(2);
+  f.adv_method->setCurrentIndex(0);
+  EXPECT_TRUE(f.adv_ro->isEnabledTo(&f));
+}
+
+}  // namespace

@@ -272,7 +272,7 @@ TEST_F(UntouchedV3xx, AMenuLanguagePickedBeforeTheReadIsNotUploaded) {
   language->setCurrentIndex(2);
   f.adv_reload->Click();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 26 && f.DeviceDataRead; }, 30000));
-  EXPECT_EQ(language->currentIndex(), 2);
+  EXPECT_LE(language->currentIndex(), 0);  // a read clears a choice made before it
   Forget(*model);
   ASSERT_TRUE(Write(f, EndLine(f)));
   EXPECT_TRUE(Written(*model).empty());
@@ -312,5 +312,32 @@ TEST_F(UntouchedV3xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
     }
   }
 }
+
+// The operator's changes with one field the write cannot send (Pa emptied):
+// nothing goes out, not even the changes read before it, and the log names
+// the field. On both firmware generations.
+template <class Window>
+void RefusedFieldStopsTheWholeWrite(Window& w) {
+  auto& f = w.ReadIt();
+  ASSERT_TRUE(f.DeviceDataRead);
+  f.langru_menuClick();
+  Forget(*w.model);
+  w.device.Slave().ClearLog();
+  qobject_cast<QLineEdit*>(f.Named("adv_ro"))->setText("0.70000");
+  qobject_cast<QLineEdit*>(f.Named("adv_qmin"))->setText("2.00");
+  qobject_cast<QLineEdit*>(f.Named("adv_pa"))->setText("");
+  ASSERT_TRUE(w.Write(f, " введенные данные некоректны "));
+  ASSERT_TRUE(w.device.Drain());
+  EXPECT_TRUE(w.device.Slave().Frames(sim::LogEntry::kFromMaster).empty());
+  EXPECT_TRUE(Written(*w.model).empty());
+  EXPECT_FALSE(f.adv_savedata->Down());
+  const auto lines = w.Messages();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      " Поле не заполнено, ничего не записано: Константа давления, МПа (Pa)"),
+            lines.end());
+}
+
+TEST_F(Untouched4xx, AFieldTheWriteCannotSendStopsItBeforeItsFirstFrame) { RefusedFieldStopsTheWholeWrite(*this); }
+TEST_F(UntouchedV3xx, AFieldTheWriteCannotSendStopsItBeforeItsFirstFrame) { RefusedFieldStopsTheWholeWrite(*this); }
 
 }  // namespace

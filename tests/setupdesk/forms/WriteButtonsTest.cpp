@@ -88,7 +88,7 @@ TEST_F(WriteButtons, PassportTextsTheCorrectorCannotHoldAreRefused) {
   Text(f, "adv_dn_set", "50");
   Text(f, "adv_boss_str", "Gaz☃中ā☃");
   Text(f, "adv_addr_object_str", "ул. Садовая, 1 😀");
-  Text(f, "adv_user_str", "ООО «Теплогаз», котельная №3");  // all of it in the code page
+  Text(f, "adv_user_str", "«Теплогаз», №3");  // all of it in the code page
   f.adv_comment->clear();
   f.adv_seve_strClick();
   testsupport::Pump(300);

@@ -30,6 +30,8 @@ struct WriteRequest : desktest::ReadDesk {
     Edit("TimeQStop")->setText("600");
     f.adv_method->setCurrentIndex(0);
     Edit("passwdText")->setText("12345");
+    // As the display leaves them: what the read showed stands as shown.
+    f.RememberShownSettings();
     f.DeviceDataRead = true;
     f.langru_menuClick();
     f.adv_comment->clear();
@@ -77,7 +79,11 @@ TEST_F(WriteRequest, PasswordMustBeTypedAndFitIn32Bits) {
   for (const char* password : {"", "4294967296", "99999999999999999999"}) {
     Edit("passwdText")->setText(password);
     Press();
-    EXPECT_EQ(Messages(), std::vector<std::string>{" введите пароль "}) << password;
+    // None typed is asked for; one typed that is no 32-bit number is named.
+    EXPECT_EQ(Messages(), std::vector<std::string>{*password ? " Пароль - целое число 0..4294967295, ничего не записано: " +
+                                                                   std::string(password)
+                                                             : " введите пароль "})
+        << password;
     EXPECT_EQ(beeps, kLowBeep);
     EXPECT_TRUE(steps.empty());
     EXPECT_FALSE(Down());
@@ -153,7 +159,7 @@ TEST_F(WriteRequest, RefusedEntriesStopTheWriteAndReleaseTheButton) {
     const char* typed;
   } cases[] = {
       {"adv_contract", "24"},  // logged by its check
-      {"TimeQStop", "299"},    // silent
+      {"TimeQStop", "299"},    // named by its caption
       {"adv_qmin", "1-2"},     // no number: a refusal, not a latched button
       {"adv_cycle", "20"},     // outside the cycles, not the corrector's
   };
@@ -247,6 +253,7 @@ TEST_F(WriteRequest, ModuleTwoNeedsItsOwnRead) {
 
 TEST_F(WriteRequest, ButtonsThatOnlyStartAStepAndTheUploadTick) {
   auto& f = StartStill();
+  Edit("adv_dn_set")->setText("50");  // the passport write needs its diameter
   f.adv_seve_strClick();
   f.BitBtn8Click();
   f.LoadLogInfoClick();

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "forms/zip/TF_packer.h"
+#include "platform/TestSeams.h"
 #include "platform/MessageService.h"
 #include "platform/SignalClose.h"
 

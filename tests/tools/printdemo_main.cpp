@@ -10,6 +10,7 @@
 
 #include "platform/MessageService.h"
 #include "platform/SafeCall.h"
+#include "platform/TestSeams.h"
 #include "printsvc/PrintDevice.h"
 #include "printsvc/ReportLayout.h"
 

@@ -131,7 +131,7 @@ void BM_RssPerExchange(benchmark::State& state) {
     e.Auto = true;
     e.Interval = true;
     e.ReadInfo = e.ReadLogHoure = e.ReadLogDay = e.ReadLogError = 1;
-    e.NextUpDate = QDateTime(QDate::currentDate().addDays(-(warmup + measured + 10)), QTime(0, 0));
+    e.NextUpDate = pollkeeper::TTreeDate(QDate::currentDate().addDays(-(warmup + measured + 10)));
     e.NextUpHour = 0;
     e.TimeReachError = 5000000;     // 10 s at the bench's scale
     e.TimeUpDateError = 100000000;  // 200 s
@@ -140,14 +140,14 @@ void BM_RssPerExchange(benchmark::State& state) {
     form.SBStartStop->setChecked(true);
     form.SBStartStopClick();
 
-    const QDateTime first = e.NextUpDate;
+    const QDate first = e.NextUpDate.Date();
     // The simulator runs in this process: what it records of the run is
     // dropped as it goes, so the figure is the scheduler's own.
     auto done = [&](int n) -> std::function<bool()> {
       return [&, n] {
         modem.Slave().ClearLog();
         modem.Modem().ClearRecord();
-        return first.daysTo(e.NextUpDate) >= n && !form.ModemTask->Busy();
+        return first.daysTo(e.NextUpDate.Date()) >= n && !form.ModemTask->Busy();
       };
     };
     auto fail = [&](const char* why) {

@@ -50,7 +50,7 @@ struct TreeFiles {
         pollkeeper::TVQ_Componentry& e = *t.Groups[g]->Elements.back();
         e.Auto = true;
         e.Interval = true;
-        e.NextUpDate = QDateTime(QDate(2030, 1, 1), QTime(0, 0));  // none is due
+        e.NextUpDate = pollkeeper::TTreeDate(QDate(2030, 1, 1));  // none is due
       }
     }
     t.SaveToFile(tree);

@@ -19,9 +19,19 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-// Pixels a cell needs beside its text: the insets of its alignments and a
-// pixel clear of each rule.
-constexpr int kCellRoom = 4;
+// Pixels kept clear between a cell's text and the rules around it: a
+// millimetre and the pixel of the rule.
+int CellGap(int pixelsPerMm) { return pixelsPerMm + 1; }
+
+// Millimetres the grid moves down below the text sections so that its top
+// rule (half a millimetre above the first head row's text box, when there
+// are heads) stays a millimetre clear of the last section line's box: the
+// line's box reaches `lineHeight` mod `py` pixels below the section's
+// advance.
+int GridGapMm(int lineHeight, bool head1, int py) {
+  const int reach = lineHeight % py + py + (head1 ? 5 + py / 2 : 0);
+  return (reach + py - 1) / py;
+}
 // Points the cell font, or a section line's, may step down so that the
 // columns or the line fit the page.
 constexpr int kCellFontSteps = 3;
@@ -99,6 +109,7 @@ void TVQPrS::TextSection(const TStrings& lines, TAlignType align, const TFont& f
     }
     edit.Text = line;
     lastCy_ = canvas.TextExtent(Q(line)).height();
+    sectionLineHeight_ = lastCy_;
     y_ += lastCy_ / py;
     // A line wider than the page (a long translation with its figures at
     // the end) steps its font down a point at a time, three at most, so its
@@ -153,7 +164,7 @@ void TVQPrS::FitColumns() {
       widestNeeds_.assign(WidestCells.size(), 0);
       auto width = [&canvas](const std::string& text) { return canvas.TextExtent(Q(text)).width(); };
       for (size_t c = 0; c < WidestCells.size(); ++c)
-        if (const int widest = components::WidestByShape(WidestCells[c], width)) widestNeeds_[c] = widest + kCellRoom;
+        if (const int widest = components::WidestByShape(WidestCells[c], width)) widestNeeds_[c] = widest + 2 * CellGap(px);
     }
     std::vector<int> needed(static_cast<size_t>(colCount_), 0);
     for (int c = 0; c < colCount_; ++c) {
@@ -161,7 +172,7 @@ void TVQPrS::FitColumns() {
       if (size_t(c) < widestNeeds_.size()) need = widestNeeds_[size_t(c)];
       for (const TStrings* row : {&ColumnHead1, &ColumnHead2, &Summary1, &Summary2}) {
         const std::string& text = LineOf(*row, c);
-        if (!Blank(text)) need = std::max(need, canvas.TextExtent(Q(text)).width() + kCellRoom);
+        if (!Blank(text)) need = std::max(need, canvas.TextExtent(Q(text)).width() + 2 * CellGap(px));
       }
     }
     canvas.Font = font;
@@ -202,33 +213,38 @@ void TVQPrS::GridRow(TRow row, int detailRow) {
                        : row == TRow::Summ1 ? AlignSummary1
                        : row == TRow::Summ2 ? AlignSummary2
                                             : detailAlign_[c];
-    int inset = align == vqAlign_Left ? 3 : align == vqAlign_Center ? 0 : -3;
+    const int gap = CellGap(px);
+    int inset = align == vqAlign_Left ? gap : align == vqAlign_Center ? 0 : -gap;
     edit.Flags = align == vqAlign_Left ? 0 : align == vqAlign_Center ? 1 : 2;
     const int cx = fit_.widths[size_t(c)], cy = fit_.cy;
     lastCy_ = cy;
     const int xr = xl + cx + 1;
     int hTop = 0, vTop = 0, vLen = 0, textTop = Y - 1;
     std::string text;
+    // The rules keep clear of the text box: half a millimetre above the
+    // heads' (their type has room above its capitals), a millimetre below
+    // every row's (descenders and commas), and a millimetre above a detail
+    // row's.
     switch (row) {
       case TRow::Head1:
-        hTop = Y - 5; vTop = Y - 5; vLen = cy + 1;
+        hTop = Y - 5 - py / 2; vTop = hTop; vLen = cy + 1 + py / 2;
         text = LineOf(ColumnHead1, c);
         break;
       case TRow::Head2:
-        hTop = Y + cy; vTop = Y; vLen = cy + 1;
+        hTop = Y + cy + py; vTop = Y; vLen = cy + py + 1;
         text = LineOf(ColumnHead2, c);
         break;
       case TRow::Detail:
-        hTop = Y + py + cy + 1; vTop = Y; vLen = py + cy + 1; textTop = Y + py - 1;
+        hTop = Y + 2 * py + cy + 1; vTop = Y; vLen = 2 * py + cy + 1; textTop = Y + py - 1;
         text = details_[c] ? LineOf(*details_[c], detailRow) : std::string();
         break;
       case TRow::Summ1:
-        hTop = Y + cy + 1; vTop = Y - py; vLen = py + cy + 1;
+        hTop = Y + cy + 1 + py; vTop = Y - py; vLen = 2 * py + cy + 1;
         text = LineOf(Summary1, c);
         inset += 1;
         break;
       case TRow::Summ2:
-        hTop = Y + cy + 1; vTop = Y - 2 * py; vLen = 2 * py + cy + 1;
+        hTop = Y + cy + 1 + py; vTop = Y - 2 * py; vLen = 3 * py + cy + 1;
         text = LineOf(Summary2, c);
         inset += 1;
         break;
@@ -244,7 +260,7 @@ void TVQPrS::GridRow(TRow row, int detailRow) {
     AddObject(edit);
     xl = xr;
   }
-  y_ += lastCy_ / py + 1;
+  y_ += lastCy_ / py + (row == TRow::Head1 ? 1 : 2);
 }
 
 void TVQPrS::DrawPage() {
@@ -253,10 +269,12 @@ void TVQPrS::DrawPage() {
   const int32_t recordsStart = OpenPageRecordsStart();
   x0_ = OffsetLeft;
   y_ = OffsetTop;
+  sectionLineHeight_ = -1;
   TextSection(PageHeader1, AlignPageHeader1, FontPageHeader1, false);
   TextSection(PageHeader2, AlignPageHeader2, FontPageHeader2, true);
   TextSection(Title1, AlignTitle1, FontTitle1, false);
   TextSection(Title2, AlignTitle2, FontTitle2, false);
+  if (sectionLineHeight_ >= 0) y_ += GridGapMm(sectionLineHeight_, !ColumnHead1.empty(), py);
   FitColumns();  // the masks and cells of every grid row of the page
   if (!ColumnHead1.empty()) {
     PrepareCellPrototype();
@@ -298,10 +316,18 @@ int TVQPrS::DetailRowsThatFit(bool summary1, bool summary2, int footer1Lines, in
     return static_cast<int>(lines.size()) * lineMm(font);
   };
   const int cellMm = lineMm(CellFont());
-  const int rowMm = cellMm + 1;  // as GridRow advances
+  const int rowMm = cellMm + 2;  // as GridRow advances (a head's first row: cellMm + 1)
   int used = sectionMm(PageHeader1, FontPageHeader1) + sectionMm(PageHeader2, FontPageHeader2) +
              sectionMm(Title1, FontTitle1) + sectionMm(Title2, FontTitle2);
-  if (!ColumnHead1.empty()) used += rowMm;
+  // The gap above the grid, below the last section that has lines.
+  for (const auto& [lines, font] : {std::pair{&Title2, &FontTitle2}, std::pair{&Title1, &FontTitle1},
+                                    std::pair{&PageHeader2, &FontPageHeader2}, std::pair{&PageHeader1, &FontPageHeader1}})
+    if (!lines->empty()) {
+      canvas.Font = *font;
+      used += GridGapMm(canvas.TextExtent(Q(lines->back())).height(), !ColumnHead1.empty(), py);
+      break;
+    }
+  if (!ColumnHead1.empty()) used += cellMm + 1;
   if (!ColumnHead2.empty()) used += rowMm;
   used += 1 + (summary1 ? rowMm : 0) + 1 + (summary2 ? rowMm : 0) + cellMm;
   used += footer1Lines * lineMm(FontPageFooter1) + footer2Lines * lineMm(FontPageFooter2);

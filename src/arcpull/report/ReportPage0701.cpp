@@ -42,10 +42,12 @@ const std::string& TotalText(const ReportLayout0701& layout, int column, int pag
   return ReportLayout0701::At((*layout.PageTotals)[static_cast<size_t>(column)], static_cast<size_t>(page - 1));
 }
 
-// Room a text needs beside it in its cell: a pixel clear of each rule
-// around the right-aligned cells' inset of 4, the centred titles' 4.
-constexpr int kCellRoom = 5;
-constexpr int kTitleRoom = 6;
+// Page pixels (3.7 a millimetre) kept clear between a text and the rules
+// beside it: about a millimetre. A cell's text stands that far from its
+// right rule and needs as much on its left; the titles are centred.
+constexpr int kTextGap = 4;
+constexpr int kCellRoom = 2 * kTextGap;
+constexpr int kTitleRoom = 2 * kTextGap + 4;
 
 int ColumnWidth(const ReportLayout0701& layout, int column, const TReportSurface0701& s) {
   if (column >= 0 && static_cast<size_t>(column) < layout.ColumnWidths.size())
@@ -87,7 +89,7 @@ void FramedCell(int x, int y, int x2, int y2, const std::string& text, TReportSu
   s.Line(x2, y, x2, y2);
   s.Line(x2, y2, x, y2);
   s.Line(x, y2, x, y);
-  s.TextOut(x2 - s.TextWidth(text) - 4, y + 1, text);
+  s.TextOut(x2 - s.TextWidth(text) - kTextGap, y + 1, text);
 }
 
 }  // namespace
@@ -106,7 +108,7 @@ std::vector<int> ReportColumnWidths0701(const ReportLayout0701& layout, const TR
       need = std::max(need, WidestOf((*layout.PageTotals)[c], s) + kCellRoom);
   }
   // The totals label stands over column 0, whose totals cell is blank.
-  if (layout.PageTotals && n > 0) needed[0] = std::max(needed[0], s.TextWidth(texts.TotalsLabel) + 2);
+  if (layout.PageTotals && n > 0) needed[0] = std::max(needed[0], s.TextWidth(texts.TotalsLabel) + kTextGap);
   const int room = kReportPageWidth0701 - kReportMarginLeft0701 - kReportMarginRight0701;
   return printsvc::FitColumnWidths(design, needed, room);
 }

@@ -19,19 +19,34 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-// Pixels kept clear between a cell's text and the rules around it: a
+// Pixels kept clear between a cell's text and the rules beside it: a
 // millimetre and the pixel of the rule.
 int CellGap(int pixelsPerMm) { return pixelsPerMm + 1; }
 
-// Millimetres the grid moves down below the text sections so that its top
-// rule (half a millimetre above the first head row's text box, when there
-// are heads) stays a millimetre clear of the last section line's box: the
-// line's box reaches `lineHeight` mod `py` pixels below the section's
-// advance.
-int GridGapMm(int lineHeight, bool head1, int py) {
-  const int reach = lineHeight % py + py + (head1 ? 5 + py / 2 : 0);
-  return (reach + py - 1) / py;
-}
+// Pixels kept clear between a cell's text box and the rules above and
+// below it: half a millimetre above (the type keeps room over its capitals
+// and figures inside its box), a millimetre below (descenders and commas
+// reach the box's foot).
+int GapAbove(int pixelsPerMm) { return pixelsPerMm / 2; }
+int GapBelow(int pixelsPerMm) { return pixelsPerMm + 1; }
+
+// Whole millimetres that hold `pixels`.
+int MmHolding(int pixels, int pixelsPerMm) { return (pixels + pixelsPerMm - 1) / pixelsPerMm; }
+
+// Millimetres a grid row of text boxes `cy` high takes, from its top rule
+// to its bottom one: a detail or summary row, a head's first line (its
+// second line follows without a rule; the heads' words start with capitals,
+// so the first line keeps a millimetre over its box) and a head's second
+// line.
+int RowMm(int cy, int py) { return MmHolding(GapAbove(py) + cy + GapBelow(py), py); }
+int HeadFirstMm(int cy, int py) { return MmHolding(py + cy, py); }
+int HeadSecondMm(int cy, int py) { return MmHolding(cy + GapBelow(py), py); }
+
+// Millimetres the grid moves down below the last text section line (its box
+// `lineHeight` pixels high, reaching that many mod `py` below the section's
+// advance) so that the grid's top rule stays a millimetre clear of it.
+int GridGapMm(int lineHeight, int py) { return MmHolding(lineHeight % py + py, py); }
+
 // Points the cell font, or a section line's, may step down so that the
 // columns or the line fit the page.
 constexpr int kCellFontSteps = 3;
@@ -214,44 +229,46 @@ void TVQPrS::GridRow(TRow row, int detailRow) {
                        : row == TRow::Summ2 ? AlignSummary2
                                             : detailAlign_[c];
     const int gap = CellGap(px);
-    int inset = align == vqAlign_Left ? gap : align == vqAlign_Center ? 0 : -gap;
+    const int inset = align == vqAlign_Left ? gap : align == vqAlign_Center ? 0 : -gap;
     edit.Flags = align == vqAlign_Left ? 0 : align == vqAlign_Center ? 1 : 2;
     const int cx = fit_.widths[size_t(c)], cy = fit_.cy;
     lastCy_ = cy;
     const int xr = xl + cx + 1;
-    int hTop = 0, vTop = 0, vLen = 0, textTop = Y - 1;
+    // Each row runs from its top rule, at Y (drawn by the row above, or by
+    // the first head line), to the rule below it, whole millimetres down;
+    // the text keeps its gaps to both and takes half of what is left over.
+    int rowMm = 0, textTop = Y;
+    bool topRule = false, bottomRule = true;
     std::string text;
-    // The rules keep clear of the text box: half a millimetre above the
-    // heads' (their type has room above its capitals), a millimetre below
-    // every row's (descenders and commas), and a millimetre above a detail
-    // row's.
     switch (row) {
       case TRow::Head1:
-        hTop = Y - 5 - py / 2; vTop = hTop; vLen = cy + 1 + py / 2;
+        rowMm = HeadFirstMm(cy, py);
+        textTop = Y + rowMm * py - cy;
+        topRule = true;
+        bottomRule = false;
         text = LineOf(ColumnHead1, c);
         break;
       case TRow::Head2:
-        hTop = Y + cy + py; vTop = Y; vLen = cy + py + 1;
+        rowMm = HeadSecondMm(cy, py);
         text = LineOf(ColumnHead2, c);
         break;
       case TRow::Detail:
-        hTop = Y + 2 * py + cy + 1; vTop = Y; vLen = 2 * py + cy + 1; textTop = Y + py - 1;
-        text = details_[c] ? LineOf(*details_[c], detailRow) : std::string();
-        break;
       case TRow::Summ1:
-        hTop = Y + cy + 1 + py; vTop = Y - py; vLen = 2 * py + cy + 1;
-        text = LineOf(Summary1, c);
-        inset += 1;
-        break;
       case TRow::Summ2:
-        hTop = Y + cy + 1 + py; vTop = Y - 2 * py; vLen = 3 * py + cy + 1;
-        text = LineOf(Summary2, c);
-        inset += 1;
+        rowMm = RowMm(cy, py);
+        textTop = Y + GapAbove(py) + (rowMm * py - GapAbove(py) - cy - GapBelow(py)) / 2;
+        text = row == TRow::Summ1   ? LineOf(Summary1, c)
+               : row == TRow::Summ2 ? LineOf(Summary2, c)
+               : details_[c]        ? LineOf(*details_[c], detailRow)
+                                    : std::string();
         break;
     }
-    addLine(xl, hTop, cx + 1, 0);
-    addLine(xl, vTop, 0, vLen);
-    addLine(xr, vTop, 0, vLen);
+    rowMm_ = rowMm;
+    const int bottom = Y + rowMm * py;
+    if (topRule) addLine(xl, Y, cx + 1, 0);
+    if (bottomRule) addLine(xl, bottom, cx + 1, 0);
+    addLine(xl, Y, 0, bottom - Y);
+    addLine(xr, Y, 0, bottom - Y);
     edit.Left = xl + inset;
     edit.Top = textTop;
     edit.Width = cx + 1;
@@ -260,7 +277,7 @@ void TVQPrS::GridRow(TRow row, int detailRow) {
     AddObject(edit);
     xl = xr;
   }
-  y_ += lastCy_ / py + (row == TRow::Head1 ? 1 : 2);
+  y_ += rowMm_;
 }
 
 void TVQPrS::DrawPage() {
@@ -274,7 +291,7 @@ void TVQPrS::DrawPage() {
   TextSection(PageHeader2, AlignPageHeader2, FontPageHeader2, true);
   TextSection(Title1, AlignTitle1, FontTitle1, false);
   TextSection(Title2, AlignTitle2, FontTitle2, false);
-  if (sectionLineHeight_ >= 0) y_ += GridGapMm(sectionLineHeight_, !ColumnHead1.empty(), py);
+  if (sectionLineHeight_ >= 0) y_ += GridGapMm(sectionLineHeight_, py);
   FitColumns();  // the masks and cells of every grid row of the page
   if (!ColumnHead1.empty()) {
     PrepareCellPrototype();
@@ -290,11 +307,10 @@ void TVQPrS::DrawPage() {
     GridRow(TRow::Detail, r);
     DetailsPrinted += 1;
   }
-  y_ += 1;
+  // The summaries follow the last detail row, its bottom rule their top.
   PrepareCellPrototype();
   if (OnBeforSumm1) OnBeforSumm1(DetailsPrinted - 1);
   if (!Summary1.empty()) GridRow(TRow::Summ1, 0);
-  y_ += 1;
   PrepareCellPrototype();
   if (OnBeforSumm2) OnBeforSumm2(DetailsPrinted - 1);
   if (!Summary2.empty()) GridRow(TRow::Summ2, 0);
@@ -315,8 +331,9 @@ int TVQPrS::DetailRowsThatFit(bool summary1, bool summary2, int footer1Lines, in
   auto sectionMm = [&](const TStrings& lines, const TFont& font) {
     return static_cast<int>(lines.size()) * lineMm(font);
   };
-  const int cellMm = lineMm(CellFont());
-  const int rowMm = cellMm + 2;  // as GridRow advances (a head's first row: cellMm + 1)
+  CellFont();  // fits the columns and measures the cells' text box
+  const int cy = fit_.cy;
+  const int rowMm = RowMm(cy, py);  // as GridRow advances
   int used = sectionMm(PageHeader1, FontPageHeader1) + sectionMm(PageHeader2, FontPageHeader2) +
              sectionMm(Title1, FontTitle1) + sectionMm(Title2, FontTitle2);
   // The gap above the grid, below the last section that has lines.
@@ -324,14 +341,15 @@ int TVQPrS::DetailRowsThatFit(bool summary1, bool summary2, int footer1Lines, in
                                     std::pair{&PageHeader2, &FontPageHeader2}, std::pair{&PageHeader1, &FontPageHeader1}})
     if (!lines->empty()) {
       canvas.Font = *font;
-      used += GridGapMm(canvas.TextExtent(Q(lines->back())).height(), !ColumnHead1.empty(), py);
+      used += GridGapMm(canvas.TextExtent(Q(lines->back())).height(), py);
       break;
     }
-  if (!ColumnHead1.empty()) used += cellMm + 1;
-  if (!ColumnHead2.empty()) used += rowMm;
-  used += 1 + (summary1 ? rowMm : 0) + 1 + (summary2 ? rowMm : 0) + cellMm;
+  if (!ColumnHead1.empty()) used += HeadFirstMm(cy, py);
+  if (!ColumnHead2.empty()) used += HeadSecondMm(cy, py);
+  used += (summary1 ? rowMm : 0) + (summary2 ? rowMm : 0) + cy / py;
   used += footer1Lines * lineMm(FontPageFooter1) + footer2Lines * lineMm(FontPageFooter2);
-  // One millimetre kept free: a row's rules reach a fraction below its advance.
+  // One millimetre kept free: a footer line's box reaches a fraction below
+  // its advance.
   const int free = AreaHeight - used - 1;
   return std::max(1, free / std::max(rowMm, 1));
 }

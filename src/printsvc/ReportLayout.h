@@ -141,6 +141,7 @@ class TVQPrS : public TVQPageCreate {
   int x0_ = 0;
   int y_ = 0;
   int lastCy_ = 0;
+  int rowMm_ = 0;  // millimetres the last grid row took
   int sectionLineHeight_ = -1;  // pixels: the last text section line's box, -1 none on the page yet
 };
 

@@ -15,9 +15,10 @@ std::vector<std::string> ListSubfolders(const std::string& folder) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec), end;
   for (; !ec && it != end; it.increment(ec)) {
+    // The type the listing gives (no stat of each entry where it gives
+    // one); a link is never followed.
     std::error_code sec;
-    fs::file_status st = it->symlink_status(sec);
-    if (sec || !fs::is_directory(st)) continue;
+    if (it->is_symlink(sec) || sec || !it->is_directory(sec) || sec) continue;
     std::string name = it->path().filename().string();
     if (name == "." || name == "..") continue;
     names.push_back(std::move(name));

@@ -1,6 +1,7 @@
 // The window's languages: the caption sets, the language menu, the mode
 // boxes' captions, the remaining menu items and the about box.
 #include <QAction>
+#include <cmath>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include "setupdesk/forms/LabeledEdit.h"
 #include "setupdesk/forms/SpeedButton.h"
 #include "setupdesk/forms/UserForm.h"
+#include "setupdesk/gas/CalorificValues.h"
 
 namespace setupdesk {
 
@@ -73,6 +75,13 @@ void TUserForm::ApplyCaptionSet(int language) {
     if (auto* b = findChild<QAbstractButton*>(shared.control))
       if (const CaptionRow* row = FindCaptionRow(shared.sameAs)) b->setText(QString::fromUtf8(row->text[language]));
   for (int row = 0; row < kModeRows; ++row) ModeCaption(row);
+  // What the window wrote in words of the language before: the calorific
+  // values' unit and the collection's alarm states.
+  if (!HminView->text().isEmpty() && !std::isnan(Hmin) && !std::isnan(Hmax)) {
+    HminView->setText(QString::fromStdString(CalorificText(Hmin, language)));
+    HmaxView->setText(QString::fromStdString(CalorificText(Hmax, language)));
+  }
+  if (DisplayCounter > 0) ShowChannelAlarms(language);
   platform::UseQtLanguage(language);
 }
 

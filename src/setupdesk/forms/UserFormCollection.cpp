@@ -129,6 +129,7 @@ void TUserForm::CreateCollectionPage(TPageFlow& flow) {
   Chart1 = new forms::TChart(page);
   Chart1->setObjectName("Chart1");
   Chart1->setMinimumHeight(220);
+  Chart1->SetTitle("Рабочий расход Qw, м3/ч");
   column->addWidget(Chart1);
   BitBtn14Click();  // the two series
 }

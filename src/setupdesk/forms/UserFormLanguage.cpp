@@ -20,10 +20,13 @@
 #include "setupdesk/forms/SpeedButton.h"
 #include "setupdesk/forms/UserForm.h"
 #include "setupdesk/gas/CalorificValues.h"
+#include "forms/chart/TChart.h"
 
 namespace setupdesk {
 
 namespace {
+// What the collection's chart draws.
+constexpr Text3 kFlowChartTitle = {"Working flow Qw, m3/h", "Рабочий расход Qw, м3/ч", "Робоча витрата Qw, м3/год"};
 // The about box's text (the same in every language).
 constexpr const char* kAboutText =
     "Конфигуратор корректоров объема газа K47\n"
@@ -82,6 +85,7 @@ void TUserForm::ApplyCaptionSet(int language) {
     HmaxView->setText(QString::fromStdString(CalorificText(Hmax, language)));
   }
   if (DisplayCounter > 0) ShowChannelAlarms(language);
+  if (const char* title = Pick(kFlowChartTitle, uint16_t(language))) Chart1->SetTitle(QString::fromUtf8(title));
   platform::UseQtLanguage(language);
 }
 

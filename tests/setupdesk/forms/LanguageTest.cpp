@@ -15,6 +15,7 @@
 #include <QTextDocument>
 
 #include "components/EditDigital.h"
+#include "forms/chart/TChart.h"
 #include "setupdesk/forms/CaptionSets.h"
 #include "setupdesk/forms/DeskFixture.h"
 #include "setupdesk/forms/LabeledEdit.h"
@@ -190,7 +191,8 @@ TEST_F(Desk, TheStartsLogLinesAreInTheLanguageOfTheSettings) {
 
 // What the window wrote in words of the language before a switch follows
 // the switch at once: the calorific values' unit and the alarm states of
-// the collection's last display (not only from the next poll on).
+// the collection's last display (not only from the next poll on), the
+// title of its chart.
 TEST_F(Desk, WordsShownBeforeASwitchFollowIt) {
   auto& f = Start();
   f.langang_menuClick();
@@ -207,11 +209,12 @@ TEST_F(Desk, WordsShownBeforeASwitchFollowIt) {
     const char* hmin;
     const char* pressureAlarm;
     const char* noAlarm;
+    const char* chart;
   };
   const Case cases[] = {
-      {&setupdesk::TUserForm::langru_menuClick, "33,40 MДж/м3", "выше Max уст. предел  ", "аварии нет"},
-      {&setupdesk::TUserForm::langua_menuClick, "33,40 MДж/м3", "більше Max вст. ліміту  ", "помилки немає"},
-      {&setupdesk::TUserForm::langang_menuClick, "33,40 MJ/m3", "above Max set limit ", "no error"},
+      {&setupdesk::TUserForm::langru_menuClick, "33,40 MДж/м3", "выше Max уст. предел  ", "аварии нет", "Рабочий расход Qw, м3/ч"},
+      {&setupdesk::TUserForm::langua_menuClick, "33,40 MДж/м3", "більше Max вст. ліміту  ", "помилки немає", "Робоча витрата Qw, м3/год"},
+      {&setupdesk::TUserForm::langang_menuClick, "33,40 MJ/m3", "above Max set limit ", "no error", "Working flow Qw, m3/h"},
   };
   // A read after the display does not change what the labels stand for.
   f.Blocks.CurrentRam.Totals[0].AlarmBitsA = 0;
@@ -223,6 +226,7 @@ TEST_F(Desk, WordsShownBeforeASwitchFollowIt) {
     EXPECT_EQ(f.StatLabel[0][0]->text().toStdString(), c.pressureAlarm);
     for (QLabel* label : {f.StatLabel[0][1], f.StatLabel[0][2], f.StatLabel[1][0], f.StatLabel[1][1], f.StatLabel[1][2]})
       EXPECT_EQ(label->text().toStdString(), c.noAlarm);
+    EXPECT_EQ(f.Chart1->Title().toStdString(), c.chart);
   }
 }
 

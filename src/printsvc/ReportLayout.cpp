@@ -157,42 +157,47 @@ void TVQPrS::FitColumns() {
   const int px = std::max(PixelsPerMmX, 1);
   fit_.maska = Maska;
   fit_.cols = colCount_;
+  fit_.gap = CellGap(px);
   const int room = AreaWidth * px - colCount_;  // each cell is a pixel wider than its width
   const int steps = WidestCells.empty() ? 0 : std::min(kCellFontSteps, std::max(0, std::abs(FontMaska.Size) - 4));
-  for (int step = 0; step <= steps; ++step) {
-    TFont font = FontMaska;
-    font.Size = FontMaska.Size - step;
-    canvas.Font = font;
-    std::vector<int> design(static_cast<size_t>(colCount_));
-    for (int c = 0; c < colCount_; ++c) design[size_t(c)] = canvas.TextExtent(Q(LineOf(Maska, c))).width();
-    fit_.font = font;
-    fit_.cy = canvas.TextExtent(Q(LineOf(Maska, std::max(colCount_ - 1, 0)))).height();
-    if (WidestCells.empty()) {
-      fit_.widths = design;
-      return;
-    }
-    // What the columns hold, measured as the cells are drawn.
-    canvas.Font.Style = CellStyle();
-    if (WidestCells != widestMeasured_ || !(canvas.Font == widestFont_)) {
-      widestMeasured_ = WidestCells;
-      widestFont_ = canvas.Font;
-      widestNeeds_.assign(WidestCells.size(), 0);
-      auto width = [&canvas](const std::string& text) { return canvas.TextExtent(Q(text)).width(); };
-      for (size_t c = 0; c < WidestCells.size(); ++c)
-        if (const int widest = components::WidestByShape(WidestCells[c], width)) widestNeeds_[c] = widest + 2 * CellGap(px);
-    }
-    std::vector<int> needed(static_cast<size_t>(colCount_), 0);
-    for (int c = 0; c < colCount_; ++c) {
-      int& need = needed[size_t(c)];
-      if (size_t(c) < widestNeeds_.size()) need = widestNeeds_[size_t(c)];
-      for (const TStrings* row : {&ColumnHead1, &ColumnHead2, &Summary1, &Summary2}) {
-        const std::string& text = LineOf(*row, c);
-        if (!Blank(text)) need = std::max(need, canvas.TextExtent(Q(text)).width() + 2 * CellGap(px));
+  // The type steps down first; a table that fits in none of its sizes keeps
+  // half the gap (in its smallest type) rather than run off the paper.
+  for (const int gap : {CellGap(px), CellGap(px / 2)}) {
+    for (int step = 0; step <= steps; ++step) {
+      TFont font = FontMaska;
+      font.Size = FontMaska.Size - step;
+      canvas.Font = font;
+      std::vector<int> design(static_cast<size_t>(colCount_));
+      for (int c = 0; c < colCount_; ++c) design[size_t(c)] = canvas.TextExtent(Q(LineOf(Maska, c))).width();
+      fit_.font = font;
+      fit_.gap = gap;
+      fit_.cy = canvas.TextExtent(Q(LineOf(Maska, std::max(colCount_ - 1, 0)))).height();
+      if (WidestCells.empty()) {
+        fit_.widths = design;
+        return;
       }
+      // What the columns hold, measured as the cells are drawn.
+      canvas.Font.Style = CellStyle();
+      if (WidestCells != widestMeasured_ || !(canvas.Font == widestFont_)) {
+        widestMeasured_ = WidestCells;
+        widestFont_ = canvas.Font;
+        widestWidths_.assign(WidestCells.size(), 0);
+        auto width = [&canvas](const std::string& text) { return canvas.TextExtent(Q(text)).width(); };
+        for (size_t c = 0; c < WidestCells.size(); ++c) widestWidths_[c] = components::WidestByShape(WidestCells[c], width);
+      }
+      std::vector<int> needed(static_cast<size_t>(colCount_), 0);
+      for (int c = 0; c < colCount_; ++c) {
+        int& need = needed[size_t(c)];
+        if (size_t(c) < widestWidths_.size() && widestWidths_[size_t(c)]) need = widestWidths_[size_t(c)] + 2 * gap;
+        for (const TStrings* row : {&ColumnHead1, &ColumnHead2, &Summary1, &Summary2}) {
+          const std::string& text = LineOf(*row, c);
+          if (!Blank(text)) need = std::max(need, canvas.TextExtent(Q(text)).width() + 2 * gap);
+        }
+      }
+      canvas.Font = font;
+      fit_.widths = FitColumnWidths(design, needed, room);
+      if (TotalWidth(fit_.widths) <= room) return;
     }
-    canvas.Font = font;
-    fit_.widths = FitColumnWidths(design, needed, room);
-    if (TotalWidth(fit_.widths) <= room) return;
   }
 }
 
@@ -228,8 +233,7 @@ void TVQPrS::GridRow(TRow row, int detailRow) {
                        : row == TRow::Summ1 ? AlignSummary1
                        : row == TRow::Summ2 ? AlignSummary2
                                             : detailAlign_[c];
-    const int gap = CellGap(px);
-    const int inset = align == vqAlign_Left ? gap : align == vqAlign_Center ? 0 : -gap;
+    const int inset = align == vqAlign_Left ? fit_.gap : align == vqAlign_Center ? 0 : -fit_.gap;
     edit.Flags = align == vqAlign_Left ? 0 : align == vqAlign_Center ? 1 : 2;
     const int cx = fit_.widths[size_t(c)], cy = fit_.cy;
     lastCy_ = cy;

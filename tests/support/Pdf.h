@@ -27,7 +27,9 @@ std::vector<PdfWord> PdfWords(const std::string& pdf);
 std::vector<std::string> PdfPageFaults(const std::string& pdf, double minPoints = 5.0);
 // Texts that crowd the rules around them: every word whose ink comes closer
 // than `gapMm` to a rule (a straight stroke of at least 2 mm that is no
-// part of a letter) beside, above or below it, or that a rule runs through,
+// part of a letter: a stroke wholly inside a word's box is the word's own,
+// as underscores are, unless it is upright and as high as the box) beside,
+// above or below it, or that a rule runs through,
 // one line each ("page 1: 'Count' 0.1 mm from a rule on its right"). The
 // pages are rendered by pdftoppm at `dpi`; words as pdftotext -bbox places
 // them.

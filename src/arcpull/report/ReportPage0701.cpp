@@ -42,12 +42,9 @@ const std::string& TotalText(const ReportLayout0701& layout, int column, int pag
   return ReportLayout0701::At((*layout.PageTotals)[static_cast<size_t>(column)], static_cast<size_t>(page - 1));
 }
 
-// Page pixels (3.7 a millimetre) kept clear between a text and the rules
-// beside it: about a millimetre. A cell's text stands that far from its
-// right rule and needs as much on its left; the titles are centred.
-constexpr int kTextGap = 4;
-constexpr int kCellRoom = 2 * kTextGap;
-constexpr int kTitleRoom = 2 * kTextGap + 4;
+// A cell's text stands kTextGap from its right rule and needs as much on
+// its left; the titles are centred.
+constexpr int kTextGap = kReportTextGap0701;
 // Page pixels between a text's box and the rules above and below it: a
 // millimetre each (the small type the page steps down to keeps next to no
 // room over its figures and marks inside its box; descenders and commas
@@ -98,26 +95,28 @@ void FramedCell(int x, int y, int x2, int y2, const std::string& text, TReportSu
   s.Line(x2, y, x2, y2);
   s.Line(x2, y2, x, y2);
   s.Line(x, y2, x, y);
-  s.TextOut(x2 - s.TextWidth(text) - kTextGap, y + kGapAbove, text);
+  const int width = s.TextWidth(text);
+  s.TextOut(x2 - width - std::clamp((x2 - x - width) / 2, 1, kTextGap), y + kGapAbove, text);
 }
 
 }  // namespace
 
 std::vector<int> ReportColumnWidths0701(const ReportLayout0701& layout, const TReportPageTexts0701& texts,
-                                        const TReportSurface0701& s) {
+                                        const TReportSurface0701& s, int gap) {
+  const int cellRoom = 2 * gap, titleRoom = 2 * gap + 4;
   const size_t n = static_cast<size_t>(std::max(layout.ColumnCount, 0));
   std::vector<int> design(n), needed(n, 0);
   for (size_t c = 0; c < n; ++c) {
     design[c] = s.TextWidth(ReportLayout0701::At(layout.ColumnMasks, c)) + 4;
     int& need = needed[c];
-    need = std::max(need, s.TextWidth(ReportLayout0701::At(layout.HeadRow1, c)) + kTitleRoom);
-    if (layout.HeadRow2) need = std::max(need, s.TextWidth(ReportLayout0701::At(*layout.HeadRow2, c)) + kTitleRoom);
-    if (c < layout.Cells.size()) need = std::max(need, WidestOf(layout.Cells[c], s) + kCellRoom);
+    need = std::max(need, s.TextWidth(ReportLayout0701::At(layout.HeadRow1, c)) + titleRoom);
+    if (layout.HeadRow2) need = std::max(need, s.TextWidth(ReportLayout0701::At(*layout.HeadRow2, c)) + titleRoom);
+    if (c < layout.Cells.size()) need = std::max(need, WidestOf(layout.Cells[c], s) + cellRoom);
     if (layout.PageTotals && c < layout.PageTotals->size())
-      need = std::max(need, WidestOf((*layout.PageTotals)[c], s) + kCellRoom);
+      need = std::max(need, WidestOf((*layout.PageTotals)[c], s) + cellRoom);
   }
   // The totals label stands over column 0, whose totals cell is blank.
-  if (layout.PageTotals && n > 0) needed[0] = std::max(needed[0], s.TextWidth(texts.TotalsLabel) + kTextGap);
+  if (layout.PageTotals && n > 0) needed[0] = std::max(needed[0], s.TextWidth(texts.TotalsLabel) + gap);
   const int room = kReportPageWidth0701 - kReportMarginLeft0701 - kReportMarginRight0701;
   return printsvc::FitColumnWidths(design, needed, room);
 }

@@ -189,6 +189,8 @@ void TUserForm::CreateCollectionControls() {
     auto* log = new QListWidget(group);
     log->setObjectName("LogDev" + n);
     for (int line = 1; line <= 10; ++line) log->addItem(QString("%1 ------------------").arg(line, 2, 10, QChar('0')));
+    // As high as its ten lines, no emptier.
+    log->setFixedHeight(10 * log->sizeHintForRow(0) + 2 * log->frameWidth() + 2);
     grid->addWidget(log, (at + 1) / 2, 0, 1, 2);
     (c == 0 ? LogDev1 : LogDev2) = log;
   }

@@ -11,6 +11,7 @@
 #include "netdesk/DeviceFolders.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/StoredText.h"
+#include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
 #include "platform/IniText.h"
 #include "platform/Paths.h"
@@ -134,6 +135,12 @@ void TFGrups::RebuildGroupsFile() {
   if (changed) GroupsIni->WriteText(text);
 }
 
+void TFGrups::WriteGroups(const platform::TIniText& text) {
+  // Nothing changed: no write, no flush to the disk.
+  if (text.Bytes() == GroupsIni->Text().Bytes()) return;
+  platform::WriteFileOrSay(GroupsIni->FileName(), text.Bytes());
+}
+
 std::string TFGrups::GroupName() const {
   return platform::TIniFile::CleanSection(CBGrups1->currentText().toStdString());
 }
@@ -161,12 +168,17 @@ void TFGrups::BitBtn2Click() {
   // never matches.
   if (!CheckStorable(CBGrups1->currentText(), Tr(txt::Grups))) return;
   const std::string all = Tr(txt::All);
+  // The ticked entries in one write; a file that cannot be written is said.
+  platform::TIniText groups = GroupsIni->Text();
   for (int i = 0; i < GLBGrups1->count(); ++i) {
     const QListWidgetItem* item = GLBGrups1->item(i);
     if (item->checkState() != Qt::Checked) continue;
     const std::string key = item->text().toStdString();
-    GroupsIni->WriteString(group, key, GroupsIni->ReadString(all, key, ""));
+    std::string file;
+    groups.Value(all, key, &file);
+    groups.WriteString(group, key, file);
   }
+  WriteGroups(groups);
   FillLists();
 }
 
@@ -176,18 +188,22 @@ void TFGrups::Button1Click() {
   OpenGroupsFile();
   if (text != Tr(txt::Grups)) {
     const std::string group = GroupName();
+    platform::TIniText groups = GroupsIni->Text();
     for (int i = 0; i < GLBGrups->count(); ++i) {
       const QListWidgetItem* item = GLBGrups->item(i);
-      if (item->checkState() == Qt::Checked) GroupsIni->DeleteKey(group, item->text().toStdString());
+      if (item->checkState() == Qt::Checked) groups.DeleteKey(group, item->text().toStdString());
     }
+    WriteGroups(groups);
     FillLists();
     return;
   }
   // The first group of the list is never erased, ticked or not.
+  platform::TIniText groups = GroupsIni->Text();
   for (int i = 1; i < GLBGrups->count(); ++i) {
     const QListWidgetItem* item = GLBGrups->item(i);
-    if (item->checkState() == Qt::Checked) GroupsIni->EraseSection(item->text().toStdString());
+    if (item->checkState() == Qt::Checked) groups.EraseSection(item->text().toStdString());
   }
+  WriteGroups(groups);
   {
     QSignalBlocker block(CBGrups1);
     CBGrups1->clear();

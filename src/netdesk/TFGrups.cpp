@@ -11,9 +11,11 @@
 #include "netdesk/DeviceFolders.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/StoredText.h"
+#include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
 #include "platform/IniText.h"
+#include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
 
@@ -69,7 +71,9 @@ TFGrups::~TFGrups() = default;
 
 void TFGrups::FormShow() {
   ApplyLanguage();
-  RebuildGroupsFile();
+  if (const int error = RebuildGroupsFile())
+    platform::MessageBox(platform::FileNotSavedText(GroupsIni->FileName(), error), platform::SaveCaption(),
+                         platform::mbOK, platform::miError);
   FillLists();
 }
 
@@ -111,7 +115,7 @@ std::vector<std::pair<std::string, std::string>> TFGrups::FolderEntries(const st
   return entries;
 }
 
-void TFGrups::RebuildGroupsFile() {
+int TFGrups::RebuildGroupsFile() {
   OpenGroupsFile();
   const std::string all = Tr(txt::All), net = Tr(txt::Net), loger = Tr(txt::LogerK47A);
   // The sections are rebuilt in memory and the file written once: a write
@@ -132,7 +136,9 @@ void TFGrups::RebuildGroupsFile() {
   }
   // A start or rescan that finds the folders as they were leaves the file
   // alone (no write, no flush to the disk).
-  if (changed) GroupsIni->WriteText(text);
+  if (!changed) return 0;
+  int error = 0;
+  return platform::WriteFileAside(GroupsIni->FileName(), text.Bytes(), &error) ? 0 : error;
 }
 
 void TFGrups::WriteGroups(const platform::TIniText& text) {

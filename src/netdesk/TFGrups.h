@@ -31,7 +31,10 @@ class TFGrups : public TDeskDialog {
 
   void FormShow() override;
   void ApplyLanguage();
-  void RebuildGroupsFile();
+  // The all-devices, network and logger sections from the folders, in one
+  // write when they changed: 0, or the errno of the write that failed (the
+  // earlier file then stays as it was).
+  int RebuildGroupsFile();
   void FillLists();
   void BitBtn2Click();  // add the ticked devices to the group
   void Button1Click();  // remove ticked members, or ticked groups

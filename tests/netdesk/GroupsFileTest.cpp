@@ -220,6 +220,39 @@ TEST_F(GroupsFileTest, AChangeTheFileCannotTakeIsSaidAndTheFileStays) {
   EXPECT_EQ(Groups().ReadSection("Boiler"), (std::vector<std::string>{"11"}));
 }
 
+// The rebuild at a scan or at the dialog's opening that the file cannot
+// take: the earlier file stays byte for byte with no temporary beside it,
+// the errno is returned, and the dialog says it in a box naming the file.
+TEST_F(GroupsFileTest, ARebuildTheFileCannotTakeKeepsItAndIsSaid) {
+  AddDevice("net", "a", "11");
+  Settings().Language = 0;
+  TFGrups g;
+  Show(g, "net", "net");
+  const std::string file = g.GroupsIniFile()->FileName();
+  const std::string name = std::filesystem::path(file).filename().string();
+  const std::string before = testsupport::ReadFileBytes(file);
+  AddDevice("net", "b", "22");  // the rebuild has something to write
+  {
+    faultshim::TArmed armed("rename", 1, ENOSPC, name);
+    EXPECT_EQ(g.RebuildGroupsFile(), ENOSPC);
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+  testsupport::DialogRecorder::Instance().Clear();
+  {
+    faultshim::TArmed armed("fsync", 1, EIO, name);
+    g.FormShow();
+    ASSERT_GE(armed.Calls(), 1);
+  }
+  const auto texts = testsupport::DialogRecorder::Instance().Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("\"" + file + "\" was not written: input/output error"), std::string::npos) << texts[0];
+  EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  EXPECT_EQ(g.RebuildGroupsFile(), 0);
+  EXPECT_EQ(Groups().ReadSection("All"), (std::vector<std::string>{"11", "22"}));
+}
+
 TEST_F(GroupsFileTest, FolderWithoutSerialIsEnteredWithAnEmptyKey) {
   AddDevice("net", "a&1", "11");
   ASSERT_TRUE(platform::ForceDirectories(Path("net/bare")));

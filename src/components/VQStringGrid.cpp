@@ -196,19 +196,27 @@ void TVQStringGrid::paintEvent(QPaintEvent* event) {
   }
 }
 
-void TVQStringGrid::SaveToFile() {
+int TVQStringGrid::SaveToFile() {
   ini_.reset();
   const std::string name = platform::SafeName(objectName().toStdString());
   ini_ = std::make_unique<platform::TIniFile>(platform::ProgramSideFile("_" + name + ".VQSGLS"));
-  ini_->WriteInteger("ComponentConfiguration", "ColCount", ColCount());
-  ini_->WriteInteger("ComponentConfiguration", "RowCount", RowCount());
+  // Every cell into one text, written once: a cell at a time rewrote (and
+  // synced) the whole file twice per cell.
+  platform::TIniText text = ini_->Text();
+  const std::string before = text.Bytes();
+  text.WriteString("ComponentConfiguration", "ColCount", std::to_string(ColCount()));
+  text.WriteString("ComponentConfiguration", "RowCount", std::to_string(RowCount()));
   for (int row = 0; row < RowCount(); ++row) {
     const std::string section = "Row" + std::to_string(row);
     for (int col = 0; col < ColCount(); ++col) {
-      ini_->WriteString(section, "ColStr" + std::to_string(col), Cells(col, row).toStdString());
-      ini_->WriteInteger(section, "ColObj" + std::to_string(col), Objects(col, row));
+      text.WriteString(section, "ColStr" + std::to_string(col), Cells(col, row).toStdString());
+      text.WriteString(section, "ColObj" + std::to_string(col), std::to_string(Objects(col, row)));
     }
   }
+  const std::string bytes = text.Bytes();
+  if (bytes == before && platform::FileExists(ini_->FileName())) return 0;
+  int error = 0;
+  return platform::WriteFileAside(ini_->FileName(), bytes, &error) ? 0 : error;
 }
 
 void TVQStringGrid::SetAllObject(const QString& text, int32_t colour) {

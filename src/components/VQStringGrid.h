@@ -52,8 +52,10 @@ class TVQStringGrid : public QTableWidget {
   void SetObjects(int col, int row, int32_t colour);
 
   // Ini file "<program>_<name>.VQSGLS": sizes, then each cell's text and
-  // colour by row and column.
-  void SaveToFile();
+  // colour by row and column, written whole in one write (none when nothing
+  // changed). 0 when written, else the errno of the step that failed; the
+  // earlier file then stays as it was.
+  int SaveToFile();
   // Every cell inside the grid whose text equals text exactly gets colour.
   void SetAllObject(const QString& text, int32_t colour);
   // Every cell inside the grid whose text equals text exactly loses its colour.

@@ -73,6 +73,9 @@ TAdapterWalk::TAdapterWalk(const TAdapterWalkVariant& variant, TFK47_0B01_UpDate
   LK47.OnRepetition = [this, safe](int32_t c) { safe("repetition", [&] { Repetition(c); }); };
   LK47.OnPortError = [this, safe](const std::string& reason) { safe("port", [&] { Abort(reason); }); };
   Reader.OnModuleEnd = [this, safe] { safe("module end", [this] { ModuleEnded(); }); };
+  Reader.OnRegistryFault = [this, safe](const std::string& path) {
+    safe("registry file", [&] { RegistryFault(path); });
+  };
 }
 
 TAdapterWalk::~TAdapterWalk() = default;
@@ -274,42 +277,62 @@ void TAdapterWalk::DeviceInfoReceived(const SDeviceInfo_K47v4xx& info) {
 void TAdapterWalk::Timer1Timer() {
   Timer1.SetEnabled(false);
   if (!busy_) return;
-  WriteRegistryFiles();
+  // A registry file that cannot be written ends the walk, naming the file:
+  // an entry is never updated into a folder its registry does not describe.
+  const std::string fault = WriteRegistryFiles();
+  if (!fault.empty()) {
+    RegistryFault(fault);
+    return;
+  }
   StartModuleUpdate();
 }
 
-void TAdapterWalk::WriteRegistryFiles() {
+void TAdapterWalk::RegistryFault(const std::string& path) {
+  if (!busy_) return;
+  devfeed::SayRegistryFault(nullptr, path);
+  Abort(devfeed::RegistryFaultText(path));
+}
+
+std::string TAdapterWalk::WriteRegistryFiles() {
+  using devfeed::SetBool;
+  using devfeed::SetInteger;
+  using registry::kSectionDeviceInfo;
   const TDeviceInfoRequest& r = *Request;
   const SDeviceInfo_K47v4xx& first = DeviceInfo[0];
   // Digits only: the folder is a direct child of the database folder.
   DeviceFolder = platform::JoinPath(r.BaseFolder,
                                     registry::DeviceFolderName(first.SerialDevice, first.IDDevice));
   devfeed::MakeRegistryFolder(DeviceFolder);
-  {
-    platform::TIniFile device(platform::JoinPath(DeviceFolder, registry::kDeviceFile));
-    devfeed::WriteConnectKeys(device, r);
-    device.WriteString(registry::kSectionDeviceInfo, "IDDevice", std::to_string(first.IDDevice));
-    device.WriteString(registry::kSectionDeviceInfo, "SerialDevice", std::to_string(first.SerialDevice));
-    device.WriteInteger(registry::kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
-    device.WriteInteger(registry::kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
-    device.WriteInteger(registry::kSectionDeviceInfo, "TypeDevice", first.TypeDevice);
-    device.WriteBool(registry::kSectionDeviceInfo, "Loger", true);
-  }
+  const std::string deviceFile = platform::JoinPath(DeviceFolder, registry::kDeviceFile);
+  if (!devfeed::WriteRegistryFile(deviceFile, [&](platform::TIniText& device) {
+        devfeed::WriteConnectKeys(device, r);
+        device.WriteString(kSectionDeviceInfo, "IDDevice", std::to_string(first.IDDevice));
+        device.WriteString(kSectionDeviceInfo, "SerialDevice", std::to_string(first.SerialDevice));
+        SetInteger(device, kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
+        SetInteger(device, kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
+        SetInteger(device, kSectionDeviceInfo, "TypeDevice", first.TypeDevice);
+        SetBool(device, kSectionDeviceInfo, "Loger", true);
+      }))
+    return deviceFile;
   for (int n = 0; n < ModuleCount; ++n) {
     const SDeviceInfo_K47v4xx& d = DeviceInfo[n];
     const std::string folder = platform::JoinPath(DeviceFolder, registry::ModuleFolderName(n));
     devfeed::MakeRegistryFolder(folder);
-    platform::TIniFile module(platform::JoinPath(folder, registry::kModuleFile));
-    devfeed::WriteConnectKeys(module, r);
-    module.WriteInteger(registry::kSectionDeviceInfo, "TypeDevice", d.TypeDevice);
-    module.WriteInteger(registry::kSectionDeviceInfo, "Version", d.VersionDevice);
-    module.WriteString(registry::kSectionDeviceInfo, "IDDevice", std::to_string(d.IDDevice));
-    module.WriteString(registry::kSectionDeviceInfo, "SerialDevice", std::to_string(d.SerialDevice));
-    module.WriteBool(registry::kSectionDeviceInfo, "Loger", true);
-    module.WriteInteger(registry::kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
-    module.WriteInteger(registry::kSectionModule, "ModuleNumber", n);
-    module.WriteInteger(registry::kSectionModule, "ModuleType", 255);
+    const std::string moduleFile = platform::JoinPath(folder, registry::kModuleFile);
+    if (!devfeed::WriteRegistryFile(moduleFile, [&](platform::TIniText& module) {
+          devfeed::WriteConnectKeys(module, r);
+          SetInteger(module, kSectionDeviceInfo, "TypeDevice", d.TypeDevice);
+          SetInteger(module, kSectionDeviceInfo, "Version", d.VersionDevice);
+          module.WriteString(kSectionDeviceInfo, "IDDevice", std::to_string(d.IDDevice));
+          module.WriteString(kSectionDeviceInfo, "SerialDevice", std::to_string(d.SerialDevice));
+          SetBool(module, kSectionDeviceInfo, "Loger", true);
+          SetInteger(module, kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
+          SetInteger(module, registry::kSectionModule, "ModuleNumber", n);
+          SetInteger(module, registry::kSectionModule, "ModuleType", 255);
+        }))
+      return moduleFile;
   }
+  return {};
 }
 
 void TAdapterWalk::StartModuleUpdate() {

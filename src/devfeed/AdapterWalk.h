@@ -96,7 +96,11 @@ class TAdapterWalk : public QObject {
   void Info1Received(const SF149_K47v4xx& info1);
   void DeviceInfoReceived(const SDeviceInfo_K47v4xx& info);
   void Timer1Timer();
-  void WriteRegistryFiles();
+  // The entry's registry files; the path of the one that could not be
+  // written (the rest are not written), empty when all were.
+  std::string WriteRegistryFiles();
+  // Ends the walk over a registry file that could not be written: 10.
+  void RegistryFault(const std::string& path);
   void StartModuleUpdate();
   void NextWalkEntry(bool noDevice);
   void Repetition(int32_t counter);

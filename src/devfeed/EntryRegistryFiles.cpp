@@ -1,9 +1,13 @@
 #include "devfeed/EntryRegistryFiles.h"
 
+#include <QLabel>
+
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "registry/LangText.h"
 #include "registry/RegistryFiles.h"
+#include "registry/TableFaultTexts.h"
 
 namespace devfeed {
 
@@ -13,13 +17,38 @@ void MakeRegistryFolder(const std::string& path) {
     platform::ShowMessageModeless("Cannot create " + path, "Error.");
 }
 
-void WriteConnectKeys(platform::TIniFile& ini, const TDeviceInfoRequest& r) {
-  ini.WriteBool(registry::kSectionDeviceConnect, "Modem", r.Modem != 0);
-  ini.WriteBool(registry::kSectionDeviceConnect, "IrDA", r.IrDA != 0);
-  ini.WriteString(registry::kSectionDeviceConnect, "TelephonNumber", r.TelephonNumber);
-  ini.WriteString(registry::kSectionDeviceConnect, "PortName", r.PortName);
-  ini.WriteInteger(registry::kSectionDeviceConnect, "PortNumber", r.PortNumber);
-  ini.WriteInteger(registry::kSectionDeviceConnect, "NetAddress", r.NetAddress);
+void SetInteger(platform::TIniText& text, const char* section, const std::string& key, long long value) {
+  text.WriteString(section, key, std::to_string(value));
+}
+
+void SetBool(platform::TIniText& text, const char* section, const std::string& key, bool value) {
+  text.WriteString(section, key, value ? "1" : "0");
+}
+
+void WriteConnectKeys(platform::TIniText& text, const TDeviceInfoRequest& r) {
+  SetBool(text, registry::kSectionDeviceConnect, "Modem", r.Modem != 0);
+  SetBool(text, registry::kSectionDeviceConnect, "IrDA", r.IrDA != 0);
+  text.WriteString(registry::kSectionDeviceConnect, "TelephonNumber", r.TelephonNumber);
+  text.WriteString(registry::kSectionDeviceConnect, "PortName", r.PortName);
+  SetInteger(text, registry::kSectionDeviceConnect, "PortNumber", r.PortNumber);
+  SetInteger(text, registry::kSectionDeviceConnect, "NetAddress", r.NetAddress);
+}
+
+bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill) {
+  platform::TIniFile ini(path);
+  platform::TIniText text = ini.Text();
+  fill(text);
+  return ini.WriteText(text);
+}
+
+std::string RegistryFaultText(const std::string& path) {
+  return LangText(library::kTextRegistryWriteFault) + path;
+}
+
+void SayRegistryFault(QLabel* status, const std::string& path) {
+  const std::string text = RegistryFaultText(path);
+  if (status) status->setText(QString::fromStdString(text));
+  platform::ShowMessageModeless(text, LangText(library::kTextRegistryFaultCaption));
 }
 
 }  // namespace devfeed

@@ -1,14 +1,18 @@
 #pragma once
 // What every identification writes the same way into the registry files of
 // a new device: its folders, created when missing (a box names a folder that
-// cannot be made, and the writing goes on), and the connection keys the
-// caller's request gives.
+// cannot be made, and the writing goes on), the connection keys the
+// caller's request gives, each file written once, and what the operator is
+// told when one cannot be written.
+#include <functional>
 #include <string>
 
 #include "registry/LibraryContracts.h"
 
+class QLabel;
+
 namespace platform {
-class TIniFile;
+class TIniText;
 }
 
 namespace devfeed {
@@ -16,6 +20,19 @@ namespace devfeed {
 void MakeRegistryFolder(const std::string& path);
 // DeviceConnect: Modem, IrDA, TelephonNumber, PortName, PortNumber,
 // NetAddress, in this order.
-void WriteConnectKeys(platform::TIniFile& ini, const TDeviceInfoRequest& request);
+void WriteConnectKeys(platform::TIniText& text, const TDeviceInfoRequest& request);
+// Integer and boolean values as the ini file writes them.
+void SetInteger(platform::TIniText& text, const char* section, const std::string& key, long long value);
+void SetBool(platform::TIniText& text, const char* section, const std::string& key, bool value);
+// The registry file at `path` as it reads now, changed by `fill`, written
+// in one write (none when nothing changed). False when it could not be
+// written: the file then stays as it was.
+bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill);
+// "Cannot write the registry file <path>" in the library's language.
+std::string RegistryFaultText(const std::string& path);
+// That text on the status control (when given) and in a box shown without
+// waiting (an operation that ends here may close the window that shows the
+// status).
+void SayRegistryFault(QLabel* status, const std::string& path);
 
 }  // namespace devfeed

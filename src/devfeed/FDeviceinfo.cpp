@@ -184,7 +184,16 @@ void TFDeviceinfo::NextIdentificationStep() {
 void TFDeviceinfo::Timer1Timer() {
   Timer1.SetEnabled(false);
   if (!busy_) return;
-  WriteRegistryFiles();
+  // A registry file that cannot be written ends the identification (or the
+  // walk) as failed, naming the file; it is never reported as registered.
+  const std::string fault = WriteRegistryFiles();
+  if (!fault.empty()) {
+    devfeed::SayRegistryFault(Request->StatusLabel, fault);
+    ZerEdeQZ_K47V41.BreakTransmit();
+    ZerEdeQZ_LK47V41.BreakTransmit();
+    Report(Walking ? kResultWalkEnd : kResultError);
+    return;
+  }
   if (!Walking) {
     Report(kResultDone);
     return;
@@ -197,38 +206,46 @@ void TFDeviceinfo::Timer1Timer() {
   }
 }
 
-void TFDeviceinfo::WriteRegistryFiles() {
+std::string TFDeviceinfo::WriteRegistryFiles() {
+  using devfeed::SetBool;
+  using devfeed::SetInteger;
   const TDeviceInfoRequest& r = *Request;
   const std::string folder =
       platform::JoinPath(r.BaseFolder, registry::DeviceFolderName(SerialDevice, IDDevice));
   devfeed::MakeRegistryFolder(folder);
   const std::string id = std::to_string(IDDevice);
   const std::string serial = std::to_string(SerialDevice);
-  auto connect = [&](platform::TIniFile& ini) { devfeed::WriteConnectKeys(ini, r); };
 
-  platform::TIniFile device(platform::JoinPath(folder, registry::kDeviceFile));
-  connect(device);
-  device.WriteString(registry::kSectionDeviceInfo, "IDDevice", id);
-  device.WriteString(registry::kSectionDeviceInfo, "SerialDevice", serial);
-  device.WriteInteger(registry::kSectionDeviceConnect, "ReadDataTimeOut", r.ReadDataTimeOut);
-  if (Walking) device.WriteInteger(registry::kSectionDeviceInfo, "pFlash", FlashBase);
-  else device.WriteBool(registry::kSectionDeviceInfo, "Loger", false);
-  device.WriteInteger(registry::kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
+  const std::string deviceFile = platform::JoinPath(folder, registry::kDeviceFile);
+  if (!devfeed::WriteRegistryFile(deviceFile, [&](platform::TIniText& device) {
+        devfeed::WriteConnectKeys(device, r);
+        device.WriteString(registry::kSectionDeviceInfo, "IDDevice", id);
+        device.WriteString(registry::kSectionDeviceInfo, "SerialDevice", serial);
+        SetInteger(device, registry::kSectionDeviceConnect, "ReadDataTimeOut", r.ReadDataTimeOut);
+        if (Walking) SetInteger(device, registry::kSectionDeviceInfo, "pFlash", FlashBase);
+        else SetBool(device, registry::kSectionDeviceInfo, "Loger", false);
+        SetInteger(device, registry::kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
+      }))
+    return deviceFile;
 
   for (int i = 0; i < ModuleCount; ++i) {
     const std::string moduleFolder = platform::JoinPath(folder, registry::ModuleFolderName(i));
     devfeed::MakeRegistryFolder(moduleFolder);
-    platform::TIniFile module(platform::JoinPath(moduleFolder, registry::kModuleFile));
-    connect(module);
-    module.WriteInteger(registry::kSectionDeviceInfo, "TypeDevice", TypeDevice);
-    module.WriteInteger(registry::kSectionDeviceInfo, "Version", Version);
-    module.WriteString(registry::kSectionDeviceInfo, "IDDevice", id);
-    module.WriteString(registry::kSectionDeviceInfo, "SerialDevice", serial);
-    module.WriteBool(registry::kSectionDeviceInfo, "Loger", Walking);
-    if (Walking) module.WriteInteger(registry::kSectionDeviceInfo, "pFlash", FlashBase);
-    module.WriteInteger(registry::kSectionModule, "ModuleNumber", i);
-    module.WriteInteger(registry::kSectionModule, "ModuleType", 255);
+    const std::string moduleFile = platform::JoinPath(moduleFolder, registry::kModuleFile);
+    if (!devfeed::WriteRegistryFile(moduleFile, [&](platform::TIniText& module) {
+          devfeed::WriteConnectKeys(module, r);
+          SetInteger(module, registry::kSectionDeviceInfo, "TypeDevice", TypeDevice);
+          SetInteger(module, registry::kSectionDeviceInfo, "Version", Version);
+          module.WriteString(registry::kSectionDeviceInfo, "IDDevice", id);
+          module.WriteString(registry::kSectionDeviceInfo, "SerialDevice", serial);
+          SetBool(module, registry::kSectionDeviceInfo, "Loger", Walking);
+          if (Walking) SetInteger(module, registry::kSectionDeviceInfo, "pFlash", FlashBase);
+          SetInteger(module, registry::kSectionModule, "ModuleNumber", i);
+          SetInteger(module, registry::kSectionModule, "ModuleType", 255);
+        }))
+      return moduleFile;
   }
+  return {};
 }
 
 void TFDeviceinfo::StartAdapterWalk() {

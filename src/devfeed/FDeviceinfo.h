@@ -73,7 +73,9 @@ class TFDeviceinfo : public QObject {
 
   // The registry files of the identified device (or walked entry) under the
   // request's database folder.
-  void WriteRegistryFiles();
+  // The device's and its modules' registry files; the path of the one that
+  // could not be written (the rest are not written), empty when all were.
+  std::string WriteRegistryFiles();
   // Ends the running operation as failed (1; a walk reports its end, 10).
   void Fail();
 

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "devfeed/EntryRegistryFiles.h"
 #include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "link/protocol/NewDevCom.h"
 #include "platform/IniFile.h"
@@ -83,6 +84,13 @@ void TFReadBaza::ReadArhive(const char* folder, TLangvige* catalogue, TLabel* st
   Reader.RootFolder = RootFolder;
   Reader.OnModuleEnd = [this, safe] { safe("module end", [this] { FinishRead(); }); };
   Reader.OnWalkStopped = [this] { ClearBusy(); };
+  // A module's K47Reestr.ini that cannot be written ends the read, naming it.
+  Reader.OnRegistryFault = [this, safe](const std::string& path) {
+    safe("registry file", [&] {
+      Halt();
+      devfeed::SayRegistryFault(StatusControl, path);
+    });
+  };
   ReadModuleCount();
 }
 
@@ -154,8 +162,11 @@ void TFReadBaza::Stop(const std::string& text) {
 
 void TFReadBaza::BreakRead() {
   Halt();
-  if (platform::TIniFile* ini = Reader.ImageIni())
-    ini->WriteBool(registry::kSectionDeviceInfo, "AutoRead", false);
+  platform::TIniFile* ini = Reader.ImageIni();
+  if (ini && !ini->WriteBool(registry::kSectionDeviceInfo, "AutoRead", false)) {
+    devfeed::SayRegistryFault(StatusControl, ini->FileName());
+    return;
+  }
   Show(Text(kTextBreakRead));
 }
 

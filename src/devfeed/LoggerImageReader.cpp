@@ -108,15 +108,16 @@ void TLoggerImageReader::StartModule(const SModuleInfoRAM& info) {
   ModuleFolder = platform::JoinPath(RootFolder, registry::DeviceFolderName(SerialDevice, IDDevice));
   if (!platform::DirectoryExists(ModuleFolder) && !platform::ForceDirectories(ModuleFolder))
     platform::ShowMessageModeless("Cannot create " + ModuleFolder, "Error.");
-  {
-    platform::TIniFile ini(platform::JoinPath(ModuleFolder, registry::kNetworkFile));
-    ini.WriteInteger(registry::kSectionDeviceConnect, "NetAddress", NetAddress);
-    ini.WriteInteger(registry::kSectionDeviceInfo, "TypeDevice", TypeDevice);
-    ini.WriteString(registry::kSectionDeviceInfo, "VersionDevice", version);
-    ini.WriteString(registry::kSectionDeviceInfo, "IDDevice", std::to_string(IDDevice));
-    ini.WriteString(registry::kSectionDeviceInfo, "SerialDevice", serial);
-    ini.WriteString(registry::kSectionDeviceInfo, "ConditionDevice", condition);
-  }
+  imageIni_ = std::make_unique<platform::TIniFile>(platform::JoinPath(ModuleFolder, registry::kNetworkFile));
+  if (!WriteImageIni([&](platform::TIniText& ini) {
+        ini.WriteString(registry::kSectionDeviceConnect, "NetAddress", std::to_string(NetAddress));
+        ini.WriteString(registry::kSectionDeviceInfo, "TypeDevice", std::to_string(TypeDevice));
+        ini.WriteString(registry::kSectionDeviceInfo, "VersionDevice", version);
+        ini.WriteString(registry::kSectionDeviceInfo, "IDDevice", std::to_string(IDDevice));
+        ini.WriteString(registry::kSectionDeviceInfo, "SerialDevice", serial);
+        ini.WriteString(registry::kSectionDeviceInfo, "ConditionDevice", condition);
+      }))
+    return;
   if (ReadNotDone) {
     if (Variant == TVariant::Logger) {
       Show(Text(kTextReadingOf) + serial + Text(kTextNotCompleted));
@@ -131,9 +132,18 @@ void TLoggerImageReader::StartModule(const SModuleInfoRAM& info) {
 }
 
 void TLoggerImageReader::StartRead() {
-  imageIni_ = std::make_unique<platform::TIniFile>(platform::JoinPath(ModuleFolder, registry::kNetworkFile));
   StopFlag = false;
   RequestPassport();
+}
+
+bool TLoggerImageReader::WriteImageIni(const std::function<void(platform::TIniText&)>& fill) {
+  platform::TIniText text = imageIni_->Text();
+  fill(text);
+  if (imageIni_->WriteText(text)) return true;
+  const std::string path = imageIni_->FileName();
+  Abandon();
+  if (OnRegistryFault) OnRegistryFault(path);
+  return false;
 }
 
 void TLoggerImageReader::Read(uint32_t offset, uint32_t length,
@@ -174,12 +184,15 @@ void TLoggerImageReader::RequestPassport() {
 void TLoggerImageReader::ReceivePassport(int16_t length, char* buffer) {
   if (!AnswerFits(length, loggerimage::kPassportSize)) return;
   const auto* b = reinterpret_cast<const uint8_t*>(buffer);
-  platform::TIniFile& ini = *imageIni_;
-  ini.WriteInteger(registry::kSectionDeviceInfo, "SerialSensorPressure", int32_t(platform::LoadLe32(b)));
-  ini.WriteInteger(registry::kSectionDeviceInfo, "DN", platform::LoadLe16(b + 4));
-  for (const TPassportText& t : kPassportTexts)
-    ini.WriteString(registry::kSectionDeviceInfo, t.Key,
-                    library::SanitizedDeviceText(buffer + t.Offset, t.Length));
+  if (!WriteImageIni([&](platform::TIniText& ini) {
+        ini.WriteString(registry::kSectionDeviceInfo, "SerialSensorPressure",
+                        std::to_string(int32_t(platform::LoadLe32(b))));
+        ini.WriteString(registry::kSectionDeviceInfo, "DN", std::to_string(platform::LoadLe16(b + 4)));
+        for (const TPassportText& t : kPassportTexts)
+          ini.WriteString(registry::kSectionDeviceInfo, t.Key,
+                          library::SanitizedDeviceText(buffer + t.Offset, t.Length));
+      }))
+    return;
   RequestCorrections();
 }
 
@@ -191,26 +204,28 @@ void TLoggerImageReader::RequestCorrections() {
 void TLoggerImageReader::ReceiveCorrections(int16_t length, char* buffer) {
   if (!AnswerFits(length, loggerimage::kCorrectionsSize)) return;
   const auto* b = reinterpret_cast<const uint8_t*>(buffer);
-  platform::TIniFile& ini = *imageIni_;
-  for (int e = 0; e < 5; ++e) {
-    const uint8_t* entry = b + 14 * e;
-    const uint32_t date = platform::LoadLe32(entry);
-    const uint32_t dataNew = platform::LoadLe32(entry + 4);
-    const uint32_t dataOld = platform::LoadLe32(entry + 8);
-    const uint8_t code = entry[12];
-    SDeviceDateTime dt{};
-    DateTimeQZ1.SecToDateTime(&date, &dt);
-    const std::string key = kCorrectionKeys[e];
-    // The gas entries are shown as values; the last changes as raw numbers.
-    const bool asValues = e < 3;
-    ini.WriteString(registry::kSectionDeviceInfo, key + "1", DateTimeQZ1.DateTimeToText(dt));
-    ini.WriteString(registry::kSectionDeviceInfo, key + "2",
-                    asValues ? Decoder.DataEditLog(code, dataNew) : std::to_string(dataNew));
-    ini.WriteString(registry::kSectionDeviceInfo, key + "3",
-                    asValues ? Decoder.DataEditLog(code, dataOld) : std::to_string(dataOld));
-    ini.WriteString(registry::kSectionDeviceInfo, key + "4", std::to_string(code));
-    ini.WriteString(registry::kSectionDeviceInfo, key + "5", std::to_string(entry[13]));
-  }
+  auto corrections = [&](platform::TIniText& ini) {
+    for (int e = 0; e < 5; ++e) {
+      const uint8_t* entry = b + 14 * e;
+      const uint32_t date = platform::LoadLe32(entry);
+      const uint32_t dataNew = platform::LoadLe32(entry + 4);
+      const uint32_t dataOld = platform::LoadLe32(entry + 8);
+      const uint8_t code = entry[12];
+      SDeviceDateTime dt{};
+      DateTimeQZ1.SecToDateTime(&date, &dt);
+      const std::string key = kCorrectionKeys[e];
+      // The gas entries are shown as values; the last changes as raw numbers.
+      const bool asValues = e < 3;
+      ini.WriteString(registry::kSectionDeviceInfo, key + "1", DateTimeQZ1.DateTimeToText(dt));
+      ini.WriteString(registry::kSectionDeviceInfo, key + "2",
+                      asValues ? Decoder.DataEditLog(code, dataNew) : std::to_string(dataNew));
+      ini.WriteString(registry::kSectionDeviceInfo, key + "3",
+                      asValues ? Decoder.DataEditLog(code, dataOld) : std::to_string(dataOld));
+      ini.WriteString(registry::kSectionDeviceInfo, key + "4", std::to_string(code));
+      ini.WriteString(registry::kSectionDeviceInfo, key + "5", std::to_string(entry[13]));
+    }
+  };
+  if (!WriteImageIni(corrections)) return;
   RequestCurrent();
 }
 

@@ -28,6 +28,7 @@ class TLangvige;
 class TZerEdeQZ;
 namespace platform {
 class TIniFile;
+class TIniText;
 }
 
 namespace loggerimage {
@@ -75,6 +76,9 @@ class TLoggerImageReader {
   std::string RootFolder;             // module folders are made under it
   std::function<void()> OnModuleEnd;
   std::function<void()> OnWalkStopped;
+  // The module's K47Reestr.ini could not be written: the module ends at once
+  // as Abandon ends it (no OnModuleEnd) and this gets the file's path.
+  std::function<void(const std::string& path)> OnRegistryFault;
 
   // --- state of the module being read ---
   uint16_t TypeDevice = 0;
@@ -116,6 +120,9 @@ class TLoggerImageReader {
   enum class TRingStep { Hour, Day, Edit, Event, Done };
 
   void StartRead();
+  // K47Reestr.ini as `fill` changes it, in one write; false (the module
+  // ended, OnRegistryFault called) when it could not be written.
+  bool WriteImageIni(const std::function<void(platform::TIniText&)>& fill);
   void Read(uint32_t offset, uint32_t length, void (TLoggerImageReader::*step)(int16_t, char*));
   void RequestPassport();
   void ReceivePassport(int16_t length, char* buffer);

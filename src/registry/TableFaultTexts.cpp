@@ -9,5 +9,6 @@ const char* const kTextTableWriteFault[3] = {"Cannot write to table ", "Нево
 const char* const kTextRegistryWriteFault[3] = {"Cannot write the registry file ",
                                                 "Невозможно записать файл реестра ",
                                                 "Неможливо записати файл реєстру "};
+const char* const kTextRegistryFaultCaption[3] = {"Error", "Ошибка", "Помилка"};
 
 }  // namespace library

@@ -10,5 +10,7 @@ extern const char* const kTextTableFault[3];
 extern const char* const kTextTableWriteFault[3];
 // A registry file (an ini of the device's folder) that could not be written.
 extern const char* const kTextRegistryWriteFault[3];
+// The caption of a box that says so.
+extern const char* const kTextRegistryFaultCaption[3];
 
 }  // namespace library

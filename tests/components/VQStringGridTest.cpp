@@ -172,7 +172,7 @@ TEST(VQStringGrid, SaveToFileWritesTextsAndColoursNextToTheProgram) {
   grid.setObjectName("GridHour");
   Fill(grid, 0, 0, {{"t1", "Ж"}, {"", "x"}});
   grid.SetObjects(1, 0, 0x123456);
-  grid.SaveToFile();
+  EXPECT_EQ(grid.SaveToFile(), 0);
   const std::string file = dir.File("components_tests_GridHour.VQSGLS");
   ASSERT_NE(grid.LastIniFile(), nullptr);
   EXPECT_EQ(grid.LastIniFile()->FileName(), file);

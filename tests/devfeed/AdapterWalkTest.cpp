@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cerrno>
+#include <filesystem>
 
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/WalkFixture.h"
@@ -13,6 +15,7 @@
 #include "registry/RegistryFiles.h"
 #include "support/DialogRecorder.h"
 #include "support/EventLoop.h"
+#include "support/FaultShim.h"
 
 namespace {
 
@@ -190,6 +193,82 @@ TEST_F(AdapterWalk, ExistingFolderKeepsItsOtherKeys) {
   platform::TIniFile module(platform::JoinPath(folder, "#0/ModuleReestr.ini"));
   EXPECT_EQ(module.ReadInteger("DeviceInfo", "TypeDevice", -1), 0x0B01);
   EXPECT_EQ(module.ReadInteger("DeviceInfo", "Version", -1), 412);
+}
+
+// A registry file of an entry that cannot be written (a full or failing
+// disk): the walk ends there with its one 10, names the file on the status
+// and in a box, keeps the file's earlier bytes with no temporary beside it,
+// and asks no further entry. The files: a K47 V4 entry's device and module
+// files, a 07.01 entry's K47Reestr.ini at its identity, its passport and its
+// corrections.
+TEST_F(AdapterWalk, ARegistryFileThatCannotBeWrittenEndsTheWalk) {
+  struct Case {
+    const char* library;
+    const char* op;
+    int n;
+    int error;
+    const char* file;  // the file the fault hits
+    int entry;         // the entry whose file it is
+    const char* path;  // under that entry's folder
+    const char* unwritten;  // a key the failed write held, "" when the earlier bytes stay
+  };
+  const std::vector<Case> cases = {
+      {"devfeed0E00", "write", 1, ENOSPC, "DeviceReestr.ini", 0, "DeviceReestr.ini", ""},
+      {"devfeed0C00", "fsync", 1, EIO, "DeviceReestr.ini", 0, "DeviceReestr.ini", ""},
+      {"devfeed0E00", "rename", 2, EIO, "ModuleReestr.ini", 0, "#1/ModuleReestr.ini", ""},
+      {"devfeed0C00", "close", 1, EIO, "ModuleReestr.ini", 0, "#0/ModuleReestr.ini", ""},
+      {"devfeed0E00", "rename", 1, ENOSPC, "K47Reestr.ini", 1, "K47Reestr.ini", ""},
+      {"devfeed0E00", "fsync", 2, EIO, "K47Reestr.ini", 1, "K47Reestr.ini", "NameFirm"},
+      {"devfeed0E00", "rename", 3, ENOSPC, "K47Reestr.ini", 1, "K47Reestr.ini", "Ro1"},
+  };
+  const std::string earlier = "[DeviceInfo]\r\nUserNameComment=boiler house\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.library) + ": " + c.op + " #" + std::to_string(c.n) + " of " + c.file);
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    // A two-module K47 V4 corrector, a 07.01 corrector (devfeed0E00 only),
+    // another K47 V4 corrector.
+    const bool with0701 = std::string(c.library) == "devfeed0E00";
+    auto adapter = std::make_shared<sim::K47AdapterModel>(c.library == std::string("devfeed0E00") ? 0x0E00 : 0x0C00, 203);
+    const sim::K47v4Archive one = Archive(501, 61, 2, 1), two = Archive(502, 62, 1, 2);
+    adapter->AddModule(sim::ModuleInfoOf(one, 0x10000, 4), &one);
+    auto corrector = Corrector0701(777, 30, 3);
+    if (with0701) adapter->AddModule0701(sim::ModuleInfoOf(*corrector, 0x110000), *corrector);
+    adapter->AddModule(sim::ModuleInfoOf(two, 0x40000, 6), &two);
+    Connect(adapter);
+    const std::string folders[2] = {Folder("501&61"), Folder("777&" + std::to_string(corrector->IDDevice))};
+    for (const char* f : {"DeviceReestr.ini", "#0/ModuleReestr.ini", "#1/ModuleReestr.ini"}) {
+      std::filesystem::create_directories(std::filesystem::path(platform::JoinPath(folders[0], f)).parent_path());
+      testsupport::WriteFileBytes(platform::JoinPath(folders[0], f), earlier);
+    }
+    std::filesystem::create_directories(folders[1]);
+    testsupport::WriteFileBytes(platform::JoinPath(folders[1], registry::kNetworkFile), earlier);
+    FillRequest(3);
+    callbacks.calls.clear();
+    testsupport::DialogRecorder::Instance().Clear();
+    {
+      faultshim::TArmed armed(c.op, c.n, c.error, c.file);
+      ASSERT_TRUE(RunWalk(c.library));
+      ASSERT_GE(armed.Calls(), c.n) << "the fault was never reached";
+    }
+    EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+    const std::string failed = platform::JoinPath(folders[c.entry], c.path);
+    const std::string said = "Cannot write the registry file " + failed;
+    EXPECT_EQ(status.text().toStdString(), said);
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{said});
+    if (*c.unwritten) {
+      EXPECT_FALSE(platform::TIniFile(failed).ValueExists("DeviceInfo", c.unwritten));
+    } else {
+      EXPECT_EQ(testsupport::ReadFileBytes(failed), earlier);
+    }
+    for (const auto& e : std::filesystem::recursive_directory_iterator(base.Path()))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    // No entry after it was asked, nothing of the last corrector written.
+    std::vector<sim::Bytes> asked;
+    for (int i = 0; i <= c.entry; ++i) asked.push_back({uint8_t(i)});
+    EXPECT_EQ(Requests(0x81), asked);
+    EXPECT_FALSE(platform::DirectoryExists(Folder("502&62")));
+  }
 }
 
 // A silent adapter ends the walk with its one report, 10, and says why;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "devfeed/ArchiveTableStore0B01.h"
@@ -20,6 +22,7 @@
 #include "registry/RegistryFiles.h"
 #include "sim/ModemLines.h"
 #include "support/DialogRecorder.h"
+#include "support/FaultShim.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -192,6 +195,91 @@ TEST_F(Identification, AdapterWalkRegistersEachEntryAndEndsWithTen) {
     }
     EXPECT_FALSE(platform::DirectoryExists(platform::JoinPath(folder, "#" + std::to_string(w.modules))));
   }
+}
+
+// A registry file that cannot be written (a full or failing disk) ends the
+// identification as failed, names the file in the request's language on the
+// status and in a box, and keeps the file's earlier bytes with no temporary
+// beside it: the device is never reported as registered. A walk ends there
+// with its 10, asking no further entry.
+TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
+  struct Case {
+    const char* op;
+    int n;
+    int error;
+    const char* file;  // the file the fault hits
+    const char* path;  // it, under the device folder
+  };
+  const std::vector<Case> cases = {
+      {"write", 1, ENOSPC, "DeviceReestr.ini", "DeviceReestr.ini"},
+      {"fsync", 1, EIO, "DeviceReestr.ini", "DeviceReestr.ini"},
+      {"rename", 1, ENOSPC, "ModuleReestr.ini", "#0/ModuleReestr.ini"},
+      {"rename", 2, EIO, "ModuleReestr.ini", "#1/ModuleReestr.ini"},
+      {"close", 2, EIO, "ModuleReestr.ini", "#1/ModuleReestr.ini"},
+  };
+  const std::string earlier = "[DeviceInfo]\r\nTypeDevice=2817\r\nUserComment=kept\r\n";
+  const std::string folder = platform::JoinPath(base.Path(), "123&456");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " #" + std::to_string(c.n) + " of " + c.path);
+    // The files an earlier identification left (the dialog has written its
+    // keys into the device file before the call).
+    std::filesystem::remove_all(folder);
+    for (const char* f : {"DeviceReestr.ini", "#0/ModuleReestr.ini", "#1/ModuleReestr.ini"}) {
+      std::filesystem::create_directories(std::filesystem::path(platform::JoinPath(folder, f)).parent_path());
+      testsupport::WriteFileBytes(platform::JoinPath(folder, f), earlier);
+    }
+    auto model = sim::MakeModel(0x0B01, 9);
+    model->SerialDevice = 123;
+    model->IDDevice = 456;
+    model->ModuleCount = 2;
+    Connect(std::move(model));
+    FillRequest(9);
+    callbacks.calls.clear();
+    testsupport::DialogRecorder::Instance().Clear();
+    {
+      faultshim::TArmed armed(c.op, c.n, c.error, c.file);
+      ASSERT_TRUE(Run());
+      ASSERT_GE(armed.Calls(), c.n) << "the fault was never reached";
+    }
+    EXPECT_EQ(callbacks.calls, (Calls{{0, 1}}));
+    const std::string failed = platform::JoinPath(folder, c.path);
+    const std::string said = "Невозможно записать файл реестра " + failed;
+    EXPECT_EQ(status.text().toStdString(), said);
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{said});
+    EXPECT_EQ(testsupport::ReadFileBytes(failed), earlier);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+
+  // A walk: the first entry's device file cannot be written.
+  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+  sim::K47v4Archive one = sim::SmallWrappedArchive(5), two = sim::SmallWrappedArchive(6);
+  one.deviceInfo[0].SerialDevice = 501;
+  one.deviceInfo[0].IDDevice = 61;
+  two.deviceInfo[0].SerialDevice = 502;
+  two.deviceInfo[0].IDDevice = 62;
+  adapter->AddModule(sim::ModuleInfoOf(one, 0x10000, 4), &one);
+  adapter->AddModule(sim::ModuleInfoOf(two, 0x40000, 6), &two);
+  Connect(adapter);
+  TZerEdeQZ adapterLink;
+  adapterLink.SetDeviceComm(&link);
+  adapterLink.SetSlaveNetAddress(203);
+  FillRequest(203);
+  request.AdapterLink = &adapterLink;
+  request.ThroughAdapter = 1;
+  request.EntryCount = 2;
+  callbacks.calls.clear();
+  testsupport::DialogRecorder::Instance().Clear();
+  {
+    faultshim::TArmed armed("rename", 1, ENOSPC, "DeviceReestr.ini");
+    ASSERT_TRUE(Run());
+    ASSERT_GE(armed.Calls(), 1);
+  }
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+  const std::string failed = platform::JoinPath(base.Path(), "501&61/DeviceReestr.ini");
+  EXPECT_EQ(status.text().toStdString(), "Невозможно записать файл реестра " + failed);
+  EXPECT_FALSE(std::filesystem::exists(failed));
+  EXPECT_FALSE(platform::DirectoryExists(platform::JoinPath(base.Path(), "502&62")));
 }
 
 // The hand-over: devfeed0B00 gives module 0 the port, runs devfeed0B01 and,

@@ -6,6 +6,8 @@
 
 #include <QTest>
 #include <atomic>
+#include <cerrno>
+#include <filesystem>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -16,7 +18,9 @@
 #include "platform/Paths.h"
 #include "link/LineSettled.h"
 #include "registry/RegistryFiles.h"
+#include "support/DialogRecorder.h"
 #include "support/EventLoop.h"
+#include "support/FaultShim.h"
 
 namespace {
 
@@ -217,6 +221,44 @@ TEST_F(LoggerRead, PassportIsReadOnlyWhileTheSensorIsUnknown) {
       EXPECT_EQ(reestr.ReadString("DeviceInfo", "NameFirm", "").find('\n'), std::string::npos);
       EXPECT_EQ(reestr.ReadString("DeviceInfo", "AddressFirm", ""), std::string(80, 'A'));
     }
+  }
+}
+
+// A module's K47Reestr.ini that cannot be written (a full or failing disk)
+// at its identity, its passport or its corrections ends the read there: the
+// file named on the status and in a box, its earlier bytes kept (or what the
+// failed write held not in it), no temporary beside it, no next module asked.
+TEST_F(LoggerRead, ARegistryFileThatCannotBeWrittenEndsTheRead) {
+  struct Case {
+    const char* op;
+    int n;
+    int error;
+    const char* unwritten;  // a key the failed write held, "" when the earlier bytes stay
+  };
+  const std::string earlier = "[DeviceInfo]\r\nAutoRead=1\r\n";
+  for (const Case& c : {Case{"rename", 1, ENOSPC, ""}, Case{"write", 1, EIO, ""}, Case{"fsync", 2, EIO, "NameFirm"},
+                        Case{"rename", 3, ENOSPC, "Ro1"}}) {
+    SCOPED_TRACE(std::string(c.op) + " #" + std::to_string(c.n));
+    std::filesystem::remove_all(base.Path());
+    Logger({Corrector0701(1234, 30, 3), Corrector0701(1235, 3, 1)});
+    const std::string file = platform::JoinPath(ModuleFolder(0), registry::kNetworkFile);
+    platform::ForceDirectories(ModuleFolder(0));
+    testsupport::WriteFileBytes(file, earlier);
+    testsupport::DialogRecorder::Instance().Clear();
+    {
+      faultshim::TArmed armed(c.op, c.n, c.error, registry::kNetworkFile);
+      ASSERT_TRUE(RunLoggerRead());
+      ASSERT_GE(armed.Calls(), c.n) << "the fault was never reached";
+    }
+    const std::string said = "Cannot write the registry file " + file;
+    EXPECT_EQ(status.text().toStdString(), said);
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{said});
+    if (*c.unwritten) EXPECT_FALSE(platform::TIniFile(file).ValueExists("DeviceInfo", c.unwritten));
+    else EXPECT_EQ(testsupport::ReadFileBytes(file), earlier);
+    for (const auto& e : std::filesystem::directory_iterator(ModuleFolder(0)))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}}));
+    EXPECT_FALSE(platform::DirectoryExists(ModuleFolder(1)));
   }
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "components/FormStatus.h"
+#include "components/VQStringGrid.h"
 #include "forms/chart/PlaceableMetafile.h"
 #include "forms/zip/FolderZip.h"
 #include "platform/FileAside.h"
@@ -121,6 +122,19 @@ std::vector<TWriter> Writers() {
          combo->setEditable(true);
          combo->setCurrentText(QString(big ? 200000 : 1, 'c'));
          const int error = status.SaveSizePosition();
+         return error == 0 ? std::string() : platform::FileNotSavedText(target, error);
+       }},
+      {"grid settings", "file_writers_tests_Grid.VQSGLS",
+       [](const std::string& target, const std::string&, bool big) {
+         testsupport::ProgramDirScope program(fs::path(target).parent_path().string());
+         TVQStringGrid grid;
+         grid.setObjectName("Grid");
+         grid.SetColCount(2);
+         grid.SetRowCount(big ? 100 : 2);
+         for (int row = 0; row < grid.RowCount(); ++row)
+           for (int col = 0; col < 2; ++col) grid.SetCells(col, row, QString(big ? 2000 : 3, QChar('a' + col)));
+         const int error = grid.SaveToFile();
+         if (!grid.LastIniFile() || grid.LastIniFile()->FileName() != target) return std::string("another file");
          return error == 0 ? std::string() : platform::FileNotSavedText(target, error);
        }},
       {"PDF print", "report.pdf",
@@ -281,7 +295,9 @@ TEST_F(FileWritersTest, ALinkIsWrittenThroughAndAFifoDeviceOrFolderIsRefused) {
   enum Kind { Link, Fifo, Device, Folder };
   for (const TWriter& w : Writers()) {
     // Not files the operator names (written in place of whatever is there).
-    if (std::string(w.name) == "registry file" || std::string(w.name) == "netdesk's window places") continue;
+    if (std::string(w.name) == "registry file" || std::string(w.name) == "netdesk's window places" ||
+        std::string(w.name) == "grid settings")
+      continue;
     for (const Kind kind : {Link, Fifo, Device, Folder}) {
       SCOPED_TRACE(std::string(w.name) + " onto a " +
                    (kind == Link ? "link" : kind == Fifo ? "fifo" : kind == Device ? "device" : "folder"));
@@ -352,6 +368,32 @@ TEST_F(FileWritersTest, WindowPlacesAreWrittenOnceAtTheClose) {
   platform::TIniFile ini(status.FileName());
   EXPECT_EQ(ini.ReadInteger("Form9", "Height", 0), 209);
   EXPECT_EQ(ini.ReadInteger("Form3", "Left", 0), 33);
+}
+
+// A grid's settings: every cell in one write of the file (a cell at a time
+// rewrote and synced it twice per cell), and nothing written when nothing
+// changed.
+TEST_F(FileWritersTest, GridSettingsAreWrittenOnce) {
+  testsupport::TempDir dir;
+  testsupport::ProgramDirScope program(dir.Path());
+  TVQStringGrid grid;
+  grid.setObjectName("Grid");
+  grid.SetColCount(4);
+  grid.SetRowCount(10);
+  for (int row = 0; row < 10; ++row)
+    for (int col = 0; col < 4; ++col) grid.SetCells(col, row, QString::number(row * 4 + col));
+  auto calls = [&](const char* op) {
+    faultshim::TArmed armed(op, 1000, EIO, ".VQSGLS");
+    EXPECT_EQ(grid.SaveToFile(), 0);
+    return armed.Calls();
+  };
+  EXPECT_EQ(calls("rename"), 1);
+  EXPECT_EQ(calls("fsync"), 0);  // nothing changed since
+  grid.SetObjects(2, 7, 0xFF);
+  EXPECT_EQ(calls("fsync"), 1);
+  platform::TIniFile ini(grid.LastIniFile()->FileName());
+  EXPECT_EQ(ini.ReadString("Row9", "ColStr3", ""), "39");
+  EXPECT_EQ(ini.ReadInteger("Row7", "ColObj2", 0), 0xFF);
 }
 
 // The tools end with a failure after a write or a print that failed, and a

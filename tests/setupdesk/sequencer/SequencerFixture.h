@@ -80,6 +80,12 @@ class RecordingView : public setupdesk::sequencer::TExchangeView {
   void ViewCurrentDataRepeat() override { ++viewCurrentDataRepeat; }
   void StringGrid1Exit() override { ++gridExit; }
   void EnableRepeatTimer() override { ++repeatTimer; }
+  // The collection ended by the sequencer, as its stop button ends it.
+  int collectionStops = 0;
+  void StopCollection() override {
+    ++collectionStops;
+    down["Start"] = false;
+  }
 
   // What the older firmware's sequencer uses besides.
   std::map<std::string, int> items, positions;

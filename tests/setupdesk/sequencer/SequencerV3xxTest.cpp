@@ -5,6 +5,7 @@
 // image and in the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/ByteOrder.h"
@@ -399,6 +400,52 @@ TEST_F(V3xx, ARefusedDiameterStopsAfterTheTexts) {
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(Writes().size(), 5u);
   EXPECT_EQ(view.log.back(), " No access: Invalid password.");
+}
+
+// --- the collection ---
+
+// What a collection's poll makes this firmware send from its step 10: the
+// image's second half, the change and alarm records, the closing read.
+std::vector<Sent> CollectionPass() {
+  std::vector<Sent> pass = {{0x10, 0x2B5, 181}, {0x31, 684, 14}, {0x31, 698, 14},
+                            {0x31, 712, 14},    {0x31, 740, 14}, {0x31, 726, 14}};
+  for (uint32_t k = 0; k < 9; ++k) pass.push_back({0x31, 1006 + 36 * k, 32});
+  pass.push_back({0x10, 0x376, 4});
+  return pass;
+}
+
+constexpr const char* kNotCollected =
+    " A corrector below 4.xx has no current values to collect; the collection is stopped";
+
+TEST_F(V3xx, ACollectionMakesOnePassWritesNoRecordAndStopsSayingWhy) {
+  view.down["Start"] = true;
+  ASSERT_EQ(seq->CollectionPollStep(), 10);
+  Run(seq->CollectionPollStep());
+  ASSERT_TRUE(WaitStep(26));
+  Settle(100);
+  EXPECT_EQ(Requests(), CollectionPass());
+  EXPECT_EQ(view.viewCurrentDataRepeat, 0);
+  EXPECT_EQ(view.repeatTimer, 0);
+  EXPECT_EQ(view.collectionStops, 1);
+  EXPECT_EQ(std::count(view.log.begin(), view.log.end(), kNotCollected), 1);
+}
+
+// After a bad answer the corrector is known again before the next poll:
+// this firmware's sequencer asks who answers at its step 1 (its step 0 sends
+// nothing, and the collection would wait for ever).
+TEST_F(V3xx, ACollectionThatMustKnowItsCorrectorAgainAsksWhoAnswersFirst) {
+  corrector->Change([&] { state.DeviceIdentity.SerialDevice = corrector->SerialDevice; });
+  view.down["Start"] = true;
+  seq->BadAnswer(0, 4);
+  ASSERT_EQ(seq->CollectionPollStep(), 1);
+  Run(seq->CollectionPollStep());
+  ASSERT_TRUE(WaitStep(26));
+  Settle(100);
+  std::vector<Sent> expected = {{0x0F, 0, 0}};
+  for (const Sent& s : CollectionPass()) expected.push_back(s);
+  EXPECT_EQ(Requests(), expected);
+  EXPECT_EQ(view.collectionStops, 1);
+  EXPECT_EQ(std::count(view.log.begin(), view.log.end(), kNotCollected), 1);
 }
 
 TEST_F(V3xx, AnAcceptedClockStartsANewReadAndARefusedOneFreesTheButton) {

@@ -42,20 +42,24 @@ struct PendingEdits : desktest::Desk {
     Edit("adv_adminpasswd")->setText("777");
     Edit("adv_userpassword")->setText("888");
     Edit("adv_set_vk")->setText("123");
+    Edit("adv_set_vw")->setText("124");
+    Edit("adv_set_vc")->setText("125");
     Edit("adv_boss_str")->setText("Иванов");
     Edit("adv_dn_set")->setText("999");
     form->adv_langv->setCurrentIndex(3);
-    for (const char* box : {"SUMWINEnabled", "adv_exe", "LoadMethod"}) Box(box)->setChecked(true);
+    for (const char* box : kChoices) Box(box)->setChecked(true);
   }
+  static constexpr const char* kPresets[] = {"adv_adminpasswd", "adv_userpassword", "adv_set_vk", "adv_set_vw",
+                                             "adv_set_vc"};
+  static constexpr const char* kChoices[] = {"SUMWINEnabled", "TimeSUMWINDisable", "adv_exe", "LoadMethod"};
   // The read has ended in its display with every pending edit gone.
   void ExpectNothingPending(const std::string& boss) {
-    for (const char* name : {"adv_adminpasswd", "adv_userpassword", "adv_set_vk"})
-      EXPECT_EQ(Edit(name)->text().toStdString(), "") << name;
+    for (const char* name : kPresets) EXPECT_EQ(Edit(name)->text().toStdString(), "") << name;
     EXPECT_EQ(Edit("adv_boss_str")->text().toStdString(), boss);
     EXPECT_NE(Edit("adv_dn_set")->text().toStdString(), "999");
     EXPECT_LE(form->adv_langv->currentIndex(), 0);
     // (The module upload a 4.1x corrector's method needs is armed again by the display itself.)
-    for (const char* box : {"SUMWINEnabled", "adv_exe"}) EXPECT_FALSE(Box(box)->isChecked()) << box;
+    for (const char* box : {"SUMWINEnabled", "TimeSUMWINDisable", "adv_exe"}) EXPECT_FALSE(Box(box)->isChecked()) << box;
   }
 };
 

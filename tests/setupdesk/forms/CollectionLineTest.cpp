@@ -114,18 +114,23 @@ TEST_F(CollectionLine, ALostLineIsSaidOnceReopenedAtEachPeriodAndTheSameFileGoes
   EXPECT_EQ((Size() - kHeader) % kRecord, 0u);
 }
 
-TEST_F(CollectionLine, AnotherCorrectorOnTheLineThatCameBackStopsTheCollectionNamingBoth) {
-  Plug(Corrector());
-  auto& f = Collecting();
-  Unplug();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(kLost) == 1; }, 30000));
-  const size_t before = Size();
-  Plug(sim::MakeK470701ArchiveModel(setupdesk::kCorrectorAddress, 2, 800000000));
-  const std::string other = " Отвечает другой прибор, сбор данных остановлен: прочитан K47 v.";
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(other) == 1; }, 30000));
-  const auto lines = Messages();
-  const std::string said = *std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(other, 0) == 0; });
-  EXPECT_NE(said.find(", отвечает K47 ver. < 4.xx v."), std::string::npos) << said;
+// The corrector read first, then `other` on the line that came back: the
+// collection stops naming both (`answers`: how the log names the other),
+// and nothing more is asked or written.
+void AnotherCorrectorStopsTheCollection(CollectionLine& t, std::shared_ptr<sim::InstrumentModel> other,
+                                        const std::string& answers) {
+  auto& device = t.device;
+  t.Plug(CollectionLine::Corrector());
+  auto& f = t.Collecting();
+  t.Unplug();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return t.Count(kLost) == 1; }, 30000));
+  const size_t before = t.Size();
+  t.Plug(other);
+  const std::string stopped = " Отвечает другой прибор, сбор данных остановлен: прочитан K47 v.";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return t.Count(stopped) == 1; }, 30000));
+  const auto lines = t.Messages();
+  const std::string said = *std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(stopped, 0) == 0; });
+  EXPECT_NE(said.find(answers), std::string::npos) << said;
   EXPECT_FALSE(f.Start->Down());
   EXPECT_TRUE(f.Stop->Down());
   EXPECT_FALSE(f.TimerRepeatInfo.Enabled());
@@ -135,7 +140,25 @@ TEST_F(CollectionLine, AnotherCorrectorOnTheLineThatCameBackStopsTheCollectionNa
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(testsupport::WaitPastTimer(kPeriodMs));
   ASSERT_TRUE(device->Drain());
   EXPECT_EQ(device->Slave().Frames(sim::LogEntry::kFromMaster).size(), asked);
-  EXPECT_EQ(Size(), before);
+  EXPECT_EQ(t.Size(), before);
+}
+
+TEST_F(CollectionLine, AnotherCorrectorOnTheLineThatCameBackStopsTheCollectionNamingBoth) {
+  AnotherCorrectorStopsTheCollection(*this, sim::MakeK470701ArchiveModel(setupdesk::kCorrectorAddress, 2, 800000000),
+                                     ", отвечает K47 ver. < 4.xx v.");
+}
+
+// The same kind and firmware with another serial number is another corrector.
+TEST_F(CollectionLine, ACorrectorOfTheSameKindWithAnotherSerialStopsTheCollectionToo) {
+  auto other = Corrector();
+  other->SerialDevice += 1000;
+  AnotherCorrectorStopsTheCollection(*this, other, ", отвечает K47 v.");
+  const auto lines = Messages();
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [&](const std::string& l) {
+                           return l.find("№" + std::to_string(int32_t(other->SerialDevice))) != std::string::npos;
+                         }),
+            lines.end());
 }
 
 // A corrector below 4.xx keeps no current-values record: the start of a

@@ -87,6 +87,30 @@ TEST_F(PendingEdits, AReadOfA4xxCorrectorClearsThemAndTheNextWriteSendsNoneOfThe
   for (const std::string& line : Messages()) EXPECT_EQ(line.find("пароль"), std::string::npos) << line;
 }
 
+// A read that does not come to its end (the corrector answers nothing more)
+// has cleared every pending edit all the same, the passport texts included,
+// and until a read has ended nothing may be written.
+TEST_F(PendingEdits, AReadThatDoesNotEndHasClearedThemAndAllowsNoWrite) {
+  auto model = std::make_shared<sim::K47v4CorrectorModel>(sim::MakePlausibleArchive(800000000, 2, 1), 201);
+  model->ConfiguratorPassword = 4321;
+  auto& f = Ready(model);
+  f.adv_reload->Click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.DeviceDataRead && f.ExchangeStep == 0xFFFF; }, 30000));
+  TypeForAnotherCorrector();
+  for (const char* text : {"adv_counter_str", "adv_user_str", "adv_name_object_str", "adv_addr_object_str"})
+    Edit(text)->setText("Иванов");
+  model->Change([&] { model->FreezeAfter = model->RequestsAsked; });
+  f.adv_reload->Click();
+  EXPECT_FALSE(f.DeviceDataRead);
+  ExpectNothingPending("");
+  for (const char* text : {"adv_counter_str", "adv_user_str", "adv_name_object_str", "adv_addr_object_str"})
+    EXPECT_EQ(Edit(text)->text().toStdString(), "") << text;
+  Edit("passwdText")->setText("4321");
+  f.adv_savedata->Click();
+  EXPECT_EQ(Messages().back(), " необходимо прочитать данные корректора ");
+  EXPECT_FALSE(f.adv_savedata->Down());
+}
+
 TEST_F(PendingEdits, AReadOfAnOlderCorrectorClearsThem) {
   auto model = sim::MakeK470701ArchiveModel(setupdesk::kCorrectorAddress, 2, 800000000);
   model->ConfiguratorPassword = 12345;

@@ -60,7 +60,9 @@ class RecordingView : public setupdesk::sequencer::TExchangeView {
   int GaugeProgress() const override { return gauge; }
   void SetGaugeProgress(int progress) override { gauge = progress; }
   void ShowGauge(bool on) override { gaugeVisible = on; }
+  mutable std::set<std::string> textsRead;  // every control whose text was read
   std::string ControlText(const std::string& name) const override {
+    textsRead.insert(name);
     auto it = texts.find(name);
     return it == texts.end() ? std::string() : it->second;
   }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "platform/ByteOrder.h"
 #include "setupdesk/exchange/ConfiguratorProtocol.h"
@@ -14,6 +15,7 @@
 #include "setupdesk/exchange/SettingValuesV3xx.h"
 #include "setupdesk/sequencer/SequencerFixture.h"
 #include "setupdesk/sequencer/SequencerV3xx.h"
+#include "setupdesk/sequencer/WriteChecks.h"
 #include "setupdesk/texts/MenuTextTable.h"
 #include "sim/K470701Model.h"
 #include "support/EventLoop.h"
@@ -195,6 +197,37 @@ struct V3xxWrite : V3xx {
     state.DeviceClock = kNow;
   }
 };
+
+// The whole-write check against this firmware's steps: a write with every
+// setting touched, every preset and password typed and the deferred entry
+// armed reads entries from the window; each is one the check covers (a
+// field it forgot would stop that write half-way again). What it reads
+// besides are choices and the captions of its log lines.
+TEST_F(V3xxWrite, EveryEntryTheWriteReadsIsCheckedBeforeItStarts) {
+  for (const char* typed : {"adv_userpassword", "adv_adminpasswd", "adv_set_vk", "adv_set_vw", "adv_set_vc"})
+    view.texts[typed] = "7";
+  view.checked["adv_exe"] = true;
+  view.down["adv_exe"] = true;
+  view.texts["adv_pre_hour"] = "6";
+  view.dates["adv_pre_date"] = {15, 3, 2026};
+  view.texts["adv_pre_ro"] = "0.7";
+  view.textsRead.clear();
+  Run(100);
+  ASSERT_TRUE(WaitStep(169)) << "step " << state.ExchangeStep << ": " << ::testing::PrintToString(view.log);
+  const std::vector<std::string> checked = setupdesk::CheckedControls(setupdesk::WriteKind::kSettingsV3xx);
+  // Choices from fixed lists, check boxes and the date picker.
+  const std::set<std::string> choices = {"adv_langv", "adv_typefm", "adv_viewp",        "adv_viewt",
+                                         "adv_pre_date", "SUMWINEnabled", "TimeSUMWINDisable"};
+  size_t entries = 0;
+  for (const std::string& name : view.textsRead) {
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, "_text") == 0) continue;
+    if (name == "passwdText") continue;  // the access password, checked by the write button itself
+    if (choices.count(name)) continue;
+    ++entries;
+    EXPECT_NE(std::find(checked.begin(), checked.end(), name), checked.end()) << name << " is read unchecked";
+  }
+  EXPECT_GT(entries, 20u);
+}
 
 TEST_F(V3xxWrite, NothingChangedWalksToTheEndInOneCallAndLogsOnlyTheEnd) {
   Run(100);

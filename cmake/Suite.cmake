@@ -106,8 +106,14 @@ endfunction()
 
 # suite_add_test(<name> SOURCES ... [LINKS ...])
 # A GoogleTest executable run offscreen; every test case becomes a ctest test.
+# TIMEOUT: seconds ctest gives each test of the program (120 unless set); a
+# test that runs a whole program to its end waits on that end, bounded only
+# by this.
 function(suite_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LINKS" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
@@ -117,7 +123,7 @@ function(suite_add_test name)
     DISCOVERY_TIMEOUT 60
     # One value per property: the discovery passes list items on one by one.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 120)
+               TIMEOUT ${A_TIMEOUT})
   # The environment list is set on the discovered tests by a file of our own
   # that ctest reads after the discovery's: handed to the discovery, the list
   # would be flattened, and every item but the first would be lost.

@@ -236,10 +236,20 @@ void TFR80K47MMain::RefreshReadDates() {
 
 void TFR80K47MMain::FillTree() {
   TreeView1->clear();
+  // Each image is made once a fill (the style loads it from its files), not
+  // once a node.
+  QIcon images[4];
+  auto image = [&images](int index) -> const QIcon& {
+    if (images[index].isNull()) images[index] = ImageList1(index);
+    return images[index];
+  };
   auto* root = new QTreeWidgetItem(TreeView1);
   root->setText(0, CBGrups1->currentText());
   root->setData(0, kImageRole, 0);
-  root->setIcon(0, ImageList1(0));
+  root->setIcon(0, image(0));
+  // The nodes go into the tree together, the last made first, as one
+  // insertion each would place them.
+  QList<QTreeWidgetItem*> nodes;
   const std::string filter = Edit1->text().toStdString();
   std::vector<std::string> overCounted;
   for (int j = 0; j < DeviceCount; ++j) {
@@ -257,10 +267,10 @@ void TFR80K47MMain::FillTree() {
       SetNodeObject(node, nkNetwork, n);
     else
       SetNodeObject(node, nkDevice, d);
-    const int image = d->Modem ? 2 : d->IrDA ? 3 : 1;
-    node->setData(0, kImageRole, image);
-    node->setIcon(0, ImageList1(image));
-    root->insertChild(0, node);
+    const int kind = d->Modem ? 2 : d->IrDA ? 3 : 1;
+    node->setData(0, kImageRole, kind);
+    node->setIcon(0, image(kind));
+    nodes.prepend(node);
     if (network) continue;
     // The module count comes from the file; only the records present count.
     const int count = std::min<int>(d->AllModulesCounter, registry::kModuleSlots);
@@ -282,9 +292,10 @@ void TFR80K47MMain::FillTree() {
       SetNodeObject(child, nkModule, m);
     }
   }
+  root->addChildren(nodes);
   TreeView1->sortItems(0, Qt::AscendingOrder);
-  TreeView1->expandAll();
-  for (int i = 0; i < root->childCount(); ++i) root->child(i)->setExpanded(false);
+  // The root open, every device closed (new nodes are).
+  root->setExpanded(true);
   if (!overCounted.empty()) {
     std::string names;
     for (const std::string& s : overCounted) names += (names.empty() ? "" : ", ") + s;

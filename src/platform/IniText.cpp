@@ -56,7 +56,32 @@ void ForEachLine(std::string_view text, F&& line) {
   }
 }
 
+// FNV-1a over the text with ASCII letters folded; with asciiOnly, false at
+// the first byte that is no ASCII.
+bool FoldedHash(std::string_view text, bool asciiOnly, size_t* hash) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : text) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (b >= 0x80 && asciiOnly) return false;
+    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 32);
+    h = (h ^ b) * 1099511628211ull;
+  }
+  *hash = static_cast<size_t>(h);
+  return true;
+}
+
 }  // namespace
+
+// UpperCase folds ASCII letters alone in ASCII text, and leaves its ASCII
+// letters folded in any other: the hash of the folded text is the hash of
+// UpperCase's text.
+size_t TNoCaseHash::operator()(std::string_view text) const {
+  size_t hash = 0;
+  if (!FoldedHash(text, true, &hash)) FoldedHash(UpperCase(text), false, &hash);
+  return hash;
+}
+
+bool TNoCaseEqual::operator()(std::string_view a, std::string_view b) const { return EqualNoCase(a, b); }
 
 bool ReadWholeFd(int fd, std::string* bytes) {
   bytes->clear();
@@ -128,7 +153,7 @@ TIniText TIniText::FromBytes(std::string_view bytes, bool tidy) {
   TIniText out;
   std::string name;
   std::vector<std::string> section;
-  std::unordered_set<std::string> keys;
+  std::unordered_set<std::string, TNoCaseHash, TNoCaseEqual> keys;
   bool inSection = false, repeated = false;
   auto close = [&] {
     if (!inSection) return;
@@ -142,7 +167,7 @@ TIniText TIniText::FromBytes(std::string_view bytes, bool tidy) {
       close();
       name = std::move(next);
       inSection = true;
-      repeated = out.names_.count(UpperCase(name)) != 0;
+      repeated = out.names_.count(name) != 0;
       section.push_back(repeated ? std::string(line) : "[" + name + "]");
       return;
     }
@@ -154,7 +179,7 @@ TIniText TIniText::FromBytes(std::string_view bytes, bool tidy) {
     std::string_view key, value;
     if (!EntryLine(line, &key, &value)) return;
     // The first of two equal keys is the one read.
-    if (!keys.insert(UpperCase(key)).second) return;
+    if (!keys.emplace(key).second) return;
     std::string entry;
     entry.reserve(key.size() + 1 + value.size());
     entry.append(key).append(1, '=').append(value);
@@ -170,7 +195,9 @@ TIniText TIniText::FromBytes(std::string_view bytes, bool tidy) {
 }
 
 void TIniText::Append(std::string name, std::vector<std::string> lines) {
-  names_[UpperCase(name)].push_back(sections_.size());
+  auto named = names_.find(name);
+  if (named == names_.end()) named = names_.emplace(name, std::vector<size_t>{}).first;
+  named->second.push_back(sections_.size());
   TSection s;
   s.name = std::move(name);
   s.lines = std::move(lines);
@@ -184,13 +211,13 @@ void TIniText::Index(TSection& s) {
   s.lastFilled = 0;
   for (size_t i = 1; i < s.lines.size(); ++i) {
     std::string_view key;
-    if (EntryLine(s.lines[i], &key, nullptr)) s.keys.emplace(UpperCase(key), i);
+    if (EntryLine(s.lines[i], &key, nullptr)) s.keys.emplace(key, i);
     if (!Blank(s.lines[i])) s.lastFilled = i;
   }
 }
 
 size_t TIniText::Find(std::string_view section) const {
-  auto it = names_.find(UpperCase(section));
+  auto it = names_.find(section);
   return it == names_.end() || it->second.empty() ? npos : it->second.front();
 }
 
@@ -198,7 +225,7 @@ bool TIniText::Value(std::string_view section, std::string_view key, std::string
   const size_t at = Find(section);
   if (at == npos) return false;
   const TSection& s = sections_[at];
-  auto it = s.keys.find(UpperCase(key));
+  auto it = s.keys.find(key);
   if (it == s.keys.end()) return false;
   std::string_view v;
   EntryLine(s.lines[it->second], nullptr, &v);
@@ -253,10 +280,9 @@ size_t TIniText::AddSection(const std::string& name) {
   return sections_.size() - 1;
 }
 
-bool TIniText::Set(size_t at, std::string_view key, const std::string& upper, std::string_view value, bool keepKey,
-                   size_t* line) {
+bool TIniText::Set(size_t at, std::string_view key, std::string_view value, bool keepKey, size_t* line) {
   TSection& s = sections_[at];
-  auto found = s.keys.find(upper);
+  auto found = s.keys.find(key);
   if (found != s.keys.end()) {
     std::string& l = s.lines[found->second];
     if (line) *line = found->second;
@@ -276,7 +302,7 @@ bool TIniText::Set(size_t at, std::string_view key, const std::string& upper, st
   entry.reserve(key.size() + 1 + value.size());
   entry.append(key).append(1, '=').append(value);
   s.lines.insert(s.lines.begin() + static_cast<long>(to), std::move(entry));
-  s.keys.emplace(upper, to);
+  s.keys.emplace(key, to);
   s.lastFilled = to;
   if (line) *line = to;
   Changed(s);
@@ -309,12 +335,12 @@ bool TIniText::WriteString(const std::string& section, const std::string& key, c
   if (sec.empty() || (k.empty() && !Trim(key).empty())) return false;
   size_t at = Find(sec);
   if (at == npos) at = AddSection(sec);
-  Set(at, k, UpperCase(k), TIniFile::CleanValue(value), false);
+  Set(at, k, TIniFile::CleanValue(value), false);
   return true;
 }
 
 bool TIniText::EraseSection(const std::string& section) {
-  auto it = names_.find(UpperCase(section));
+  auto it = names_.find(section);
   if (it == names_.end() || it->second.empty()) return false;
   sections_[it->second.front()].erased = true;
   it->second.erase(it->second.begin());
@@ -325,7 +351,7 @@ bool TIniText::DeleteKey(const std::string& section, const std::string& key) {
   const size_t at = Find(section);
   if (at == npos) return false;
   TSection& s = sections_[at];
-  auto found = s.keys.find(UpperCase(key));
+  auto found = s.keys.find(key);
   if (found == s.keys.end()) return false;
   s.lines.erase(s.lines.begin() + static_cast<long>(found->second));
   Index(s);

@@ -32,6 +32,18 @@ namespace platform {
 bool ReadWholeFile(const std::string& path, std::string* bytes);
 bool ReadWholeFd(int fd, std::string* bytes);
 
+// Names and keys as the ini functions match them: without regard to case
+// (UpperCase's fold). ASCII text, most names and keys, is hashed and compared
+// as it stands, without a folded copy.
+struct TNoCaseHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const;
+};
+struct TNoCaseEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const;
+};
+
 class TIniText {
  public:
   static constexpr size_t npos = SIZE_MAX;
@@ -74,12 +86,10 @@ class TIniText {
   size_t Find(std::string_view section) const;
   // A new section of a clean name, its header alone, at the end.
   size_t AddSection(const std::string& name);
-  // Sets a clean key (`upper`: its upper case) to a clean value in section
-  // `at`; a key that stands keeps its own spelling when keepKey, else the
+  // Sets a clean key to a clean value in section `at`; a key that stands keeps its own spelling when keepKey, else the
   // line takes this one. True when the text changed. `line` (when given)
   // gets the key's line.
-  bool Set(size_t at, std::string_view key, const std::string& upper, std::string_view value, bool keepKey,
-           size_t* line = nullptr);
+  bool Set(size_t at, std::string_view key, std::string_view value, bool keepKey, size_t* line = nullptr);
   // Sets the value of the entry line `line` of section `at` whose key is
   // `key` as it stands there ("key=value", nothing around): true when the
   // text changed.
@@ -100,7 +110,7 @@ class TIniText {
   struct TSection {
     std::string name;
     std::vector<std::string> lines;  // the header, then the section's lines
-    std::unordered_map<std::string, size_t> keys;  // upper-case key -> its first line
+    std::unordered_map<std::string, size_t, TNoCaseHash, TNoCaseEqual> keys;  // key -> its first line
     size_t lastFilled = 0;  // the last line that is not blank
     bool erased = false;
     uint64_t version = 0;
@@ -115,8 +125,8 @@ class TIniText {
 
   std::vector<std::string> head_;  // lines before the first section
   std::vector<TSection> sections_;
-  // Upper-case name -> its sections in file order, erased ones dropped.
-  std::unordered_map<std::string, std::vector<size_t>> names_;
+  // Name -> its sections in file order, erased ones dropped.
+  std::unordered_map<std::string, std::vector<size_t>, TNoCaseHash, TNoCaseEqual> names_;
   uint64_t versions_ = 0;
 };
 

@@ -86,10 +86,9 @@ bool TMemIniFile::ValueExists(const std::string& section, const std::string& key
 
 bool TMemIniFile::SectionExists(const std::string& section) const { return text_.SectionExists(section); }
 
-void TMemIniFile::Put(size_t section, std::string_view key, const std::string& upper, const std::string& value,
-                      size_t* line) {
+void TMemIniFile::Put(size_t section, std::string_view key, const std::string& value, size_t* line) {
   // A key that stands keeps its spelling, as a read of the file gives it.
-  if (text_.Set(section, key, upper, value, true, line)) modified_ = true;
+  if (text_.Set(section, key, value, true, line)) modified_ = true;
 }
 
 void TMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
@@ -97,7 +96,7 @@ void TMemIniFile::WriteString(const std::string& section, const std::string& key
   const std::string k = PlainKey(key) ? key : TIniFile::CleanKey(key);
   if (sec.empty() || k.empty()) return;
   // Trimmed as a read of the file would give it back.
-  Put(SectionFor(sec), k, UpperCase(k), CleanedValue(value));
+  Put(SectionFor(sec), k, CleanedValue(value));
 }
 
 void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, long long value) {
@@ -141,7 +140,7 @@ void TMemIniFile::TSectionWriter::WriteString(std::string_view key, std::string_
   const std::string k = PlainKey(key) ? std::string(key) : TIniFile::CleanKey(std::string(key));
   if (k.empty()) return;
   size_t line = 0;
-  file_.Put(section_, k, UpperCase(k), CleanedValue(value), &line);
+  file_.Put(section_, k, CleanedValue(value), &line);
   next_ = line + 1;
 }
 

@@ -104,10 +104,8 @@ class TMemIniFile {
   // The section a writer of that name writes to (SIZE_MAX: the name cleaned
   // to nothing), made when missing.
   size_t SectionIndexOf(const std::string& section);
-  // Stores a cleaned value under a clean key (upper-cased in `upper`); the
-  // key's line in `line`.
-  void Put(size_t section, std::string_view key, const std::string& upper, const std::string& value,
-           size_t* line = nullptr);
+  // Stores a cleaned value under a clean key; the key's line in `line`.
+  void Put(size_t section, std::string_view key, const std::string& value, size_t* line = nullptr);
 
   std::string fileName_;
   TIniText text_;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -73,10 +74,30 @@ bool IsInsideFolder(const std::string& path, const std::string& root) {
   return p.size() > r.size() && p.compare(0, r.size(), r) == 0 && p[r.size()] == '/';
 }
 
+namespace {
+// An absolute path that normalizing leaves as it is: no empty, "." or ".."
+// part, no "/" at the end.
+bool NormalAbsolute(std::string_view p) {
+  if (p.empty() || p[0] != '/') return false;
+  if (p.size() == 1) return true;
+  for (size_t from = 1;;) {
+    const size_t slash = p.find('/', from);
+    const std::string_view part = p.substr(from, slash == std::string_view::npos ? slash : slash - from);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    from = slash + 1;
+  }
+}
+}  // namespace
+
 bool IsDirectChildOf(const std::string& path, const std::string& folder) {
-  std::string p = NormalPath(path), f = NormalPath(folder);
-  if (p == f || !IsInsideFolder(p, f)) return false;
-  return fs::path(p).parent_path().string() == f;
+  // Both normalized (most, a folder and a name joined, are already): a direct
+  // child is the folder, one "/" and a name.
+  const bool normal = NormalAbsolute(path) && NormalAbsolute(folder);
+  const std::string p = normal ? path : NormalPath(path), f = normal ? folder : NormalPath(folder);
+  const size_t name = f == "/" ? 1 : f.size() + 1;
+  return p.size() > name && p.compare(0, f.size(), f) == 0 && p[name - 1] == '/' &&
+         p.find('/', name) == std::string::npos;
 }
 
 bool FileExists(const std::string& path) {

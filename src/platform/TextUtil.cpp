@@ -47,6 +47,13 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     }
     if (same) return true;
   }
+  // Only other scripts' letters can still fold alike.
+  auto ascii = [](std::string_view s) {
+    for (char c : s)
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+  };
+  if (ascii(a) && ascii(b)) return false;
   return UpperCase(a) == UpperCase(b);
 }
 

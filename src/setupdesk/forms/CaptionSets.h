@@ -26,7 +26,7 @@ struct CaptionRow {
   const char* text[3];  // English, Russian, Ukrainian
 };
 
-// The 136 rows of a caption set.
+// The rows of a caption set.
 std::span<const CaptionRow> CaptionRows();
 // The row of a control, or null.
 const CaptionRow* FindCaptionRow(const char* control);

@@ -39,7 +39,11 @@ const char* PageOf(const std::string& name) {
       {"SaveToFile", "AutoUpdate"}, {"RepeatText", "AutoUpdate"}, {"Repeat", "AutoUpdate"},
       {"CondText", "AutoUpdate"},   {"Ptext", "AutoUpdate"},    {"Ttext", "AutoUpdate"},
       {"Qtext", "AutoUpdate"},      {"Start", "AutoUpdate"},    {"Stop", "AutoUpdate"},
-      {"B302", "TSInst"},
+      {"B302", "TSInst"},           {"SUMWINEnabled", "TSAdmin"}, {"TimeSUMWINDisable", "TSAdmin"},
+      {"PathLogText", "AutoUpdate"}, {"Channel1", "AutoUpdate"}, {"Channel2", "AutoUpdate"},
+      {"Channels12", "AutoUpdate"}, {"Cond1Text", "AutoUpdate"}, {"Cond2Text", "AutoUpdate"},
+      {"BitBtn4", "AutoUpdate"},    {"BitBtn14", "AutoUpdate"}, {"ViewCH1", "AutoUpdate"},
+      {"ViewCH2", "AutoUpdate"},
   };
   auto it = pages.find(name);
   if (it != pages.end()) return it->second;
@@ -106,8 +110,6 @@ constexpr PlainControl kPlainControls[] = {
     {"adv_addr_object_str", 't', "TSAdmin", ""},
     {"adv_new_time", 'l', "TSAdmin", "--/--/-- --:--"}, {"adv_ch_time", 'l', "TSAdmin", "--/--/-- --:--"},
     {"adv_cort_buttom", 'b', "TSAdmin", "0 м"},
-    {"SUMWINEnabled", 'x', "TSAdmin", "Включить переход на летнее / зимнее время"},
-    {"TimeSUMWINDisable", 'x', "TSAdmin", "Отключить переход на летнее / зимнее время"},
     {"adv_control_press", 'l', "TSInfo", ""}, {"adv_control_temper", 'l', "TSInfo", ""},
     {"adv_control_flash", 'l', "TSInfo", ""}, {"adv_control_adc", 'l', "TSInfo", ""},
     {"adv_test_t", 'f', "TSCheck", ""},     {"adv_test_p", 'f', "TSCheck", ""},

@@ -1,4 +1,5 @@
 #include "setupdesk/forms/UserForm.h"
+#include "setupdesk/exchange/PortErrorTexts.h"
 
 #include "setupdesk/sequencer/SequencerV3xx.h"
 
@@ -62,6 +63,12 @@ TUserForm::TUserForm(QWidget* parent)
     v3->DataEditLog = [this](uint8_t code, uint32_t value) { return adv_DATAEditLog(code, value); };
     v3->CommentEditLog = [this](uint8_t code) { return adv_CommentEditLog(code); };
   }
+  // The port's reasons reach the log and the status bar in the window's
+  // language rather than in the C library's English.
+  if (auto portError = ZerEdeQZ_K471->OnPortError)
+    ZerEdeQZ_K471->OnPortError = [this, portError](const std::string& reason) {
+      portError(PortReasonInLanguage(reason, Language));
+    };
   Transf = [this] { Sequencer->Transf(); };
   adv_reloadClick = [this] { Sequencer->adv_reloadClick(); };
   WireHandlers();

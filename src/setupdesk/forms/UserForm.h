@@ -281,6 +281,8 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   // Shows both channels of the current-values block and appends the
   // selected channel's record to the data file.
   void ViewCurrentDataRepeat();
+  // The alarm states of the values shown last, in `language`.
+  void ShowChannelAlarms(int language);
   void BitBtn14Click();
 
   // --- parameter display after a read ---
@@ -368,6 +370,7 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   bool BaselineTaken[2] = {};      // per channel: the volumes' baseline is taken
   double Baseline[2][5] = {};      // per channel: Vw, Vs, Vc, Aw, Ac at the baseline
   uint32_t DisplayCounter = 0;     // displays since the program started
+  SModuleTotals_K47 ShownTotals[2] = {};  // the channels' totals the collection page shows
   double ChartPoints[2] = {};      // x of each channel's next chart point
   // The current-values file viewer: its file, the record read last and its number.
   CurrentValuesReader Viewer;
@@ -538,7 +541,7 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   void WireWriteRequest();
   // The range check of one parameter edit, by the edit's name.
   void RunRangeCheck(const char* control);
-  void CreateCollectionControls(QWidget* page);
+  void CreateCollectionControls();
   void CreateReportControls(QWidget* mainPage);
   void WireReportHandlers();
   void PrintPaneOf(bool report);

@@ -3,6 +3,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QFileInfo>
 #include <QLineSeries>
@@ -33,80 +36,149 @@
 namespace setupdesk {
 
 void TUserForm::CreateCollectionPage(TPageFlow& flow) {
-  // The path, the period and the check box.
+  // One column: what starts and stops the collection and where it writes,
+  // the state of both channels, each channel's values in its own group, the
+  // copies of both, and the chart with its switches at the bottom.
   QWidget* parent = flow.Parent();
-  PathLog = NamedEdit("PathLog", "", parent);
-  TimeRepeat = NamedEdit("TimeRepeat", "", parent);
-  flow.Add(PathLog, 2);
-  flow.Add(TimeRepeat);
+  auto* page = new QWidget(parent);
+  page->setObjectName("CollectionColumn");
+  flow.Add(page, 3);
+  PathLog = NamedEdit("PathLog", "", page);
+  TimeRepeat = NamedEdit("TimeRepeat", "", page);
   PathLog->setEnabled(false);
-  Start = new TSpeedButton("Start", "Старт", 15, parent);
-  Stop = new TSpeedButton("Stop", "Стоп", 15, parent);
+  // The period is a few digits: its field is no wider than they need.
+  components::FitFieldToTexts(*TimeRepeat, {"9999,99"});
+  TimeRepeat->setSizePolicy(QSizePolicy::Fixed, TimeRepeat->sizePolicy().verticalPolicy());
+  Start = new TSpeedButton("Start", "Старт", 15, page);
+  Stop = new TSpeedButton("Stop", "Стоп", 15, page);
   Stop->SetDown(true);
-  flow.Add(Start);
-  flow.Add(Stop);
-  flow.Add(NamedButton("SpeedButton15", "...", parent));
-  flow.Add(NamedButton("BitBtn4", "Открыть файл  cnl ", parent));
-  auto* channels = new QWidget(parent);
-  CreateCollectionControls(channels);
-  flow.Add(channels, 3);
-  flow.Next();
-  CreateListedControls(*this, "AutoUpdate", &flow, parent);
-  SaveToFile = findChild<QCheckBox*>("SaveToFile");
-  ProgressBarTimeRepeat = new QProgressBar(parent);
+  QPushButton* choose = NamedButton("SpeedButton15", "...", page);
+  // The chooser is a small button beside its path.
+  choose->setMaximumWidth(4 * choose->fontMetrics().horizontalAdvance(choose->text()));
+  QPushButton* open = NamedButton("BitBtn4", "Открыть файл  cnl ", page);
+  ProgressBarTimeRepeat = new QProgressBar(page);
   ProgressBarTimeRepeat->setObjectName("ProgressBarTimeRepeat");
   ProgressBarTimeRepeat->setValue(0);
-  flow.Add(ProgressBarTimeRepeat, 3);
-}
-
-void TUserForm::CreateCollectionControls(QWidget* page) {
-  // Per channel the values a caption set does not name (two a row: four
-  // whole values side by side are wider than the window), the ten-line log
-  // and the state labels; then the copies of both channels and the chart.
-  constexpr int kChannelRows = 4;
-  auto* grid = new QGridLayout(page);
-  const char* const stat[3] = {"StatP", "StatT", "StatQ"};
-  for (int c = 0; c < 2; ++c) {
-    const QString n = QString::number(c + 1);
-    int column = 0;
-    for (const char* v : {"Pn", "Tn", "Pw", "Tw"}) {
-      auto* e = new TLabeledEdit(QString(v) + n + "_now", page);
-      e->EditLabel->setText(v);
-      // Wide enough for the widest text of the value's format.
-      components::FitFieldToTexts(*e->Edit, {QString::fromStdString(PressureNowText(-99.99999)),
-                                             QString::fromStdString(TemperatureNowText(-999.999))});
-      grid->addWidget(e, c * kChannelRows + column / 2, column % 2);
-      ++column;
-    }
-    for (int k = 0; k < 3; ++k) {
-      auto* label = new QLabel(page);
-      label->setObjectName(QString(stat[k]) + (c == 0 ? "" : "2"));
-      StatLabel[c][k] = label;
-      grid->addWidget(label, c * kChannelRows + 2, k);
-    }
-    auto* log = new QListWidget(page);
-    log->setObjectName("LogDev" + n);
-    for (int line = 1; line <= 10; ++line) log->addItem(QString("%1 ------------------").arg(line, 2, 10, QChar('0')));
-    grid->addWidget(log, c * kChannelRows + 3, 0, 1, 4);
-    (c == 0 ? LogDev1 : LogDev2) = log;
-  }
-  int column = 0;
-  for (const char* name : {"ADD_Vw1_now", "ADD_Vw2_now", "ADD_Qw1_now", "ADD_Qw2_now", "ADD_Qc1_now", "ADD_Qc2_now"})
-    grid->addWidget(NamedEdit(name, "", page), 2 * kChannelRows + column / 3, column % 3), ++column;
   ViewCH1 = new QCheckBox("график ВЧ", page);
   ViewCH1->setObjectName("ViewCH1");
   ViewCH2 = new QCheckBox("график НЧ", page);
   ViewCH2->setObjectName("ViewCH2");
   ViewCH1->setChecked(true);
   ViewCH2->setChecked(true);
-  grid->addWidget(ViewCH1, 2 * kChannelRows + 2, 0);
-  grid->addWidget(ViewCH2, 2 * kChannelRows + 2, 1);
-  grid->addWidget(NamedButton("BitBtn14", "Очистить", page), 2 * kChannelRows + 2, 2);
+  QPushButton* clear = NamedButton("BitBtn14", "Очистить", page);
+  // The captions, the check box, the group boxes and the channels'
+  // labelled edits of the caption sets.
+  CreateListedControls(*this, "AutoUpdate", nullptr, page);
+  SaveToFile = findChild<QCheckBox*>("SaveToFile");
+  auto named = [this](const char* name) { return findChild<QWidget*>(name); };
+
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+
+  // The period with its caption and unit, Start and Stop; the file.
+  auto* controls = new QGridLayout;
+  controls->addWidget(named("Repeat"), 0, 0);
+  auto* period = new QHBoxLayout;
+  period->addWidget(TimeRepeat);
+  period->addWidget(named("RepeatText"));
+  period->addStretch(1);
+  period->addWidget(Start);
+  period->addWidget(Stop);
+  controls->addLayout(period, 0, 1, 1, 2);
+  controls->addWidget(SaveToFile, 1, 0, 1, 3);
+  controls->addWidget(named("PathLogText"), 2, 0);
+  auto* file = new QHBoxLayout;
+  file->addWidget(PathLog, 1);
+  file->addWidget(choose);
+  controls->addLayout(file, 2, 1, 1, 2);
+  controls->addWidget(ProgressBarTimeRepeat, 3, 0, 1, 2);
+  controls->addWidget(open, 3, 2);
+  controls->setColumnStretch(1, 1);
+  column->addLayout(controls);
+
+  // The alarm states of both channels side by side.
+  auto* state = qobject_cast<QGroupBox*>(named("CondText"));
+  auto* stateGrid = new QGridLayout(state);
+  stateGrid->addWidget(named("Cond1Text"), 0, 1);
+  stateGrid->addWidget(named("Cond2Text"), 0, 2);
+  const char* const stateCaption[3] = {"Ptext", "Ttext", "Qtext"};
+  const char* const stat[3] = {"StatP", "StatT", "StatQ"};
+  for (int k = 0; k < 3; ++k) {
+    stateGrid->addWidget(named(stateCaption[k]), k + 1, 0);
+    for (int c = 0; c < 2; ++c) {
+      auto* label = new QLabel(state);
+      label->setObjectName(QString(stat[k]) + (c == 0 ? "" : "2"));
+      StatLabel[c][k] = label;
+      stateGrid->addWidget(label, k + 1, c + 1);
+    }
+  }
+  stateGrid->setColumnStretch(1, 1);
+  stateGrid->setColumnStretch(2, 1);
+  column->addWidget(state);
+
+  CreateCollectionControls();
+  for (const char* group : {"Channel1", "Channel2", "Channels12"}) column->addWidget(named(group));
+
+  // The chart below everything else, its switches above it.
+  auto* chartRow = new QHBoxLayout;
+  chartRow->addWidget(ViewCH1);
+  chartRow->addWidget(ViewCH2);
+  chartRow->addStretch(1);
+  chartRow->addWidget(clear);
+  column->addLayout(chartRow);
   Chart1 = new forms::TChart(page);
   Chart1->setObjectName("Chart1");
   Chart1->setMinimumHeight(220);
-  grid->addWidget(Chart1, 2 * kChannelRows + 3, 0, 1, 4);
+  Chart1->SetTitle("Рабочий расход Qw, м3/ч");
+  column->addWidget(Chart1);
   BitBtn14Click();  // the two series
+}
+
+void TUserForm::CreateCollectionControls() {
+  // Per channel its thirteen values two a row (four whole values side by
+  // side are wider than the window) and its ten-line log, in the channel's
+  // group; the copies of both channels in theirs.
+  const char* const values[] = {"Vw", "Vs", "Vc", "Aw", "Ac", "Qw", "Qc", "Pn", "Tn", "Pw", "Tw", "Cf", "K"};
+  for (int c = 0; c < 2; ++c) {
+    const QString n = QString::number(c + 1);
+    auto* group = findChild<QGroupBox*>("Channel" + n);
+    auto* grid = new QGridLayout(group);
+    int at = 0;
+    for (const char* v : values) {
+      const QString name = QString(v) + n + "_now";
+      auto* e = findChild<TLabeledEdit*>(name);
+      if (!e) {
+        // The pressures and temperatures name themselves in every language.
+        e = new TLabeledEdit(name, group);
+        e->EditLabel->setText(v);
+        components::FitFieldToTexts(*e->Edit, {QString::fromStdString(PressureNowText(-99.99999)),
+                                               QString::fromStdString(TemperatureNowText(-999.999))});
+      }
+      e->setParent(group);
+      grid->addWidget(e, at / 2, at % 2);
+      ++at;
+    }
+    auto* log = new QListWidget(group);
+    log->setObjectName("LogDev" + n);
+    for (int line = 1; line <= 10; ++line) log->addItem(QString("%1 ------------------").arg(line, 2, 10, QChar('0')));
+    grid->addWidget(log, (at + 1) / 2, 0, 1, 2);
+    (c == 0 ? LogDev1 : LogDev2) = log;
+  }
+  auto* both = findChild<QGroupBox*>("Channels12");
+  auto* grid = new QGridLayout(both);
+  int row = 0;
+  for (const char* v : {"Vw", "Qw", "Qc"}) {
+    for (int c = 0; c < 2; ++c) {
+      const QString n = QString::number(c + 1);
+      auto* caption = new QLabel(QString(v) + n, both);
+      const QString name = "ADD_" + QString(v) + n + "_now";
+      grid->addWidget(caption, row, c * 2);
+      grid->addWidget(NamedEdit(name.toUtf8().constData(), "", both), row, c * 2 + 1);
+    }
+    ++row;
+  }
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
 }
 
 void TUserForm::WireCollectionHandlers() {
@@ -263,21 +335,8 @@ void TUserForm::ViewCurrentDataRepeat() {
   ProgressBarTimeRepeat->setValue(0);
   ++DisplayCounter;
 
-  // Alarm states: the label's text and colour, the value's colour with it.
-  for (int c = 0; c < 2; ++c) {
-    const std::string n = std::to_string(c + 1) + "_now";
-    const ChannelAlarms a = ChannelAlarmStates(Blocks.CurrentRam.Totals[c], Language);
-    const struct {
-      QLabel* label;
-      const ChannelAlarmLabel& state;
-      const char* value;
-    } rows[3] = {{StatLabel[c][0], a.pressure, "Pn"}, {StatLabel[c][1], a.temperature, "Tn"}, {StatLabel[c][2], a.flow, "Qw"}};
-    for (const auto& r : rows) {
-      r.label->setText(QString::fromStdString(r.state.text));
-      SetFontColor(r.label, r.state.alarm ? QColor(Qt::red) : QColor(Qt::darkGreen));
-      if (QLineEdit* e = NowEdit(*this, r.value + n)) SetFontColor(e, r.state.alarm ? QColor(Qt::red) : QColor(Qt::black));
-    }
-  }
+  for (int c = 0; c < 2; ++c) ShownTotals[c] = Blocks.CurrentRam.Totals[c];
+  ShowChannelAlarms(Language);
 
   // The record of the selected channel.
   if (!SaveToFile->isChecked()) return;
@@ -288,6 +347,25 @@ void TUserForm::ViewCurrentDataRepeat() {
       break;
     case AppendResult::kFailed: L1->setText("ОШИБКА ЗАПИСИ ДАННЫХ В ФАЙЛ"); break;
     case AppendResult::kMissing: L1->setText("Файл для записи не сущесвует"); break;
+  }
+}
+
+// Alarm states of the values shown last: the label's text and colour, the
+// value's colour with it.
+void TUserForm::ShowChannelAlarms(int language) {
+  for (int c = 0; c < 2; ++c) {
+    const std::string n = std::to_string(c + 1) + "_now";
+    const ChannelAlarms a = ChannelAlarmStates(ShownTotals[c], language);
+    const struct {
+      QLabel* label;
+      const ChannelAlarmLabel& state;
+      const char* value;
+    } rows[3] = {{StatLabel[c][0], a.pressure, "Pn"}, {StatLabel[c][1], a.temperature, "Tn"}, {StatLabel[c][2], a.flow, "Qw"}};
+    for (const auto& r : rows) {
+      r.label->setText(QString::fromStdString(r.state.text));
+      SetFontColor(r.label, r.state.alarm ? QColor(Qt::red) : QColor(Qt::darkGreen));
+      if (QLineEdit* e = NowEdit(*this, r.value + n)) SetFontColor(e, r.state.alarm ? QColor(Qt::red) : QColor(Qt::black));
+    }
   }
 }
 

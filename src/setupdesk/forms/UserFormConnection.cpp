@@ -13,9 +13,11 @@
 #include <QPushButton>
 
 #include "components/EditDigital.h"
+#include "link/serial/VQRS232_Modem.h"
 #include "platform/Beep.h"
 #include "platform/Convert.h"
 #include "setupdesk/exchange/ConfiguratorProtocol.h"
+#include "setupdesk/exchange/PortErrorTexts.h"
 #include "setupdesk/forms/PageFlow.h"
 #include "setupdesk/forms/SpeedButton.h"
 #include "setupdesk/forms/UserForm.h"
@@ -25,6 +27,8 @@ namespace setupdesk {
 namespace {
 constexpr Text3 kBadTimeOut{" Invalid time-out: ", " Неверное время ожидания: ", " Невірний час очікування: "};
 constexpr Text3 kBadAddress{" Invalid network address: ", " Неверный сетевой адрес: ", " Невірна мережева адреса: "};
+constexpr Text3 kPortOpened{" - open ", " - Открыт ", " - Відкрито "};
+constexpr Text3 kPortClosed{" - closed ", " - Закрыт ", " - Закрито "};
 constexpr Text3 kBadDevice{" Invalid device number: ", " Неверный номер устройства: ", " Невірний номер пристрою: "};
 
 // A whole decimal number from an edit; false (and a log line) otherwise.
@@ -152,7 +156,10 @@ void TUserForm::adv_portChange() {
   for (QWidget* w : std::initializer_list<QWidget*>{BitBtn6, SpeedButton11, adv_st_meth, SpeedButton4, SpeedButton5,
                                                     SpeedButton6, Adapter})
     w->setEnabled(open);
-  LogSame(" " + port + (open ? " - Открыт " : " - Закрыт "));
+  // A port that stays closed says why, when the system said.
+  const int error = open || !NewDevCom1->GetPort() ? 0 : NewDevCom1->GetPort()->OpenErrno();
+  if (const char* state = Pick(open ? kPortOpened : kPortClosed, Language))
+    LogSame(" " + port + state + (error > 0 ? "(" + PortErrorText(error, Language) + ")" : std::string()));
   ModemName.clear();
   adv_reload->setEnabled(false);
   if (open) SearchModem.SetEnabled(true);

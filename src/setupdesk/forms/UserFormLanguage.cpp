@@ -1,6 +1,7 @@
 // The window's languages: the caption sets, the language menu, the mode
 // boxes' captions, the remaining menu items and the about box.
 #include <QAction>
+#include <cmath>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -18,10 +19,14 @@
 #include "setupdesk/forms/LabeledEdit.h"
 #include "setupdesk/forms/SpeedButton.h"
 #include "setupdesk/forms/UserForm.h"
+#include "setupdesk/gas/CalorificValues.h"
+#include "forms/chart/TChart.h"
 
 namespace setupdesk {
 
 namespace {
+// What the collection's chart draws.
+constexpr Text3 kFlowChartTitle = {"Working flow Qw, m3/h", "Рабочий расход Qw, м3/ч", "Робоча витрата Qw, м3/год"};
 // The about box's text (the same in every language).
 constexpr const char* kAboutText =
     "Конфигуратор корректоров объема газа K47\n"
@@ -73,6 +78,14 @@ void TUserForm::ApplyCaptionSet(int language) {
     if (auto* b = findChild<QAbstractButton*>(shared.control))
       if (const CaptionRow* row = FindCaptionRow(shared.sameAs)) b->setText(QString::fromUtf8(row->text[language]));
   for (int row = 0; row < kModeRows; ++row) ModeCaption(row);
+  // What the window wrote in words of the language before: the calorific
+  // values' unit and the collection's alarm states.
+  if (!HminView->text().isEmpty() && !std::isnan(Hmin) && !std::isnan(Hmax)) {
+    HminView->setText(QString::fromStdString(CalorificText(Hmin, language)));
+    HmaxView->setText(QString::fromStdString(CalorificText(Hmax, language)));
+  }
+  if (DisplayCounter > 0) ShowChannelAlarms(language);
+  if (const char* title = Pick(kFlowChartTitle, uint16_t(language))) Chart1->SetTitle(QString::fromUtf8(title));
   platform::UseQtLanguage(language);
 }
 

@@ -30,6 +30,8 @@ constexpr const char* kMain = "MainForm_v.4.00";
 constexpr const char* kCreated = "Date of creation_v.4.00";
 constexpr const char* kSetting = "Setting_v.4.00";
 constexpr const char* kPhoneFile = "modem-phone.txt";
+constexpr Text3 kFileLoaded = {" Loaded file ", " Загружен файл ", " Завантажено файл "};
+constexpr Text3 kFileCreated = {" Created file ", " Создан файл ", " Створено файл "};
 // The gateway host the settings start with.
 constexpr const char* kDefaultServer = "127.0.0.1";
 
@@ -110,7 +112,6 @@ void TUserForm::FormShow() {
   if (QFile::exists(QString::fromStdString(path))) {
     SettingsIni = std::make_unique<platform::TIniFile>(path);
     platform::TIniFile& ini = *SettingsIni;
-    LogSame(std::string(" Загружен файл ") + path);
     QRect g = geometry();
     g.moveLeft(ini.ReadInteger(kMain, "Left", 50));
     g.moveTop(ini.ReadInteger(kMain, "Top", 50));
@@ -127,6 +128,8 @@ void TUserForm::FormShow() {
     }
     setGeometry(g);
     Language = static_cast<uint16_t>(ini.ReadInteger(kMain, "Language", 1) & 0xFF);
+    // Said in the language the window is about to show.
+    Log(kFileLoaded, path);
     adv_net_adr->setText(QString::fromStdString(ini.ReadString(kMain, "Address", "201")));
     adv_port->blockSignals(true);
     adv_port->setEditText(QString::fromStdString(ini.ReadString(kMain, "Port", "COM1")));
@@ -181,13 +184,15 @@ void TUserForm::FormShow() {
     check(ini.WriteString(kMain, "FileLogPeriod", "1"), path);
     check(ini.WriteString(kMain, "ServerName", kDefaultServer), path);
     check(ini.WriteString(kMain, "DevName", "1"), path);
-    LogSame(std::string(" Создан файл ") + path);
+    Language = 1;
+    Log(kFileCreated, path);
     adv_port->blockSignals(true);
     adv_port->setEditText("COM1");
     adv_port->blockSignals(false);
+    // The period the file now holds, as a later start shows it.
+    TimeRepeat->setText("1");
     SpeedButton5->SetDown(true);
     SpeedButton5Click();
-    Language = 1;
     // The list starts empty, but a list already in the folder is the
     // operator's own (the settings file may be new beside it): it is shown,
     // and the close keeps it.

@@ -5,6 +5,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include "components/EditDigital.h"
 #include "setupdesk/forms/DeskFixture.h"
 #include "setupdesk/forms/SpeedButton.h"
@@ -96,9 +100,51 @@ TEST_F(Panel, NumbersOutOfRangeOrNotNumbersKeepThePreviousSettings) {
   // A name that does not open: the buttons that need the port go off.
   f.adv_port->setEditText("COM2");
   EXPECT_FALSE(f.NewDevCom1->GetOpen());
-  EXPECT_TRUE(Has(" COM2 - Закрыт "));
+  EXPECT_TRUE(Has(" COM2 - Закрыт (такого порта нет)"));
   EXPECT_FALSE(f.SpeedButton5->isEnabled());
   EXPECT_FALSE(f.BitBtn6->isEnabled());
+}
+
+// A port that does not open says why, in the window's language: one that is
+// not there, one another program holds, a file that is no serial line.
+TEST_F(Panel, APortThatStaysClosedSaysWhyInTheWindowsLanguage) {
+  auto& f = Start();
+  const std::string file = currentDir.File("notaport.txt");
+  testsupport::WriteFileBytes(file, "x");
+  // Another program holds the pseudo-terminal as the driver holds a port.
+  const int held = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  struct Case {
+    void (setupdesk::TUserForm::*click)();
+    std::string port;
+    const char* said;
+  };
+  const Case cases[] = {
+      {&setupdesk::TUserForm::langang_menuClick, "/nonexistent/ttyUSB0", " - closed (there is no such port)"},
+      {&setupdesk::TUserForm::langru_menuClick, "/nonexistent/ttyUSB0", " - Закрыт (такого порта нет)"},
+      {&setupdesk::TUserForm::langua_menuClick, "/nonexistent/ttyUSB0", " - Закрито (такого порту немає)"},
+      {&setupdesk::TUserForm::langang_menuClick, pty.SlavePath(), " - closed (the port is busy: another program holds it)"},
+      {&setupdesk::TUserForm::langru_menuClick, pty.SlavePath(), " - Закрыт (порт занят другой программой)"},
+      {&setupdesk::TUserForm::langua_menuClick, pty.SlavePath(), " - Закрито (порт зайнятий іншою програмою)"},
+      {&setupdesk::TUserForm::langang_menuClick, file, " - closed (this is not a serial port)"},
+      {&setupdesk::TUserForm::langru_menuClick, file, " - Закрыт (это не последовательный порт)"},
+      {&setupdesk::TUserForm::langua_menuClick, file, " - Закрито (це не послідовний порт)"},
+  };
+  for (const Case& c : cases) {
+    (f.*c.click)();
+    f.adv_comment->clear();
+    f.adv_port->setEditText(QString::fromStdString(c.port));
+    f.adv_portChange();  // the same name again is no change of the box
+    EXPECT_FALSE(f.NewDevCom1->GetOpen()) << c.port;
+    EXPECT_TRUE(Has(" " + c.port + c.said)) << c.port << " " << f.Language << ": " << testing::PrintToString(Messages());
+  }
+  ::close(held);
+  // Free again, it opens, and says so in the window's language.
+  f.adv_comment->clear();
+  f.adv_port->setEditText(QString::fromStdString(pty.SlavePath()));
+  EXPECT_TRUE(f.NewDevCom1->GetOpen());
+  EXPECT_TRUE(Has(" " + pty.SlavePath() + " - Відкрито "));
 }
 
 struct GatewayRoad : Desk {

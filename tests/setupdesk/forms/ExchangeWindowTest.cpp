@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "components/EditDigital.h"
@@ -175,6 +176,42 @@ TEST_F(SerialWindow, ALineLostDuringAReadIsSaidAndEndsTheRead) {
   EXPECT_FALSE(f.findChild<QProgressBar*>("adv_all_bar")->isVisible());
   EXPECT_FALSE(f.DeviceDataRead);
 }
+
+// The reason of a line lost under a read is said in the window's language,
+// the system's as well as the driver's words.
+struct LostLineLanguage : SerialWindow, ::testing::WithParamInterface<int> {};
+
+TEST_P(LostLineLanguage, TheReasonIsInTheWindowsLanguage) {
+  struct Said {
+    void (setupdesk::TUserForm::*click)();
+    const char* failed;
+    const char* reason;
+  };
+  const Said said[] = {
+      {&setupdesk::TUserForm::langang_menuClick, " The port failed, the exchange is stopped: ",
+       "(input/output error: the device or its cable may be unplugged)"},
+      {&setupdesk::TUserForm::langru_menuClick, " Ошибка порта, обмен остановлен: ",
+       "(ошибка ввода-вывода: возможно, устройство или кабель отключены)"},
+      {&setupdesk::TUserForm::langua_menuClick, " Помилка порту, обмін зупинено: ",
+       "(помилка введення-виведення: можливо, пристрій або кабель від'єднано)"},
+  };
+  const Said& s = said[GetParam()];
+  auto& f = Ready();
+  (f.*s.click)();
+  f.adv_reload->Click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 11; }, 20000));
+  device.HangUp();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 0xFFFF; }, 20000)) << f.ExchangeStep;
+  std::string line;
+  for (const std::string& m : Messages())
+    if (m.rfind(s.failed, 0) == 0) line = m;
+  ASSERT_FALSE(line.empty()) << testing::PrintToString(Messages());
+  EXPECT_NE(line.find(s.reason), std::string::npos) << line;
+  EXPECT_EQ(line.find(std::strerror(EIO)), std::string::npos) << line;
+  EXPECT_NE(f.L1->text().toStdString().find(s.reason), std::string::npos) << f.L1->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LostLineLanguage, ::testing::Values(0, 1, 2));
 
 // The line goes while the collection runs: the loss is said once (not at
 // every period), the collection keeps its period (so it goes on once the

@@ -14,6 +14,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include "components/EditDigital.h"
+#include "forms/chart/TChart.h"
 #include "setupdesk/forms/CaptionSets.h"
 #include "setupdesk/forms/DeskFixture.h"
 #include "setupdesk/forms/LabeledEdit.h"
@@ -51,7 +53,7 @@ std::string Shown(setupdesk::TUserForm& f, const CaptionRow& row) {
 
 TEST_F(Desk, EveryCaptionSetRowChangesWithTheLanguageAndNothingElse) {
   auto& f = Start();
-  ASSERT_EQ(setupdesk::CaptionRows().size(), 147u);
+  ASSERT_EQ(setupdesk::CaptionRows().size(), 163u);
   f.adv_AllDataText->setPlainText("report");
   f.ModeBox[2]->setChecked(true);   // 0x4
   f.ModeBox[10]->setChecked(true);  // 0x400
@@ -159,6 +161,73 @@ TEST_F(Desk, AboutBoxLoadsTheLicenceOnYes) {
   dialogs.Answer(platform::mrYes);
   f.SpeedButton14Click();
   EXPECT_EQ(f.adv_AllDataText->toPlainText().toStdString(), "Лицензия");
+}
+
+// The lines the window writes at its start are in the language of its
+// settings: the file loaded, and the port opened or not (with the reason
+// the system gave, in the same language).
+TEST_F(Desk, TheStartsLogLinesAreInTheLanguageOfTheSettings) {
+  struct Case {
+    int language;
+    const char* loaded;
+    const char* closed;
+  };
+  const Case cases[] = {
+      {0, " Loaded file ", " COM2 - closed (there is no such port)"},
+      {1, " Загружен файл ", " COM2 - Закрыт (такого порта нет)"},
+      {2, " Завантажено файл ", " COM2 - Закрито (такого порту немає)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    WriteSettings("Language=" + std::to_string(c.language) + "\r\nPort=COM2\r\n");
+    Start();
+    const auto messages = Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], c.loaded + programDir.File("ConfK47U.ini"));
+    EXPECT_NE(std::find(messages.begin(), messages.end(), c.closed), messages.end());
+    form.reset();
+  }
+}
+
+// What the window wrote in words of the language before a switch follows
+// the switch at once: the calorific values' unit and the alarm states of
+// the collection's last display (not only from the next poll on), the
+// title of its chart.
+TEST_F(Desk, WordsShownBeforeASwitchFollowIt) {
+  auto& f = Start();
+  f.langang_menuClick();
+  f.adv_ro->setText("0,68");
+  f.adv_xa->setText("0,8858");
+  f.adv_xy->setText("0,0668");
+  f.VievHminmaxClick();
+  ASSERT_EQ(f.HminView->text().toStdString(), "33,40 MJ/m3");
+  f.Blocks.CurrentRam.Totals[0].AlarmBitsA = 1u << 6;  // channel 1's pressure above its limit
+  f.ViewCurrentDataRepeat();
+  ASSERT_EQ(f.StatLabel[0][0]->text().toStdString(), "above Max set limit ");
+  struct Case {
+    void (setupdesk::TUserForm::*click)();
+    const char* hmin;
+    const char* pressureAlarm;
+    const char* noAlarm;
+    const char* chart;
+  };
+  const Case cases[] = {
+      {&setupdesk::TUserForm::langru_menuClick, "33,40 MДж/м3", "выше Max уст. предел  ", "аварии нет", "Рабочий расход Qw, м3/ч"},
+      {&setupdesk::TUserForm::langua_menuClick, "33,40 MДж/м3", "більше Max вст. ліміту  ", "помилки немає", "Робоча витрата Qw, м3/год"},
+      {&setupdesk::TUserForm::langang_menuClick, "33,40 MJ/m3", "above Max set limit ", "no error", "Working flow Qw, m3/h"},
+  };
+  // A read after the display does not change what the labels stand for.
+  f.Blocks.CurrentRam.Totals[0].AlarmBitsA = 0;
+  for (const Case& c : cases) {
+    (f.*c.click)();
+    SCOPED_TRACE(f.Language);
+    EXPECT_EQ(f.HminView->text().toStdString(), c.hmin);
+    EXPECT_NE(f.HmaxView->text().toStdString().find(std::string(c.hmin).substr(5)), std::string::npos);
+    EXPECT_EQ(f.StatLabel[0][0]->text().toStdString(), c.pressureAlarm);
+    for (QLabel* label : {f.StatLabel[0][1], f.StatLabel[0][2], f.StatLabel[1][0], f.StatLabel[1][1], f.StatLabel[1][2]})
+      EXPECT_EQ(label->text().toStdString(), c.noAlarm);
+    EXPECT_EQ(f.Chart1->Title().toStdString(), c.chart);
+  }
 }
 
 }  // namespace

@@ -345,6 +345,61 @@ TEST_F(Desk, TheCollectionValuesAreWholeAndWithinThePageWidth) {
   }
 }
 
+// The collection page at the window's default size in every language: the
+// period and the data file have their captions beside them (the period's
+// unit after it), every control stands above the chart and none lies over
+// another, the channel groups have titles and hold their values and logs.
+TEST_F(Desk, TheCollectionControlsHaveCaptionsAndStandAboveTheChart) {
+  auto& f = Start();
+  ShowAtDefaultSize(f);
+  auto* column = f.findChild<QWidget*>("CollectionColumn");
+  ASSERT_NE(column, nullptr);
+  auto rect = [column](QWidget* w) { return QRect(w->mapTo(column, QPoint(0, 0)), w->size()); };
+  auto widget = [&f](const char* name) { return qobject_cast<QWidget*>(f.Named(name)); };
+  for (const Language& language : kLanguages) {
+    (f.*language.set)();
+    ShowPage(f, "AutoUpdate");
+    SCOPED_TRACE(language.name);
+    // Side by side, on one line, in this order.
+    const std::vector<std::vector<const char*>> rows = {{"Repeat", "TimeRepeat", "RepeatText", "Start", "Stop"},
+                                                        {"PathLogText", "PathLog", "SpeedButton15"}};
+    for (const auto& row : rows)
+      for (size_t i = 1; i < row.size(); ++i) {
+        const QRect a = rect(widget(row[i - 1])), b = rect(widget(row[i]));
+        EXPECT_LT(std::abs(a.center().y() - b.center().y()), 12) << row[i - 1] << " / " << row[i];
+        EXPECT_LE(a.right(), b.left()) << row[i - 1] << " / " << row[i];
+      }
+    for (const char* caption : {"Repeat", "RepeatText", "PathLogText"}) {
+      auto* label = qobject_cast<QLabel*>(widget(caption));
+      ASSERT_NE(label, nullptr) << caption;
+      EXPECT_FALSE(label->text().trimmed().isEmpty()) << caption;
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+          << caption << " cut";
+    }
+    const QRect chart = rect(widget("Chart1"));
+    const char* const above[] = {"Repeat", "TimeRepeat", "RepeatText", "Start", "Stop", "SaveToFile",
+                                 "PathLogText", "PathLog", "SpeedButton15", "ProgressBarTimeRepeat", "BitBtn4",
+                                 "CondText", "Channel1", "Channel2", "Channels12", "ViewCH1", "ViewCH2", "BitBtn14"};
+    for (size_t i = 0; i < std::size(above); ++i) {
+      QWidget* w = widget(above[i]);
+      ASSERT_NE(w, nullptr) << above[i];
+      EXPECT_TRUE(w->isVisible()) << above[i];
+      EXPECT_LE(rect(w).bottom(), chart.top()) << above[i] << " over or below the chart";
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_FALSE(rect(w).intersects(rect(widget(above[j])))) << above[i] << " over " << above[j];
+    }
+    for (const char* channel : {"1", "2"}) {
+      auto* group = qobject_cast<QGroupBox*>(widget((std::string("Channel") + channel).c_str()));
+      ASSERT_NE(group, nullptr);
+      EXPECT_FALSE(group->title().isEmpty());
+      for (const char* value : {"Vw", "Vs", "Vc", "Aw", "Ac", "Qw", "Qc", "Pn", "Tn", "Pw", "Tw", "Cf", "K"})
+        EXPECT_TRUE(group->isAncestorOf(widget((std::string(value) + channel + "_now").c_str()))) << value << channel;
+      EXPECT_TRUE(group->isAncestorOf(widget((std::string("LogDev") + channel).c_str())));
+    }
+    EXPECT_FALSE(qobject_cast<QGroupBox*>(widget("Channels12"))->title().isEmpty());
+  }
+}
+
 // The port box shows the whole name of the port it holds, a device path as
 // well as a listed COMn, and the address and time-out fields keep room for
 // their texts beside it.

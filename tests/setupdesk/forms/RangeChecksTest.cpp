@@ -128,6 +128,7 @@ TEST_F(RangeChecks, DecimalAndIntegerChecksAsTheOperatorMeetsThem) {
       {"TimeQStop", "299", "600", true, " Значение вне допустимых, отклонено: Время ожидания импульса счетчика = 299", any},
       {"TimeQStop", "7201", "600", true, " Значение вне допустимых, отклонено: Время ожидания импульса счетчика = 7201", any},
       {"TimeQStop", "-1", "600", true, " Значение вне допустимых, отклонено: Время ожидания импульса счетчика = -1", any},
+      {"TimeQStop", "100", "600", true, " Значение вне допустимых, отклонено: Время ожидания импульса счетчика = 100", any},
       {"TimeAntiContact", "5", "5", false, nullptr, red},
       {"TimeAntiContact", "512", "512", false, nullptr, black},
       {"TimeAntiContact", "4", "512", true, " Значение вне допустимых, отклонено: Фильтр дребезга контакта, Гц = 4", any},

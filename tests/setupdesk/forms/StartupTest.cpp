@@ -50,8 +50,14 @@ TEST_F(Desk, FirstStartCreatesTheSettingsAndComesUpRussianAt9600) {
   EXPECT_EQ(f.StringGrid1->item(18, 0)->text().toStdString(), "Водяной пар       H2O");
   EXPECT_FLOAT_EQ(f.Blocks.Composition.Fraction[0], 0.982722f);
   EXPECT_EQ(f.ModemQueryCommand, "ATI");
-  // The port named COM1 leads nowhere here: the port change logs it closed.
-  EXPECT_NE(std::find(messages.begin(), messages.end(), " COM1 - Закрыт "), messages.end());
+  // The port named COM1 leads nowhere here: the port change logs it closed,
+  // and why.
+  EXPECT_NE(std::find(messages.begin(), messages.end(), " COM1 - Закрыт (такого порта нет)"), messages.end());
+  // The collection's period shows what the new file holds, and the window
+  // opens at the size of its own layout (the file's size is the next
+  // start's).
+  EXPECT_EQ(f.TimeRepeat->text(), "1");
+  EXPECT_EQ(f.geometry().size(), QSize(999, 656));
   EXPECT_EQ(ReadFileBytes(programDir.File("NewSetGas.ini")),
             "[SET]\r\nComment=Example new gas \r\nRo=0,67990\r\nXa=0,8858\r\nXy=0,0668\r\n");
 

@@ -76,7 +76,7 @@ TEST_F(WriteRequest, BeforeAnyReadNothingStartsWhateverThePassword) {
 
 TEST_F(WriteRequest, PasswordMustBeTypedAndFitIn32Bits) {
   auto& f = StartShown();
-  for (const char* password : {"", "4294967296", "99999999999999999999"}) {
+  for (const char* password : {"", "4294967296", "12345678901", "99999999999999999999"}) {
     Edit("passwdText")->setText(password);
     Press();
     // None typed is asked for; one typed that is no 32-bit number is named.

@@ -6,8 +6,11 @@
 
 #include <QDir>
 #include <QProcess>
+#include <csignal>
 #include <string>
 #include <vector>
+
+#include <sys/prctl.h>
 
 #include "support/Pdf.h"
 #include "support/TempDir.h"
@@ -42,9 +45,13 @@ TEST_P(TourPrints, EveryPagePrintedIsWholeAndLegible) {
   testsupport::TempDir dir;
   QProcess tour;
   tour.setProcessChannelMode(QProcess::MergedChannels);
+  // The tour ends with this test, also when ctest ends the test at its time
+  // limit.
+  tour.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   tour.start(SCREENS_PATH, {QString::fromStdString(dir.Path()), QString::fromStdString(language), "--only",
                             QString::fromUtf8(stop.stop)});
-  ASSERT_TRUE(tour.waitForFinished(110000));
+  // Waits for the tour's own end, however long a loaded machine takes.
+  ASSERT_TRUE(tour.waitForFinished(-1)) << tour.errorString().toStdString();
   const std::string output = tour.readAll().toStdString();
   EXPECT_EQ(tour.exitCode(), 0) << output;
   for (const std::string& name : stop.pdfs) {

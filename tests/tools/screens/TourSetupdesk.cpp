@@ -4,6 +4,8 @@
 // printed, and the report of a corrector below firmware 4.xx, printed.
 #include <QDir>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QDateTime>
 #include <QTabWidget>
 #include <cstdlib>
@@ -79,6 +81,18 @@ void TourSetupdesk(ScreenTour& tour) {
   const bool read = ScreenTour::WaitUntil([&] { return form.DeviceDataRead && form.ExchangeStep == 0xFFFF; }, 60000);
   if (!read) std::fprintf(stderr, "screens: the read of the simulated corrector did not finish\n");
   ShootTabs(tour, form, "read");
+  // The collection page scrolls: its channels and its chart further down.
+  form.PageControl1->setCurrentWidget(form.findChild<QWidget*>("AutoUpdate"));
+  if (auto* area = form.PageControl1->currentWidget()->findChild<QScrollArea*>()) {
+    for (const auto& [part, shot] : {std::pair{"Channel2", "channels"}, std::pair{"Chart1", "chart"}}) {
+      ScreenTour::Pump(50);
+      if (std::string(part) == "Chart1") area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+      else area->ensureWidgetVisible(form.findChild<QWidget*>(part), 0, 0);
+      tour.Shoot(&form, std::string("setupdesk-autoupdate-tab-read-") + shot);
+    }
+    area->verticalScrollBar()->setValue(0);
+  }
+  form.PageControl1->setCurrentIndex(0);
   // The report pane alone, the connection panel closed.
   form.SpeedButton8->Click();
   tour.Shoot(&form, "setupdesk-main-tab-read-panel-closed");

@@ -20,7 +20,7 @@ namespace {
 constexpr int kDpi = 600;
 constexpr double kPxPerMm = kDpi / 25.4;
 
-enum class Side { Left, Right, Above, Below, Through };
+enum class Side { Left, Right, Above, Below, Through, ThroughBox };
 
 struct RuleCase {
   const char* word;
@@ -35,6 +35,8 @@ const RuleCase kCases[] = {
     {"Period", Side::Below, 0.4, "mm from a rule below it"},
     {"12435,0", Side::Above, 0.5, "mm from a rule above it"},
     {"editKol.", Side::Through, 0, "has a rule through it"},
+    // A rule no taller than the word's box, wholly inside it: still a rule.
+    {"Countedit", Side::ThroughBox, 0, "has a rule through it"},
     {"Time", Side::Right, 1.5, ""},
     {"1524630,9", Side::Below, 1.5, ""},
     {"working", Side::Above, 1.5, ""},
@@ -69,6 +71,9 @@ void DrawCases(const std::string& pdf) {
       case Side::Above: painter.drawLine(ink.left() - ruleLength / 2, ink.top() - away, ink.right() + ruleLength / 2, ink.top() - away); break;
       case Side::Below: painter.drawLine(ink.left() - ruleLength / 2, ink.bottom() + away, ink.right() + ruleLength / 2, ink.bottom() + away); break;
       case Side::Through: painter.drawLine(midX, ink.top() - ruleLength / 2, midX, ink.bottom() + ruleLength / 2); break;
+      case Side::ThroughBox:
+        painter.drawLine(midX, baseline - metrics.ascent() + 4, midX, baseline + metrics.descent() - 4);
+        break;
     }
     baseline += static_cast<int>(15 * kPxPerMm);
   }
@@ -94,7 +99,7 @@ TEST(TextsNearRules, FindsEveryWordCloserThanTheGapAndNoOther) {
     }
   }
   for (const std::string& f : found) EXPECT_EQ(f.find("Signature"), std::string::npos) << f;
-  EXPECT_EQ(found.size(), 5u) << ::testing::PrintToString(found);
+  EXPECT_EQ(found.size(), 6u) << ::testing::PrintToString(found);
 }
 
 }  // namespace

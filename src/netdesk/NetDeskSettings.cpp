@@ -62,26 +62,28 @@ void ApplyCancelledDefaults(TNetDeskSettings& s, const std::string& programFolde
 }
 
 bool WriteFirstStart(platform::TIniFile& ini, const TNetDeskSettings& s, const QDateTime& now) {
-  bool ok = true;
-  ok &= ini.WriteString(kCreationSection, "Date", platform::DateToStr(now.date()));
-  ok &= ini.WriteString(kCreationSection, "Time", platform::TimeToStr(now.time()));
+  // Every key in one write of the file: a key at a time rewrote and synced
+  // it some forty times, and a failure part way left a part of the keys.
+  platform::TIniText text = ini.Text();
+  text.WriteString(kCreationSection, "Date", platform::DateToStr(now.date()));
+  text.WriteString(kCreationSection, "Time", platform::TimeToStr(now.time()));
   const char* sec = kSettingsSection;
-  ok &= ini.WriteString(sec, "PathLib", s.PathLib);
-  ok &= ini.WriteString(sec, "PathBazaNet", s.PathBazaNet);
-  ok &= ini.WriteString(sec, "PathBazaLoger", s.PathBazaLoger);
-  ok &= ini.WriteString(sec, "PathBazaZip", s.PathBazaZip);
-  ok &= ini.WriteInteger(sec, "Language", s.Language);
+  text.WriteString(sec, "PathLib", s.PathLib);
+  text.WriteString(sec, "PathBazaNet", s.PathBazaNet);
+  text.WriteString(sec, "PathBazaLoger", s.PathBazaLoger);
+  text.WriteString(sec, "PathBazaZip", s.PathBazaZip);
+  text.WriteString(sec, "Language", std::to_string(s.Language));
   for (int i = 0; i < kPortSlots; ++i) {
-    ok &= ini.WriteBool(sec, SlotKey(i), s.ConnectCOM[i]);
-    ok &= ini.WriteString(sec, SlotNameKey(i), s.ConnectCOMName[i]);
+    text.WriteString(sec, SlotKey(i), s.ConnectCOM[i] ? "1" : "0");
+    text.WriteString(sec, SlotNameKey(i), s.ConnectCOMName[i]);
   }
-  ok &= ini.WriteInteger(sec, "ShowDataArhive", s.ShowDataArhive);
-  ok &= ini.WriteInteger(sec, "NewConnectTimeOut", s.NewConnectTimeOut);
-  ok &= ini.WriteInteger(sec, "NewConnectTimeOutModem", s.NewConnectTimeOutModem);
-  ok &= ini.WriteInteger(sec, "ReadDataTimeOut", 1000);
-  ok &= ini.WriteInteger(sec, "ReadDataTimeOutModem", 3000);
-  ok &= ini.WriteInteger(sec, "Amount_of_repetitions", 5);
-  return ok;
+  text.WriteString(sec, "ShowDataArhive", std::to_string(s.ShowDataArhive));
+  text.WriteString(sec, "NewConnectTimeOut", std::to_string(s.NewConnectTimeOut));
+  text.WriteString(sec, "NewConnectTimeOutModem", std::to_string(s.NewConnectTimeOutModem));
+  text.WriteString(sec, "ReadDataTimeOut", "1000");
+  text.WriteString(sec, "ReadDataTimeOutModem", "3000");
+  text.WriteString(sec, "Amount_of_repetitions", "5");
+  return ini.WriteText(text);
 }
 
 void CreateMissingFolders(const TNetDeskSettings& s) {

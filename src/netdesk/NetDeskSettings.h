@@ -54,7 +54,8 @@ TNetDeskSettings LoadSettings(const platform::TIniFile& ini, const std::string& 
 void ApplyCancelledDefaults(TNetDeskSettings& s, const std::string& programFolder);
 
 // Writes "Date of creation" and every key of "Adjustments Main" as a first
-// start writes them. False when the file could not be written.
+// start writes them, in one write of the file. False when the file could not
+// be written (it keeps what it held).
 bool WriteFirstStart(platform::TIniFile& ini, const TNetDeskSettings& s, const QDateTime& now);
 
 // Creates the four folders that do not exist; each one that cannot be made

@@ -76,6 +76,13 @@ TEST_F(StartupSettingsTest, CancelledFirstStartWritesTheDefaults) {
                            "ReadDataTimeOut=1000", "ReadDataTimeOutModem=3000", "Amount_of_repetitions=5"})
     expected.push_back(tail);
   EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.end()), expected);
+  // The bytes as the ini functions leave them: cp1251, CRLF after every
+  // line, one blank line between the two sections, nothing else.
+  std::string bytes;
+  for (int i = 0; i < 3; ++i) bytes += platform::ToCp1251(lines[i]) + "\r\n";
+  bytes += "\r\n";
+  for (const std::string& l : expected) bytes += platform::ToCp1251(l) + "\r\n";
+  EXPECT_EQ(testsupport::ReadFileBytes(Path("RizAV.ini")), bytes);
 
   for (const char* f : {"BazaNet", "BazaLoger", "BazaZip"})
     EXPECT_TRUE(platform::DirectoryExists(Path(f))) << f;

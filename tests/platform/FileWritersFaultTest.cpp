@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QProcess>
 #include <QImage>
 #include <QPainter>
@@ -29,6 +30,7 @@
 #include "components/VQStringGrid.h"
 #include "forms/chart/PlaceableMetafile.h"
 #include "forms/zip/FolderZip.h"
+#include "netdesk/NetDeskSettings.h"
 #include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
@@ -106,6 +108,15 @@ std::vector<TWriter> Writers() {
          return ini.WriteString("DeviceInfo", "NameFirm", std::string(big ? 200000 : 10, 'n'))
                     ? std::string()
                     : "ini: not written";
+       }},
+      {"netdesk's first-start settings", "RizAV.ini",
+       [](const std::string& target, const std::string&, bool big) {
+         platform::TIniFile ini(target);
+         netdesk::TNetDeskSettings s;
+         s.PathBazaNet = std::string(big ? 200000 : 10, 'p');
+         return netdesk::WriteFirstStart(ini, s, QDateTime(QDate(2026, 12, 15), QTime(19, 50, 7)))
+                    ? std::string()
+                    : "settings: not written";
        }},
       {"netdesk's window places", "file_writers_tests_SP.ini",
        [](const std::string& target, const std::string&, bool big) {
@@ -295,8 +306,8 @@ TEST_F(FileWritersTest, ALinkIsWrittenThroughAndAFifoDeviceOrFolderIsRefused) {
   enum Kind { Link, Fifo, Device, Folder };
   for (const TWriter& w : Writers()) {
     // Not files the operator names (written in place of whatever is there).
-    if (std::string(w.name) == "registry file" || std::string(w.name) == "netdesk's window places" ||
-        std::string(w.name) == "grid settings")
+    if (std::string(w.name) == "registry file" || std::string(w.name) == "netdesk's first-start settings" ||
+        std::string(w.name) == "netdesk's window places" || std::string(w.name) == "grid settings")
       continue;
     for (const Kind kind : {Link, Fifo, Device, Folder}) {
       SCOPED_TRACE(std::string(w.name) + " onto a " +
@@ -368,6 +379,32 @@ TEST_F(FileWritersTest, WindowPlacesAreWrittenOnceAtTheClose) {
   platform::TIniFile ini(status.FileName());
   EXPECT_EQ(ini.ReadInteger("Form9", "Height", 0), 209);
   EXPECT_EQ(ini.ReadInteger("Form3", "Left", 0), 33);
+}
+
+// netdesk's settings at its first start: the creation date and every key in
+// one write of the file (a key at a time rewrote and synced it 45 times, and
+// a failure part way left some keys written), nothing written again when
+// nothing changed.
+TEST_F(FileWritersTest, FirstStartSettingsAreWrittenOnce) {
+  testsupport::TempDir dir;
+  platform::TIniFile ini(dir.File("RizAV.ini"));
+  netdesk::TNetDeskSettings s;
+  s.PathBazaNet = dir.File("BazaNet");
+  s.ConnectCOM[15] = true;
+  s.ConnectCOMName[15] = "ttyUSB0";
+  const QDateTime now(QDate(2026, 12, 15), QTime(19, 50, 7));
+  auto calls = [&](const char* op) {
+    faultshim::TArmed armed(op, 1000, EIO, "RizAV.ini");
+    EXPECT_TRUE(netdesk::WriteFirstStart(ini, s, now));
+    return armed.Calls();
+  };
+  EXPECT_EQ(calls("rename"), 1);
+  EXPECT_EQ(calls("fsync"), 0);  // nothing changed since
+  s.NewConnectTimeOut = 2500;
+  EXPECT_EQ(calls("fsync"), 1);
+  EXPECT_EQ(ini.ReadString("Adjustments Main", "PathBazaNet", ""), dir.File("BazaNet"));
+  EXPECT_EQ(ini.ReadString("Adjustments Main", "ConnectCOM16_Name", ""), "ttyUSB0");
+  EXPECT_EQ(ini.ReadInteger("Adjustments Main", "NewConnectTimeOut", 0), 2500);
 }
 
 // A grid's settings: every cell in one write of the file (a cell at a time

@@ -50,9 +50,8 @@ void TFReadBaza::ReadSensorSerial() {
 }
 
 void TFReadBaza::ReceiveSensorSerial(std::span<const uint8_t> data) {
-  Reestr->WriteInteger(kSectionInfo, "SerialSensorPressure",
-                       static_cast<int32_t>(platform::LoadLe32(data.data())));
-  Reestr->WriteInteger(kSectionInfo, "DN", platform::LoadLe16(data.data() + 4));
+  WriteRegistryKeys({{"SerialSensorPressure", std::to_string(static_cast<int32_t>(platform::LoadLe32(data.data())))},
+                     {"DN", std::to_string(platform::LoadLe16(data.data() + 4))}});
   ReadNameFirm();
 }
 
@@ -63,7 +62,7 @@ void TFReadBaza::ReadNameFirm() {
 }
 
 void TFReadBaza::ReceiveNameFirm(std::span<const uint8_t> data) {
-  Reestr->WriteString(kSectionInfo, "NameFirm", AnswerText(data, 0));
+  WriteRegistryKeys({{"NameFirm", AnswerText(data, 0)}});
   ReadAddressFirm();
 }
 
@@ -74,7 +73,7 @@ void TFReadBaza::ReadAddressFirm() {
 }
 
 void TFReadBaza::ReceiveAddressFirm(std::span<const uint8_t> data) {
-  Reestr->WriteString(kSectionInfo, "AddressFirm", AnswerText(data, 0));
+  WriteRegistryKeys({{"AddressFirm", AnswerText(data, 0)}});
   ReadNames();
 }
 
@@ -85,9 +84,8 @@ void TFReadBaza::ReadNames() {
 }
 
 void TFReadBaza::ReceiveNames(std::span<const uint8_t> data) {
-  Reestr->WriteString(kSectionInfo, "NameBoss", AnswerText(data, 0));
-  Reestr->WriteString(kSectionInfo, "NameUser", AnswerText(data, 20));
-  Reestr->WriteString(kSectionInfo, "NameFlowMeter", AnswerText(data, 40));
+  WriteRegistryKeys(
+      {{"NameBoss", AnswerText(data, 0)}, {"NameUser", AnswerText(data, 20)}, {"NameFlowMeter", AnswerText(data, 40)}});
   ReadCorrections();
 }
 
@@ -122,10 +120,10 @@ std::vector<std::pair<std::string, std::string>> TFReadBaza::CorrectionKeys(
 
 void TFReadBaza::ReceiveCorrections(std::span<const uint8_t> data) {
   std::string lastOperatorDate;
-  for (const auto& [key, value] : CorrectionKeys(data, *Unpacker, DateTimeQZ1)) {
-    Reestr->WriteString(kSectionInfo, key, value);
+  const auto keys = CorrectionKeys(data, *Unpacker, DateTimeQZ1);
+  for (const auto& [key, value] : keys)
     if (key == "LastEditOperator1") lastOperatorDate = value;
-  }
+  WriteRegistryKeys(keys);
   ShowStatus(lastOperatorDate + " 100% " + kTextCorrections + " ");
   ReadCurrent1();
 }

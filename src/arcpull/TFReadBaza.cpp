@@ -102,6 +102,12 @@ void TFReadBaza::NoteRegistryFault() {
   tableFaultText_ = library::kTextRegistryWriteFault;
 }
 
+void TFReadBaza::WriteRegistryKeys(const std::vector<std::pair<std::string, std::string>>& keys) {
+  platform::TIniText text = Reestr->Text();
+  for (const auto& [key, value] : keys) text.WriteString(kSectionInfo, key, value);
+  if (!Reestr->WriteText(text)) NoteRegistryFault();
+}
+
 bool TFReadBaza::Stopped() {
   if (!StopFlag) return false;
   FinishRead();
@@ -216,9 +222,11 @@ void TFReadBaza::BreakRead() {
   if (Port) Port->Busy = 0;
   StopFlag = true;
   running_ = false;
-  if (Reestr) {
-    Reestr->WriteBool(kSectionInfo, "AutoRead", false);
-    WriteUserDateRead();
+  // A break ends automatic reading; a registry file that cannot be written
+  // is said in place of the break's text.
+  if (Reestr && (!Reestr->WriteBool(kSectionInfo, "AutoRead", false) || !WriteUserDateRead())) {
+    ShowStatus(LangText(library::kTextRegistryWriteFault) + Reestr->FileName());
+    return;
   }
   ShowStatus(CatalogueText(338));
 }

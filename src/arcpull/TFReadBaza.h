@@ -148,6 +148,9 @@ class TFReadBaza : public QObject {
   void NoteTableFault(const char* table, bool writeFailed);
   // The registry file could not be written: the read ends as failed.
   void NoteRegistryFault();
+  // Keys of the registry file's information section, in one write; a file
+  // that cannot be written is noted (the read then ends as failed).
+  void WriteRegistryKeys(const std::vector<std::pair<std::string, std::string>>& keys);
   // Ends the read (tables closed, Busy cleared), then the one callback.
   void EndRead();
   void HangUpStep();

@@ -18,6 +18,7 @@
 #include "netdesk/TFGrups.h"
 #include "netdesk/TFR80K47MMain.h"
 #include "platform/FileAside.h"
+#include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/TextUtil.h"
@@ -138,7 +139,13 @@ int TFR80K47MMain::ScanDevices() {
   FGrups->NetFolder = s.PathBazaNet;
   FGrups->LogerFolder = s.PathBazaLoger;
   FGrups->Scanned = std::move(taken);
-  FGrups->RebuildGroupsFile();
+  // A groups file that cannot be written is said in the status line (a
+  // start or rescan waits on no box).
+  if (const int error = FGrups->RebuildGroupsFile()) {
+    scanNotice_ = (scanNotice_.empty() ? "" : scanNotice_ + "; ") +
+                  platform::FileNotSavedText(FGrups->GroupsIniFile()->FileName(), error);
+    ShowStatus(scanNotice_);
+  }
   return i;
 }
 

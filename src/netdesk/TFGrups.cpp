@@ -11,8 +11,11 @@
 #include "netdesk/DeviceFolders.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/StoredText.h"
+#include "platform/FileAside.h"
+#include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
 #include "platform/IniText.h"
+#include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
 
@@ -68,7 +71,9 @@ TFGrups::~TFGrups() = default;
 
 void TFGrups::FormShow() {
   ApplyLanguage();
-  RebuildGroupsFile();
+  if (const int error = RebuildGroupsFile())
+    platform::MessageBox(platform::FileNotSavedText(GroupsIni->FileName(), error), platform::SaveCaption(),
+                         platform::mbOK, platform::miError);
   FillLists();
 }
 
@@ -110,7 +115,7 @@ std::vector<std::pair<std::string, std::string>> TFGrups::FolderEntries(const st
   return entries;
 }
 
-void TFGrups::RebuildGroupsFile() {
+int TFGrups::RebuildGroupsFile() {
   OpenGroupsFile();
   const std::string all = Tr(txt::All), net = Tr(txt::Net), loger = Tr(txt::LogerK47A);
   // The sections are rebuilt in memory and the file written once: a write
@@ -131,7 +136,15 @@ void TFGrups::RebuildGroupsFile() {
   }
   // A start or rescan that finds the folders as they were leaves the file
   // alone (no write, no flush to the disk).
-  if (changed) GroupsIni->WriteText(text);
+  if (!changed) return 0;
+  int error = 0;
+  return platform::WriteFileAside(GroupsIni->FileName(), text.Bytes(), &error) ? 0 : error;
+}
+
+void TFGrups::WriteGroups(const platform::TIniText& text) {
+  // Nothing changed: no write, no flush to the disk.
+  if (text.Bytes() == GroupsIni->Text().Bytes()) return;
+  platform::WriteFileOrSay(GroupsIni->FileName(), text.Bytes());
 }
 
 std::string TFGrups::GroupName() const {
@@ -161,12 +174,17 @@ void TFGrups::BitBtn2Click() {
   // never matches.
   if (!CheckStorable(CBGrups1->currentText(), Tr(txt::Grups))) return;
   const std::string all = Tr(txt::All);
+  // The ticked entries in one write; a file that cannot be written is said.
+  platform::TIniText groups = GroupsIni->Text();
   for (int i = 0; i < GLBGrups1->count(); ++i) {
     const QListWidgetItem* item = GLBGrups1->item(i);
     if (item->checkState() != Qt::Checked) continue;
     const std::string key = item->text().toStdString();
-    GroupsIni->WriteString(group, key, GroupsIni->ReadString(all, key, ""));
+    std::string file;
+    groups.Value(all, key, &file);
+    groups.WriteString(group, key, file);
   }
+  WriteGroups(groups);
   FillLists();
 }
 
@@ -176,18 +194,22 @@ void TFGrups::Button1Click() {
   OpenGroupsFile();
   if (text != Tr(txt::Grups)) {
     const std::string group = GroupName();
+    platform::TIniText groups = GroupsIni->Text();
     for (int i = 0; i < GLBGrups->count(); ++i) {
       const QListWidgetItem* item = GLBGrups->item(i);
-      if (item->checkState() == Qt::Checked) GroupsIni->DeleteKey(group, item->text().toStdString());
+      if (item->checkState() == Qt::Checked) groups.DeleteKey(group, item->text().toStdString());
     }
+    WriteGroups(groups);
     FillLists();
     return;
   }
   // The first group of the list is never erased, ticked or not.
+  platform::TIniText groups = GroupsIni->Text();
   for (int i = 1; i < GLBGrups->count(); ++i) {
     const QListWidgetItem* item = GLBGrups->item(i);
-    if (item->checkState() == Qt::Checked) GroupsIni->EraseSection(item->text().toStdString());
+    if (item->checkState() == Qt::Checked) groups.EraseSection(item->text().toStdString());
   }
+  WriteGroups(groups);
   {
     QSignalBlocker block(CBGrups1);
     CBGrups1->clear();

@@ -17,7 +17,10 @@ class QListWidget;
 class QPushButton;
 class QSplitter;
 
-namespace platform { class TIniFile; }
+namespace platform {
+class TIniFile;
+class TIniText;
+}
 
 namespace netdesk {
 
@@ -28,7 +31,10 @@ class TFGrups : public TDeskDialog {
 
   void FormShow() override;
   void ApplyLanguage();
-  void RebuildGroupsFile();
+  // The all-devices, network and logger sections from the folders, in one
+  // write when they changed: 0, or the errno of the write that failed (the
+  // earlier file then stays as it was).
+  int RebuildGroupsFile();
   void FillLists();
   void BitBtn2Click();  // add the ticked devices to the group
   void Button1Click();  // remove ticked members, or ticked groups
@@ -38,6 +44,10 @@ class TFGrups : public TDeskDialog {
   // Serial number of a device folder; folder becomes the registry file it
   // was read from. The text is made safe to stand as an ini key.
   static std::string DeviceKey(std::string& folder);
+
+  // The groups file as the operator's change left it, in one write; a file
+  // that cannot be written is said in a box, the earlier one kept.
+  void WriteGroups(const platform::TIniText& text);
 
   // Section name the combo's text stands for (what the file can hold).
   std::string GroupName() const;

@@ -20,6 +20,7 @@
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskSettings.h"
 #include "platform/Clock.h"
+#include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -470,44 +471,58 @@ void TFR80M_NewConnect::Timer2Timer() {
   // polls reach it where it was found.
   const std::string address = std::to_string(AddressInUse());
 
+  // Each file's keys go into one text, written once (a key at a time rewrote
+  // and synced the file for each). A file that cannot be written is said
+  // and the dialog ends without the device reported as registered.
   DeviceIniFile.reset();
   DeviceIniFile = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, registry::kDeviceFile));
-  platform::TIniFile& d = *DeviceIniFile;
-  d.WriteInteger(kSectionDeviceInfo, "TypeDevice", Found.Type);
-  d.WriteInteger(kSectionDeviceInfo, "Version", Found.Version);
-  d.WriteBool(kSectionDeviceInfo, "Speed4800", RadioButton1->isChecked());
+  platform::TIniText d = DeviceIniFile->Text();
+  auto integer = [](platform::TIniText& t, const char* section, const char* key, long long v) {
+    t.WriteString(section, key, std::to_string(v));
+  };
+  integer(d, kSectionDeviceInfo, "TypeDevice", Found.Type);
+  integer(d, kSectionDeviceInfo, "Version", Found.Version);
+  integer(d, kSectionDeviceInfo, "Speed4800", RadioButton1->isChecked() ? 1 : 0);
   d.WriteString(kSectionDeviceInfo, "IDDevice", Found.IdText);
   d.WriteString(kSectionDeviceInfo, "SerialDevice", Found.SerialText);
-  d.WriteBool(kSectionDeviceInfo, "Loger", false);
-  d.WriteInteger(kSectionDeviceInfo, "AllModulesCounter", 1);
-  d.WriteBool(kSectionDeviceConnect, "Modem", modem);
-  d.WriteBool(kSectionDeviceConnect, "IrDA", ChBIrDA->isChecked());
+  integer(d, kSectionDeviceInfo, "Loger", 0);
+  integer(d, kSectionDeviceInfo, "AllModulesCounter", 1);
+  integer(d, kSectionDeviceConnect, "Modem", modem ? 1 : 0);
+  integer(d, kSectionDeviceConnect, "IrDA", ChBIrDA->isChecked() ? 1 : 0);
   d.WriteString(kSectionDeviceConnect, "TelephonNumber", number);
   d.WriteString(kSectionDeviceConnect, "PortName", portName);
-  d.WriteInteger(kSectionDeviceConnect, "PortNumber", LinkSlot);
+  integer(d, kSectionDeviceConnect, "PortNumber", LinkSlot);
   d.WriteString(kSectionDeviceConnect, "NetAddress", address);
+  if (!platform::WriteFileOrSay(DeviceIniFile->FileName(), d.Bytes())) {
+    Close();
+    return;
+  }
 
   NetIniFile = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, registry::kNetworkFile));
-  platform::TIniFile& n = *NetIniFile;
-  n.WriteBool(kSectionDeviceConnect, "Modem", modem);
+  platform::TIniText n = NetIniFile->Text();
+  integer(n, kSectionDeviceConnect, "Modem", modem ? 1 : 0);
   n.WriteString(kSectionDeviceConnect, "ModemString", number);
   n.WriteString(kSectionDeviceConnect, "PortName", portName);
   n.WriteString(kSectionDeviceConnect, "NetAddress", address);
-  n.WriteBool(kSectionDeviceConnect, "Auto", false);
-  n.WriteInteger(kSectionDeviceConnect, "Interval", 0);
-  n.WriteInteger(kSectionDeviceInfo, "TypeDevice", Found.Type);
-  n.WriteInteger(kSectionDeviceInfo, "VersionDevice", Found.Version / 100);
+  integer(n, kSectionDeviceConnect, "Auto", 0);
+  integer(n, kSectionDeviceConnect, "Interval", 0);
+  integer(n, kSectionDeviceInfo, "TypeDevice", Found.Type);
+  integer(n, kSectionDeviceInfo, "VersionDevice", Found.Version / 100);
   n.WriteString(kSectionDeviceInfo, "IDDevice", Found.IdText);
   n.WriteString(kSectionDeviceInfo, "SerialDevice", Found.SerialText);
   n.WriteString(kSectionDeviceInfo, "ConditionDevice", Found.ConditionText);
   for (const char* key : {"ReadInfo", "ReadLogHoure", "ReadLogDay", "ReadLogError", "ReadLogEdit", "ReadLogUser"})
-    n.WriteInteger(kSectionDeviceInfo, key, 1);
-  n.WriteInteger(kSectionDeviceInfo, "ViewUserComment", 0);
-  n.WriteInteger(kSectionDeviceInfo, "ViewDataRead", 1);
-  n.WriteInteger(kSectionDeviceInfo, "ViewNameK47", 1);
+    integer(n, kSectionDeviceInfo, key, 1);
+  integer(n, kSectionDeviceInfo, "ViewUserComment", 0);
+  integer(n, kSectionDeviceInfo, "ViewDataRead", 1);
+  integer(n, kSectionDeviceInfo, "ViewNameK47", 1);
   n.WriteString(kSectionDeviceInfo, "UserComment", "");
   n.WriteString(kSectionDeviceInfo, "UserDateRead", "--/--/-- --:--");
-  n.WriteInteger(kSectionDeviceConnect, "ReadDataTimeOut", modem ? 4500 : 1500);
+  integer(n, kSectionDeviceConnect, "ReadDataTimeOut", modem ? 4500 : 1500);
+  if (!platform::WriteFileOrSay(NetIniFile->FileName(), n.Bytes())) {
+    Close();
+    return;
+  }
 
   SetStatus(Tr(txt::K47) + ": №" + Found.SerialText);
   PulseDTR(1000);
@@ -528,9 +543,16 @@ void TFR80M_NewConnect::Timer1Timer() {
   const std::string folder = MakeDeviceFolder();
   DeviceIniFile.reset();
   DeviceIniFile = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, registry::kDeviceFile));
-  DeviceIniFile->WriteInteger(kSectionDeviceInfo, "TypeDevice", Found.Type);
-  DeviceIniFile->WriteInteger(kSectionDeviceInfo, "Version", Found.Version);
-  DeviceIniFile->WriteBool(kSectionDeviceInfo, "Speed4800", RadioButton1->isChecked());
+  // The three keys in one write; a file that cannot be written is said and
+  // the dialog ends before the library is called.
+  platform::TIniText keys = DeviceIniFile->Text();
+  keys.WriteString(kSectionDeviceInfo, "TypeDevice", std::to_string(Found.Type));
+  keys.WriteString(kSectionDeviceInfo, "Version", std::to_string(Found.Version));
+  keys.WriteString(kSectionDeviceInfo, "Speed4800", RadioButton1->isChecked() ? "1" : "0");
+  if (!platform::WriteFileOrSay(DeviceIniFile->FileName(), keys.Bytes())) {
+    Close();
+    return;
+  }
 
   TZerEdeQZ& p = *ZerEdeQZ6x6;
   Request = TDeviceInfoRequest{};

@@ -12,6 +12,7 @@
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/StoredText.h"
 #include "platform/Convert.h"
+#include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
@@ -150,23 +151,21 @@ void TFSetupDevice::Button1Click() {
     const int timeOut = platform::StrToInt(LabeledEdit1->text().toStdString());
     RecordIni = std::make_unique<platform::TIniFile>(
         platform::JoinPath(folder, n ? registry::kNetworkFile : registry::kDeviceFile));
-    platform::TIniFile& ini = *RecordIni;
-    ini.WriteInteger(kSectionDeviceConnect, "ReadDataTimeOut", timeOut);
+    // Every key into one text, written once; the record takes the settings
+    // only when the file holds them (a file that cannot be written is said,
+    // the earlier one kept).
+    platform::TIniText text = RecordIni->Text();
+    text.WriteString(kSectionDeviceConnect, "ReadDataTimeOut", std::to_string(timeOut));
 
     int* viewFields[3] = {n ? &n->ViewUserComment : &d->ViewUserComment,
                           n ? &n->ViewDataRead : &d->ViewDataRead,
                           n ? &n->ViewNameK47 : &d->ViewNameK47};
+    int view[3];
     for (int i = 0; i < 3; ++i) {
-      const int v = Ticked(CheckListViewUser, i) ? 1 : 0;
-      ini.WriteInteger(kSectionDeviceInfo, kViewKeys[i], v);
-      *viewFields[i] = v;
+      view[i] = Ticked(CheckListViewUser, i) ? 1 : 0;
+      text.WriteString(kSectionDeviceInfo, kViewKeys[i], std::to_string(view[i]));
     }
-
-    if (n) {
-      ini.WriteString(kSectionDeviceInfo, "UserComment", comment);
-    } else {
-      ini.WriteString(kSectionDeviceInfo, "UserNameComment", comment);
-    }
+    text.WriteString(kSectionDeviceInfo, n ? "UserComment" : "UserNameComment", comment);
 
     int* readFields[7] = {n ? &n->ReadInfo : &d->ReadInfo,
                           n ? &n->ReadLogHoure : &d->ReadLogHoure,
@@ -175,27 +174,23 @@ void TFSetupDevice::Button1Click() {
                           n ? &n->ReadLogEdit : &d->ReadLogEdit,
                           n ? &n->ReadLogUser : &d->ReadLogUser,
                           n ? nullptr : &d->ReadLogMonth};
-    for (int i = 0; i < 5; ++i) {
-      const int v = Ticked(CheckListReadLog, i) ? 1 : 0;
-      ini.WriteInteger(kSectionDeviceInfo, kReadKeys[i], v);
-      *readFields[i] = v;
+    // A corrector network has no user archive to read (and no month log).
+    int read[7] = {};
+    for (int i = 0; i < (n ? 6 : 7); ++i) {
+      read[i] = (n && i == 5) ? 0 : Ticked(CheckListReadLog, i) ? 1 : 0;
+      text.WriteString(kSectionDeviceInfo, kReadKeys[i], std::to_string(read[i]));
     }
-    if (n) {
-      // A corrector network has no user archive to read.
-      ini.WriteInteger(kSectionDeviceInfo, kReadKeys[5], 0);
-      n->ReadLogUser = 0;
-    } else {
-      for (int i = 5; i < 7; ++i) {
-        const int v = Ticked(CheckListReadLog, i) ? 1 : 0;
-        ini.WriteInteger(kSectionDeviceInfo, kReadKeys[i], v);
-        *readFields[i] = v;
-      }
-    }
+    if (!platform::WriteFileOrSay(RecordIni->FileName(), text.Bytes())) return;
+    for (int i = 0; i < 3; ++i) *viewFields[i] = view[i];
+    for (int i = 0; i < 7; ++i)
+      if (readFields[i]) *readFields[i] = read[i];
   }
   if (SelectedModule) {
     ModuleIni = std::make_unique<platform::TIniFile>(
         platform::JoinPath(SelectedModule->ModuleFolder, registry::kModuleFile));
-    ModuleIni->WriteString(kSectionDeviceInfo, "UserNameComment", comment);
+    platform::TIniText text = ModuleIni->Text();
+    text.WriteString(kSectionDeviceInfo, "UserNameComment", comment);
+    platform::WriteFileOrSay(ModuleIni->FileName(), text.Bytes());
   }
 }
 

@@ -10,6 +10,7 @@
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/DeviceFolders.h"
 #include "netdesk/NetDeskSettings.h"
+#include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
@@ -143,8 +144,11 @@ void TF_RemoveDevice::BitBtn1Click() {
     for (const std::string& s : GroupsIni->ReadSections()) ListBox1->addItem(Q(s));
     // Entries are keyed as the groups file writes them.
     const std::string key = platform::TIniFile::CleanKey(serial);
-    for (int i = 0; i < ListBox1->count(); ++i)
-      GroupsIni->DeleteKey(ListBox1->item(i)->text().toStdString(), key);
+    // Out of every group in one write; a file that cannot be written is said.
+    platform::TIniText text = GroupsIni->Text();
+    bool changed = false;
+    for (int i = 0; i < ListBox1->count(); ++i) changed |= text.DeleteKey(ListBox1->item(i)->text().toStdString(), key);
+    if (changed) platform::WriteFileOrSay(GroupsIni->FileName(), text.Bytes());
   }
   accept();
 }

@@ -51,6 +51,13 @@ std::string FileNotSavedText(const std::string& path, const int error) {
               ". Попередній файл із цією назвою залишено без змін.");
 }
 
+bool WriteFileOrSay(const std::string& path, const std::string& bytes) {
+  int error = 0;
+  if (WriteFileAside(path, bytes, &error)) return true;
+  MessageBox(FileNotSavedText(path, error), SaveCaption(), mbOK, miError);
+  return false;
+}
+
 bool SaveChosenFileOrSay(const std::string& path, const std::string& bytes) {
   const int error = SaveChosenFile(path, bytes);
   if (error == 0) return true;

@@ -15,6 +15,9 @@ std::string SaveCaption();
 std::string AsideReasonText(int error);
 // "The file "<path>" was not written: <reason>. An earlier file ... kept."
 std::string FileNotSavedText(const std::string& path, int error);
+// WriteFileAside (a file of the program's own, written in place of what is
+// there), and on failure the box above. True when written whole.
+bool WriteFileOrSay(const std::string& path, const std::string& bytes);
 // SaveChosenFile, and on failure the box above. True when written whole.
 bool SaveChosenFileOrSay(const std::string& path, const std::string& bytes);
 // A picture encoded in `format` ("BMP", "PNG") and saved as above.

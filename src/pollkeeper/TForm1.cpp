@@ -208,9 +208,13 @@ bool TForm1::PrepareTreeFile(const std::string& path) {
     }
   }
   if (!platform::FileExists(path)) {
+    // The new tree file in one write; one that cannot be written is said
+    // where the operator looks (the tree then starts empty).
     platform::TIniFile file(path);
-    file.WriteString("main", "Дата создания", TreeDateTimeText(platform::Now()));
-    file.WriteInteger("main", "MaxGroupNomber", 0);
+    platform::TIniText text = file.Text();
+    text.WriteString("main", "Дата создания", TreeDateTimeText(platform::Now()));
+    text.WriteString("main", "MaxGroupNomber", "0");
+    if (!file.WriteText(text)) Say(texts::kTreeNotSaved + path);
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include "registry/K47NetWork.h"
 #include "registry/Langvige.h"
 #include "registry/R80M_DataDevice.h"
+#include "registry/TableFaultTexts.h"
 
 namespace pollkeeper {
 
@@ -115,12 +116,17 @@ bool TVQ_Net_Task::StartArcpull(TExchange& x, const TVQ_Componentry& element) {
   n.ReadLogUser = element.ReadLogUser;
   n.ViewUserComment = 0;
   n.ViewDataRead = 1;
-  x.ini->WriteInteger("DeviceInfo", "ReadInfo", n.ReadInfo);
-  x.ini->WriteInteger("DeviceInfo", "ReadLogHoure", n.ReadLogHoure);
-  x.ini->WriteInteger("DeviceInfo", "ReadLogDay", n.ReadLogDay);
-  x.ini->WriteInteger("DeviceInfo", "ReadLogError", n.ReadLogError);
-  x.ini->WriteInteger("DeviceInfo", "ReadLogEdit", n.ReadLogEdit);
-  x.ini->WriteInteger("DeviceInfo", "ReadLogUser", n.ReadLogUser);
+  // The element's switches in one write; a file that cannot be written
+  // fails the exchange before the library reads with other switches.
+  platform::TIniText text = x.ini->Text();
+  const std::pair<const char*, int> keys[] = {{"ReadInfo", n.ReadInfo},         {"ReadLogHoure", n.ReadLogHoure},
+                                              {"ReadLogDay", n.ReadLogDay},     {"ReadLogError", n.ReadLogError},
+                                              {"ReadLogEdit", n.ReadLogEdit},   {"ReadLogUser", n.ReadLogUser}};
+  for (const auto& [key, value] : keys) text.WriteString("DeviceInfo", key, std::to_string(value));
+  if (!x.ini->WriteText(text)) {
+    Fault(std::string(library::kTextRegistryWriteFault[1]) + x.ini->FileName());
+    return false;
+  }
   n.DevCom = x.link.get();
   // The record's own boxes (a missing library) reach the log through the
   // unattended mark; nothing was called when it says false.

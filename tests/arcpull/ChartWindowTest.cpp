@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <cerrno>
+#include <filesystem>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineSeries>
@@ -18,6 +20,7 @@
 #include "platform/TestSeams.h"
 #include "registry/Langvige.h"
 #include "support/DialogRecorder.h"
+#include "support/FaultShim.h"
 #include "support/Scopes.h"
 #include "support/TempDir.h"
 
@@ -184,6 +187,40 @@ TEST_F(ChartWindow, TheBitmapIsProposedAsK47LogAndLoadsBackAtTheChartsSize) {
   testsupport::DialogRecorder::Instance().AnswerText("file=" + pdf);
   graf.SpeedButton1->click();
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(pdf)));
+}
+
+// A picture that cannot be written whole (a full or failing disk) keeps the
+// earlier one byte for byte, leaves no temporary and is said in a box
+// naming the file (it was written straight onto the file, torn on a failed
+// write and silent on a failed close).
+TEST_F(ChartWindow, ABitmapThatCannotBeWrittenKeepsTheEarlierOneAndIsSaid) {
+  struct Fault {
+    const char* op;
+    int n;
+    int error;
+  };
+  MakeGrid("GridDay", 2, {{"01-02/02/26 10:00", "120.0 (4.5)", "60.0"}});
+  Show();
+  for (const Fault& f : {Fault{"write", 1, ENOSPC}, Fault{"write", 1, EIO}, Fault{"fsync", 1, EIO},
+                         Fault{"close", 1, EIO}, Fault{"rename", 1, ENOSPC}}) {
+    SCOPED_TRACE(std::string(f.op) + " #" + std::to_string(f.n));
+    testsupport::TempDir dir;
+    const std::string path = platform::JoinPath(dir.Path(), "chart.bmp");
+    const std::string earlier = "an earlier picture";
+    testsupport::WriteFileBytes(path, earlier);
+    testsupport::DialogRecorder::Instance().Clear();
+    testsupport::DialogRecorder::Instance().AnswerText(path);
+    {
+      faultshim::TArmed armed(f.op, f.n, f.error, "chart.bmp");
+      graf.SpeedButton3->click();
+      ASSERT_GE(armed.Calls(), f.n) << "the fault was never reached";
+    }
+    const auto& asked = testsupport::DialogRecorder::Instance().Requests();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[1].text.find(path), std::string::npos) << asked[1].text;
+    EXPECT_EQ(testsupport::ReadFileBytes(path), earlier);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+  }
 }
 
 TEST_F(ChartWindow, ShowModalRunsTheHookInPlaceOfTheModalLoop) {

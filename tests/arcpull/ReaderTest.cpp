@@ -442,6 +442,26 @@ TEST_F(Reader, ARegistryFileThatCannotBeWrittenFailsTheRead) {
   }
 }
 
+// Each step of the passport and the corrections writes its keys in one
+// write; a step whose write fails ends the read as failed, naming the file,
+// though the writes after it succeed (its result was ignored).
+TEST_F(Reader, APassportOrCorrectionsStepThatCannotBeWrittenFailsTheRead) {
+  // The sensor's serial, the firm's name, its address, the names, the corrections.
+  for (int n : {1, 2, 3, 4, 5}) {
+    SCOPED_TRACE(n);
+    MakeFolder();
+    const std::string file = platform::JoinPath(folder, "K47Reestr.ini");
+    ConnectEmpty();
+    {
+      faultshim::TArmed armed("rename", n, EIO, "K47Reestr.ini");
+      ASSERT_TRUE(RunRead());
+      ASSERT_GE(armed.Calls(), n);
+    }
+    EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(Status(), "Cannot write the registry file " + file);
+  }
+}
+
 TEST_F(Reader, HangUpGoesOutBeforeTheDoneCallback) {
   testsupport::ScaledTime real(1.0);
   ConnectEmpty();

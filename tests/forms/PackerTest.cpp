@@ -632,6 +632,49 @@ TEST_F(PackerFormTest, CancelSpeaksTheWindowsLanguage) {
   EXPECT_EQ(form.BitBtn2->text().toStdString(), "Cancel");
 }
 
+// The box after a zip with notes, in the window's language: the heading,
+// one line per note, each marked so a wrapped long name never reads as a
+// note of its own, then after a blank line the summary.
+TEST_F(PackerFormTest, TheNotesBoxListsEachNoteAndEndsWithTheSummary) {
+  fs::create_symlink("sub", base_ + "/linked");
+  WriteFileBytes(base_ + "/a\\b.txt", "backslash");
+  struct Case {
+    int language;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {0,
+       {"The archive was written. Notes:", "• left out, a symbolic link: linked",
+        "• stored with \"_\" for \"\\\": a_b.txt", "", "Archived: 8; left out: 1."}},
+      {1,
+       {"Архив записан. Замечания:", "• пропущено, символическая ссылка: linked",
+        "• сохранено с \"_\" вместо \"\\\": a_b.txt", "", "В архиве: 8; пропущено: 1."}},
+      {2,
+       {"Архів записано. Зауваження:", "• пропущено, символьне посилання: linked",
+        "• збережено з \"_\" замість \"\\\": a_b.txt", "", "В архіві: 8; пропущено: 1."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    testsupport::DialogRecorder::Instance().Clear();
+    fs::remove(zip_);
+    forms::TF_packer form;
+    form.ShowWith(c.language, Settings(zip_, base_));
+    form.BitBtn1->click();
+    const auto& boxes = testsupport::DialogRecorder::Instance().Requests();
+    ASSERT_EQ(boxes.size(), 1u);
+    std::vector<std::string> lines;
+    std::string text = boxes[0].text;
+    for (size_t at = 0;;) {
+      const size_t nl = text.find('\n', at);
+      lines.push_back(text.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+      if (nl == std::string::npos) break;
+      at = nl + 1;
+    }
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_TRUE(UnzipTestPasses(zip_));
+  }
+}
+
 // The window's close while the zip runs stops it at the next file: the
 // earlier archive stays byte for byte and no part file is left.
 TEST_F(PackerFormTest, ClosingTheWindowMidZipKeepsTheEarlierArchive) {

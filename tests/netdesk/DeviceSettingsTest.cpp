@@ -2,6 +2,8 @@
 // key of the right registry file, and what was written shows again after a
 // rescan.
 #include <QLineEdit>
+#include <cerrno>
+#include <filesystem>
 #include <QListWidget>
 
 #include "netdesk/DeskFixture.h"
@@ -10,9 +12,11 @@
 #include "platform/Convert.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/QtTranslations.h"
 #include "registry/K47NetWork.h"
 #include "registry/R80M_DataDevice.h"
 #include "support/DialogRecorder.h"
+#include "support/FaultShim.h"
 
 using netdesk::TFSetupDevice;
 
@@ -225,6 +229,68 @@ TEST_F(DeviceSettingsTest, WithoutRecordOnlyTheModuleCommentIsWritten) {
   dlg.Button1Click();
   EXPECT_EQ(testsupport::ReadFileBytes(DeviceFolder() + "/DeviceReestr.ini"), before);
   EXPECT_EQ(File("#1/ModuleReestr.ini").ReadString("DeviceInfo", "UserNameComment", ""), "only here");
+}
+
+// A registry file the dialog cannot write (a full or failing disk): a box in
+// the window's language names the file, the file keeps its earlier bytes
+// with no temporary beside it, and the record keeps the settings it had
+// (they used to change though the file did not).
+TEST_F(DeviceSettingsTest, AFileThatCannotBeWrittenIsSaidAndTheRecordKeepsItsSettings) {
+  struct Case {
+    const char* file;
+    const char* op;
+    int error;
+    const char* words;  // of the box
+    int language;
+  };
+  const std::vector<Case> cases = {
+      {"DeviceReestr.ini", "write", ENOSPC, "was not written: the disk is full", 0},
+      {"DeviceReestr.ini", "fsync", EIO, "не записан: ошибка ввода-вывода", 1},
+      {"K47Reestr.ini", "rename", ENOSPC, "не записано: диск заповнений", 2},
+      {"ModuleReestr.ini", "close", EIO, "was not written: input/output error", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " of " + c.file);
+    std::filesystem::remove_all(DeviceFolder());
+    WriteIni(DeviceFolder() + "/DeviceReestr.ini", "DeviceInfo", {{"SerialDevice", "55"}, {"IDDevice", "7"}});
+    WriteIni(DeviceFolder() + "/K47Reestr.ini", "DeviceInfo", {{"SerialDevice", "55"}, {"UserComment", "old"}});
+    WriteIni(DeviceFolder() + "/#1/ModuleReestr.ini", "DeviceInfo", {{"UserNameComment", "module text"}});
+    const bool module = std::string(c.file) == "ModuleReestr.ini";
+    const std::string path = DeviceFolder() + (module ? "/#1/" : "/") + c.file;
+    const std::string before = testsupport::ReadFileBytes(path);
+    platform::UseQtLanguage(c.language);
+    auto device = Device();
+    auto network = Network();
+    TFSetupDevice dlg;
+    if (std::string(c.file) == "K47Reestr.ini") dlg.SelectedNetwork = network.get();
+    else dlg.SelectedDevice = device.get();
+    if (module) dlg.SelectedModule = device->Modules[0];
+    dlg.FormShow();
+    for (int i = 0; i < dlg.CheckListReadLog->count(); ++i) dlg.CheckListReadLog->item(i)->setCheckState(Qt::Unchecked);
+    dlg.UserNameComment->setText("north line");
+    testsupport::DialogRecorder::Instance().Clear();
+    {
+      faultshim::TArmed armed(c.op, 1, c.error, c.file);
+      dlg.Button1Click();
+      ASSERT_GE(armed.Calls(), 1) << "the fault was never reached";
+    }
+    const auto texts = testsupport::DialogRecorder::Instance().Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(c.words), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(path), std::string::npos) << texts[0];
+    EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(DeviceFolder()))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    if (module) {
+      EXPECT_EQ(File("DeviceReestr.ini").ReadString("DeviceInfo", "UserNameComment", ""), "north line");
+    } else if (dlg.SelectedNetwork) {
+      EXPECT_EQ(network->ReadLogDay, 1);
+    } else {
+      EXPECT_EQ(device->ReadLogDay, 1);
+      EXPECT_EQ(device->ReadInfo, 1);
+    }
+  }
+  platform::UseQtLanguage(0);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // add and remove commands.
 #include <QComboBox>
 #include <QListWidget>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
@@ -10,6 +12,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "support/DialogRecorder.h"
+#include "support/FaultShim.h"
 #include "support/TempDir.h"
 
 using netdesk::Settings;
@@ -173,6 +176,81 @@ TEST_F(GroupsFileTest, AddRemoveAndEraseGroups) {
   Tick(g.GLBGrups, "11");
   g.Button1Click();
   EXPECT_EQ(Groups().ReadSection("All").size(), 3u);
+}
+
+// A change of the groups the file cannot take (a full or failing disk):
+// a box names the file, the file keeps its earlier bytes with no temporary
+// beside it, and the lists show what the file holds.
+TEST_F(GroupsFileTest, AChangeTheFileCannotTakeIsSaidAndTheFileStays) {
+  for (auto [f, s] : {std::pair{"a", "11"}, {"b", "22"}}) AddDevice("net", f, s);
+  Settings().Language = 0;
+  TFGrups g;
+  Show(g, "net", "net");
+  SetGroup(g, "Boiler");
+  Tick(g.GLBGrups1, "11");
+  g.BitBtn2Click();
+  const std::string file = g.GroupsIniFile()->FileName();
+  struct Case {
+    const char* what;
+    const char* op;
+    int error;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"an entry added", "write", ENOSPC, [&] { SetGroup(g, "Boiler"); Tick(g.GLBGrups1, "22"); g.BitBtn2Click(); }},
+      {"an entry removed", "fsync", EIO, [&] { SetGroup(g, "Boiler"); Tick(g.GLBGrups, "11"); g.Button1Click(); }},
+      {"a group erased", "rename", EIO, [&] { g.GrupsClick(); Tick(g.GLBGrups, "Boiler"); g.Button1Click(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = testsupport::ReadFileBytes(file);
+    testsupport::DialogRecorder::Instance().Clear();
+    {
+      faultshim::TArmed armed(c.op, 1, c.error, std::filesystem::path(file).filename().string());
+      c.change();
+      ASSERT_GE(armed.Calls(), 1) << "the fault was never reached";
+    }
+    const auto texts = testsupport::DialogRecorder::Instance().Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("\"" + file + "\" was not written"), std::string::npos) << texts[0];
+    EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
+  EXPECT_EQ(Groups().ReadSection("Boiler"), (std::vector<std::string>{"11"}));
+}
+
+// The rebuild at a scan or at the dialog's opening that the file cannot
+// take: the earlier file stays byte for byte with no temporary beside it,
+// the errno is returned, and the dialog says it in a box naming the file.
+TEST_F(GroupsFileTest, ARebuildTheFileCannotTakeKeepsItAndIsSaid) {
+  AddDevice("net", "a", "11");
+  Settings().Language = 0;
+  TFGrups g;
+  Show(g, "net", "net");
+  const std::string file = g.GroupsIniFile()->FileName();
+  const std::string name = std::filesystem::path(file).filename().string();
+  const std::string before = testsupport::ReadFileBytes(file);
+  AddDevice("net", "b", "22");  // the rebuild has something to write
+  {
+    faultshim::TArmed armed("rename", 1, ENOSPC, name);
+    EXPECT_EQ(g.RebuildGroupsFile(), ENOSPC);
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+  testsupport::DialogRecorder::Instance().Clear();
+  {
+    faultshim::TArmed armed("fsync", 1, EIO, name);
+    g.FormShow();
+    ASSERT_GE(armed.Calls(), 1);
+  }
+  const auto texts = testsupport::DialogRecorder::Instance().Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("\"" + file + "\" was not written: input/output error"), std::string::npos) << texts[0];
+  EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  EXPECT_EQ(g.RebuildGroupsFile(), 0);
+  EXPECT_EQ(Groups().ReadSection("All"), (std::vector<std::string>{"11", "22"}));
 }
 
 TEST_F(GroupsFileTest, FolderWithoutSerialIsEnteredWithAnEmptyKey) {

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 
 #include "components/EditDigital.h"
 #include "link/serial/VQRS232_Modem.h"
@@ -25,6 +27,7 @@
 #include "sim/HayesModemSim.h"
 #include "sim/K47v4Models.h"
 #include "support/DialogRecorder.h"
+#include "support/FaultShim.h"
 #include "support/EventLoop.h"
 #include "support/Scopes.h"
 
@@ -161,6 +164,9 @@ TEST_F(NewConnectTest, CorrectorBelow0B00IsRegisteredByTheDialog) {
   EXPECT_EQ(requests[0].code, 0x0F);
 }
 
+// The folder's registry file cannot be written either: that is said too,
+// and the dialog ends without the device reported as registered (it used
+// to end with OK).
 TEST_F(NewConnectTest, FolderThatCannotBeMadeIsReportedAndTheDialogEnds) {
   Line(Model(0x0701, 7, 40123, 99));
   testsupport::WriteFileBytes(Path("plain"), "x");
@@ -168,10 +174,66 @@ TEST_F(NewConnectTest, FolderThatCannotBeMadeIsReportedAndTheDialogEnds) {
   DialogRecorder::Instance().Answer(platform::mrOk);
   Start();
   ASSERT_TRUE(Closed());
-  ASSERT_EQ(DialogRecorder::Instance().Requests().size(), 2u);
+  ASSERT_EQ(DialogRecorder::Instance().Requests().size(), 3u);
   EXPECT_EQ(DialogRecorder::Instance().Requests()[1].text, "Cannot create " + Path("plain/40123&99"));
   EXPECT_EQ(DialogRecorder::Instance().Requests()[1].caption, "Error.");
-  EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
+  EXPECT_NE(DialogRecorder::Instance().Requests()[2].text.find(Path("plain/40123&99/DeviceReestr.ini") +
+                                                               "\" was not written"),
+            std::string::npos)
+      << DialogRecorder::Instance().Requests()[2].text;
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
+}
+
+// A registry file the dialog cannot write (a full or failing disk): a box
+// in the window's language names the file, no temporary is left, the
+// dialog ends without the device reported as registered, and a corrector
+// for a data library is never handed to it.
+TEST_F(NewConnectTest, ARegistryFileThatCannotBeWrittenIsSaidAndTheDialogEnds) {
+  struct Case {
+    uint16_t type;
+    const char* op;
+    int error;
+    const char* file;
+    const char* words;
+  };
+  const std::vector<Case> cases = {
+      {0x0701, "write", ENOSPC, "DeviceReestr.ini", "was not written: the disk is full"},
+      {0x0701, "rename", EIO, "K47Reestr.ini", "was not written: input/output error"},
+      {0x0B01, "fsync", EIO, "DeviceReestr.ini", "was not written: input/output error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " of " + c.file);
+    closings_.clear();
+    std::filesystem::remove_all(Path("net"));
+    platform::ForceDirectories(Path("net"));
+    dlg = std::make_unique<TFR80M_NewConnect>();
+    dlg->Ports = &ports_;
+    dlg->BaseFolder = Path("net");
+    dlg->MainSearchEdit = &search;
+    dlg->MainStatus = &mainStatus;
+    dlg->IdentifyTimeOut = 100000;
+    WatchClose(*dlg);
+    Line(Model(c.type, 7, 40123, 99, c.type == 0x0B01 ? 412 : 402));
+    DialogRecorder::Instance().Clear();
+    DialogRecorder::Instance().Answer(platform::mrOk);
+    {
+      faultshim::TArmed armed(c.op, 1, c.error, c.file);
+      Start();
+      ASSERT_TRUE(Closed());
+      ASSERT_GE(armed.Calls(), 1) << "the fault was never reached";
+    }
+    const std::string file = Path("net/40123&99/") + c.file;
+    const auto& boxes = DialogRecorder::Instance().Requests();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].text.find(c.words), std::string::npos) << boxes[1].text;
+    EXPECT_NE(boxes[1].text.find(file), std::string::npos) << boxes[1].text;
+    EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
+    EXPECT_FALSE(std::filesystem::exists(file));
+    for (const auto& e : std::filesystem::directory_iterator(Path("net/40123&99")))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    EXPECT_TRUE(StubCalls("devfeed0B00").empty());
+    EXPECT_EQ(SlotLink().Busy, 0);
+  }
 }
 
 // The address in use goes into the registry, not the typed one: an IrDA

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "pollkeeper/VQ_Modem_Task.h"
 #include "pollkeeper/VQ_Net_Task.h"
 #include "registry/R80M_DataDevice.h"
+#include "support/FaultShim.h"
 
 using pollkeeper::TVQ_Modem_Task;
 
@@ -341,6 +343,37 @@ TEST_F(ExchangeTest, AType0701GoesThroughTheCorrectorNetworkRecord) {
                                   k47.ReadInteger("DeviceInfo", "ReadLogEdit", -1),
                                   k47.ReadInteger("DeviceInfo", "ReadLogUser", -1)};
   EXPECT_EQ(flags, (std::vector<int>{0, 0, 0, 0, 0, 1}));
+}
+
+// A K47Reestr.ini that cannot be written (a full or failing disk) fails the
+// exchange before the library is called, the file named in the log; the
+// file keeps its earlier bytes.
+TEST_F(ExchangeTest, ASwitchesFileThatCannotBeWrittenFailsTheExchange) {
+  const std::string ini = polltest::WriteDevice(dir.File("baza"), "77&1", 0x0701, "77", "1");
+  element = polltest::DueElement(ini, rig.Path());
+  element->ReadLogHoure = 0;
+  Script("arcpull_0701", "_ReadArhive=done 0 late");
+  const std::string file = dir.File("baza/77&1/K47Reestr.ini");
+  const std::string before = testsupport::ReadFileBytes(file);
+  for (const char* op : {"rename", "fsync"}) {
+    SCOPED_TRACE(op);
+    // The modem sees DTR drop at the last hang-up before the next call.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !rig.modem.Online(); }, 5000));
+    results.clear();
+    memo.clear();
+    {
+      faultshim::TArmed armed(op, 1, op == std::string("rename") ? ENOSPC : EIO, "K47Reestr.ini");
+      task->UpdataDev(element.get());
+      ASSERT_TRUE(Ended());
+      ASSERT_GE(armed.Calls(), 1) << "the fault was never reached\n" << memo.toPlainText().toStdString();
+    }
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].first);
+    EXPECT_NE(memo.toPlainText().toStdString().find("Невозможно записать файл реестра " + file), std::string::npos)
+        << memo.toPlainText().toStdString();
+    EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+    EXPECT_EQ(Calls("arcpull_0701"), "");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <cerrno>
 #include <functional>
 #include <random>
 #include <tuple>
@@ -17,6 +21,7 @@
 #include "pollkeeper/VQ_Log.h"
 #include "pollkeeper/VQ_Modem_Task.h"
 #include "pollkeeper/VQ_Tree.h"
+#include "support/FaultShim.h"
 
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
@@ -137,6 +142,30 @@ TEST_F(StartUp, AnUnchangedTreeIsNotWrittenAtStartOrAtClose) {
   platform::TIniFile saved(treePath);
   EXPECT_EQ(saved.ReadString("Global", "DataSave", ""), "11.03.2026 09:00:00");
   EXPECT_EQ(saved.ReadInteger("2_2817_110&1", "NextUpMinute", -1), 30);
+}
+
+// A first start whose new tree file cannot be written (a full or failing
+// disk) says so in the log and the status line, and leaves no file and no
+// temporary behind.
+TEST_F(StartUp, ANewTreeFileThatCannotBeWrittenIsSaid) {
+  for (const char* op : {"rename", "fsync"}) {
+    SCOPED_TRACE(op);
+    QFile::remove(QString::fromStdString(treePath));  // the close of the case before saved one
+    pollkeeper::TForm1 form;
+    {
+      faultshim::TArmed armed(op, 1, op == std::string("rename") ? ENOSPC : EIO, "ConfTreeDefault.vqtree");
+      form.FormShow();
+      ASSERT_GE(armed.Calls(), 1) << "the fault was never reached";
+    }
+    const std::string said = std::string(pollkeeper::texts::kTreeNotSaved) + treePath;
+    EXPECT_EQ(form.LStatus->text().toStdString(), said);
+    EXPECT_NE(form.Memo1->toPlainText().toStdString().find(said), std::string::npos);
+    EXPECT_FALSE(platform::FileExists(treePath));
+    for (const QString& f : QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files))
+      EXPECT_FALSE(f.contains(".tmp")) << f.toStdString();
+    QCloseEvent close;
+    form.FormClose(&close);
+  }
 }
 
 // The tree file as text, and edits an operator or an editor makes to it.

@@ -31,9 +31,11 @@ const char* const kFileName[3] = {"File name", "Имя файла", "Имя фа
 const char* const kDone[3] = {"done", "готово", "готово"};
 const char* const kCannotZip[3] = {"The archive was not written:\n", "Архив не записан:\n",
                                    "Архів не записано:\n"};
-const char* const kWrittenWithNotes[3] = {"The archive was written; names it could not take as they are:",
-                                          "Архив записан; имена, которые нельзя взять как есть:",
-                                          "Архів записано; імена, які не можна взяти як є:"};
+const char* const kWrittenWithNotes[3] = {"The archive was written. Notes:", "Архив записан. Замечания:",
+                                          "Архів записано. Зауваження:"};
+// Each note of the box starts so: a long name wraps, and the wrapped part
+// must not read as a note of its own.
+const char* const kNoteMark = "• ";
 const char* const kBackslashNote[3] = {"stored with \"_\" for \"\\\": ", "сохранено с \"_\" вместо \"\\\": ",
                                        "збережено з \"_\" замість \"\\\": "};
 const char* const kNotStorableNote[3] = {"left out, the name cannot be stored: ",
@@ -296,10 +298,11 @@ void TF_packer::BitBtn1Click() {
   LStatus->repaint();
   if (result.Notes.empty()) return;
   std::string text = LangText(kWrittenWithNotes);
-  for (std::size_t i = 0; i < result.Notes.size() && i < kNotesShown; ++i) text += "\n" + NoteLine(result.Notes[i]);
+  for (std::size_t i = 0; i < result.Notes.size() && i < kNotesShown; ++i)
+    text += "\n" + std::string(kNoteMark) + NoteLine(result.Notes[i]);
   if (result.Notes.size() > kNotesShown)
-    text += "\n" + std::string(LangText(kMoreNotes)) + std::to_string(result.Notes.size() - kNotesShown);
-  text += "\n" + Replaced(Replaced(LangText(kSummary), std::to_string(result.Entries)), std::to_string(result.LeftOut));
+    text += "\n" + std::string(kNoteMark) + LangText(kMoreNotes) + std::to_string(result.Notes.size() - kNotesShown);
+  text += "\n\n" + Replaced(Replaced(LangText(kSummary), std::to_string(result.Entries)), std::to_string(result.LeftOut));
   platform::MessageBox(text, S(windowTitle()), platform::mbOK, platform::miWarning);
 }
 

@@ -35,6 +35,34 @@
 
 namespace setupdesk {
 
+namespace {
+// The status bar's word on each record, the file chosen for the viewer, the
+// file dialogs and the viewer's question.
+constexpr Text3 kRecordWritten = {"DATA WRITTEN TO THE FILE ", "ЗАПИСЬ ДАННЫХ В ФАЙЛ ВЫПОЛНЕНА", "ДАНІ ЗАПИСАНО У ФАЙЛ "};
+constexpr Text3 kRecordFailed = {"ERROR WRITING DATA TO THE FILE", "ОШИБКА ЗАПИСИ ДАННЫХ В ФАЙЛ",
+                                 "ПОМИЛКА ЗАПИСУ ДАНИХ У ФАЙЛ"};
+constexpr Text3 kRecordNoFile = {"The file to write to does not exist", "Файл для записи не сущесвует",
+                                 "Файл для запису не існує"};
+constexpr Text3 kViewedFile = {"File connected: ", "Подключен файл :", "Підключено файл: "};
+constexpr Text3 kDataFileTitle = {"Data file", "Файл данных Flash", "Файл даних"};
+constexpr Text3 kDataFileFilter = {"Current values (*.cnl);;All types (*.*)", "Текущие значения (*.cnl);;Все типы (*.*)",
+                                   "Поточні значення (*.cnl);;Усі типи (*.*)"};
+constexpr Text3 kOpenViewedTitle = {"Open a current-values file", "Открыть Файл текущих значений",
+                                    "Відкрити файл поточних значень"};
+constexpr Text3 kOpenViewedFilter = {"Current-values file (*.cnl);;All formats (*.*)",
+                                     "Файл текущих значений (*.cnl);;Все форматы (*.*)",
+                                     "Файл поточних значень (*.cnl);;Усі формати (*.*)"};
+constexpr Text3 kShowViewed = {"Show the data of the current-values file? ", "Показать данные файла текущих значений? ",
+                               "Показати дані файлу поточних значень? "};
+constexpr Text3 kAttention = {"Attention. ", "Внимание. ", "Увага. "};
+
+// A language the window has no texts of shows its form's own, the Russian.
+std::string InLanguage(const Text3& text, uint16_t language) {
+  const char* chosen = Pick(text, language);
+  return chosen ? chosen : text.ru;
+}
+}  // namespace
+
 void TUserForm::CreateCollectionPage(TPageFlow& flow) {
   // One column: what starts and stops the collection and where it writes,
   // the state of both channels, each channel's values in its own group, the
@@ -161,6 +189,8 @@ void TUserForm::CreateCollectionControls() {
     auto* log = new QListWidget(group);
     log->setObjectName("LogDev" + n);
     for (int line = 1; line <= 10; ++line) log->addItem(QString("%1 ------------------").arg(line, 2, 10, QChar('0')));
+    // As high as its ten lines, no emptier.
+    log->setFixedHeight(10 * log->sizeHintForRow(0) + 2 * log->frameWidth() + 2);
     grid->addWidget(log, (at + 1) / 2, 0, 1, 2);
     (c == 0 ? LogDev1 : LogDev2) = log;
   }
@@ -233,7 +263,7 @@ void TUserForm::TimerRepeatInfoTimer() {
 
 void TUserForm::SpeedButton15Click() {
   std::string path =
-      platform::SaveFileName("Файл данных Flash", "", "Текущие значения (*.cnl);;Все типы (*.*)");
+      platform::SaveFileName(InLanguage(kDataFileTitle, Language), "", InLanguage(kDataFileFilter, Language));
   if (path.empty()) return;
   // A name typed without an extension gets the one the viewer lists.
   if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) path += ".cnl";
@@ -242,14 +272,13 @@ void TUserForm::SpeedButton15Click() {
 }
 
 void TUserForm::loadfileClick() {
-  const std::string path = platform::OpenFileName("Открыть Файл текущих значений", "",
-                                                  "Файл текущих значений (*.cnl);;Все форматы (*.*)");
+  const std::string path = platform::OpenFileName(InLanguage(kOpenViewedTitle, Language), "", InLanguage(kOpenViewedFilter, Language));
   if (path.empty()) return;
   ViewerCounter = 0;
   CurrentValuesViewPath = path;
   if (!QFileInfo::exists(QString::fromStdString(path))) return;
-  L1->setText("Подключен файл :" + QString::fromStdString(path));
-  if (platform::MessageBox("Показать данные файла текущих значений? ", "Внимание. ", platform::mbYesNo) !=
+  L1->setText(QString::fromStdString(InLanguage(kViewedFile, Language) + path));
+  if (platform::MessageBox(InLanguage(kShowViewed, Language), InLanguage(kAttention, Language), platform::mbYesNo) !=
       platform::mrYes)
     return;
   FileView.SetEnabled(false);
@@ -343,10 +372,10 @@ void TUserForm::ViewCurrentDataRepeat() {
   const SCurrentValuesRec rec = MakeCurrentValuesRec(Blocks.CurrentRam, ModuleIndex);
   switch (AppendCurrentValuesRec(CurrentValuesDataPath, rec)) {
     case AppendResult::kWritten:
-      L1->setText("ЗАПИСЬ ДАННЫХ В ФАЙЛ ВЫПОЛНЕНА" + QString::fromStdString(CurrentValuesDataPath));
+      L1->setText(QString::fromStdString(InLanguage(kRecordWritten, Language) + CurrentValuesDataPath));
       break;
-    case AppendResult::kFailed: L1->setText("ОШИБКА ЗАПИСИ ДАННЫХ В ФАЙЛ"); break;
-    case AppendResult::kMissing: L1->setText("Файл для записи не сущесвует"); break;
+    case AppendResult::kFailed: L1->setText(QString::fromStdString(InLanguage(kRecordFailed, Language))); break;
+    case AppendResult::kMissing: L1->setText(QString::fromStdString(InLanguage(kRecordNoFile, Language))); break;
   }
 }
 

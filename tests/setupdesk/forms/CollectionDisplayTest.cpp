@@ -110,4 +110,36 @@ TEST_F(CollectionDisplay, RecordsGrowTheFileOnlyWhenAsked) {
   EXPECT_EQ(f.L1->text().toStdString(), "Файл для записи не сущесвует");
 }
 
+// What the status bar says of each record is in the window's language.
+TEST_F(CollectionDisplay, TheRecordsStatusIsInTheWindowsLanguage) {
+  auto& f = StartStill();
+  const std::string path = currentDir.File("poll.cnl");
+  const std::string none = currentDir.File("sub/none.cnl");
+  struct Case {
+    void (setupdesk::TUserForm::*click)();
+    const char* written;
+    const char* missing;
+  };
+  const Case cases[] = {
+      {&setupdesk::TUserForm::langang_menuClick, "DATA WRITTEN TO THE FILE ", "The file to write to does not exist"},
+      {&setupdesk::TUserForm::langua_menuClick, "ДАНІ ЗАПИСАНО У ФАЙЛ ", "Файл для запису не існує"},
+      {&setupdesk::TUserForm::langru_menuClick, "ЗАПИСЬ ДАННЫХ В ФАЙЛ ВЫПОЛНЕНА", "Файл для записи не сущесвует"},
+  };
+  f.SaveToFile->setChecked(true);
+  for (const Case& c : cases) {
+    (f.*c.click)();
+    SCOPED_TRACE(f.Language);
+    f.PathLog->setText(QString::fromStdString(path));
+    f.Start->Click();
+    Poll(100);
+    EXPECT_EQ(f.L1->text().toStdString(), c.written + path);
+    f.Stop->Click();
+    f.PathLog->setText(QString::fromStdString(none));
+    f.Start->Click();
+    Poll(101);
+    EXPECT_EQ(f.L1->text().toStdString(), c.missing);
+    f.Stop->Click();
+  }
+}
+
 }  // namespace

@@ -154,14 +154,18 @@ TEST_F(WriteRequest, HmaxOutsideTheMethodStopsTheWrite) {
 
 TEST_F(WriteRequest, RefusedEntriesStopTheWriteAndReleaseTheButton) {
   auto& f = StartShown();
+  // Each refusal is said before the summary, the field named.
   struct Case {
     const char* control;
     const char* typed;
+    const char* said;
   } cases[] = {
-      {"adv_contract", "24"},  // logged by its check
-      {"TimeQStop", "299"},    // named by its caption
-      {"adv_qmin", "1-2"},     // no number: a refusal, not a latched button
-      {"adv_cycle", "20"},     // outside the cycles, not the corrector's
+      {"adv_contract", "24", " Котрактный час 0..23"},  // logged by its check
+      {"TimeQStop", "299", "Время ожидания импульса счетчика = 299"},  // named by its caption
+      {"TimeQStop", "100", "Время ожидания импульса счетчика = 100"},
+      {"TimeAntiContact", "4", "Фильтр дребезга контакта, Гц = 4"},
+      {"adv_qmin", "1-2", "Qmin ( минимальный расход ), м3/ч"},  // no number: a refusal, not a latched button
+      {"adv_cycle", "20", "Период измерения, сек. = 20"},          // outside the cycles, not the corrector's
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
@@ -170,6 +174,11 @@ TEST_F(WriteRequest, RefusedEntriesStopTheWriteAndReleaseTheButton) {
     Press();
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back(), " введенные данные некоректны ");
+    const auto said = Messages();
+    EXPECT_NE(std::find_if(said.begin(), said.end() - 1,
+                           [&](const std::string& m) { return m.find(c.said) != std::string::npos; }),
+              said.end() - 1)
+        << testing::PrintToString(said);
     EXPECT_EQ(beeps.back(), std::make_pair(100, 100));
     EXPECT_TRUE(steps.empty());
     EXPECT_FALSE(Down());

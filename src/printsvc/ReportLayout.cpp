@@ -19,9 +19,34 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-// Pixels a cell needs beside its text: the insets of its alignments and a
-// pixel clear of each rule.
-constexpr int kCellRoom = 4;
+// Pixels kept clear between a cell's text and the rules beside it: a
+// millimetre and the pixel of the rule.
+int CellGap(int pixelsPerMm) { return pixelsPerMm + 1; }
+
+// Pixels kept clear between a cell's text box and the rules above and
+// below it: half a millimetre above (the type keeps room over its capitals
+// and figures inside its box), a millimetre below (descenders and commas
+// reach the box's foot).
+int GapAbove(int pixelsPerMm) { return pixelsPerMm / 2; }
+int GapBelow(int pixelsPerMm) { return pixelsPerMm + 1; }
+
+// Whole millimetres that hold `pixels`.
+int MmHolding(int pixels, int pixelsPerMm) { return (pixels + pixelsPerMm - 1) / pixelsPerMm; }
+
+// Millimetres a grid row of text boxes `cy` high takes, from its top rule
+// to its bottom one: a detail or summary row, a head's first line (its
+// second line follows without a rule; the heads' words start with capitals,
+// so the first line keeps a millimetre over its box) and a head's second
+// line.
+int RowMm(int cy, int py) { return MmHolding(GapAbove(py) + cy + GapBelow(py), py); }
+int HeadFirstMm(int cy, int py) { return MmHolding(py + cy, py); }
+int HeadSecondMm(int cy, int py) { return MmHolding(cy + GapBelow(py), py); }
+
+// Millimetres the grid moves down below the last text section line (its box
+// `lineHeight` pixels high, reaching that many mod `py` below the section's
+// advance) so that the grid's top rule stays a millimetre clear of it.
+int GridGapMm(int lineHeight, int py) { return MmHolding(lineHeight % py + py, py); }
+
 // Points the cell font, or a section line's, may step down so that the
 // columns or the line fit the page.
 constexpr int kCellFontSteps = 3;
@@ -99,6 +124,7 @@ void TVQPrS::TextSection(const TStrings& lines, TAlignType align, const TFont& f
     }
     edit.Text = line;
     lastCy_ = canvas.TextExtent(Q(line)).height();
+    sectionLineHeight_ = lastCy_;
     y_ += lastCy_ / py;
     // A line wider than the page (a long translation with its figures at
     // the end) steps its font down a point at a time, three at most, so its
@@ -131,42 +157,47 @@ void TVQPrS::FitColumns() {
   const int px = std::max(PixelsPerMmX, 1);
   fit_.maska = Maska;
   fit_.cols = colCount_;
+  fit_.gap = CellGap(px);
   const int room = AreaWidth * px - colCount_;  // each cell is a pixel wider than its width
   const int steps = WidestCells.empty() ? 0 : std::min(kCellFontSteps, std::max(0, std::abs(FontMaska.Size) - 4));
-  for (int step = 0; step <= steps; ++step) {
-    TFont font = FontMaska;
-    font.Size = FontMaska.Size - step;
-    canvas.Font = font;
-    std::vector<int> design(static_cast<size_t>(colCount_));
-    for (int c = 0; c < colCount_; ++c) design[size_t(c)] = canvas.TextExtent(Q(LineOf(Maska, c))).width();
-    fit_.font = font;
-    fit_.cy = canvas.TextExtent(Q(LineOf(Maska, std::max(colCount_ - 1, 0)))).height();
-    if (WidestCells.empty()) {
-      fit_.widths = design;
-      return;
-    }
-    // What the columns hold, measured as the cells are drawn.
-    canvas.Font.Style = CellStyle();
-    if (WidestCells != widestMeasured_ || !(canvas.Font == widestFont_)) {
-      widestMeasured_ = WidestCells;
-      widestFont_ = canvas.Font;
-      widestNeeds_.assign(WidestCells.size(), 0);
-      auto width = [&canvas](const std::string& text) { return canvas.TextExtent(Q(text)).width(); };
-      for (size_t c = 0; c < WidestCells.size(); ++c)
-        if (const int widest = components::WidestByShape(WidestCells[c], width)) widestNeeds_[c] = widest + kCellRoom;
-    }
-    std::vector<int> needed(static_cast<size_t>(colCount_), 0);
-    for (int c = 0; c < colCount_; ++c) {
-      int& need = needed[size_t(c)];
-      if (size_t(c) < widestNeeds_.size()) need = widestNeeds_[size_t(c)];
-      for (const TStrings* row : {&ColumnHead1, &ColumnHead2, &Summary1, &Summary2}) {
-        const std::string& text = LineOf(*row, c);
-        if (!Blank(text)) need = std::max(need, canvas.TextExtent(Q(text)).width() + kCellRoom);
+  // The type steps down first; a table that fits in none of its sizes keeps
+  // half the gap (in its smallest type) rather than run off the paper.
+  for (const int gap : {CellGap(px), CellGap(px / 2)}) {
+    for (int step = 0; step <= steps; ++step) {
+      TFont font = FontMaska;
+      font.Size = FontMaska.Size - step;
+      canvas.Font = font;
+      std::vector<int> design(static_cast<size_t>(colCount_));
+      for (int c = 0; c < colCount_; ++c) design[size_t(c)] = canvas.TextExtent(Q(LineOf(Maska, c))).width();
+      fit_.font = font;
+      fit_.gap = gap;
+      fit_.cy = canvas.TextExtent(Q(LineOf(Maska, std::max(colCount_ - 1, 0)))).height();
+      if (WidestCells.empty()) {
+        fit_.widths = design;
+        return;
       }
+      // What the columns hold, measured as the cells are drawn.
+      canvas.Font.Style = CellStyle();
+      if (WidestCells != widestMeasured_ || !(canvas.Font == widestFont_)) {
+        widestMeasured_ = WidestCells;
+        widestFont_ = canvas.Font;
+        widestWidths_.assign(WidestCells.size(), 0);
+        auto width = [&canvas](const std::string& text) { return canvas.TextExtent(Q(text)).width(); };
+        for (size_t c = 0; c < WidestCells.size(); ++c) widestWidths_[c] = components::WidestByShape(WidestCells[c], width);
+      }
+      std::vector<int> needed(static_cast<size_t>(colCount_), 0);
+      for (int c = 0; c < colCount_; ++c) {
+        int& need = needed[size_t(c)];
+        if (size_t(c) < widestWidths_.size() && widestWidths_[size_t(c)]) need = widestWidths_[size_t(c)] + 2 * gap;
+        for (const TStrings* row : {&ColumnHead1, &ColumnHead2, &Summary1, &Summary2}) {
+          const std::string& text = LineOf(*row, c);
+          if (!Blank(text)) need = std::max(need, canvas.TextExtent(Q(text)).width() + 2 * gap);
+        }
+      }
+      canvas.Font = font;
+      fit_.widths = FitColumnWidths(design, needed, room);
+      if (TotalWidth(fit_.widths) <= room) return;
     }
-    canvas.Font = font;
-    fit_.widths = FitColumnWidths(design, needed, room);
-    if (TotalWidth(fit_.widths) <= room) return;
   }
 }
 
@@ -202,40 +233,46 @@ void TVQPrS::GridRow(TRow row, int detailRow) {
                        : row == TRow::Summ1 ? AlignSummary1
                        : row == TRow::Summ2 ? AlignSummary2
                                             : detailAlign_[c];
-    int inset = align == vqAlign_Left ? 3 : align == vqAlign_Center ? 0 : -3;
+    const int inset = align == vqAlign_Left ? fit_.gap : align == vqAlign_Center ? 0 : -fit_.gap;
     edit.Flags = align == vqAlign_Left ? 0 : align == vqAlign_Center ? 1 : 2;
     const int cx = fit_.widths[size_t(c)], cy = fit_.cy;
     lastCy_ = cy;
     const int xr = xl + cx + 1;
-    int hTop = 0, vTop = 0, vLen = 0, textTop = Y - 1;
+    // Each row runs from its top rule, at Y (drawn by the row above, or by
+    // the first head line), to the rule below it, whole millimetres down;
+    // the text keeps its gaps to both and takes half of what is left over.
+    int rowMm = 0, textTop = Y;
+    bool topRule = false, bottomRule = true;
     std::string text;
     switch (row) {
       case TRow::Head1:
-        hTop = Y - 5; vTop = Y - 5; vLen = cy + 1;
+        rowMm = HeadFirstMm(cy, py);
+        textTop = Y + rowMm * py - cy;
+        topRule = true;
+        bottomRule = false;
         text = LineOf(ColumnHead1, c);
         break;
       case TRow::Head2:
-        hTop = Y + cy; vTop = Y; vLen = cy + 1;
+        rowMm = HeadSecondMm(cy, py);
         text = LineOf(ColumnHead2, c);
         break;
       case TRow::Detail:
-        hTop = Y + py + cy + 1; vTop = Y; vLen = py + cy + 1; textTop = Y + py - 1;
-        text = details_[c] ? LineOf(*details_[c], detailRow) : std::string();
-        break;
       case TRow::Summ1:
-        hTop = Y + cy + 1; vTop = Y - py; vLen = py + cy + 1;
-        text = LineOf(Summary1, c);
-        inset += 1;
-        break;
       case TRow::Summ2:
-        hTop = Y + cy + 1; vTop = Y - 2 * py; vLen = 2 * py + cy + 1;
-        text = LineOf(Summary2, c);
-        inset += 1;
+        rowMm = RowMm(cy, py);
+        textTop = Y + GapAbove(py) + (rowMm * py - GapAbove(py) - cy - GapBelow(py)) / 2;
+        text = row == TRow::Summ1   ? LineOf(Summary1, c)
+               : row == TRow::Summ2 ? LineOf(Summary2, c)
+               : details_[c]        ? LineOf(*details_[c], detailRow)
+                                    : std::string();
         break;
     }
-    addLine(xl, hTop, cx + 1, 0);
-    addLine(xl, vTop, 0, vLen);
-    addLine(xr, vTop, 0, vLen);
+    rowMm_ = rowMm;
+    const int bottom = Y + rowMm * py;
+    if (topRule) addLine(xl, Y, cx + 1, 0);
+    if (bottomRule) addLine(xl, bottom, cx + 1, 0);
+    addLine(xl, Y, 0, bottom - Y);
+    addLine(xr, Y, 0, bottom - Y);
     edit.Left = xl + inset;
     edit.Top = textTop;
     edit.Width = cx + 1;
@@ -244,7 +281,7 @@ void TVQPrS::GridRow(TRow row, int detailRow) {
     AddObject(edit);
     xl = xr;
   }
-  y_ += lastCy_ / py + 1;
+  y_ += rowMm_;
 }
 
 void TVQPrS::DrawPage() {
@@ -253,10 +290,12 @@ void TVQPrS::DrawPage() {
   const int32_t recordsStart = OpenPageRecordsStart();
   x0_ = OffsetLeft;
   y_ = OffsetTop;
+  sectionLineHeight_ = -1;
   TextSection(PageHeader1, AlignPageHeader1, FontPageHeader1, false);
   TextSection(PageHeader2, AlignPageHeader2, FontPageHeader2, true);
   TextSection(Title1, AlignTitle1, FontTitle1, false);
   TextSection(Title2, AlignTitle2, FontTitle2, false);
+  if (sectionLineHeight_ >= 0) y_ += GridGapMm(sectionLineHeight_, py);
   FitColumns();  // the masks and cells of every grid row of the page
   if (!ColumnHead1.empty()) {
     PrepareCellPrototype();
@@ -272,11 +311,10 @@ void TVQPrS::DrawPage() {
     GridRow(TRow::Detail, r);
     DetailsPrinted += 1;
   }
-  y_ += 1;
+  // The summaries follow the last detail row, its bottom rule their top.
   PrepareCellPrototype();
   if (OnBeforSumm1) OnBeforSumm1(DetailsPrinted - 1);
   if (!Summary1.empty()) GridRow(TRow::Summ1, 0);
-  y_ += 1;
   PrepareCellPrototype();
   if (OnBeforSumm2) OnBeforSumm2(DetailsPrinted - 1);
   if (!Summary2.empty()) GridRow(TRow::Summ2, 0);
@@ -297,15 +335,25 @@ int TVQPrS::DetailRowsThatFit(bool summary1, bool summary2, int footer1Lines, in
   auto sectionMm = [&](const TStrings& lines, const TFont& font) {
     return static_cast<int>(lines.size()) * lineMm(font);
   };
-  const int cellMm = lineMm(CellFont());
-  const int rowMm = cellMm + 1;  // as GridRow advances
+  CellFont();  // fits the columns and measures the cells' text box
+  const int cy = fit_.cy;
+  const int rowMm = RowMm(cy, py);  // as GridRow advances
   int used = sectionMm(PageHeader1, FontPageHeader1) + sectionMm(PageHeader2, FontPageHeader2) +
              sectionMm(Title1, FontTitle1) + sectionMm(Title2, FontTitle2);
-  if (!ColumnHead1.empty()) used += rowMm;
-  if (!ColumnHead2.empty()) used += rowMm;
-  used += 1 + (summary1 ? rowMm : 0) + 1 + (summary2 ? rowMm : 0) + cellMm;
+  // The gap above the grid, below the last section that has lines.
+  for (const auto& [lines, font] : {std::pair{&Title2, &FontTitle2}, std::pair{&Title1, &FontTitle1},
+                                    std::pair{&PageHeader2, &FontPageHeader2}, std::pair{&PageHeader1, &FontPageHeader1}})
+    if (!lines->empty()) {
+      canvas.Font = *font;
+      used += GridGapMm(canvas.TextExtent(Q(lines->back())).height(), py);
+      break;
+    }
+  if (!ColumnHead1.empty()) used += HeadFirstMm(cy, py);
+  if (!ColumnHead2.empty()) used += HeadSecondMm(cy, py);
+  used += (summary1 ? rowMm : 0) + (summary2 ? rowMm : 0) + cy / py;
   used += footer1Lines * lineMm(FontPageFooter1) + footer2Lines * lineMm(FontPageFooter2);
-  // One millimetre kept free: a row's rules reach a fraction below its advance.
+  // One millimetre kept free: a footer line's box reaches a fraction below
+  // its advance.
   const int free = AreaHeight - used - 1;
   return std::max(1, free / std::max(rowMm, 1));
 }

@@ -128,12 +128,13 @@ class TVQPrS : public TVQPageCreate {
     TFont font;
     std::vector<int> widths;
     int cy = 0;
+    int gap = 0;  // pixels between a cell's text and its side rules
   };
   TColumnFit fit_;
-  // The widths the WidestCells need at a font, kept while neither changes.
+  // The widths of the WidestCells at a font, kept while neither changes.
   std::vector<TStrings> widestMeasured_;
   TFont widestFont_;
-  std::vector<int> widestNeeds_;
+  std::vector<int> widestWidths_;
   int colCount_ = 0;
   std::array<std::unique_ptr<TStrings>, kMaxColumns> details_;
   std::array<TAlignType, kMaxColumns> detailAlign_{};
@@ -141,6 +142,8 @@ class TVQPrS : public TVQPageCreate {
   int x0_ = 0;
   int y_ = 0;
   int lastCy_ = 0;
+  int rowMm_ = 0;  // millimetres the last grid row took
+  int sectionLineHeight_ = -1;  // pixels: the last text section line's box, -1 none on the page yet
 };
 
 }  // namespace printsvc

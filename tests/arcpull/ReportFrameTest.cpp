@@ -27,6 +27,9 @@ using testsupport::DialogRecorder;
 
 // A layout of `rows` data rows in two columns, with totals and notes when
 // asked, under the form's common header of prDay.
+// Page pixels a text keeps from the rules around it.
+constexpr int kGap = kReportTextGap0701;
+
 ReportLayout0701 TwoColumns(const TFprView& form, int rows, bool totals, bool notes, int pages = 0) {
   ReportLayout0701 l = form.StartLayout(prDay);
   l.ColumnMasks = {"00000000", "0000"};
@@ -151,10 +154,13 @@ TEST_F(ReportFrame, RowsPerPageFollowsTheFixedPartsAndIsNeverBelowOne) {
   ReportLayout0701 full = TwoColumns(*form, 0, true, true);
   full.HeadRow2 = ReportLayout0701::TLines{"a", "b"};
   const int h = TReportSurface0701(form->PageFont).TextHeight("0000");
-  const int usedPlain = 10 + 11 * (h + 1) + (h + 2) + 20 + (h + 1);
-  EXPECT_EQ(form->RowsPerPage(plain), (1124 - usedPlain - 10) / (h + 4));
-  const int usedFull = usedPlain + 2 * (h + 2) + 6 * h + 6;
-  EXPECT_EQ(form->RowsPerPage(full), (1124 - usedFull - 10) / (h + 4));
+  // A framed row is its text box and a 4-pixel gap (about a millimetre)
+  // above and below; the grid keeps 4 pixels below the header lines.
+  const int row = h + 2 * kGap;
+  const int usedPlain = 10 + 11 * (h + 1) + kGap + row + 20 + (h + 1);
+  EXPECT_EQ(form->RowsPerPage(plain), (1124 - usedPlain - 10) / (row + 2));
+  const int usedFull = usedPlain + 2 * row + 6 * h + 6;
+  EXPECT_EQ(form->RowsPerPage(full), (1124 - usedFull - 10) / (row + 2));
 
   // Fixed parts taller than the page: still one row a page, no division by 0.
   plain.HeaderLines.assign(200, "x");
@@ -172,37 +178,39 @@ TEST_F(ReportFrame, CellsAreFramedAtTheirMaskWidthTitlesCentredTextsRightAligned
   const int h = recorder.TextHeight("0");
   // Column 0 is as wide as its mask, or as the totals label standing over
   // it where that is wider.
-  const int w0 = std::max(recorder.TextWidth("00000000") + 4, recorder.TextWidth("Итого за период : ") + 2);
+  // A text keeps kGap pixels (about a millimetre) from the rules around it.
+  const int w0 = std::max(recorder.TextWidth("00000000") + 4, recorder.TextWidth("Итого за период : ") + kGap);
   const int w1 = recorder.TextWidth("0000") + 4;
-  // Title row: below the header; three rules a cell, no bottom rule.
-  int y = 10 + 11 * (h + 1);
+  const int row = h + 2 * kGap;
+  // Title row: below the header and its gap; three rules a cell, no bottom rule.
+  int y = 10 + 11 * (h + 1) + kGap;
   const int x0 = 60, x1 = 60 + w0, x2 = 60 + w0 + w1;
   EXPECT_TRUE(page.HasLine(x0, y, x1, y));
-  EXPECT_TRUE(page.HasLine(x1, y, x1, y + h + 2));
-  EXPECT_TRUE(page.HasLine(x0, y, x0, y + h + 2));
+  EXPECT_TRUE(page.HasLine(x1, y, x1, y + row));
+  EXPECT_TRUE(page.HasLine(x0, y, x0, y + row));
   EXPECT_TRUE(page.HasLine(x1, y, x2, y));
-  EXPECT_TRUE(page.HasLine(x2, y, x2, y + h + 2));
+  EXPECT_TRUE(page.HasLine(x2, y, x2, y + row));
   const RecordedText* title = page.Find("Дата");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(title->X, x0 + (w0 - recorder.TextWidth("Дата") - 4) / 2);
-  EXPECT_EQ(title->Y, y + 1);
+  EXPECT_EQ(title->Y, y + kGap);
   // First data row: framed on four sides; its top is the title row's bottom.
-  y += h + 2;
+  y += row;
   EXPECT_TRUE(page.HasLine(x0, y, x1, y));
-  EXPECT_TRUE(page.HasLine(x0, y + h + 2, x1, y + h + 2));
+  EXPECT_TRUE(page.HasLine(x0, y + row, x1, y + row));
   const RecordedText* cell = page.Find("row0");
   ASSERT_NE(cell, nullptr);
-  EXPECT_EQ(cell->X, x1 - recorder.TextWidth("row0") - 4);
-  EXPECT_EQ(cell->Y, y + 1);
+  EXPECT_EQ(cell->X, x1 - recorder.TextWidth("row0") - kGap);
+  EXPECT_EQ(cell->Y, y + kGap);
   // Totals row after two rows: the label unframed at the left; only the
   // non-empty totals cell framed.
-  y += 2 * (h + 2);
+  y += 2 * row;
   const RecordedText* label = page.Find("Итого за период : ");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->X, 60);
-  EXPECT_EQ(label->Y, y + 1);
-  EXPECT_TRUE(page.HasLine(x1, y + h + 2, x2, y + h + 2));
-  EXPECT_FALSE(page.HasLine(x0, y + h + 2, x1, y + h + 2));
+  EXPECT_EQ(label->Y, y + kGap);
+  EXPECT_TRUE(page.HasLine(x1, y + row, x2, y + row));
+  EXPECT_FALSE(page.HasLine(x0, y + row, x1, y + row));
   EXPECT_NE(page.Find("T1"), nullptr);
 }
 

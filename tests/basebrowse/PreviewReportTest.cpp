@@ -155,7 +155,9 @@ class PreviewReportTest : public ::testing::Test {
 // ---------------------------------------------------------------------------
 // Paging.
 
-TEST_F(PreviewReportTest, ListsAndUserArchiveCarryFortySixRowsAPage) {
+// The logs carry what a page holds with their cells' gaps (42 rows), the
+// user archive 46.
+TEST_F(PreviewReportTest, ListsAndUserArchiveCarryTheirRowsAPage) {
   struct Case {
     int type;
     int columns;
@@ -163,8 +165,8 @@ TEST_F(PreviewReportTest, ListsAndUserArchiveCarryFortySixRowsAPage) {
     int rows;
     std::vector<int> pages;
   } cases[] = {
-      {rtError, 5, 1, 46, {46}},      {rtError, 5, 1, 47, {46, 1}},     {rtEdit, 4, 1, 92, {46, 46}},
-      {rtEdit, 4, 1, 93, {46, 46, 1}}, {rtUser, 10, 2, 46, {46}},        {rtUser, 10, 2, 47, {46, 1}},
+      {rtError, 5, 1, 42, {42}},      {rtError, 5, 1, 43, {42, 1}},     {rtEdit, 4, 1, 84, {42, 42}},
+      {rtEdit, 4, 1, 85, {42, 42, 1}}, {rtUser, 10, 2, 46, {46}},        {rtUser, 10, 2, 47, {46, 1}},
   };
   for (const Case& c : cases) {
     if (c.fixed == 1) LogGrid(c.rows, c.columns);
@@ -183,10 +185,15 @@ TEST_F(PreviewReportTest, ListsAndUserArchiveCarryFortySixRowsAPage) {
 }
 
 TEST_F(PreviewReportTest, LongHourGridIsCutIntoContractDays) {
-  // 45 grid rows (43 data rows) stay on one page whatever the hours.
-  HourGrid(43);
+  // As many data rows as a page holds (35) stay on one page whatever the
+  // hours; one more row cuts the grid into contract days (07-08 is data row 7).
+  HourGrid(35);
   Arrays();
-  EXPECT_EQ(RowsPerPage(Print(rtHour)), std::vector<int>{43});
+  EXPECT_EQ(RowsPerPage(Print(rtHour)), std::vector<int>{35});
+  SetContractHour(7);
+  HourGrid(36);
+  Arrays();
+  EXPECT_EQ(RowsPerPage(Print(rtHour)), (std::vector<int>{7, 24, 5}));
 
   // 46 grid rows: a page ends before every interval that begins at the
   // contract hour. Hours end at 01:00 onward: 07-08 is data row 7.
@@ -236,14 +243,14 @@ TEST_F(PreviewReportTest, LongDailyReportPaginatesWithinTheMargins) {
 
 TEST_F(PreviewReportTest, RowWithoutDateLeavesItsPageBlank) {
   LogGrid(50, 5);
-  grid_->SetCells(0, 47, "");  // row 47 would begin page 2
+  grid_->SetCells(0, 43, "");  // row 43 would begin page 2
   Arrays();
   const auto& pages = Print(rtError);
-  // Page 2 stays blank: the third page carries rows 48 to 50 and number 3.
+  // Page 2 stays blank: the third page carries rows 44 to 50 and number 3.
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(form_.ActiveLayout->PageCount(), 3);
   EXPECT_EQ(pages[1].Page, 3);
-  EXPECT_EQ(pages[1].DetailRows.size(), 3u);
+  EXPECT_EQ(pages[1].DetailRows.size(), 7u);
   EXPECT_EQ(pages[1].Section("PageFooter2").back(), "Page 3");
 }
 

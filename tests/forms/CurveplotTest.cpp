@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QValueAxis>
 #include <cmath>
 #include <memory>
 
@@ -30,6 +31,7 @@
 #include "sim/K47v4Archive.h"
 #include "support/DefinedExports.h"
 #include "support/DialogRecorder.h"
+#include "support/Pdf.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -277,6 +279,40 @@ TEST_F(CurveplotTest, PrintPreviewPrintsTheChartWhereTheOperatorChose) {
   QFile f(QString::fromStdString(pdf));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.read(5) == "%PDF-");
+}
+
+// The printed chart fills the page's printable area, laid out at the page's
+// proportions (an A4 page upright or across), not a strip at its top.
+TEST_F(CurveplotTest, ThePrintedChartFillsThePrintableArea) {
+  auto grid = Grid({{"01/03/05", "1 (1) "}, {"02/03/05", "2 (3) "}, {"03/03/05", "5 (8) "}});
+  form_.resize(800, 450);
+  form_.ShowGraph(&module_, grid.get(), TFGraphShow::kDayCurves);
+  for (const char* orientation : {"portrait", "landscape"}) {
+    SCOPED_TRACE(orientation);
+    const std::string pdf = dir_.Path() + "/chart-" + orientation + ".pdf";
+    DialogRecorder::Instance().AnswerText("file=" + pdf + ";orientation=" + orientation);
+    form_.SpeedButton1->click();
+    const testsupport::PdfInk ink = testsupport::PdfPageInk(pdf);
+    ASSERT_GT(ink.pageHeight, 0);
+    EXPECT_EQ(ink.pageHeight > ink.pageWidth, std::string(orientation) == "portrait");
+    EXPECT_GT(ink.y1 - ink.y0, 0.75 * ink.pageHeight) << ink.y0 << ".." << ink.y1 << " of " << ink.pageHeight;
+    EXPECT_GT(ink.x1 - ink.x0, 0.75 * ink.pageWidth) << ink.x0 << ".." << ink.x1 << " of " << ink.pageWidth;
+  }
+}
+
+// The value axis starts at zero when no value lies below it (a volume's
+// chart shows no negative volumes), and opens below zero for data that do.
+TEST_F(CurveplotTest, TheValueAxisStartsAtZeroUnlessTheDataGoBelow) {
+  auto axisMin = [this] {
+    const auto axes = form_.Chart1->chart()->axes(Qt::Vertical);
+    return axes.isEmpty() ? std::nan("") : qobject_cast<QValueAxis*>(axes.first())->min();
+  };
+  auto positive = Grid({{"01/03/05", "1000 (100) "}, {"02/03/05", "1500 (26000) "}});
+  form_.ShowGraph(&module_, positive.get(), TFGraphShow::kDayCurves);
+  EXPECT_EQ(axisMin(), 0.0);
+  auto negative = Grid({{"01/03/05", "1 (1) ", "", "", "", "", "", "-20,5"}, {"02/03/05", "2 (2) ", "", "", "", "", "", "10,0"}});
+  form_.ShowGraph(&module_, negative.get(), TFGraphShow::kDayCurves);
+  EXPECT_LT(axisMin(), -20.5);
 }
 
 // Reads back the parts of a placeable metafile a reader relies on.

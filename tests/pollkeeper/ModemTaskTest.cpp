@@ -302,6 +302,8 @@ TEST_F(ExchangeTest, TheDeviceRecordCarriesTheFolderTimeoutAndTheElementsReadFla
   // A second exchange reads the folder again into fresh records.
   const auto library = d->DataLibrary;
   polltest::WriteDevice(dir.File("baza"), "1234&99", 2817, "1234", "99", {{"ReadDataTimeOut", "700"}});
+  // The modem sees DTR drop at the first hang-up before the second call.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return !rig.modem.Online(); }, 5000));
   results.clear();
   task->UpdataDev(element.get());
   ASSERT_TRUE(Ended());

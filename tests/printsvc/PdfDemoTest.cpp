@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/Pdf.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -39,4 +40,21 @@ TEST(PrintDemo, PrintsThreePagesIntoAPdfFile) {
   EXPECT_NE(text.find("Page 2 from 3"), std::string::npos) << text;
   EXPECT_NE(text.find("Демонстрационный отчёт"), std::string::npos);
   EXPECT_NE(text.find("Signature"), std::string::npos);
+}
+
+// Every text of the demo's pages keeps about a millimetre from the rules
+// around it: the cells' figures, the heads, and the "Period" title line
+// above the table's top rule; upright and across the page.
+TEST(PrintDemo, NoTextCrowdsARule) {
+  const char* bin = std::getenv("SUITE_BIN_DIR");
+  ASSERT_NE(bin, nullptr);
+  testsupport::TempDir dir;
+  for (const QStringList& extra : {QStringList{}, QStringList{"--landscape"}}) {
+    SCOPED_TRACE(extra.join(" ").toStdString());
+    const std::string pdf = dir.File("demo" + extra.join("").toStdString() + ".pdf");
+    int code = 0;
+    RunProgram(QString::fromUtf8(bin) + "/printdemo", QStringList{"--pdf", QString::fromStdString(pdf)} + extra, &code);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(testsupport::PdfTextsNearRules(pdf, 0.85), std::vector<std::string>{});
+  }
 }

@@ -99,12 +99,16 @@ TEST(ReportLayout, DetailCellPlacesItsLinesAndText) {
   rep.DetailEnd = 2;
   auto objects = LayOutOnePage(rep);
   ASSERT_EQ(objects.size(), 8u);
-  EXPECT_EQ(objects[0].Describe(), "line 220,382 56x0");
-  EXPECT_EQ(objects[1].Describe(), "line 220,330 0x52");
-  EXPECT_EQ(objects[2].Describe(), "line 276,330 0x52");
-  EXPECT_EQ(objects[3].Describe(), "text 223,340 56x0 '12.5'");
+  // The row runs from y = 30 mm to its bottom rule whole millimetres down:
+  // 5 px (half a millimetre) over the 40 px text box, 12 px (a millimetre
+  // and the rule's pixel) under it make 57 px, 6 mm; the 9 px left over are
+  // shared above and below the text. The text stands 12 px from the left rule.
+  EXPECT_EQ(objects[0].Describe(), "line 220,396 56x0");
+  EXPECT_EQ(objects[1].Describe(), "line 220,330 0x66");
+  EXPECT_EQ(objects[2].Describe(), "line 276,330 0x66");
+  EXPECT_EQ(objects[3].Describe(), "text 232,339 56x0 '12.5'");
   EXPECT_EQ(objects[3].Flags, 0);
-  EXPECT_EQ(objects[7].Top, 34 * 11 + 11 - 1);  // y became 34 mm
+  EXPECT_EQ(objects[7].Top, 36 * 11 + 9);  // y became 36 mm
   EXPECT_EQ(rep.DetailsPrinted, 2);
 }
 
@@ -128,19 +132,21 @@ TEST(ReportLayout, RowKindsAlignAndInsetTheirCells) {
   std::vector<TDecodedObject> cells;
   for (const auto& o : objects)
     if (o.Kind == 3) cells.push_back(o);
-  // Centre: no inset; right: 3 px left; summary left: 3 + 1; summary right: -3 + 1.
+  // Centre: no inset; right: 12 px (a millimetre and the rule's pixel) in
+  // from the right rule; left, summaries too: 12 px in from the left rule.
   EXPECT_EQ(cells[0].Left, 0);
   EXPECT_EQ(cells[0].Flags, 1);
   EXPECT_EQ(cells[1].Left, 41);
-  EXPECT_EQ(cells[2].Left, -3);
+  EXPECT_EQ(cells[2].Left, -12);
   EXPECT_EQ(cells[2].Flags, 2);
-  EXPECT_EQ(cells[4].Left, 4);
-  EXPECT_EQ(cells[6].Left, -2);
-  // Head 1: line above the cells; head 2 line below them (y = 0 then
-  // 20 div 11 + 1 = 2 mm).
-  EXPECT_EQ(objects[0].Top, -5);
-  EXPECT_EQ(objects[1].Height, 21);
-  EXPECT_EQ(objects[8].Top, 2 * 11 + 20);
+  EXPECT_EQ(cells[4].Left, 12);
+  EXPECT_EQ(cells[6].Left, -12);
+  // Head 1: its rule at y = 0 above the cells, a millimetre over its 20 px
+  // box: 31 px, 3 mm; head 2 rule below it, a millimetre and a pixel under
+  // its box: 32 px, 3 mm more.
+  EXPECT_EQ(objects[0].Top, 0);
+  EXPECT_EQ(objects[1].Height, 33);
+  EXPECT_EQ(objects[8].Top, 3 * 11 + 3 * 11);
 }
 
 TEST(ReportLayout, MissingLinesReadAsEmptyAndThePageIsWhole) {

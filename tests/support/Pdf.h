@@ -25,6 +25,22 @@ std::vector<PdfWord> PdfWords(const std::string& pdf);
 // and every word whose box is lower than `minPoints`, one line each
 // ("page 2: off the paper: ВЫКЛ."); none when every page is whole and legible.
 std::vector<std::string> PdfPageFaults(const std::string& pdf, double minPoints = 5.0);
+// Texts that crowd the rules around them: every word whose ink comes closer
+// than `gapMm` to a rule (a straight stroke of at least 2 mm that is no
+// part of a letter: a stroke wholly inside a word's box is the word's own,
+// as underscores are, unless it is upright and as high as the box) beside,
+// above or below it, or that a rule runs through,
+// one line each ("page 1: 'Count' 0.1 mm from a rule on its right"). The
+// pages are rendered by pdftoppm at `dpi`; words as pdftotext -bbox places
+// them.
+std::vector<std::string> PdfTextsNearRules(const std::string& pdf, double gapMm, int dpi = 300);
+// Where a page puts its ink: the box around every pixel that is not white,
+// in millimetres from the paper's top left, and the paper's size (all zero
+// when the page cannot be read; the box empty, x0 > x1, on a blank page).
+struct PdfInk {
+  double x0, y0, x1, y1, pageWidth, pageHeight;
+};
+PdfInk PdfPageInk(const std::string& pdf, int page = 1, int dpi = 50);
 // The lines whose last word is nowhere on the paper (a line that ran off
 // the page's edge loses its end first).
 std::vector<std::string> LinesCutOnPaper(const std::string& pdf, const std::vector<std::string>& lines);

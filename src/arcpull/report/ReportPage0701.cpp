@@ -42,10 +42,18 @@ const std::string& TotalText(const ReportLayout0701& layout, int column, int pag
   return ReportLayout0701::At((*layout.PageTotals)[static_cast<size_t>(column)], static_cast<size_t>(page - 1));
 }
 
-// Room a text needs beside it in its cell: a pixel clear of each rule
-// around the right-aligned cells' inset of 4, the centred titles' 4.
-constexpr int kCellRoom = 5;
-constexpr int kTitleRoom = 6;
+// A cell's text stands kTextGap from its right rule and needs as much on
+// its left; the titles are centred.
+constexpr int kTextGap = kReportTextGap0701;
+// Page pixels between a text's box and the rules above and below it: a
+// millimetre each (the small type the page steps down to keeps next to no
+// room over its figures and marks inside its box; descenders and commas
+// reach the box's foot).
+constexpr int kGapAbove = kTextGap;
+constexpr int kGapBelow = kTextGap;
+
+// A framed row's height, its text box `textHeight` high.
+int RowHeight(int textHeight) { return textHeight + kGapAbove + kGapBelow; }
 
 int ColumnWidth(const ReportLayout0701& layout, int column, const TReportSurface0701& s) {
   if (column >= 0 && static_cast<size_t>(column) < layout.ColumnWidths.size())
@@ -68,14 +76,14 @@ int DrawTitleRow(const ReportLayout0701& layout, const TLines& titles, bool firs
   for (int c = 0; c < layout.ColumnCount; ++c) {
     const std::string& mask = ReportLayout0701::At(layout.ColumnMasks, static_cast<size_t>(c));
     const int x2 = x + ColumnWidth(layout, c, s);
-    const int y2 = y + s.TextHeight(mask) + 2;
+    const int y2 = y + RowHeight(s.TextHeight(mask));
     if (first) s.Line(x, y, x2, y);
     else s.Line(x, y2, x2, y2);
     s.Line(x2, y, x2, y2);
     s.Line(x, y, x, y2);
     const std::string& title = ReportLayout0701::At(titles, static_cast<size_t>(c));
     const int t = s.TextWidth(title);
-    s.TextOut(x + (x2 - x - t - 4) / 2, y + 1, title);
+    s.TextOut(x + (x2 - x - t - 4) / 2, y + kGapAbove, title);
     x = x2;
     bottom = y2;
   }
@@ -87,26 +95,28 @@ void FramedCell(int x, int y, int x2, int y2, const std::string& text, TReportSu
   s.Line(x2, y, x2, y2);
   s.Line(x2, y2, x, y2);
   s.Line(x, y2, x, y);
-  s.TextOut(x2 - s.TextWidth(text) - 4, y + 1, text);
+  const int width = s.TextWidth(text);
+  s.TextOut(x2 - width - std::clamp((x2 - x - width) / 2, 1, kTextGap), y + kGapAbove, text);
 }
 
 }  // namespace
 
 std::vector<int> ReportColumnWidths0701(const ReportLayout0701& layout, const TReportPageTexts0701& texts,
-                                        const TReportSurface0701& s) {
+                                        const TReportSurface0701& s, int gap) {
+  const int cellRoom = 2 * gap, titleRoom = 2 * gap + 4;
   const size_t n = static_cast<size_t>(std::max(layout.ColumnCount, 0));
   std::vector<int> design(n), needed(n, 0);
   for (size_t c = 0; c < n; ++c) {
     design[c] = s.TextWidth(ReportLayout0701::At(layout.ColumnMasks, c)) + 4;
     int& need = needed[c];
-    need = std::max(need, s.TextWidth(ReportLayout0701::At(layout.HeadRow1, c)) + kTitleRoom);
-    if (layout.HeadRow2) need = std::max(need, s.TextWidth(ReportLayout0701::At(*layout.HeadRow2, c)) + kTitleRoom);
-    if (c < layout.Cells.size()) need = std::max(need, WidestOf(layout.Cells[c], s) + kCellRoom);
+    need = std::max(need, s.TextWidth(ReportLayout0701::At(layout.HeadRow1, c)) + titleRoom);
+    if (layout.HeadRow2) need = std::max(need, s.TextWidth(ReportLayout0701::At(*layout.HeadRow2, c)) + titleRoom);
+    if (c < layout.Cells.size()) need = std::max(need, WidestOf(layout.Cells[c], s) + cellRoom);
     if (layout.PageTotals && c < layout.PageTotals->size())
-      need = std::max(need, WidestOf((*layout.PageTotals)[c], s) + kCellRoom);
+      need = std::max(need, WidestOf((*layout.PageTotals)[c], s) + cellRoom);
   }
   // The totals label stands over column 0, whose totals cell is blank.
-  if (layout.PageTotals && n > 0) needed[0] = std::max(needed[0], s.TextWidth(texts.TotalsLabel) + 2);
+  if (layout.PageTotals && n > 0) needed[0] = std::max(needed[0], s.TextWidth(texts.TotalsLabel) + gap);
   const int room = kReportPageWidth0701 - kReportMarginLeft0701 - kReportMarginRight0701;
   return printsvc::FitColumnWidths(design, needed, room);
 }
@@ -114,14 +124,14 @@ std::vector<int> ReportColumnWidths0701(const ReportLayout0701& layout, const TR
 int ReportRowsPerPage0701(const ReportLayout0701& layout, const TReportSurface0701& metrics) {
   const int h = metrics.TextHeight("0000");
   long long used = kReportMarginTop0701;
-  used += static_cast<long long>(layout.HeaderLines.size()) * (h + 1);
-  used += h + 2;
-  if (layout.HeadRow2) used += h + 2;
-  if (layout.PageTotals) used += h + 2;
+  used += static_cast<long long>(layout.HeaderLines.size()) * (h + 1) + kTextGap;
+  used += RowHeight(h);
+  if (layout.HeadRow2) used += RowHeight(h);
+  if (layout.PageTotals) used += RowHeight(h);
   used += 20;
   used += static_cast<long long>(layout.FooterLines.size()) * (h + 1);
   if (layout.PageNotes) used += 6LL * h + 6;
-  const long long rows = (kReportPageHeight0701 - used - kReportMarginBottom0701) / (h + 4);
+  const long long rows = (kReportPageHeight0701 - used - kReportMarginBottom0701) / (RowHeight(h) + 2);
   return rows < 1 ? 1 : static_cast<int>(rows);
 }
 
@@ -134,6 +144,8 @@ void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount,
     s.TextOut(kReportMarginLeft0701, y, line);
     y += s.TextHeight(line) + 1;
   }
+  // The grid's top rule keeps clear of the last header line.
+  if (!layout.HeaderLines.empty()) y += kTextGap;
   y = DrawTitleRow(layout, layout.HeadRow1, true, y, s);
   if (layout.HeadRow2) y = DrawTitleRow(layout, *layout.HeadRow2, false, y, s);
 
@@ -144,7 +156,7 @@ void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount,
     for (int c = 0; c < layout.ColumnCount; ++c) {
       const std::string& mask = ReportLayout0701::At(layout.ColumnMasks, static_cast<size_t>(c));
       const int x2 = x + ColumnWidth(layout, c, s);
-      bottom = y + s.TextHeight(mask) + 2;
+      bottom = y + RowHeight(s.TextHeight(mask));
       FramedCell(x, y, x2, bottom, CellText(layout, c, rows.First + r), s);
       x = x2;
     }
@@ -152,13 +164,13 @@ void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount,
   }
 
   if (layout.PageTotals) {
-    s.TextOut(kReportMarginLeft0701, y + 1, texts.TotalsLabel);
+    s.TextOut(kReportMarginLeft0701, y + kGapAbove, texts.TotalsLabel);
     int x = kReportMarginLeft0701;
-    int bottom = y + s.TextHeight(texts.TotalsLabel) + 2;
+    int bottom = y + RowHeight(s.TextHeight(texts.TotalsLabel));
     for (int c = 0; c < layout.ColumnCount; ++c) {
       const std::string& mask = ReportLayout0701::At(layout.ColumnMasks, static_cast<size_t>(c));
       const int x2 = x + ColumnWidth(layout, c, s);
-      bottom = y + s.TextHeight(mask) + 2;
+      bottom = y + RowHeight(s.TextHeight(mask));
       const std::string& total = TotalText(layout, c, page);
       if (!total.empty()) FramedCell(x, y, x2, bottom, total, s);
       x = x2;

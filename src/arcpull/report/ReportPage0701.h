@@ -27,13 +27,19 @@ inline constexpr int kReportMarginRight0701 = 10;
 // 1 (a layout whose fixed parts fill the page still prints a row a page).
 int ReportRowsPerPage0701(const ReportLayout0701& layout, const TReportSurface0701& metrics);
 
+// Page pixels (3.7 a millimetre) a text keeps clear of the rules beside it:
+// about a millimetre.
+inline constexpr int kReportTextGap0701 = 4;
+
 // Each column's width in page pixels: its mask's width plus 4, or wider where
-// its titles, cells or totals need it (the totals label over column 0), so
-// that every text of the table stays inside its cell. Where the table would
-// then pass the right margin, the columns wider than what they hold give up
-// their spare width (printsvc::FitColumnWidths).
+// its titles, cells or totals need it with `gap` pixels clear each side (the
+// totals label over column 0), so that every text of the table stays inside
+// its cell. Where the table would then pass the right margin, the columns
+// wider than what they hold give up their spare width
+// (printsvc::FitColumnWidths). A cell drawn narrower than its text and the
+// gaps keeps its text centred in what is left.
 std::vector<int> ReportColumnWidths0701(const ReportLayout0701& layout, const TReportPageTexts0701& texts,
-                                        const TReportSurface0701& metrics);
+                                        const TReportSurface0701& metrics, int gap = kReportTextGap0701);
 
 // Draws page `page` (from 1) of `pageCount`: data rows (page - 1) *
 // rowsPerPage on, while fewer than rowCount have been drawn.

@@ -248,6 +248,11 @@ void TFprView::PrintPages(const ReportLayout0701& report, int pageCount, int row
   ReportLayout0701 layout = report;
   const QFont font = FittingFont(report, LayoutFont);
   layout.ColumnWidths = ReportColumnWidths0701(report, texts, TReportSurface0701(font));
+  // A table that does not fit even in the smallest type keeps half the gaps
+  // beside its texts rather than run off the paper.
+  constexpr int kTableRoom = kReportPageWidth0701 - kReportMarginLeft0701 - kReportMarginRight0701;
+  if (printsvc::TotalWidth(layout.ColumnWidths) > kTableRoom)
+    layout.ColumnWidths = ReportColumnWidths0701(report, texts, TReportSurface0701(font), kReportTextGap0701 / 2);
   if (PageRecorder) PageRecorder->SetFont(font);
   ReportPrinter = &printsvc::CurrentPrinter();
   const QSize pagePixels = ReportPrinter->PagePixels();

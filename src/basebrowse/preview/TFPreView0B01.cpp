@@ -229,7 +229,9 @@ bool TFPreView0B01::PageEndsAfterRow(int capacity) const {
   if (PageRows >= capacity) return true;  // the page is full
   switch (ReportType) {
     case rtHour:
-      return RowCount() > 45 && BeginsContractDay(RowCursor);
+      // An hour grid that does not fit one page (more than 43 hours, or
+      // more than the page holds) is cut into contract days.
+      return RowCount() - 2 > std::min(43, capacity) && BeginsContractDay(RowCursor);
     case rtUser:
     case rtError:
     case rtEdit:

@@ -166,7 +166,9 @@ void TChart::FitAxes() {
   axisX_->setRange(minX, maxX > minX ? maxX : minX + 1);
   if (!(maxY >= minY)) minY = maxY = 0;
   const double pad = maxY > minY ? (maxY - minY) * 0.05 : 1;
-  axisY_->setRange(minY - pad, maxY + pad);
+  // Counts, volumes and the like never go below zero: their axis starts at
+  // zero; data below zero open the axis below it.
+  axisY_->setRange(minY >= 0 ? 0.0 : minY - pad, maxY + pad);
 }
 
 QImage TChart::Picture() {
@@ -178,7 +180,16 @@ QImage TChart::Picture() {
 }
 
 void TChart::DrawTo(QPainter& painter, const QRectF& target) {
-  render(&painter, target, rect(), Qt::KeepAspectRatio);
+  // The chart is laid out anew at the target's proportions, as wide as on
+  // screen (its type and lines keep their size to the chart), so that it
+  // fills the printed page; then it is laid out back for the window.
+  QChart* c = chart();
+  const QSizeF shown = c->size();
+  const double width = std::max<double>(shown.width(), 1);
+  const double height = target.width() > 0 ? width * target.height() / target.width() : shown.height();
+  c->resize(width, height);
+  scene()->render(&painter, target, QRectF(c->pos(), QSizeF(width, height)), Qt::KeepAspectRatio);
+  c->resize(shown);
 }
 
 }  // namespace forms

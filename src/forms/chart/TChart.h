@@ -61,7 +61,8 @@ class TChart : public QChartView {
 
   // The chart's whole rectangle as a picture, at the window's size.
   QImage Picture();
-  // Draws the chart fitted into the rectangle (a printed page).
+  // Draws the chart into the whole rectangle (a printed page's printable
+  // area), laid out at the rectangle's proportions.
   void DrawTo(QPainter& painter, const QRectF& target);
 
  private:

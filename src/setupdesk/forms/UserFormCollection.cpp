@@ -231,7 +231,7 @@ void TUserForm::StartClick() {
   }
   TimerRepeatInfo.SetEnabled(false);
   TimerRepeatInfo.SetInterval(RepeatIntervalMs(*minutes));
-  ExchangeStep = Sequencer->CollectionIdentityToConfirm() ? 0 : 10;
+  ExchangeStep = Sequencer->CollectionPollStep();
   if (Transf) Transf();
   CollectionRunning = true;
 }
@@ -257,7 +257,7 @@ void TUserForm::TimerRepeatInfoTimer() {
     Sequencer->CollectionLineBack(adv_port->currentText().toStdString());
   }
   // After a lost line the corrector is known again before the next record.
-  ExchangeStep = Sequencer->CollectionIdentityToConfirm() ? 0 : 10;
+  ExchangeStep = Sequencer->CollectionPollStep();
   if (Transf) Transf();
 }
 

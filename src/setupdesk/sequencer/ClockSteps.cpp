@@ -22,6 +22,7 @@ StepRequest ClockSteps::Request(WriteStepHost& host) {
                                   host.BusModule(), 0x01);
     step = 1151;
   }
+  resend_.Sent(host.Protocol());
   return StepRequest::kSent;
 }
 
@@ -29,6 +30,10 @@ void ClockSteps::Reply(WriteStepHost& host, int length, const uint8_t* data) {
   uint16_t& step = host.Step();
   const int at = step == 1151 ? 1 : 0;
   if (length > at && data[at] == 0xFF) {
+    if (resend_.Stale(host.Protocol())) {
+      step = 1150;  // the time again, as the clock shows it now
+      return;
+    }
     host.Log({" The new time is written.", " Новое время успешно записано.", " Новий час успішно записано."});
     host.Controls().SetPosition("TrackBar1", 0);
     host.StartRead();

@@ -22,6 +22,10 @@ constexpr uint8_t kAlarmRecord = 32;
 constexpr uint8_t kChangeRecord = 14;
 constexpr uint16_t kUnusedRam = 0x376;
 
+constexpr Text3 kNotCollected{" A corrector below 4.xx has no current values to collect; the collection is stopped",
+                              " Корректор версии ниже 4.xx не даёт текущих значений для сбора; сбор данных остановлен",
+                              " Коректор версії нижче 4.xx не дає поточних значень для збору; збір даних зупинено"};
+
 // Steps 2-8: where they read and what they show.
 struct PassportStep {
   uint16_t step;
@@ -195,6 +199,15 @@ TReplyEnd TReadStepsV3xx::Reply(TSequencer& seq, int length, const uint8_t* data
     seq.Report(kBattery, RecordText(data, 16));
   } else if (step == 25) {
     view.SetDown("adv_reload", false);
+    if (view.IsDown("Start")) {
+      // This firmware keeps no current-values record the collection could
+      // write: the pass a collection starts is a read, and the collection
+      // ends saying so rather than look as if it polled on.
+      state.ExchangeStep = uint16_t(step + 1);
+      seq.Log(kNotCollected);
+      view.StopCollection();
+      return TReplyEnd::Continue;
+    }
   }
   state.ExchangeStep = uint16_t(step + 1);
   return TReplyEnd::Continue;

@@ -128,6 +128,11 @@ bool TSequencer::CollectionLineFailed(const Text3& text, const std::string& reas
   return true;
 }
 
+uint16_t TSequencer::CollectionPollStep() const {
+  if (!identityToConfirm_) return 10;
+  return state_.DeviceType() == kTypeCorrectorV3xx ? 1 : 0;
+}
+
 void TSequencer::CollectionLineBack(const std::string& port) {
   lineLost_ = false;
   identityToConfirm_ = true;

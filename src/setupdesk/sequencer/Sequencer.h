@@ -74,6 +74,10 @@ class TSequencer {
   // Whether the next poll first asks who answers (after a lost line or an
   // answer that was not the corrector's).
   bool CollectionIdentityToConfirm() const { return identityToConfirm_; }
+  // The step a collection's poll starts at: 10, or, while the corrector is
+  // to be known again, the identification request of its generation's
+  // sequencer (0, or 1 for a corrector below 4.xx).
+  uint16_t CollectionPollStep() const;
   // The collection stopped (by the operator or for another corrector).
   void CollectionStopped() { lineLost_ = false; }
 

@@ -105,6 +105,7 @@ TRequestEnd TShortStepsV3xx::Request(TSequencer& seq) {
     const auto bytes = v3xx::U32Bytes(state.CorrectedClock);
     v3_.ExpectAnswer(1);
     proto.SetVar(bytes.data(), 4, state.AccessPassword, kClockVariable);
+    clock_.Sent(proto);
     return TRequestEnd::Sent;
   }
   return TRequestEnd::Stay;  // 202, 1056, 1151: the exchange is over
@@ -123,6 +124,7 @@ TReplyEnd TShortStepsV3xx::Reply(TSequencer& seq, int length, const uint8_t* dat
   if (step == 201) return Verification(seq, data);
   if (step == 1150) {
     if (data[0] == 0xFF) {
+      if (clock_.Stale(seq.Proto())) return TReplyEnd::Continue;  // the time again, as the clock shows it now
       seq.Log(kClockWritten);
       view.SetPosition("TrackBar1", 0);
       // The read that follows has sent its request already.

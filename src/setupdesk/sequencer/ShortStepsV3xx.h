@@ -3,9 +3,11 @@
 // verification (200-202: the corrector computes the correction of the
 // temperature, pressure and volume typed, the result is read from RAM
 // 0x3E4), the passport texts (1050-1056: five text records, then the pipe
-// diameter into flash 440) and the clock (1150, 1151: the corrected time).
+// diameter into flash 440) and the clock (1150, 1151: the corrected time,
+// written once more when the link had to send it again: ClockResend).
 #include <cstdint>
 
+#include "setupdesk/sequencer/ClockResend.h"
 #include "setupdesk/sequencer/StepGroup.h"
 
 namespace setupdesk::sequencer {
@@ -24,6 +26,7 @@ class TShortStepsV3xx : public TStepGroup {
  private:
   TReplyEnd Verification(TSequencer& seq, const uint8_t* data);
   TSequencerV3xx& v3_;
+  ClockResend clock_;
 };
 
 }  // namespace setupdesk::sequencer

@@ -1,6 +1,8 @@
 // The window with the K47A kind chosen: the read button reads the adapter's
 // settings record into the gas edits, and that read is not the corrector
 // read a settings write needs.
+#include <algorithm>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +55,42 @@ TEST_F(AdapterKind, ReadFillsTheGasEditsButAllowsNoSettingsWrite) {
   f.adv_savedata->Click();
   EXPECT_EQ(Messages().back(), " необходимо прочитать данные корректора ");
   EXPECT_FALSE(f.adv_savedata->Down());
+}
+
+// The adapter's record is checked whole before its frame: each of its three
+// values that is no number is named by its caption with its text, nothing
+// goes out, and the write button is released.
+TEST_F(AdapterKind, EveryValueOfTheRecordThatIsNoNumberIsNamedAndNothingGoesOut) {
+  auto& f = Start();
+  f.Timer1.SetEnabled(false);
+  f.adv_port->setEditText(QString::fromStdString(device.Path()));
+  ASSERT_TRUE(f.NewDevCom1->GetOpen());
+  f.Adapter->Click();
+  ASSERT_TRUE(f.Adapter->Down());
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
+  testsupport::Pump(300);
+  f.DeviceDataRead = true;  // a corrector was read before
+  f.findChild<QLineEdit*>("passwdText")->setText("1");
+  f.adv_ro->setText("0,7,1");
+  f.adv_xa->setText("0.8858");
+  f.adv_xy->setText("");
+  ASSERT_TRUE(device.Drain());
+  const size_t asked = device.Slave().Frames(sim::LogEntry::kFromMaster).size();
+  f.adv_comment->clear();
+  f.adv_savedata->Click();
+  testsupport::Pump(300);
+  EXPECT_NE(f.ExchangeStep, 901);
+  ASSERT_TRUE(device.Drain());
+  EXPECT_EQ(device.Slave().Frames(sim::LogEntry::kFromMaster).size(), asked);
+  EXPECT_FALSE(f.adv_savedata->Down());
+  const std::vector<std::string> lines = Messages();
+  auto said = [&](const std::string& start, const std::string& part) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.rfind(start, 0) == 0 && l.find(part) != std::string::npos && l.find("adv_") == std::string::npos;
+    });
+  };
+  EXPECT_TRUE(said(" Не число, ничего не записано: ", " = \"0,7,1\"")) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(said(" Поле не заполнено, ничего не записано: ", "")) << ::testing::PrintToString(lines);
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ struct CollectionLine : desktest::Desk {
   static std::shared_ptr<sim::K47v4CorrectorModel> Corrector() {
     return std::make_shared<sim::K47v4CorrectorModel>(sim::MakePlausibleArchive(800000000, 2, 1), 201);
   }
-  setupdesk::TUserForm& Collecting() {
+  // The corrector on the line read through the window; a read ends at
+  // `readEnd` (26 for a corrector below 4.xx).
+  setupdesk::TUserForm& ReadThrough(uint16_t readEnd = 0xFFFF) {
     auto& f = Start();
     f.langru_menuClick();
     f.adv_net_adr->setText("201");
@@ -57,11 +59,18 @@ struct CollectionLine : desktest::Desk {
     EXPECT_TRUE(f.NewDevCom1->GetOpen());
     EXPECT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
     f.adv_reload->Click();
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return f.DeviceDataRead && f.ExchangeStep == 0xFFFF; }, 30000));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return f.DeviceDataRead && f.ExchangeStep == readEnd; }, 30000));
+    return f;
+  }
+  void StartCollecting(setupdesk::TUserForm& f) {
     f.PathLog->setText(QString::fromStdString(path));
     f.TimeRepeat->setText("0,01");
     f.SaveToFile->setChecked(true);
     f.Start->Click();
+  }
+  setupdesk::TUserForm& Collecting() {
+    auto& f = ReadThrough();
+    StartCollecting(f);
     EXPECT_TRUE(Records(1));
     return f;
   }
@@ -105,18 +114,23 @@ TEST_F(CollectionLine, ALostLineIsSaidOnceReopenedAtEachPeriodAndTheSameFileGoes
   EXPECT_EQ((Size() - kHeader) % kRecord, 0u);
 }
 
-TEST_F(CollectionLine, AnotherCorrectorOnTheLineThatCameBackStopsTheCollectionNamingBoth) {
-  Plug(Corrector());
-  auto& f = Collecting();
-  Unplug();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(kLost) == 1; }, 30000));
-  const size_t before = Size();
-  Plug(sim::MakeK470701ArchiveModel(setupdesk::kCorrectorAddress, 2, 800000000));
-  const std::string other = " Отвечает другой прибор, сбор данных остановлен: прочитан K47 v.";
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(other) == 1; }, 30000));
-  const auto lines = Messages();
-  const std::string said = *std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(other, 0) == 0; });
-  EXPECT_NE(said.find(", отвечает K47 ver. < 4.xx v."), std::string::npos) << said;
+// The corrector read first, then `other` on the line that came back: the
+// collection stops naming both (`answers`: how the log names the other),
+// and nothing more is asked or written.
+void AnotherCorrectorStopsTheCollection(CollectionLine& t, std::shared_ptr<sim::InstrumentModel> other,
+                                        const std::string& answers) {
+  auto& device = t.device;
+  t.Plug(CollectionLine::Corrector());
+  auto& f = t.Collecting();
+  t.Unplug();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return t.Count(kLost) == 1; }, 30000));
+  const size_t before = t.Size();
+  t.Plug(other);
+  const std::string stopped = " Отвечает другой прибор, сбор данных остановлен: прочитан K47 v.";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return t.Count(stopped) == 1; }, 30000));
+  const auto lines = t.Messages();
+  const std::string said = *std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(stopped, 0) == 0; });
+  EXPECT_NE(said.find(answers), std::string::npos) << said;
   EXPECT_FALSE(f.Start->Down());
   EXPECT_TRUE(f.Stop->Down());
   EXPECT_FALSE(f.TimerRepeatInfo.Enabled());
@@ -126,7 +140,57 @@ TEST_F(CollectionLine, AnotherCorrectorOnTheLineThatCameBackStopsTheCollectionNa
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(testsupport::WaitPastTimer(kPeriodMs));
   ASSERT_TRUE(device->Drain());
   EXPECT_EQ(device->Slave().Frames(sim::LogEntry::kFromMaster).size(), asked);
-  EXPECT_EQ(Size(), before);
+  EXPECT_EQ(t.Size(), before);
+}
+
+TEST_F(CollectionLine, AnotherCorrectorOnTheLineThatCameBackStopsTheCollectionNamingBoth) {
+  AnotherCorrectorStopsTheCollection(*this, sim::MakeK470701ArchiveModel(setupdesk::kCorrectorAddress, 2, 800000000),
+                                     ", отвечает K47 ver. < 4.xx v.");
+}
+
+// The same kind and firmware with another serial number is another corrector.
+TEST_F(CollectionLine, ACorrectorOfTheSameKindWithAnotherSerialStopsTheCollectionToo) {
+  auto other = Corrector();
+  other->SerialDevice += 1000;
+  AnotherCorrectorStopsTheCollection(*this, other, ", отвечает K47 v.");
+  const auto lines = Messages();
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [&](const std::string& l) {
+                           return l.find("№" + std::to_string(int32_t(other->SerialDevice))) != std::string::npos;
+                         }),
+            lines.end());
+}
+
+// A corrector below 4.xx keeps no current-values record: the start of a
+// collection makes that firmware's own pass (its read from the second half
+// of its image on, never a 4.xx poll), writes no record, and the collection
+// ends saying why instead of looking as if it polled on.
+TEST_F(CollectionLine, ACollectionOnACorrectorBelow4xxMakesOnePassWritesNoRecordAndStopsSayingWhy) {
+  Plug(sim::MakeK470701ArchiveModel(setupdesk::kCorrectorAddress, 2, 800000000));
+  auto& f = ReadThrough(26);
+  ASSERT_TRUE(device->Drain());
+  const size_t read = device->Slave().Frames(sim::LogEntry::kFromMaster).size();
+  StartCollecting(f);
+  const std::string said = " Корректор версии ниже 4.xx не даёт текущих значений для сбора; сбор данных остановлен";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(said) == 1; }, 30000));
+  EXPECT_FALSE(f.Start->Down());
+  EXPECT_TRUE(f.Stop->Down());
+  EXPECT_FALSE(f.TimerRepeatInfo.Enabled());
+  ASSERT_TRUE(device->Drain());
+  const std::vector<sim::Bytes> frames = device->Slave().Frames(sim::LogEntry::kFromMaster);
+  ASSERT_GT(frames.size(), read);
+  // The pass: RAM 0x2B5 (the image's second half), then that firmware's records.
+  const sim::Bytes& first = frames[read];
+  EXPECT_EQ(first[2], 0x10);
+  EXPECT_EQ(first[3] | first[4] << 8, 0x2B5);
+  for (size_t i = read; i < frames.size(); ++i)
+    EXPECT_FALSE(frames[i][2] == 0x10 && (frames[i][3] | frames[i][4] << 8) == 4608) << "a 4.xx poll, frame " << i;
+  // Periods pass: nothing polls, and the file holds its header only.
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(testsupport::WaitPastTimer(kPeriodMs));
+  ASSERT_TRUE(device->Drain());
+  EXPECT_EQ(device->Slave().Frames(sim::LogEntry::kFromMaster).size(), frames.size());
+  EXPECT_EQ(Size(), kHeader);
+  EXPECT_EQ(Count(said), 1u);
 }
 
 }  // namespace

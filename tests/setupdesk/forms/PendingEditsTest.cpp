@@ -42,20 +42,24 @@ struct PendingEdits : desktest::Desk {
     Edit("adv_adminpasswd")->setText("777");
     Edit("adv_userpassword")->setText("888");
     Edit("adv_set_vk")->setText("123");
+    Edit("adv_set_vw")->setText("124");
+    Edit("adv_set_vc")->setText("125");
     Edit("adv_boss_str")->setText("Иванов");
     Edit("adv_dn_set")->setText("999");
     form->adv_langv->setCurrentIndex(3);
-    for (const char* box : {"SUMWINEnabled", "adv_exe", "LoadMethod"}) Box(box)->setChecked(true);
+    for (const char* box : kChoices) Box(box)->setChecked(true);
   }
+  static constexpr const char* kPresets[] = {"adv_adminpasswd", "adv_userpassword", "adv_set_vk", "adv_set_vw",
+                                             "adv_set_vc"};
+  static constexpr const char* kChoices[] = {"SUMWINEnabled", "TimeSUMWINDisable", "adv_exe", "LoadMethod"};
   // The read has ended in its display with every pending edit gone.
   void ExpectNothingPending(const std::string& boss) {
-    for (const char* name : {"adv_adminpasswd", "adv_userpassword", "adv_set_vk"})
-      EXPECT_EQ(Edit(name)->text().toStdString(), "") << name;
+    for (const char* name : kPresets) EXPECT_EQ(Edit(name)->text().toStdString(), "") << name;
     EXPECT_EQ(Edit("adv_boss_str")->text().toStdString(), boss);
     EXPECT_NE(Edit("adv_dn_set")->text().toStdString(), "999");
     EXPECT_LE(form->adv_langv->currentIndex(), 0);
     // (The module upload a 4.1x corrector's method needs is armed again by the display itself.)
-    for (const char* box : {"SUMWINEnabled", "adv_exe"}) EXPECT_FALSE(Box(box)->isChecked()) << box;
+    for (const char* box : {"SUMWINEnabled", "TimeSUMWINDisable", "adv_exe"}) EXPECT_FALSE(Box(box)->isChecked()) << box;
   }
 };
 
@@ -81,6 +85,30 @@ TEST_F(PendingEdits, AReadOfA4xxCorrectorClearsThemAndTheNextWriteSendsNoneOfThe
     EXPECT_EQ(model->Commands[0].variable, 25);
   });
   for (const std::string& line : Messages()) EXPECT_EQ(line.find("пароль"), std::string::npos) << line;
+}
+
+// A read that does not come to its end (the corrector answers nothing more)
+// has cleared every pending edit all the same, the passport texts included,
+// and until a read has ended nothing may be written.
+TEST_F(PendingEdits, AReadThatDoesNotEndHasClearedThemAndAllowsNoWrite) {
+  auto model = std::make_shared<sim::K47v4CorrectorModel>(sim::MakePlausibleArchive(800000000, 2, 1), 201);
+  model->ConfiguratorPassword = 4321;
+  auto& f = Ready(model);
+  f.adv_reload->Click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.DeviceDataRead && f.ExchangeStep == 0xFFFF; }, 30000));
+  TypeForAnotherCorrector();
+  for (const char* text : {"adv_counter_str", "adv_user_str", "adv_name_object_str", "adv_addr_object_str"})
+    Edit(text)->setText("Иванов");
+  model->Change([&] { model->FreezeAfter = model->RequestsAsked; });
+  f.adv_reload->Click();
+  EXPECT_FALSE(f.DeviceDataRead);
+  ExpectNothingPending("");
+  for (const char* text : {"adv_counter_str", "adv_user_str", "adv_name_object_str", "adv_addr_object_str"})
+    EXPECT_EQ(Edit(text)->text().toStdString(), "") << text;
+  Edit("passwdText")->setText("4321");
+  f.adv_savedata->Click();
+  EXPECT_EQ(Messages().back(), " необходимо прочитать данные корректора ");
+  EXPECT_FALSE(f.adv_savedata->Down());
 }
 
 TEST_F(PendingEdits, AReadOfAnOlderCorrectorClearsThem) {

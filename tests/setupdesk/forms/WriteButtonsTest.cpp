@@ -67,6 +67,32 @@ TEST_F(WriteButtons, MethodCheckShowsTheCorrectorsResults) {
   EXPECT_EQ(f.ExchangeStep, 0xFFFF);  // 202 has no request: the sequencer is idle
 }
 
+// The method check's inputs are checked whole before its one frame: each
+// that is no number is named by its caption with its text, and nothing goes
+// out.
+TEST_F(WriteButtons, EveryMethodCheckInputThatIsNoNumberIsNamedAndNothingGoesOut) {
+  auto& f = Open();
+  f.adv_test_t->setText("1,2,3");
+  f.adv_test_p->setText("2,001");
+  f.adv_test_v->setText("двести");
+  f.adv_comment->clear();
+  f.adv_st_methClick();
+  testsupport::Pump(300);
+  EXPECT_NE(f.ExchangeStep, 200);
+  model->Change([&] { EXPECT_TRUE(model->Commands.empty()); });
+  const std::vector<std::string> lines = Messages();
+  const std::string prefix = " Не число, ничего не записано: ";
+  ASSERT_EQ(lines.size(), 2u) << (lines.empty() ? std::string() : lines.front());
+  EXPECT_EQ(lines[0].rfind(prefix, 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1].rfind(prefix, 0), 0u) << lines[1];
+  EXPECT_NE(lines[0].find(" = \"1,2,3\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find(" = \"двести\""), std::string::npos) << lines[1];
+  // Named by their captions: two different ones, neither the bare control name.
+  EXPECT_NE(lines[0].substr(prefix.size(), lines[0].find(" = ") - prefix.size()),
+            lines[1].substr(prefix.size(), lines[1].find(" = ") - prefix.size()));
+  for (const std::string& l : lines) EXPECT_EQ(l.find("adv_test"), std::string::npos) << l;
+}
+
 TEST_F(WriteButtons, PassportTextsAndDiameter) {
   auto& f = Open();
   Text(f, "adv_counter_str", "G-16");

@@ -60,7 +60,9 @@ class RecordingView : public setupdesk::sequencer::TExchangeView {
   int GaugeProgress() const override { return gauge; }
   void SetGaugeProgress(int progress) override { gauge = progress; }
   void ShowGauge(bool on) override { gaugeVisible = on; }
+  mutable std::set<std::string> textsRead;  // every control whose text was read
   std::string ControlText(const std::string& name) const override {
+    textsRead.insert(name);
     auto it = texts.find(name);
     return it == texts.end() ? std::string() : it->second;
   }
@@ -80,6 +82,12 @@ class RecordingView : public setupdesk::sequencer::TExchangeView {
   void ViewCurrentDataRepeat() override { ++viewCurrentDataRepeat; }
   void StringGrid1Exit() override { ++gridExit; }
   void EnableRepeatTimer() override { ++repeatTimer; }
+  // The collection ended by the sequencer, as its stop button ends it.
+  int collectionStops = 0;
+  void StopCollection() override {
+    ++collectionStops;
+    down["Start"] = false;
+  }
 
   // What the older firmware's sequencer uses besides.
   std::map<std::string, int> items, positions;

@@ -5,7 +5,9 @@
 // image and in the window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "platform/ByteOrder.h"
 #include "setupdesk/exchange/ConfiguratorProtocol.h"
@@ -13,6 +15,7 @@
 #include "setupdesk/exchange/SettingValuesV3xx.h"
 #include "setupdesk/sequencer/SequencerFixture.h"
 #include "setupdesk/sequencer/SequencerV3xx.h"
+#include "setupdesk/sequencer/WriteChecks.h"
 #include "setupdesk/texts/MenuTextTable.h"
 #include "sim/K470701Model.h"
 #include "support/EventLoop.h"
@@ -194,6 +197,37 @@ struct V3xxWrite : V3xx {
     state.DeviceClock = kNow;
   }
 };
+
+// The whole-write check against this firmware's steps: a write with every
+// setting touched, every preset and password typed and the deferred entry
+// armed reads entries from the window; each is one the check covers (a
+// field it forgot would stop that write half-way again). What it reads
+// besides are choices and the captions of its log lines.
+TEST_F(V3xxWrite, EveryEntryTheWriteReadsIsCheckedBeforeItStarts) {
+  for (const char* typed : {"adv_userpassword", "adv_adminpasswd", "adv_set_vk", "adv_set_vw", "adv_set_vc"})
+    view.texts[typed] = "7";
+  view.checked["adv_exe"] = true;
+  view.down["adv_exe"] = true;
+  view.texts["adv_pre_hour"] = "6";
+  view.dates["adv_pre_date"] = {15, 3, 2026};
+  view.texts["adv_pre_ro"] = "0.7";
+  view.textsRead.clear();
+  Run(100);
+  ASSERT_TRUE(WaitStep(169)) << "step " << state.ExchangeStep << ": " << ::testing::PrintToString(view.log);
+  const std::vector<std::string> checked = setupdesk::CheckedControls(setupdesk::WriteKind::kSettingsV3xx);
+  // Choices from fixed lists, check boxes and the date picker.
+  const std::set<std::string> choices = {"adv_langv", "adv_typefm", "adv_viewp",        "adv_viewt",
+                                         "adv_pre_date", "SUMWINEnabled", "TimeSUMWINDisable"};
+  size_t entries = 0;
+  for (const std::string& name : view.textsRead) {
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, "_text") == 0) continue;
+    if (name == "passwdText") continue;  // the access password, checked by the write button itself
+    if (choices.count(name)) continue;
+    ++entries;
+    EXPECT_NE(std::find(checked.begin(), checked.end(), name), checked.end()) << name << " is read unchecked";
+  }
+  EXPECT_GT(entries, 20u);
+}
 
 TEST_F(V3xxWrite, NothingChangedWalksToTheEndInOneCallAndLogsOnlyTheEnd) {
   Run(100);
@@ -399,6 +433,52 @@ TEST_F(V3xx, ARefusedDiameterStopsAfterTheTexts) {
   ASSERT_TRUE(WaitIdle());
   EXPECT_EQ(Writes().size(), 5u);
   EXPECT_EQ(view.log.back(), " No access: Invalid password.");
+}
+
+// --- the collection ---
+
+// What a collection's poll makes this firmware send from its step 10: the
+// image's second half, the change and alarm records, the closing read.
+std::vector<Sent> CollectionPass() {
+  std::vector<Sent> pass = {{0x10, 0x2B5, 181}, {0x31, 684, 14}, {0x31, 698, 14},
+                            {0x31, 712, 14},    {0x31, 740, 14}, {0x31, 726, 14}};
+  for (uint32_t k = 0; k < 9; ++k) pass.push_back({0x31, 1006 + 36 * k, 32});
+  pass.push_back({0x10, 0x376, 4});
+  return pass;
+}
+
+constexpr const char* kNotCollected =
+    " A corrector below 4.xx has no current values to collect; the collection is stopped";
+
+TEST_F(V3xx, ACollectionMakesOnePassWritesNoRecordAndStopsSayingWhy) {
+  view.down["Start"] = true;
+  ASSERT_EQ(seq->CollectionPollStep(), 10);
+  Run(seq->CollectionPollStep());
+  ASSERT_TRUE(WaitStep(26));
+  Settle(100);
+  EXPECT_EQ(Requests(), CollectionPass());
+  EXPECT_EQ(view.viewCurrentDataRepeat, 0);
+  EXPECT_EQ(view.repeatTimer, 0);
+  EXPECT_EQ(view.collectionStops, 1);
+  EXPECT_EQ(std::count(view.log.begin(), view.log.end(), kNotCollected), 1);
+}
+
+// After a bad answer the corrector is known again before the next poll:
+// this firmware's sequencer asks who answers at its step 1 (its step 0 sends
+// nothing, and the collection would wait for ever).
+TEST_F(V3xx, ACollectionThatMustKnowItsCorrectorAgainAsksWhoAnswersFirst) {
+  corrector->Change([&] { state.DeviceIdentity.SerialDevice = corrector->SerialDevice; });
+  view.down["Start"] = true;
+  seq->BadAnswer(0, 4);
+  ASSERT_EQ(seq->CollectionPollStep(), 1);
+  Run(seq->CollectionPollStep());
+  ASSERT_TRUE(WaitStep(26));
+  Settle(100);
+  std::vector<Sent> expected = {{0x0F, 0, 0}};
+  for (const Sent& s : CollectionPass()) expected.push_back(s);
+  EXPECT_EQ(Requests(), expected);
+  EXPECT_EQ(view.collectionStops, 1);
+  EXPECT_EQ(std::count(view.log.begin(), view.log.end(), kNotCollected), 1);
 }
 
 TEST_F(V3xx, AnAcceptedClockStartsANewReadAndARefusedOneFreesTheButton) {

@@ -6,8 +6,13 @@
 // or preset, the deferred entry while it is not armed) are not held against it.
 #include <gtest/gtest.h>
 
-#include "WriteStepsFixture.h"
+#include <algorithm>
+#include <set>
+
+#include "WriteScreens.h"
+#include "setupdesk/sequencer/SettingsWriteSteps.h"
 #include "setupdesk/sequencer/WriteChecks.h"
+#include "setupdesk/sequencer/WriteHeadSteps.h"
 
 namespace {
 
@@ -125,6 +130,52 @@ TEST(WriteChecks, FieldsTheWriteDoesNotReadAsTheyStandAreNotHeldAgainstIt) {
   s.texts["adv_pmax_sensor"] = "";
   EXPECT_TRUE(RefusedFields(WriteKind::kSettings4xx, s, 410).empty());
   EXPECT_EQ(RefusedFields(WriteKind::kSettings4xx, s, 411).size(), 1u);
+}
+
+// The checks against the steps themselves: a firmware 4.xx settings write
+// with every setting touched, every preset and password typed and the
+// deferred entry armed, run against the simulated corrector, reads entries
+// from the screen; each entry it reads is one the whole-write check covers
+// (a field the check forgot would stop that write half-way again). What it
+// reads besides are choices from fixed lists and the captions of its log.
+struct ReadingHost : writetest::Host {
+  struct ReadingScreen : writetest::Screen {
+    mutable std::set<std::string> read;
+    std::string Text(std::string_view name) const override {
+      read.insert(std::string(name));
+      return Screen::Text(name);
+    }
+  } reading;
+  setupdesk::WriteControls& Controls() override { return reading; }
+};
+
+TEST(WriteChecks, EveryEntryA4xxSettingsWriteReadsIsCheckedBeforeItStarts) {
+  const std::set<std::string> choices = {"adv_method", "adv_langv", "adv_savelogQmin"};
+  for (int pulseForm : {0, 1}) {
+    SCOPED_TRACE(pulseForm);
+    ReadingHost host;
+    setupdesk::WriteHeadSteps head;
+    setupdesk::SettingsWriteSteps settings;
+    host.groups = {writetest::GroupOf(head), writetest::GroupOf(settings)};
+    writetest::KnownSettings(host);
+    writetest::ShowImages(host);
+    writetest::Screen& s = host.screen;
+    s.items["TypeCimp"] = pulseForm;
+    s.checked["adv_exe"] = true;
+    for (const char* typed : {"adv_userpassword", "adv_adminpasswd", "adv_set_vk", "adv_set_vw", "adv_set_vc"})
+      s.texts[typed] = "7";
+    static_cast<writetest::Screen&>(host.reading) = s;
+    ASSERT_TRUE(host.Run(1000));
+    const std::vector<std::string> checked = setupdesk::CheckedControls(WriteKind::kSettings4xx);
+    size_t entries = 0;
+    for (const std::string& name : host.reading.read) {
+      const bool caption = name.size() > 5 && name.compare(name.size() - 5, 5, "_text") == 0;
+      if (caption || choices.count(name)) continue;
+      ++entries;
+      EXPECT_NE(std::find(checked.begin(), checked.end(), name), checked.end()) << name << " is read unchecked";
+    }
+    EXPECT_GT(entries, 20u);
+  }
 }
 
 }  // namespace

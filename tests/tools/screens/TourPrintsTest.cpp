@@ -1,7 +1,8 @@
 // What the screenshot tour prints, read as a reader of the paper would: each
 // stop of the tour is run in each language, every print path it takes writes
-// its PDF beside the pictures, and no word of any page lies off the paper or
-// is lower than 5 pt.
+// its PDF beside the pictures, no word of any page lies off the paper or is
+// lower than 5 pt, and on every report no word comes closer than about a
+// millimetre to the rules around it (none runs across one).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -37,6 +38,9 @@ const TStopPrints kStops[] = {
     {"setupdesk", {"setupdesk-report-4xx", "setupdesk-report-0701"}},
 };
 
+// A millimetre, less what rendering the page at 300 dpi may shave off it.
+constexpr double kLeastGapMm = 0.85;
+
 class TourPrints : public ::testing::TestWithParam<std::tuple<int, const char*>> {};
 
 TEST_P(TourPrints, EveryPagePrintedIsWholeAndLegible) {
@@ -65,6 +69,9 @@ TEST_P(TourPrints, EveryPagePrintedIsWholeAndLegible) {
     const std::string pdf = dir.File(file.toStdString());
     EXPECT_GT(testsupport::PdfPageCount(pdf), 0);
     EXPECT_EQ(testsupport::PdfPageFaults(pdf), std::vector<std::string>{});
+    // The chart's axes and grid are no table rules.
+    if (!file.startsWith("curveplot-"))
+      EXPECT_EQ(testsupport::PdfTextsNearRules(pdf, kLeastGapMm), std::vector<std::string>{});
   }
 }
 

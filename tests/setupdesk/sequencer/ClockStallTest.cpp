@@ -1,0 +1,183 @@
+// A clock write to a corrector that stalls: it stays silent past the
+// time-out, so the link sends the write again every 2 s, and it takes a
+// copy at last. Every copy carries the time its frame was built with; the
+// window's clock went on meanwhile. Once the corrector has said yes, its
+// clock must be within a second of the window's, on both firmware
+// generations and whatever the length of the stall. Time runs on the test's
+// clock, with the window's one-second tick on it as on the screen.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <optional>
+#include <ostream>
+#include <tuple>
+
+#include "link/LineSettled.h"
+#include "link/LinkTestSupport.h"
+#include "platform/ByteOrder.h"
+#include "platform/Timer.h"
+#include "setupdesk/exchange/ConfiguratorProtocol.h"
+#include "setupdesk/sequencer/SequencerFixture.h"
+#include "sim/K470701Model.h"
+
+namespace {
+
+using sim::Bytes;
+
+constexpr uint32_t kNow = 800000000;
+constexpr int kTimeOutMs = 2000;
+
+struct Generation {
+  const char* name;
+  uint16_t type;
+  uint16_t firmware;
+  uint8_t code;  // the command that carries the clock
+};
+const Generation kGenerations[] = {
+    {"4.05", 0x0B01, 405, 0x95},  // a device variable
+    {"4.12", 0x0B01, 412, 0x8D},  // through the module bus
+    {"07.01", 0x0701, 701, 0x92},
+};
+
+struct Stall {
+  const char* name;
+  std::optional<sim::Fault> fault;
+  int silentTimeOuts;  // time-outs the corrector lets pass: copies the link sends
+};
+const Stall kStalls[] = {
+    {"none", std::nullopt, 0},
+    // Answers the write only once its copy has come, both answers together.
+    {"late answer", sim::Fault::Late(), 1},
+    // Silent to the write and to its first copies, then answers one.
+    {"2 s", sim::Fault::Drop(1), 1},
+    {"4 s", sim::Fault::Drop(2), 2},
+    {"6 s", sim::Fault::Drop(3), 3},
+};
+
+void PrintTo(const Generation& g, std::ostream* out) { *out << g.name; }
+void PrintTo(const Stall& s, std::ostream* out) { *out << s.name; }
+
+using Case = std::tuple<Generation, Stall>;
+
+std::shared_ptr<sim::InstrumentModel> CorrectorOf(const Generation& g) {
+  if (g.type == 0x0701) {
+    auto c = sim::MakeK470701ArchiveModel(setupdesk::kCorrectorAddress, 2, kNow);
+    c->ConfiguratorPassword = 12345;
+    return c;
+  }
+  return seqtest::Sequencer::DefaultModel();
+}
+
+struct ClockStall : seqtest::Sequencer, ::testing::WithParamInterface<Case> {
+  ClockStall() : Sequencer(CorrectorOf(std::get<0>(GetParam())), std::get<0>(GetParam()).type != 0x0701) {
+    const Generation& g = std::get<0>(GetParam());
+    state.DeviceIdentity.TypeDevice = g.type;
+    state.DeviceIdentity.VersionDevice = g.firmware;
+    view.texts["passwdText"] = "12345";
+    v3xx = std::dynamic_pointer_cast<sim::K470701CorrectorModel>(Slave().Model());
+  }
+  std::shared_ptr<sim::K470701CorrectorModel> v3xx;
+
+  // The times the corrector was sent, copies included, in order.
+  std::vector<uint32_t> ClockWrites() {
+    std::vector<uint32_t> out;
+    auto take = [&](const std::vector<sim::ConfiguratorCommand>& commands) {
+      for (const auto& c : commands)
+        if (c.variable == 51 && c.value.size() == 4) out.push_back(platform::LoadLe32(c.value.data()));
+    };
+    if (v3xx) v3xx->Change([&] { take(v3xx->Commands); });
+    else model->Change([&] { take(model->Commands); });
+    return out;
+  }
+  // The corrector's clock as the write left it.
+  uint32_t CorrectorClock() {
+    uint32_t clock = 0;
+    if (v3xx) v3xx->Change([&] { clock = platform::LoadLe32(&v3xx->Ram[0x200]); });
+    else model->Change([&] { clock = platform::LoadLe32(model->Clock.data()); });
+    return clock;
+  }
+};
+
+TEST_P(ClockStall, TheCorrectorsClockEndsWithinASecondOfTheWindowsOnceItSaidYes) {
+  const Generation& g = std::get<0>(GetParam());
+  const Stall& stall = std::get<1>(GetParam());
+  linktest::DrivenClock clock;
+  proto.SetTimeOut(kTimeOutMs);
+  // The window's tick: both clocks advance every second, whatever the line does.
+  state.DeviceClock = kNow;
+  state.CorrectedClock = kNow + 300;
+  platform::TTimer tick(1000);
+  tick.OnTimer = [&] {
+    ++state.DeviceClock;
+    ++state.CorrectedClock;
+  };
+  tick.SetEnabled(true);
+  if (stall.fault) {
+    sim::Fault fault = *stall.fault;
+    Slave().InjectFault(fault.ForCode(g.code));
+  }
+  const uint32_t pressed = state.CorrectedClock;
+
+  state.ExchangeStep = 1150;
+  seq->Transf();
+  const auto settled = [&] { return linktest::LineSettled(link, *device); };
+  ASSERT_TRUE(clock.RunUntil([&] { return state.ExchangeStep != 1150 && state.ExchangeStep != 1151; }, settled,
+                             60000));
+  tick.SetEnabled(false);
+
+  // The stall lasted: the window's clock went on by the time-outs it let pass.
+  EXPECT_GE(state.CorrectedClock - pressed, uint32_t(stall.silentTimeOuts * kTimeOutMs / 1000));
+  const int64_t behind = int64_t(state.CorrectedClock) - int64_t(CorrectorClock());
+  EXPECT_LE(std::abs(behind), 1) << "the corrector's clock is " << behind << " s behind the window's";
+  // The write and its copies carry the time of the press; a write the link
+  // had to send again is followed by one with the time of its answer.
+  const std::vector<uint32_t> sent = ClockWrites();
+  const size_t copies = size_t(stall.silentTimeOuts) + 1;
+  ASSERT_EQ(sent.size(), stall.silentTimeOuts == 0 ? 1u : copies + 1);
+  for (size_t i = 0; i < copies; ++i) EXPECT_EQ(sent[i], pressed) << "copy " << i;
+  // Said once, and the correction is done: the read that follows has begun.
+  int said = 0;
+  for (const std::string& line : view.log)
+    if (line.find("The new time is written") != std::string::npos) ++said;
+  EXPECT_EQ(said, 1);
+}
+
+// A corrector that stalls on every clock write: the time goes out again a
+// few times at most, then the correction ends with the last time it took.
+using ClockStallEveryWrite = ClockStall;
+
+TEST_P(ClockStallEveryWrite, GetsTheTimeAgainAFewTimesAtMostAndTheCorrectionEnds) {
+  const Generation& g = std::get<0>(GetParam());
+  linktest::DrivenClock clock;
+  proto.SetTimeOut(kTimeOutMs);
+  state.CorrectedClock = kNow;
+  Slave().InjectFault(sim::Fault::Late().ForCode(g.code).Times(100));
+  state.ExchangeStep = 1150;
+  seq->Transf();
+  const auto settled = [&] { return linktest::LineSettled(link, *device); };
+  ASSERT_TRUE(clock.RunUntil([&] { return state.ExchangeStep != 1150 && state.ExchangeStep != 1151; }, settled,
+                             60000));
+  // Each write and its copy; the first and three more.
+  EXPECT_EQ(ClockWrites().size(), 2u * (1 + 3));
+  int said = 0;
+  for (const std::string& line : view.log)
+    if (line.find("The new time is written") != std::string::npos) ++said;
+  EXPECT_EQ(said, 1);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(, ClockStall,
+                         ::testing::Combine(::testing::ValuesIn(kGenerations), ::testing::ValuesIn(kStalls)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(, ClockStallEveryWrite,
+                         ::testing::Combine(::testing::ValuesIn(kGenerations), ::testing::Values(kStalls[1])),
+                         CaseName);
+
+}  // namespace

@@ -135,10 +135,11 @@ int TFGrups::RebuildGroupsFile() {
     write(loger, logerEntries);
   }
   // A start or rescan that finds the folders as they were leaves the file
-  // alone (no write, no flush to the disk).
+  // alone (no write, no flush to the disk: WriteText writes no bytes the
+  // file already holds), and a start's read pass learns of a write.
   if (!changed) return 0;
   int error = 0;
-  return platform::WriteFileAside(GroupsIni->FileName(), text.Bytes(), &error) ? 0 : error;
+  return GroupsIni->WriteText(text, &error) ? 0 : error;
 }
 
 void TFGrups::WriteGroups(const platform::TIniText& text) {

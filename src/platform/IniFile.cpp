@@ -151,9 +151,9 @@ std::shared_ptr<const TIniFile::TParsed> TIniFile::Load() const {
   return c.parsed;
 }
 
-bool TIniFile::Save(const TIniText& text) const {
+bool TIniFile::Save(const TIniText& text, int* error) const {
   std::string bytes = text.Bytes();
-  const bool written = WriteFileAside(fileName_, bytes);
+  const bool written = WriteFileAside(fileName_, bytes, error);
   // The pass reads the file as this write left it (or, failed, from disk).
   if (tPass) {
     if (written)
@@ -166,10 +166,10 @@ bool TIniFile::Save(const TIniText& text) const {
 
 TIniText TIniFile::Text() const { return Load()->text; }
 
-bool TIniFile::WriteText(const TIniText& text) {
+bool TIniFile::WriteText(const TIniText& text, int* error) {
   const auto parsed = Load();
   if (parsed->exists && parsed->bytes == text.Bytes()) return true;
-  return Save(text);
+  return Save(text, error);
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,

@@ -69,9 +69,10 @@ class TIniFile {
 
   // The file's text as it reads now (empty when it cannot be read), for a
   // caller with many changes to make; WriteText writes it whole, unless the
-  // file already holds exactly its bytes (no write, no flush to the disk).
+  // file already holds exactly its bytes (no write, no flush to the disk);
+  // `error` gets the errno of a write that failed.
   TIniText Text() const;
-  bool WriteText(const TIniText& text);
+  bool WriteText(const TIniText& text, int* error = nullptr);
   // An integer value as ReadInteger takes it; def when it is none.
   static int IntegerOf(const std::string& text, int def);
 
@@ -81,7 +82,7 @@ class TIniFile {
 
  private:
   std::shared_ptr<const TParsed> Load() const;
-  bool Save(const TIniText& text) const;
+  bool Save(const TIniText& text, int* error = nullptr) const;
 
   std::string fileName_;
   std::shared_ptr<TCache> cache_;

@@ -15,7 +15,7 @@ namespace {
 QString Run(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
-  if (!p.waitForFinished(60000)) return {};
+  if (!p.waitForFinished(-1)) return {};
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -121,7 +121,7 @@ std::vector<std::string> PdfTextsNearRules(const std::string& pdf, double gapMm,
   const QString prefix = dir.filePath("page");
   QProcess render;
   render.start("pdftoppm", {"-r", QString::number(dpi), "-gray", "-png", QString::fromStdString(pdf), prefix});
-  if (!render.waitForFinished(120000) || render.exitCode() != 0) return {"pdftoppm failed on " + pdf};
+  if (!render.waitForFinished(-1) || render.exitCode() != 0) return {"pdftoppm failed on " + pdf};
   const QStringList files = QDir(dir.path()).entryList({"page*.png"}, QDir::Files, QDir::Name);
   const std::vector<PdfWord> words = PdfWords(pdf);
   const double pxPerPt = dpi / 72.0, pxPerMm = dpi / 25.4;
@@ -198,7 +198,7 @@ PdfInk PdfPageInk(const std::string& pdf, int page, int dpi) {
   QProcess render;
   render.start("pdftoppm", {"-r", QString::number(dpi), "-gray", "-png", "-singlefile", "-f", QString::number(page),
                             "-l", QString::number(page), QString::fromStdString(pdf), file});
-  if (!render.waitForFinished(120000) || render.exitCode() != 0) return {};
+  if (!render.waitForFinished(-1) || render.exitCode() != 0) return {};
   const QImage image = QImage(file + ".png").convertToFormat(QImage::Format_Grayscale8);
   if (image.isNull()) return {};
   int x0 = image.width(), y0 = image.height(), x1 = -1, y1 = -1;

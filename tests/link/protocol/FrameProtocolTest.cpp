@@ -287,12 +287,13 @@ TEST_F(LateAnswer, IsDeliveredOnceTheLineIsQuietAndTheDuplicateIsDropped) {
 // A lost answer costs the time-out, the send delay and the short guard, not
 // a wait of the order of the time-out.
 TEST_F(LateAnswer, AfterALostAnswerTheResendsAnswerComesAfterAShortGuard) {
+  DriveTimers();
   TimeOutOnce();
   ASSERT_TRUE(SentCount(2));
-  const uint32_t arrived = platform::GetTickCount();
+  const int64_t arrived = clock->Now();
   link.Arrive(answer);
-  ASSERT_TRUE(linktest::WaitUntil([&] { return !answers.empty(); }));
-  EXPECT_LT(platform::GetTickCount() - arrived, 150u);  // the time-out is 200 ms
+  ASSERT_TRUE(RunUntil([&] { return !answers.empty(); }));
+  EXPECT_LT(clock->Now() - arrived, 150);  // the time-out is 200 ms
   EXPECT_EQ(answers, std::vector<Bytes>{(Bytes{0xAA, 0xBB})});
 }
 

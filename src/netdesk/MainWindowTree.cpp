@@ -20,6 +20,7 @@
 #include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
+#include "platform/LazyStandardIcon.h"
 #include "platform/Paths.h"
 #include "platform/TextUtil.h"
 #include "registry/K47NetWork.h"
@@ -44,7 +45,7 @@ void SetNodeObject(QTreeWidgetItem* node, TNodeKind kind, void* object) {
 QIcon ImageList1(int index) {
   static const QStyle::StandardPixmap kImages[] = {QStyle::SP_DirIcon, QStyle::SP_ComputerIcon,
                                                    QStyle::SP_DriveNetIcon, QStyle::SP_DriveFDIcon};
-  return QApplication::style()->standardIcon(kImages[index & 3]);
+  return platform::LazyStandardIcon(kImages[index & 3]);
 }
 
 template <class T>
@@ -243,17 +244,13 @@ void TFR80K47MMain::RefreshReadDates() {
 
 void TFR80K47MMain::FillTree() {
   TreeView1->clear();
-  // Each image is made once a fill (the style loads it from its files), not
-  // once a node.
-  QIcon images[4];
-  auto image = [&images](int index) -> const QIcon& {
-    if (images[index].isNull()) images[index] = ImageList1(index);
-    return images[index];
-  };
+  // Each image is made once a fill and shared by its nodes: the style loads
+  // it from its files once, when the tree first paints it.
+  const QIcon images[4] = {ImageList1(0), ImageList1(1), ImageList1(2), ImageList1(3)};
   auto* root = new QTreeWidgetItem(TreeView1);
   root->setText(0, CBGrups1->currentText());
   root->setData(0, kImageRole, 0);
-  root->setIcon(0, image(0));
+  root->setIcon(0, images[0]);
   // The nodes go into the tree together, the last made first, as one
   // insertion each would place them.
   QList<QTreeWidgetItem*> nodes;
@@ -276,7 +273,7 @@ void TFR80K47MMain::FillTree() {
       SetNodeObject(node, nkDevice, d);
     const int kind = d->Modem ? 2 : d->IrDA ? 3 : 1;
     node->setData(0, kImageRole, kind);
-    node->setIcon(0, image(kind));
+    node->setIcon(0, images[kind]);
     nodes.prepend(node);
     if (network) continue;
     // The module count comes from the file; only the records present count.

@@ -44,6 +44,7 @@
 #include "platform/Paths.h"
 #include "platform/QtTranslations.h"
 #include "platform/SafeCall.h"
+#include "platform/LazyStandardIcon.h"
 
 namespace netdesk {
 
@@ -113,7 +114,7 @@ void TFR80K47MMain::BuildForm() {
     auto* b = new QToolButton(Panel2);
     b->setObjectName(name);
     b->setFixedSize(40, 40);
-    b->setIcon(style()->standardIcon(glyph));
+    b->setIcon(platform::LazyStandardIcon(glyph));
     b->setIconSize(QSize(28, 28));
     bar->addWidget(b);
     return b;

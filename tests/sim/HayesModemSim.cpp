@@ -310,8 +310,12 @@ void HayesModemSim::OnBytes(const char* data, size_t n) {
   std::lock_guard<std::recursive_mutex> lk(m_);
   if (mode_ == Mode::Command) {
     std::string out;
-    CommandBytes(data, n, out);
+    const size_t taken = CommandBytes(data, n, out);
     Write(out);
+    // Bytes that came in the same read after a dial (a busy machine reads
+    // the dial and the caller's abort together) abort it as they would have
+    // one read later.
+    if (taken < n) OnBytes(data + taken, n - taken);
     return;
   }
   if (mode_ == Mode::Dialing) {
@@ -353,7 +357,7 @@ void HayesModemSim::OnBytes(const char* data, size_t n) {
   if (!pass.empty() && OnData) OnData(pass);
 }
 
-void HayesModemSim::CommandBytes(const char* data, size_t n, std::string& out) {
+size_t HayesModemSim::CommandBytes(const char* data, size_t n, std::string& out) {
   for (size_t i = 0; i < n; ++i) {
     char c = data[i];
     if (echo_) out.push_back(c);
@@ -367,6 +371,7 @@ void HayesModemSim::CommandBytes(const char* data, size_t n, std::string& out) {
       size_t at = line.find("AT");
       if (at == std::string::npos) at = line.find("at");
       if (at != std::string::npos) ExecuteLine(line.substr(at), out);
+      if (mode_ != Mode::Command) return i + 1;
       continue;
     }
     if (c == '\n') continue;
@@ -375,8 +380,10 @@ void HayesModemSim::CommandBytes(const char* data, size_t n, std::string& out) {
                               line_.substr(line_.size() - 2) == "a/")) {
       line_.clear();
       if (!lastLine_.empty()) ExecuteLine(lastLine_, out);
+      if (mode_ != Mode::Command) return i + 1;
     }
   }
+  return n;
 }
 
 void HayesModemSim::ExecuteLine(const std::string& line, std::string& out) {

@@ -91,7 +91,10 @@ class HayesModemSim {
   void Run();
   void Defaults();
   void OnBytes(const char* data, size_t n);
-  void CommandBytes(const char* data, size_t n, std::string& out);
+  // Takes command-state bytes up to the end of a line that leaves command
+  // state (a dial, an answer, back on line) and says how many it took: the
+  // rest belongs to the new state, as on a real modem.
+  size_t CommandBytes(const char* data, size_t n, std::string& out);
   void ExecuteLine(const std::string& line, std::string& out);
   void Result(int code, const std::string& text, std::string& out);
   void Info(const std::string& text, std::string& out);

@@ -1,7 +1,10 @@
 // The Hayes modem layer against the simulated modem on a pseudo-terminal,
 // with the modem lines scripted (carrier, DSR, ring).
 #include <QTimer>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <memory>
 #include <mutex>
@@ -326,6 +329,35 @@ TEST_F(ModemRig, SilentDialIsAbortedByDisconnect) {
   modem.Disconnect();
   EXPECT_EQ(modem.GetModemState(), State({msInstalled, msCommandState}));
   EXPECT_EQ(log, (std::vector<std::string>{"cmdstate", "connecting 0", "disconnecting"}));
+}
+
+// A busy machine can hand the simulated modem the dial and the caller's
+// abort in one read: the abort still ends the dial, as it would a read later.
+TEST(ModemSimulator, AnAbortReadTogetherWithTheDialEndsIt) {
+  const char* lines[] = {"ATD5551234\r\x1b", "ATA\r\r"};
+  for (const char* bytes : lines) {
+    SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
+    sim::Pty pty;
+    sim::HayesModemSim modem{pty.MasterFd(), std::make_shared<sim::ModemLines>()};
+    modem.SetDialScript({"", 5});  // a dial nobody answers
+    modem.Start();
+    const int port = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(port, 0);
+    const std::string request(bytes);
+    ASSERT_EQ(::write(port, request.data(), request.size()), ssize_t(request.size()));
+    std::string answer;
+    ASSERT_TRUE(WaitUntil([&] {
+      char buffer[64];
+      pollfd p{port, POLLIN, 0};
+      if (::poll(&p, 1, 1) > 0 && (p.revents & POLLIN)) {
+        const ssize_t n = ::read(port, buffer, sizeof buffer);
+        if (n > 0) answer.append(buffer, size_t(n));
+      }
+      return answer.find("NO CARRIER") != std::string::npos;
+    })) << answer;
+    modem.Stop();
+    ::close(port);
+  }
 }
 
 TEST_F(ModemRig, FarSideDropsTheCall) {

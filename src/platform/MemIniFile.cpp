@@ -60,6 +60,9 @@ TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)),
   if (ReadWholeFile(fileName_, &bytes)) text_ = TIniText::FromBytes(bytes, true);
 }
 
+TMemIniFile::TMemIniFile(std::string fileName, std::string_view bytes)
+    : fileName_(std::move(fileName)), text_(TIniText::FromBytes(bytes, true)), id_(NewFileId()) {}
+
 size_t TMemIniFile::SectionFor(const std::string& name) {
   const size_t at = text_.Find(name);
   return at != TIniText::npos ? at : text_.AddSection(name);

@@ -31,6 +31,9 @@ namespace platform {
 class TMemIniFile {
  public:
   explicit TMemIniFile(std::string fileName);
+  // The file of that name made of its bytes as a caller already read them
+  // (the file is not read again).
+  TMemIniFile(std::string fileName, std::string_view bytes);
   // Not copied: a copy would take the stamps of the original for its own.
   TMemIniFile(const TMemIniFile&) = delete;
   TMemIniFile& operator=(const TMemIniFile&) = delete;

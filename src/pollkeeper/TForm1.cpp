@@ -191,32 +191,38 @@ void TForm1::StandAside() {
   printsvc::CheckPreviousAppInstance(InstanceName());
 }
 
-bool TForm1::PrepareTreeFile(const std::string& path) {
-  if (platform::FileExists(path) && !ReadsAsTree(path)) {
+std::unique_ptr<platform::TMemIniFile> TForm1::PrepareTreeFile(const std::string& path) {
+  if (platform::FileExists(path)) {
+    // Checked and loaded from the same bytes: the file is read once.
+    std::string bytes;
+    const bool read = platform::ReadWholeFile(path, &bytes);
+    auto file = std::make_unique<platform::TMemIniFile>(path, read ? bytes : std::string());
+    if (read && ReadsAsTree(bytes, *file)) return file;
     // Said where the operator looks: the log and its memo, the status line
     // and the empty tree itself (the scheduler never waits on a box).
     const std::string kept = KeepDamagedTree(path);
     const std::string said = kept.empty() ? texts::kTreeDamagedNotKept + path : texts::kTreeDamaged + kept;
     Log->AddLine(said);
     LStatus->setText(QString::fromStdString(said));
-    const std::string file = kept.empty() ? path : kept;
+    const std::string name = kept.empty() ? path : kept;
     Tree->EmptyNote = {texts::kTreeEmptyDamaged, kept.empty() ? texts::kTreeNotKept : texts::kTreeKeptAs,
-                       file.substr(file.find_last_of('/') + 1)};
+                       name.substr(name.find_last_of('/') + 1)};
     if (kept.empty()) {
       treeWritable_ = false;
-      return false;
+      return nullptr;
     }
   }
-  if (!platform::FileExists(path)) {
-    // The new tree file in one write; one that cannot be written is said
-    // where the operator looks (the tree then starts empty).
-    platform::TIniFile file(path);
-    platform::TIniText text = file.Text();
-    text.WriteString("main", "Дата создания", TreeDateTimeText(platform::Now()));
-    text.WriteString("main", "MaxGroupNomber", "0");
-    if (!file.WriteText(text)) Say(texts::kTreeNotSaved + path);
-  }
-  return true;
+  // The new tree file in one write; one that cannot be written is said
+  // where the operator looks (the tree then starts empty). The tree loads
+  // from the bytes written; the missing file is looked for once.
+  platform::TIniReadPass pass;
+  platform::TIniFile file(path);
+  platform::TIniText text = file.Text();
+  text.WriteString("main", "Дата создания", TreeDateTimeText(platform::Now()));
+  text.WriteString("main", "MaxGroupNomber", "0");
+  if (file.WriteText(text)) return std::make_unique<platform::TMemIniFile>(path, text.Bytes());
+  Say(texts::kTreeNotSaved + path);
+  return std::make_unique<platform::TMemIniFile>(path, std::string());
 }
 
 void TForm1::FormShow() {
@@ -232,7 +238,11 @@ void TForm1::FormShow() {
   }
   // 2. The folders, as the desk reads them; the file is never written here.
   Settings = std::make_unique<platform::TIniFile>(netdesk::SettingsFilePath());
-  const netdesk::TNetDeskSettings s = netdesk::LoadSettings(*Settings, platform::ProgramFolder());
+  netdesk::TNetDeskSettings s;
+  {
+    platform::TIniReadPass pass;  // the file once, not once a key
+    s = netdesk::LoadSettings(*Settings, platform::ProgramFolder());
+  }
   PathLib = s.PathLib;
   PathBazaNet = s.PathBazaNet;
   // 3-5. The tree; a second copy only reads it.
@@ -241,8 +251,10 @@ void TForm1::FormShow() {
   Tree->PathLib = PathLib;
   Tree->View = TreeView1;
   const std::string treePath = TreePath();
-  if (otherCopy_ || PrepareTreeFile(treePath)) {
-    Tree->LoadFromFile(treePath);
+  std::unique_ptr<platform::TMemIniFile> read =
+      otherCopy_ ? std::make_unique<platform::TMemIniFile>(treePath) : PrepareTreeFile(treePath);
+  if (read) {
+    Tree->Load(std::move(read));
     // Read as the ini functions read it (the first section), the repeat kept
     // in the file as it stands: the operator learns which values are not used.
     for (const std::string& name : Tree->TreeFile->RepeatedSections())

@@ -38,7 +38,10 @@
 
 #include "platform/Timer.h"
 
-namespace platform { class TIniFile; }
+namespace platform {
+class TIniFile;
+class TMemIniFile;
+}  // namespace platform
 
 namespace pollkeeper {
 
@@ -133,9 +136,10 @@ class TForm1 : public QWidget {
   std::string DeviceRefusal(int32_t groupNumber, const std::string& deviceIni) const;
   void OpenLogFile();
   void StandAside();
-  // Creates a missing tree file, keeps aside one that cannot be read as a
-  // tree and says so; false when the tree must start empty.
-  bool PrepareTreeFile(const std::string& path);
+  // Reads the tree file once: creates a missing one, keeps aside one that
+  // cannot be read as a tree and says so. The file the tree loads from, or
+  // null when the tree must start empty.
+  std::unique_ptr<platform::TMemIniFile> PrepareTreeFile(const std::string& path);
   static void LogUnattended(void* self, const char* caption, const char* text);
 
   bool shown_ = false;

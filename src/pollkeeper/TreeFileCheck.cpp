@@ -16,12 +16,15 @@ namespace pollkeeper {
 
 bool ReadsAsTree(const std::string& path) {
   std::string bytes;
-  if (!platform::ReadWholeFile(path, &bytes) || bytes.find('\0') != std::string::npos) return false;
-  const platform::TIniText f = platform::TIniText::FromBytes(bytes);
-  if (f.SectionExists("groups") || f.SectionExists("Global")) return true;
-  std::string max;
+  return platform::ReadWholeFile(path, &bytes) && ReadsAsTree(bytes, platform::TMemIniFile(path, bytes));
+}
+
+bool ReadsAsTree(std::string_view bytes, const platform::TMemIniFile& read) {
+  if (bytes.find('\0') != std::string_view::npos) return false;
+  if (read.SectionExists("groups") || read.SectionExists("Global")) return true;
   long long number = 0;
-  return f.Value("main", "MaxGroupNomber", &max) && platform::ParseInt(max, &number);
+  return read.ValueExists("main", "MaxGroupNomber") &&
+         platform::ParseInt(read.ReadString("main", "MaxGroupNomber", ""), &number);
 }
 
 namespace {

@@ -8,6 +8,9 @@
 // written over at the next save; the main window keeps such a file aside
 // first and says so.
 #include <string>
+#include <string_view>
+
+#include "platform/MemIniFile.h"
 
 namespace pollkeeper {
 
@@ -16,6 +19,9 @@ namespace pollkeeper {
 // whatever is missing), or a new file never saved: [main] with its
 // MaxGroupNomber.
 bool ReadsAsTree(const std::string& path);
+// The same for a file's bytes as read and the memory ini file made of them
+// (the start reads the file once, checks it and loads the tree from it).
+bool ReadsAsTree(std::string_view bytes, const platform::TMemIniFile& read);
 
 // Renames the file to "<path>.damaged-<yyyyMMdd-hhmmss>" (with "-2", "-3"
 // ... when that name is taken); the new name, or empty when it could not

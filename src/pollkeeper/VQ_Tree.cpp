@@ -186,8 +186,10 @@ int TVQ_Tree::ReadCount(const std::string& section, int limit, const std::functi
   return 0;
 }
 
-void TVQ_Tree::LoadFromFile(const std::string& path) {
-  TreeFile = std::make_unique<platform::TMemIniFile>(path);
+void TVQ_Tree::LoadFromFile(const std::string& path) { Load(std::make_unique<platform::TMemIniFile>(path)); }
+
+void TVQ_Tree::Load(std::unique_ptr<platform::TMemIniFile> file) {
+  TreeFile = std::move(file);
   const platform::TMemIniFile& f = *TreeFile;
   loading_ = true;
   Unread.clear();

@@ -62,6 +62,8 @@ class TVQ_Tree {
   // Fills Unread with what could not be read (a count, a date) and with
   // elements that share one section, one line each for the log.
   void LoadFromFile(const std::string& path);
+  // The same from the file as already read (its name is where saves go).
+  void Load(std::unique_ptr<platform::TMemIniFile> file);
   void DeleteElement(TVQ_Componentry* element);
   // Only an empty group goes; false otherwise.
   bool DeleteGroup(TVQ_Group* group);

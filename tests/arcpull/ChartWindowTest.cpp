@@ -102,7 +102,7 @@ TEST_F(ChartWindow, EachLayoutDrawsItsColumnsFromItsFirstRow) {
     // x is the grid row, the label column 0.
     EXPECT_EQ(graf.Chart1->Point(0, 0).x(), c.first);
     EXPECT_EQ(graf.Chart1->PointLabel(0, 0), c.rows[0][0]);
-    if (c.curve6y >= 0) EXPECT_DOUBLE_EQ(graf.Chart1->Point(5, 0).y(), c.curve6y);
+    if (c.curve6y >= 0) { EXPECT_DOUBLE_EQ(graf.Chart1->Point(5, 0).y(), c.curve6y); }
   }
   // Hourly: the counters are read in their brackets; K (column 6) is left out.
   MakeGrid("GridHoure", 2, hours);

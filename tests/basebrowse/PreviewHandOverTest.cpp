@@ -329,12 +329,14 @@ TEST_F(PreviewHandOverTest, DemoCorrectorsCloseTheirDaysAndTheHourReportSignsThe
     const std::string unknownAlarm = basebrowse::AlarmCodeText(255, 0), unknownEdit = basebrowse::EditCodeText(255, 0);
     for (int code = 0; code < 256; ++code) {
       const std::string alarm = basebrowse::AlarmCodeText(uint8_t(code), 0);
-      if (alarm != unknownAlarm.substr(0, unknownAlarm.size() - 3) + std::to_string(code))
+      if (alarm != unknownAlarm.substr(0, unknownAlarm.size() - 3) + std::to_string(code)) {
         EXPECT_TRUE(std::any_of(alarms.begin(), alarms.end(), [&](const std::string& c) { return c.rfind(alarm, 0) == 0; }))
             << "alarm " << code;
+      }
       const std::string edit = basebrowse::EditCodeText(uint8_t(code), 0);
-      if (edit != unknownEdit.substr(0, unknownEdit.size() - 3) + std::to_string(code))
+      if (edit != unknownEdit.substr(0, unknownEdit.size() - 3) + std::to_string(code)) {
         EXPECT_NE(std::find(edits.begin(), edits.end(), edit), edits.end()) << "edit " << code;
+      }
     }
 
     // The report: a page per contract day, signed by that day's record.

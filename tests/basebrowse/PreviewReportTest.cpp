@@ -661,7 +661,7 @@ TEST_F(PreviewReportTest, ShortHandOverPrintsZerosAndEmptyCells) {
     ASSERT_FALSE(pages.empty()) << type;
     for (const auto& page : pages)
       for (const std::string& cell : page.Section("Summary2")) EXPECT_EQ(cell.find("nan"), std::string::npos);
-    if (type == rtHour) EXPECT_EQ(pages[0].Section("Summary2")[7], "");
+    if (type == rtHour) { EXPECT_EQ(pages[0].Section("Summary2")[7], ""); }
   }
 }
 

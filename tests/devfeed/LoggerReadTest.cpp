@@ -137,7 +137,7 @@ TEST_F(LoggerRead, TwoModulesAreReadInOrderThenTheEndText) {
   }
   // Every ring block asked at most 240 bytes (the passport is one read of 248).
   for (const auto& [address, length] : FlashReads())
-    if ((address & 0xFFFF) >= 736) EXPECT_LE(length, 240) << address;
+    if ((address & 0xFFFF) >= 736) { EXPECT_LE(length, 240) << address; }
 }
 
 // Counter 2000: 1080 records from number 921 (slot 921), a first block of

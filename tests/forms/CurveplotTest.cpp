@@ -108,7 +108,7 @@ TEST(GridCellValues, CounterCellsGiveTheNumberInBrackets) {
     SCOPED_TRACE(c.text);
     const std::optional<double> v = forms::BracketValue(QString::fromUtf8(c.text));
     ASSERT_EQ(v.has_value(), c.value.has_value());
-    if (v) EXPECT_DOUBLE_EQ(*v, *c.value);
+    if (v) { EXPECT_DOUBLE_EQ(*v, *c.value); }
   }
 }
 
@@ -127,7 +127,7 @@ TEST(GridCellValues, PlainCellsAreNumbersOrDurationsInHours) {
     SCOPED_TRACE(c.text);
     const std::optional<double> v = forms::PlainValue(QString::fromUtf8(c.text));
     ASSERT_EQ(v.has_value(), c.value.has_value());
-    if (v) EXPECT_NEAR(*v, *c.value, 1e-9);
+    if (v) { EXPECT_NEAR(*v, *c.value, 1e-9); }
   }
 }
 
@@ -175,7 +175,7 @@ TEST_F(CurveplotTest, PointsSitAtTheirRowsAndCellsWithoutANumberLeaveHoles) {
     EXPECT_EQ(Points(form_, 6), (P{{2, 0.35}}));
     EXPECT_EQ(Points(form_, 7), (P{{2, 8}, {3, 7.5}, {4, 6}}));
     EXPECT_EQ(form_.Chart1->PointLabel(7, 1), "02/03/05");
-    if (curves == TFGraphShow::kHourCurves) EXPECT_EQ(Points(form_, 8), (P{{2, 1.25}, {4, 0.5}}));
+    if (curves == TFGraphShow::kHourCurves) { EXPECT_EQ(Points(form_, 8), (P{{2, 1.25}, {4, 0.5}})); }
     // Every curve is drawn by the chart, not only gathered.
     for (int j = 1; j <= curves; ++j)
       EXPECT_EQ(form_.Chart1->Series(j)->count(), form_.Chart1->PointCount(j)) << j;

@@ -316,7 +316,7 @@ TEST_F(FolderZipTest, EveryNameKindIsStoredAsUtf8OrLeftOutWithANote) {
     for (const K& n : r.Notes) {
       if (n.Path != base + "/" + c.disk) continue;
       kinds.push_back(n.Kind);
-      if (!c.stored.empty()) EXPECT_EQ(n.Stored, c.stored);
+      if (!c.stored.empty()) { EXPECT_EQ(n.Stored, c.stored); }
       // A box shows no control character, C1 ones included.
       const std::string line = forms::TF_packer::NoteLine(n);
       EXPECT_EQ(line.find('\x01'), std::string::npos);
@@ -368,7 +368,7 @@ TEST_F(FolderZipTest, AConvertedNameNeverTakesTheNameAFileAlreadyHas) {
   };
   EXPECT_EQ(PythonMembers(zip_), expected);
   for (const auto& [name, content] : expected)
-    if (name.back() != '/') EXPECT_EQ(Member(zip_, name), content) << name;
+    if (name.back() != '/') { EXPECT_EQ(Member(zip_, name), content) << name; }
   using K = forms::TZipNote;
   std::vector<std::tuple<K::TKind, std::string, std::string, std::string>> notes;
   for (const forms::TZipNote& n : r.Notes) notes.emplace_back(n.Kind, n.Path, n.Stored, n.Other);
@@ -625,7 +625,7 @@ TEST_F(PackerFormTest, CancelSpeaksTheWindowsLanguage) {
     form.ShowWith(language, Settings(zip_, base_));
     QCoreApplication::sendPostedEvents();  // the translation's change reaches the buttons
     EXPECT_EQ(form.BitBtn2->text(), platform::StandardButtonText(QDialogButtonBox::Cancel));
-    if (language != 0) EXPECT_NE(form.BitBtn2->text().toStdString(), "Cancel");
+    if (language != 0) { EXPECT_NE(form.BitBtn2->text().toStdString(), "Cancel"); }
   }
   form.ShowWith(0, Settings(zip_, base_));
   QCoreApplication::sendPostedEvents();

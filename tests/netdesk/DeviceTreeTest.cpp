@@ -13,15 +13,13 @@
 #include <filesystem>
 #include <map>
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80K47MMain.h"
 #include "platform/IniFile.h"
 #include "registry/K47NetWork.h"
 #include "registry/R80M_DataDevice.h"
+#include "support/FileOpens.h"
 #include "support/TempDir.h"
 
 using netdesk::TFR80K47MMain;
@@ -223,34 +221,16 @@ TEST_F(DeviceTreeTest, AStartOpensEachRegistryFileOnce) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(net_))
     if (entry.is_regular_file() && entry.path().extension() == ".ini") registry.push_back(entry.path().string());
   ASSERT_EQ(registry.size(), 8u);  // 3 devices, 3 modules, 1 network file, the groups file
-  const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  std::map<int, std::string> folders;
-  folders[inotify_add_watch(fd, net_.c_str(), IN_OPEN | IN_CLOSE)] = net_;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(net_))
-    if (entry.is_directory())
-      folders[inotify_add_watch(fd, entry.path().c_str(), IN_OPEN | IN_CLOSE)] = entry.path().string();
-  ASSERT_EQ(folders.count(-1), 0u);
-  auto opens = [&] {
-    std::map<std::string, int> count;
-    alignas(inotify_event) char buffer[64 * 1024];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-      for (char* p = buffer; p < buffer + n;) {
-        const auto* e = reinterpret_cast<const inotify_event*>(p);
-        if ((e->mask & IN_OPEN) && !(e->mask & IN_ISDIR) && e->len > 0) ++count[folders[e->wd] + "/" + e->name];
-        p += sizeof(inotify_event) + e->len;
-      }
-    return count;
-  };
+  testsupport::FileOpens opens(net_);
+  ASSERT_TRUE(opens.Watching());
   TFR80K47MMain w;
   w.FormShow();
   ASSERT_EQ(w.DeviceCount, 3);
   std::map<std::string, int> once;
   for (const std::string& file : registry) once[file] = 1;
-  EXPECT_EQ(opens(), once);
+  EXPECT_EQ(opens.Take(), once);
   w.RescanAndFill();
-  EXPECT_EQ(opens(), once);
-  ::close(fd);
+  EXPECT_EQ(opens.Take(), once);
 }
 
 TEST_F(DeviceTreeTest, DialogsThatChangeFoldersAreFollowedByARescan) {

@@ -161,7 +161,7 @@ TEST_F(StartupSettingsTest, FolderTheSettingsFileCannotHoldIsRefusedWhereItIsTyp
     EXPECT_NE(setup.result(), int(QDialog::Accepted));
     const std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
     EXPECT_EQ(boxes.size(), 1u);
-    if (!boxes.empty()) EXPECT_NE(boxes[0].find("✓"), std::string::npos) << boxes[0];
+    if (!boxes.empty()) { EXPECT_NE(boxes[0].find("✓"), std::string::npos) << boxes[0]; }
     setup.Edit2->setText(QString::fromStdString(Path("Net")));
     setup.BitBtn2->click();
     return setup.result();
@@ -226,7 +226,7 @@ TEST_F(StartupSettingsTest, EveryToolBarButtonButTheZipButtonHasAHint) {
     netdesk::TFR80K47MMain window;
     window.FormShow();
     for (QToolButton* b : window.Panel2->findChildren<QToolButton*>())
-      if (b != window.SBBreak) EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
+      if (b != window.SBBreak) { EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString(); }
     EXPECT_TRUE(window.SBBreak->toolTip().isEmpty());
   }
 }

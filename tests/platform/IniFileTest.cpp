@@ -320,7 +320,7 @@ TEST(MemIniFile, ARepeatedSectionIsReadAsItsFirstAndKeptAsItStands) {
   WriteFileBytes(path, platform::ToCp1251("[A]\r\nx=1\r\n; note\r\nx=9\r\n[B]\r\nk=v\r\n" + repeat + "[C]\r\nc=1\r\n"));
   platform::TIniFile disk(path);
   platform::TMemIniFile mem(path);
-  for (const std::string& key : {"x", "y"}) {
+  for (const char* key : {"x", "y"}) {
     EXPECT_EQ(mem.ReadString("A", key, "none"), disk.ReadString("A", key, "none")) << key;
     EXPECT_EQ(mem.ValueExists("A", key), disk.ValueExists("A", key)) << key;
   }

@@ -93,9 +93,11 @@ TEST_F(TimerClockTest, AHandlerThatArmsATimerIsFollowedInOrder) {
 TEST_F(TimerClockTest, TakenAwayTheClockLeavesItsTimersToTheMachinesTime) {
   auto t = Make("t", 20, true);
   t->SetEnabled(true);
-  platform::SetTimerClock(nullptr);
+  // Started before the hand-back: a machine that holds the test back between
+  // the two would otherwise see the timer due before its own count began.
   QElapsedTimer real;
   real.start();
+  platform::SetTimerClock(nullptr);
   while (fired.empty() && real.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
   EXPECT_EQ(fired, std::vector<std::string>{"t@0"});
   EXPECT_GE(real.elapsed(), 15);

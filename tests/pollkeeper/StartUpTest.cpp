@@ -10,9 +10,11 @@
 #include <QPlainTextEdit>
 #include <cerrno>
 #include <functional>
+#include <map>
 #include <random>
 #include <tuple>
 
+#include "netdesk/NetDeskSettings.h"
 #include "platform/Cp1251.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/PollTexts.h"
@@ -22,6 +24,7 @@
 #include "pollkeeper/VQ_Modem_Task.h"
 #include "pollkeeper/VQ_Tree.h"
 #include "support/FaultShim.h"
+#include "support/FileOpens.h"
 
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
@@ -142,6 +145,38 @@ TEST_F(StartUp, AnUnchangedTreeIsNotWrittenAtStartOrAtClose) {
   platform::TIniFile saved(treePath);
   EXPECT_EQ(saved.ReadString("Global", "DataSave", ""), "11.03.2026 09:00:00");
   EXPECT_EQ(saved.ReadInteger("2_2817_110&1", "NextUpMinute", -1), 30);
+}
+
+// A start reads its tree file once: the check that it reads as a tree and
+// the load work from the same bytes, for a saved tree, a new file and a
+// damaged one kept aside; the settings are read once too. Seen from
+// outside, in the kernel's open events of the program folder.
+TEST_F(StartUp, AStartOpensItsTreeFileAndSettingsOnce) {
+  ASSERT_NO_FATAL_FAILURE(WriteTree());
+  const std::string saved = ReadFileBytes(treePath);
+  const std::string settings = netdesk::SettingsFilePath();
+  WriteFileBytes(settings, "[Adjustments Main]\r\nPathBazaNet=" + dir.File("baza") + "\r\nPathLib=" +
+                               dir.File("lib") + "\r\n");
+  struct Case { const char* what; std::string bytes; bool exists; int groups; };
+  for (const Case& c : {Case{"a saved tree", saved, true, 2}, Case{"no tree file", "", false, 0},
+                        Case{"a damaged file", "no tree", true, 0}}) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& old : DamagedCopies()) std::remove(old.c_str());
+    if (c.exists) WriteFileBytes(treePath, c.bytes);
+    else std::remove(treePath.c_str());
+    testsupport::FileOpens opens(dir.Path());
+    ASSERT_TRUE(opens.Watching());
+    pollkeeper::TForm1 form;
+    form.FormShow();
+    EXPECT_EQ(form.Tree->Count(), c.groups);
+    const std::map<std::string, int> seen = opens.Take();
+    const auto tree = seen.find(treePath);
+    EXPECT_EQ(tree == seen.end() ? 0 : tree->second, c.exists ? 1 : 0);
+    EXPECT_EQ(seen.count(settings), 1u);
+    EXPECT_EQ(form.PathBazaNet, dir.File("baza"));
+    for (const auto& [file, count] : seen) EXPECT_EQ(count, 1) << file;
+    EXPECT_TRUE(pollkeeper::ReadsAsTree(treePath));
+  }
 }
 
 // A first start whose new tree file cannot be written (a full or failing

@@ -581,7 +581,7 @@ TEST_F(TreeTest, TheSaveWritesWhatAFullSaveWritesEditAfterEdit) {
        true},
       {"saved elsewhere",
        [&](TVQ_Tree& t) {
-         if (&t == saved.get()) ASSERT_TRUE(t.SaveToFile(dir.File("elsewhere.vqtree")));
+         if (&t == saved.get()) { ASSERT_TRUE(t.SaveToFile(dir.File("elsewhere.vqtree"))); }
        },
        false},
       {"a field after that", field(1, 1, [](auto& e) { e.TelephonNumber = "112"; }), true},
@@ -601,7 +601,7 @@ TEST_F(TreeTest, TheSaveWritesWhatAFullSaveWritesEditAfterEdit) {
       step.edit(*full);
       saveBoth(what);
       // The edits of the first pass are made to change the file or not.
-      if (pass == 0) EXPECT_EQ(testsupport::ReadFileBytes(savedPath) != before, step.changes) << what;
+      if (pass == 0) { EXPECT_EQ(testsupport::ReadFileBytes(savedPath) != before, step.changes) << what; }
       saveBoth(what + ", saved again");
     }
     load();

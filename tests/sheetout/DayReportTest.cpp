@@ -127,7 +127,7 @@ TEST_F(DayReportTest, EveryPeriodShapePrintsEachDayOnce) {
           continue;
         }
         records = true;
-        if (r[3] != "---") EXPECT_NE(r[3].rfind('-', 0), 0u) << "column 3 never negative: " << r[3];
+        if (r[3] != "---") { EXPECT_NE(r[3].rfind('-', 0), 0u) << "column 3 never negative: " << r[3]; }
         for (int col : {1, 2, 4, 5, 6}) {
           int64_t v = 0;
           if (ParseTenths(r[size_t(col)], &v)) sums[size_t(col)] += v;
@@ -153,8 +153,9 @@ TEST_F(DayReportTest, EveryPeriodShapePrintsEachDayOnce) {
       }
       // Column 3 of the readings is filled when the page ends with days
       // that have no record.
-      if (records)
+      if (records) {
         EXPECT_EQ(page.DetailRows[rows.size()][3].empty(), rows.back()[7] != "---");
+      }
     }
     EXPECT_EQ(int(labels.size()), c.periods);
     for (const auto& [label, n] : labels) EXPECT_EQ(n, 1) << label;

@@ -58,8 +58,9 @@ TEST_F(LogReportTest, ThirtySixRowsAPageAndEveryRecordOfThePeriodOnce) {
       for (size_t i = 0; i < p.pages.size(); ++i) {
         EXPECT_EQ(PageLine(p.pages[i]), "Page " + std::to_string(i + 1) + " from " + std::to_string(p.pages.size()));
         ASSERT_EQ(p.pages[i].DetailRows.size(), c.pageRows[i]);
-        if (table == TTable::Error)
+        if (table == TTable::Error) {
           for (const auto& r : p.pages[i].DetailRows) EXPECT_EQ(r[3], std::to_string(vw++));  // in table order
+        }
       }
     }
   }

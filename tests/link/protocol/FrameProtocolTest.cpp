@@ -287,12 +287,13 @@ TEST_F(LateAnswer, IsDeliveredOnceTheLineIsQuietAndTheDuplicateIsDropped) {
 // A lost answer costs the time-out, the send delay and the short guard, not
 // a wait of the order of the time-out.
 TEST_F(LateAnswer, AfterALostAnswerTheResendsAnswerComesAfterAShortGuard) {
+  DriveTimers();
   TimeOutOnce();
   ASSERT_TRUE(SentCount(2));
-  const uint32_t arrived = platform::GetTickCount();
+  const int64_t arrived = clock->Now();
   link.Arrive(answer);
-  ASSERT_TRUE(linktest::WaitUntil([&] { return !answers.empty(); }));
-  EXPECT_LT(platform::GetTickCount() - arrived, 150u);  // the time-out is 200 ms
+  ASSERT_TRUE(RunUntil([&] { return !answers.empty(); }));
+  EXPECT_LT(clock->Now() - arrived, 150);  // the time-out is 200 ms
   EXPECT_EQ(answers, std::vector<Bytes>{(Bytes{0xAA, 0xBB})});
 }
 
@@ -300,27 +301,33 @@ TEST_F(LateAnswer, AfterALostAnswerTheResendsAnswerComesAfterAShortGuard) {
 // held: the try counts as a repetition and the request goes out again, so a
 // caller's stop still fires.
 TEST_F(LateAnswer, NoiseDuringTheHoldCountsARepetitionAndAsksAgain) {
+  // Slower, so that the quiet-line guard is many clock milliseconds long.
   linktest::ScaledTime slower{0.2};
+  DriveTimers();
   proto.SetTimeOut(1000);
   TimeOutOnce();
   ASSERT_TRUE(SentCount(2));
   link.Arrive(answer);
-  // A byte a millisecond from a timer of the same loop: however late the
-  // loop runs, the noise timer is due before the quiet-line guard it
-  // restarts, so the line never looks quiet; the hold's bound ends the try.
-  QTimer noise;
-  QObject::connect(&noise, &QTimer::timeout, [&] { link.Arrive({0x55}); });
-  noise.setTimerType(Qt::PreciseTimer);
-  noise.start(1);
-  ASSERT_TRUE(linktest::WaitUntil([&] { return link.sent.size() >= 3; }, 10000));
-  noise.stop();
+  // A byte every millisecond of the clock, each before the guard it restarts
+  // can run out, so the line never looks quiet: the hold's bound ends the try.
+  // The noise ends as the request goes out again, so no byte of it can fall
+  // into the new answer.
+  const int64_t noiseEnds = clock->Now() + 60000;
+  while (link.sent.size() < 3 && clock->Now() < noiseEnds) {
+    link.Arrive({0x55});
+    clock->Advance(1);
+  }
   EXPECT_EQ(link.sent.size(), 3u);
   EXPECT_EQ(repetitions, (std::vector<int>{1, 2}));
   EXPECT_TRUE(answers.empty());
   // The answer to the new send is held too, then taken once the line is quiet.
   link.Arrive(answer);
-  ASSERT_TRUE(linktest::WaitUntil([&] { return !answers.empty(); }));
+  EXPECT_TRUE(answers.empty());
+  ASSERT_TRUE(RunUntil([&] { return !answers.empty(); }));
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(answers, std::vector<Bytes>{(Bytes{0xAA, 0xBB})});
+  EXPECT_EQ(repetitions, (std::vector<int>{1, 2}));
+  EXPECT_EQ(link.sent.size(), 3u);
 }
 
 // A stalled instrument answers every copy of an acknowledged request, and on

@@ -208,7 +208,7 @@ TEST_P(LateAnswerOrder, TheStalledRequestIsAnsweredOnceAndTheNextOnesGetTheirOwn
   ASSERT_TRUE(RunOut());
   ASSERT_EQ(answers.size(), 3u);
   EXPECT_EQ(answers[0], expected[0]);
-  if (c.echo || !c.order.intoTheNext) EXPECT_EQ(answers[1], expected[1]);
+  if (c.echo || !c.order.intoTheNext) { EXPECT_EQ(answers[1], expected[1]); }
   EXPECT_EQ(answers[2], expected[2]);
   // The stalled request went out twice, every other once, in order.
   EXPECT_EQ(repetitions, 1);

@@ -79,8 +79,9 @@ TEST_F(Gateway, StatusFollowsTheReplyCharacter) {
     ASSERT_TRUE(Connect()) << int(c.reply);
     // The reply is in the link's socket before the loop runs on, however
     // late the gateway's thread wrote it (none comes for 0).
-    if (c.reply != 0)
+    if (c.reply != 0) {
       ASSERT_TRUE(testsupport::WaitUntil([&] { return gateway.StatusReplies() > replies; })) << int(c.reply);
+    }
     testsupport::Pump(60);
     EXPECT_EQ(link.GetStatusDevTCPConnect(), c.status) << int(c.reply);
   }

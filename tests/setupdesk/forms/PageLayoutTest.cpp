@@ -65,7 +65,7 @@ TEST_F(Desk, EachCaptionStandsBesideItsFieldAndEachBoxAroundItsControls) {
           if (!*name) continue;
           auto* w = qobject_cast<QWidget*>(f.Named(name));
           ASSERT_NE(w, nullptr) << name;
-          if (box) EXPECT_TRUE(box->isAncestorOf(w)) << name << " in " << section.group;
+          if (box) { EXPECT_TRUE(box->isAncestorOf(w)) << name << " in " << section.group; }
           if (w->isHidden()) continue;  // a setting this window never offers
           if (!first) {
             first = w;
@@ -84,7 +84,7 @@ TEST_F(Desk, EachCaptionStandsBesideItsFieldAndEachBoxAroundItsControls) {
   for (const char* name : {"passwdText", "SelectDev1", "SelectDev2"})
     EXPECT_TRUE(f.findChild<QWidget*>("Panel9")->isAncestorOf(qobject_cast<QWidget*>(f.Named(name)))) << name;
   for (QWidget* w : f.findChild<QWidget*>("Panel0")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (w->isVisible()) EXPECT_GE(f.centralWidget()->layout()->indexOf(w), 0) << w->objectName().toStdString();
+    if (w->isVisible()) { EXPECT_GE(f.centralWidget()->layout()->indexOf(w), 0) << w->objectName().toStdString(); }
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ TEST_F(Desk, EveryTabIsWithinTheRowAtTheDefaultSizeInEveryLanguage) {
         EXPECT_TRUE(QRect(QPoint(0, 0), bar->size()).contains(tab)) << at << " lies outside the rows";
         EXPECT_GE(tab.width(), bar->TabSizeHint(i).width()) << at << ": caption cut";
         EXPECT_EQ(bar->ShownCaption(i), f.PageControl1->tabText(i)) << at << ": caption cut";
-        if (i == chosen) EXPECT_EQ(tab.bottom(), bar->height() - 1) << at << ": the chosen tab's row is next to the page";
+        if (i == chosen) { EXPECT_EQ(tab.bottom(), bar->height() - 1) << at << ": the chosen tab's row is next to the page"; }
       }
     }
     // Reachable: a click on each tab opens its page.
@@ -254,12 +254,15 @@ TEST_F(Desk, TheVerificationPageIsWithinItsAreaAtTheDefaultSize) {
                                                << viewport.x() << "," << viewport.y() << " " << viewport.width()
                                                << "x" << viewport.height();
           // A caption or a button shows its text whole.
-          if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap())
+          if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap()) {
             EXPECT_GE(w->width(), label->fontMetrics().horizontalAdvance(label->text())) << at << ": " << name;
-          if (auto* button = qobject_cast<QAbstractButton*>(w))
+          }
+          if (qobject_cast<QAbstractButton*>(w)) {
             EXPECT_GE(w->width(), w->sizeHint().width()) << at << ": " << name << " cut";
-          if (auto* list = qobject_cast<QComboBox*>(w))
+          }
+          if (qobject_cast<QComboBox*>(w)) {
             EXPECT_GE(w->width(), w->sizeHint().width()) << at << ": " << name << " cut";
+          }
         }
       }
       EXPECT_GT(controls, 10) << at;

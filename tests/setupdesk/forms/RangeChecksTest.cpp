@@ -158,7 +158,7 @@ TEST_F(RangeChecks, DecimalAndIntegerChecksAsTheOperatorMeetsThem) {
       EXPECT_TRUE(Messages().empty());
       EXPECT_TRUE(beeps.empty());
     }
-    if (c.colour.isValid()) EXPECT_EQ(setupdesk::FontColor(EditOf(c.control)), c.colour);
+    if (c.colour.isValid()) { EXPECT_EQ(setupdesk::FontColor(EditOf(c.control)), c.colour); }
   }
 }
 

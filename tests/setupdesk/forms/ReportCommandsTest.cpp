@@ -286,7 +286,7 @@ TEST_F(Commands, ThePaperCarriesThePanesTypeReadablyAndWhole) {
     for (const auto& w : words) paper += w.text + " ";
     for (const std::string& line : f.adv_AllDataText->Lines()) {
       const QStringList parts = QString::fromStdString(line).split(' ', Qt::SkipEmptyParts);
-      if (!parts.isEmpty()) EXPECT_NE(paper.find(parts.last().toStdString()), std::string::npos) << line;
+      if (!parts.isEmpty()) { EXPECT_NE(paper.find(parts.last().toStdString()), std::string::npos) << line; }
     }
   }
 }

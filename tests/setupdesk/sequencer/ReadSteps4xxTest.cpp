@@ -261,7 +261,7 @@ TEST_F(Read, AnswerOfTheWrongLengthIsRefusedAndStopsTheRead) {
   } cases[] = {{79, 2, kFlash}, {81, 2, kFlash}, {63, 11, kRam}, {65, 11, kRam}};
   state.DeviceIdentity.TypeDevice = 0x0B01;
   for (const Case& c : cases) {
-    std::memset(&state.Blocks, 0, sizeof state.Blocks);
+    state.Blocks = {};
     view.log.clear();
     view.gauge = 0;
     view.texts["adv_name_object_str"] = "kept";

@@ -161,7 +161,7 @@ TEST_P(Identify, DispatchesByTypeWithItsTexts) {
   // Only the identification went out: the others stop or get a count of 0
   // without asking, a 0701 corrector goes to its own sequencer.
   EXPECT_EQ(Requests(), (std::vector<Sent>{{kIdentify, 0, 0}}));
-  if (c.step == 0xFFFF) EXPECT_EQ(view.log, std::vector<std::string>{" модулей не найдено "});
+  if (c.step == 0xFFFF) { EXPECT_EQ(view.log, std::vector<std::string>{" модулей не найдено "}); }
 }
 
 const std::string kPad = "        ";
@@ -239,7 +239,7 @@ TEST_F(Sequencer, ModuleCountPicksTheModuleOrAsksAgain) {
       EXPECT_FALSE(view.enabled.at("SelectDev2"));
       EXPECT_TRUE(view.down.at("SelectDev1"));
     }
-    if (c.count == 2) EXPECT_TRUE(view.enabled.at("SelectDev2"));
+    if (c.count == 2) { EXPECT_TRUE(view.enabled.at("SelectDev2")); }
   }
   // None: the read ends.
   model->Change([&] { model->ModuleCount = 0; });

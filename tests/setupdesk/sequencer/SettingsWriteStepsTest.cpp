@@ -83,7 +83,7 @@ TEST_F(SettingsWrites, EachChangedValueOnTheWire) {
     // The image now holds it: the same screen again sends nothing more,
     // except the two values whose replies leave the image as it was.
     ASSERT_TRUE(host.Run(100));
-    if (c.variable != 73) EXPECT_TRUE(Sent().empty());
+    if (c.variable != 73) { EXPECT_TRUE(Sent().empty()); }
     host.NewCommands();
   }
   // Bits of the flags word and the mode word that were not asked for stay.

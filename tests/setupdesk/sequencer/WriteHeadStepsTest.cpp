@@ -83,7 +83,7 @@ TEST_F(WriteHead, ConstantPressureComparesInThousandths) {
     ASSERT_TRUE(host.Run(1000));
     const auto commands = host.NewCommands();
     ASSERT_EQ(commands.size(), sent ? 1u : 0u);
-    if (sent) EXPECT_EQ(commands[0].variable, 33);
+    if (sent) { EXPECT_EQ(commands[0].variable, 33); }
   }
 }
 

@@ -70,8 +70,9 @@ TEST_P(TourPrints, EveryPagePrintedIsWholeAndLegible) {
     EXPECT_GT(testsupport::PdfPageCount(pdf), 0);
     EXPECT_EQ(testsupport::PdfPageFaults(pdf), std::vector<std::string>{});
     // The chart's axes and grid are no table rules.
-    if (!file.startsWith("curveplot-"))
+    if (!file.startsWith("curveplot-")) {
       EXPECT_EQ(testsupport::PdfTextsNearRules(pdf, kLeastGapMm), std::vector<std::string>{});
+    }
   }
 }
 

@@ -93,11 +93,7 @@ TFR80K47MMain::TFR80K47MMain(QWidget* parent) : QMainWindow(parent) {
     platform::SafeCall("ZerEdeQZ6x6PortError", [&] { DialPortError(reason); });
   };
 
-  // The dialogs, once, in the order the desk has always made them.
-  FR80MSetup = new TFR80MSetup(this);
   FGrups = new TFGrups(this);
-  FPrint = new TFPrint(this);
-  FPrintGrup = new TFPrintGrup(this);
 }
 
 TFR80K47MMain::~TFR80K47MMain() = default;

@@ -13,6 +13,7 @@
 
 #include "components/DateTimeQZ.h"
 #include "netdesk/ModemReplyParser.h"
+#include "platform/MadeOnUse.h"
 #include "platform/Timer.h"
 #include "registry/LibraryContracts.h"
 
@@ -191,11 +192,12 @@ class TFR80K47MMain : public QMainWindow {
   platform::TTimer TimerUpdataGrups{1000};
   platform::TTimer Timer3{30000};
 
-  // Dialogs, created once with the window.
-  TFR80MSetup* FR80MSetup;
+  // Dialogs: the groups dialog made with the window (a start rebuilds the
+  // groups file through it), the others when first used.
+  platform::TMadeOnUse<TFR80MSetup> FR80MSetup{this};
   TFGrups* FGrups;
-  TFPrint* FPrint;
-  TFPrintGrup* FPrintGrup;
+  platform::TMadeOnUse<TFPrint> FPrint{this};
+  platform::TMadeOnUse<TFPrintGrup> FPrintGrup{this};
 
   std::array<std::unique_ptr<TNewDevCom>, 16> NewDevCom;
   std::unique_ptr<TZerEdeQZ> ZerEdeQZ6x6;

@@ -36,7 +36,12 @@ struct TIniFile::TCache {
 };
 
 struct TIniReadPass::TFiles {
-  std::unordered_map<std::string, std::shared_ptr<const TIniFile::TParsed>> read;
+  using TRead = std::unordered_map<std::string, std::shared_ptr<const TIniFile::TParsed>>;
+  TRead read;
+  // The entry the last read took (a record's keys are read one after the
+  // other from one file): the next read of that file needs no lookup. Null
+  // when that entry is gone.
+  const TRead::value_type* last = nullptr;
 };
 
 namespace {
@@ -108,15 +113,26 @@ std::string TIniFile::CleanValue(const std::string& s) {
   return out;
 }
 
-std::shared_ptr<const TIniFile::TParsed> TIniFile::Load() const {
-  if (tPass) {
-    auto it = tPass->read.find(fileName_);
-    if (it != tPass->read.end()) return it->second;
+const std::shared_ptr<const TIniFile::TParsed>& TIniFile::PassRead() const {
+  TIniReadPass::TFiles& pass = *tPass;
+  if (pass.last && pass.last->first == fileName_) return pass.last->second;
+  auto it = pass.read.find(fileName_);
+  if (it == pass.read.end()) {
     std::string bytes;
-    auto parsed = ReadWholeFile(fileName_, &bytes) ? Parsed(std::move(bytes)) : Empty();
-    tPass->read.emplace(fileName_, parsed);
-    return parsed;
+    it = pass.read.emplace(fileName_, ReadWholeFile(fileName_, &bytes) ? Parsed(std::move(bytes)) : Empty()).first;
   }
+  pass.last = &*it;
+  return it->second;
+}
+
+const TIniFile::TParsed& TIniFile::Read(std::shared_ptr<const TParsed>& hold) const {
+  if (tPass) return *PassRead();
+  hold = Load();
+  return *hold;
+}
+
+std::shared_ptr<const TIniFile::TParsed> TIniFile::Load() const {
+  if (tPass) return PassRead();
   std::lock_guard<std::mutex> lock(cache_->mutex);
   TCache& c = *cache_;
   const int64_t readAt = NowNs();
@@ -156,10 +172,12 @@ bool TIniFile::Save(const TIniText& text, int* error) const {
   const bool written = WriteFileAside(fileName_, bytes, error);
   // The pass reads the file as this write left it (or, failed, from disk).
   if (tPass) {
-    if (written)
+    if (written) {
       tPass->read[fileName_] = Parsed(std::move(bytes));
-    else
+    } else {
       tPass->read.erase(fileName_);
+      tPass->last = nullptr;
+    }
   }
   return written;
 }
@@ -174,8 +192,9 @@ bool TIniFile::WriteText(const TIniText& text, int* error) {
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
+  std::shared_ptr<const TParsed> hold;
   std::string value;
-  return Load()->text.Value(section, key, &value) ? value : def;
+  return Read(hold).text.Value(section, key, &value) ? value : def;
 }
 
 long long TIniFile::ReadInt64(const std::string& section, const std::string& key,
@@ -244,10 +263,14 @@ std::vector<std::string> TIniFile::ReadSectionValues(const std::string& section)
   return out;
 }
 
-bool TIniFile::SectionExists(const std::string& section) const { return Load()->text.SectionExists(section); }
+bool TIniFile::SectionExists(const std::string& section) const {
+  std::shared_ptr<const TParsed> hold;
+  return Read(hold).text.SectionExists(section);
+}
 
 bool TIniFile::ValueExists(const std::string& section, const std::string& key) const {
-  return Load()->text.Value(section, key, nullptr);
+  std::shared_ptr<const TParsed> hold;
+  return Read(hold).text.Value(section, key, nullptr);
 }
 
 bool TIniFile::EraseSection(const std::string& section) {

@@ -82,6 +82,10 @@ class TIniFile {
 
  private:
   std::shared_ptr<const TParsed> Load() const;
+  // What a read pass holds of the file (one is living on this thread).
+  const std::shared_ptr<const TParsed>& PassRead() const;
+  // What was read of the file; `hold` keeps it while no pass does.
+  const TParsed& Read(std::shared_ptr<const TParsed>& hold) const;
   bool Save(const TIniText& text, int* error = nullptr) const;
 
   std::string fileName_;

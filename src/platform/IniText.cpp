@@ -5,6 +5,7 @@
 
 #include <QStringDecoder>
 #include <cerrno>
+#include <cstring>
 #include <unordered_set>
 
 #include "platform/Cp1251.h"
@@ -56,15 +57,50 @@ void ForEachLine(std::string_view text, F&& line) {
   }
 }
 
-// FNV-1a over the text with ASCII letters folded; with asciiOnly, false at
-// the first byte that is no ASCII.
+// The text's hash with ASCII letters folded to upper case, eight bytes at a
+// time (names and keys are read many times each: the hash is most of a
+// lookup); with asciiOnly, false when a byte is no ASCII. Bytes of 0x80 and
+// above are hashed as they stand.
 bool FoldedHash(std::string_view text, bool asciiOnly, size_t* hash) {
-  uint64_t h = 14695981039346656037ull;
-  for (char c : text) {
-    unsigned char b = static_cast<unsigned char>(c);
-    if (b >= 0x80 && asciiOnly) return false;
-    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 32);
-    h = (h ^ b) * 1099511628211ull;
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ text.size();
+  auto mix = [&](uint64_t w) {
+    if (asciiOnly && (w & kHigh)) return false;
+    // Each byte's low seven bits plus a bias carry into its high bit when
+    // the byte is at least 'a', or above 'z'; no sum leaves its byte.
+    const uint64_t low = w & ~kHigh;
+    const uint64_t fromA = low + (0x80 - 'a') * kOnes;
+    const uint64_t pastZ = low + (0x80 - 'z' - 1) * kOnes;
+    const uint64_t letters = fromA & ~pastZ & ~w & kHigh;  // ASCII 'a'..'z'
+    w ^= letters >> 2;                                     // 0x80 >> 2: the case bit
+    h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+    return true;
+  };
+  // Whole words, the last one overlapping the one before; a short text in
+  // two overlapping halves or three bytes (the length is in the seed, so
+  // texts that load alike still differ).
+  auto load64 = [](const char* at) {
+    uint64_t w;
+    std::memcpy(&w, at, 8);
+    return w;
+  };
+  auto load32 = [](const char* at) {
+    uint32_t w;
+    std::memcpy(&w, at, 4);
+    return uint64_t(w);
+  };
+  const char* p = text.data();
+  size_t n = text.size();
+  if (n >= 8) {
+    for (; n > 8; p += 8, n -= 8)
+      if (!mix(load64(p))) return false;
+    if (!mix(load64(p + n - 8))) return false;
+  } else if (n >= 4) {
+    if (!mix(load32(p) | load32(p + n - 4) << 32)) return false;
+  } else if (n > 0) {
+    const auto byte = [&](size_t i) { return uint64_t(static_cast<unsigned char>(p[i])); };
+    if (!mix(byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16)) return false;
   }
   *hash = static_cast<size_t>(h);
   return true;

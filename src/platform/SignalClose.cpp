@@ -21,7 +21,9 @@ int g_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_signals = 0;
 
 void OnSignal(int signal) {
-  if (g_signals++ > 0) _exit(128 + signal);
+  const sig_atomic_t earlier = g_signals;
+  g_signals = earlier + 1;
+  if (earlier > 0) _exit(128 + signal);
   const char byte = static_cast<char>(signal);
   const int saved = errno;
   [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);

@@ -37,6 +37,7 @@ std::string UpperCase(std::string_view utf8) {
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a == b) return true;  // most names are looked up as they are spelled
   if (a.size() == b.size()) {
     bool same = true;
     for (size_t i = 0; i < a.size() && same; ++i) {

@@ -83,7 +83,7 @@ TEST(K470701Model, MadeUpDaysCloseAtTheContractHourOfTheSystemRecord) {
     for (uint32_t n = 0; n <= newest; ++n) {
       const uint32_t close = Le32(m->MadeUpRecord(sim::Ring0701::Day, n), 0);
       EXPECT_EQ(close % 86400, hour[0] * 3600u) << n;
-      if (n > 0) EXPECT_EQ(close - Le32(m->MadeUpRecord(sim::Ring0701::Day, n - 1), 0), 86400u);
+      if (n > 0) { EXPECT_EQ(close - Le32(m->MadeUpRecord(sim::Ring0701::Day, n - 1), 0), 86400u); }
     }
     const uint32_t last = Le32(m->MadeUpRecord(sim::Ring0701::Day, newest), 0);
     EXPECT_LE(last, now);

@@ -90,7 +90,11 @@ class DeskFormsTest : public DeskFixture {
 
 TEST_F(DeskFormsTest, EnterInAnEditClosesNoDialog) {
   // No button of a desk dialog is the default: Enter in the new-connection
-  // dialog's address box must not start or end anything.
+  // dialog's address box must not start or end anything. The dialogs the
+  // window makes at their first use are made first.
+  window_->FR80MSetup.Get();
+  window_->FPrint.Get();
+  window_->FPrintGrup.Get();
   const QList<QDialog*> dialogs = window_->findChildren<QDialog*>();
   EXPECT_GE(dialogs.size(), 9);
   for (QDialog* d : dialogs) {
@@ -161,9 +165,11 @@ TEST_F(DeskFormsTest, DialogsOpenOverTheWindowWithNothingCutOff) {
 }
 
 TEST_F(DeskFormsTest, DialogButtonsSpeakTheWindowsLanguage) {
-  // The dialogs were built at start, in English; each language switch
-  // (start-up, the settings dialog's language buttons) recaptions their OK,
-  // Cancel and Close buttons as Qt's own buttons read in that language.
+  // Each language switch (start-up, the settings dialog's language buttons)
+  // recaptions the OK, Cancel and Close buttons as Qt's own buttons read in
+  // that language: of the dialogs built at start in English, of the ones the
+  // window makes at their first use (here after the first switch), and of
+  // those once made.
   struct Case {
     int language;
     const char* ok;

@@ -145,15 +145,15 @@ namespace {
 
 // Every item and placeholder of each box stands whole in its edit field,
 // in the three languages, as the dialog opens; the dialogs are made once
-// and follow a change of language.
+// (at their first use) and follow a change of language.
 TEST_F(PrintDialogsTest, BoxesShowEveryItemWhole) {
   netdesk::TFR80K47MMain window;
   window.show();
   for (int language : {0, 1, 2, 0}) {
     SCOPED_TRACE(language);
     netdesk::Settings().Language = language;
-    for (netdesk::TDeskDialog* dialog : {static_cast<netdesk::TDeskDialog*>(window.FPrint),
-                                         static_cast<netdesk::TDeskDialog*>(window.FPrintGrup)}) {
+    for (netdesk::TDeskDialog* dialog : {static_cast<netdesk::TDeskDialog*>(window.FPrint.Get()),
+                                         static_cast<netdesk::TDeskDialog*>(window.FPrintGrup.Get())}) {
       // Looked at while the dialog is on the screen, as the operator sees it.
       OnModal([](netdesk::TDeskDialog& shown) {
         shown.show();

@@ -10,6 +10,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
+#include "platform/IniText.h"
 #include "platform/MemIniFile.h"
 #include "platform/TextUtil.h"
 #include "support/TempDir.h"
@@ -43,6 +44,48 @@ TEST(IniFile, SectionsAndKeysIgnoreCaseAndWritesReachDiskAtOnce) {
   EXPECT_EQ(ini.ReadInteger("DeviceInfo", "SerialDevice", 0), 77);
   EXPECT_EQ(ini.ReadSection("DeviceInfo"), (std::vector<std::string>{"serialdevice", "Loger"}));
   EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"DeviceInfo", "Other"}));
+}
+
+// Names and keys of every length, each letter at each place of the text's
+// eight-byte words, are found spelled in either case; the signs beside the
+// letters ("@[`{" differ from letters and from each other by the case bit
+// alone) are never taken for one another; other scripts' letters fold too.
+TEST(IniFile, NamesAndKeysOfEveryLengthAreFoundWithoutRegardToCase) {
+  for (size_t n = 1; n <= 26; ++n) {
+    std::string lower;
+    for (size_t i = 0; i < n; ++i) lower += static_cast<char>('a' + (i * 7 + n) % 26);
+    std::string upper = platform::UpperCase(lower), mixed = lower;
+    for (size_t i = 0; i < n; i += 2) mixed[i] = upper[i];
+    SCOPED_TRACE(lower);
+    platform::TIniText text;
+    ASSERT_TRUE(text.WriteString(lower, mixed, "v"));
+    std::string value;
+    for (const std::string* section : {&lower, &upper, &mixed})
+      for (const std::string* key : {&lower, &upper, &mixed}) {
+        value.clear();
+        EXPECT_TRUE(text.Value(*section, *key, &value)) << *section << " " << *key;
+        EXPECT_EQ(value, "v");
+      }
+    // One sign in place of a letter at each place: no longer the same name.
+    for (size_t i = 0; i < n; ++i)
+      for (char sign : {'@', '[', '`', '{'}) {
+        std::string other = lower;
+        other[i] = sign;
+        EXPECT_FALSE(text.SectionExists(other)) << other;
+        EXPECT_FALSE(text.Value(lower, other, nullptr)) << other;
+      }
+  }
+  platform::TIniText signs;
+  ASSERT_TRUE(signs.WriteString("S", "a@\\^", "1"));
+  ASSERT_TRUE(signs.WriteString("S", "a`|~", "2"));
+  std::string value;
+  EXPECT_TRUE(signs.Value("s", "A@\\^", &value));
+  EXPECT_EQ(value, "1");
+  EXPECT_TRUE(signs.Value("s", "A`|~", &value));
+  EXPECT_EQ(value, "2");
+  ASSERT_TRUE(signs.WriteString("Котельная Group", "Ключ долгий key", "3"));
+  EXPECT_TRUE(signs.Value("КОТЕЛЬНАЯ GROUP", "КЛЮЧ ДОЛГИЙ KEY", &value));
+  EXPECT_EQ(value, "3");
 }
 
 TEST(IniFile, TextIsCp1251OnDisk) {
@@ -321,6 +364,7 @@ TEST(IniFile, AReadPassReadsEachFileOnceAndSeesItsOwnWrites) {
     std::thread([&] { elsewhere = TIniFile(a).ReadString("S", "k", ""); }).join();
     EXPECT_EQ(elsewhere, "2");
     ASSERT_TRUE(TIniFile(late).WriteString("S", "j", "3"));
+    EXPECT_EQ(TIniFile(late).ReadString("S", "j", ""), "3");  // the file read last, just written
     { platform::TIniReadPass nested; }
     EXPECT_EQ(kept.ReadString("S", "k", ""), "1");
     EXPECT_EQ(TIniFile(late).ReadString("S", "j", ""), "3");

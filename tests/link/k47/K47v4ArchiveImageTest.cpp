@@ -167,7 +167,7 @@ TEST(K47v4ArchiveImage, DaysCloseAtTheContractHourOfTheSettings) {
     uint32_t previous = 0;
     for (const auto& day : a.days.records) {
       EXPECT_EQ(day.Date % 86400u, contractHour * 3600u) << day.Date;
-      if (previous) EXPECT_EQ(day.Date - previous, 86400u);
+      if (previous) { EXPECT_EQ(day.Date - previous, 86400u); }
       previous = day.Date;
       ASSERT_TRUE(hours.count(day.Date));
       EXPECT_EQ(day.Module[0].Vk_Global, hours[day.Date]->Module[0].Vk_Global);

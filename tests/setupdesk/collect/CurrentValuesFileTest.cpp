@@ -91,7 +91,7 @@ TEST(CurrentValuesFile, ReaderListsWholeRecordsOnly) {
   testsupport::WriteFileBytes(path, std::string(7, '\0'));  // shorter than its header
   CurrentValuesReader reader;
   SCurrentValuesRec r;
-  if (reader.Open(path)) EXPECT_FALSE(reader.Next(r));
+  if (reader.Open(path)) { EXPECT_FALSE(reader.Next(r)); }
   EXPECT_FALSE(reader.Open(dir.File("none.cnl")));
 }
 

@@ -106,11 +106,11 @@ TEST(EditLogTexts, ALanguageSwitchChangesOnlyTheValuesOfCodes16And63) {
     const bool named = !adv_CommentEditLog(c, 0).empty();
     EXPECT_EQ(named, !adv_CommentEditLog(c, 1).empty()) << code;
     EXPECT_EQ(named, !adv_CommentEditLog(c, 2).empty()) << code;
-    if (named) EXPECT_NE(adv_CommentEditLog(c, 0), adv_CommentEditLog(c, 1)) << code;
+    if (named) { EXPECT_NE(adv_CommentEditLog(c, 0), adv_CommentEditLog(c, 1)) << code; }
     for (uint32_t value : {0u, 1u, 1500u, Single(300.15f)}) {
       const bool dependent = code == 16 || code == 63;
       EXPECT_EQ(dependent, adv_DATAEditLog(c, value, 0) != adv_DATAEditLog(c, value, 1)) << code << " " << value;
-      if (!dependent) EXPECT_EQ(adv_DATAEditLog(c, value, 0), adv_DATAEditLog(c, value, 2)) << code;
+      if (!dependent) { EXPECT_EQ(adv_DATAEditLog(c, value, 0), adv_DATAEditLog(c, value, 2)) << code; }
     }
   }
 }

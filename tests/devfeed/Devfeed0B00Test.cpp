@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/UpdateFixture.h"
@@ -47,6 +49,13 @@ struct Identification : ::testing::Test {
   testsupport::TempDir base;
   TNewDevCom link;
   TZerEdeQZ dialogProtocol;  // the new-connection dialog's protocol component
+  // The correctors behind an adapter and its protocol component: they outlive
+  // the simulated line that answers from them.
+  struct AdapterOfTwo {
+    sim::K47v4Archive one = sim::SmallWrappedArchive(5), two = sim::SmallWrappedArchive(6);
+    TZerEdeQZ link;
+  };
+  std::unique_ptr<AdapterOfTwo> walk;
   std::unique_ptr<sim::PtyDevice> pty;
   TDeviceInfoRequest request;
   QLabel status;
@@ -84,6 +93,28 @@ struct Identification : ::testing::Test {
     const bool called = callbacks.Wait(20000);
     // Nothing more may follow the one callback.
     return testsupport::PastLibrarySteps() && called;
+  }
+  // An adapter (address 203) holding two correctors, 501&61 at 0x10000 and
+  // 502&62 at 0x40000, connected, and the request for a walk of its two
+  // entries. `second` changes the second corrector's archive before it is
+  // added.
+  void ConnectAdapterOfTwo(const std::function<void(sim::K47v4Archive&)>& second = {}) {
+    walk = std::make_unique<AdapterOfTwo>();
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    walk->one.deviceInfo[0].SerialDevice = 501;
+    walk->one.deviceInfo[0].IDDevice = 61;
+    walk->two.deviceInfo[0].SerialDevice = 502;
+    walk->two.deviceInfo[0].IDDevice = 62;
+    if (second) second(walk->two);
+    adapter->AddModule(sim::ModuleInfoOf(walk->one, 0x10000, 4), &walk->one);
+    adapter->AddModule(sim::ModuleInfoOf(walk->two, 0x40000, 6), &walk->two);
+    Connect(adapter);
+    walk->link.SetDeviceComm(&link);
+    walk->link.SetSlaveNetAddress(203);
+    FillRequest(203);
+    request.AdapterLink = &walk->link;
+    request.ThroughAdapter = 1;
+    request.EntryCount = 2;
   }
 };
 
@@ -156,23 +187,7 @@ TEST_F(Identification, AdapterWalkRegistersEachEntryAndEndsWithTen) {
   callbacks.calls.clear();
 
   // Two correctors held by an adapter: one with two modules, one with one.
-  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
-  sim::K47v4Archive one = sim::SmallWrappedArchive(5), two = sim::SmallWrappedArchive(6);
-  one.deviceInfo[0].SerialDevice = 501;
-  one.deviceInfo[0].IDDevice = 61;
-  two.deviceInfo[0].SerialDevice = 502;
-  two.deviceInfo[0].IDDevice = 62;
-  two.info1.ModuleCount = 1;
-  adapter->AddModule(sim::ModuleInfoOf(one, 0x10000, 4), &one);
-  adapter->AddModule(sim::ModuleInfoOf(two, 0x40000, 6), &two);
-  Connect(adapter);
-  TZerEdeQZ adapterLink;
-  adapterLink.SetDeviceComm(&link);
-  adapterLink.SetSlaveNetAddress(203);
-  FillRequest(203);
-  request.AdapterLink = &adapterLink;
-  request.ThroughAdapter = 1;
-  request.EntryCount = 2;
+  ConnectAdapterOfTwo([](sim::K47v4Archive& two) { two.info1.ModuleCount = 1; });
   ASSERT_TRUE(Run());
   EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
   struct Want {
@@ -252,22 +267,7 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
   }
 
   // A walk: the first entry's device file cannot be written.
-  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
-  sim::K47v4Archive one = sim::SmallWrappedArchive(5), two = sim::SmallWrappedArchive(6);
-  one.deviceInfo[0].SerialDevice = 501;
-  one.deviceInfo[0].IDDevice = 61;
-  two.deviceInfo[0].SerialDevice = 502;
-  two.deviceInfo[0].IDDevice = 62;
-  adapter->AddModule(sim::ModuleInfoOf(one, 0x10000, 4), &one);
-  adapter->AddModule(sim::ModuleInfoOf(two, 0x40000, 6), &two);
-  Connect(adapter);
-  TZerEdeQZ adapterLink;
-  adapterLink.SetDeviceComm(&link);
-  adapterLink.SetSlaveNetAddress(203);
-  FillRequest(203);
-  request.AdapterLink = &adapterLink;
-  request.ThroughAdapter = 1;
-  request.EntryCount = 2;
+  ConnectAdapterOfTwo();
   callbacks.calls.clear();
   testsupport::DialogRecorder::Instance().Clear();
   {

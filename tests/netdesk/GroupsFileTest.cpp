@@ -23,6 +23,10 @@ namespace {
 
 class GroupsFileTest : public DeskFixture {
  protected:
+  void SetUp() override {
+    DeskFixture::SetUp();
+    Settings().Language = 0;  // the dialog's texts and boxes in English
+  }
   void AddDevice(const std::string& db, const std::string& folder, const std::string& serial,
                  const char* file = "DeviceReestr.ini") {
     WriteIni(Path(db + "/" + folder + "/" + file), "DeviceInfo", {{"SerialDevice", serial}});
@@ -37,12 +41,22 @@ class GroupsFileTest : public DeskFixture {
     for (int i = 0; i < list->count(); ++i) out.push_back(list->item(i)->text().toStdString());
     return out;
   }
-  void Show(TFGrups& g, const std::string& net, const std::string& loger) {
+  void Show(TFGrups& g, const std::string& net = "net", const std::string& loger = "net") {
     g.NetFolder = Path(net);
     g.LogerFolder = Path(loger);
     g.FormShow();
   }
   void SetGroup(TFGrups& g, const std::string& name) { g.CBGrups1->setEditText(QString::fromStdString(name)); }
+  // A write the file could not take: one box naming the file with `said`,
+  // the file's earlier bytes, and no temporary beside it.
+  static void ExpectRefusedAndKept(const std::string& file, const std::string& said, const std::string& before) {
+    const auto texts = testsupport::DialogRecorder::Instance().Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("\"" + file + "\" " + said), std::string::npos) << texts[0];
+    EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
+      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  }
 };
 
 TEST_F(GroupsFileTest, RebuildListsNetAndLoggerFolders) {
@@ -52,7 +66,6 @@ TEST_F(GroupsFileTest, RebuildListsNetAndLoggerFolders) {
   AddDevice("net", "c&1", "", "DeviceReestr.ini");
   AddDevice("net", "c&1", "1234", "K47Reestr.ini");
   AddDevice("log", "x&9", "999");
-  Settings().Language = 0;
   TFGrups g;
   Show(g, "net", "log");
 
@@ -89,7 +102,6 @@ TEST_F(GroupsFileTest, RebuildLeavesTheBytesOfKeyByKeyWrites) {
   AddDevice("net", "d", "111");
   std::filesystem::create_directories(Path("net/e"));
   AddDevice("log", "x", "444");
-  Settings().Language = 0;
   TFGrups g;
   g.NetFolder = Path("net");
   g.LogerFolder = Path("log");
@@ -121,9 +133,8 @@ TEST_F(GroupsFileTest, RebuildLeavesTheBytesOfKeyByKeyWrites) {
 
 TEST_F(GroupsFileTest, LanguageChangeLeavesOldSectionsAsGroups) {
   AddDevice("net", "a", "1");
-  Settings().Language = 0;
   TFGrups g;
-  Show(g, "net", "net");
+  Show(g);
   Settings().Language = 1;
   g.RebuildGroupsFile();
   EXPECT_EQ(Groups().ReadSections(), (std::vector<std::string>{"All", "Net", "Все", "Сеть"}));
@@ -131,9 +142,8 @@ TEST_F(GroupsFileTest, LanguageChangeLeavesOldSectionsAsGroups) {
 
 TEST_F(GroupsFileTest, AddRemoveAndEraseGroups) {
   for (auto [f, s] : {std::pair{"a", "11"}, {"b", "22"}, {"c", "33"}}) AddDevice("net", f, s);
-  Settings().Language = 0;
   TFGrups g;
-  Show(g, "net", "net");
+  Show(g);
 
   // Adding while "All" is shown does nothing.
   Tick(g.GLBGrups1, "11");
@@ -183,9 +193,8 @@ TEST_F(GroupsFileTest, AddRemoveAndEraseGroups) {
 // beside it, and the lists show what the file holds.
 TEST_F(GroupsFileTest, AChangeTheFileCannotTakeIsSaidAndTheFileStays) {
   for (auto [f, s] : {std::pair{"a", "11"}, {"b", "22"}}) AddDevice("net", f, s);
-  Settings().Language = 0;
   TFGrups g;
-  Show(g, "net", "net");
+  Show(g);
   SetGroup(g, "Boiler");
   Tick(g.GLBGrups1, "11");
   g.BitBtn2Click();
@@ -210,12 +219,7 @@ TEST_F(GroupsFileTest, AChangeTheFileCannotTakeIsSaidAndTheFileStays) {
       c.change();
       ASSERT_GE(armed.Calls(), 1) << "the fault was never reached";
     }
-    const auto texts = testsupport::DialogRecorder::Instance().Texts();
-    ASSERT_EQ(texts.size(), 1u);
-    EXPECT_NE(texts[0].find("\"" + file + "\" was not written"), std::string::npos) << texts[0];
-    EXPECT_EQ(testsupport::ReadFileBytes(file), before);
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
-      EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedAndKept(file, "was not written", before));
   }
   EXPECT_EQ(Groups().ReadSection("Boiler"), (std::vector<std::string>{"11"}));
 }
@@ -225,9 +229,8 @@ TEST_F(GroupsFileTest, AChangeTheFileCannotTakeIsSaidAndTheFileStays) {
 // the errno is returned, and the dialog says it in a box naming the file.
 TEST_F(GroupsFileTest, ARebuildTheFileCannotTakeKeepsItAndIsSaid) {
   AddDevice("net", "a", "11");
-  Settings().Language = 0;
   TFGrups g;
-  Show(g, "net", "net");
+  Show(g);
   const std::string file = g.GroupsIniFile()->FileName();
   const std::string name = std::filesystem::path(file).filename().string();
   const std::string before = testsupport::ReadFileBytes(file);
@@ -243,12 +246,7 @@ TEST_F(GroupsFileTest, ARebuildTheFileCannotTakeKeepsItAndIsSaid) {
     g.FormShow();
     ASSERT_GE(armed.Calls(), 1);
   }
-  const auto texts = testsupport::DialogRecorder::Instance().Texts();
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_NE(texts[0].find("\"" + file + "\" was not written: input/output error"), std::string::npos) << texts[0];
-  EXPECT_EQ(testsupport::ReadFileBytes(file), before);
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
-    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+  ASSERT_NO_FATAL_FAILURE(ExpectRefusedAndKept(file, "was not written: input/output error", before));
   EXPECT_EQ(g.RebuildGroupsFile(), 0);
   EXPECT_EQ(Groups().ReadSection("All"), (std::vector<std::string>{"11", "22"}));
 }
@@ -256,9 +254,8 @@ TEST_F(GroupsFileTest, ARebuildTheFileCannotTakeKeepsItAndIsSaid) {
 TEST_F(GroupsFileTest, FolderWithoutSerialIsEnteredWithAnEmptyKey) {
   AddDevice("net", "a&1", "11");
   ASSERT_TRUE(platform::ForceDirectories(Path("net/bare")));
-  Settings().Language = 0;
   TFGrups g;
-  Show(g, "net", "net");
+  Show(g);
   EXPECT_EQ(Groups().ReadSection("All"), (std::vector<std::string>{"11", ""}));
   EXPECT_EQ(Groups().ReadSection("Net"), (std::vector<std::string>{"11", ""}));
   EXPECT_EQ(Groups().ReadString("All", "", "?"), Path("net/bare/K47Reestr.ini"));
@@ -272,9 +269,8 @@ TEST_F(GroupsFileTest, FolderWithoutSerialIsEnteredWithAnEmptyKey) {
 
 TEST_F(GroupsFileTest, GroupNameTheFileCannotHoldIsRefused) {
   AddDevice("net", "a&1", "11");
-  Settings().Language = 0;
   TFGrups g;
-  Show(g, "net", "net");
+  Show(g);
   SetGroup(g, "Net✓");
   Tick(g.GLBGrups1, "11");
   g.BitBtn2Click();
@@ -284,9 +280,8 @@ TEST_F(GroupsFileTest, GroupNameTheFileCannotHoldIsRefused) {
 
 TEST_F(GroupsFileTest, SerialTextsBecomeSafeKeys) {
   AddDevice("net", "a", "12=5\r\n[Net]");
-  Settings().Language = 0;
   TFGrups g;
-  Show(g, "net", "net");
+  Show(g);
   EXPECT_EQ(Groups().ReadSections(), (std::vector<std::string>{"All", "Net"}));
   std::vector<std::string> keys = Groups().ReadSection("All");
   ASSERT_EQ(keys.size(), 1u);
@@ -296,9 +291,8 @@ TEST_F(GroupsFileTest, SerialTextsBecomeSafeKeys) {
 TEST_F(GroupsFileTest, GroupsFileFollowsTheNetworkFolder) {
   AddDevice("net", "a", "11");
   AddDevice("net2", "b", "22");
-  Settings().Language = 0;
   TFGrups g;
-  Show(g, "net", "net");
+  Show(g);
   // The settings were reset to another network database.
   Show(g, "net2", "net2");
   SetGroup(g, "G");

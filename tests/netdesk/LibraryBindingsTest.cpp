@@ -59,6 +59,16 @@ class LibraryBindingsTest : public DeskFixture {
     unsetenv("SUITE_STUB_DIR");
     DeskFixture::TearDown();
   }
+  // A 07.01 corrector on a network line: the device folder "n&1" and its
+  // network record (serial 4321).
+  void WriteNetworkCorrector() {
+    DeviceFolderFixture d;
+    d.Folder = "n&1";
+    d.Serial = "1";
+    d.Type = 0x1000;
+    WriteDevice(net_, d);
+    WriteNetwork(net_, "n&1", 1793, "4321");
+  }
   TFR80K47MMain& Start() {
     WriteSettings(ProgramDir(), lib_, net_, net_, 0, {{"PathBazaZip", Path("zip")}});
     window_ = std::make_unique<TFR80K47MMain>();
@@ -134,12 +144,7 @@ TEST_F(LibraryBindingsTest, MissingViewerOrEntryPointIsReported) {
 }
 
 TEST_F(LibraryBindingsTest, NetworkViewerWaitsWhileItsLinkIsBusy) {
-  DeviceFolderFixture d;
-  d.Folder = "n&1";
-  d.Serial = "1";
-  d.Type = 0x1000;
-  WriteDevice(net_, d);
-  WriteNetwork(net_, "n&1", 1793, "4321");
+  WriteNetworkCorrector();
   TFR80K47MMain& w = Start();
   w.TreeView1MouseDown(w.TreeView1->topLevelItem(0)->child(0));
   ASSERT_NE(w.SelectedDevice.Network, nullptr);
@@ -163,12 +168,7 @@ TEST_F(LibraryBindingsTest, NetworkViewerWaitsWhileItsLinkIsBusy) {
 // A 07.01 corrector on a network line whose folder holds what a read of
 // the simulated corrector leaves: the view command shows its archives.
 TEST_F(LibraryBindingsTest, ANetworkCorrectorsArchivesOpenInTheViewer) {
-  DeviceFolderFixture d;
-  d.Folder = "n&1";
-  d.Serial = "1";
-  d.Type = 0x1000;
-  WriteDevice(net_, d);
-  WriteNetwork(net_, "n&1", 1793, "4321");
+  WriteNetworkCorrector();
   testsupport::FixedNow now{QDateTime(QDate(2026, 3, 15), QTime(12, 0))};
   const uint32_t read = static_cast<uint32_t>(
       QDateTime(QDate(2000, 1, 1), QTime(0, 0)).secsTo(QDateTime(QDate(2026, 3, 14), QTime(12, 0))));

@@ -87,6 +87,10 @@ class NewConnectTest : public ConnectFixture {
     netdesk::Settings().Language = 0;
     netdesk::Settings().PathLib = SUITE_STUB_LIB_DIR;
     platform::ForceDirectories(Path("net"));
+    MakeDialog();
+  }
+  // A new dialog on the ports and the database's "net" folder.
+  void MakeDialog() {
     dlg = std::make_unique<TFR80M_NewConnect>();
     dlg->Ports = &ports_;
     dlg->BaseFolder = Path("net");
@@ -206,13 +210,7 @@ TEST_F(NewConnectTest, ARegistryFileThatCannotBeWrittenIsSaidAndTheDialogEnds) {
     closings_.clear();
     std::filesystem::remove_all(Path("net"));
     platform::ForceDirectories(Path("net"));
-    dlg = std::make_unique<TFR80M_NewConnect>();
-    dlg->Ports = &ports_;
-    dlg->BaseFolder = Path("net");
-    dlg->MainSearchEdit = &search;
-    dlg->MainStatus = &mainStatus;
-    dlg->IdentifyTimeOut = 100000;
-    WatchClose(*dlg);
+    MakeDialog();
     Line(Model(c.type, 7, 40123, 99, c.type == 0x0B01 ? 412 : 402));
     DialogRecorder::Instance().Clear();
     DialogRecorder::Instance().Answer(platform::mrOk);

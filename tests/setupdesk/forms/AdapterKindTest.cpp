@@ -22,20 +22,25 @@ struct AdapterKind : desktest::Desk {
   std::shared_ptr<sim::K47AdapterModel> adapter =
       std::make_shared<sim::K47AdapterModel>(0x0E00, setupdesk::kAdapterAddress);
   sim::PtyDevice device{adapter};
+
+  // The window on the adapter's line with the K47A kind chosen, once the
+  // modem search after the port change is over and its answers are let go
+  // by (so a first request is not the one the console takes: it would only
+  // be repeated).
+  void ChooseAdapter(setupdesk::TUserForm& f) {
+    f.Timer1.SetEnabled(false);
+    f.adv_port->setEditText(QString::fromStdString(device.Path()));
+    ASSERT_TRUE(f.NewDevCom1->GetOpen());
+    f.Adapter->Click();
+    ASSERT_TRUE(f.Adapter->Down());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
+    testsupport::Pump(300);
+  }
 };
 
 TEST_F(AdapterKind, ReadFillsTheGasEditsButAllowsNoSettingsWrite) {
   auto& f = Start();
-  f.Timer1.SetEnabled(false);
-  f.adv_port->setEditText(QString::fromStdString(device.Path()));
-  ASSERT_TRUE(f.NewDevCom1->GetOpen());
-  f.Adapter->Click();
-  ASSERT_TRUE(f.Adapter->Down());
-  // The modem search after the port change is over before the read.
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
-  // Its answers are let go by, so the read's first request is not the one
-  // the console takes (it would only be repeated).
-  testsupport::Pump(300);
+  ASSERT_NO_FATAL_FAILURE(ChooseAdapter(f));
   f.adv_comment->clear();
   f.adv_reload->Click();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 0xFFFF; }, 10000));
@@ -62,13 +67,7 @@ TEST_F(AdapterKind, ReadFillsTheGasEditsButAllowsNoSettingsWrite) {
 // goes out, and the write button is released.
 TEST_F(AdapterKind, EveryValueOfTheRecordThatIsNoNumberIsNamedAndNothingGoesOut) {
   auto& f = Start();
-  f.Timer1.SetEnabled(false);
-  f.adv_port->setEditText(QString::fromStdString(device.Path()));
-  ASSERT_TRUE(f.NewDevCom1->GetOpen());
-  f.Adapter->Click();
-  ASSERT_TRUE(f.Adapter->Down());
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
-  testsupport::Pump(300);
+  ASSERT_NO_FATAL_FAILURE(ChooseAdapter(f));
   f.DeviceDataRead = true;  // a corrector was read before
   f.findChild<QLineEdit*>("passwdText")->setText("1");
   f.adv_ro->setText("0,7,1");

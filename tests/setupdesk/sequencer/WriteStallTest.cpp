@@ -192,65 +192,62 @@ TEST_P(WriteStallAt, EveryRequestGoesOutInOrderOnceAcceptedWhicheverStalls) {
 // taken for the next record's.
 struct SlowLineStall : WriteStall {
   SlowLineStall() : WriteStall(9600) {}
+
+  std::vector<Command> clean;  // the upload on a line that never stalls
+  uint16_t end = 0;            // the step it ended on
+  void SetUp() override {
+    host.proto.SetTimeOut(3000);
+    clean = Write(100, ChangeMenu, std::nullopt);
+    ASSERT_GT(clean.size(), 5u);
+    end = host.step;
+    host.proto.SetTimeOut(kTimeOutMs);
+  }
+
+  // The upload with `fault` on the line: every record goes out in order as
+  // on the clean line, each accepted once, and nothing is refused or
+  // skipped. What went out, each request once, and a trace of it and of the
+  // log for the failures.
+  struct Upload {
+    std::vector<Command> sent, once;
+    std::string trace;
+  };
+  Upload UploadWith(const sim::Fault& fault) {
+    Upload u;
+    u.sent = Write(100, ChangeMenu, fault);
+    for (const Command& k : u.sent) {
+      u.trace += " " + std::to_string(k.code) + "/" + std::to_string(k.variable) + (k.accepted ? "+" : "-");
+      if (!u.once.empty() && SameRequest(u.once.back(), k)) continue;
+      u.once.push_back(k);
+    }
+    for (const auto& l : host.log) u.trace += " |" + l;
+    EXPECT_EQ(u.once.size(), clean.size()) << u.trace;
+    if (u.once.size() != clean.size()) return u;
+    for (size_t i = 0; i < clean.size(); ++i) {
+      EXPECT_TRUE(SameRequest(u.once[i], clean[i])) << "request " << i << u.trace;
+      EXPECT_TRUE(u.once[i].accepted) << "request " << i;
+    }
+    EXPECT_EQ(host.errorMessages, 0) << u.trace;
+    EXPECT_FALSE(host.Logged("No access")) << u.trace;
+    EXPECT_EQ(host.step, end);
+    return u;
+  }
 };
 
 TEST_F(SlowLineStall, AMenuUploadStalledOnARecordPastTheTimeOutEndsWithEveryRecordWrittenOnce) {
-  host.proto.SetTimeOut(3000);
-  const std::vector<Command> clean = Write(100, ChangeMenu, std::nullopt);
-  ASSERT_GT(clean.size(), 5u);
-  const uint16_t end = host.step;
-  host.proto.SetTimeOut(kTimeOutMs);
-  const auto sent = Write(100, ChangeMenu, sim::Fault::Delay(2500).ForCode(0x95).After(3));
-  std::vector<Command> once;
-  std::string trace;
-  for (const Command& k : sent) {
-    trace += " " + std::to_string(k.code) + "/" + std::to_string(k.variable) + (k.accepted ? "+" : "-");
-    if (!once.empty() && SameRequest(once.back(), k)) continue;
-    once.push_back(k);
-  }
-  for (const auto& l : host.log) trace += " |" + l;
+  const Upload u = UploadWith(sim::Fault::Delay(2500).ForCode(0x95).After(3));
   // The stall made the link send the record again, and the corrector took the copy in.
-  EXPECT_GT(sent.size(), once.size()) << trace;
+  EXPECT_GT(u.sent.size(), u.once.size()) << u.trace;
   EXPECT_GE(host.proto.GetRepetitionCounter(), 1);
-  ASSERT_EQ(once.size(), clean.size()) << trace;
-  for (size_t i = 0; i < clean.size(); ++i) {
-    EXPECT_TRUE(SameRequest(once[i], clean[i])) << "request " << i << trace;
-    EXPECT_TRUE(once[i].accepted) << "request " << i;
-  }
-  EXPECT_EQ(host.errorMessages, 0) << trace;
-  EXPECT_FALSE(host.Logged("No access")) << trace;
-  EXPECT_EQ(host.step, end);
 }
 
 // The same upload with the stall's orders given exactly (sim::Fault::Order):
 // the reported one, and the copy's answer and the late answer later than
 // the wait after the resend, when the next record has gone out.
 TEST_F(SlowLineStall, AMenuUploadEndsWithEveryRecordWrittenOnceWhateverTheOrderAfterTheStall) {
-  host.proto.SetTimeOut(3000);
-  const std::vector<Command> clean = Write(100, ChangeMenu, std::nullopt);
-  ASSERT_GT(clean.size(), 5u);
-  const uint16_t end = host.step;
-  host.proto.SetTimeOut(kTimeOutMs);
   for (const char* order : {"e1 | a1 e2 a2", "e1 | e2 a2 | a1 e3 a3", "e1 | a1 e2 | a2 e3 a3"}) {
     SCOPED_TRACE(order);
-    const auto sent = Write(100, ChangeMenu, sim::Fault::Order(order).ForCode(0x95).After(3));
-    std::vector<Command> once;
-    std::string trace;
-    for (const Command& k : sent) {
-      trace += " " + std::to_string(k.code) + "/" + std::to_string(k.variable) + (k.accepted ? "+" : "-");
-      if (!once.empty() && SameRequest(once.back(), k)) continue;
-      once.push_back(k);
-    }
-    for (const auto& l : host.log) trace += " |" + l;
-    EXPECT_EQ(sent.size(), clean.size() + 1) << trace;
-    ASSERT_EQ(once.size(), clean.size()) << trace;
-    for (size_t i = 0; i < clean.size(); ++i) {
-      EXPECT_TRUE(SameRequest(once[i], clean[i])) << "request " << i << trace;
-      EXPECT_TRUE(once[i].accepted) << "request " << i;
-    }
-    EXPECT_EQ(host.errorMessages, 0) << trace;
-    EXPECT_FALSE(host.Logged("No access")) << trace;
-    EXPECT_EQ(host.step, end);
+    const Upload u = UploadWith(sim::Fault::Order(order).ForCode(0x95).After(3));
+    EXPECT_EQ(u.sent.size(), clean.size() + 1) << u.trace;
   }
 }
 

@@ -158,32 +158,51 @@ bool TIniText::EntryLine(std::string_view line, std::string_view* key, std::stri
   return true;
 }
 
-TIniText::TIniText(const std::vector<std::string>& lines) {
-  std::string name;
-  std::vector<std::string> section;
-  bool inSection = false;
-  for (const std::string& line : lines) {
+// Lines taken one at a time into sections, each line made once.
+class TIniText::TBuilder {
+ public:
+  explicit TBuilder(TIniText& text) : text_(text) {}
+  void Add(std::string_view line) {
     std::string next;
     if (SectionLine(line, &next)) {
-      if (inSection) Append(std::move(name), std::move(section));
-      name = std::move(next);
-      section = {line};
-      inSection = true;
-    } else if (inSection) {
-      section.push_back(line);
+      Close();
+      name_ = std::move(next);
+      section_.clear();
+      section_.reserve(16);
+      section_.emplace_back(line);
+      inSection_ = true;
+    } else if (inSection_) {
+      section_.emplace_back(line);
     } else {
-      head_.push_back(line);
+      text_.head_.emplace_back(line);
     }
   }
-  if (inSection) Append(std::move(name), std::move(section));
+  void Close() {
+    if (inSection_) text_.Append(std::move(name_), std::move(section_));
+    inSection_ = false;
+  }
+
+ private:
+  TIniText& text_;
+  std::string name_;
+  std::vector<std::string> section_;
+  bool inSection_ = false;
+};
+
+TIniText::TIniText(const std::vector<std::string>& lines) {
+  TBuilder build(*this);
+  for (const std::string& line : lines) build.Add(line);
+  build.Close();
 }
 
 TIniText TIniText::FromBytes(std::string_view bytes, bool tidy) {
   const std::string text = TextOf(bytes);
   if (!tidy) {
-    std::vector<std::string> lines;
-    ForEachLine(text, [&](std::string_view line) { lines.emplace_back(line); });
-    return TIniText(lines);
+    TIniText out;
+    TBuilder build(out);
+    ForEachLine(text, [&](std::string_view line) { build.Add(line); });
+    build.Close();
+    return out;
   }
   // Only what is read of first sections; repeated ones line for line.
   TIniText out;
@@ -244,6 +263,7 @@ void TIniText::Append(std::string name, std::vector<std::string> lines) {
 
 void TIniText::Index(TSection& s) {
   s.keys.clear();
+  s.keys.reserve(s.lines.size());
   s.lastFilled = 0;
   for (size_t i = 1; i < s.lines.size(); ++i) {
     std::string_view key;

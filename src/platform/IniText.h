@@ -107,6 +107,7 @@ class TIniText {
   std::string Bytes() const;
 
  private:
+  class TBuilder;
   struct TSection {
     std::string name;
     std::vector<std::string> lines;  // the header, then the section's lines

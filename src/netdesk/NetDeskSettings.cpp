@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "netdesk/ConnectTexts.h"
-#include "platform/FileAsideReport.h"
+#include "platform/FileErrorReason.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
@@ -115,14 +115,14 @@ int MakeFolder(const std::string& path) {
 }
 
 std::string FolderRefusedText(const std::string& field, const std::string& path, int error) {
-  return field + ": \"" + path + "\" - " + Tr(txt::FolderCannotBeMade) + platform::AsideReasonText(error);
+  return field + ": \"" + path + "\" - " + Tr(txt::FolderCannotBeMade) + platform::FileErrorReason(error);
 }
 
 void CreateMissingFolders(const TNetDeskSettings& s) {
   for (const std::string* folder : {&s.PathLib, &s.PathBazaNet, &s.PathBazaLoger, &s.PathBazaZip}) {
     if (folder->empty()) continue;
     if (const int error = MakeFolder(*folder))
-      platform::MessageBox(Tr(txt::FolderCannotBeMade) + *folder + ": " + platform::AsideReasonText(error),
+      platform::MessageBox(Tr(txt::FolderCannotBeMade) + *folder + ": " + platform::FileErrorReason(error),
                            Tr(dlgtxt::Attention), platform::mbOK);
   }
 }

@@ -37,6 +37,9 @@ struct WriteButtons : desktest::Desk {
     EXPECT_TRUE(testsupport::WaitUntil([&] { return device->Slave().Count(sim::LogEntry::kNoise) > 0; }));
     f.DeviceIdentity.TypeDevice = 0x0B01;
     f.DeviceIdentity.VersionDevice = 412;
+    // As a read of this corrector would have left it: the port opened just
+    // now makes the first write ask who answers.
+    f.DeviceIdentity.SerialDevice = model->SerialDevice;
     Text(f, "passwdText", "4321");
     return f;
   }

@@ -18,7 +18,7 @@
 #include "components/FieldWidth.h"
 #include "forms/chart/TChart.h"
 #include "platform/Convert.h"
-#include "platform/FileAsideReport.h"
+#include "platform/FileErrorReason.h"
 #include "platform/MessageService.h"
 #include "platform/FormatSettings.h"
 #include "platform/WallClock.h"
@@ -251,7 +251,7 @@ void TUserForm::StartClick() {
     // The operator asked for a record of each poll: a collection that
     // could record none is not started (a poll without a record is had by
     // clearing the box).
-    Log(kFileRefused, "\"" + CurrentValuesDataPath + "\": " + platform::AsideReasonText(error));
+    Log(kFileRefused, "\"" + CurrentValuesDataPath + "\": " + platform::FileErrorReason(error, Language));
     SelectLastLogLine();
     Stop->SetDown(true);
     return;
@@ -404,7 +404,7 @@ void TUserForm::ViewCurrentDataRepeat() {
       break;
     case AppendResult::kFailed:
       L1->setText(QString::fromStdString(InLanguage(kRecordFailed, Language) + CurrentValuesDataPath +
-                                         (error != 0 ? ": " + platform::AsideReasonText(error) : std::string())));
+                                         (error != 0 ? ": " + platform::FileErrorReason(error, Language) : std::string())));
       break;
     case AppendResult::kMissing:
       L1->setText(QString::fromStdString(InLanguage(kRecordNoFile, Language) + CurrentValuesDataPath));

@@ -166,7 +166,13 @@ void TUserForm::adv_portChange() {
   ModemName.clear();
   adv_reload->setEnabled(false);
   if (open) SearchModem.SetEnabled(true);
-  if (!SpeedButton4->Down()) NetAddressTyped();
+  if (!SpeedButton4->Down()) {
+    NetAddressTyped();
+  } else if (ZerEdeQZ_K471->GetSlaveNetAddress() != kCorrectorAddress) {
+    // The IrDA head answers at 201 whatever the corrector's own address.
+    ZerEdeQZ_K471->SetSlaveNetAddress(kCorrectorAddress);
+    if (Sequencer) Sequencer->LineChanged();
+  }
   adv_reload->SetDown(false);
   adv_savedata->SetDown(false);
   SelectLastLogLine();

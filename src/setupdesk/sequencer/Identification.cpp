@@ -79,7 +79,8 @@ bool TSequencer::ConfirmWriteIdentity(const SIDDevice& id) {
 }
 
 bool TSequencer::PollAfterSilence() {
-  if (!identityToConfirm_ || !view_.IsDown("Start")) return false;
+  // No corrector read yet: none to know again.
+  if (!identityToConfirm_ || state_.DeviceType() == 0 || !view_.IsDown("Start")) return false;
   pollHeld_ = true;
   state_.ExchangeStep = IdentificationStep();
   Transf();

@@ -69,6 +69,11 @@ void TSequencer::adv_reloadClick() {
     view_.SelectLastLogLine();
     return;
   }
+  StartRead();
+}
+
+void TSequencer::StartRead() {
+  pendingWrite_ = 0;
   view_.ClearReport();
   view_.SetGaugeProgress(0);
   proto_.SetRepetitionCounter(0);

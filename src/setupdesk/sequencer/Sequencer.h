@@ -114,6 +114,10 @@ class TSequencer {
   // --- entry points of the window ---
   void SpeedButton7Click();  // break
   void adv_reloadClick();    // read
+  // The read itself, at the address in use: the read button's after its
+  // address is taken, and the one a write that changes what the read shows
+  // starts on the corrector it wrote to.
+  void StartRead();
   void SelectDev1Click();    // module 0
   void SelectDev2Click();    // module 1
 

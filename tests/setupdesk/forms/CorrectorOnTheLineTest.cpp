@@ -135,6 +135,9 @@ struct WriteCase {
   // The typed value that must still be there after a refusal (none: nothing to look at).
   const char* control;
   const char* typed;
+  // Whether the write sends a frame of its own here (the module upload
+  // finds no module file beside the test and ends after asking who answers).
+  bool sends = true;
 };
 
 void TypeIn(CorrectorOnTheLine& t, const char* name, const char* text) { t.Edit(name)->setText(text); }
@@ -142,8 +145,8 @@ void TypeIn(CorrectorOnTheLine& t, const char* name, const char* text) { t.Edit(
 const WriteCase kWrites[] = {
     {"Settings4xx", false, [](auto& t, auto&) { TypeIn(t, "adv_contract", "7"); },
      [](TUserForm& f) { f.adv_savedata->Click(); }, "adv_contract", "7"},
-    {"Density4xx", false, [](auto& t, auto&) { TypeIn(t, "adv_ro", "0.69"); },
-     [](TUserForm& f) { f.adv_savedata->Click(); }, "adv_ro", "0.69"},
+    {"Density4xx", false, [](auto& t, auto&) { TypeIn(t, "adv_ro", "0.69000"); },
+     [](TUserForm& f) { f.adv_savedata->Click(); }, "adv_ro", "0.69000"},
     {"Passwords4xx", false, [](auto& t, auto&) { TypeIn(t, "adv_userpassword", "888"); },
      [](TUserForm& f) { f.adv_savedata->Click(); }, "adv_userpassword", "888"},
     {"PassportText4xx", false, [](auto& t, auto&) { TypeIn(t, "adv_counter_str", "Иванов"); },
@@ -151,7 +154,7 @@ const WriteCase kWrites[] = {
     {"Clock4xx", false, [](auto&, TUserForm& f) { f.TrackBar1->setValue(1); },
      [](TUserForm& f) { f.adv_cort_buttomClick(); }, nullptr, nullptr},
     {"Module4xx", false, [](auto&, TUserForm& f) { f.LoadMethod->setChecked(true); },
-     [](TUserForm& f) { f.adv_savedata->Click(); }, nullptr, nullptr},
+     [](TUserForm& f) { f.adv_savedata->Click(); }, nullptr, nullptr, false},
     {"SettingsV3xx", true, [](auto& t, auto&) { TypeIn(t, "adv_contract", "7"); },
      [](TUserForm& f) { f.adv_savedata->Click(); }, "adv_contract", "7"},
     {"PasswordsV3xx", true, [](auto& t, auto&) { TypeIn(t, "adv_userpassword", "888"); },
@@ -227,6 +230,8 @@ TEST_P(WriteAfterChange, AnotherCorrectorRefusesTheWriteNamingBothAndKeepsWhatWa
   auto first = Model(write.older, 1001, 4321);
   auto other = Model(write.older, 2002, 4321);
   auto& f = ReadThenChange(write.older, first, other, change);
+  // (The method check that met the silence went to the other already: nothing warned of it.)
+  const size_t before = Commands(*other).size();
   write.type(*this, f);
   write.press(f);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(kOtherRefuses) == 1; }, 30000))
@@ -238,7 +243,7 @@ TEST_P(WriteAfterChange, AnotherCorrectorRefusesTheWriteNamingBothAndKeepsWhatWa
   const auto frames = Sent();
   ASSERT_FALSE(frames.empty());
   for (const sim::Bytes& frame : frames) EXPECT_EQ(frame[2], kIdentify);
-  EXPECT_TRUE(Commands(*other).empty());
+  EXPECT_EQ(Commands(*other).size(), before);
   if (write.control) {
     EXPECT_EQ(Edit(write.control)->text().toStdString(), write.typed);
   }
@@ -255,9 +260,15 @@ TEST_P(WriteAfterChange, TheCorrectorReadComingBackIsAskedWhoItIsAndWritten) {
   auto& f = ReadThenChange(write.older, first, first, change);
   write.type(*this, f);
   write.press(f);
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return device->Slave().Count(sim::LogEntry::kFromMaster) >= 2; }, 30000));
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return device->Slave().Count(sim::LogEntry::kFromMaster) >= (write.sends ? 2u : 1u); }, 30000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return device->Slave().Count(sim::LogEntry::kToMaster) >= 1; }, 30000));
+  testsupport::Pump(100);
   const auto frames = Sent();
   EXPECT_EQ(frames.front()[2], kIdentify);
+  if (write.sends) {
+    EXPECT_NE(frames[1][2], kIdentify);
+  }
   EXPECT_EQ(Count(" Отвечает другой прибор"), 0u);
 }
 

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "link/serial/VQComErr.h"
-#include "setupdesk/exchange/PortErrorTexts.h"
+#include "link/serial/PortErrorTexts.h"
 
 namespace {
 
-using setupdesk::PortErrorText;
-using setupdesk::PortReasonInLanguage;
+using vqcomerr::PortErrorText;
+using vqcomerr::PortReasonInLanguage;
 
 TEST(PortErrorTexts, TheCommonErrorsAreSaidInEachLanguage) {
   struct Case {

@@ -1,14 +1,20 @@
-#include "setupdesk/exchange/PortErrorTexts.h"
+#include "link/serial/PortErrorTexts.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include "link/serial/VQComErr.h"
-#include "setupdesk/exchange/Text3.h"
 
-namespace setupdesk {
+namespace vqcomerr {
 
 namespace {
+
+// One reason in English, Russian and Ukrainian.
+struct Text3 {
+  const char* en;
+  const char* ru;
+  const char* ua;
+};
 
 struct ErrorText {
   int error;
@@ -38,13 +44,12 @@ struct DriverText {
   Text3 text;
 };
 const DriverText kDriverTexts[] = {
-    {vqcomerr::SSendError, {"Cannot write to the port.", "Не способен записать в порт.", "Не вдається записати в порт."}},
-    {vqcomerr::SReadError, {"Cannot read from the port.", "Не способен считать из порта.", "Не вдається прочитати з порту."}},
+    {SSendError, {"Cannot write to the port.", "Не способен записать в порт.", "Не вдається записати в порт."}},
+    {SReadError, {"Cannot read from the port.", "Не способен считать из порта.", "Не вдається прочитати з порту."}},
 };
 
 const char* InLanguage(const Text3& text, int language) {
-  const char* chosen = language >= 0 && language <= 2 ? Pick(text, uint16_t(language)) : nullptr;
-  return chosen ? chosen : text.en;
+  return language == 1 ? text.ru : language == 2 ? text.ua : text.en;
 }
 
 }  // namespace
@@ -75,4 +80,4 @@ std::string PortReasonInLanguage(const std::string& reason, int language) {
   return out;
 }
 
-}  // namespace setupdesk
+}  // namespace vqcomerr

@@ -44,8 +44,6 @@ inline constexpr TTextTriple BadTelephonNumber = {
     "і ; у кінці"};
 
 // One-language texts.
-inline constexpr const char* kPortNotOpened = "Порт не бвыл открыт";
-inline constexpr const char* kPortOpenFailed = "Не удалось открыть порт";
 inline constexpr const char* kErrorCaption = "Error";
 inline constexpr const char* kCannotCreate = "Cannot create ";
 inline constexpr const char* kCannotCreateCaption = "Error.";

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link/serial/VQComErr.h"
+#include "platform/FileErrorReason.h"
 
 namespace vqcomerr {
 
@@ -57,7 +58,8 @@ const char* InLanguage(const Text3& text, int language) {
 std::string PortErrorText(int error, int language) {
   for (const ErrorText& e : kErrors)
     if (e.error == error) return InLanguage(e.text, language);
-  return std::strerror(error);
+  // Any other in the words every failed file is said with.
+  return platform::FileErrorReason(error, language);
 }
 
 std::string PortReasonInLanguage(const std::string& reason, int language) {

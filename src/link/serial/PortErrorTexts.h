@@ -3,7 +3,8 @@
 // a serial port says it with these). The C library names its
 // errors in English only; the ones an operator meets at a serial port (a
 // port unplugged or gone, held by another program, not permitted, failing,
-// not there) are said in each language, any other in the system's words.
+// not there) are said in each language, any other in the words a failed
+// file is said with (platform::FileErrorReason).
 #include <string>
 
 namespace vqcomerr {

@@ -23,9 +23,12 @@ bool ReadBytes(const std::string& path, std::string* bytes) {
   return !in.bad();
 }
 
-bool IsPlainFile(const std::string& path) {
+// 1 for a plain file, 0 for anything else under the name (a link), -1 for
+// nothing.
+int Kind(const std::string& path) {
   struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (::lstat(path.c_str(), &st) != 0) return -1;
+  return S_ISREG(st.st_mode) ? 1 : 0;
 }
 
 }  // namespace
@@ -65,10 +68,12 @@ bool TWholeRegistration::Write(const std::string& path, const std::string& bytes
   if (!known) {
     TFile file;
     file.Path = path;
-    file.Existed = IsPlainFile(path);
+    const int kind = Kind(path);
+    file.Existed = kind >= 0;
     if (file.Existed) {
       std::string now;
-      if (ReadBytes(path, &now) && now == bytes) return true;
+      if (kind == 1 && ReadBytes(path, &now) && now == bytes) return true;
+      // A second link to the name's own entry (a symbolic link stays one).
       // A side name no other registration of the file holds (a library's
       // registration runs inside the dialog's one, on the same file).
       for (int n = 0; n < 1000 && file.SideName.empty(); ++n) {

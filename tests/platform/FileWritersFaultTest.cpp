@@ -434,7 +434,9 @@ TEST_F(FileWritersTest, GridSettingsAreWrittenOnce) {
 }
 
 // The tools end with a failure after a write or a print that failed, and a
-// print onto a fifo is refused; the shim reaches them preloaded.
+// print onto a fifo is refused, each saying what failed; the shim reaches
+// them preloaded (after the sanitizer's runtime in a sanitizer build, so the
+// tools start and reach the fault).
 TEST_F(FileWritersTest, DemodbAndPrintdemoEndWithAFailureWhenAWriteFails) {
   testsupport::TempDir dir;
   const QString shim = QCoreApplication::applicationDirPath() + "/libsuite_fault_shim.so";
@@ -447,16 +449,19 @@ TEST_F(FileWritersTest, DemodbAndPrintdemoEndWithAFailureWhenAWriteFails) {
     QStringList args;
     const char* fault;  // FAULT_SHIM, "" for none
     bool ok;
+    const char* said;  // what the tool's error output says, for a failure
   };
   const QString database = QString::fromStdString(dir.File("BazaNet"));
   const std::vector<Case> cases = {
-      {"demodb", "demodb", {database, "2", "1"}, "", true},
-      {"demodb, a registry file not renamed", "demodb", {database + "2", "2", "1"}, "rename:1:28:Reestr.ini", false},
-      {"demodb, a registry file not synced", "demodb", {database + "3", "2", "1"}, "fsync:2:5:Reestr.ini", false},
-      {"printdemo", "printdemo", {"--pdf", QString::fromStdString(pdf)}, "", true},
+      {"demodb", "demodb", {database, "2", "1"}, "", true, ""},
+      {"demodb, a registry file not renamed", "demodb", {database + "2", "2", "1"}, "rename:1:28:Reestr.ini", false,
+       "cannot write the registry files of"},
+      {"demodb, a registry file not synced", "demodb", {database + "3", "2", "1"}, "fsync:2:5:Reestr.ini", false,
+       "cannot write the registry files of"},
+      {"printdemo", "printdemo", {"--pdf", QString::fromStdString(pdf)}, "", true, ""},
       {"printdemo, the PDF not synced", "printdemo", {"--pdf", QString::fromStdString(pdf)}, "fsync:1:28:report.pdf",
-       false},
-      {"printdemo onto a fifo", "printdemo", {"--pdf", QString::fromStdString(fifo)}, "", false},
+       false, "SAID-PDF"},
+      {"printdemo onto a fifo", "printdemo", {"--pdf", QString::fromStdString(fifo)}, "", false, "SAID-FIFO"},
   };
   std::string printed;
   for (const Case& c : cases) {
@@ -465,14 +470,17 @@ TEST_F(FileWritersTest, DemodbAndPrintdemoEndWithAFailureWhenAWriteFails) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     if (*c.fault) {
-      env.insert("LD_PRELOAD", shim);
+      env.insert("LD_PRELOAD", testsupport::PreloadAfterSanitizers(shim));
       env.insert("FAULT_SHIM", c.fault);
     }
     tool.setProcessEnvironment(env);
     tool.start(testsupport::BinFolder() + "/" + c.tool, c.args);
     ASSERT_TRUE(tool.waitForFinished(120000));
-    EXPECT_EQ(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, c.ok)
-        << tool.readAllStandardError().toStdString();
+    const std::string errors = tool.readAllStandardError().toStdString();
+    EXPECT_EQ(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, c.ok) << errors;
+    // A tool that failed for another reason (one that never started) says
+    // something else.
+    if (!c.ok) EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
     if (std::string(c.tool) == "printdemo" && c.args[1].toStdString() == pdf) {
       if (c.ok) printed = ReadFileBytes(pdf);
       else EXPECT_EQ(ReadFileBytes(pdf), printed);  // the earlier PDF, whole

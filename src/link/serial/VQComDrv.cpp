@@ -119,6 +119,8 @@ void TVQCustomComm::StopEventThread() {
   }
 }
 
+bool TVQCustomComm::HandOverWaiting() const { return FEventThread && FEventThread->HandOverWaiting(); }
+
 void TVQCustomComm::DispatchEvents(TDeviceEvents events) {
   if (events.Empty()) return;
   ++FDispatchDepth;

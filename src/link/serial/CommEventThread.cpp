@@ -64,6 +64,10 @@ bool TCommEventThread::HandOverWaiting() const {
   return !shared_->stop && shared_->handled < shared_->posted;
 }
 
+bool TCommEventThread::HandOverWaiting(const TVQCustomComm& comm) {
+  return comm.FEventThread && comm.FEventThread->HandOverWaiting();
+}
+
 void TCommEventThread::Execute() {
   uint32_t lines = lines_;
   bool lineWatch = lineWatch_;

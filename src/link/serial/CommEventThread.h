@@ -34,6 +34,9 @@ class TCommEventThread : public TVQThread {
   // Whether an event word has been posted to the main thread and the thread
   // waits for it to be handled.
   bool HandOverWaiting() const;
+  // The same for an open port's event thread (false when closed): a test
+  // closes or ends the port with a hand-over in flight once this holds.
+  static bool HandOverWaiting(const TVQCustomComm& comm);
 
   // How often modem lines are polled when the backend cannot signal changes.
   static constexpr int kLinePollMs = 20;

@@ -119,8 +119,6 @@ void TVQCustomComm::StopEventThread() {
   }
 }
 
-bool TVQCustomComm::HandOverWaiting() const { return FEventThread && FEventThread->HandOverWaiting(); }
-
 void TVQCustomComm::DispatchEvents(TDeviceEvents events) {
   if (events.Empty()) return;
   ++FDispatchDepth;

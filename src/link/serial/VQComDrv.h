@@ -116,10 +116,6 @@ class TVQCustomComm {
   // data event: what is beyond it still waits for its event. A test that
   // runs time by hand moves it on only when nothing does.
   uint32_t GetTotalOffered() const { return FOffered > FReadCount ? FOffered : FReadCount; }
-  // The event thread has handed an event word to the main thread and waits
-  // for it to be handled (false when closed): a test closes or ends the port
-  // with a hand-over in flight once this holds.
-  bool HandOverWaiting() const;
   TCommStatus GetCommStatus();
   TBaudRate GetMaxBaud();
 

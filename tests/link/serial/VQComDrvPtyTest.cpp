@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <thread>
 
+#include "link/serial/CommEventThread.h"
 #include "link/serial/TermiosBackend.h"
 #include "link/serial/VQComDrv.h"
 #include "link/serial/PortNames.h"
@@ -99,10 +100,10 @@ TEST_F(PtyPort, CloseWhileEventsAreInFlightDoesNotHang) {
     port.OpenDevice();
     pty.WriteMaster("x");
     // The close comes while the thread waits for its hand-over to be handled.
-    ASSERT_TRUE(linktest::BlockUntil([&] { return port.HandOverWaiting(); }, 30000)) << round;
+    ASSERT_TRUE(linktest::BlockUntil([&] { return TCommEventThread::HandOverWaiting(port); }, 30000)) << round;
     port.CloseDevice();
     EXPECT_FALSE(port.GetOpened());
-    EXPECT_FALSE(port.HandOverWaiting());
+    EXPECT_FALSE(TCommEventThread::HandOverWaiting(port));
   }
   // Hand-overs posted before the closes are dropped, not run on a closed port.
   QCoreApplication::sendPostedEvents();
@@ -450,7 +451,7 @@ TEST_F(PtyPort, DestroyingAnOpenPortEndsItsThread) {
   p->OnData = [&](TVQCustomComm*, uint32_t) { ++events; };
   p->OpenDevice();
   pty.WriteMaster("q");
-  ASSERT_TRUE(linktest::BlockUntil([&] { return p->HandOverWaiting(); }, 30000));
+  ASSERT_TRUE(linktest::BlockUntil([&] { return TCommEventThread::HandOverWaiting(*p); }, 30000));
   p.reset();  // must not hang, and the queued hand-over must not reach it
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(events, 0);

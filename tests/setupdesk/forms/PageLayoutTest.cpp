@@ -6,7 +6,6 @@
 #include <QLayout>
 #include <QTabBar>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -35,18 +34,11 @@ void ShowAtDefaultSize(setupdesk::TUserForm& f) {
   f.Panel10->hide();
 }
 
-// Runs what a change posted (polish, layout, a deferred re-wrap of the
-// tabs), events posted meanwhile included, then lays out again whatever
-// is left: sizes and places read afterwards are those of the change.
-void Settle() {
-  for (int round = 0; round < 4; ++round) QCoreApplication::sendPostedEvents();
-  testsupport::SettleLayouts();
-}
-
 // Brings a page to the front once every layout it asks for is done.
 void ShowPage(setupdesk::TUserForm& f, const char* name) {
   f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named(name)));
-  Settle();
+  testsupport::Pump(50);
+  testsupport::SettleLayouts();
 }
 
 TEST_F(Desk, EachCaptionStandsBesideItsFieldAndEachBoxAroundItsControls) {
@@ -120,7 +112,8 @@ TEST_F(Desk, EveryTabIsWithinTheRowAtTheDefaultSizeInEveryLanguage) {
   EXPECT_FALSE(f.PageControl1->tabBar()->isVisible()) << "one row of tabs only";
   for (const Language& language : kLanguages) {
     (f.*language.set)();
-    Settle();
+    testsupport::Pump(50);
+    testsupport::SettleLayouts();
     const int rowHeight = bar->TabSizeHint(0).height();
     EXPECT_EQ(bar->height(), bar->RowCount() * rowHeight) << language.name << ": every row shown";
     EXPECT_LE(bar->mapTo(&f, QPoint(0, bar->height())).y(), f.PageControl1->mapTo(&f, QPoint(0, 0)).y())
@@ -128,7 +121,8 @@ TEST_F(Desk, EveryTabIsWithinTheRowAtTheDefaultSizeInEveryLanguage) {
     for (int chosen = 0; chosen < f.PageControl1->count(); ++chosen) {
       if (!f.PageControl1->isTabVisible(chosen)) continue;
       f.PageControl1->setCurrentIndex(chosen);
-      Settle();
+      testsupport::Pump(20);
+      testsupport::SettleLayouts();
       for (int i = 0; i < f.PageControl1->count(); ++i) {
         const QRect tab = bar->TabRect(i);
         const std::string at = std::string(language.name) + ", tab " + std::to_string(i) + " \"" +
@@ -153,10 +147,12 @@ TEST_F(Desk, EveryTabIsWithinTheRowAtTheDefaultSizeInEveryLanguage) {
   }
   // Russian needs two rows at this width; English one.
   f.SetLanguageRU();
-  Settle();
+  testsupport::Pump(50);
+  testsupport::SettleLayouts();
   EXPECT_EQ(bar->RowCount(), 2);
   f.SetLanguageEN();
-  Settle();
+  testsupport::Pump(50);
+  testsupport::SettleLayouts();
   EXPECT_EQ(bar->RowCount(), 1);
 }
 
@@ -169,7 +165,8 @@ TEST_F(Desk, TheKeyboardReachesEveryTab) {
   f.resize(658, 545);
   f.show();
   f.SetLanguageRU();
-  Settle();
+  testsupport::Pump(50);
+  testsupport::SettleLayouts();
   std::vector<int> shown;
   for (int i = 0; i < f.PageControl1->count(); ++i)
     if (f.PageControl1->isTabVisible(i)) shown.push_back(i);
@@ -415,7 +412,8 @@ TEST_F(Desk, ThePortBoxHoldsItsWholeNameAtTheDefaultSize) {
   f.show();
   for (const char* port : {"COM16", "/dev/pts/4", "/dev/ttyUSB10"}) {
     f.adv_port->setEditText(port);
-    Settle();
+    testsupport::Pump(20);
+    testsupport::SettleLayouts();
     for (QLineEdit* field : {f.adv_port->lineEdit(), static_cast<QLineEdit*>(f.adv_net_adr),
                              static_cast<QLineEdit*>(f.adv_TimeOut)}) {
       EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), TextRoom(*field))

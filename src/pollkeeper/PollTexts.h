@@ -2,6 +2,9 @@
 // The scheduler's texts. It speaks one language only.
 namespace pollkeeper::texts {
 
+// The language of the texts shared with the other programs (1: Russian).
+inline constexpr int kLanguage = 1;
+
 inline constexpr const char kLogCreated[] = "Создание лога.";
 inline constexpr const char kLogNotOpened[] = "Лог не открыт.";
 inline constexpr const char kLogWriteFailed[] = "Запись в файл лога не удалась: ";
@@ -11,6 +14,8 @@ inline constexpr const char kOpeningPort[] = "Открываем порт.";
 inline constexpr const char kPortWord[] = "Порт ";
 inline constexpr const char kPortOpened[] = " открыт.";
 inline constexpr const char kPortNotOpened[] = "Порт не открыт: ";
+// "<kNotDialled>«12;&W0»: <why>"
+inline constexpr const char kNotDialled[] = "Номер телефона не набран, обмен не начат: ";
 inline constexpr const char kDialling[] = "Попытка установить соединение.";
 inline constexpr const char kConnected[] = "Связь модемов установлена.";
 inline constexpr const char kUpdating[] = "Обновление данных.";

@@ -5,15 +5,19 @@
 #include <QVBoxLayout>
 #include <climits>
 
+#include "link/serial/DialString.h"
 #include "platform/Convert.h"
 #include "platform/FormatSettings.h"
 #include "platform/QtTranslations.h"
 #include "pollkeeper/DialogButtons.h"
+#include "pollkeeper/PollTexts.h"
+#include "pollkeeper/TreeText.h"
 #include "pollkeeper/VQ_Componentry.h"
 
 namespace pollkeeper {
 
 namespace {
+constexpr const char* kTelephoneLabel = "Номер телефона";
 constexpr const char* kReadItems[6] = {"Текущую информацию", "Часовой архив", "Суточный архив",
                                         "Архив аварийных ситуаций", "Архив редакций", "Пользовательский архив"};
 
@@ -46,7 +50,7 @@ TScheduleDialog::TScheduleDialog(QWidget* parent) : TDeskDialog(parent) {
   ComboBox1->addItem("");
   ComboBox1->setEditText("COM1");
   top->addRow("Имя порта", ComboBox1);
-  LabeledEdit1 = Labeled(top, "Номер телефона", params);
+  LabeledEdit1 = Labeled(top, kTelephoneLabel, params);
   LabeledEdit2 = Labeled(top, "Сетевой адрес", params);
   CheckListReadLog = new QListWidget(params);
   for (const char* name : kReadItems) {
@@ -131,6 +135,29 @@ bool TScheduleDialog::Field(QLineEdit* edit, const char* label, bool seconds, in
   LError->setText(QString("\"%1\": %2: \"%3\"")
                       .arg(QString::fromUtf8(label), QString::fromUtf8(why), edit->text()));
   edit->setFocus();
+  return false;
+}
+
+bool TScheduleDialog::Telephone(std::string* out) {
+  std::string phone;
+  if (!TakeTreeText(LabeledEdit1, kTelephoneLabel, LError, &phone)) return false;
+  const TDialStringCheck check = CheckDialString(phone);
+  if (check.Ok()) {
+    *out = phone;
+    return true;
+  }
+  LError->setText(QString("\"%1\": %2; %3")
+                      .arg(QString::fromUtf8(kTelephoneLabel),
+                           QString::fromStdString(DialStringFaultText(phone, texts::kLanguage)),
+                           QString::fromUtf8(texts::kTextNotTaken)));
+  LabeledEdit1->setFocus();
+  if (check.Fault == TDialStringFault::Character) {
+    // The operator goes on at the character refused.
+    const QString rest = QString::fromStdString(phone.substr(check.Position));
+    const QString bad = rest.left(rest.at(0).isHighSurrogate() ? 2 : 1);
+    const int at = LabeledEdit1->text().indexOf(bad);
+    if (at >= 0) LabeledEdit1->setSelection(at, bad.size());
+  }
   return false;
 }
 

@@ -59,6 +59,9 @@ class TScheduleDialog : public netdesk::TDeskDialog {
   // `seconds` (a time-out) the value must also be above 0 and fit as
   // milliseconds.
   bool Field(QLineEdit* edit, const char* label, bool seconds, int32_t* out);
+  // The telephone as the tree keeps it, when it may follow "ATD"; false
+  // (LError naming the character and what a number holds) when not.
+  bool Telephone(std::string* out);
   // Fields F_GS does not take.
   void DisableElementFields();
 };

@@ -41,7 +41,7 @@ void TF_ES::BitBtn1Click() {
   std::string port, phone;
   LError->clear();
   if (!TakeTreeText(ComboBox1->lineEdit(), "Имя порта", LError, &port) ||
-      !TakeTreeText(LabeledEdit1, "Номер телефона", LError, &phone) ||
+      !Telephone(&phone) ||
       !Field(LabeledEdit2, "Сетевой адрес", false, &address) ||
       !Field(LabeledEdit3, "Время ожидания ответа от модема (сек.)", true, &reach) ||
       !Field(LabeledEdit5, "Время ожидания обновления данных (сек.)", true, &update) ||

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "link/serial/DialString.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "platform/SafeCall.h"
 #include "platform/Timer.h"
@@ -102,6 +103,7 @@ void TVQ_Modem_Task::UpdataDev(TVQ_Componentry* element) {
     Fail(kResultLibraryBusy);
     return;
   }
+  if (!Dialable(*element)) return;
   if (FLog) FLog->Prefix.clear();
   Log(texts::kOpeningPort);
   FXModem->SetDeviceName(element->PortName);
@@ -139,8 +141,21 @@ void TVQ_Modem_Task::Fail(std::uint8_t code) {
   FTimerFailed->SetEnabled(true);
 }
 
+// Only a number goes after "ATD": one from a file that holds anything else
+// (a ';' and commands behind it) fails the element, said with the number,
+// and nothing reaches the modem.
+bool TVQ_Modem_Task::Dialable(const TVQ_Componentry& element) {
+  if (IsDialString(element.TelephonNumber)) return true;
+  if (FLog) FLog->Prefix = element.Name;
+  Log(texts::kNotDialled + ("«" + element.TelephonNumber + "»: ") +
+      DialStringFaultText(element.TelephonNumber, texts::kLanguage));
+  Fail(kResultNoConnection);
+  return false;
+}
+
 void TVQ_Modem_Task::ConnectOtherModem(TVQ_Componentry* element) {
   FComponentry = element;
+  if (!Dialable(*element)) return;
   if (FLog) FLog->Prefix = element->Name;
   state_ = State::kDialling;
   if (!PortStep("ATD", [&] { FXModem->SendString("ATD" + element->TelephonNumber + "\r"); })) {

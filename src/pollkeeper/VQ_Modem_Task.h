@@ -88,6 +88,9 @@ class TVQ_Modem_Task {
   void Report(bool good, std::uint8_t code);
   // Ends the exchange with `code` once the step that failed has returned.
   void Fail(std::uint8_t code);
+  // False, with the element failed and the reason logged, when its number
+  // may not follow "ATD".
+  bool Dialable(const TVQ_Componentry& element);
   void LibraryResult(bool good, std::uint8_t code);
 
   std::unique_ptr<TVQRS232_Modem> FXModem;

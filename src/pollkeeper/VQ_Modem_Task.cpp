@@ -51,8 +51,12 @@ TVQ_Modem_Task::~TVQ_Modem_Task() {
   }
 }
 
+// Every line of an exchange names its element, whatever else wrote to the
+// log in between.
 void TVQ_Modem_Task::Log(const std::string& text) {
-  if (FLog) FLog->AddLine(text);
+  if (!FLog) return;
+  FLog->Prefix = elementName_;
+  FLog->AddLine(text);
 }
 
 void TVQ_Modem_Task::StopTimers() {
@@ -95,16 +99,15 @@ void TVQ_Modem_Task::UpdataDev(TVQ_Componentry* element) {
   reported_ = false;
   breakResult_ = false;
   FComponentry = element;
+  elementName_ = element->Name;
   if (FNetTask->LibraryWait(*element) == TVQ_Net_Task::TLibraryWait::kGivenUp) {
     // Its library has not ended an abandoned update within the bound: this
     // element fails without a call, as any failure counts.
-    if (FLog) FLog->Prefix = element->Name;
     Log(texts::kLibraryStillBusy);
     Fail(kResultLibraryBusy);
     return;
   }
   if (!Dialable(*element)) return;
-  if (FLog) FLog->Prefix.clear();
   Log(texts::kOpeningPort);
   FXModem->SetDeviceName(element->PortName);
   FXModem->OnConnect = [this](TVQCustomComm* s) { FXModemConnect(s); };
@@ -146,7 +149,6 @@ void TVQ_Modem_Task::Fail(std::uint8_t code) {
 // and nothing reaches the modem.
 bool TVQ_Modem_Task::Dialable(const TVQ_Componentry& element) {
   if (IsDialString(element.TelephonNumber)) return true;
-  if (FLog) FLog->Prefix = element.Name;
   Log(texts::kNotDialled + ("«" + element.TelephonNumber + "»: ") +
       DialStringFaultText(element.TelephonNumber, texts::kLanguage));
   Fail(kResultNoConnection);
@@ -155,8 +157,8 @@ bool TVQ_Modem_Task::Dialable(const TVQ_Componentry& element) {
 
 void TVQ_Modem_Task::ConnectOtherModem(TVQ_Componentry* element) {
   FComponentry = element;
+  elementName_ = element->Name;
   if (!Dialable(*element)) return;
-  if (FLog) FLog->Prefix = element->Name;
   state_ = State::kDialling;
   if (!PortStep("ATD", [&] { FXModem->SendString("ATD" + element->TelephonNumber + "\r"); })) {
     Fail(kResultNoConnection);
@@ -243,9 +245,15 @@ void TVQ_Modem_Task::LibraryResult(bool good, std::uint8_t code) {
 }
 
 void TVQ_Modem_Task::BreakConnect() {
-  if (FLog) FLog->Prefix.clear();
+  const bool running = !(state_ == State::kIdle || state_ == State::kBreaking || state_ == State::kHangingUp);
+  if (!running) {  // no exchange: the line names none
+    if (FLog) {
+      FLog->Prefix.clear();
+      FLog->AddLine(texts::kBreaking);
+    }
+    return;
+  }
   Log(texts::kBreaking);
-  if (state_ == State::kIdle || state_ == State::kBreaking || state_ == State::kHangingUp) return;
   StopTimers();
   breakResult_ = true;
   if (state_ == State::kUpdating) {

@@ -108,6 +108,7 @@ class TVQ_Modem_Task {
   bool reported_ = true;
   bool breakResult_ = false;  // the hang-up ends a break: it reports 144
   std::uint8_t failCode_ = kResultNoConnection;  // what FTimerFailed reports
+  std::string elementName_;  // the element of the last exchange, for its log lines
 };
 
 }  // namespace pollkeeper

@@ -95,8 +95,8 @@ TEST_F(ExchangeTest, ASuccessLogsEveryStepAndHangsUp) {
   EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 0}}));
   const std::string port = rig.Path();
   EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         "#   Открываем порт.",
-                         "#   Порт " + port + " открыт.",
+                         "# Котельная  Открываем порт.",
+                         "# Котельная  Порт " + port + " открыт.",
                          "# Котельная  Попытка установить соединение.55501234",
                          "# Котельная  Связь модемов установлена.",
                          "# Котельная  Обновление данных.",
@@ -147,8 +147,8 @@ TEST_F(ExchangeTest, ABreakDuringTheUpdateEscapesHangsUpAndGives144) {
   ASSERT_TRUE(Ended());
   EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 144}}));
   const auto lines = Lines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "#   Попытка обрыва связи."), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "#   Освобождаем библитеку"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "# Котельная  Попытка обрыва связи."), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "# Котельная  Освобождаем библитеку"), lines.end());
   EXPECT_NE(Calls("devfeed0B00").find("_BreakTransmit"), std::string::npos);
   EXPECT_TRUE(testsupport::WaitUntil([&] { return rig.modem.Commands().size() == 2; }, 3000));
   EXPECT_EQ(rig.modem.Commands(), (std::vector<std::string>{"ATD55501234", "ATH"}));
@@ -219,7 +219,9 @@ TEST_F(ExchangeTest, APortThatDoesNotOpenFailsOnceAndTheTaskIsFreeAgain) {
   task->UpdataDev(element.get());
   ASSERT_TRUE(Ended());
   EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 128}}));
-  EXPECT_NE(Lines().back().find("Порт не открыт: " + element->PortName), std::string::npos);
+  // Named with its element.
+  EXPECT_EQ(Lines().back(), "# Котельная  Порт не открыт: " + element->PortName + ": Не возможно открыть устройство " +
+                                element->PortName);
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
   // The next exchange runs normally.
   results.clear();

@@ -178,7 +178,9 @@ TEST(ElementDialog, EveryFieldRefusesWhatTheSchedulerCannotUse) {
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     const std::string said = dlg.LError->text().toStdString();
     EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
-    if (c.field >= kAddress) EXPECT_NE(said.find(std::string("\"") + c.typed + "\""), std::string::npos) << said;
+    if (c.field >= kAddress) {
+      EXPECT_NE(said.find(std::string("\"") + c.typed + "\""), std::string::npos) << said;
+    }
     EXPECT_TRUE(Taken(*e) == before);  // nothing taken
   }
 }

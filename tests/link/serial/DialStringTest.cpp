@@ -43,7 +43,9 @@ TEST(DialString, CommandsAndOddBytesAreRefusedAtTheirPlace) {
   for (const auto& c : cases) {
     const TDialStringCheck check = CheckDialString(c.number);
     EXPECT_EQ(check.Fault, c.fault) << c.number;
-    if (c.fault == TDialStringFault::Character) EXPECT_EQ(check.Position, c.position) << c.number;
+    if (c.fault == TDialStringFault::Character) {
+      EXPECT_EQ(check.Position, c.position) << c.number;
+    }
     EXPECT_FALSE(IsDialString(c.number)) << c.number;
   }
 }

@@ -92,15 +92,6 @@ bool ParseInt(std::string_view sv, long long* out) {
   return true;
 }
 
-bool ParseDecimal(std::string_view sv, long long* out) {
-  const std::string s = Trim(sv);
-  const size_t first = !s.empty() && (s[0] == '+' || s[0] == '-') ? 1 : 0;
-  if (first >= s.size()) return false;
-  for (size_t i = first; i < s.size(); ++i)
-    if (s[i] < '0' || s[i] > '9') return false;
-  return ParseInt(s, out);
-}
-
 bool ParseFloat(std::string_view sv, double* out) {
   std::string s = Trim(sv);
   if (s.empty()) return false;

@@ -12,10 +12,6 @@ std::string UpperCase(std::string_view utf8);  // ASCII and Cyrillic letters
 // Integer text: optional sign, decimal digits, or "$"/"0x" and hex digits,
 // blanks around allowed. False for anything else or on overflow.
 bool ParseInt(std::string_view s, long long* out);
-// Decimal integer text only: optional sign and decimal digits, blanks around
-// allowed ("$3C" and "0x10" are refused). False for anything else or on
-// overflow.
-bool ParseDecimal(std::string_view s, long long* out);
 // Decimal number with "." or "," as separator, optional exponent.
 bool ParseFloat(std::string_view s, double* out);
 std::vector<std::string> Split(std::string_view s, char sep);

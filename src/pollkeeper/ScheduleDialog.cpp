@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "link/serial/DialString.h"
-#include "platform/TextUtil.h"
+#include "netdesk/NumberField.h"
 #include "platform/WallClock.h"
 #include "platform/FormatSettings.h"
 #include "platform/QtTranslations.h"
@@ -125,9 +125,8 @@ bool TScheduleDialog::Refuse(QWidget* field, const char* label, const QString& t
 }
 
 bool TScheduleDialog::Field(QLineEdit* edit, const char* label, int32_t least, int32_t most, int32_t* out) {
-  long long v = 0;
-  if (platform::ParseDecimal(edit->text().toStdString(), &v) && v >= least && v <= most) {
-    *out = static_cast<int32_t>(v);
+  if (const auto v = netdesk::WholeNumberIn(edit->text(), least, most)) {
+    *out = *v;
     return true;
   }
   // Said the same for text, hex and a number out of range: what the field takes.

@@ -305,15 +305,16 @@ TEST_F(Devfeed0B01Update, StallMidLogEndsAtTheLimitAndTheNextUpdateContinues) {
   }
   ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
   // 120 repetitions in all; the 120th ends the update instead of going out
-  // again. Each repetition of the unanswered request added a bar after its
-  // progress text. Counted once the corrector has taken in all the link sent.
+  // again. Counted once the corrector has taken in all the link sent. The
+  // end says which device does not answer (the bars each repetition added
+  // after the progress text give way to it).
   ASSERT_TRUE(LineDrained());
   const auto frames = Slave().Frames(sim::LogEntry::kFromMaster);
   const std::set<sim::Bytes> distinct(frames.begin(), frames.end());
   EXPECT_EQ(frames.size() - distinct.size(), 119u);
   const long resends = std::count(frames.begin(), frames.end(), frames.back()) - 1;
-  const std::string text = status.text().toStdString();
-  EXPECT_EQ(std::count(text.begin(), text.end(), '|'), resends + 1);
+  EXPECT_EQ(status.text().toStdString().rfind("The device does not answer: № " + device->SerialText, 0), 0u)
+      << status.text().toStdString();
   EXPECT_GT(resends, 100);
   const Rows all = ExpectedRows(LogKind::Hour, archive.hours, 0);
   EXPECT_EQ(TableRows(0, TTable0B01::Hour), Rows(all.begin(), all.begin() + 5));

@@ -14,10 +14,16 @@ class QLabel;
 namespace platform {
 class TIniText;
 }
+namespace registry {
+class TWholeRegistration;
+}
 
 namespace devfeed {
 
 void MakeRegistryFolder(const std::string& path);
+// The same as a part of `registration`, which removes the folders it made
+// when it is undone.
+void MakeRegistryFolder(registry::TWholeRegistration& registration, const std::string& path);
 // DeviceConnect: Modem, IrDA, TelephonNumber, PortName, PortNumber,
 // NetAddress, in this order.
 void WriteConnectKeys(platform::TIniText& text, const TDeviceInfoRequest& request);
@@ -28,6 +34,10 @@ void SetBool(platform::TIniText& text, const char* section, const std::string& k
 // in one write (none when nothing changed). False when it could not be
 // written: the file then stays as it was.
 bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill);
+// The same as a part of `registration`, which puts the earlier file back
+// when it is undone.
+bool WriteRegistryFile(registry::TWholeRegistration& registration, const std::string& path,
+                       const std::function<void(platform::TIniText&)>& fill);
 // "Cannot write the registry file <path>" in the library's language.
 std::string RegistryFaultText(const std::string& path);
 // That text on the status control (when given) and in a box shown without

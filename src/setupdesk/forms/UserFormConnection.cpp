@@ -17,7 +17,7 @@
 #include "platform/Beep.h"
 #include "platform/Convert.h"
 #include "setupdesk/exchange/ConfiguratorProtocol.h"
-#include "setupdesk/exchange/PortErrorTexts.h"
+#include "link/serial/PortErrorTexts.h"
 #include "setupdesk/forms/PageFlow.h"
 #include "setupdesk/forms/SpeedButton.h"
 #include "setupdesk/forms/UserForm.h"
@@ -159,7 +159,7 @@ void TUserForm::adv_portChange() {
   // A port that stays closed says why, when the system said.
   const int error = open || !NewDevCom1->GetPort() ? 0 : NewDevCom1->GetPort()->OpenErrno();
   if (const char* state = Pick(open ? kPortOpened : kPortClosed, Language))
-    LogSame(" " + port + state + (error > 0 ? "(" + PortErrorText(error, Language) + ")" : std::string()));
+    LogSame(" " + port + state + (error > 0 ? "(" + vqcomerr::PortErrorText(error, Language) + ")" : std::string()));
   ModemName.clear();
   adv_reload->setEnabled(false);
   if (open) SearchModem.SetEnabled(true);

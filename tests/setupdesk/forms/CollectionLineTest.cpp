@@ -109,7 +109,10 @@ TEST_F(CollectionLine, ALostLineIsSaidOnceReopenedAtEachPeriodAndTheSameFileGoes
   EXPECT_EQ(Count(kBack), 1u);
   EXPECT_EQ(Count(kLost), 1u);
   f.Stop->Click();
-  testsupport::Pump(100);
+  // Every request sent has been answered, and an answer still on its way
+  // has been taken or has timed out.
+  ASSERT_TRUE(device->Drain());
+  ASSERT_TRUE(testsupport::WaitPastTimer(f.ZerEdeQZ_K471->GetTimeOut()));
   EXPECT_GT(Size(), before);
   EXPECT_EQ((Size() - kHeader) % kRecord, 0u);
 }

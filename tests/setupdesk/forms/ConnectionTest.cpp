@@ -196,8 +196,9 @@ TEST_F(GatewayRoad, DisconnectIsReportedByTheServerTestAndReleasesTheKind) {
   EXPECT_FALSE(f.Internet->Down());
   EXPECT_TRUE(f.SpeedButton2->Down());
   EXPECT_TRUE(f.SpeedButton7->Down());
-  // The supervision ends with the kind: no second report.
-  testsupport::Pump(150);
+  // The supervision ends with the kind: no second report, once its next
+  // look would have been made.
+  ASSERT_TRUE(testsupport::WaitPastTimer(f.TimerTestConnect.Interval()));
   const auto m = Messages();
   EXPECT_EQ(std::count(m.begin(), m.end(), std::string(" Соединение с сервером 127.0.0.1 отсутствует")), 1);
 }

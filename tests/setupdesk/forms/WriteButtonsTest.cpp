@@ -77,7 +77,10 @@ TEST_F(WriteButtons, EveryMethodCheckInputThatIsNoNumberIsNamedAndNothingGoesOut
   f.adv_test_v->setText("двести");
   f.adv_comment->clear();
   f.adv_st_methClick();
-  testsupport::Pump(300);
+  // A request the click made would be on the line once its send delay is
+  // over, and in the corrector once the line is drained.
+  ASSERT_TRUE(testsupport::WaitPastTimer(f.ZerEdeQZ_K471->GetTimePackage()));
+  ASSERT_TRUE(device->Drain());
   EXPECT_NE(f.ExchangeStep, 200);
   model->Change([&] { EXPECT_TRUE(model->Commands.empty()); });
   const std::vector<std::string> lines = Messages();
@@ -117,7 +120,10 @@ TEST_F(WriteButtons, PassportTextsTheCorrectorCannotHoldAreRefused) {
   Text(f, "adv_user_str", "«Теплогаз», №3");  // all of it in the code page
   f.adv_comment->clear();
   f.adv_seve_strClick();
-  testsupport::Pump(300);
+  // A request the click made would be on the line once its send delay is
+  // over, and in the corrector once the line is drained.
+  ASSERT_TRUE(testsupport::WaitPastTimer(f.ZerEdeQZ_K471->GetTimePackage()));
+  ASSERT_TRUE(device->Drain());
   EXPECT_NE(f.ExchangeStep, 1050);
   model->Change([&] { EXPECT_TRUE(model->Commands.empty()); });
   const std::string refused = " Символы, которых корректор не хранит, ничего не записано: ";

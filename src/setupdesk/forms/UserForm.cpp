@@ -69,7 +69,7 @@ TUserForm::TUserForm(QWidget* parent)
     ZerEdeQZ_K471->OnPortError = [this, portError](const std::string& reason) {
       portError(vqcomerr::PortReasonInLanguage(reason, Language));
     };
-  Transf = [this] { Sequencer->Transf(); };
+  Transf = [this] { Sequencer->Begin(); };
   adv_reloadClick = [this] { Sequencer->adv_reloadClick(); };
   WireHandlers();
 }

@@ -88,13 +88,15 @@ TEST_F(Panel, NumbersOutOfRangeOrNotNumbersKeepThePreviousSettings) {
     f.adv_net_adr->setText(address);
     f.adv_portChange();
     EXPECT_EQ(f.ZerEdeQZ_K471->GetSlaveNetAddress(), 17) << address;
+    // Refused, the field shows the address the frames go to.
+    EXPECT_EQ(f.adv_net_adr->text().toStdString(), "17") << address;
   }
   f.adv_net_adr->setText("1x");
   f.adv_TimeOut->setText("fast");
   f.adv_portChange();
   EXPECT_EQ(f.ZerEdeQZ_K471->GetSlaveNetAddress(), 17);
   EXPECT_EQ(f.ZerEdeQZ_K471->GetTimeOut(), 1500);
-  EXPECT_TRUE(Has(" Неверный сетевой адрес: 1x"));
+  EXPECT_TRUE(Has(" Сетевой адрес должен быть 1..238, ничего не отправлено по адресу: 1x"));
   EXPECT_TRUE(Has(" Неверное время ожидания: fast"));
   EXPECT_TRUE(f.NewDevCom1->GetOpen()) << "the handler went on to open the port";
   // A name that does not open: the buttons that need the port go off.

@@ -37,6 +37,9 @@ struct WriteButtons : desktest::Desk {
     EXPECT_TRUE(testsupport::WaitUntil([&] { return device->Slave().Count(sim::LogEntry::kNoise) > 0; }));
     f.DeviceIdentity.TypeDevice = 0x0B01;
     f.DeviceIdentity.VersionDevice = 412;
+    // As a read of this corrector would have left it: the port opened just
+    // now makes the first write ask who answers.
+    f.DeviceIdentity.SerialDevice = model->SerialDevice;
     Text(f, "passwdText", "4321");
     return f;
   }
@@ -142,8 +145,14 @@ TEST_F(WriteButtons, AcceptedClockStartsANewRead) {
   f.DeviceClock = 800000000;
   f.CorrectedClock = 800000120;
   f.adv_cort_buttomClick();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep != 1150 && f.ExchangeStep != 1151; }, 10000));
-  model->Change([&] { EXPECT_EQ(model->Clock, (sim::Bytes{0x78, 0x08, 0xAF, 0x2F})); });
+  // (The port was opened just now: the corrector is asked who it is first.)
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        bool written = false;
+        model->Change([&] { written = model->Clock == sim::Bytes{0x78, 0x08, 0xAF, 0x2F}; });
+        return written && f.ExchangeStep != 1150 && f.ExchangeStep != 1151;
+      },
+      10000));
   EXPECT_EQ(f.TrackBar1->value(), 0);
   EXPECT_FALSE(f.adv_cort_buttom->isEnabled());  // the new read enables it at its end
 }

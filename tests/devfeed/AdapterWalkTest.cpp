@@ -13,6 +13,7 @@
 
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/WalkFixture.h"
+#include "link/LineSettled.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "registry/RegistryFiles.h"
@@ -382,9 +383,10 @@ TEST_F(AdapterWalk, SecondCallIsRefusedAndBreakEndsTheWalk) {
     stop();  // nothing more: the walk has ended
     ASSERT_TRUE(pty->Drain());
     const size_t atStop = pty->Slave().Count(sim::LogEntry::kFromMaster);
-    // The late answer comes and is left alone.
-    const size_t answers = pty->Slave().Count(sim::LogEntry::kToMaster);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return pty->Slave().Count(sim::LogEntry::kToMaster) > answers; }, 30000));
+    // The late answer has come (the simulator has sent it by the time it is
+    // drained) and is left alone: once the port has taken it in, nothing
+    // more goes out.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(link, *pty); }, 30000));
     ASSERT_TRUE(testsupport::PastLibrarySteps());
     ASSERT_TRUE(pty->Drain());
     EXPECT_EQ(pty->Slave().Count(sim::LogEntry::kFromMaster), atStop);

@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "link/r80/ZerEdeQZ_L6x6.h"
 #include "link/k47/ZerEdeQZ_LK47V4.h"
 #include "link/k47/ZerEdeQZ_LK47_08_01.h"
+#include "link/LineSettled.h"
 #include "netdesk/ConnectFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80M_NewConnectLoger.h"
@@ -235,22 +237,21 @@ TEST_F(LoggerConnectTest, EachLibraryGetsTheComponentClassItDrives) {
 // walk: the dialog stays open with the library's account in the window's
 // language (modules read, not read and why), the port is free, and its
 // Close then ends with OK so the main window shows what was registered.
-// An entry still being copied by the adapter; the adapter falling silent;
-// the answer in Russian.
+// An entry still being copied by the adapter, in English and in Russian
+// (the adapter falling silent and the port going are told the same way by
+// the libraries: AdapterWalk.AWalkCutShortEndsAsFailedNamingWhatWasNotRead).
 TEST_F(LoggerConnectTest, AWalkThatDidNotReadEveryModuleKeepsTheDialogOpenAndSaysWhy) {
   netdesk::Settings().PathLib = RealLibFolder();
   struct Case {
     const char* what;
     int language;
     bool unfinished;  // entry 2 still being read by the adapter
-    bool silent;      // the adapter falls silent at entry 2's information
     const char* said;
   };
   const Case cases[] = {
-      {"unfinished", 0, true, false,
+      {"unfinished", 0, true,
        "Not every module was read. Read: 1. Not read: 2 — the adapter has not finished reading it."},
-      {"silent", 0, false, true, "Not every module was read. Read: 1. Not read: 2 — the adapter does not answer."},
-      {"unfinished", 1, true, false,
+      {"unfinished", 1, true,
        "Прочитаны не все модули. Прочитаны: 1. Не прочитаны: 2 — адаптер ещё не закончил его считывание."},
   };
   uint32_t serial = 40;
@@ -261,20 +262,15 @@ TEST_F(LoggerConnectTest, AWalkThatDidNotReadEveryModuleKeepsTheDialogOpenAndSay
     netdesk::Settings().Language = c.language;
     auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
     adapter->VersionDevice = 412;
-    const sim::K47v4Archive a = Corrector(++serial, 4, 1, serial), b = Corrector(++serial, 5, 1, serial);
+    serial += 2;
+    const sim::K47v4Archive a = Corrector(serial - 1, 4, 1, serial - 1), b = Corrector(serial, 5, 1, serial);
     adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 1), &a);
     SModuleInfoRAM info = sim::ModuleInfoOf(b, 0x50000, 2);
     info.ReadNotDone = c.unfinished ? 1 : 0;
     adapter->AddModule(info, &b);
-    sim::PtyDevice& line = Line(adapter, 2, false);
+    Line(adapter, 2, false);
     DialogRecorder::Instance().Answer(platform::mrOk);
     Connect();
-    if (c.silent) {
-      // Once the library walks (entry 1 first), entry 2 goes unanswered.
-      ASSERT_TRUE(WaitFor([&] { return dlg->WalkRunning(); }));
-      line.Slave().InjectFault(sim::Fault::Drop(100000).ForCode(0x81).ForParams({1}));
-      dlg->ZerEdeQZ_LK47V41->SetTimeOut(20);
-    }
     ASSERT_TRUE(WaitFor([&] { return !dlg->WalkRunning() && dlg->LStatus->text().contains("2 — "); }, 120000))
         << dlg->LStatus->text().toStdString();
     EXPECT_EQ(dlg->LStatus->text().toStdString(), c.said);
@@ -285,7 +281,6 @@ TEST_F(LoggerConnectTest, AWalkThatDidNotReadEveryModuleKeepsTheDialogOpenAndSay
     EXPECT_FALSE(platform::DirectoryExists(Path("log/" + std::to_string(serial) + "&5")));
     dlg->BitBtn1->click();
     EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
-    dlg->ZerEdeQZ_LK47V41->SetTimeOut(100000);
   }
 }
 
@@ -306,7 +301,8 @@ TEST_F(LoggerConnectTest, CloseDuringAWalkStopsItInTheLibraryAndANewWalkRuns) {
     DialogRecorder::Instance().Clear();
     auto adapter = std::make_shared<sim::K47AdapterModel>(c.type, 203);
     adapter->VersionDevice = 412;
-    const sim::K47v4Archive a = Corrector(++serial, 4, 1, serial);
+    ++serial;
+    const sim::K47v4Archive a = Corrector(serial, 4, 1, serial);
     adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 1), &a);
     sim::PtyDevice& line = Line(adapter, 2, false);
     // The pointer block's answer is slow: it is on its way at the Close.
@@ -322,8 +318,10 @@ TEST_F(LoggerConnectTest, CloseDuringAWalkStopsItInTheLibraryAndANewWalkRuns) {
     EXPECT_EQ(SlotLink().Busy, 0);
     ASSERT_TRUE(line.Drain());
     const size_t atClose = Requests(line).size();
-    const size_t answers = line.Slave().Count(sim::LogEntry::kToMaster);
-    ASSERT_TRUE(WaitFor([&] { return line.Slave().Count(sim::LogEntry::kToMaster) > answers; }, 30000));
+    // The answer that was on its way has come (the simulator has sent it by
+    // the time it is drained); once the port has taken it in, nothing
+    // follows it.
+    ASSERT_TRUE(WaitFor([&] { return linktest::LineSettled(SlotLink(), line); }, 30000));
     Settle();
     ASSERT_TRUE(line.Drain());
     EXPECT_EQ(Requests(line).size(), atClose);

@@ -425,7 +425,7 @@ void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
       AnswerBuffer[0] = packet[0];
       AnswerBuffer[1] = packet[1];
       AnswerCursor = reinterpret_cast<char*>(AnswerBuffer + 2);
-      BodyLength = static_cast<uint8_t>(n + 3);
+      BodyLength = AnswerBodyLength(n);
       SetPacketLength(BodyLength);
       ReceiveState = 2;
       return;
@@ -462,7 +462,7 @@ void TZerEdeQZ::DataBytes(const uint8_t* packet, int count, const TReceiveExecut
           return;
         }
         AnswerBuffer[1] = b;
-        BodyLength = static_cast<uint8_t>(b + 3);
+        BodyLength = AnswerBodyLength(b);
         AnswerFill = 0;
         ReceiveState = 2;
         continue;
@@ -482,10 +482,6 @@ void TZerEdeQZ::DataBytes(const uint8_t* packet, int count, const TReceiveExecut
 void TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
   TimeOutTimer->SetEnabled(false);
   if (!target) return;
-  if (FixedLength >= 0 && AnswerBuffer[1] != FixedLength) {
-    BadSum();  // not the answer this request has
-    return;
-  }
   const uint16_t sum = CRC(AnswerBuffer, BodyLength);
   const uint16_t carried = static_cast<uint16_t>(AnswerBuffer[BodyLength] | (AnswerBuffer[BodyLength + 1] << 8));
   if (sum == carried || !FixedSumTested) {
@@ -583,6 +579,11 @@ void TZerEdeQZ::TakeAcknowledgement(uint8_t verdict) {
       if (handler) handler(1, reinterpret_cast<char*>(AnswerBuffer));
     });
   }
+}
+
+uint8_t TZerEdeQZ::AnswerBodyLength(int n) const {
+  // A fixed-length answer is taken at its length whatever its length byte.
+  return static_cast<uint8_t>((FixedLength >= 0 ? FixedLength : n) + 3);
 }
 
 void TZerEdeQZ::ReceivedIDDevice(uint8_t* packet) { FixedAnswer(packet); }

@@ -219,9 +219,9 @@ class TZerEdeQZ {
   void TakeAcknowledgement(uint8_t verdict);
   // The fixed-length answers: identification (14 data bytes, sum tested)
   // and module count (command 0x08; 1 byte). Each is a data frame
-  // [master][n][data][address][sum] taken by DataAnswer, so a late answer,
-  // the resend's answer and the line's echoes in whatever order give one
-  // answer, as the data reads do; an answer of another length is a bad one.
+  // [master][n][data][address][sum] taken by DataAnswer at its fixed length
+  // whatever its length byte, so a late answer, the resend's answer and the
+  // line's echoes in whatever order give one answer, as the data reads do.
   void ReceivedIDDevice(uint8_t* packet);
   void ReciveMC(uint8_t* packet);
   // Starts the built request for a fixed-length answer of `dataLength` data
@@ -229,6 +229,9 @@ class TZerEdeQZ {
   // whose sum the adapters do not keep.
   void StartFixedRequest(int dataLength, bool sumTested, TReceiveExecuted deliver, TAnswerRoutine routine);
   void FixedAnswer(uint8_t* packet) { DataAnswer(packet, FixedTarget); }
+  // Bytes after the two-byte header: the fixed length's when one is set,
+  // else the length byte's, each with the address and the sum.
+  uint8_t AnswerBodyLength(int n) const;
   // Module-count answer of the adapters and loggers (command 0x80), one data
   // byte, its sum not tested: `event` gets it as a signed count.
   void StartModuleCount(const TReceiveModuleCounter& event, TAnswerRoutine routine);

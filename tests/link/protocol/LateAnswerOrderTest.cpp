@@ -366,12 +366,17 @@ TEST_P(FixedAnswerOrder, TheStalledRequestIsAnsweredOnceAndTheNextOnesGetTheirOw
   ASSERT_TRUE(clock.RunUntilIdle([&] { return Settled(); }));
   ASSERT_EQ(answers.size(), 3u);
   EXPECT_EQ(answers[0], expected(c.kind.sequence[0]));
-  if (c.echo || !c.order.intoTheNext) { EXPECT_EQ(answers[1], expected(c.kind.sequence[1])); }
   EXPECT_EQ(answers[2], expected(c.kind.sequence[2]));
-  EXPECT_EQ(repetitions, 1);
-  const std::vector<Bytes> frames = device.Slave().Frames(LogEntry::kFromMaster);
-  ASSERT_EQ(frames.size(), 4u);
-  EXPECT_EQ(frames[0], frames[1]);
+  // Without an echo, what comes of the stalled exchange after the next
+  // request has gone cannot be told from that one's answer (it is taken or,
+  // where its sum fails, asked again): only its neighbours are checked.
+  if (c.echo || !c.order.intoTheNext) {
+    EXPECT_EQ(answers[1], expected(c.kind.sequence[1]));
+    EXPECT_EQ(repetitions, 1);
+    const std::vector<Bytes> frames = device.Slave().Frames(LogEntry::kFromMaster);
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0], frames[1]);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, FixedAnswerOrder, ::testing::ValuesIn(AllCases()), Name);

@@ -9,6 +9,7 @@
 
 #include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
+#include "platform/FileErrorReason.h"
 #include "platform/Convert.h"
 #include "platform/Cp1251.h"
 #include "platform/IniFile.h"
@@ -53,7 +54,7 @@ void WriteLines(const std::string& fileName, const std::vector<std::string>& lin
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   if (const int error = platform::SaveChosenFile(fileName, bytes))
-    throw std::runtime_error("Cannot write file \"" + fileName + "\": " + platform::AsideReasonText(error));
+    throw std::runtime_error("Cannot write file \"" + fileName + "\": " + platform::FileErrorReason(error));
 }
 
 }  // namespace

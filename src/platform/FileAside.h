@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/FileErrorReason.h"
+
 namespace platform {
 
 // Creates the temporary beside `path` with the permissions a new file gets
@@ -27,9 +29,6 @@ void SyncFolderOf(const std::string& path);
 // holds the errno of the step that failed.
 bool WriteFileAside(const std::string& path, const std::string& bytes, int* error = nullptr);
 
-// Why a write to a file the operator chose was refused: the name is a
-// folder, a device, a fifo or a socket (any other failure is an errno).
-constexpr int kNotPlainFile = -1;
 // The file a write to a name the operator chose (a save dialog's file, a
 // print's output file) replaces: the name itself, or for a symbolic link
 // the file the link leads to, so the link stays and its file gets the new

@@ -1,9 +1,9 @@
 #include "platform/FileAsideReport.h"
+#include "platform/FileErrorReason.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/FileAside.h"
 #include "platform/MessageService.h"
@@ -24,28 +24,10 @@ std::string Pick(const char* en, const char* ru, const char* uk) {
 
 std::string SaveCaption() { return Pick("Save", "Запись", "Запис"); }
 
-std::string AsideReasonText(int error) {
-  switch (error) {
-    case kNotPlainFile:
-      return Pick("it is not a plain file (a folder, a device or a fifo)",
-                  "это не обычный файл (папка, устройство или канал)",
-                  "це не звичайний файл (тека, пристрій або канал)");
-    case ENOSPC:
-    case EDQUOT:
-      return Pick("the disk is full", "диск заполнен", "диск заповнений");
-    case EIO: return Pick("input/output error", "ошибка ввода-вывода", "помилка введення-виведення");
-    case EACCES:
-    case EPERM: return Pick("permission denied", "доступ запрещён", "доступ заборонено");
-    case EROFS: return Pick("the disk is read-only", "диск только для чтения", "диск лише для читання");
-    case ENOENT: return Pick("the folder does not exist", "папка не существует", "тека не існує");
-    default: return std::strerror(error);
-  }
-}
-
 std::string FileNotSavedText(const std::string& path, const int error) {
   const std::string q = "\"" + path + "\"";
   return Pick("The file ", "Файл ", "Файл ") + q +
-         Pick(" was not written: ", " не записан: ", " не записано: ") + AsideReasonText(error) +
+         Pick(" was not written: ", " не записан: ", " не записано: ") + FileErrorReason(error) +
          Pick(". An earlier file of that name is kept as it was.",
               ". Прежний файл с этим именем оставлен без изменений.",
               ". Попередній файл із цією назвою залишено без змін.");

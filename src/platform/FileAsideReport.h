@@ -11,9 +11,7 @@ namespace platform {
 
 // The caption of such a box.
 std::string SaveCaption();
-// Why, for an errno value or kNotPlainFile.
-std::string AsideReasonText(int error);
-// "The file "<path>" was not written: <reason>. An earlier file ... kept."
+// "The file "<path>" was not written: <reason (FileErrorReason)>. An earlier file ... kept."
 std::string FileNotSavedText(const std::string& path, int error);
 // WriteFileAside (a file of the program's own, written in place of what is
 // there), and on failure the box above. True when written whole.

@@ -7,6 +7,7 @@
 
 #include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
+#include "platform/FileErrorReason.h"
 #include "platform/MessageService.h"
 #include "platform/PrintTexts.h"
 #include "platform/PdfWhole.h"
@@ -71,7 +72,7 @@ void TPdfAside::Discard() {
 
 std::string TPdfAside::BeginFailure() const {
   if (beginError_ == 0) return CannotOpenText(beginTarget_);
-  return "\"" + beginTarget_ + "\": " + AsideReasonText(beginError_);
+  return "\"" + beginTarget_ + "\": " + FileErrorReason(beginError_);
 }
 
 void TPdfAside::Restore() {

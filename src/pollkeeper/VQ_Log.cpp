@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/Cp1251.h"
+#include "platform/FileErrorReason.h"
 #include "platform/FileLock.h"
 #include "platform/FormatSettings.h"
 #include "platform/WallClock.h"
@@ -85,7 +86,8 @@ void TVQ_Log::AddLine(const std::string& text) {
     if (n != static_cast<ssize_t>(bytes.size()) && !faultShown_) {
       faultShown_ = true;
       ToMemo(line);
-      ToMemo(std::string(texts::kLogWriteFailed) + (n < 0 ? std::strerror(errno) : "short write"));
+      // A short write is the disk filling up under the line.
+      ToMemo(std::string(texts::kLogWriteFailed) + platform::FileErrorReason(n < 0 ? errno : ENOSPC));
       return;
     }
   }

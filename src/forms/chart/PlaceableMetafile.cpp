@@ -9,6 +9,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
+#include "platform/FileErrorReason.h"
 
 namespace forms {
 
@@ -133,7 +134,7 @@ std::string PlaceableMetafileBytes(const QImage& picture, int unitsPerInch) {
 
 bool SavePlaceableMetafile(const QImage& picture, const std::string& path, std::string* error) {
   const int failure = platform::SaveChosenFile(path, PlaceableMetafileBytes(picture));
-  if (failure != 0 && error) *error = platform::AsideReasonText(failure);
+  if (failure != 0 && error) *error = platform::FileErrorReason(failure);
   return failure == 0;
 }
 

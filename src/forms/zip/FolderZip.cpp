@@ -7,6 +7,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/FileAside.h"
+#include "platform/FileErrorReason.h"
 
 #include <algorithm>
 #include <cctype>
@@ -83,10 +84,10 @@ bool Walk(const std::string& full, const std::string& relative, int parent, cons
     children.push_back(*it);
   if (ec) {
     if (parent < 0 && relative.empty()) {
-      error = full + ": " + ec.message();
+      error = full + ": " + platform::FileErrorReason(ec.value());
       return false;
     }
-    out[static_cast<size_t>(parent)].Reason = ec.message();
+    out[static_cast<size_t>(parent)].Reason = platform::FileErrorReason(ec.value());
     return true;
   }
   std::sort(children.begin(), children.end(),
@@ -316,7 +317,7 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& cho
   TFolderZipResult result;
   struct stat baseStat {};
   if (baseFolder.empty() || ::stat(baseFolder.c_str(), &baseStat) != 0 || !S_ISDIR(baseStat.st_mode)) {
-    result.Error = baseFolder + ": " + std::strerror(errno ? errno : ENOTDIR);
+    result.Error = baseFolder + ": " + platform::FileErrorReason(errno ? errno : ENOTDIR);
     return result;
   }
   if (chosenZip.empty() || chosenZip.back() == '/') {
@@ -330,7 +331,7 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& cho
   if (zipFile.empty()) {
     result.ErrorCode = targetError;
     result.Error = chosenZip + ": " +
-                   (targetError == platform::kNotPlainFile ? "not a plain file" : std::strerror(targetError));
+                   platform::FileErrorReason(targetError);
     return result;
   }
   struct stat targetStat {};
@@ -391,7 +392,7 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& cho
     // a file that cannot be read is left out with a note, not the archive.
     const int fd = ::open(entry.Full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-      result.Notes.push_back({TZipNote::Unreadable, entry.Full, name, false, std::strerror(errno)});
+      result.Notes.push_back({TZipNote::Unreadable, entry.Full, name, false, platform::FileErrorReason(errno)});
       ++result.LeftOut;
       continue;
     }
@@ -427,7 +428,7 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& cho
       result.ErrorCode = errno;
       if (fd >= 0) ::close(fd);
       ::unlink(temp.c_str());
-      result.Error = chosenZip + ": " + std::strerror(result.ErrorCode);
+      result.Error = chosenZip + ": " + platform::FileErrorReason(result.ErrorCode);
       return result;
     }
   } else {
@@ -439,7 +440,7 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& cho
     fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       result.ErrorCode = errno;
-      result.Error = chosenZip + ": " + std::strerror(result.ErrorCode);
+      result.Error = chosenZip + ": " + platform::FileErrorReason(result.ErrorCode);
       ::unlink(temp.c_str());
       return result;
     }
@@ -448,7 +449,7 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& cho
   // after the rename must not leave an empty archive there.
   if (!platform::PutAsideInPlace(fd, temp, zipFile)) {
     result.ErrorCode = errno;
-    result.Error = chosenZip + ": " + std::strerror(result.ErrorCode);
+    result.Error = chosenZip + ": " + platform::FileErrorReason(result.ErrorCode);
     return result;
   }
   platform::SyncFolderOf(zipFile);

@@ -13,6 +13,7 @@
 
 #include "forms/zip/FolderZip.h"
 #include "platform/FileAsideReport.h"
+#include "platform/FileErrorReason.h"
 #include "platform/MessageService.h"
 #include "platform/SafeCall.h"
 #include "platform/QtTranslations.h"
@@ -288,7 +289,7 @@ void TF_packer::BitBtn1Click() {
   if (!result.Ok) {
     // A failure of the archive itself is said in the window's language.
     const std::string error = result.ErrorCode != 0
-                                  ? ArchiveFileName + ": " + platform::AsideReasonText(result.ErrorCode)
+                                  ? ArchiveFileName + ": " + platform::FileErrorReason(result.ErrorCode)
                                   : result.Error;
     platform::MessageBox(std::string(LangText(kCannotZip)) + Shown(error), S(windowTitle()),
                          platform::mbOK, platform::miError);

@@ -8,6 +8,7 @@
 #include "platform/Cp1251.h"
 #include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
+#include "platform/FileErrorReason.h"
 #include "platform/MessageService.h"
 #include "platform/TextPrint.h"
 #include "setupdesk/reports/LanguageText.h"
@@ -45,7 +46,7 @@ bool WritePaneFile(const std::string& path, const std::vector<std::string>& line
   for (const std::string& line : lines) text += line + "\r\n";
   // Written aside: a failed write, sync or close keeps an earlier file.
   const int failure = platform::SaveChosenFile(path, platform::ToCp1251(text));
-  if (failure != 0 && error) *error = platform::AsideReasonText(failure);
+  if (failure != 0 && error) *error = platform::FileErrorReason(failure);
   return failure == 0;
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// Why a file could not be read or written, said in the windows' language:
+// the one table from an errno value to the operator's words. Every message
+// that names a failed file read, write, open or listing takes its reason
+// from here (never from strerror, which speaks the C library's English).
+#include <string>
+
+namespace platform {
+
+// A reason of the suite's own beside the errno values: the name is a
+// folder, a device, a fifo or a socket where a plain file was expected.
+constexpr int kNotPlainFile = -1;
+
+// The reason for `error` (an errno value or kNotPlainFile) in `language`
+// (0 English, 1 Russian, 2 Ukrainian; any other value is English), lower
+// case, no final full stop: "the disk is full", "доступ запрещён". Values
+// without words of their own read "system error <n>".
+std::string FileErrorReason(int error, int language);
+// The same in the windows' language (QtLanguage()).
+std::string FileErrorReason(int error);
+
+}  // namespace platform

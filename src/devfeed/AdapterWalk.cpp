@@ -328,20 +328,20 @@ void TAdapterWalk::Timer1Timer() {
   // describe.
   const std::string fault = WriteRegistryFiles();
   if (!fault.empty()) {
-    RegistryFault(fault);
+    RegistryFault(fault, RegistryError);
     return;
   }
   StartModuleUpdate();
 }
 
-void TAdapterWalk::RegistryFault(const std::string& path) {
+void TAdapterWalk::RegistryFault(const std::string& path, int error) {
   if (!busy_) return;
-  devfeed::SayRegistryFault(nullptr, path);
+  devfeed::SayRegistryFault(nullptr, path, error);
   // A 07.01 entry's read stops here; the adapter link takes its port back.
   Reader.Abandon();
   LK47.BreakTransmit();
   if (TNewDevCom* port = AdapterLink->GetDeviceComm()) AdapterLink->SetDeviceComm(port);
-  SkipEntry(devfeed::RegistryFaultText(path));
+  SkipEntry(devfeed::RegistryFaultText(path, error));
 }
 
 std::string TAdapterWalk::WriteRegistryFiles() {
@@ -351,6 +351,7 @@ std::string TAdapterWalk::WriteRegistryFiles() {
   const TDeviceInfoRequest& r = *Request;
   const SDeviceInfo_K47v4xx& first = DeviceInfo[0];
   // Digits only: the folder is a direct child of the database folder.
+  RegistryError = 0;
   DeviceFolder = platform::JoinPath(r.BaseFolder,
                                     registry::DeviceFolderName(first.SerialDevice, first.IDDevice));
   devfeed::MakeRegistryFolder(DeviceFolder);
@@ -363,7 +364,7 @@ std::string TAdapterWalk::WriteRegistryFiles() {
         SetInteger(device, kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
         SetInteger(device, kSectionDeviceInfo, "TypeDevice", first.TypeDevice);
         SetBool(device, kSectionDeviceInfo, "Loger", true);
-      }))
+      }, &RegistryError))
     return deviceFile;
   for (int n = 0; n < ModuleCount; ++n) {
     const SDeviceInfo_K47v4xx& d = DeviceInfo[n];
@@ -380,7 +381,7 @@ std::string TAdapterWalk::WriteRegistryFiles() {
           SetInteger(module, kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
           SetInteger(module, registry::kSectionModule, "ModuleNumber", n);
           SetInteger(module, registry::kSectionModule, "ModuleType", 255);
-        }))
+        }, &RegistryError))
       return moduleFile;
   }
   return {};

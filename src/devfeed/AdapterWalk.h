@@ -106,11 +106,14 @@ class TAdapterWalk : public QObject {
   void DeviceInfoReceived(const SDeviceInfo_K47v4xx& info);
   void Timer1Timer();
   // The entry's registry files; the path of the one that could not be
-  // written (the rest are not written), empty when all were.
+  // written (the rest are not written, RegistryError says why), empty when
+  // all were.
   std::string WriteRegistryFiles();
-  // A registry file of the entry that could not be written: the entry is
-  // skipped, named with the file, and the walk goes on.
-  void RegistryFault(const std::string& path);
+  int RegistryError = 0;
+  // A registry file of the entry that could not be written (`error`: an
+  // errno value, 0 unknown): the entry is skipped, named with the file and
+  // why, and the walk goes on.
+  void RegistryFault(const std::string& path, int error = 0);
   void StartModuleUpdate();
   void NextWalkEntry(bool noDevice);
   // The entry was read whole / is left unread for `reason`; the walk goes on.

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "platform/FileAside.h"
 #include "platform/IniText.h"
@@ -75,9 +76,29 @@ void SetTextOf(QWidget* w, const QString& text) {
   else w->setProperty("text", text);
 }
 
-QSize ScreenSize() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  return screen ? screen->geometry().size() : QSize(0, 0);
+// The free area of the screen a window opens on: the one that holds the
+// place it is given, else the one it is on, else the primary screen.
+QRect ScreenArea(const QWidget* form, const QPoint& at) {
+  QScreen* screen = QGuiApplication::screenAt(at);
+  if (!screen) screen = form->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+// A stored size is never taken below this (nor below the form's own size
+// where that is smaller): a window of a few pixels cannot be found.
+constexpr int kLeastSide = 100;
+
+// The window at a size the screen can show, wholly on it: a size from the
+// file larger than the screen (or absurd) would make a window the program
+// cannot draw, a place off the screen one the operator cannot reach.
+QRect KeptOnScreen(QRect g, const QRect& area, const QSize& own) {
+  if (area.isEmpty()) return g;
+  g.setWidth(std::clamp(g.width(), std::min({kLeastSide, own.width(), area.width()}), area.width()));
+  g.setHeight(std::clamp(g.height(), std::min({kLeastSide, own.height(), area.height()}), area.height()));
+  g.moveLeft(std::clamp(g.left(), area.left(), area.right() - g.width() + 1));
+  g.moveTop(std::clamp(g.top(), area.top(), area.bottom() - g.height() + 1));
+  return g;
 }
 
 }  // namespace
@@ -106,6 +127,7 @@ QList<QWidget*> TFormStatus::Forms() {
 }
 
 void TFormStatus::SetSizePosition() {
+  UnusableKeys.clear();
   platform::TIniReadPass pass;  // the file once for every form and key
   for (QWidget* form : Forms()) RestoreForm(form);
 }
@@ -123,44 +145,53 @@ int TFormStatus::SaveSizePosition() {
   return platform::WriteFileAside(file, bytes, &error) ? 0 : error;
 }
 
+std::optional<long long> TFormStatus::ReadNumber(const std::string& section, const std::string& key,
+                                                long long least, long long most) {
+  const std::string stored = ini_.ReadString(section, key, "NULL");
+  if (stored == "NULL") return std::nullopt;
+  long long value = 0;
+  // A value that is not a number counts as missing (a hand-edited or damaged
+  // file must not stop the program from starting), and is named once.
+  if (!platform::ParseInt(stored, &value) || value < least || value > most) {
+    UnusableKeys.push_back("[" + section + "] " + key + "=" + stored);
+    return std::nullopt;
+  }
+  return value;
+}
+
 void TFormStatus::RestoreForm(QWidget* form) {
   const std::string section = Name(form);
-  const QSize screen = ScreenSize();
   // One geometry, the client area's, both ways: a position saved with the
   // frame and restored without it (or the reverse) moved the window by its
   // title bar at every start.
   QRect g = form->geometry();
+  // Kept far inside int: a rectangle's far edge is computed from these.
+  const auto number = [&](const char* key) {
+    return std::clamp<long long>(ReadNumber(section, key, INT_MIN, INT_MAX).value_or(0), -0x7FFF, 0x7FFF);
+  };
+  const long long left = SP_Left ? number("Left") : 0;
+  const long long top = SP_Top ? number("Top") : 0;
+  const long long width = SP_Width ? number("Width") : 0;
+  const long long height = SP_Height ? number("Height") : 0;
+  const QRect area = ScreenArea(form, QPoint(left > 0 ? int(left) : g.left(), top > 0 ? int(top) : g.top()));
+  // A stored place (above 0) is taken; without one the window is centred at
+  // the size it has before the stored size is applied.
   if (SP_Left) {
-    const int left = ini_.ReadInteger(section, "Left", 0);
-    if (left > 0) g.moveLeft(left);
-    else if (screen.width() < g.width()) g.setWidth(screen.width());
-    else g.moveLeft((screen.width() - g.width()) / 2);
+    if (left > 0) g.moveLeft(int(left));
+    else g.moveLeft(area.left() + (area.width() - std::min(g.width(), area.width())) / 2);
   }
   if (SP_Top) {
-    const int top = ini_.ReadInteger(section, "Top", 0);
-    if (top > 0) g.moveTop(top);
-    else if (screen.height() < g.height()) g.setHeight(screen.height());
-    else g.moveTop((screen.height() - g.height()) / 2);
+    if (top > 0) g.moveTop(int(top));
+    else g.moveTop(area.top() + (area.height() - std::min(g.height(), area.height())) / 2);
   }
-  if (SP_Width) {
-    const int width = ini_.ReadInteger(section, "Width", 0);
-    if (width > 0) g.setWidth(width);
-  }
-  if (SP_Height) {
-    const int height = ini_.ReadInteger(section, "Height", 0);
-    if (height > 0) g.setHeight(height);
-  }
+  if (width > 0) g.setWidth(int(width));
+  if (height > 0) g.setHeight(int(height));
+  if (SP_Left || SP_Top || SP_Width || SP_Height) g = KeptOnScreen(g, area, form->size());
   if (g != form->geometry()) form->setGeometry(g);
   if (Value_CSpinEdit) {
     for (QWidget* w : Controls(form, Kind::Spin)) {
-      const std::string stored = ini_.ReadString(section, Name(w), "NULL");
-      long long value = 0;
-      // A value that is not an integer counts as missing: a hand-edited or
-      // damaged file must not stop the program from starting.
-      if (stored == "NULL" || !platform::ParseInt(stored, &value) || value < INT_MIN ||
-          value > INT_MAX)
-        continue;
-      w->setProperty("value", static_cast<int>(value));
+      if (const auto value = ReadNumber(section, Name(w), INT_MIN, INT_MAX))
+        w->setProperty("value", static_cast<int>(*value));
     }
   }
   auto restoreTexts = [&](Kind kind) {

@@ -4,7 +4,9 @@
 // program, and puts them back on the next start. One call covers every form
 // of the program (the application's top-level windows).
 #include <QObject>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/IniFile.h"
 
@@ -35,7 +37,13 @@ class TFormStatus : public QObject {
   void SetIndex_ComboBox(bool value);
   bool GetIndex_ComboBox() const { return index_ComboBox_; }
 
+  // Puts every form back where the file says, kept on the screen it opens
+  // on at a size that screen can show; without a stored place a form is
+  // centred. Values that are not usable numbers are left out and listed in
+  // UnusableKeys ("[section] key=value"), for the program to name once: the
+  // next save writes the window's real values over them.
   void SetSizePosition();
+  std::vector<std::string> UnusableKeys;
   // Writes the file once (aside, then renamed over the old one); 0 when it
   // was written or nothing changed, else why (an errno), the earlier file
   // kept as it was.
@@ -49,6 +57,8 @@ class TFormStatus : public QObject {
 
  private:
   void RestoreForm(QWidget* form);
+  std::optional<long long> ReadNumber(const std::string& section, const std::string& key, long long least,
+                                      long long most);
   void SaveForm(QWidget* form, platform::TIniText& text) const;
 
   bool index_ComboBox_ = false;

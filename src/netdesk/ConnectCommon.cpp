@@ -1,9 +1,11 @@
 #include "netdesk/ConnectCommon.h"
 
+#include <iterator>
+
 #include "link/protocol/NewDevCom.h"
 #include "link/protocol/SIDDevice.h"
 #include "link/protocol/ZerEdeQZ.h"
-#include "netdesk/NetDeskTexts.h"
+#include "netdesk/ConnectTexts.h"
 #include "platform/Convert.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -31,7 +33,9 @@ void TFoundDevice::Take(const SIDDevice& id, const TZerEdeQZ& protocol) {
   Id = id.IDDevice;
   Serial = id.SerialDevice;
   Condition = id.ConditionDevice;
-  TypeText = protocol.GetDeviceTypeStr(Type);
+  // In the window's language (the protocol's own texts are Russian).
+  const int model = Type >> 8;
+  TypeText = model < int(std::size(dlgtxt::ModelTexts)) ? Tr(dlgtxt::ModelTexts[model]) : Tr(dlgtxt::UndefinedModel);
   ConditionText = protocol.GetDeviceConditionStr(Condition);
   IdText = std::to_string(Id);
   SerialText = std::to_string(Serial);

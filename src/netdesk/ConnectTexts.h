@@ -50,14 +50,58 @@ inline constexpr TTextTriple WalkNotRun = {
     "Библиотека не выполнила обход адаптера: её обход ещё идёт, или произошла ошибка",
     "Бібліотека не виконала обхід адаптера: її обхід ще триває, або сталася помилка"};
 
+// A number field that refused what was typed: "<field>: "<text>" - " these,
+// the least and the most value between them.
+inline constexpr TTextTriple WholeNumberFrom = {"type a whole number from ", "введите целое число от ",
+                                                "введіть ціле число від "};
+inline constexpr TTextTriple WholeNumberTo = {" to ", " до ", " до "};
+
+// The instrument models the identification names (by the type code's high
+// byte), in the window's language; the protocol's own texts are Russian.
+inline constexpr TTextTriple ModelTexts[33] = {
+    {"Undefined.", "Не определен.", "Не визначений."},
+    {"Undefined.", "Не определен.", "Не визначений."},
+    {"Undefined.", "Не определен.", "Не визначений."},
+    {"Undefined.", "Не определен.", "Не визначений."},
+    {"Undefined.", "Не определен.", "Не визначений."},
+    {"Undefined.", "Не определен.", "Не визначений."},
+    {"Undefined.", "Не определен.", "Не визначений."},
+    {"Gas volume corrector K47 V1.X", "Корректор газа K47 V1.X", "Коректор газу K47 V1.X"},
+    {"Adapter K47A V1.X", "Адаптер K47A V1.X", "Адаптер K47A V1.X"},
+    {"Programmer K47 V1.X", "Программатор K47 V1.X", "Програматор K47 V1.X"},
+    {"Gas volume corrector K47 V2.X", "Корректор газа K47 V2.X", "Коректор газу K47 V2.X"},
+    {"Gas volume corrector K47 V4.X", "Корректор газа K47 V4.X", "Коректор газу K47 V4.X"},
+    {"Adapter K47A V4.X", "Адаптер K47A V4.X", "Адаптер K47A V4.X"},
+    {"Undefined.", "Не определен.", "Не визначений."},
+    {"Adapter K47A V3X,4.X", "Адаптер K47A V3X,4.X", "Адаптер K47A V3X,4.X"},
+    {"Undefined.", "Не определен.", "Не визначений."},
+    {"Heat and water meter R80M V1.X", "Тепловодосчетчик R80M V1.X", "Тепловодолічильник R80M V1.X"},
+    {"Adapter R80A V1.X", "Адаптер R80A V1.X", "Адаптер R80A V1.X"},
+    {"Service device R80MA", "Сервисное устройство R80MA", "Сервісний пристрій R80MA"},
+    {"Programmer R80M.", "Программатор R80M.", "Програматор R80M."},
+    {"Heat and water meter R80M V2.X", "Тепловодосчетчик R80M V2.X", "Тепловодолічильник R80M V2.X"},
+    {"Adapter R80A V2.X", "Адаптер R80A V2.X", "Адаптер R80A V2.X"},
+    {"Flasher 2618.", "Прошиватель 2618.", "Прошивальник 2618."},
+    {"Pulse flasher 2618.", "Прошиватель 2618 Импульсный.", "Імпульсний прошивальник 2618."},
+    {"Heat and water meter R80M V4.X.", "Тепловодосчетчик R80M V4.X.", "Тепловодолічильник R80M V4.X."},
+    {"Pulse heat and water meter R80M V4.X.", "Импульсный тепловодосчетчик R80M V4.X.",
+     "Імпульсний тепловодолічильник R80M V4.X."},
+    {"Heat and water meter R80M V5X.", "Тепловодосчетчик R80M V5X.", "Тепловодолічильник R80M V5X."},
+    {"Undefined.", "Не определен.", "Не визначений."},
+    {"Undefined.", "Не определен.", "Не визначений."},
+    {"Undefined.", "Не определен.", "Не визначений."},
+    {"Gas meter R80 V1.X", "Счетчик газа R80 V1.X", "Лічильник газу R80 V1.X"},
+    {"Undefined.", "Не определен.", "Не визначений."},
+    {"Heat and water meter J71/2", "Тепловодосчетчик J71/2", "Тепловодолічильник J71/2"},
+};
+inline constexpr TTextTriple UndefinedModel = {"Undefined type.", "Не определенный тип.", "Невизначений тип."};
+
 // One-language texts.
 inline constexpr const char* kPortNotOpened = "Порт не бвыл открыт";
 inline constexpr const char* kPortOpenFailed = "Не удалось открыть порт";
 inline constexpr const char* kErrorCaption = "Error";
 inline constexpr const char* kCannotCreate = "Cannot create ";
 inline constexpr const char* kCannotCreateCaption = "Error.";
-inline constexpr const char* kLoggerPortNotOpen = "Порт не открыт ";
-inline constexpr const char* kLoggerPortCaption = "Ошибка";
 inline constexpr const char* kNeedFirmware = "Not supported,\n Need change firmware";
 
 // Device settings dialog.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "netdesk/DeviceFolders.h"
+#include "netdesk/ModuleCount.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/TFGrups.h"
@@ -203,6 +204,16 @@ void ReloadReadResult(Record& record, const char* file) {
 }
 }  // namespace
 
+namespace {
+// A device as the notices name it: its serial number, or its folder's name
+// when the file gives none.
+std::string DeviceName(const TR80M_DataDevice& d) {
+  if (!d.SerialText.empty()) return d.SerialText;
+  const size_t slash = d.DeviceFolder.find_last_of('/');
+  return slash == std::string::npos ? d.DeviceFolder : d.DeviceFolder.substr(slash + 1);
+}
+}  // namespace
+
 std::string TFR80K47MMain::DeviceNodeText(const TR80M_DataDevice& d) {
   const bool meter = d.TypeDevice == 0x1000 || d.TypeDevice == 0x1400;
   return (meter ? Tr(txt::DeviceR80) : Tr(txt::K47)) + d.SerialText + " " + (d.Loger ? "(K47A) " : "") +
@@ -255,7 +266,7 @@ void TFR80K47MMain::FillTree() {
   // insertion each would place them.
   QList<QTreeWidgetItem*> nodes;
   const std::string filter = Edit1->text().toStdString();
-  std::vector<std::string> overCounted;
+  std::vector<std::string> overCounted, unusableCounts, notShown;
   for (int j = 0; j < DeviceCount; ++j) {
     TR80M_DataDevice* d = Devices[j];
     TK47NetWork* n = Networks[j];
@@ -276,10 +287,17 @@ void TFR80K47MMain::FillTree() {
     node->setIcon(0, images[kind]);
     nodes.prepend(node);
     if (network) continue;
-    // The module count comes from the file; only the records present count.
-    const int count = std::min<int>(d->AllModulesCounter, registry::kModuleSlots);
-    if (d->AllModulesCounter > count || (count > 0 && !d->Modules[count - 1]))
-      overCounted.push_back(d->SerialText);
+    // The module count comes from the file; only the records present count,
+    // and a count that cannot be used, or a folder not shown, is said.
+    int records = 0;
+    while (records < registry::kModuleSlots && d->Modules[records]) ++records;
+    const TModuleCountCheck check = CheckModuleCount(d->AllModulesCounterText, records, d->ModuleFoldersFound);
+    const std::string name = DeviceName(*d);
+    if (check.CountUnusable && d->ModuleFoldersFound > 0)
+      unusableCounts.push_back(name + " (AllModulesCounter=" + d->AllModulesCounterText + ")");
+    if (check.CountAboveFound) overCounted.push_back(name);
+    if (check.NotShown > 0) notShown.push_back(name + " (" + std::to_string(check.NotShown) + ")");
+    const int count = check.Shown;
     for (int k = 0; k < count; ++k) {
       TR80M_DataModule* m = d->Modules[k];
       if (!m) break;
@@ -300,11 +318,17 @@ void TFR80K47MMain::FillTree() {
   TreeView1->sortItems(0, Qt::AscendingOrder);
   // The root open, every device closed (new nodes are).
   root->setExpanded(true);
-  if (!overCounted.empty()) {
+  std::string notice = scanNotice_;
+  auto say = [&notice](const TTextTriple& title, const std::vector<std::string>& devices) {
+    if (devices.empty()) return;
     std::string names;
-    for (const std::string& s : overCounted) names += (names.empty() ? "" : ", ") + s;
-    ShowStatus((scanNotice_.empty() ? "" : scanNotice_ + "; ") + Tr(txt::TooManyModules) + names);
-  }
+    for (const std::string& s : devices) names += (names.empty() ? "" : ", ") + s;
+    notice += (notice.empty() ? "" : "; ") + Tr(title) + names;
+  };
+  say(txt::ModuleCountUnusable, unusableCounts);
+  say(txt::TooManyModules, overCounted);
+  say(txt::ModulesNotShown, notShown);
+  if (notice != scanNotice_) ShowStatus(notice);
 }
 
 void TFR80K47MMain::SetCommandsForNode(QTreeWidgetItem* node) {

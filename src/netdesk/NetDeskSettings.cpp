@@ -1,11 +1,17 @@
 #include "netdesk/NetDeskSettings.h"
 
 #include <QDateTime>
+#include <cerrno>
+#include <climits>
+#include <filesystem>
 
+#include "netdesk/ConnectTexts.h"
+#include "platform/FileErrorReason.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "platform/TextUtil.h"
 
 namespace netdesk {
 
@@ -26,24 +32,35 @@ std::string SlotNameKey(int i) { return SlotKey(i) + "_Name"; }
 TNetDeskSettings LoadSettings(const platform::TIniFile& ini, const std::string& programFolder) {
   const char* sec = kSettingsSection;
   TNetDeskSettings s;
+  // A number the desk cannot use is named (the default stands in for it),
+  // never silently taken for the default.
+  auto number = [&](const std::string& key, int def, long long least = INT_MIN, long long most = INT_MAX) {
+    const std::string stored = ini.ReadString(sec, key, "");
+    if (platform::Trim(stored).empty()) return def;
+    long long value = 0;
+    if (!platform::ParseInt(stored, &value) || value < least || value > most) {
+      s.UnusableKeys.push_back("[" + std::string(sec) + "] " + key + "=" + stored);
+      return def;
+    }
+    return static_cast<int>(value);
+  };
   const std::string baza = platform::JoinPath(programFolder, "Baza");
   s.PathLib = ini.ReadString(sec, "PathLib", DefaultLibraryFolder());
   s.PathBazaNet = ini.ReadString(sec, "PathBazaNet", baza);
   s.PathBazaLoger = ini.ReadString(sec, "PathBazaLoger", baza);
   s.PathBazaZip = ini.ReadString(sec, "PathBazaZip", baza);
-  s.Language = ini.ReadInteger(sec, "Language", 1);
   // The index reaches every library; only the three languages exist.
-  if (s.Language < 0 || s.Language > 2) s.Language = 1;
+  s.Language = number("Language", 1, 0, 2);
   for (int i = 0; i < kPortSlots; ++i) {
-    s.ConnectCOM[i] = ini.ReadBool(sec, SlotKey(i), false);
+    s.ConnectCOM[i] = number(SlotKey(i), 0) != 0;
     s.ConnectCOMName[i] = ini.ReadString(sec, SlotNameKey(i), "COM" + std::to_string(i + 1));
   }
-  s.ShowDataArhive = ini.ReadInteger(sec, "ShowDataArhive", 0);
-  s.NewConnectTimeOut = ini.ReadInteger(sec, "NewConnectTimeout", 1000);
-  s.NewConnectTimeOutModem = ini.ReadInteger(sec, "NewConnectTimeOutModem", 1000);
-  s.ReadDataTimeOut = ini.ReadInteger(sec, "ReadDataTimeOut", 1000);
-  s.ReadDataTimeOutModem = ini.ReadInteger(sec, "ReadDataTimeOutModem", 3000);
-  s.Amount_of_repetitions = ini.ReadInteger(sec, "Amount_of_repetitions", 5);
+  s.ShowDataArhive = number("ShowDataArhive", 0);
+  s.NewConnectTimeOut = number("NewConnectTimeout", 1000);
+  s.NewConnectTimeOutModem = number("NewConnectTimeOutModem", 1000);
+  s.ReadDataTimeOut = number("ReadDataTimeOut", 1000);
+  s.ReadDataTimeOutModem = number("ReadDataTimeOutModem", 3000);
+  s.Amount_of_repetitions = number("Amount_of_repetitions", 5);
   return s;
 }
 
@@ -61,7 +78,7 @@ void ApplyCancelledDefaults(TNetDeskSettings& s, const std::string& programFolde
   s.NewConnectTimeOutModem = kDefaultSearchTimeOut;
 }
 
-bool WriteFirstStart(platform::TIniFile& ini, const TNetDeskSettings& s, const QDateTime& now) {
+bool WriteFirstStart(platform::TIniFile& ini, const TNetDeskSettings& s, const QDateTime& now, int* error) {
   // Every key in one write of the file: a key at a time rewrote and synced
   // it some forty times, and a failure part way left a part of the keys.
   platform::TIniText text = ini.Text();
@@ -83,14 +100,30 @@ bool WriteFirstStart(platform::TIniFile& ini, const TNetDeskSettings& s, const Q
   text.WriteString(sec, "ReadDataTimeOut", "1000");
   text.WriteString(sec, "ReadDataTimeOutModem", "3000");
   text.WriteString(sec, "Amount_of_repetitions", "5");
-  return ini.WriteText(text);
+  return ini.WriteText(text, error);
+}
+
+int MakeFolder(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return 0;
+  // A file (or a link, a device) of that name is no folder to keep a database in.
+  if (fs::exists(fs::symlink_status(path, ec))) return ENOTDIR;
+  fs::create_directories(path, ec);
+  if (ec) return ec.value() == EEXIST ? ENOTDIR : (ec.value() ? ec.value() : EIO);
+  return fs::is_directory(path, ec) ? 0 : ENOTDIR;
+}
+
+std::string FolderRefusedText(const std::string& field, const std::string& path, int error) {
+  return field + ": \"" + path + "\" - " + Tr(txt::FolderCannotBeMade) + platform::FileErrorReason(error);
 }
 
 void CreateMissingFolders(const TNetDeskSettings& s) {
   for (const std::string* folder : {&s.PathLib, &s.PathBazaNet, &s.PathBazaLoger, &s.PathBazaZip}) {
-    if (folder->empty() || platform::DirectoryExists(*folder)) continue;
-    if (!platform::ForceDirectories(*folder))
-      platform::MessageBox("Cannot create " + *folder, "Error.", platform::mbOK);
+    if (folder->empty()) continue;
+    if (const int error = MakeFolder(*folder))
+      platform::MessageBox(Tr(txt::FolderCannotBeMade) + *folder + ": " + platform::FileErrorReason(error),
+                           Tr(dlgtxt::Attention), platform::mbOK);
   }
 }
 

@@ -4,6 +4,7 @@
 // from RizAV.ini. Loaded once at start from the file next to the program.
 #include <array>
 #include <string>
+#include <vector>
 
 namespace platform { class TIniFile; }
 class QDateTime;
@@ -17,9 +18,6 @@ constexpr const char* kCreationSection = "Date of creation";
 // Default of the settings dialog's time-out box, also used when the box is
 // left empty.
 constexpr int kDefaultSearchTimeOut = 3000;
-// The box that says the settings file could not be written.
-constexpr const char* kCannotWrite = "Cannot write ";
-constexpr const char* kCannotWriteCaption = "Error.";
 
 struct TNetDeskSettings {
   std::string PathLib;
@@ -35,6 +33,9 @@ struct TNetDeskSettings {
   int ReadDataTimeOut = 1000;
   int ReadDataTimeOutModem = 3000;
   int Amount_of_repetitions = 5;
+  // Keys whose value is no number the desk can use ("[section] key=value"),
+  // as LoadSettings found them; their defaults stand in.
+  std::vector<std::string> UnusableKeys;
 };
 
 // The one instance every netdesk form reads.
@@ -55,11 +56,19 @@ void ApplyCancelledDefaults(TNetDeskSettings& s, const std::string& programFolde
 
 // Writes "Date of creation" and every key of "Adjustments Main" as a first
 // start writes them, in one write of the file. False when the file could not
-// be written (it keeps what it held).
-bool WriteFirstStart(platform::TIniFile& ini, const TNetDeskSettings& s, const QDateTime& now);
+// be written (it keeps what it held), why in `error` (an errno).
+bool WriteFirstStart(platform::TIniFile& ini, const TNetDeskSettings& s, const QDateTime& now,
+                     int* error = nullptr);
 
 // Creates the four folders that do not exist; each one that cannot be made
-// is reported in a message box and start-up goes on.
+// is reported (with why, in the window's language) in a message box and
+// start-up goes on.
 void CreateMissingFolders(const TNetDeskSettings& s);
+
+// Makes the folder (and those above it) unless it is one already: 0, or
+// why not (an errno; ENOTDIR for a file or other entry of that name).
+int MakeFolder(const std::string& path);
+// "<field>: "<path>" - the folder cannot be made: <reason>".
+std::string FolderRefusedText(const std::string& field, const std::string& path, int error);
 
 }  // namespace netdesk

@@ -51,6 +51,9 @@ inline constexpr TTextTriple SearchTimeOut = {"Rotational latency of the answer 
                                               "Время ожидания ответа при поиске мС",
                                               "Чус очікування відповіді при пошуку мС"};
 
+inline constexpr TTextTriple FolderCannotBeMade = {"the folder cannot be made: ", "папку нельзя создать: ",
+                                                   "теку не можна створити: "};
+
 // Device tree and groups.
 inline constexpr TTextTriple All = {"All", "Все", "Все"};
 inline constexpr TTextTriple Net = {"Net", "Сеть", "Сеть"};
@@ -96,6 +99,23 @@ inline constexpr TTextTriple FolderSkipped = {"Device folders not read: ", "Па
 inline constexpr TTextTriple TooManyModules = {"Module count larger than the modules present: ",
                                                "Число модулей больше найденных: ",
                                                "Кількість модулів більша за знайдені: "};
+inline constexpr TTextTriple UnusableNumbers = {
+    "These values are not numbers the program can use; the default stands in for each:",
+    "Эти значения не являются числами, которые программа может использовать; вместо каждого взято значение по "
+    "умолчанию:",
+    "Ці значення не є числами, які програма може використати; замість кожного взято типове значення:"};
+inline constexpr TTextTriple ModuleCountUnusable = {
+    "Module count that cannot be used, every module folder shown: ",
+    "Число модулей нельзя использовать, показаны все папки модулей: ",
+    "Кількість модулів не можна використати, показано всі теки модулів: "};
+inline constexpr TTextTriple ModulesNotShown = {
+    "Module folders not shown (past the module count or the first 8): ",
+    "Папки модулей не показаны (сверх числа модулей или первых 8): ",
+    "Теки модулів не показано (понад кількість модулів або перші 8): "};
+// Followed by the two names a group may not take.
+inline constexpr TTextTriple GroupNameRefused = {"a group needs a name of its own, not blank and none of ",
+                                                 "группе нужно своё имя, не пустое и не одно из ",
+                                                 "групі потрібна власна назва, не порожня і не одна з "};
 inline constexpr TTextTriple GroupSkipLoger = {"Held by the adapter, skipped: ", "В адаптере, пропущен: ",
                                                "В адаптері, пропущений: "};
 inline constexpr TTextTriple GroupMemberFailed = {"Not updated: ", "Не обновлен: ", "Не оновлений: "};

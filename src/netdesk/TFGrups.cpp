@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "netdesk/DeviceFolders.h"
-#include "netdesk/NetDeskTexts.h"
+#include "netdesk/ConnectTexts.h"
 #include "netdesk/StoredText.h"
 #include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
@@ -18,6 +18,7 @@
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
+#include "platform/TextUtil.h"
 
 namespace netdesk {
 
@@ -167,10 +168,19 @@ void TFGrups::FillLists() {
 
 void TFGrups::BitBtn2Click() {
   const std::string text = CBGrups1->currentText().toStdString();
-  if (text == Tr(txt::Grups) || text == Tr(txt::All)) return;
-  OpenGroupsFile();
   const std::string group = GroupName();
-  if (group.empty()) return;
+  // Blanks, the list of all devices and the list of groups are no group's
+  // name (sections are found without regard to case): said, not ignored.
+  auto is = [&group](const TTextTriple& name) {
+    return QString::fromStdString(group).compare(Q(platform::Trim(Tr(name))), Qt::CaseInsensitive) == 0;
+  };
+  if (group.empty() || is(txt::All) || is(txt::Grups)) {
+    platform::MessageBox(Tr(txt::Grups) + ": \"" + text + "\" - " + Tr(txt::GroupNameRefused) + "\"" +
+                             platform::Trim(Tr(txt::All)) + "\", \"" + platform::Trim(Tr(txt::Grups)) + "\"",
+                         Tr(dlgtxt::Attention), platform::mbOK);
+    return;
+  }
+  OpenGroupsFile();
   // A name the groups file cannot hold would get a section its own name
   // never matches.
   if (!CheckStorable(CBGrups1->currentText(), Tr(txt::Grups))) return;

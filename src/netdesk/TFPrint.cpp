@@ -112,6 +112,7 @@ void TFPrint::ShowPeriod() {
 }
 
 void TFPrint::Button1Click() {
+  if (!SpinTaken()) return;
   KeepChoices(false);
   accept();
 }

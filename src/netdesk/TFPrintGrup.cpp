@@ -57,6 +57,7 @@ void TFPrintGrup::CBPrinttypeChange() {
 }
 
 void TFPrintGrup::Button1Click() {
+  if (!SpinTaken()) return;
   KeepChoices(true);
   accept();
 }

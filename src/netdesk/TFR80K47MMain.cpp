@@ -248,6 +248,7 @@ void TFR80K47MMain::FormShow() {
   SBSetup->setEnabled(false);
   GroupMode = 1;
   LoadOrAskSettings();
+  SayUnusableNumbers();
   OpenPorts();
   if (!Catalogue) Catalogue = std::make_unique<TLangvige>();
   Catalogue->SetLanguage(static_cast<std::uint8_t>(Settings().Language));
@@ -299,6 +300,20 @@ void TFR80K47MMain::OpenPorts() {
   if (PortsOpened) PortsOpened();
 }
 
+void TFR80K47MMain::SayUnusableNumbers() {
+  // Said once, at the start that finds them: the close writes the window's
+  // own values over the window places, and a settings save the settings.
+  std::string text;
+  auto add = [&text](const std::string& file, const std::vector<std::string>& keys) {
+    if (keys.empty()) return;
+    text += "\n" + file + ":";
+    for (const std::string& key : keys) text += "\n  " + key;
+  };
+  add(SettingsFilePath(), Settings().UnusableKeys);
+  add(FormStatus1->FileName(), FormStatus1->UnusableKeys);
+  if (!text.empty()) platform::MessageBox(Tr(txt::UnusableNumbers) + text, Tr(dlgtxt::Attention), platform::mbOK);
+}
+
 void TFR80K47MMain::LoadOrAskSettings() {
   const std::string folder = platform::ProgramFolder();
   const std::string path = SettingsFilePath();
@@ -331,8 +346,10 @@ void TFR80K47MMain::LoadOrAskSettings() {
     SettingsIni = std::make_unique<platform::TIniFile>(path);
     // A folder that cannot be written would ask again at every start with
     // nothing said: the operator is told the settings were not kept.
-    if (!WriteFirstStart(*SettingsIni, s, QDateTime::currentDateTime()))
-      platform::MessageBox(kCannotWrite + path, kCannotWriteCaption, platform::mbOK);
+    int error = 0;
+    if (!WriteFirstStart(*SettingsIni, s, QDateTime::currentDateTime(), &error))
+      platform::MessageBox(platform::FileNotSavedText(path, error), platform::SaveCaption(), platform::mbOK,
+                           platform::miError);
     s.ReadDataTimeOut = 1000;
     s.ReadDataTimeOutModem = 3000;
     s.Amount_of_repetitions = 5;

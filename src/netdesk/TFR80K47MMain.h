@@ -233,6 +233,9 @@ class TFR80K47MMain : public QMainWindow {
  private:
   void BuildForm();
   void LoadOrAskSettings();
+  // One box naming the numbers of RizAV.ini and the window places the start
+  // could not use.
+  void SayUnusableNumbers();
   void OpenPorts();
   void LoadGroupNames();
   void OpenGroupsIni();

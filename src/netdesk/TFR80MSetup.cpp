@@ -14,9 +14,12 @@
 #include "components/EDAdd.h"
 #include "link/serial/VQCheckListDevicePresence.h"
 #include "netdesk/NetDeskSettings.h"
+#include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskTexts.h"
+#include "netdesk/NumberField.h"
 #include "netdesk/StoredText.h"
 #include "netdesk/SystemPorts.h"
+#include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/QtTranslations.h"
 #include "platform/SafeCall.h"
@@ -172,14 +175,27 @@ std::vector<TPortChoice> TFR80MSetup::PortChoices() const {
 }
 
 void TFR80MSetup::accept() {
-  bool storable = true;
+  bool usable = false;
   platform::SafeCall("BitBtn2Click", [&] {
     const QLabel* labels[] = {Label1, Label2, Label3, Label4};
     const QLineEdit* edits[] = {Edit1, Edit2, Edit3, Edit4};
-    for (int i = 0; i < 4 && storable; ++i)
-      storable = CheckStorable(edits[i]->text(), labels[i]->text().toStdString());
+    for (int i = 0; i < 4; ++i)
+      if (!CheckStorable(edits[i]->text(), labels[i]->text().toStdString())) return;
+    // A folder that is a file, or cannot be made, is refused here: stored,
+    // it would show an empty tree with "OK" and hide every device.
+    for (int i = 0; i < 4; ++i) {
+      const std::string path = edits[i]->text().toStdString();
+      if (path.empty()) continue;
+      if (const int error = MakeFolder(path)) {
+        platform::MessageBox(FolderRefusedText(labels[i]->text().toStdString(), path, error),
+                             Tr(dlgtxt::Attention), platform::mbOK);
+        return;
+      }
+    }
+    if (!TakeWholeNumber(EDAdd1->text(), GBTimeOut->title().toStdString(), 1, kMaxTimeOut)) return;
+    usable = true;
   });
-  if (storable) TDeskDialog::accept();
+  if (usable) TDeskDialog::accept();
 }
 
 int TFR80MSetup::PeriodChoice() const {
@@ -189,10 +205,7 @@ int TFR80MSetup::PeriodChoice() const {
 }
 
 int TFR80MSetup::SearchTimeOut() const {
-  long long v = 0;
-  if (!platform::ParseInt(EDAdd1->text().toStdString(), &v) || v < 0 || v > 0x7FFFFFFF)
-    return kDefaultSearchTimeOut;
-  return static_cast<int>(v);
+  return WholeNumberIn(EDAdd1->text(), 1, kMaxTimeOut).value_or(kDefaultSearchTimeOut);
 }
 
 }  // namespace netdesk

@@ -18,6 +18,7 @@
 #include "link/serial/VQRS232_Modem.h"
 #include "link/r80/ZerEdeQZ_6x6.h"
 #include "netdesk/ConnectTexts.h"
+#include "netdesk/NumberField.h"
 #include "netdesk/NetDeskSettings.h"
 #include "platform/Clock.h"
 #include "platform/FileAsideReport.h"
@@ -68,9 +69,8 @@ TFR80M_NewConnect::TFR80M_NewConnect(QWidget* parent)
   LNetAddress = new QLabel(this);
   EditDigital1 = new TEditDigital(this);
   EditDigital1->setText("201");
-  EditDigital1->ControlOfRange = true;
-  EditDigital1->MinValue = kFirstAddress;
-  EditDigital1->MaxValue = kLastAddress;
+  // Typed whole and checked at Start: a range kept at each key would keep
+  // "25" of "256" and search that address.
   form->addRow(LNetAddress, EditDigital1);
   top->addLayout(form);
   LStatus = new QLabel(this);
@@ -222,16 +222,16 @@ void TFR80M_NewConnect::Start() {
   }
 
   long long typedAddress = 0;
-  const std::string addressText = EditDigital1->text().toStdString();
-  if (!ChBAutoSearch->isChecked() && !irda &&
-      (!platform::ParseInt(addressText, &typedAddress) || typedAddress < kFirstAddress ||
-       typedAddress > kLastAddress)) {
-    // The class library's conversion message, before the port is taken. An
-    // address the protocol refuses would leave the previous one in use, and
-    // that one would be asked and registered.
-    Attention("'" + addressText + "' is not a valid integer value");
-    ReleaseSB1();
-    return;
+  if (!ChBAutoSearch->isChecked() && !irda) {
+    // Before the port is taken, naming the field: an address the protocol
+    // refuses would leave the previous one in use, and that one would be
+    // asked and registered.
+    const auto address = TakeWholeNumber(EditDigital1->text(), Tr(dlgtxt::NetAddress), kFirstAddress, kLastAddress);
+    if (!address) {
+      ReleaseSB1();
+      return;
+    }
+    typedAddress = *address;
   }
 
   // The port can fail at any step (the device is gone): the search then ends

@@ -117,7 +117,7 @@ void TFR80M_NewConnectLoger::SB1Click() {
   const std::string portName = CB1->currentText().toStdString();
   Link = FindPortSlot(Ports, portName, &LinkSlot);
   if (!Link || !Link->GetOpen()) {
-    platform::MessageBox(dlgtxt::kLoggerPortNotOpen + portName, dlgtxt::kLoggerPortCaption, platform::mbOK);
+    platform::MessageBox(Tr(dlgtxt::PortNotOpen) + portName, Tr(dlgtxt::Attention), platform::mbOK);
     ReleaseSB1();
     return;
   }

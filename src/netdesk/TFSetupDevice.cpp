@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "netdesk/ConnectTexts.h"
+#include "netdesk/NumberField.h"
 #include "netdesk/StoredText.h"
 #include "platform/Convert.h"
 #include "platform/FileAsideReport.h"
@@ -147,8 +148,12 @@ void TFSetupDevice::Button1Click() {
   TR80M_DataDevice* d = n ? nullptr : SelectedDevice;
   if (n || d) {
     const std::string folder = n ? n->DeviceFolder : d->DeviceFolder;
-    // A time-out that is not a number stops Accept before anything is written.
-    const int timeOut = platform::StrToInt(LabeledEdit1->text().toStdString());
+    // A time-out that is not a whole number the reader takes (a stored value
+    // below 1000 would be read as 3000) stops Accept before anything is
+    // written, naming the field.
+    const std::optional<int> typed = TakeWholeNumber(LabeledEdit1->text(), Tr(dlgtxt::AnswerTimeOut), 1000, kMaxTimeOut);
+    if (!typed) return;
+    const int timeOut = *typed;
     RecordIni = std::make_unique<platform::TIniFile>(
         platform::JoinPath(folder, n ? registry::kNetworkFile : registry::kDeviceFile));
     // Every key into one text, written once; the record takes the settings

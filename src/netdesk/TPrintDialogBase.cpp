@@ -4,19 +4,49 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "netdesk/NetDeskTexts.h"
+#include "netdesk/NumberField.h"
 #include "platform/FormatSettings.h"
 #include "platform/SafeCall.h"
 #include "platform/StandardButton.h"
+#include "platform/TextUtil.h"
 
 namespace netdesk {
 
 namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A spin box that lets a whole number outside its range stand as typed
+// (the standard one drops the keystroke, so "13" for a month stays "1"
+// unsaid): the OK button then refuses it, naming the field.
+class TTypedSpinBox : public QSpinBox {
+ public:
+  using QSpinBox::QSpinBox;
+  QValidator::State validate(QString& text, int& pos) const override {
+    const QValidator::State state = QSpinBox::validate(text, pos);
+    if (state != QValidator::Invalid) return state;
+    const QString typed = text.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    return digits.match(typed).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+  }
+
+ protected:
+  // Leaving the box (for the OK button) keeps such a number as typed, for
+  // OK to refuse, instead of putting the previous value back unsaid.
+  void focusOutEvent(QFocusEvent* event) override {
+    if (!hasAcceptableInput()) {
+      QWidget::focusOutEvent(event);
+      return;
+    }
+    QSpinBox::focusOutEvent(event);
+  }
+};
 }  // namespace
 
 TPrintDialogBase::TPrintDialogBase(QWidget* parent) : TDeskDialog(parent) {
@@ -33,7 +63,7 @@ TPrintDialogBase::TPrintDialogBase(QWidget* parent) : TDeskDialog(parent) {
   DateTimePicker2->setDateRange(QDate(2000, 1, 1), QDate(2099, 1, 1));
   DateTimePicker2->setDate(QDate(2000, 1, 1));
   DateTimePicker2->setCalendarPopup(true);
-  CS_DM = new QSpinBox(this);
+  CS_DM = new TTypedSpinBox(this);
   CS_DM->setRange(1, 2);
   Button1 = new platform::TStandardButton(QDialogButtonBox::Ok, this);
 }
@@ -101,6 +131,12 @@ void TPrintDialogBase::SelectRemembered() {
   QSignalBlocker a(CBArhivtype), p(CBPrinttype);
   CBArhivtype->setCurrentIndex(ArchiveIndex < CBArhivtype->count() ? ArchiveIndex : 0);
   CBPrinttype->setCurrentIndex(PeriodIndex < CBPrinttype->count() ? PeriodIndex : 0);
+}
+
+bool TPrintDialogBase::SpinTaken() {
+  return TakeWholeNumber(CS_DM->text(), platform::Trim(Label4->text().toStdString()), CS_DM->minimum(),
+                         CS_DM->maximum())
+      .has_value();
 }
 
 void TPrintDialogBase::KeepChoices(bool contractFromFirst) {

@@ -62,6 +62,9 @@ class TPrintDialogBase : public TDeskDialog {
   void SelectRemembered();
   // Keeps the indexes and the spin state, builds Period.
   void KeepChoices(bool contractFromFirst);
+  // True when the spin box holds a value of its range; otherwise a box
+  // names the field (Label4) and what it takes.
+  bool SpinTaken();
   // One column: the shared controls, then `extra`, then the OK button,
   // whose click runs `ok`.
   void LayOut(std::initializer_list<QWidget*> extra, std::function<void()> ok);

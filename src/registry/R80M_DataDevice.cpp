@@ -16,7 +16,8 @@ TR80M_DataDevice::TR80M_DataDevice(const std::string& rootFolder,
       ShowDataArhive(showDataArhive) {
   const platform::TIniFile& ini = *IniFile;
   SerialText = ini.ReadString(kSectionDeviceInfo, "SerialDevice", "");
-  AllModulesCounter = ini.ReadInteger(kSectionDeviceInfo, "AllModulesCounter", 1);
+  AllModulesCounterText = ini.ReadString(kSectionDeviceInfo, "AllModulesCounter", "");
+  AllModulesCounter = platform::TIniFile::IntegerOf(AllModulesCounterText, 1);
   PortNumber = ini.ReadInteger(kSectionDeviceConnect, "PortNumber", 0);
   IrDA = ini.ReadBool(kSectionDeviceConnect, "IrDA", false);
   NetAddress = static_cast<std::uint8_t>(ini.ReadInteger(kSectionDeviceConnect, "NetAddress", 7));
@@ -62,11 +63,14 @@ void TR80M_DataDevice::FreeModules() {
 
 std::int32_t TR80M_DataDevice::ScanModules() {
   std::int32_t count = 0;
+  ModuleFoldersFound = 0;
   for (const std::string& name : platform::ListSubfolders(DeviceFolder)) {
-    // A registry the system wrote itself never has more folders than slots.
-    if (count >= kModuleSlots) break;
     const std::string folder = platform::JoinPath(DeviceFolder, name);
     if (!platform::IsDirectChildOf(folder, DeviceFolder)) continue;
+    ++ModuleFoldersFound;
+    // A registry the system wrote itself never has more folders than slots;
+    // the others are counted, for the window to say so.
+    if (count >= kModuleSlots) continue;
     auto* module = new TR80M_DataModule(DeviceFolder, folder,
                                         LibFolder, StatusLabel, ShowDataArhive);
     module->TelephonNumber = TelephonNumber;

@@ -76,6 +76,12 @@ class TR80M_DataDevice {
   std::string NameFirm;
   std::string PortName;
   std::int32_t ReadDataTimeOut = 1000;  // ms; a stored value below 1000 reads as 3000
+  // [DeviceInfo] AllModulesCounter as the file holds it ("" when missing),
+  // and every module subfolder found, also those past the eight slots: what
+  // a window needs to say that a count could not be used or that a folder
+  // is not shown.
+  std::string AllModulesCounterText;
+  std::int32_t ModuleFoldersFound = 0;
 
  private:
   void FreeModules();

@@ -93,9 +93,9 @@ TEST_F(FormStatusTest, FirstStartCentresAndFitsFormsToTheScreen) {
 
   EXPECT_EQ(normal->pos(), QPoint((screen.width() - 300) / 2, (screen.height() - 200) / 2));
   EXPECT_EQ(normal->size(), QSize(300, 200));
-  // wider than the screen: takes the screen's width and keeps its Left
+  // wider than the screen: takes the screen's width, wholly on the screen
   EXPECT_EQ(wide->width(), screen.width());
-  EXPECT_EQ(wide->x(), 7);
+  EXPECT_EQ(wide->x(), 0);
   EXPECT_EQ(wide->y(), (screen.height() - 100) / 2);
   EXPECT_EQ(unnamed->pos(), QPoint(11, 12));
   EXPECT_FALSE(platform::FileExists(status.FileName()));
@@ -228,6 +228,55 @@ TEST_F(FormStatusTest, DamagedValuesCountAsMissing) {
   EXPECT_EQ(spin->value(), 42);
   EXPECT_EQ(big->value(), 43);
   EXPECT_EQ(edit->text(), "kept");
+}
+
+// What a hand-edited or stale file may hold: the window still opens on the
+// screen, at a size the screen can show, and a value that is no number is
+// named (once per start) and not used.
+TEST_F(FormStatusTest, StoredBoundsAreKeptOnTheScreenAndNumbersThatCannotBeUsedAreNamed) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const int w = area.width(), h = area.height();
+  struct Case {
+    const char* left;
+    const char* top;
+    const char* width;
+    const char* height;
+    QRect expected;
+    std::vector<std::string> unusable;
+  };
+  const Case cases[] = {
+      {"40", "30", "400", "150", QRect(40, 30, 400, 150), {}},
+      {"2147483647", "2147483647", "2147483647", "2147483647", QRect(0, 0, w, h), {}},
+      {"100000", "100000", "400", "300", QRect(w - 400, h - 300, 400, 300), {}},
+      {"50", "60", "3", "2", QRect(50, 60, 100, 100), {}},
+      {"50", "60", "abc", "2147483648", QRect(50, 60, 300, 200),
+       {"[PlacedForm] Width=abc", "[PlacedForm] Height=2147483648"}},
+      {"1e30", "2.5", "400", "150", QRect((w - 300) / 2, (h - 200) / 2, 400, 150),
+       {"[PlacedForm] Left=1e30", "[PlacedForm] Top=2.5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.left) + " " + c.top + " " + c.width + " " + c.height);
+    auto form = Form("PlacedForm", 3, 4, 300, 200);
+    {
+      platform::TIniFile ini(dir.File("components_tests_SP.ini"));
+      ini.WriteString("PlacedForm", "Left", c.left);
+      ini.WriteString("PlacedForm", "Top", c.top);
+      ini.WriteString("PlacedForm", "Width", c.width);
+      ini.WriteString("PlacedForm", "Height", c.height);
+    }
+    TFormStatus status;
+    status.SP_Left = status.SP_Top = status.SP_Width = status.SP_Height = true;
+    status.SetSizePosition();
+    EXPECT_EQ(form->geometry(), c.expected);
+    EXPECT_EQ(status.UnusableKeys, c.unusable);
+    // The close writes what the window has: the next start is clean.
+    EXPECT_EQ(status.SaveSizePosition(), 0);
+    TFormStatus again;
+    again.SP_Left = again.SP_Top = again.SP_Width = again.SP_Height = true;
+    again.SetSizePosition();
+    EXPECT_TRUE(again.UnusableKeys.empty());
+    EXPECT_EQ(form->geometry(), c.expected);
+  }
 }
 
 #include "FormStatusTest.moc"

@@ -8,6 +8,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include "platform/FileErrorReason.h"
+#include "platform/QtTranslations.h"
+#include "support/FaultShim.h"
 #include <sys/stat.h>
 #include <utime.h>
 #include <unistd.h>
@@ -499,6 +503,38 @@ TEST_F(FolderZipTest, BadFoldersAndNamesAreErrors) {
     EXPECT_NE(r.Error.find(c.mention), std::string::npos) << r.Error;
   }
   EXPECT_FALSE(fs::exists(dir_.File("nofolder")));
+}
+
+// A failure under the archiver (a full disk, a rename refused) is said by
+// its reason in the windows' language, never in the archiver's English, and
+// no archive is left half written.
+TEST_F(FolderZipTest, AFailedWriteIsSaidInTheWindowsLanguage) {
+  // The archiver's own rename of its temporary (its writes go through the C
+  // library's buffers, which the shim does not see), then the rename that
+  // puts the archive in place.
+  struct Case {
+    int n;
+    int error;
+  };
+  const Case cases[] = {{1, ENOSPC}, {1, EACCES}, {2, EIO}};
+  for (int language : {0, 1, 2}) {
+    platform::UseQtLanguage(language);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.n) + " " + std::to_string(c.error) + " " + std::to_string(language));
+      forms::TFolderZipResult r;
+      {
+        faultshim::TArmed armed("rename", c.n, c.error, "out.zip");
+        r = forms::ZipFolder(base_, zip_);
+      }
+      EXPECT_FALSE(r.Ok);
+      EXPECT_NE(r.Error.find(platform::FileErrorReason(c.error, language)), std::string::npos) << r.Error;
+      for (const char* english : {"Renaming", "No space", "Permission", "Input/output"})
+        EXPECT_EQ(r.Error.find(english), std::string::npos) << r.Error;
+      EXPECT_FALSE(fs::exists(zip_));
+      EXPECT_EQ(OthersThan(dir_.Path(), "base"), std::vector<std::string>{});
+    }
+  }
+  platform::UseQtLanguage(0);
 }
 
 TEST_F(FolderZipTest, AnEmptyFolderGivesAnEmptyValidArchive) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <QListWidget>
 
+#include "netdesk/ConnectTexts.h"
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFSetupDevice.h"
@@ -203,18 +204,29 @@ TEST_F(DeviceSettingsTest, CommentWithLineBreaksStaysOneValue) {
   EXPECT_FALSE(ini.ValueExists("DeviceConnect", "NetAddress"));
 }
 
+// A time-out the reader cannot take (not a whole number; below 1000, which
+// would be read as 3000) writes nothing and is said once, naming the field.
 TEST_F(DeviceSettingsTest, TimeOutThatIsNoNumberWritesNothing) {
   WriteIni(DeviceFolder() + "/DeviceReestr.ini", "DeviceInfo", {{"SerialDevice", "55"}});
   const std::string before = testsupport::ReadFileBytes(DeviceFolder() + "/DeviceReestr.ini");
-  auto device = Device();
-  TFSetupDevice dlg;
-  dlg.SelectedDevice = device.get();
-  dlg.FormShow();
-  dlg.LabeledEdit1->setText("25o0");
-  dlg.CheckListReadLog->item(0)->setCheckState(Qt::Unchecked);
-  EXPECT_THROW(dlg.Button1Click(), platform::EConvertError);
-  EXPECT_EQ(testsupport::ReadFileBytes(DeviceFolder() + "/DeviceReestr.ini"), before);
-  EXPECT_EQ(device->ReadInfo, 1);
+  for (const char* typed : {"25o0", "-5", "3 000", "", "999", "2147483648", "2.5"}) {
+    SCOPED_TRACE(typed);
+    auto device = Device();
+    TFSetupDevice dlg;
+    dlg.SelectedDevice = device.get();
+    dlg.FormShow();
+    dlg.LabeledEdit1->setText(typed);
+    dlg.CheckListReadLog->item(0)->setCheckState(Qt::Unchecked);
+    testsupport::DialogRecorder::Instance().Clear();
+    EXPECT_NO_THROW(dlg.Button1Click());
+    EXPECT_EQ(testsupport::ReadFileBytes(DeviceFolder() + "/DeviceReestr.ini"), before);
+    EXPECT_EQ(device->ReadInfo, 1);
+    const std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], netdesk::Tr(netdesk::dlgtxt::AnswerTimeOut) + ": \"" + typed + "\" - " +
+                            netdesk::Tr(netdesk::dlgtxt::WholeNumberFrom) + "1000" +
+                            netdesk::Tr(netdesk::dlgtxt::WholeNumberTo) + "600000");
+  }
 }
 
 TEST_F(DeviceSettingsTest, WithoutRecordOnlyTheModuleCommentIsWritten) {

@@ -316,6 +316,62 @@ TEST_F(DeviceTreeTest, FolderAndModuleCountsAreBounded) {
   EXPECT_EQ(first->childCount(), 1);
 }
 
+// A module count the desk cannot use shows every module folder and names
+// the device; a folder the count (or the eight slots) leaves out is named.
+TEST_F(DeviceTreeTest, AModuleCountThatCannotBeUsedIsNamedAndNoFolderIsDroppedUnsaid) {
+  enum Said { Nothing, Unusable, NotShown, Above };
+  struct Case {
+    const char* serial;
+    const char* count;  // nullptr: no key
+    int folders;
+    int shown;
+    Said said;
+  };
+  const Case cases[] = {
+      {"5001", "1", 2, 1, NotShown},      {"5002", "0", 2, 2, Unusable},
+      {"5003", "-5", 2, 2, Unusable},     {"5004", "abc", 2, 2, Unusable},
+      {"5005", "2147483648", 2, 2, Unusable}, {"5006", "1e30", 2, 2, Unusable},
+      {"5007", "2.5", 2, 2, Unusable},    {"5008", "", 2, 2, Unusable},
+      {"5009", nullptr, 2, 2, Unusable},  {"5010", "9", 9, 8, NotShown},
+      {"5011", "3", 2, 2, Above},         {"5012", "2", 2, 2, Nothing},
+  };
+  for (const Case& c : cases) {
+    DeviceFolderFixture d;
+    d.Folder = std::string(c.serial) + "&1";
+    d.Serial = c.serial;
+    d.Modules = c.folders;
+    WriteDevice(net_, d);
+    platform::TIniFile file(net_ + "/" + d.Folder + "/DeviceReestr.ini");
+    if (c.count) file.WriteString("DeviceInfo", "AllModulesCounter", c.count);
+    else file.DeleteKey("DeviceInfo", "AllModulesCounter");
+  }
+  TFR80K47MMain w;
+  w.FormShow();
+  const std::string status = w.LStatus->text().toStdString();
+  // The notices, each a title and its devices, apart by "; ".
+  auto section = [&status](const char* title) {
+    const size_t at = status.find(title);
+    if (at == std::string::npos) return std::string();
+    const size_t end = status.find("; ", at);
+    return status.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  };
+  const std::string unusable = section("Module count that cannot be used, every module folder shown: ");
+  const std::string notShown = section("Module folders not shown (past the module count or the first 8): ");
+  const std::string above = section("Module count larger than the modules present: ");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.serial) + " " + (c.count ? c.count : "(no key)"));
+    QTreeWidgetItem* node = Node(w, std::string("K47 №") + c.serial);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->childCount(), c.shown);
+    EXPECT_EQ(unusable.find(c.serial) != std::string::npos, c.said == Unusable) << status;
+    EXPECT_EQ(notShown.find(c.serial) != std::string::npos, c.said == NotShown || c.folders > 8) << status;
+    EXPECT_EQ(above.find(c.serial) != std::string::npos, c.said == Above) << status;
+  }
+  EXPECT_NE(unusable.find("5004 (AllModulesCounter=abc)"), std::string::npos) << status;
+  EXPECT_NE(notShown.find("5001 (1)"), std::string::npos) << status;
+  EXPECT_NE(notShown.find("5010 (1)"), std::string::npos) << status;
+}
+
 TEST_F(DeviceTreeTest, LinkedFolderOutsideTheDatabaseIsNotADevice) {
   DeviceFolderFixture outside;
   outside.Folder = "88&1";

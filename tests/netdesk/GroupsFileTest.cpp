@@ -278,6 +278,26 @@ TEST_F(GroupsFileTest, GroupNameTheFileCannotHoldIsRefused) {
   EXPECT_EQ(Groups().ReadSections(), (std::vector<std::string>{"All", "Net"}));
 }
 
+// A name that is no group's (blanks, the list of all devices, the list of
+// groups, in any case) is said, naming the field, and nothing is written.
+TEST_F(GroupsFileTest, ANameThatIsNoGroupsIsSaid) {
+  AddDevice("net", "a&1", "11");
+  for (const char* name : {"   ", "All", "all", " Grups ", "GRUPS"}) {
+    SCOPED_TRACE(name);
+    TFGrups g;
+    Show(g);
+    SetGroup(g, name);
+    Tick(g.GLBGrups1, "11");
+    testsupport::DialogRecorder::Instance().Clear();
+    g.BitBtn2Click();
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(),
+              std::vector<std::string>{"Grups: \"" + std::string(name) +
+                                       "\" - a group needs a name of its own, not blank and none of \"All\", "
+                                       "\"Grups\""});
+    EXPECT_EQ(Groups().ReadSections(), (std::vector<std::string>{"All", "Net"}));
+  }
+}
+
 TEST_F(GroupsFileTest, SerialTextsBecomeSafeKeys) {
   AddDevice("net", "a", "12=5\r\n[Net]");
   TFGrups g;

@@ -156,6 +156,8 @@ TEST_F(LoggerConnectTest, AdapterWithThreeModulesIsWalkedAndHandedToItsLibrary) 
             (std::vector<std::string>{Path("log/11&1"), Path("log/12&2"), Path("log/13&3")}));
   ASSERT_FALSE(Boxes().empty());
   EXPECT_NE(Boxes()[0].find("Amount of modules in archive: 3\nAdd baza?"), std::string::npos) << Boxes()[0];
+  // The model in the window's language, as the rest of the box.
+  EXPECT_NE(Boxes()[0].find("Device type: Adapter K47A V3X,4.X\n"), std::string::npos) << Boxes()[0];
   Settle();
   // The dialog's walk, then the library's: three devices, four empty entries.
   EXPECT_EQ(ModuleInfoRequests(line), (std::vector<int>{0, 1, 2, 0, 1, 2, 3, 4, 5, 6}));
@@ -428,8 +430,9 @@ TEST_F(LoggerConnectTest, PortThatVanishedEndsTheExchangeWithTheSystemsReason) {
 TEST_F(LoggerConnectTest, PortNotOpenReleasingSB1AndEscape) {
   Connect(5);  // no slot carries this name
   EXPECT_EQ(DialogRecorder::Instance().Requests().size(), 1u);
-  EXPECT_EQ(DialogRecorder::Instance().Requests()[0].text, "Порт не открыт COM9");
-  EXPECT_EQ(DialogRecorder::Instance().Requests()[0].caption, "Ошибка");
+  // In the window's language.
+  EXPECT_EQ(DialogRecorder::Instance().Requests()[0].text, "COM port not open COM9");
+  EXPECT_EQ(DialogRecorder::Instance().Requests()[0].caption, "Attention ");
   EXPECT_FALSE(dlg->SB1->isChecked());
 
   // A logger that never answers: repetitions go on, releasing SB1 stops nothing.

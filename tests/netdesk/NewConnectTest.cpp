@@ -140,7 +140,7 @@ TEST_F(NewConnectTest, CorrectorBelow0B00IsRegisteredByTheDialog) {
 
   ASSERT_FALSE(Boxes().empty());
   EXPECT_EQ(Boxes()[0],
-            "Found device:\nDevice type: " + dlg->ZerEdeQZ6x6->GetDeviceTypeStr(0x0701) +
+            "Found device:\nDevice type: Gas volume corrector K47 V1.X"
                 "\nDevice serial: №40123\nDevice program version: №4,02\nDevice condition: " +
                 dlg->ZerEdeQZ6x6->GetDeviceConditionStr(0) + "\n\nAdd baza?");
   EXPECT_EQ(search.text().toStdString(), "40123");
@@ -490,17 +490,23 @@ TEST_F(NewConnectTest, PortThatIsNotOpenOrNotASlotSendsNothing) {
   EXPECT_EQ(SlotLink().Busy, 0);
 
   // An address box that holds no number, or one the protocol does not take
-  // (it would keep the previous address and register that one).
+  // (it would keep the previous address and register that one): said in the
+  // window's language, naming the field and what it takes.
   SlotLink().SetOpen(true);
-  for (const char* address : {"", "0", "239", "255", "300"}) {
+  for (const char* address : {"", "0", "239", "255", "256", "300", "2.5", "25x", "-1"}) {
     SCOPED_TRACE(address);
     DialogRecorder::Instance().Clear();
     dlg->EditDigital1->setText(address);
     dlg->SB1->click();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"'" + std::string(address) + "' is not a valid integer value"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Net device address: \"" + std::string(address) +
+                                                "\" - type a whole number from 1 to 238"});
     EXPECT_EQ(SlotLink().Busy, 0);
     EXPECT_FALSE(dlg->SB1->isChecked());
   }
+  // Typed as a whole: what the operator typed is what Start judges.
+  dlg->EditDigital1->clear();
+  QTest::keyClicks(dlg->EditDigital1, "256");
+  EXPECT_EQ(dlg->EditDigital1->text().toStdString(), "256");
   // A request would leave from the dialog's step timers: past them, and the
   // line settled, none has gone.
   ASSERT_TRUE(testsupport::WaitPastTimer(std::max(dlg->Timer1.Interval(), dlg->Timer2.Interval())));

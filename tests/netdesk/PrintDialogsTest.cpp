@@ -7,6 +7,8 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTest>
+#include <QPushButton>
+#include <memory>
 #include <QStyleOptionComboBox>
 
 #include "netdesk/DeskFixture.h"
@@ -14,6 +16,7 @@
 #include "netdesk/TFPrint.h"
 #include "netdesk/TFPrintGrup.h"
 #include "netdesk/TFR80K47MMain.h"
+#include "support/DialogRecorder.h"
 
 using netdesk::TFPrint;
 using netdesk::TFPrintGrup;
@@ -68,6 +71,44 @@ TEST_F(PrintDialogsTest, ContractMonthEndMatchesTheLabel) {
   p.Button1Click();
   EXPECT_EQ(p.Period.Start, (TYmd{2023, 12, 5}));
   EXPECT_EQ(p.Period.End, (TYmd{2024, 1, 5}));
+}
+
+// A month or a number of days typed outside the field's range stays as
+// typed and OK refuses it, naming the field; nothing is printed meanwhile.
+TEST_F(PrintDialogsTest, ASpinValueOutsideItsRangeIsRefusedNamingTheField) {
+  struct Case {
+    int period;
+    const char* typed;
+    const char* box;
+  };
+  const Case cases[] = {
+      {netdesk::pkContractMonth, "13", "Month: \"13\" - type a whole number from 1 to 12"},
+      {netdesk::pkContractMonth, "0", "Month: \"0\" - type a whole number from 1 to 12"},
+      {netdesk::pkDays, "40", "days: \"40\" - type a whole number from 1 to 27"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    // The group report has contract months only.
+    for (int group = 0; group < (c.period == netdesk::pkDays ? 1 : 2); ++group) {
+      std::unique_ptr<netdesk::TPrintDialogBase> d;
+      if (group) d = std::make_unique<TFPrintGrup>();
+      else d = std::make_unique<TFPrint>();
+      if (group) static_cast<TFPrintGrup&>(*d).FormShow();
+      else static_cast<TFPrint&>(*d).FormShow();
+      d->DateTimePicker2->setDate(QDate(2023, 2, 2));
+      ChoosePeriod(*d, c.period);
+      d->show();
+      d->CS_DM->setFocus();
+      d->CS_DM->selectAll();
+      QTest::keyClicks(d->CS_DM, c.typed);
+      d->Button1->setFocus();  // as a click on OK takes it
+      EXPECT_EQ(d->CS_DM->text().toStdString(), c.typed);
+      testsupport::DialogRecorder::Instance().Clear();
+      d->Button1->click();
+      EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{c.box});
+      EXPECT_NE(d->result(), int(QDialog::Accepted));
+    }
+  }
 }
 
 TEST_F(PrintDialogsTest, DaysFromTheEndOfAMonth) {

@@ -1,7 +1,10 @@
 // First start (dialog cancelled or accepted), an existing RizAV.ini, and
 // Resetting, through the real main window on a temporary program folder.
 #include <QCoreApplication>
+#include <functional>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -15,10 +18,13 @@
 #include "netdesk/SystemPorts.h"
 #include "netdesk/TFR80K47MMain.h"
 #include "components/EDAdd.h"
+#include "components/FormStatus.h"
 #include "link/serial/VQCheckListDevicePresence.h"
 #include "netdesk/TFR80MSetup.h"
 #include "platform/Cp1251.h"
+#include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
+#include "platform/QtTranslations.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/TextUtil.h"
@@ -149,7 +155,11 @@ TEST_F(StartupSettingsTest, SettingsThatCannotBeWrittenAreReported) {
   setenv("SUITE_PROGRAM_DIR", ProgramDir().c_str(), 1);
   const std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
   ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes.back(), "Cannot write " + platform::JoinPath(program, "RizAV.ini"));
+  // In the window's language, with why (a part of the path is a file).
+  platform::UseQtLanguage(1);
+  EXPECT_EQ(boxes.back(), platform::FileNotSavedText(platform::JoinPath(program, "RizAV.ini"), ENOTDIR));
+  EXPECT_EQ(boxes.back().rfind("Файл ", 0), 0u) << boxes.back();
+  for (const std::string& box : boxes) EXPECT_EQ(box.find("Cannot"), std::string::npos) << box;
   EXPECT_FALSE(platform::FileExists(platform::JoinPath(program, "RizAV.ini")));
 }
 
@@ -172,15 +182,62 @@ TEST_F(StartupSettingsTest, FolderTheSettingsFileCannotHoldIsRefusedWhereItIsTyp
   EXPECT_FALSE(platform::DirectoryExists(Path("Net✓")));
 }
 
-TEST_F(StartupSettingsTest, EmptyTimeOutBoxGivesTheDefault) {
-  OnModal([](TDeskDialog& d) {
-    static_cast<TFR80MSetup&>(d).EDAdd1->clear();
-    return int(QDialog::Accepted);
-  });
-  netdesk::TFR80K47MMain window;
-  window.FormShow();
-  EXPECT_EQ(Settings().NewConnectTimeOut, 3000);
-  EXPECT_EQ(platform::TIniFile(Path("RizAV.ini")).ReadInteger("Adjustments Main", "NewConnectTimeOut", -1), 3000);
+// What the settings cannot use is refused where it is typed, naming the
+// field, in the window's language; the dialog stays open and nothing of it
+// is stored until every field can be used.
+TEST_F(StartupSettingsTest, SettingsThatCannotBeUsedAreRefusedNamingTheField) {
+  testsupport::WriteFileBytes(Path("a-file"), "x");
+  struct Case {
+    const char* what;
+    std::function<void(TFR80MSetup&)> type;
+    std::function<std::string(TFR80MSetup&)> field;
+  };
+  const Case cases[] = {
+      {"empty time-out", [](TFR80MSetup& d) { d.EDAdd1->clear(); },
+       [](TFR80MSetup& d) { return d.GBTimeOut->title().toStdString(); }},
+      {"time-out past int", [](TFR80MSetup& d) { d.EDAdd1->setText("2147483648"); },
+       [](TFR80MSetup& d) { return d.GBTimeOut->title().toStdString(); }},
+      {"time-out 0", [](TFR80MSetup& d) { d.EDAdd1->setText("0"); },
+       [](TFR80MSetup& d) { return d.GBTimeOut->title().toStdString(); }},
+      {"database that is a file", [this](TFR80MSetup& d) { d.Edit2->setText(QString::fromStdString(Path("a-file"))); },
+       [](TFR80MSetup& d) { return d.Label2->text().toStdString(); }},
+      {"database under a file",
+       [this](TFR80MSetup& d) { d.Edit3->setText(QString::fromStdString(Path("a-file/Loger"))); },
+       [](TFR80MSetup& d) { return d.Label3->text().toStdString(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(Path("RizAV.ini").c_str());
+    OnModal([&](TDeskDialog& d) {
+      auto& setup = static_cast<TFR80MSetup&>(d);
+      testsupport::DialogRecorder::Instance().Clear();
+      c.type(setup);
+      setup.BitBtn2->click();
+      EXPECT_NE(setup.result(), int(QDialog::Accepted));
+      const std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
+      EXPECT_EQ(boxes.size(), 1u);
+      if (!boxes.empty()) {
+        EXPECT_EQ(boxes[0].rfind(c.field(setup) + ": ", 0), 0u) << boxes[0];
+        // The first start speaks Russian.
+        EXPECT_TRUE(boxes[0].find("введите целое число от 1 до 600000") != std::string::npos ||
+                    boxes[0].find("папку нельзя создать: ") != std::string::npos)
+            << boxes[0];
+      }
+      setup.EDAdd1->setText("2500");
+      setup.Edit2->setText(QString::fromStdString(Path("Net")));
+      setup.Edit3->setText(QString::fromStdString(Path("Loger")));
+      setup.BitBtn2->click();
+      return setup.result();
+    });
+    netdesk::TFR80K47MMain window;
+    window.FormShow();
+    EXPECT_EQ(Settings().NewConnectTimeOut, 2500);
+    const platform::TIniFile ini(Path("RizAV.ini"));
+    EXPECT_EQ(ini.ReadInteger("Adjustments Main", "NewConnectTimeOut", -1), 2500);
+    EXPECT_EQ(ini.ReadString("Adjustments Main", "PathBazaNet", ""), Path("Net"));
+    EXPECT_EQ(ini.ReadString("Adjustments Main", "PathBazaLoger", ""), Path("Loger"));
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(Path("a-file")), "x");
 }
 
 TEST_F(StartupSettingsTest, ExistingFileIsReadWithDefaultsForMissingKeys) {
@@ -214,6 +271,44 @@ TEST_F(StartupSettingsTest, LanguageOutsideTheThreeGivesTheDefault) {
     window.FormShow();
     EXPECT_EQ(Settings().Language, 1) << bad;
   }
+}
+
+// A number the desk cannot use is named once, with its file, in the
+// window's language; the default stands in for it, and the window places'
+// own values are written over it at the close.
+TEST_F(StartupSettingsTest, NumbersThatCannotBeUsedAreNamedOnce) {
+  WriteIni(Path("RizAV.ini"), "Adjustments Main",
+           {{"PathBazaNet", Path("net")}, {"Language", "abc"}, {"NewConnectTimeout", "2147483648"},
+            {"ConnectCOM3", "x"}});
+  std::string places;
+  {
+    netdesk::TFR80K47MMain probe;
+    places = probe.FormStatus1->FileName();
+  }
+  WriteIni(places, "FR80K47MMain", {{"Left", "10"}, {"Width", "abc"}});
+  testsupport::DialogRecorder::Instance().Clear();
+  {
+    netdesk::TFR80K47MMain window;
+    window.FormShow();
+    EXPECT_EQ(Settings().Language, 1);
+    EXPECT_EQ(Settings().NewConnectTimeOut, 1000);
+    const std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Эти значения не являются числами, которые программа может использовать; вместо каждого "
+                        "взято значение по умолчанию:\n" +
+                            Path("RizAV.ini") +
+                            ":\n  [Adjustments Main] Language=abc\n  [Adjustments Main] ConnectCOM3=x\n"
+                            "  [Adjustments Main] NewConnectTimeout=2147483648\n" +
+                            places + ":\n  [FR80K47MMain] Width=abc");
+    window.close();
+  }
+  EXPECT_NE(platform::TIniFile(places).ReadInteger("FR80K47MMain", "Width", 0), 0);
+  std::remove(Path("RizAV.ini").c_str());
+  WriteIni(Path("RizAV.ini"), "Adjustments Main", {{"PathBazaNet", Path("net")}, {"Language", "0"}});
+  testsupport::DialogRecorder::Instance().Clear();
+  netdesk::TFR80K47MMain again;
+  again.FormShow();
+  EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{});
 }
 
 // Every tool bar button but the zip button tells what it does, in the

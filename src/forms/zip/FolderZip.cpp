@@ -8,6 +8,7 @@
 #include "platform/Cp1251.h"
 #include "platform/FileAside.h"
 #include "platform/FileErrorReason.h"
+#include "platform/QtTranslations.h"
 
 #include <algorithm>
 #include <cctype>
@@ -226,10 +227,23 @@ std::string ConvertedName(const std::string& leaf, bool folder, int n) {
   return stem + (n == 1 ? " (converted)" : " (converted " + std::to_string(n) + ")") + extension;
 }
 
-std::string ZipError(zip_t* za) {
-  zip_error_t* e = zip_get_error(za);
-  return e ? zip_error_strerror(e) : "zip error";
+// Why libzip failed, in the windows' language: a failure of the system
+// (a full disk, a rename refused) by its errno, as every file failure is
+// said; libzip's own English ("Write error: No space left on device",
+// "Renaming temporary file failed") never reaches the operator.
+std::string ZipErrorReason(zip_error_t* e) {
+  if (e && zip_error_system_type(e) == ZIP_ET_SYS && zip_error_code_system(e) != 0)
+    return platform::FileErrorReason(zip_error_code_system(e));
+  const int code = e ? zip_error_code_zip(e) : 0;
+  if (code == ZIP_ER_MEMORY) return platform::FileErrorReason(ENOMEM);
+  switch (platform::QtLanguage()) {
+    case 1: return "ошибка архиватора " + std::to_string(code);
+    case 2: return "помилка архіватора " + std::to_string(code);
+    default: return "archiver error " + std::to_string(code);
+  }
 }
+
+std::string ZipError(zip_t* za) { return ZipErrorReason(zip_get_error(za)); }
 
 // The stored name of each walk entry ("" for one left out), with the notes.
 // A folder's names are given in two rounds: first every name that needs no
@@ -358,7 +372,7 @@ TFolderZipResult ZipFolder(const std::string& baseFolder, const std::string& cho
   if (!za) {
     zip_error_t e;
     zip_error_init_with_code(&e, zerr);
-    result.Error = chosenZip + ": " + zip_error_strerror(&e);
+    result.Error = chosenZip + ": " + ZipErrorReason(&e);
     zip_error_fini(&e);
     return result;
   }

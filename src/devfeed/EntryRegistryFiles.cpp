@@ -9,13 +9,19 @@
 #include "registry/LangText.h"
 #include "registry/RegistryFiles.h"
 #include "registry/TableFaultTexts.h"
+#include "registry/WholeRegistration.h"
 
 namespace devfeed {
 
-void MakeRegistryFolder(const std::string& path) {
+void MakeRegistryFolder(registry::TWholeRegistration& registration, const std::string& path) {
   // Shown without waiting: an unattended caller must not stop here.
-  if (!platform::DirectoryExists(path) && !platform::ForceDirectories(path))
-    platform::ShowMessageModeless("Cannot create " + path, "Error.");
+  if (!registration.MakeFolder(path)) platform::ShowMessageModeless("Cannot create " + path, "Error.");
+}
+
+void MakeRegistryFolder(const std::string& path) {
+  registry::TWholeRegistration registration;
+  MakeRegistryFolder(registration, path);
+  registration.Keep();
 }
 
 void SetInteger(platform::TIniText& text, const char* section, const std::string& key, long long value) {
@@ -35,12 +41,19 @@ void WriteConnectKeys(platform::TIniText& text, const TDeviceInfoRequest& r) {
   SetInteger(text, registry::kSectionDeviceConnect, "NetAddress", r.NetAddress);
 }
 
-bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill,
-                       int* error) {
+bool WriteRegistryFile(registry::TWholeRegistration& registration, const std::string& path,
+                       const std::function<void(platform::TIniText&)>& fill) {
   platform::TIniFile ini(path);
   platform::TIniText text = ini.Text();
   fill(text);
-  return ini.WriteText(text, error);
+  return registration.Write(path, text.Bytes());
+}
+
+bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill) {
+  registry::TWholeRegistration registration;
+  const bool written = WriteRegistryFile(registration, path, fill);
+  registration.Keep();
+  return written;
 }
 
 std::string RegistryFaultText(const std::string& path, int error) {

@@ -14,10 +14,16 @@ class QLabel;
 namespace platform {
 class TIniText;
 }
+namespace registry {
+class TWholeRegistration;
+}
 
 namespace devfeed {
 
 void MakeRegistryFolder(const std::string& path);
+// The same as a part of `registration`, which removes the folders it made
+// when it is undone.
+void MakeRegistryFolder(registry::TWholeRegistration& registration, const std::string& path);
 // DeviceConnect: Modem, IrDA, TelephonNumber, PortName, PortNumber,
 // NetAddress, in this order.
 void WriteConnectKeys(platform::TIniText& text, const TDeviceInfoRequest& request);
@@ -26,10 +32,12 @@ void SetInteger(platform::TIniText& text, const char* section, const std::string
 void SetBool(platform::TIniText& text, const char* section, const std::string& key, bool value);
 // The registry file at `path` as it reads now, changed by `fill`, written
 // in one write (none when nothing changed). False when it could not be
-// written: the file then stays as it was, and `error` (when given) holds
-// why (an errno value).
-bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill,
-                       int* error = nullptr);
+// written: the file then stays as it was.
+bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill);
+// The same as a part of `registration`, which puts the earlier file back
+// when it is undone.
+bool WriteRegistryFile(registry::TWholeRegistration& registration, const std::string& path,
+                       const std::function<void(platform::TIniText&)>& fill);
 // "Cannot write the registry file <path>" in the library's language, with
 // ": <reason>" when `error` (an errno value) is known.
 std::string RegistryFaultText(const std::string& path, int error = 0);

@@ -15,6 +15,7 @@
 #include "registry/R80M_DataDevice.h"
 #include "registry/R80M_DataModule.h"
 #include "registry/RegistryFiles.h"
+#include "registry/WholeRegistration.h"
 
 namespace {
 
@@ -212,12 +213,15 @@ std::string TFDeviceinfo::WriteRegistryFiles() {
   const TDeviceInfoRequest& r = *Request;
   const std::string folder =
       platform::JoinPath(r.BaseFolder, registry::DeviceFolderName(SerialDevice, IDDevice));
-  devfeed::MakeRegistryFolder(folder);
+  // The device file and its module files stand together or not at all: a
+  // file refused undoes what was written before it.
+  registry::TWholeRegistration registration;
+  devfeed::MakeRegistryFolder(registration, folder);
   const std::string id = std::to_string(IDDevice);
   const std::string serial = std::to_string(SerialDevice);
 
   const std::string deviceFile = platform::JoinPath(folder, registry::kDeviceFile);
-  if (!devfeed::WriteRegistryFile(deviceFile, [&](platform::TIniText& device) {
+  if (!devfeed::WriteRegistryFile(registration, deviceFile, [&](platform::TIniText& device) {
         devfeed::WriteConnectKeys(device, r);
         device.WriteString(registry::kSectionDeviceInfo, "IDDevice", id);
         device.WriteString(registry::kSectionDeviceInfo, "SerialDevice", serial);
@@ -230,9 +234,9 @@ std::string TFDeviceinfo::WriteRegistryFiles() {
 
   for (int i = 0; i < ModuleCount; ++i) {
     const std::string moduleFolder = platform::JoinPath(folder, registry::ModuleFolderName(i));
-    devfeed::MakeRegistryFolder(moduleFolder);
+    devfeed::MakeRegistryFolder(registration, moduleFolder);
     const std::string moduleFile = platform::JoinPath(moduleFolder, registry::kModuleFile);
-    if (!devfeed::WriteRegistryFile(moduleFile, [&](platform::TIniText& module) {
+    if (!devfeed::WriteRegistryFile(registration, moduleFile, [&](platform::TIniText& module) {
           devfeed::WriteConnectKeys(module, r);
           SetInteger(module, registry::kSectionDeviceInfo, "TypeDevice", TypeDevice);
           SetInteger(module, registry::kSectionDeviceInfo, "Version", Version);
@@ -245,6 +249,7 @@ std::string TFDeviceinfo::WriteRegistryFiles() {
         }))
       return moduleFile;
   }
+  registration.Keep();
   return {};
 }
 

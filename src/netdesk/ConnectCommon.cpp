@@ -19,7 +19,7 @@ TNewDevCom* FindPortSlot(const TPortSlots* ports, const std::string& name, int* 
   if (!ports) return nullptr;
   for (int i = 0; i < kConnectPortSlots; ++i) {
     TNewDevCom* link = (*ports)[i];
-    if (link && link->GetCommNet() == name) {
+    if (link && !name.empty() && link->GetCommNet() == name) {
       found = link;
       *slot = i;
     }

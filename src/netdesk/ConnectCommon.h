@@ -18,7 +18,8 @@ namespace netdesk {
 constexpr int kConnectPortSlots = 16;
 using TPortSlots = std::array<TNewDevCom*, kConnectPortSlots>;
 
-// The slot whose link carries the port name `name`: the last match wins.
+// The slot whose link carries the port name `name`: the last match wins
+// (a slot not enabled carries no name).
 // Null (and *slot -1) when no slot matches, so a name that matches nothing
 // is never taken for the port of an earlier start.
 TNewDevCom* FindPortSlot(const TPortSlots* ports, const std::string& name, int* slot);

@@ -97,8 +97,6 @@ inline constexpr TTextTriple ModelTexts[33] = {
 inline constexpr TTextTriple UndefinedModel = {"Undefined type.", "Не определенный тип.", "Невизначений тип."};
 
 // One-language texts.
-inline constexpr const char* kPortNotOpened = "Порт не бвыл открыт";
-inline constexpr const char* kPortOpenFailed = "Не удалось открыть порт";
 inline constexpr const char* kErrorCaption = "Error";
 inline constexpr const char* kCannotCreate = "Cannot create ";
 inline constexpr const char* kCannotCreateCaption = "Error.";

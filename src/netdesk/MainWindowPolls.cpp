@@ -7,10 +7,12 @@
 
 #include "link/protocol/NewDevCom.h"
 #include "link/protocol/ZerEdeQZ.h"
+#include "link/serial/PortErrorTexts.h"
 #include "netdesk/ConnectCommon.h"
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
+#include "netdesk/PortReopen.h"
 #include "netdesk/TFR80K47MMain.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
@@ -83,16 +85,18 @@ TNewDevCom* TFR80K47MMain::DevicePort(TR80M_DataDevice* device) {
     return nullptr;
   }
   TNewDevCom* port = Ports[device->PortNumber];
-  if (!port || !port->GetOpen()) {
-    // The device's own port name: a slot never opened carries a placeholder.
-    const std::string& why = PortOpenFailures[device->PortNumber];
-    ShowStatus(Tr(txt::PortClosed) + device->PortName + (why.empty() ? "" : ": " + why) + " (" +
-               device->SerialText + ")");
-    return nullptr;
-  }
+  if (!port) return nullptr;
   if (port->Busy) {
     // Another exchange drives this link; a second one would interleave.
     ShowStatus(Catalogue->GetMes(31) + " " + port->GetCommNet());
+    return nullptr;
+  }
+  // A port that lost its line (unplugged, perhaps back under its name) or
+  // did not open at start is opened again before the exchange.
+  if (const int error = ReopenPortLink(*port)) {
+    // The device's own port name: a slot not enabled carries none.
+    const std::string name = port->GetCommNet().empty() ? device->PortName : port->GetCommNet();
+    ShowStatus(Tr(txt::PortClosed) + PortFailureText(name, error) + " (" + device->SerialText + ")");
     return nullptr;
   }
   return port;
@@ -130,17 +134,25 @@ bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
   TNewDevCom* port = nullptr;
   size_t slot = 0;
   for (size_t i = 0; i < Ports.size(); ++i)
-    if (Ports[i] && Ports[i]->GetCommNet() == network->PortName && Ports[i]->GetOpen()) {
+    if (Ports[i] && !network->PortName.empty() && Ports[i]->GetCommNet() == network->PortName) {
       port = Ports[i];
       slot = i;
       break;
     }
   if (!port) {
-    platform::MessageBox(Catalogue->GetMes(20), Catalogue->GetMes(2), platform::mbOK);
+    platform::MessageBox(Catalogue->GetMes(20) + " " + network->PortName, Catalogue->GetMes(2), platform::mbOK);
     return false;
   }
   if (port->Busy) {
     ShowStatus(Catalogue->GetMes(31) + " " + port->GetCommNet());
+    return false;
+  }
+  // As for a device: a port whose line was lost or that did not open at
+  // start is opened again; what fails is said without a box, so a group
+  // poll goes on to its next member.
+  if (const int error = ReopenPortLink(*port)) {
+    ShowStatus(Tr(txt::PortClosed) + PortFailureText(port->GetCommNet(), error) + " (" + network->SerialDevice +
+               ")");
     return false;
   }
   network->DevCom = port;
@@ -253,7 +265,7 @@ void TFR80K47MMain::DialFailed() {
 
 void TFR80K47MMain::DialPortError(const std::string& reason) {
   Timer3.SetEnabled(false);
-  ShowStatus(reason);
+  ShowStatus(vqcomerr::PortReasonInLanguage(reason, Settings().Language));
   DialFailed();
 }
 

@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cstring>
 
 #include "components/FormStatus.h"
@@ -26,6 +27,7 @@
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/NetDeskTexts.h"
+#include "netdesk/PortReopen.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/r80/ZerEdeQZ_6x6.h"
 #include "netdesk/SystemPorts.h"
@@ -68,6 +70,8 @@ TFR80K47MMain::TFR80K47MMain(QWidget* parent) : QMainWindow(parent) {
   TimerModemConnect.OnTimer = [this] { platform::SafeCall("TimerModemConnectTimer", [this] { TimerModemConnectTimer(); }); };
   TimerUpdataGrups.OnTimer = [this] { platform::SafeCall("TimerUpdataGrupsTimer", [this] { TimerUpdataGrupsTimer(); }); };
   Timer3.OnTimer = [this] { platform::SafeCall("Timer3Timer", [this] { Timer3Timer(); }); };
+  TimerPortWatch.OnTimer = [this] { platform::SafeCall("TimerPortWatchTimer", [this] { TimerPortWatchTimer(); }); };
+  TimerPortWatch.SetEnabled(true);
 
   for (int i = 0; i < kPortSlots; ++i) {
     NewDevCom[i] = std::make_unique<TNewDevCom>(this);
@@ -271,26 +275,30 @@ void TFR80K47MMain::OpenPorts() {
   for (int n = 0; n < kPortSlots; ++n) {
     TNewDevCom* link = NewDevCom[n].get();
     const std::string& name = s.ConnectCOMName[n];
-    const bool wanted = s.ConnectCOM[n] && PortKnown(name);
-    PortOpenFailures[n].clear();
+    const bool enabled = s.ConnectCOM[n] && !name.empty();
+    PortOpenErrors[n] = 0;
     // After Resetting a slot may name another port, or none.
-    if (link->GetOpen() && (!wanted || link->GetCommNet() != name)) link->SetOpen(false);
-    if (!wanted) continue;
+    if (link->GetOpen() && (!enabled || link->GetCommNet() != name)) link->SetOpen(false);
+    if (!enabled) {
+      link->SetCommNet("");
+      continue;
+    }
+    // An enabled slot keeps its port's name even when the port is absent
+    // now: an update or a search opens it once it is there.
     link->SetCommNet(name);
-    link->SetOpen(true);
-    if (!link->GetOpen()) {
+    link->Busy = 0;
+    if (!PortKnown(name)) {
+      PortOpenErrors[n] = ENOENT;
+      continue;
+    }
+    if (const int error = OpenPortLink(*link)) {
       // Known but not opened (no permission, another program holds it): the
       // operator learns why, and the dialogs do not offer it.
-      const int error = link->GetPort() ? link->GetPort()->OpenErrno() : 0;
-      PortOpenFailures[n] = error > 0 ? std::strerror(error) : "?";
-      failures += Tr(dlgtxt::PortNotOpen) + name + ": " + PortOpenFailures[n] + "\n";
+      PortOpenErrors[n] = error;
+      failures += Tr(dlgtxt::PortNotOpen) + PortFailureText(name, error) + "\n";
       continue;
     }
     OpenPortNames.push_back(name);
-    link->SetDTR(true);
-    link->SetRTS(true);
-    link->Busy = 0;
-    link->SetTransmitEnabled(true);
   }
   for (int i = 0; i < kPortSlots; ++i) Ports[i] = NewDevCom[i].get();
   if (!failures.empty()) {
@@ -298,6 +306,11 @@ void TFR80K47MMain::OpenPorts() {
     platform::MessageBox(failures, Tr(dlgtxt::Attention), platform::mbOK);
   }
   if (PortsOpened) PortsOpened();
+}
+
+void TFR80K47MMain::TimerPortWatchTimer() {
+  for (int n = 0; n < kPortSlots; ++n)
+    if (NewDevCom[n]) CloseLostPortLink(*NewDevCom[n]);
 }
 
 void TFR80K47MMain::SayUnusableNumbers() {

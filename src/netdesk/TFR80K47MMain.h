@@ -107,6 +107,9 @@ class TFR80K47MMain : public QMainWindow {
   void Timer3Timer();
   void GroupPollStep();
   void TimerUpdataGrupsTimer();
+  // Closes the links whose line is gone while no exchange drives them (a
+  // removed device is not held open); the next exchange opens them again.
+  void TimerPortWatchTimer();
   // The context a library hands back: the window, and the link the desk
   // marked busy for that library's run (none for a corrector network, whose
   // library frees its link itself). One per port slot, so the report of one
@@ -150,9 +153,9 @@ class TFR80K47MMain : public QMainWindow {
   std::function<void()> PortsOpened;
   // Names of the ports opened at start, offered by the connection dialogs.
   std::vector<std::string> OpenPortNames;
-  // Why an enabled slot's port did not open at start (the system's reason),
-  // empty for a slot that opened or was not asked to.
-  std::array<std::string, 16> PortOpenFailures;
+  // Why an enabled slot's port did not open at start (the system's error
+  // number), 0 for a slot that opened or was not asked to.
+  std::array<int, 16> PortOpenErrors{};
 
   static int NodeImage(const QTreeWidgetItem* node);
 
@@ -191,6 +194,7 @@ class TFR80K47MMain : public QMainWindow {
   platform::TTimer TimerModemConnect{10};
   platform::TTimer TimerUpdataGrups{1000};
   platform::TTimer Timer3{30000};
+  platform::TTimer TimerPortWatch{1000};
 
   // Dialogs: the groups dialog made with the window (a start rebuilds the
   // groups file through it), the others when first used.

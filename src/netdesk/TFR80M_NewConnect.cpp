@@ -10,16 +10,19 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cerrno>
 
 #include "components/EditDigital.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/protocol/SIDDevice.h"
+#include "link/serial/PortErrorTexts.h"
 #include "link/serial/VQComErr.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "link/r80/ZerEdeQZ_6x6.h"
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/NumberField.h"
 #include "netdesk/NetDeskSettings.h"
+#include "netdesk/PortReopen.h"
 #include "platform/Clock.h"
 #include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
@@ -29,6 +32,7 @@
 #include "platform/StandardButton.h"
 #include "platform/TextUtil.h"
 #include "registry/RegistryFiles.h"
+#include "registry/WholeRegistration.h"
 
 namespace netdesk {
 
@@ -126,6 +130,8 @@ TFR80M_NewConnect::TFR80M_NewConnect(QWidget* parent)
 }
 
 TFR80M_NewConnect::~TFR80M_NewConnect() {
+  // A library that never reported has not completed its registration:
+  // libraryRegistration_ undoes it as it goes.
   // The link may be gone already (the window's links go before its child
   // dialogs); the handlers it still holds check that the dialog lives.
   if (ZerEdeQZ6x6) ZerEdeQZ6x6->BreakTransmit();
@@ -178,12 +184,15 @@ void TFR80M_NewConnect::reject() {
 
 int TFR80M_NewConnect::AddressInUse() const { return ZerEdeQZ6x6->GetSlaveNetAddress(); }
 
-void TFR80M_NewConnect::WaitPortOpen(const char* failure) {
+bool TFR80M_NewConnect::WaitPortOpen() {
   for (int i = 0; i < 10; ++i) {
-    if (Link->GetOpen()) return;
+    if (Link->GetOpen()) return true;
     platform::Sleep(100);
   }
-  if (!Link->GetOpen()) platform::MessageBox(failure, dlgtxt::kErrorCaption, platform::mbOK);
+  if (Link->GetOpen()) return true;
+  const int error = Link->GetOpenError();
+  SetStatus(Tr(dlgtxt::PortNotOpen) + PortFailureText(Link->GetCommNet(), error > 0 ? error : EIO));
+  return false;
 }
 
 void TFR80M_NewConnect::PulseDTR(int pauseMs) {
@@ -204,12 +213,20 @@ void TFR80M_NewConnect::Start() {
   // Every start looks the port up afresh: a name that matches no slot must
   // not fall back on the port of an earlier start.
   Link = FindPortSlot(Ports, portName, &LinkSlot);
-  if (Link) Link->SetTransmitEnabled(true);
-  if (!Link || !Link->GetOpen()) {
+  if (!Link) {
     Attention(Tr(dlgtxt::PortNotOpen) + portName);
     ReleaseSB1();
     return;
   }
+  // A port that lost its line (unplugged, perhaps back under its name) or
+  // did not open at start is opened again; what fails names it and why on
+  // the status line, as a port that fails under the search does.
+  if (const int error = ReopenPortLink(*Link)) {
+    SetStatus(Tr(dlgtxt::PortNotOpen) + PortFailureText(portName, error));
+    ReleaseSB1();
+    return;
+  }
+  Link->SetTransmitEnabled(true);
   const bool modem = ChBModem->isChecked();
   const bool irda = ChBIrDA->isChecked();
   const std::string number = Edit1->text().toStdString();
@@ -256,24 +273,33 @@ void TFR80M_NewConnect::BeginSearch(bool modem, bool irda, const std::string& nu
   SB1->setText(Q(Tr(dlgtxt::Stop)));
   Link->Busy = 1;
 
+  // The port is closed and opened again for the line's settings: a port
+  // that is gone by then ends the search, named with the reason.
+  bool open = true;
   if (irda) {
     p.WorkType = wtIrDA;
     p.Receiving_back = false;
     Link->SetOpen(false);
     p.Initialization();
     Link->SetOpen(true);
+    open = WaitPortOpen();
   } else {
     p.WorkType = slow ? wtNet4800 : wtNet9600;
     Link->SetBaudValue(slow ? 4800 : 9600);
     p.Receiving_back = true;
-    WaitPortOpen(dlgtxt::kPortNotOpened);
-    if (!modem) {
+    open = WaitPortOpen();
+    if (open && !modem) {
       Link->SetOpen(false);
       p.Initialization();
       platform::Sleep(100);
       Link->SetOpen(true);
-      WaitPortOpen(dlgtxt::kPortOpenFailed);
+      open = WaitPortOpen();
     }
+  }
+  if (!open) {
+    ReleaseSB1();
+    Stop();
+    return;
   }
 
   if (ChBAutoSearch->isChecked()) {
@@ -388,7 +414,7 @@ void TFR80M_NewConnect::NextAddressOrEnd() {
 
 void TFR80M_NewConnect::ZerEdeQZ6x6PortError(const std::string& reason) {
   Timer3.SetEnabled(false);
-  SetStatus(reason);
+  SetStatus(vqcomerr::PortReasonInLanguage(reason, Settings().Language));
   ReleaseSB1();
   Stop();
 }
@@ -452,18 +478,30 @@ void TFR80M_NewConnect::ZerEdeQZ6x6ModemDisconnect() {
   if (MainStatus) MainStatus->setText(LStatus->text());
 }
 
-std::string TFR80M_NewConnect::MakeDeviceFolder() {
+std::string TFR80M_NewConnect::MakeDeviceFolder(registry::TWholeRegistration& registration) {
   const std::string folder = FoundDeviceFolder(BaseFolder, Found.Serial, Found.Id);
-  if (!platform::ForceDirectories(folder))
+  if (!registration.MakeFolder(folder))
     platform::MessageBox(dlgtxt::kCannotCreate + folder, dlgtxt::kCannotCreateCaption, platform::mbOK);
   return folder;
+}
+
+bool TFR80M_NewConnect::WriteOrSay(registry::TWholeRegistration& registration, const std::string& path,
+                                   const std::string& bytes) {
+  int error = 0;
+  if (registration.Write(path, bytes, &error)) return true;
+  platform::MessageBox(platform::FileNotSavedText(path, error), platform::SaveCaption(), platform::mbOK,
+                       platform::miError);
+  return false;
 }
 
 void TFR80M_NewConnect::Timer2Timer() {
   using registry::kSectionDeviceConnect;
   using registry::kSectionDeviceInfo;
   Timer2.SetEnabled(false);
-  const std::string folder = MakeDeviceFolder();
+  // Both files or neither: a file refused undoes the folder or, for a
+  // device registered before, puts its earlier files back.
+  registry::TWholeRegistration registration;
+  const std::string folder = MakeDeviceFolder(registration);
   const bool modem = ChBModem->isChecked();
   const std::string number = Edit1->text().toStdString();
   const std::string portName = CB1->currentText().toStdString();
@@ -473,7 +511,7 @@ void TFR80M_NewConnect::Timer2Timer() {
 
   // Each file's keys go into one text, written once (a key at a time rewrote
   // and synced the file for each). A file that cannot be written is said
-  // and the dialog ends without the device reported as registered.
+  // and the dialog ends without the device registered.
   DeviceIniFile.reset();
   DeviceIniFile = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, registry::kDeviceFile));
   platform::TIniText d = DeviceIniFile->Text();
@@ -493,7 +531,8 @@ void TFR80M_NewConnect::Timer2Timer() {
   d.WriteString(kSectionDeviceConnect, "PortName", portName);
   integer(d, kSectionDeviceConnect, "PortNumber", LinkSlot);
   d.WriteString(kSectionDeviceConnect, "NetAddress", address);
-  if (!platform::WriteFileOrSay(DeviceIniFile->FileName(), d.Bytes())) {
+  if (!WriteOrSay(registration, DeviceIniFile->FileName(), d.Bytes())) {
+    registration.Undo();
     Close();
     return;
   }
@@ -519,10 +558,12 @@ void TFR80M_NewConnect::Timer2Timer() {
   n.WriteString(kSectionDeviceInfo, "UserComment", "");
   n.WriteString(kSectionDeviceInfo, "UserDateRead", "--/--/-- --:--");
   integer(n, kSectionDeviceConnect, "ReadDataTimeOut", modem ? 4500 : 1500);
-  if (!platform::WriteFileOrSay(NetIniFile->FileName(), n.Bytes())) {
+  if (!WriteOrSay(registration, NetIniFile->FileName(), n.Bytes())) {
+    registration.Undo();
     Close();
     return;
   }
+  registration.Keep();
 
   SetStatus(Tr(txt::K47) + ": №" + Found.SerialText);
   PulseDTR(1000);
@@ -540,7 +581,12 @@ void TFR80M_NewConnect::Timer1Timer() {
   auto entry = reinterpret_cast<TGetDeviceInfoProc>(BindLibraryEntry(path, entry::GetDeviceInfo));
   if (!entry) return;
 
-  const std::string folder = MakeDeviceFolder();
+  // The library completes the registration this one begins; it stands only
+  // when the library has not reported a failure. One whose library never
+  // reported is undone.
+  EndLibraryRegistration(kResultError);
+  libraryRegistration_ = std::make_unique<registry::TWholeRegistration>();
+  const std::string folder = MakeDeviceFolder(*libraryRegistration_);
   DeviceIniFile.reset();
   DeviceIniFile = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, registry::kDeviceFile));
   // The three keys in one write; a file that cannot be written is said and
@@ -549,7 +595,8 @@ void TFR80M_NewConnect::Timer1Timer() {
   keys.WriteString(kSectionDeviceInfo, "TypeDevice", std::to_string(Found.Type));
   keys.WriteString(kSectionDeviceInfo, "Version", std::to_string(Found.Version));
   keys.WriteString(kSectionDeviceInfo, "Speed4800", RadioButton1->isChecked() ? "1" : "0");
-  if (!platform::WriteFileOrSay(DeviceIniFile->FileName(), keys.Bytes())) {
+  if (!WriteOrSay(*libraryRegistration_, DeviceIniFile->FileName(), keys.Bytes())) {
+    EndLibraryRegistration(kResultError);
     Close();
     return;
   }
@@ -576,15 +623,27 @@ void TFR80M_NewConnect::Timer1Timer() {
         TDllResultEvent{&TFR80M_NewConnect::OnDeviceInfoError, this});
 }
 
-void TFR80M_NewConnect::OnDeviceInfoDone(void* context, uint8_t) {
+void TFR80M_NewConnect::EndLibraryRegistration(uint8_t code) {
+  if (!libraryRegistration_) return;
+  // A walk's end (10) leaves what it registered; a failure (1) nothing.
+  if (code == kResultError) libraryRegistration_->Undo();
+  else libraryRegistration_->Keep();
+  libraryRegistration_.reset();
+}
+
+void TFR80M_NewConnect::OnDeviceInfoDone(void* context, uint8_t code) {
   auto* self = static_cast<TFR80M_NewConnect*>(context);
-  platform::SafeCall("OnDeviceInfoDone", [self] {
+  platform::SafeCall("OnDeviceInfoDone", [self, code] {
+    self->EndLibraryRegistration(code);
     self->RepetitionCount = 1000;
     if (self->ChBAutoSearch->isChecked()) self->ZerEdeQZ6x6TimeOut();
     else self->Close();
   });
 }
 
-void TFR80M_NewConnect::OnDeviceInfoError(void*, uint8_t) {}
+void TFR80M_NewConnect::OnDeviceInfoError(void* context, uint8_t) {
+  auto* self = static_cast<TFR80M_NewConnect*>(context);
+  platform::SafeCall("OnDeviceInfoError", [self] { self->EndLibraryRegistration(kResultError); });
+}
 
 }  // namespace netdesk

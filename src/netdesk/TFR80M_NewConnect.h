@@ -4,7 +4,9 @@
 // addresses 1..201), shows what answered and, when the operator agrees,
 // registers it: types below 0x0B00 by writing the device folder,
 // DeviceReestr.ini and K47Reestr.ini itself, the others through the
-// identification entry point of the device's data library.
+// identification entry point of the device's data library. A registration
+// stands whole or leaves nothing: what the dialog wrote is undone when a
+// file is refused or the library reports a failure.
 #include <QPointer>
 #include <cstdint>
 #include <memory>
@@ -27,6 +29,9 @@ class TEditDigital;
 class TNewDevCom;
 class TZerEdeQZ_6x6;
 struct SIDDevice;
+namespace registry {
+class TWholeRegistration;
+}
 
 namespace platform { class TIniFile; }
 
@@ -126,14 +131,23 @@ class TFR80M_NewConnect : public TDeskDialog {
   void SetStatus(const std::string& text);
   void ReleaseSB1();
   void Attention(const std::string& text);
-  // Waits up to ten times 100 ms for the port to report open.
-  void WaitPortOpen(const char* failure);
+  // Waits up to ten times 100 ms for the port to report open; false (the
+  // port and why on the status line) when it does not.
+  bool WaitPortOpen();
   void PulseDTR(int pauseMs);
   // Next address of an automatic search, or the end of the search.
   void NextAddressOrEnd();
-  // Creates the device folder of the answer (reporting a failure) and
-  // returns it.
-  std::string MakeDeviceFolder();
+  // Creates the device folder of the answer as a part of the registration
+  // (reporting a failure) and returns it.
+  std::string MakeDeviceFolder(registry::TWholeRegistration& registration);
+  // Writes a registry file of the registration; a file refused is said
+  // (the file, why, and that an earlier one is kept).
+  static bool WriteOrSay(registry::TWholeRegistration& registration, const std::string& path,
+                         const std::string& bytes);
+  // The registration the data library completes: kept when it reports
+  // anything but a failure, undone otherwise.
+  void EndLibraryRegistration(uint8_t code);
+  std::unique_ptr<registry::TWholeRegistration> libraryRegistration_;
   TModemReplyParser ModemParser;
 };
 

@@ -15,6 +15,7 @@
 #include "link/k47/ZerEdeQZ_LK47V4.h"
 #include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "netdesk/ConnectTexts.h"
+#include "netdesk/PortReopen.h"
 #include "netdesk/NetDeskSettings.h"
 #include "platform/Clock.h"
 #include "platform/MessageService.h"
@@ -116,8 +117,16 @@ void TFR80M_NewConnectLoger::SB1Click() {
   }
   const std::string portName = CB1->currentText().toStdString();
   Link = FindPortSlot(Ports, portName, &LinkSlot);
-  if (!Link || !Link->GetOpen()) {
+  if (!Link) {
     platform::MessageBox(Tr(dlgtxt::PortNotOpen) + portName, Tr(dlgtxt::Attention), platform::mbOK);
+    ReleaseSB1();
+    return;
+  }
+  // A port that lost its line or did not open at start is opened again;
+  // what fails names the port and why on the status line, as a port that
+  // fails under the exchange does.
+  if (const int error = ReopenPortLink(*Link)) {
+    SetStatus(Tr(dlgtxt::PortNotOpen) + PortFailureText(portName, error));
     ReleaseSB1();
     return;
   }

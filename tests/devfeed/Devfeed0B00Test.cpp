@@ -262,9 +262,31 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
     EXPECT_EQ(status.text().toStdString(), said);
     EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{said});
     EXPECT_EQ(testsupport::ReadFileBytes(failed), earlier);
-    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    // Whole or not at all: the files written before the refused one are
+    // back as they were too.
+    for (const char* f : {"DeviceReestr.ini", "#0/ModuleReestr.ini", "#1/ModuleReestr.ini"})
+      EXPECT_EQ(testsupport::ReadFileBytes(platform::JoinPath(folder, f)), earlier) << f;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+      EXPECT_EQ(e.path().filename().string().find(".undo"), std::string::npos) << e.path();
+    }
   }
+  // A new device: a module file refused leaves no folder of it.
+  std::filesystem::remove_all(folder);
+  {
+    auto model = sim::MakeModel(0x0B01, 9);
+    model->SerialDevice = 123;
+    model->IDDevice = 456;
+    model->ModuleCount = 2;
+    Connect(std::move(model));
+    FillRequest(9);
+    callbacks.calls.clear();
+    faultshim::TArmed armed("write", 2, ENOSPC, "ModuleReestr.ini");
+    ASSERT_TRUE(Run());
+    ASSERT_GE(armed.Calls(), 2) << "the fault was never reached";
+  }
+  EXPECT_EQ(callbacks.calls, (Calls{{0, 1}}));
+  EXPECT_FALSE(std::filesystem::exists(folder));
 
   // A walk: the first entry's device file cannot be written.
   ConnectAdapterOfTwo();

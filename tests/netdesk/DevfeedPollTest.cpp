@@ -2,7 +2,10 @@
 // simulated K47 V4 correctors, one on a direct line and one behind the
 // simulated modem, through the real devfeed0B00 and devfeed0B01, and two
 // 07.01 corrector networks the same way through the real arcpull_0701; a
-// second poll appends only the new records.
+// second poll appends only the new records; a line that goes away and comes
+// back under the same name is opened again by the next update.
+#include <unistd.h>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -11,6 +14,7 @@
 #include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -21,6 +25,8 @@
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "link/protocol/NewDevCom.h"
 #include "netdesk/DeskFixture.h"
+#include "netdesk/NetDeskSettings.h"
+#include "netdesk/NetDeskTexts.h"
 #include "netdesk/TFR80K47MMain.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
@@ -323,6 +329,188 @@ TEST_F(DevfeedPollTest, CorrectorNetworksAreReadAndTheNextPollAppendsOnlyNewRows
     EXPECT_NE(reestr.ReadString("DeviceInfo", "UserDateRead", ""), "");
   }
 }
+
+// The line of a K47 V4 corrector (3101, address 7) and a 07.01 network
+// (4701, address 201) is reached through a name of its own that leads to
+// the simulator's pty (a USB adapter's name); the simulator goes away and
+// comes back under that name: absent at start, pulled while idle, or pulled
+// in the middle of an update, for single updates and a group one. While it
+// is away the desk holds no removed device open and every update says the
+// port and why in the window's language; once it is back the next update
+// opens it again and reads both whole.
+enum class Away { AtStart, Idle, MidUpdate };
+struct PortReturn {
+  const char* name;
+  Away away;
+  bool group;
+};
+
+class PortReturnTest : public DevfeedPollTest, public ::testing::WithParamInterface<PortReturn> {
+ protected:
+  void SetUp() override {
+    DevfeedPollTest::SetUp();
+    name_ = Path("ttyUSB0");
+    network_->SerialDevice = 4701;
+    network_->HeaderTime = 800000000;
+    std::lock_guard<std::recursive_mutex> lock(network_->Mutex);
+    network_->FillRing(sim::Ring0701::Hour, 30, [&](uint32_t n) { return network_->MadeUpRecord(sim::Ring0701::Hour, n); });
+    network_->FillRing(sim::Ring0701::Day, 2, [&](uint32_t n) { return network_->MadeUpRecord(sim::Ring0701::Day, n); });
+  }
+  void TearDown() override {
+    DevfeedPollTest::TearDown();
+    line_.reset();
+  }
+  void Plug() {
+    line_ = std::make_unique<sim::PtyDevice>(local_);
+    line_->Slave().AddModel(network_);
+    line_->Slave().SetEcho(true);
+    std::remove(name_.c_str());
+    ASSERT_EQ(symlink(line_->Path().c_str(), name_.c_str()), 0);
+  }
+  // The far side closes (a hang-up at the port) and the name leads nowhere.
+  void Unplug() {
+    line_.reset();
+    std::remove(name_.c_str());
+  }
+  size_t Asked() const { return line_ ? line_->Slave().Frames(sim::LogEntry::kFromMaster).size() : 0; }
+  TNewDevCom& Link() { return *window_->Ports[1]; }
+  void StartWindow() {
+    WriteCorrector("3101", "11", false, 1);
+    DeviceFolderFixture d;
+    d.Folder = "4701&1";
+    d.Serial = "4701";
+    d.Type = 0x1000;
+    d.Modules = 1;
+    WriteDevice(net_, d);
+    WriteNetwork(net_, d.Folder, 0x0701, "4701", {{"PortName", name_}, {"Modem", "0"}});
+    platform::TIniFile groups(net_ + "/ZazudID.ini");
+    for (const char* s : {"3101", "4701"}) groups.WriteString("G", s, "x");
+    WriteSettings(ProgramDir(), LibFolder(), net_, net_, 1, {{"ConnectCOM2", "1"}, {"ConnectCOM2_Name", name_}});
+    window_ = std::make_unique<TFR80K47MMain>();
+    window_->FormShow();
+  }
+  void Select(const std::string& serial) {
+    QTreeWidgetItem* root = window_->TreeView1->topLevelItem(0);
+    for (int i = 0; i < root->childCount(); ++i)
+      if (root->child(i)->text(0).contains(QString::fromStdString(serial))) {
+        window_->TreeView1MouseDown(root->child(i));
+        return;
+      }
+    FAIL() << "no node " << serial;
+  }
+  // A single update of the node; true when it was started. It has ended
+  // once the link is free.
+  bool StartSingle(const std::string& serial) {
+    Select(serial);
+    window_->UpDateBaza1Click();
+    return Link().Busy == 1;
+  }
+  bool Ended() {
+    return RunUntil([&] { return Link().Busy == 0 && !window_->TimerModemConnect.Enabled(); }, 60000);
+  }
+  void StartGroup() {
+    window_->CBGrups1->setEditText("G");
+    window_->TreeView1MouseDown(window_->TreeView1->topLevelItem(0));
+    window_->UpDateBaza1Click();
+  }
+  bool GroupEnded() {
+    return RunUntil(
+        [&] { return window_->GroupIndex >= window_->DeviceCount && !window_->TimerUpdataGrups.Enabled() &&
+                     Link().Busy == 0; },
+        60000);
+  }
+  std::string Status() const { return window_->LStatus->text().toStdString(); }
+  std::string Memo() const { return window_->Memo1->toPlainText().toStdString(); }
+  std::string Away(const std::string& serial) const {
+    return "Порт не открыт: " + name_ + ": такого порта нет (" + serial + ")";
+  }
+  std::vector<uint32_t> NetworkHours() {
+    TVQCustomTable table;
+    table.TableType = ttVQBin;
+    table.SetPath(net_ + "/4701&1");
+    table.SetTableName(ArchiveTables0701::TableName(ArchiveTables0701::TTable0701::Houre));
+    table.SetActive(true);
+    std::vector<uint32_t> markers;
+    for (int32_t i = 0; i < table.GetRecordsCount(); ++i) {
+      table.GoToRec(i);
+      const uint8_t* f = table.FieldsPtr[2];
+      markers.push_back(f[0] | (f[1] << 8) | (f[2] << 16) | (uint32_t(f[3]) << 24));
+    }
+    table.SetActive(false);
+    return markers;
+  }
+
+  std::string name_;
+  std::shared_ptr<sim::K470701CorrectorModel> network_ = std::make_shared<sim::K470701CorrectorModel>(201);
+  std::unique_ptr<sim::PtyDevice> line_;
+};
+
+TEST_P(PortReturnTest, TheNextUpdateOpensThePortAgain) {
+  const PortReturn& c = GetParam();
+  if (c.away != Away::AtStart) Plug();
+  StartWindow();
+  EXPECT_EQ(Link().GetOpen(), c.away != Away::AtStart);
+  if (c.away == Away::Idle) Unplug();
+  if (c.away == Away::MidUpdate) {
+    if (c.group) StartGroup();
+    else ASSERT_TRUE(StartSingle("3101"));
+    ASSERT_TRUE(RunUntil([&] { return Asked() >= 3; }, 60000));
+    // Nothing runs between the look and the pull: the corrector's update is
+    // under way.
+    ASSERT_EQ(Link().Busy, 1);
+    ASSERT_EQ(window_->GroupIndex, c.group ? 1 : 0);
+    Unplug();
+    ASSERT_TRUE(c.group ? GroupEnded() : Ended());
+  }
+  // The removed device is let go once no exchange drives its link.
+  ASSERT_TRUE(RunUntil([&] { return !Link().GetOpen(); }, 30000));
+
+  // While it is away every update says the port and why.
+  if (c.group) {
+    window_->Memo1->clear();
+    StartGroup();
+    ASSERT_TRUE(GroupEnded());
+    EXPECT_NE(Memo().find(Away("3101")), std::string::npos) << Memo();
+    EXPECT_NE(Memo().find(Away("4701")), std::string::npos) << Memo();
+  } else {
+    for (const char* serial : {"3101", "4701"}) {
+      EXPECT_FALSE(StartSingle(serial));
+      EXPECT_EQ(Status(), Away(serial));
+    }
+  }
+  EXPECT_FALSE(Link().GetOpen());
+
+  // Back under the same name: the next update opens it and reads both whole.
+  Plug();
+  if (c.group) {
+    StartGroup();
+    ASSERT_TRUE(GroupEnded());
+  } else {
+    for (const char* serial : {"3101", "4701"}) {
+      ASSERT_TRUE(StartSingle(serial)) << Status();
+      ASSERT_TRUE(Ended());
+    }
+  }
+  EXPECT_TRUE(Link().GetOpen());
+  EXPECT_GT(Asked(), 0u);
+  for (int m : {0, 1}) {
+    EXPECT_EQ(Rows("3101&11", 3101, m, TTable0B01::Hour), Expected(LogKind::Hour, localArchive_.hours, m));
+    EXPECT_EQ(Rows("3101&11", 3101, m, TTable0B01::Day), Expected(LogKind::Day, localArchive_.days, m));
+  }
+  std::vector<uint32_t> hours;
+  for (uint32_t n = 0; n <= 30; ++n) hours.push_back(n);
+  EXPECT_EQ(NetworkHours(), hours);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Line, PortReturnTest,
+    ::testing::Values(PortReturn{"AbsentAtStartSingle", Away::AtStart, false},
+                      PortReturn{"AbsentAtStartGroup", Away::AtStart, true},
+                      PortReturn{"PulledIdleSingle", Away::Idle, false},
+                      PortReturn{"PulledIdleGroup", Away::Idle, true},
+                      PortReturn{"PulledMidUpdateSingle", Away::MidUpdate, false},
+                      PortReturn{"PulledMidUpdateGroup", Away::MidUpdate, true}),
+    [](const ::testing::TestParamInfo<PortReturn>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace netdesk_test

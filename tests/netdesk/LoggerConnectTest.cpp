@@ -413,14 +413,16 @@ TEST_F(LoggerConnectTest, ModuleCountOutsideItsRangeStartsNoWalk) {
   }
 }
 
-// A device that is gone: the identification ends at once with the system's
-// reason, without a box, and the port is free; the dialog stays for another try.
+// A device that is gone: the start opens its port again, which fails, and
+// the attempt ends at once with the port and the system's reason, without
+// a box, and the port is free; the dialog stays for another try.
 TEST_F(LoggerConnectTest, PortThatVanishedEndsTheExchangeWithTheSystemsReason) {
   sim::PtyDevice& line = Line(Logger(0x0E00, 412, {{11, 1}}), 2, false);
   line.HangUp();
+  ASSERT_TRUE(WaitFor([&] { return SlotLink().GetLineLost(); }));
   Connect();
-  ASSERT_TRUE(WaitFor([&] { return dlg->LStatus->text().contains("Input/output error"); }))
-      << dlg->LStatus->text().toStdString();
+  EXPECT_EQ(dlg->LStatus->text().toStdString(),
+            "COM port not open " + PortName() + ": there is no such port");
   EXPECT_TRUE(Boxes().empty());
   EXPECT_EQ(SlotLink().Busy, 0);
   EXPECT_FALSE(dlg->SB1->isChecked());

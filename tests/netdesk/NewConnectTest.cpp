@@ -9,15 +9,19 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "components/EditDigital.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "link/r80/ZerEdeQZ_6x6.h"
 #include "netdesk/ConnectFixture.h"
 #include "netdesk/NetDeskSettings.h"
+#include "netdesk/TFR80K47MMain.h"
 #include "netdesk/TFR80M_NewConnect.h"
 #include "platform/Clock.h"
 #include "platform/FolderList.h"
@@ -227,10 +231,114 @@ TEST_F(NewConnectTest, ARegistryFileThatCannotBeWrittenIsSaidAndTheDialogEnds) {
     EXPECT_NE(boxes[1].text.find(file), std::string::npos) << boxes[1].text;
     EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
     EXPECT_FALSE(std::filesystem::exists(file));
-    for (const auto& e : std::filesystem::directory_iterator(Path("net/40123&99")))
+    for (const auto& e : std::filesystem::recursive_directory_iterator(Path("net")))
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    // Nothing of the registration is left: the new folder is gone too.
+    EXPECT_FALSE(std::filesystem::exists(Path("net/40123&99")));
     EXPECT_TRUE(StubCalls("devfeed0B00").empty());
     EXPECT_EQ(SlotLink().Busy, 0);
+  }
+}
+
+// A registration stands whole or leaves nothing. Each file of one fails in
+// turn (the dialog's own files of a 07.01; the dialog's three keys, then the
+// real data library's device and module files of a K47 V4), for a new
+// device and for one registered before: the dialog ends unregistered, a new
+// device leaves no folder, one registered before keeps every earlier file
+// byte for byte, and a start of the desk shows the tree it showed before.
+// Without a fault the device is registered and no side file is left.
+TEST_F(NewConnectTest, ARegistrationThatFailsPartWayLeavesNothing) {
+  namespace fs = std::filesystem;
+  struct Case {
+    uint16_t type;
+    const char* file;  // "" for no fault
+    int n;             // the write of that name that fails
+  };
+  const std::vector<Case> cases = {
+      {0x0701, "DeviceReestr.ini", 1}, {0x0701, "K47Reestr.ini", 1},    {0x0701, "", 0},
+      {0x0B01, "DeviceReestr.ini", 1}, {0x0B01, "DeviceReestr.ini", 2}, {0x0B01, "ModuleReestr.ini", 1},
+      {0x0B01, "ModuleReestr.ini", 2}, {0x0B01, "", 0},
+  };
+  const std::string folder = Path("net/40123&99");
+  const std::string earlier = "[DeviceInfo]\r\nUserComment=kept\r\n";
+  // The files of a registration before; an archive table that must stay.
+  auto earlierFiles = [](uint16_t type) {
+    std::vector<std::string> files = {"DeviceReestr.ini", "Houre.VQB"};
+    if (type < 0x0B00) files.push_back("K47Reestr.ini");
+    else files.insert(files.end(), {"#0/ModuleReestr.ini", "#1/ModuleReestr.ini"});
+    return files;
+  };
+  // What a start of the desk shows of the database: the tree and the status.
+  auto startShows = [&] {
+    WriteSettings(ProgramDir(), RealLibFolder(), Path("net"), Path("net"), 0);
+    netdesk::TFR80K47MMain window;
+    window.FormShow();
+    std::vector<std::string> shown{window.LStatus->text().toStdString()};
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+      shown.push_back(item->text(0).toStdString());
+      for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
+    };
+    for (int i = 0; i < window.TreeView1->topLevelItemCount(); ++i) walk(window.TreeView1->topLevelItem(i));
+    return shown;
+  };
+  netdesk::Settings().PathLib = RealLibFolder();
+  for (const Case& c : cases) {
+    for (bool again : {false, true}) {
+      SCOPED_TRACE(std::string(c.file) + " #" + std::to_string(c.n) + " of " + std::to_string(c.type) +
+                   (again ? ", registered before" : ", new"));
+      closings_.clear();
+      fs::remove_all(Path("net"));
+      fs::create_directories(Path("net"));
+      if (again)
+        for (const std::string& f : earlierFiles(c.type)) {
+          fs::create_directories(fs::path(folder + "/" + f).parent_path());
+          testsupport::WriteFileBytes(folder + "/" + f, earlier);
+        }
+      const std::vector<std::string> before = startShows();
+      netdesk::Settings().PathLib = RealLibFolder();
+      MakeDialog();
+      auto model = Model(c.type, 7, 40123, 99, c.type == 0x0B01 ? 412 : 402);
+      model->ModuleCount = 2;
+      Line(model);
+      DialogRecorder::Instance().Clear();
+      DialogRecorder::Instance().Answer(platform::mrOk);
+      {
+        std::optional<faultshim::TArmed> armed;
+        if (*c.file) armed.emplace("write", c.n, ENOSPC, c.file);
+        Start();
+        ASSERT_TRUE(Closed());
+        ASSERT_TRUE(WaitFor([&] { return SlotLink().Busy == 0; }));
+        if (armed) {
+          ASSERT_GE(armed->Calls(), c.n) << "the fault was never reached: " << dlg->LStatus->text().toStdString()
+                                         << " | " << testing::PrintToString(Boxes());
+        }
+      }
+      for (const auto& e : fs::recursive_directory_iterator(Path("net"))) {
+        const std::string name = e.path().filename().string();
+        EXPECT_EQ(name.find(".undo"), std::string::npos) << e.path();
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << e.path();
+      }
+      if (!*c.file) {
+        EXPECT_TRUE(platform::FileExists(folder + (c.type < 0x0B00 ? "/K47Reestr.ini" : "/#1/ModuleReestr.ini")));
+        EXPECT_NE(startShows(), before);
+        continue;
+      }
+      EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
+      // The refused file is named (a library's box comes without waiting,
+      // after its report).
+      EXPECT_TRUE(WaitFor([&] {
+        for (const std::string& box : Boxes())
+          if (box.find(c.file) != std::string::npos) return true;
+        return false;
+      })) << testing::PrintToString(Boxes());
+      if (again) {
+        for (const std::string& f : earlierFiles(c.type)) EXPECT_EQ(testsupport::ReadFileBytes(folder + "/" + f), earlier) << f;
+        EXPECT_FALSE(fs::exists(folder + "/#2"));
+      } else {
+        EXPECT_FALSE(fs::exists(folder));
+      }
+      EXPECT_EQ(startShows(), before);
+    }
   }
 }
 
@@ -423,12 +531,55 @@ TEST_F(NewConnectTest, PortThatVanishesEndsTheSearchWithTheSystemsReason) {
   Start(2, "12");
   ASSERT_TRUE(WaitFor([&] { return Requests(line).size() >= 2; }));
   line.HangUp();
-  ASSERT_TRUE(WaitFor([&] { return dlg->LStatus->text().contains("Input/output error"); }))
-      << dlg->LStatus->text().toStdString();
+  // The driver's reason, said in the window's language.
+  ASSERT_TRUE(WaitFor([&] {
+    return dlg->LStatus->text().contains("input/output error: the device or its cable may be unplugged");
+  })) << dlg->LStatus->text().toStdString();
   EXPECT_FALSE(dlg->SB1->isChecked());
   EXPECT_EQ(SlotLink().Busy, 0);
   EXPECT_TRUE(Boxes().empty());
   EXPECT_TRUE(closings_.empty());
+}
+
+// The search's port went away and came back under its name (a USB adapter
+// pulled and plugged back): while it is away Start names the port and why
+// and sends nothing; once it is back Start opens it again and the corrector
+// is found and registered.
+TEST_F(NewConnectTest, APortThatComesBackIsOpenedAgainByTheSearch) {
+  Line(SilentLine());
+  const std::string name = Path("ttyUSB0");
+  auto plug = [&] {
+    auto device = std::make_unique<sim::PtyDevice>(Model(0x0701, 7, 40123, 99));
+    device->Slave().SetEcho(true);
+    std::filesystem::remove(name);
+    std::filesystem::create_symlink(device->Path(), name);
+    return device;
+  };
+  auto device = plug();
+  TNewDevCom& link = SlotLink();
+  link.SetOpen(false);
+  link.SetCommNet(name);
+  link.SetOpen(true);
+  ASSERT_TRUE(link.GetOpen());
+  device.reset();
+  std::filesystem::remove(name);
+  ASSERT_TRUE(WaitFor([&] { return link.GetLineLost(); }));
+
+  DialogRecorder::Instance().Answer(platform::mrOk);
+  Start();
+  EXPECT_EQ(dlg->LStatus->text().toStdString(), "COM port not open " + name + ": there is no such port");
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_FALSE(link.GetOpen());  // the removed device is let go
+  EXPECT_EQ(link.Busy, 0);
+  EXPECT_FALSE(dlg->SB1->isChecked());
+
+  device = plug();
+  Start();
+  ASSERT_TRUE(Closed());
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
+  EXPECT_FALSE(Requests(*device).empty());
+  EXPECT_EQ(platform::TIniFile(Path("net/40123&99/DeviceReestr.ini")).ReadString("DeviceConnect", "PortName", ""),
+            name);
 }
 
 TEST_F(NewConnectTest, DecliningTheAnswer) {
@@ -481,13 +632,21 @@ TEST_F(NewConnectTest, PortThatIsNotOpenOrNotASlotSendsNothing) {
   EXPECT_EQ(dlg->Link, nullptr);
   EXPECT_FALSE(dlg->SB1->isChecked());
 
-  // A slot whose link is closed.
+  // A slot whose link is closed and whose port cannot be opened again: the
+  // port and why, on the status line.
   DialogRecorder::Instance().Clear();
   SlotLink().SetOpen(false);
-  dlg->CB1->setEditText(QString::fromStdString(PortName()));
+  const std::string name = SlotLink().GetCommNet();
+  SlotLink().SetCommNet(Path("gone"));
+  dlg->CB1->setEditText(QString::fromStdString(Path("gone")));
   dlg->SB1->click();
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"COM port not open " + PortName()});
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(dlg->LStatus->text().toStdString(), "COM port not open " + Path("gone") + ": there is no such port");
+  EXPECT_FALSE(SlotLink().GetOpen());
   EXPECT_EQ(SlotLink().Busy, 0);
+  EXPECT_FALSE(dlg->SB1->isChecked());
+  SlotLink().SetCommNet(name);
+  dlg->CB1->setEditText(QString::fromStdString(name));
 
   // An address box that holds no number, or one the protocol does not take
   // (it would keep the previous address and register that one): said in the
@@ -649,9 +808,10 @@ TEST_F(NewConnectModemTest, CarrierLossClosesTheDialog) {
   EXPECT_EQ(link.Busy, 0);
 }
 
-// The modem's port went away before the start: whichever step meets it
-// first (the speed, when it changes; else the dial itself) ends the attempt
-// with the driver's reason in the status, without a box, the port free.
+// The modem's port went away before the start: the start opens it again,
+// which fails, and the attempt ends before any step (the speed, when it
+// changes; else the dial itself) with the port and why in the status,
+// without a box, the port free.
 struct VanishedPort {
   const char* name;
   bool sameSpeed;      // the dialog's speed is the port's already
@@ -667,6 +827,7 @@ TEST_P(NewConnectVanishedModemTest, AttemptEndsWithTheDriversReason) {
   link.SetBaudValue(c.sameSpeed ? 4800 : 9600);
   modem->Stop();
   pty.CloseMaster();
+  ASSERT_TRUE(WaitFor([&] { return link.GetLineLost(); }));
   Dial("5551234");
   ASSERT_TRUE(WaitFor([&] { return dlg->LStatus->text().contains(QString::fromUtf8(c.reason)); }, 5000))
       << dlg->LStatus->text().toStdString() << " | " << (Boxes().empty() ? "" : Boxes()[0]);
@@ -678,8 +839,8 @@ TEST_P(NewConnectVanishedModemTest, AttemptEndsWithTheDriversReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, NewConnectVanishedModemTest,
-    ::testing::Values(VanishedPort{"Dial", true, "Input/output error"},
-                      VanishedPort{"Speed", false, "Не возможно обновить контрольный блок устройства."}),
+    ::testing::Values(VanishedPort{"Dial", true, ": there is no such port"},
+                      VanishedPort{"Speed", false, ": there is no such port"}),
     [](const ::testing::TestParamInfo<VanishedPort>& info) { return std::string(info.param.name); });
 
 TEST_F(NewConnectModemTest, HostileNumberIsNeverDialled) {

@@ -314,21 +314,25 @@ INSTANTIATE_TEST_SUITE_P(
                       DialFailure{"Silence", "", &netdesk::txt::DeviceNotFound, nullptr}),
     [](const ::testing::TestParamInfo<DialFailure>& info) { return std::string(info.param.name); });
 
-// The modem's port went away after the desk opened it: the dial fails at
-// once with the system's reason, which stays (the reply time-out is off),
-// no box waits, and the port is free for the next poll.
+// The modem's port went away after the desk opened it: the update opens it
+// again, which fails, and ends at once with the port and the system's
+// reason, which stays, no box waits, nothing is dialled, and the port is
+// free for the next poll.
 TEST_F(PollsTest, DialOnAPortThatVanishedFailsWithTheSystemsReason) {
   Network("4321", true);
   TFR80K47MMain& w = Start();
   modem_.Stop();
   pty_.CloseMaster();
+  ASSERT_TRUE(WaitFor([&] { return w.Ports[0]->GetLineLost() || !w.Ports[0]->GetOpen(); }));
   Select(w, "4321");
   w.UpDateBaza1Click();
-  EXPECT_NE(Status().find("Input/output error"), std::string::npos) << Status();
+  const std::string said =
+      "Port is not open: " + pty_.SlavePath() + ": there is no such port (4321)";
+  EXPECT_EQ(Status(), said);
   EXPECT_EQ(w.Ports[0]->Busy, 0);
-  // The reply time-out started with the dial has run out.
+  // Past the reply time-out a dial would have armed.
   ASSERT_TRUE(testsupport::WaitPastTimer(w.Timer3.Interval()));
-  EXPECT_NE(Status().find("Input/output error"), std::string::npos) << Status();
+  EXPECT_EQ(Status(), said);
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Texts().empty());
   EXPECT_TRUE(stubs::Calls("arcpull_0701").empty());
 }

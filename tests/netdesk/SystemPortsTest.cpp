@@ -65,22 +65,23 @@ TEST_F(SystemPortsTest, PortThatWillNotOpenIsReportedWithTheReasonAndNotOffered)
                  {"ConnectCOM2", "1"}, {"ConnectCOM2_Name", free.SlavePath()}});
   netdesk::TFR80K47MMain w;
   w.FormShow();
-  ::close(holder);
 
-  const std::string reason = std::strerror(EBUSY);
+  // The reason in the window's language.
+  const std::string reason = "the port is busy: another program holds it";
   EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(),
             std::vector<std::string>{"COM port not open " + busy.SlavePath() + ": " + reason});
   EXPECT_EQ(w.OpenPortNames, std::vector<std::string>{free.SlavePath()});
   EXPECT_FALSE(w.Ports[0]->GetOpen());
   EXPECT_TRUE(w.Ports[1]->GetOpen());
 
-  // A poll of a device on the closed slot names the device's port, not the
-  // empty slot's placeholder, and says why.
+  // A poll of a device on the closed slot opens the port again, which is
+  // still held: it names the slot's port, not a placeholder, and says why.
   w.TreeView1MouseDown(w.TreeView1->topLevelItem(0)->child(0));
   w.UpDateBaza1Click();
   const std::string status = w.LStatus->text().toStdString();
-  EXPECT_NE(status.find("COM1: " + reason), std::string::npos) << status;
+  EXPECT_EQ(status, "Port is not open: " + busy.SlavePath() + ": " + reason + " (31)");
   EXPECT_EQ(status.find("COM0"), std::string::npos) << status;
+  ::close(holder);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "forms/chart/PlaceableMetafile.h"
 #include "forms/zip/FolderZip.h"
 #include "netdesk/NetDeskSettings.h"
+#include "netdesk/TFR80K47MMain.h"
 #include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
@@ -120,20 +122,20 @@ std::vector<TWriter> Writers() {
        }},
       {"netdesk's window places", "file_writers_tests_SP.ini",
        [](const std::string& target, const std::string&, bool big) {
+         // The main window writes its places as it closes and says a failure.
          testsupport::ProgramDirScope program(fs::path(target).parent_path().string());
-         TFormStatus status;
+         netdesk::TFR80K47MMain window;
+         TFormStatus& status = *window.FormStatus1;
          if (status.FileName() != target) return "another file: " + status.FileName();
-         status.SP_Left = status.SP_Top = status.SP_Width = status.SP_Height = true;
          status.Text_ComboBox = big;
-         QWidget form;
-         form.setObjectName("FormPlaces");
-         form.setGeometry(40, 50, 300, 200);
-         auto* combo = new QComboBox(&form);
+         window.setGeometry(40, 50, 300, 200);
+         auto* combo = new QComboBox(&window);
          combo->setObjectName("Choice");
          combo->setEditable(true);
          combo->setCurrentText(QString(big ? 200000 : 1, 'c'));
-         const int error = status.SaveSizePosition();
-         return error == 0 ? std::string() : platform::FileNotSavedText(target, error);
+         const size_t boxes = testsupport::DialogRecorder::Instance().Requests().size();
+         window.FormClose();
+         return testsupport::DialogRecorder::Instance().Requests().size() > boxes ? LastBox() : std::string();
        }},
       {"grid settings", "file_writers_tests_Grid.VQSGLS",
        [](const std::string& target, const std::string&, bool big) {
@@ -146,7 +148,8 @@ std::vector<TWriter> Writers() {
            for (int col = 0; col < 2; ++col) grid.SetCells(col, row, QString(big ? 2000 : 3, QChar('a' + col)));
          const int error = grid.SaveToFile();
          if (!grid.LastIniFile() || grid.LastIniFile()->FileName() != target) return std::string("another file");
-         return error == 0 ? std::string() : platform::FileNotSavedText(target, error);
+         // No window saves a grid's settings: what the routine returns is all there is.
+         return error == 0 ? std::string() : "grid: " + std::string(std::strerror(error));
        }},
       {"PDF print", "report.pdf",
        [](const std::string& target, const std::string&, bool big) {
@@ -434,7 +437,9 @@ TEST_F(FileWritersTest, GridSettingsAreWrittenOnce) {
 }
 
 // The tools end with a failure after a write or a print that failed, and a
-// print onto a fifo is refused; the shim reaches them preloaded.
+// print onto a fifo is refused, each saying what failed; the shim reaches
+// them preloaded (after the sanitizer's runtime in a sanitizer build, so the
+// tools start and reach the fault).
 TEST_F(FileWritersTest, DemodbAndPrintdemoEndWithAFailureWhenAWriteFails) {
   testsupport::TempDir dir;
   const QString shim = QCoreApplication::applicationDirPath() + "/libsuite_fault_shim.so";
@@ -447,16 +452,19 @@ TEST_F(FileWritersTest, DemodbAndPrintdemoEndWithAFailureWhenAWriteFails) {
     QStringList args;
     const char* fault;  // FAULT_SHIM, "" for none
     bool ok;
+    const char* said;  // what the tool's error output says, for a failure
   };
   const QString database = QString::fromStdString(dir.File("BazaNet"));
   const std::vector<Case> cases = {
-      {"demodb", "demodb", {database, "2", "1"}, "", true},
-      {"demodb, a registry file not renamed", "demodb", {database + "2", "2", "1"}, "rename:1:28:Reestr.ini", false},
-      {"demodb, a registry file not synced", "demodb", {database + "3", "2", "1"}, "fsync:2:5:Reestr.ini", false},
-      {"printdemo", "printdemo", {"--pdf", QString::fromStdString(pdf)}, "", true},
+      {"demodb", "demodb", {database, "2", "1"}, "", true, ""},
+      {"demodb, a registry file not renamed", "demodb", {database + "2", "2", "1"}, "rename:1:28:Reestr.ini", false,
+       "cannot write the registry files of"},
+      {"demodb, a registry file not synced", "demodb", {database + "3", "2", "1"}, "fsync:2:5:Reestr.ini", false,
+       "cannot write the registry files of"},
+      {"printdemo", "printdemo", {"--pdf", QString::fromStdString(pdf)}, "", true, ""},
       {"printdemo, the PDF not synced", "printdemo", {"--pdf", QString::fromStdString(pdf)}, "fsync:1:28:report.pdf",
-       false},
-      {"printdemo onto a fifo", "printdemo", {"--pdf", QString::fromStdString(fifo)}, "", false},
+       false, "report.pdf"},
+      {"printdemo onto a fifo", "printdemo", {"--pdf", QString::fromStdString(fifo)}, "", false, "fifo.pdf"},
   };
   std::string printed;
   for (const Case& c : cases) {
@@ -465,14 +473,17 @@ TEST_F(FileWritersTest, DemodbAndPrintdemoEndWithAFailureWhenAWriteFails) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     if (*c.fault) {
-      env.insert("LD_PRELOAD", shim);
+      env.insert("LD_PRELOAD", testsupport::PreloadAfterSanitizers(shim));
       env.insert("FAULT_SHIM", c.fault);
     }
     tool.setProcessEnvironment(env);
     tool.start(testsupport::BinFolder() + "/" + c.tool, c.args);
     ASSERT_TRUE(tool.waitForFinished(120000));
-    EXPECT_EQ(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, c.ok)
-        << tool.readAllStandardError().toStdString();
+    const std::string errors = tool.readAllStandardError().toStdString();
+    EXPECT_EQ(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, c.ok) << errors;
+    // A tool that failed for another reason (one that never started) says
+    // something else.
+    if (!c.ok) EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
     if (std::string(c.tool) == "printdemo" && c.args[1].toStdString() == pdf) {
       if (c.ok) printed = ReadFileBytes(pdf);
       else EXPECT_EQ(ReadFileBytes(pdf), printed);  // the earlier PDF, whole

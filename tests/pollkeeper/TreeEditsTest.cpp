@@ -168,9 +168,13 @@ TEST_F(TreeEdits, EveryConfirmedEditAndDeletionIsOnDiskAtOnce) {
     gs.BitBtn1Click();
   };
   form.N1Click();
-  for (const auto* e : OnDisk()->AllElements()) {
-    EXPECT_EQ(e->NextUpMinute, 45) << e->Name;
-    EXPECT_TRUE(e->Interval) << e->Name;
+  {
+    // The tree read back owns the elements: it lives while they are looked at.
+    auto disk = OnDisk();
+    for (const auto* e : disk->AllElements()) {
+      EXPECT_EQ(e->NextUpMinute, 45) << e->Name;
+      EXPECT_TRUE(e->Interval) << e->Name;
+    }
   }
 
   // "Удалить": an element, then the empty group.

@@ -40,6 +40,11 @@ std::shared_ptr<InstrumentModel> FrameSlave::Model(size_t index) const {
   return index < models_.size() ? models_[index] : nullptr;
 }
 
+void FrameSlave::ReplaceModel(size_t index, std::shared_ptr<InstrumentModel> model) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (index < models_.size()) models_[index] = std::move(model);
+}
+
 void FrameSlave::SetEcho(bool on) {
   std::lock_guard<std::mutex> lock(mutex_);
   echo_ = on;

@@ -118,6 +118,9 @@ class FrameSlave {
   // Instruments on the line (several may share one line, each on its address).
   void AddModel(std::shared_ptr<InstrumentModel> model);
   std::shared_ptr<InstrumentModel> Model(size_t index = 0) const;
+  // Another instrument in the place of the `index`th, on the same line and
+  // port (a cable moved to another corrector while the port stays open).
+  void ReplaceModel(size_t index, std::shared_ptr<InstrumentModel> model);
 
   // Echo every received byte back at once (wired lines and IrDA adapters).
   void SetEcho(bool on);

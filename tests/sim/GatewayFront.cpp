@@ -123,6 +123,7 @@ void GatewayFront::WriteClient(const uint8_t* data, size_t count) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     done += size_t(n);
+    bytesSent_ += uint64_t(n);
   }
 }
 

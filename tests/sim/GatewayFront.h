@@ -55,6 +55,8 @@ class GatewayFront {
   void SetSegments(std::vector<int> sizes, int gapMs = 30);
   // Writes bytes to the connected client at once.
   void SendRaw(const Bytes& bytes);
+  // Every byte written to clients so far (replies, answers, raw bytes).
+  uint64_t BytesSent() const { return bytesSent_.load(); }
 
   // Device numbers of the connect requests received, in order.
   std::vector<uint32_t> ConnectRequests() const;
@@ -81,6 +83,7 @@ class GatewayFront {
   std::atomic<int> client_{-1};
   std::atomic<bool> statusHeld_{false};
   std::atomic<size_t> statusReplies_{0};
+  std::atomic<uint64_t> bytesSent_{0};
   uint16_t port_ = 0;
   int stop_[2] = {-1, -1};
   std::thread thread_;

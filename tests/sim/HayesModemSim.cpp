@@ -128,6 +128,16 @@ std::string HayesModemSim::DialedNumber() const {
   return dialed_;
 }
 
+bool HayesModemSim::EscapeGuardPassed() const {
+  std::lock_guard<std::recursive_mutex> lk(m_);
+  return mode_ == Mode::Online && plus_ == 0 && Clock::now() - lastRx_ >= Guard();
+}
+
+bool HayesModemSim::DtrSeen() const {
+  std::lock_guard<std::recursive_mutex> lk(m_);
+  return dtrWas_;
+}
+
 std::chrono::milliseconds HayesModemSim::Guard() const {
   return Ms(guardMs_ >= 0 ? guardMs_ : regs_[12] * 20);
 }

@@ -80,6 +80,12 @@ class HayesModemSim {
   std::vector<std::string> Commands() const;  // command lines received, in order
   std::string Received() const;               // every byte received, as it came
   std::string DialedNumber() const;
+  // On line, and quiet since the last byte for the guard time: an escape
+  // sent now is taken as one (before it, its pluses are data).
+  bool EscapeGuardPassed() const;
+  // DTR as the simulator last looked at it: a drop hangs up a call only
+  // once the rise before it was seen.
+  bool DtrSeen() const;
   // Forgets the commands and bytes received so far (a long run keeps its
   // memory flat).
   void ClearRecord();

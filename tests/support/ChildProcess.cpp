@@ -4,6 +4,8 @@
 #include <QProcessEnvironment>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <link.h>
 
 namespace testsupport {
 
@@ -15,6 +17,23 @@ constexpr int kLongWaitMs = 60000;
 QString BinFolder() {
   const char* bin = std::getenv("SUITE_BIN_DIR");
   return bin && *bin ? QString(bin) : QCoreApplication::applicationDirPath() + "/../bin";
+}
+
+QString PreloadAfterSanitizers(const QString& library) {
+  QStringList first;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        const char* path = info->dlpi_name;
+        const char* slash = path ? std::strrchr(path, '/') : nullptr;
+        const char* name = slash ? slash + 1 : path;
+        for (const char* runtime : {"libasan.so", "libtsan.so", "libubsan.so", "liblsan.so", "libhwasan.so"})
+          if (name && std::strncmp(name, runtime, std::strlen(runtime)) == 0)
+            static_cast<QStringList*>(data)->append(QString::fromLocal8Bit(path));
+        return 0;
+      },
+      &first);
+  first.append(library);
+  return first.join(' ');
 }
 
 bool TChildProcess::Start(const QString& program, const QStringList& args,

@@ -34,4 +34,11 @@ class TChildProcess {
 // The suite's bin folder (SUITE_BIN_DIR, or bin beside the tests' folder).
 QString BinFolder();
 
+// The LD_PRELOAD value that puts `library` (the fault shim) into a child of
+// this test. A program built with a sanitizer must load the sanitizer's
+// runtime first, or it stops before main; the suite's programs are built as
+// the test is, so the runtimes this test has loaded (none in a plain build)
+// come first, in their order, then the library.
+QString PreloadAfterSanitizers(const QString& library);
+
 }  // namespace testsupport

@@ -82,6 +82,10 @@ void TNewDevComPas::SetBaudValue(uint32_t v) { Port->SetBaudValue(v); }
 
 bool TNewDevComPas::GetOpen() const { return Port && Port->GetOpened(); }
 
+bool TNewDevComPas::GetLineLost() const { return Port && Port->GetOpened() && Port->LineLost(); }
+
+int TNewDevComPas::GetOpenError() const { return Port ? Port->OpenErrno() : 0; }
+
 void TNewDevComPas::SetOpen(bool v) {
   if (v) {
     if (Port->GetOpened()) return;

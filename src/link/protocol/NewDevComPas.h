@@ -57,6 +57,12 @@ class TNewDevComPas {
   void SetRTS(bool v);
   bool GetOpen() const;
   void SetOpen(bool v);
+  // Open on a line that is gone (the device unplugged or removed): nothing
+  // arrives and every send fails until the port is opened again.
+  bool GetLineLost() const;
+  // The system's error number of the last open that failed (0 after one
+  // that succeeded).
+  int GetOpenError() const;
   bool GetIrDA() const { return IrDA; }
   void SetIrda(bool v);
   TReceiveType GetReceiveType() const { return ReceiveType; }

@@ -59,6 +59,15 @@ void TCommEventThread::Stop() {
   WaitFor();
 }
 
+bool TCommEventThread::HandOverWaiting() const {
+  std::lock_guard<std::mutex> lk(shared_->m);
+  return !shared_->stop && shared_->handled < shared_->posted;
+}
+
+bool TCommEventThread::HandOverWaiting(const TVQCustomComm& comm) {
+  return comm.FEventThread && comm.FEventThread->HandOverWaiting();
+}
+
 void TCommEventThread::Execute() {
   uint32_t lines = lines_;
   bool lineWatch = lineWatch_;
@@ -176,5 +185,6 @@ void TCommEventThread::Deliver(TDeviceEvents events) {
       },
       Qt::QueuedConnection);
   std::unique_lock<std::mutex> lk(sh->m);
+  sh->posted = seq;
   sh->cv.wait(lk, [&] { return sh->stop || sh->handled >= seq; });
 }

@@ -31,6 +31,12 @@ class TCommEventThread : public TVQThread {
 
   // Signals the stop, detaches the component and joins the thread.
   void Stop();
+  // Whether an event word has been posted to the main thread and the thread
+  // waits for it to be handled.
+  bool HandOverWaiting() const;
+  // The same for an open port's event thread (false when closed): a test
+  // closes or ends the port with a hand-over in flight once this holds.
+  static bool HandOverWaiting(const TVQCustomComm& comm);
 
   // How often modem lines are polled when the backend cannot signal changes.
   static constexpr int kLinePollMs = 20;
@@ -44,6 +50,7 @@ class TCommEventThread : public TVQThread {
     std::condition_variable cv;
     bool stop = false;
     uint64_t handled = 0;
+    uint64_t posted = 0;  // the last hand-over posted
     TVQCustomComm* comm = nullptr;  // cleared when stopped: late hand-overs drop
   };
   void Deliver(TDeviceEvents events);

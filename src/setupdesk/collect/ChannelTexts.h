@@ -18,5 +18,10 @@ std::string TemperatureNowText(double kelvin);
 std::string FlowNowText(uint32_t rawCount, double factor = 1.0);
 // The poll period: minutes to whole milliseconds (0,5 -> 30000).
 int RepeatIntervalMs(double minutes);
+// The periods the poll timer can run, in minutes: from 0,01 (0,6 s) to
+// 35791 (the most whole milliseconds an int holds).
+constexpr double kRepeatMinutesMin = 0.01;
+constexpr double kRepeatMinutesMax = 35791;
+inline bool RepeatPeriodRuns(double minutes) { return minutes >= kRepeatMinutesMin && minutes <= kRepeatMinutesMax; }
 
 }  // namespace setupdesk

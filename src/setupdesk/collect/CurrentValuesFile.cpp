@@ -72,32 +72,49 @@ std::string DamagedCurrentValuesPath(const std::string& path) {
   return aside;
 }
 
-bool CreateCurrentValuesFile(const std::string& path) {
+bool CreateCurrentValuesFile(const std::string& path, int* error) {
+  int failed = 0;
+  int* why = error ? error : &failed;
+  *why = ENOENT;
   std::error_code ec;
   if (path.empty()) return false;
   const auto status = std::filesystem::symlink_status(path, ec);
   if (std::filesystem::exists(status)) {
-    if (!std::filesystem::is_regular_file(status)) return false;
-    if (HeaderIsWhole(path)) return true;
+    if (!std::filesystem::is_regular_file(status)) {
+      *why = platform::kNotPlainFile;
+      return false;
+    }
+    if (HeaderIsWhole(path)) {
+      *why = 0;
+      return true;
+    }
     // Cut inside its header (a kill right after creation) or not a
     // collection at all: kept aside for whoever wants it, and started again.
     // An empty file holds nothing worth keeping.
     if (std::filesystem::file_size(path, ec) == 0 && !ec) {
       std::filesystem::remove(path, ec);
     } else if (std::rename(path.c_str(), DamagedCurrentValuesPath(path).c_str()) != 0) {
+      *why = errno;
       return false;
     }
   }
   const SCurrentValuesHeader header;
-  return platform::WriteFileAside(path, std::string(reinterpret_cast<const char*>(&header), sizeof header));
+  *why = 0;
+  return platform::WriteFileAside(path, std::string(reinterpret_cast<const char*>(&header), sizeof header), why);
 }
 
-AppendResult AppendCurrentValuesRec(const std::string& path, const SCurrentValuesRec& rec) {
+AppendResult AppendCurrentValuesRec(const std::string& path, const SCurrentValuesRec& rec, int* error) {
+  int failed = 0;
+  int* why = error ? error : &failed;
+  *why = 0;
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return AppendResult::kMissing;
   // Never creates a file.
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return AppendResult::kFailed;
+  if (fd < 0) {
+    *why = errno;
+    return AppendResult::kFailed;
+  }
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(sizeof(SCurrentValuesHeader));
   if (ok) {
@@ -107,10 +124,14 @@ AppendResult AppendCurrentValuesRec(const std::string& path, const SCurrentValue
     const off_t record = sizeof(SCurrentValuesRec);
     const off_t at = header + (st.st_size - header) / record * record;
     ok = (at == st.st_size || ::ftruncate(fd, at) == 0) && PwriteWhole(fd, &rec, sizeof rec, at);
+    if (!ok) *why = errno;
     // A record the disk did not take whole leaves no torn tail behind.
     if (!ok) (void)::ftruncate(fd, at);
   }
-  ok = ::close(fd) == 0 && ok;
+  if (::close(fd) != 0 && ok) {
+    *why = errno;
+    ok = false;
+  }
   return ok ? AppendResult::kWritten : AppendResult::kFailed;
 }
 

@@ -50,8 +50,9 @@ SCurrentValuesRec MakeCurrentValuesRec(const SCurrentRAM_K47& ram, int channel);
 // leaves no file cut inside its header); a file whose header is short or
 // not (0, 100, 5) is moved aside to DamagedCurrentValuesPath and started
 // again; a good file is kept as it is. True when the file holds a whole
-// header afterwards.
-bool CreateCurrentValuesFile(const std::string& path);
+// header afterwards; otherwise `error` (when given) says why: an errno, or
+// platform::kNotPlainFile for a name that is a folder, device or fifo.
+bool CreateCurrentValuesFile(const std::string& path, int* error = nullptr);
 // Where a damaged file goes: path + ".damaged", or + ".damaged2", ".damaged3"
 // and so on when that name is taken.
 std::string DamagedCurrentValuesPath(const std::string& path);
@@ -64,8 +65,9 @@ enum class AppendResult {
 // Appends the record whole right after the last whole record: a torn tail
 // that a full disk or a power loss left is cut first, so every record stays
 // at its place; a record that cannot be written whole is cut again. A file
-// without a whole header takes nothing (kFailed).
-AppendResult AppendCurrentValuesRec(const std::string& path, const SCurrentValuesRec& rec);
+// without a whole header takes nothing (kFailed). On kFailed `error` (when
+// given) holds the errno, 0 for a file without a whole header.
+AppendResult AppendCurrentValuesRec(const std::string& path, const SCurrentValuesRec& rec, int* error = nullptr);
 
 // Reads the records of a file one at a time; a partial last record (or a
 // file shorter than its header) ends the list, and TailCut says so.

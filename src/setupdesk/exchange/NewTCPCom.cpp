@@ -116,6 +116,7 @@ void TNewTCPCom::ClientSocketRead() {
     uint32_t from = 0;
     if (ReceivedCount < EchoLength) from = static_cast<uint32_t>(std::min<uint64_t>(EchoLength - ReceivedCount, n));
     ReceivedCount += n;
+    TakenTotal += n;
     if (eventStart && StatusDevTCPConnect == 0) {
       const int status = StatusOfReply(ReceiveData, n);
       if (status) StatusDevTCPConnect = status;

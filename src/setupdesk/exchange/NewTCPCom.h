@@ -48,6 +48,8 @@ class TNewTCPCom : public TNewDevCom {
   void SetDevTCPConnect(int) { SetConnectTCP(); }
   // 0 no answer yet, 1 device connected, 2 and 3 the gateway's refusals.
   int GetStatusDevTCPConnect() const { return StatusDevTCPConnect; }
+  // Every byte taken from the gateway's socket so far, over all connections.
+  uint64_t BytesTaken() const { return TakenTotal; }
   // TCP mode: whether the socket is connected; otherwise whether the serial
   // port is open.
   bool GetServerConnect() const;
@@ -87,6 +89,7 @@ class TNewTCPCom : public TNewDevCom {
   // Echo drop: bytes sent by the last frame transmit, bytes received since.
   uint64_t EchoLength = 0;
   uint64_t ReceivedCount = 0;
+  uint64_t TakenTotal = 0;
   uint8_t ReceiveData[kBufferSize] = {};
   uint8_t PassThrough[kBufferSize] = {};
   uint32_t WriteIndex = 0;

@@ -133,6 +133,10 @@ void TFormExchangeView::StringGrid1Exit() { form_.StringGrid1Exit(); }
 
 void TFormExchangeView::EnableRepeatTimer() { form_.TimerRepeatInfo.SetEnabled(true); }
 
+int TFormExchangeView::CollectionPeriodMs() const {
+  return form_.CollectionRunning ? form_.TimerRepeatInfo.Interval() : 0;
+}
+
 void TFormExchangeView::StopCollection() {
   form_.Stop->SetDown(true);
   form_.StopClick();

@@ -38,6 +38,7 @@ class TFormExchangeView : public sequencer::TExchangeView {
   void StringGrid1Exit() override;
   void EnableRepeatTimer() override;
   void StopCollection() override;
+  int CollectionPeriodMs() const override;
   WriteControls* ParameterControls() override { return &writeControls_; }
   // The older firmware's write steps see the same parameter controls.
   int ItemIndex(const std::string& name) const override { return writeControls_.ItemIndex(name); }

@@ -1,5 +1,5 @@
 #include "setupdesk/forms/UserForm.h"
-#include "setupdesk/exchange/PortErrorTexts.h"
+#include "link/serial/PortErrorTexts.h"
 
 #include "setupdesk/sequencer/SequencerV3xx.h"
 
@@ -67,9 +67,9 @@ TUserForm::TUserForm(QWidget* parent)
   // language rather than in the C library's English.
   if (auto portError = ZerEdeQZ_K471->OnPortError)
     ZerEdeQZ_K471->OnPortError = [this, portError](const std::string& reason) {
-      portError(PortReasonInLanguage(reason, Language));
+      portError(vqcomerr::PortReasonInLanguage(reason, Language));
     };
-  Transf = [this] { Sequencer->Transf(); };
+  Transf = [this] { Sequencer->Begin(); };
   adv_reloadClick = [this] { Sequencer->adv_reloadClick(); };
   WireHandlers();
 }

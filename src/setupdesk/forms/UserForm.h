@@ -572,6 +572,9 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   bool SerialOpen() const;
   // Opens the serial port as chosen (its speed, its lines): true when open.
   bool OpenSerialPort();
+  // The network address as typed: one the frame cannot carry is said,
+  // naming the field, and the field shows the address used last again.
+  void NetAddressTyped();
   // Closes and opens it again (a collection's lost line): true when open.
   bool ReopenSerialPort();
   void ReleaseBeginModem();

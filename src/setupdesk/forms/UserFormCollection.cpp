@@ -18,6 +18,7 @@
 #include "components/FieldWidth.h"
 #include "forms/chart/TChart.h"
 #include "platform/Convert.h"
+#include "platform/FileErrorReason.h"
 #include "platform/MessageService.h"
 #include "platform/FormatSettings.h"
 #include "platform/WallClock.h"
@@ -38,11 +39,21 @@ namespace setupdesk {
 namespace {
 // The status bar's word on each record, the file chosen for the viewer, the
 // file dialogs and the viewer's question.
-constexpr Text3 kRecordWritten = {"DATA WRITTEN TO THE FILE ", "ЗАПИСЬ ДАННЫХ В ФАЙЛ ВЫПОЛНЕНА", "ДАНІ ЗАПИСАНО У ФАЙЛ "};
-constexpr Text3 kRecordFailed = {"ERROR WRITING DATA TO THE FILE", "ОШИБКА ЗАПИСИ ДАННЫХ В ФАЙЛ",
-                                 "ПОМИЛКА ЗАПИСУ ДАНИХ У ФАЙЛ"};
-constexpr Text3 kRecordNoFile = {"The file to write to does not exist", "Файл для записи не сущесвует",
-                                 "Файл для запису не існує"};
+constexpr Text3 kRecordWritten = {"DATA WRITTEN TO THE FILE ", "ЗАПИСЬ ДАННЫХ В ФАЙЛ ВЫПОЛНЕНА: ",
+                                  "ДАНІ ЗАПИСАНО У ФАЙЛ "};
+constexpr Text3 kRecordFailed = {"ERROR WRITING DATA TO THE FILE ", "ОШИБКА ЗАПИСИ ДАННЫХ В ФАЙЛ ",
+                                 "ПОМИЛКА ЗАПИСУ ДАНИХ У ФАЙЛ "};
+constexpr Text3 kRecordNoFile = {"The file to write to does not exist: ", "Файл для записи не существует: ",
+                                 "Файл для запису не існує: "};
+// A period the timer cannot run, and a data file that cannot be made: the
+// collection does not start.
+constexpr Text3 kPeriodRefused = {" The collection is not started: ", " Сбор данных не начат: ",
+                                  " Збір даних не розпочато: "};
+constexpr Text3 kPeriodRange = {" minutes is outside ", " минут вне пределов ", " хвилин поза межами "};
+constexpr Text3 kPeriodNoNumber = {" is not a number of minutes ", " не число минут ", " не число хвилин "};
+constexpr Text3 kFileRefused = {" The collection is not started: the data file cannot be created ",
+                                " Сбор данных не начат: файл данных не создан ",
+                                " Збір даних не розпочато: файл даних не створено "};
 constexpr Text3 kViewedFile = {"File connected: ", "Подключен файл :", "Підключено файл: "};
 constexpr Text3 kDataFileTitle = {"Data file", "Файл данных Flash", "Файл даних"};
 constexpr Text3 kDataFileFilter = {"Current values (*.cnl);;All types (*.*)", "Текущие значения (*.cnl);;Все типы (*.*)",
@@ -219,13 +230,29 @@ void TUserForm::WireCollectionHandlers() {
 }
 
 void TUserForm::StartClick() {
-  CurrentValuesDataPath = PathLog->text().toStdString();
-  CreateCurrentValuesFile(CurrentValuesDataPath);
+  // Everything is checked before anything starts or is made: a period the
+  // timer cannot run (0 would poll once and never again, a larger one
+  // than an int of milliseconds would overflow), then the data file.
   const std::string period = TimeRepeat->text().toStdString();
   const std::optional<double> minutes = ReadEntryNumber(period);
-  if (!minutes || *minutes < 0) {
-    // The collection does not start on a period that is no number.
-    LogBadNumber("TimeRepeat", period);
+  if (!minutes || !RepeatPeriodRuns(*minutes)) {
+    const std::string caption = findChild<QLabel*>("Repeat")->text().toStdString();
+    const std::string range = "(" + platform::FloatToStrFixed(kRepeatMinutesMin, 8, 2) + " .. " +
+                              platform::FloatToStrFixed(kRepeatMinutesMax, 8, 0) + ")";
+    Log(kPeriodRefused, caption + " \"" + period + "\"" +
+                            InLanguage(minutes ? kPeriodRange : kPeriodNoNumber, Language) + range);
+    SelectLastLogLine();
+    Stop->SetDown(true);
+    return;
+  }
+  CurrentValuesDataPath = PathLog->text().toStdString();
+  int error = 0;
+  if (!CreateCurrentValuesFile(CurrentValuesDataPath, &error) && SaveToFile->isChecked()) {
+    // The operator asked for a record of each poll: a collection that
+    // could record none is not started (a poll without a record is had by
+    // clearing the box).
+    Log(kFileRefused, "\"" + CurrentValuesDataPath + "\": " + platform::FileErrorReason(error, Language));
+    SelectLastLogLine();
     Stop->SetDown(true);
     return;
   }
@@ -370,12 +397,18 @@ void TUserForm::ViewCurrentDataRepeat() {
   // The record of the selected channel.
   if (!SaveToFile->isChecked()) return;
   const SCurrentValuesRec rec = MakeCurrentValuesRec(Blocks.CurrentRam, ModuleIndex);
-  switch (AppendCurrentValuesRec(CurrentValuesDataPath, rec)) {
+  int error = 0;
+  switch (AppendCurrentValuesRec(CurrentValuesDataPath, rec, &error)) {
     case AppendResult::kWritten:
       L1->setText(QString::fromStdString(InLanguage(kRecordWritten, Language) + CurrentValuesDataPath));
       break;
-    case AppendResult::kFailed: L1->setText(QString::fromStdString(InLanguage(kRecordFailed, Language))); break;
-    case AppendResult::kMissing: L1->setText(QString::fromStdString(InLanguage(kRecordNoFile, Language))); break;
+    case AppendResult::kFailed:
+      L1->setText(QString::fromStdString(InLanguage(kRecordFailed, Language) + CurrentValuesDataPath +
+                                         (error != 0 ? ": " + platform::FileErrorReason(error, Language) : std::string())));
+      break;
+    case AppendResult::kMissing:
+      L1->setText(QString::fromStdString(InLanguage(kRecordNoFile, Language) + CurrentValuesDataPath));
+      break;
   }
 }
 

@@ -16,8 +16,10 @@
 #include "link/serial/VQRS232_Modem.h"
 #include "platform/Beep.h"
 #include "platform/Convert.h"
+#include "platform/SafeCall.h"
 #include "setupdesk/exchange/ConfiguratorProtocol.h"
-#include "setupdesk/exchange/PortErrorTexts.h"
+#include "link/serial/PortErrorTexts.h"
+#include "setupdesk/exchange/NetAddress.h"
 #include "setupdesk/forms/PageFlow.h"
 #include "setupdesk/forms/SpeedButton.h"
 #include "setupdesk/forms/UserForm.h"
@@ -26,7 +28,6 @@ namespace setupdesk {
 
 namespace {
 constexpr Text3 kBadTimeOut{" Invalid time-out: ", " Неверное время ожидания: ", " Невірний час очікування: "};
-constexpr Text3 kBadAddress{" Invalid network address: ", " Неверный сетевой адрес: ", " Невірна мережева адреса: "};
 constexpr Text3 kPortOpened{" - open ", " - Открыт ", " - Відкрито "};
 constexpr Text3 kPortClosed{" - closed ", " - Закрыт ", " - Закрито "};
 constexpr Text3 kBadDevice{" Invalid device number: ", " Неверный номер устройства: ", " Невірний номер пристрою: "};
@@ -73,6 +74,8 @@ void TUserForm::CreateConnectionPanel(QWidget* central, QVBoxLayout* column) {
   adv_net_adr = new TEditDigital(Panel10);
   adv_net_adr->setObjectName("adv_net_adr");
   adv_net_adr->setText("201");
+  connect(adv_net_adr, &QLineEdit::editingFinished, this,
+          [this] { platform::SafeCall("adv_net_adr", [this] { NetAddressTyped(); }); });
   adv_TimeOut = NamedEdit("adv_TimeOut", "2000", Panel10);
   SpeedButton6 = new TSpeedButton("SpeedButton6", "4800 bps", 12, Panel10);
   SpeedButton5 = new TSpeedButton("SpeedButton5", "9600 bps", 12, Panel10);
@@ -159,20 +162,41 @@ void TUserForm::adv_portChange() {
   // A port that stays closed says why, when the system said.
   const int error = open || !NewDevCom1->GetPort() ? 0 : NewDevCom1->GetPort()->OpenErrno();
   if (const char* state = Pick(open ? kPortOpened : kPortClosed, Language))
-    LogSame(" " + port + state + (error > 0 ? "(" + PortErrorText(error, Language) + ")" : std::string()));
+    LogSame(" " + port + state + (error > 0 ? "(" + vqcomerr::PortErrorText(error, Language) + ")" : std::string()));
   ModemName.clear();
   adv_reload->setEnabled(false);
   if (open) SearchModem.SetEnabled(true);
-  int address = kCorrectorAddress;
-  if (SpeedButton4->Down() || WholeNumber(*this, adv_net_adr->text(), kBadAddress, &address))
-    ZerEdeQZ_K471->SetSlaveNetAddress(static_cast<uint8_t>(address < 0 || address > 255 ? 0 : address));
+  if (!SpeedButton4->Down()) {
+    NetAddressTyped();
+  } else if (ZerEdeQZ_K471->GetSlaveNetAddress() != kCorrectorAddress) {
+    // The IrDA head answers at 201 whatever the corrector's own address.
+    ZerEdeQZ_K471->SetSlaveNetAddress(kCorrectorAddress);
+    if (Sequencer) Sequencer->LineChanged();
+  }
   adv_reload->SetDown(false);
   adv_savedata->SetDown(false);
   SelectLastLogLine();
 }
 
+void TUserForm::NetAddressTyped() {
+  const std::string text = adv_net_adr->text().toStdString();
+  if (const std::optional<int> address = NetAddressOf(text)) {
+    // Another address may be another corrector: known again before a write.
+    if (*address != ZerEdeQZ_K471->GetSlaveNetAddress() && Sequencer) Sequencer->LineChanged();
+    ZerEdeQZ_K471->SetSlaveNetAddress(static_cast<uint8_t>(*address));
+    return;
+  }
+  // Refused where typed: the field shows the address the frames went to last.
+  Log(kNetAddressRefused, text);
+  SelectLastLogLine();
+  platform::Beep(100, 100);
+  adv_net_adr->setText(QString::number(ZerEdeQZ_K471->GetSlaveNetAddress()));
+}
+
 bool TUserForm::OpenSerialPort() {
   ZerEdeQZ_K471->Initialization();
+  // Whoever answers on a port opened again is known again before a record or a write.
+  if (Sequencer) Sequencer->LineChanged();
   NewDevCom1->SetOpen(true);
   const bool lines = !SpeedButton4->Down();
   NewDevCom1->SetDTR(lines);
@@ -313,6 +337,7 @@ void TUserForm::TimerTestConnectDEVTimer() {
     SelectLastLogLine();
     platform::Beep(100, 100);
     adv_reload->setEnabled(true);
+    Sequencer->LineChanged();
     return;
   }
   adv_reload->setEnabled(false);

@@ -184,6 +184,7 @@ void TUserForm::EndModemClick() {
   platform::Sleep(500);
   NewDevCom1->SetCommNet(adv_port->currentText().toStdString());
   ZerEdeQZ_K471->Initialization();
+  Sequencer->LineChanged();
   NewDevCom1->SetOpen(true);
   NewDevCom1->SetDTR(true);
   NewDevCom1->SetRTS(true);

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,12 +15,19 @@
 #include "components/EditDigital.h"
 #include "platform/Cp1251.h"
 #include "platform/FileAside.h"
+#include "platform/FileAsideReport.h"
+#include "platform/IniText.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SideFile.h"
 #include "platform/WallClock.h"
+
+#include <cerrno>
+#include "setupdesk/collect/ChannelTexts.h"
+#include "setupdesk/forms/EntryNumbers.h"
 #include "setupdesk/forms/SpeedButton.h"
+#include "setupdesk/exchange/NetAddress.h"
 #include "setupdesk/forms/UserForm.h"
 #include "setupdesk/gas/GasComponents.h"
 
@@ -41,13 +49,11 @@ const char* const kDefaultPhoneLines[2] = {
     "AT+CUSD=1,\"*111#\"          проверка баланса Операторы Б, В и Г (все тарифы).",
 };
 
-// Collects the first failed write of a file, to be reported once.
-struct WriteCheck {
-  std::string failedFile;
-  void operator()(bool ok, const std::string& file) {
-    if (!ok && failedFile.empty()) failedFile = file;
-  }
-};
+constexpr Text3 kLanguageUnknown = {" The settings file names a language the program does not have, shown in Russian: ",
+                                     " Файл настроек называет язык, которого нет в программе, показан русский: ",
+                                     " Файл налаштувань називає мову, якої немає в програмі, показано російську: "};
+// The language a settings file names when it names none the window has.
+constexpr uint16_t kFallbackLanguage = 1;
 
 std::vector<std::string> ReadLines(const QString& path, bool* ok) {
   std::vector<std::string> lines;
@@ -108,7 +114,9 @@ void TUserForm::FormShow() {
   StringGrid1->resizeRowToContents(0);
 
   const std::string path = SettingsPath();
-  WriteCheck check;
+  // Why the settings file was not written (0: it was, or needed no write).
+  int settingsError = 0;
+  int languageInFile = 0;
   if (QFile::exists(QString::fromStdString(path))) {
     SettingsIni = std::make_unique<platform::TIniFile>(path);
     platform::TIniFile& ini = *SettingsIni;
@@ -127,10 +135,18 @@ void TUserForm::FormShow() {
       g.moveTop(std::clamp(g.top(), area.top(), std::max(area.top(), area.bottom() - g.height() + 1)));
     }
     setGeometry(g);
-    Language = static_cast<uint16_t>(ini.ReadInteger(kMain, "Language", 1) & 0xFF);
+    languageInFile = ini.ReadInteger(kMain, "Language", kFallbackLanguage);
+    // A language the window has no texts of would leave every log line
+    // unsaid: the window shows its usual one, and says so below.
+    Language = languageInFile >= 0 && languageInFile <= 2 ? uint16_t(languageInFile) : kFallbackLanguage;
     // Said in the language the window is about to show.
     Log(kFileLoaded, path);
-    adv_net_adr->setText(QString::fromStdString(ini.ReadString(kMain, "Address", "201")));
+    if (Language != languageInFile) Log(kLanguageUnknown, "Language=" + std::to_string(languageInFile));
+    // An address the frame cannot carry is said and not shown: the field
+    // keeps the corrector's usual address, which the frames then go to.
+    const std::string address = ini.ReadString(kMain, "Address", "201");
+    if (NetAddressOf(address)) adv_net_adr->setText(QString::fromStdString(address));
+    else Log(kNetAddressRefused, address + " (" + path + ")");
     adv_port->blockSignals(true);
     adv_port->setEditText(QString::fromStdString(ini.ReadString(kMain, "Port", "COM1")));
     adv_port->blockSignals(false);
@@ -166,24 +182,28 @@ void TUserForm::FormShow() {
     SettingsIni = std::make_unique<platform::TIniFile>(path);
     platform::TIniFile& ini = *SettingsIni;
     const QDateTime now = platform::Now();
-    check(ini.WriteString(kCreated, "Date", platform::DateToStr(now.date())), path);
-    check(ini.WriteString(kCreated, "Time", platform::TimeToStr(now.time())), path);
-    check(ini.WriteInteger(kMain, "Left", 50), path);
-    check(ini.WriteInteger(kMain, "Top", 50), path);
-    check(ini.WriteInteger(kMain, "Height", 545), path);
-    check(ini.WriteInteger(kMain, "Width", 658), path);
-    check(ini.WriteInteger(kMain, "Language", 1), path);
-    check(ini.WriteString(kMain, "Address", "201"), path);
-    check(ini.WriteString(kMain, "Port", "COM2"), path);
-    check(ini.WriteString(kSetting, "CommandPhone", "ATP&K0D"), path);
-    check(ini.WriteString(kSetting, "TimeOut", "2000"), path);
-    check(ini.WriteString(kSetting, "TimePackage", "7"), path);
-    check(ini.WriteString(kMain, "TypeConnect", "9600"), path);
-    check(ini.WriteString(kMain, "FileLog", ""), path);
-    check(ini.WriteInteger(kMain, "SaveToLog", 0), path);
-    check(ini.WriteString(kMain, "FileLogPeriod", "1"), path);
-    check(ini.WriteString(kMain, "ServerName", kDefaultServer), path);
-    check(ini.WriteString(kMain, "DevName", "1"), path);
+    // Every key in one write of the file: a key at a time rewrote it
+    // eighteen times, and a failure part way left a part of the keys.
+    platform::TIniText text = ini.Text();
+    text.WriteString(kCreated, "Date", platform::DateToStr(now.date()));
+    text.WriteString(kCreated, "Time", platform::TimeToStr(now.time()));
+    text.WriteString(kMain, "Left", "50");
+    text.WriteString(kMain, "Top", "50");
+    text.WriteString(kMain, "Height", "545");
+    text.WriteString(kMain, "Width", "658");
+    text.WriteString(kMain, "Language", "1");
+    text.WriteString(kMain, "Address", "201");
+    text.WriteString(kMain, "Port", "COM2");
+    text.WriteString(kSetting, "CommandPhone", "ATP&K0D");
+    text.WriteString(kSetting, "TimeOut", "2000");
+    text.WriteString(kSetting, "TimePackage", "7");
+    text.WriteString(kMain, "TypeConnect", "9600");
+    text.WriteString(kMain, "FileLog", "");
+    text.WriteString(kMain, "SaveToLog", "0");
+    text.WriteString(kMain, "FileLogPeriod", "1");
+    text.WriteString(kMain, "ServerName", kDefaultServer);
+    text.WriteString(kMain, "DevName", "1");
+    if (!ini.WriteText(text, &settingsError) && settingsError == 0) settingsError = EIO;
     Language = 1;
     Log(kFileCreated, path);
     adv_port->blockSignals(true);
@@ -198,14 +218,14 @@ void TUserForm::FormShow() {
     // and the close keeps it.
     LoadPhoneList(PhoneListBox);
   }
-  if (!check.failedFile.empty()) ShowSettingsError("Не удалось записать файл " + check.failedFile);
-
   switch (Language) {
     case 0: SetLanguageEN(); break;
     case 1: SetLanguageRU(); break;
     case 2: SetLanguageUA(); break;
     default: break;
   }
+  // Said once the window speaks its language.
+  if (settingsError != 0) ShowSettingsError(platform::FileNotSavedText(path, settingsError));
   // The connection kind's handler has opened the port with these settings
   // already: once is enough (and logged once).
   if (!Internet->Down() && PortChanges == portChangesBefore) adv_portChange();
@@ -213,12 +233,14 @@ void TUserForm::FormShow() {
   const std::string gas = GasSetPath();
   if (!QFile::exists(QString::fromStdString(gas))) {
     GasSetIni = std::make_unique<platform::TIniFile>(gas);
-    WriteCheck gasCheck;
-    gasCheck(GasSetIni->WriteString("SET", "Comment", "Example new gas "), gas);
-    gasCheck(GasSetIni->WriteString("SET", "Ro", "0,67990"), gas);
-    gasCheck(GasSetIni->WriteString("SET", "Xa", "0,8858"), gas);
-    gasCheck(GasSetIni->WriteString("SET", "Xy", "0,0668"), gas);
-    if (!gasCheck.failedFile.empty()) ShowSettingsError("Не удалось записать файл " + gas);
+    // The example set whole, in one write.
+    platform::TIniText text = GasSetIni->Text();
+    text.WriteString("SET", "Comment", "Example new gas ");
+    text.WriteString("SET", "Ro", "0,67990");
+    text.WriteString("SET", "Xa", "0,8858");
+    text.WriteString("SET", "Xy", "0,0668");
+    int error = 0;
+    if (!GasSetIni->WriteText(text, &error)) ShowSettingsError(platform::FileNotSavedText(gas, error ? error : EIO));
   }
 }
 
@@ -228,32 +250,44 @@ void TUserForm::FormClose() {
   if (SettingsIni) {
     platform::TIniFile& ini = *SettingsIni;
     const std::string& path = ini.FileName();
-    WriteCheck check;
+    // The whole file in one write, and none when nothing changed: a key at
+    // a time rewrote it fourteen times, and a failure part way left a mix.
+    platform::TIniText text = ini.Text();
     const QRect g = geometry();
-    check(ini.WriteInteger(kMain, "Left", g.x()), path);
-    check(ini.WriteInteger(kMain, "Top", g.y()), path);
-    check(ini.WriteInteger(kMain, "Height", g.height()), path);
-    check(ini.WriteInteger(kMain, "Width", g.width()), path);
-    check(ini.WriteInteger(kMain, "Language", Language), path);
-    check(ini.WriteString(kMain, "Address", adv_net_adr->text().toStdString()), path);
-    check(ini.WriteString(kMain, "Port", adv_port->currentText().toStdString()), path);
-    check(ini.WriteString(kMain, "TimeOut", adv_TimeOut->text().toStdString()), path);
-    check(ini.WriteString(kMain, "TypeConnect", ConnectionKind), path);
-    check(ini.WriteString(kMain, "FileLog", PathLog->text().toStdString()), path);
-    check(ini.WriteString(kMain, "FileLogPeriod", TimeRepeat->text().toStdString()), path);
-    check(ini.WriteString(kMain, "ServerName", Server->text().toStdString()), path);
-    check(ini.WriteString(kMain, "DevName", Dev->text().toStdString()), path);
-    check(ini.WriteInteger(kMain, "SaveToLog", SaveToFile->isChecked() ? 1 : 0), path);
+    text.WriteString(kMain, "Left", std::to_string(g.x()));
+    text.WriteString(kMain, "Top", std::to_string(g.y()));
+    text.WriteString(kMain, "Height", std::to_string(g.height()));
+    text.WriteString(kMain, "Width", std::to_string(g.width()));
+    text.WriteString(kMain, "Language", std::to_string(Language));
+    // What the window refuses (an address the frame cannot carry, a period
+    // the timer cannot run) is not kept for the next start.
+    const std::string address = adv_net_adr->text().toStdString();
+    if (NetAddressOf(address)) text.WriteString(kMain, "Address", address);
+    text.WriteString(kMain, "Port", adv_port->currentText().toStdString());
+    text.WriteString(kMain, "TimeOut", adv_TimeOut->text().toStdString());
+    text.WriteString(kMain, "TypeConnect", ConnectionKind);
+    text.WriteString(kMain, "FileLog", PathLog->text().toStdString());
+    const std::string period = TimeRepeat->text().toStdString();
+    const std::optional<double> minutes = ReadEntryNumber(period);
+    if (minutes && RepeatPeriodRuns(*minutes)) text.WriteString(kMain, "FileLogPeriod", period);
+    text.WriteString(kMain, "ServerName", Server->text().toStdString());
+    text.WriteString(kMain, "DevName", Dev->text().toStdString());
+    text.WriteString(kMain, "SaveToLog", SaveToFile->isChecked() ? "1" : "0");
     // A file that cannot be written is reported; the telephone list is
     // still saved.
-    if (!check.failedFile.empty()) ShowSettingsError("Не удалось записать файл " + check.failedFile);
+    int error = 0;
+    if (!ini.WriteText(text, &error)) ShowSettingsError(platform::FileNotSavedText(path, error ? error : EIO));
   }
   std::string text;
   for (int i = 0; i < PhoneListBox->count(); ++i) text += PhoneListBox->item(i)->text().toStdString() + "\r\n";
   // Written aside and renamed over the list, so a crash or a full disk
   // leaves the operator's numbers as they were.
-  if (!platform::WriteFileAside(kPhoneFile, platform::ToCp1251(text)))
-    ShowSettingsError(std::string("Не удалось записать файл ") + kPhoneFile);
+  const std::string bytes = platform::ToCp1251(text);
+  std::string held;
+  if (platform::ReadWholeFile(kPhoneFile, &held) && held == bytes) return;
+  int error = 0;
+  if (!platform::WriteFileAside(kPhoneFile, bytes, &error))
+    ShowSettingsError(platform::FileNotSavedText(QFileInfo(kPhoneFile).absoluteFilePath().toStdString(), error ? error : EIO));
 }
 
 }  // namespace setupdesk

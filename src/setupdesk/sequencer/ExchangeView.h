@@ -68,6 +68,8 @@ class TExchangeView {
   virtual void EnableRepeatTimer() = 0;
   // Ends the running collection as its stop button does.
   virtual void StopCollection() {}
+  // The running collection's period in milliseconds (0: none).
+  virtual int CollectionPeriodMs() const { return 0; }
 
   // --- the write steps ---
   // The parameter pages as the write steps read and mark them (combo items,

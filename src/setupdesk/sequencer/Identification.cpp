@@ -25,6 +25,19 @@ constexpr Text3 kOtherCorrector{" Another instrument answers, the collection is 
                                 " Отвечает другой прибор, сбор данных остановлен: прочитан ",
                                 " Відповідає інший прилад, збір даних зупинено: прочитано "};
 constexpr Text3 kAnswers{", answers ", ", отвечает ", ", відповідає "};
+constexpr Text3 kOtherRefusesWrite{" Another instrument answers, nothing written: read ",
+                                   " Отвечает другой прибор, ничего не записано: прочитан ",
+                                   " Відповідає інший прилад, нічого не записано: прочитано "};
+constexpr Text3 kTypedKept{"; the typed values are kept, read the corrector before writing",
+                           "; введённые значения сохранены, прочитайте корректор перед записью",
+                           "; введені значення збережено, прочитайте коректор перед записом"};
+constexpr Text3 kSilence{" The corrector has not answered for longer than the collection's period; asked again at each period: ",
+                         " Корректор не отвечает дольше периода сбора данных; опрос повторяется через период: ",
+                         " Коректор не відповідає довше за період збору даних; опитування повторюється через період: "};
+constexpr Text3 kSilenceEnded{" The corrector answers again; it is known again before the next record",
+                              " Корректор снова отвечает; перед следующей записью он будет опознан",
+                              " Коректор знову відповідає; перед наступним записом його буде впізнано"};
+constexpr Text3 kRepetitions{" repetitions", " повторов", " повторів"};
 
 std::string Signed(uint32_t value) { return std::to_string(static_cast<int32_t>(value)); }
 
@@ -40,11 +53,55 @@ std::string Named(const SIDDevice& id) {
 }
 }  // namespace
 
+bool TSequencer::ConfirmWriteIdentity(const SIDDevice& id) {
+  if (pendingWrite_ == 0 || state_.ExchangeStep != IdentificationStep()) return false;
+  const uint16_t write = pendingWrite_;
+  pendingWrite_ = 0;
+  const SIDDevice& read = state_.DeviceIdentity;
+  if (id.TypeDevice == read.TypeDevice && id.SerialDevice == read.SerialDevice) {
+    identityToConfirm_ = false;
+    state_.ExchangeStep = write;
+    Transf();
+    return true;
+  }
+  // Nothing typed for the corrector read goes to another: the write ends
+  // before its first frame, the typed values stay for the operator, and
+  // the next write asks again.
+  const char* answers = Pick(kAnswers, state_.Language);
+  const char* kept = Pick(kTypedKept, state_.Language);
+  Log(kOtherRefusesWrite, Named(read) + (answers ? answers : "") + Named(id) + (kept ? kept : ""));
+  state_.ExchangeStep = kIdleStep;
+  view_.SetDown("adv_savedata", false);
+  for (const char* button : {"adv_savedata", "adv_st_meth", "adv_cort_buttom"}) view_.SetEnabled(button, true);
+  view_.ShowGauge(false);
+  view_.SelectLastLogLine();
+  return true;
+}
+
+bool TSequencer::PollAfterSilence() {
+  // No corrector read yet: none to know again.
+  if (!identityToConfirm_ || state_.DeviceType() == 0 || !view_.IsDown("Start")) return false;
+  pollHeld_ = true;
+  state_.ExchangeStep = IdentificationStep();
+  Transf();
+  return true;
+}
+
 bool TSequencer::ConfirmCollectionIdentity(const SIDDevice& id) {
   if (!identityToConfirm_ || !view_.IsDown("Start")) return false;
   identityToConfirm_ = false;
+  const bool held = pollHeld_;
+  pollHeld_ = false;
   const SIDDevice& read = state_.DeviceIdentity;
   if (id.TypeDevice == read.TypeDevice && id.SerialDevice == read.SerialDevice) {
+    if (held) {
+      // The poll answered before the silence ended is this corrector's:
+      // shown and written now, and the next poll at the period.
+      view_.ViewCurrentDataRepeat();
+      state_.ExchangeStep = 0;
+      view_.EnableRepeatTimer();
+      return true;
+    }
     state_.ExchangeStep = 10;  // the poll
     Transf();
     return true;
@@ -61,7 +118,8 @@ bool TSequencer::ConfirmCollectionIdentity(const SIDDevice& id) {
 }
 
 void TSequencer::ReceivedIDDevice(const SIDDevice& id) {
-  if (ConfirmCollectionIdentity(id)) return;
+  AnswerArrived();
+  if (ConfirmWriteIdentity(id) || ConfirmCollectionIdentity(id)) return;
   view_.SetVisible("Panel10", false);
   view_.SetEnabled("adv_port", false);
   view_.SetDown("SpeedButton8", false);
@@ -98,6 +156,8 @@ void TSequencer::ReceivedIDDevice(const SIDDevice& id) {
   state_.DeviceIdentity.TypeDevice = id.TypeDevice;
   state_.DeviceIdentity.VersionDevice = id.VersionDevice;
   state_.DeviceIdentity.ConditionDevice = id.ConditionDevice;
+  // The read starts from this answer: the corrector on the line is the one read.
+  identityToConfirm_ = false;
 
   if (type == kTypeCorrectorV3xx) {
     view_.ClearReport();
@@ -112,6 +172,7 @@ void TSequencer::ReceivedIDDevice(const SIDDevice& id) {
 }
 
 void TSequencer::ReceiveModuleCounter(int count) {
+  AnswerArrived();
   if (count == 1) {
     state_.ExchangeStep = 2;
     view_.SetEnabled("SelectDev2", false);
@@ -133,8 +194,36 @@ void TSequencer::ReceiveModuleCounter(int count) {
 }
 
 void TSequencer::Repetition(int) {
+  // A silence long enough to need a repetition may hide a change of
+  // corrector: the next record or write asks who answers.
+  identityToConfirm_ = true;
+  ++silentTries_;
   if (const char* text = Pick(kRepeat, state_.Language))
     view_.SetStatusText(platform::DateTimeToStr(platform::Now()) + text);
+  // A running collection says a silence longer than its period once, and
+  // stops asking again within the period: resent without end, a poll
+  // would never end. Its next period asks who answers first.
+  const int period = view_.CollectionPeriodMs();
+  if (!view_.IsDown("Start") || period <= 0 || int64_t(silentTries_) * proto_.GetTimeOut() < period) return;
+  if (!silenceSaid_) {
+    silenceSaid_ = true;
+    const char* repetitions = Pick(kRepetitions, state_.Language);
+    Log(kSilence, std::to_string(silentTries_) + (repetitions ? repetitions : ""));
+    view_.SelectLastLogLine();
+  }
+  proto_.BreakTransmit();
+  state_.ExchangeStep = kIdleStep;
+  expected_ = kNothingPending;
+  pollHeld_ = false;
+  view_.EnableRepeatTimer();
+}
+
+void TSequencer::AnswerArrived() {
+  silentTries_ = 0;
+  if (!silenceSaid_) return;
+  silenceSaid_ = false;
+  Log(kSilenceEnded);
+  view_.SelectLastLogLine();
 }
 
 }  // namespace setupdesk::sequencer

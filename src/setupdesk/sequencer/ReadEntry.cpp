@@ -2,6 +2,8 @@
 // the module buttons.
 #include "link/protocol/ZerEdeQZ_K47.h"
 #include "platform/Convert.h"
+#include "setupdesk/exchange/ConfiguratorProtocol.h"
+#include "setupdesk/exchange/NetAddress.h"
 #include "setupdesk/sequencer/Sequencer.h"
 
 namespace setupdesk::sequencer {
@@ -10,7 +12,6 @@ namespace {
 constexpr Text3 kBreak{"        Break user mode ....  ", "        Прервано пользователем....  ",
                        "        Припинено користувачем....  "};
 constexpr Text3 kStartRead{" Start read data   ", " Запуск чтения данных ", " Старт читання даних "};
-constexpr uint8_t kIrDAAddress = 201;
 
 // The controls that show a module's settings, emptied when another module
 // is chosen.
@@ -51,6 +52,7 @@ int NumberOr(const std::string& text, int fallback) {
 
 void TSequencer::SpeedButton7Click() {
   state_.ExchangeStep = kIdleStep;
+  pendingWrite_ = 0;
   proto_.BreakTransmit();
   view_.SetDown("SpeedButton7", false);
   view_.SetDown("adv_reload", false);
@@ -59,10 +61,19 @@ void TSequencer::SpeedButton7Click() {
 }
 
 void TSequencer::adv_reloadClick() {
-  const int address = view_.IsDown("SpeedButton4")
-                          ? kIrDAAddress
-                          : NumberOr(view_.ControlText("adv_net_adr"), proto_.GetSlaveNetAddress());
-  if (address >= 0 && address <= 255) proto_.SetSlaveNetAddress(static_cast<uint8_t>(address));
+  pendingWrite_ = 0;
+  // An address the frame cannot carry reads nothing: the last address used
+  // would read another corrector than the one the window names.
+  if (!TakeAddress()) {
+    view_.SetDown("adv_reload", false);
+    view_.SelectLastLogLine();
+    return;
+  }
+  StartRead();
+}
+
+void TSequencer::StartRead() {
+  pendingWrite_ = 0;
   view_.ClearReport();
   view_.SetGaugeProgress(0);
   proto_.SetRepetitionCounter(0);
@@ -80,6 +91,25 @@ void TSequencer::adv_reloadClick() {
   if (view_.IsDown("Adapter")) state_.ExchangeStep = 900;
   view_.SetControlText("CommentSet", std::string());
   Transf();
+}
+
+bool TSequencer::TakeAddress() {
+  int address = kCorrectorAddress;  // the IrDA head answers there whatever the corrector's address
+  if (!view_.IsDown("SpeedButton4")) {
+    const std::string text = view_.ControlText("adv_net_adr");
+    const std::optional<int> shown = NetAddressOf(text);
+    if (!shown) {
+      Log(kNetAddressRefused, text);
+      return false;
+    }
+    address = *shown;
+  }
+  if (address != proto_.GetSlaveNetAddress()) {
+    proto_.SetSlaveNetAddress(static_cast<uint8_t>(address));
+    // Another address may be another corrector.
+    identityToConfirm_ = true;
+  }
+  return true;
 }
 
 void TSequencer::ModuleControlsEmptied(uint8_t module) {

@@ -214,6 +214,8 @@ TReplyEnd TReadSteps4xx::Composition(TSequencer& seq, const uint8_t* data) {
   TExchangeView& view = seq.View();
   // The collection's poll ends here, whatever started the sequence.
   if (view.IsDown("Start")) {
+    // Answered after a silence: shown and written once the corrector is known again.
+    if (seq.PollAfterSilence()) return TReplyEnd::Return;
     view.ViewCurrentDataRepeat();
     s.ExchangeStep = 0;
     view.EnableRepeatTimer();

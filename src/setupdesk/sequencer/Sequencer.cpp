@@ -106,6 +106,7 @@ bool TSequencer::LinkReady() {
     return true;
   }
   if (!view_.PortOpen()) {
+    identityToConfirm_ = true;
     if (!CollectionLineFailed(kPortNotOpen, std::string())) {
       Log(kPortNotOpen);
       PollMissed();
@@ -129,7 +130,8 @@ bool TSequencer::CollectionLineFailed(const Text3& text, const std::string& reas
 }
 
 uint16_t TSequencer::CollectionPollStep() const {
-  if (!identityToConfirm_) return 10;
+  // No corrector read yet: none to know again.
+  if (!identityToConfirm_ || state_.DeviceType() == 0) return 10;
   return state_.DeviceType() == kTypeCorrectorV3xx ? 1 : 0;
 }
 
@@ -144,6 +146,9 @@ void TSequencer::CollectionLineBack(const std::string& port) {
 // stopped it): the reason is said in the log and the status bar, and the
 // exchange ends as a failed one, with its buttons released.
 void TSequencer::PortError(const std::string& reason) {
+  // Whatever answers once the port is back may be another corrector.
+  identityToConfirm_ = true;
+  pendingWrite_ = 0;
   const bool collection = CollectionLineFailed(kPortFailed, reason);
   if (!collection) Log(kPortFailed, reason);
   const char* failed = Pick(kPortFailed, state_.Language);
@@ -164,6 +169,40 @@ void TSequencer::PollMissed() {
   if (!view_.IsDown("Start")) return;
   Log(kPollMissed);
   view_.EnableRepeatTimer();
+}
+
+namespace {
+// Steps that start a write to the corrector: its settings, passwords and
+// module (100, 1000), the method check (200), the composition block (300),
+// the passport texts (1050), the clock (1150), and the rest of the
+// window's write buttons. The reads (below 100), the adapter's own
+// exchanges (900..999) and the read's end mark are not.
+bool StartsCorrectorWrite(uint16_t step) {
+  return step >= 100 && (step < 900 || step >= 1000) && step != kReadDoneStep && step != kIdleStep;
+}
+}  // namespace
+
+uint16_t TSequencer::IdentificationStep() const { return state_.DeviceType() == kTypeCorrectorV3xx ? 1 : 0; }
+
+void TSequencer::Begin() {
+  pendingWrite_ = 0;
+  const uint16_t step = state_.ExchangeStep;
+  if (step != kIdleStep && !TakeAddress()) {
+    state_.ExchangeStep = kIdleStep;
+    view_.SetDown("adv_savedata", false);
+    for (const char* button : {"adv_savedata", "adv_st_meth", "adv_cort_buttom"}) view_.SetEnabled(button, true);
+    PollMissed();
+    view_.SelectLastLogLine();
+    return;
+  }
+  if (StartsCorrectorWrite(step) && identityToConfirm_ && state_.DeviceType() != 0) {
+    // Asked first; the answer decides (ConfirmWriteIdentity).
+    pendingWrite_ = step;
+    state_.ExchangeStep = IdentificationStep();
+  } else if (step == 10 && view_.IsDown("Start")) {
+    state_.ExchangeStep = CollectionPollStep();
+  }
+  Transf();
 }
 
 void TSequencer::Transf() {
@@ -203,6 +242,7 @@ void TSequencer::ReceiveExecuted(int length, const uint8_t* data) {
   // An answer to no request (late, repeated, or after a request that was
   // never sent) is no step's answer: dropped.
   if (expected_ == kNothingPending) return;
+  AnswerArrived();
   view_.SetStatusText(std::string());
   TStepGroup* group = ReplyOwner(state_.ExchangeStep);
   if (!group) {
@@ -231,13 +271,13 @@ void TSequencer::BadAnswer(int length, int expected) {
                       std::to_string(expected));
   state_.ExchangeStep = kIdleStep;
   expected_ = kNothingPending;
+  pendingWrite_ = 0;
   view_.SetDown("adv_reload", false);
   view_.ShowGauge(false);
-  if (view_.IsDown("Start")) {
-    // Perhaps another instrument answers: known again before the next record.
-    identityToConfirm_ = true;
-    view_.EnableRepeatTimer();
-  }
+  // Perhaps another instrument answers: known again before the next record
+  // or write.
+  identityToConfirm_ = true;
+  if (view_.IsDown("Start")) view_.EnableRepeatTimer();
 }
 
 void TSequencer::ErrorMessage() {

@@ -64,6 +64,28 @@ class TSequencer {
   // A write the corrector refused: logs it, goes idle, releases the write button.
   void ErrorMessage();
 
+  // --- which corrector is on the line ---
+  // The window starts an exchange (a read, a write, a poll): the address
+  // the window shows is taken first (refused, and nothing sent, when the
+  // protocol cannot carry it); a write that follows anything that may have
+  // put another corrector on the line asks who answers before its first
+  // frame: the corrector read goes on to the write, another refuses it
+  // naming both and leaves every typed value as it is.
+  void Begin();
+  // The port was opened again or the gateway's device connected anew:
+  // whoever answers now is known again before a record or a write.
+  void LineChanged() { identityToConfirm_ = true; }
+  // Whether the corrector on the line is to be known again before the next
+  // record or write (after a port error, a lost line, a reopened port, an
+  // answer that was not the corrector's, a silence that needed a
+  // repetition, or another address).
+  bool IdentityToConfirm() const { return identityToConfirm_; }
+  // An answer came: a silence said in the log is said to have ended.
+  void AnswerArrived();
+  // The addresses the frame can carry to a corrector.
+  static constexpr int kAddressMin = 1;
+  static constexpr int kAddressMax = 238;
+
   // --- the collection across a lost line ---
   // The collection's line was lost (said once): the window opens its port
   // again at each period, quietly, until it opens.
@@ -74,16 +96,28 @@ class TSequencer {
   // Whether the next poll first asks who answers (after a lost line or an
   // answer that was not the corrector's).
   bool CollectionIdentityToConfirm() const { return identityToConfirm_; }
+  // A collection's poll answered after a silence that needed a repetition:
+  // the record is not written; the corrector is asked who it is and, when
+  // it is the one read, polled again (true). False: nothing to do.
+  bool PollAfterSilence();
   // The step a collection's poll starts at: 10, or, while the corrector is
   // to be known again, the identification request of its generation's
   // sequencer (0, or 1 for a corrector below 4.xx).
   uint16_t CollectionPollStep() const;
   // The collection stopped (by the operator or for another corrector).
-  void CollectionStopped() { lineLost_ = false; }
+  void CollectionStopped() {
+    lineLost_ = false;
+    pollHeld_ = false;
+    silenceSaid_ = false;
+  }
 
   // --- entry points of the window ---
   void SpeedButton7Click();  // break
   void adv_reloadClick();    // read
+  // The read itself, at the address in use: the read button's after its
+  // address is taken, and the one a write that changes what the read shows
+  // starts on the corrector it wrote to.
+  void StartRead();
   void SelectDev1Click();    // module 0
   void SelectDev2Click();    // module 1
 
@@ -129,6 +163,14 @@ class TSequencer {
   bool ConfirmCollectionIdentity(const SIDDevice& id);
   // A running collection's line failed: true when that is said already.
   bool CollectionLineFailed(const Text3& text, const std::string& reason);
+  // The identification answer while a write waits for it: the corrector
+  // read goes on to the write, another refuses it. False when no write waits.
+  bool ConfirmWriteIdentity(const SIDDevice& id);
+  // The identification request of the corrector's generation (0, or 1 below 4.xx).
+  uint16_t IdentificationStep() const;
+  // The address the window shows into the protocol; false (said, nothing
+  // sent) when it is not one the frame can carry.
+  bool TakeAddress();
 
   TSequencerState& state_;
   TExchangeView& view_;
@@ -137,6 +179,14 @@ class TSequencer {
   int expected_ = kNothingPending;
   bool lineLost_ = false;
   bool identityToConfirm_ = false;
+  // The write step that waits for the identification answer (0: none).
+  uint16_t pendingWrite_ = 0;
+  // A collection's poll answered after a silence, shown and written only
+  // once the corrector is known again.
+  bool pollHeld_ = false;
+  // Repetitions since the last answer, and whether the silence is said.
+  int silentTries_ = 0;
+  bool silenceSaid_ = false;
 };
 
 // Registers every step group of the configurator with `seq`.

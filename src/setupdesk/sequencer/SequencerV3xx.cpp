@@ -96,6 +96,7 @@ void TSequencerV3xx::TransfV3xx() {
 void TSequencerV3xx::ReceiveExecutedV3xx(int length, const uint8_t* data) {
   // An answer to no request is no step's answer: dropped.
   if (expected_ == TSequencer::kNothingPending) return;
+  frame_.AnswerArrived();
   View().SetStatusText(std::string());
   TStepGroup* group = Owner(State().ExchangeStep, true);
   if (group && (length < 0 || (expected_ >= 0 && length != expected_))) {

@@ -356,6 +356,8 @@ void SettingsWriteSteps::Reply(WriteStepHost& host, int length, const uint8_t* d
       live.NetAddress = address;
       host.Protocol().SetSlaveNetAddress(address);
       c.SetText("adv_netaddr", std::to_string(host.Protocol().GetSlaveNetAddress()));
+      // The frames go to the new address from here on: the window shows it.
+      c.SetText("adv_net_adr", std::to_string(host.Protocol().GetSlaveNetAddress()));
       c.MarkWritten("adv_netaddr");
       host.Log({"  is installed network addres = ", " Сетевой адрес установлен = ", " Встановлений мережева адреса = "},
                c.Text("adv_netaddr"));

@@ -128,7 +128,7 @@ TReplyEnd TShortStepsV3xx::Reply(TSequencer& seq, int length, const uint8_t* dat
       seq.Log(kClockWritten);
       view.SetPosition("TrackBar1", 0);
       // The read that follows has sent its request already.
-      seq.adv_reloadClick();
+      seq.StartRead();
       return TReplyEnd::Return;
     }
     seq.Log(kClockRefused);

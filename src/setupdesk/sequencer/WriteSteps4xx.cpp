@@ -54,7 +54,7 @@ class SequencerHost : public WriteStepHost {
   void Status(const std::string& text) override { seq_.View().SetStatusText(text); }
   void ErrorMessage() override { seq_.ErrorMessage(); }
   void ReleaseWriteButton() override { seq_.View().SetDown("adv_savedata", false); }
-  void StartRead() override { seq_.adv_reloadClick(); }
+  void StartRead() override { seq_.StartRead(); }
   void ReadFlash(uint32_t address, uint8_t count) override { seq_.ReadFlash(address, count); }
 
  private:

@@ -247,7 +247,8 @@ TEST_F(CorrectorOverPty, EmptyAndRefusedReads) {
   bool info = false;
   proto.OnReadInfo = [&](SDeviceInfo_K47v4xx*) { info = true; };
   proto.GedK47Info(2);
-  linktest::Spin(50);
+  // A request either call made would be on the line once its send delay is over.
+  ASSERT_TRUE(testsupport::WaitPastTimer(proto.GetTimePackage()));
   ASSERT_TRUE(line.device->Drain());  // whatever was sent has been taken in
   EXPECT_FALSE(e.done);
   EXPECT_FALSE(info);
@@ -436,7 +437,8 @@ TEST_F(AdapterOverPty, ModuleCountTakesWhateverPacketComes) {
       done = true;
     };
     ASSERT_TRUE(line.Run(done, [&] { proto.ReadModuleCouter(); }));
-    linktest::Spin(50);
+    // A resend made at the answer would be on the line once its send delay is over.
+    ASSERT_TRUE(testsupport::WaitPastTimer(proto.GetTimePackage()));
     ASSERT_TRUE(line.device->Drain());  // a resend would be in the log now
     EXPECT_EQ(count, c.count);
     EXPECT_EQ(events, 1);
@@ -455,7 +457,7 @@ TEST_F(AdapterOverPty, InformationBlockOfModuleOneReadsFromTheImage) {
   EXPECT_EQ(AskedReads(line.Slave()), want);
   done = false;
   proto.GetK47Info(2, b);  // refused
-  linktest::Spin(30);
+  ASSERT_TRUE(testsupport::WaitPastTimer(proto.GetTimePackage()));
   ASSERT_TRUE(line.device->Drain());
   EXPECT_FALSE(done);
   EXPECT_EQ(AskedReads(line.Slave()).size(), 4u);

@@ -68,7 +68,8 @@ TEST_F(AttachedPort, AfterDetachingTheLinkSendsNothingAndRaisesNothing) {
   device.Slave().ClearLog();
   EXPECT_NO_THROW(proto.GetDeviceID());
   EXPECT_NO_THROW(link->Transmit_Byte(0x33));
-  linktest::Spin(200);
+  // A request sent would be on the line once its send delay is over.
+  ASSERT_TRUE(testsupport::WaitPastTimer(proto.GetTimePackage()));
   ASSERT_TRUE(device.Drain());  // anything sent has been taken in by now
   EXPECT_TRUE(device.Slave().Log().empty());
   EXPECT_FALSE(id.has_value());

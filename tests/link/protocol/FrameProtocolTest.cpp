@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "link/LinkTestSupport.h"
 #include "link/protocol/ZerEdeQZ.h"
@@ -595,16 +596,41 @@ TEST_F(Engine, WakeByteOnlyAfterTheIdleTime) {
   EXPECT_EQ(request(), Bytes{0x00});
 }
 
+// A link outlives the protocol that sent on it: an answer to that request
+// arriving afterwards, and the link's own events, reach none of the ended
+// protocol's handlers, and its timers send nothing more. The same bytes
+// reach a protocol still alive: they are a whole answer.
 TEST(EngineLife, LinkOutlivingItsProtocolCallsNothing) {
-  FakeLink link;
-  {
-    TZerEdeQZ proto;
-    proto.SetDeviceComm(&link);
-    proto.ReadRAM(0, 2);
+  for (const bool ended : {false, true}) {
+    SCOPED_TRACE(ended ? "protocol ended" : "protocol alive");
+    linktest::DrivenClock clock;
+    auto inMemory = [] { return true; };
+    FakeLink link;
+    int called = 0;  // outlives the protocol: every handler of it counts here
+    size_t sent = 0;
+    {
+      auto proto = std::make_unique<TZerEdeQZ>();
+      proto->SetDeviceComm(&link);
+      proto->SetTimeOut(1000);
+      proto->NullByteEnabled = false;
+      proto->OnReceiveExecuted = [&called](int16_t, char*) { ++called; };
+      proto->OnTimeOut = [&called](void*) { ++called; };
+      proto->OnRepetition = [&called](int32_t) { ++called; };
+      proto->OnFalseCRC = [&called](void*) { ++called; };
+      proto->OnPortError = [&called](const std::string&) { ++called; };
+      proto->ReadRAM(0, 2);
+      ASSERT_TRUE(clock.RunUntil([&] { return link.sent.size() >= 1; }, inMemory));
+      sent = link.sent.size();
+      if (ended) proto.reset();
+      link.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02});
+      link.SetTransmitEnabled(true);
+      // Every event posted and every timer armed has run: nothing is left to call anyone.
+      QCoreApplication::sendPostedEvents();
+      ASSERT_TRUE(clock.RunUntilIdle(inMemory));
+    }
+    EXPECT_EQ(called, ended ? 0 : 1);
+    EXPECT_EQ(link.sent.size(), sent) << "nothing sent after the request";
   }
-  link.Arrive({0xF0, 0x02, 0xAA, 0xBB, 0x07, 0x5E, 0x02});
-  link.SetTransmitEnabled(true);
-  SUCCEED();
 }
 
 TEST(DeviceTexts, TypeAndConditionTexts) {

@@ -17,7 +17,7 @@ TEST(VQTimer, RepeatsUntilSwitchedOffAndNeedsIntervalAndHandler) {
   int ticks = 0;
   void* sender = nullptr;
   timer.SetEnabled(true);  // no handler yet: nothing runs
-  linktest::Spin(20);
+  ASSERT_TRUE(testsupport::WaitPastTimer(int(timer.GetInterval())));  // it has come due
   timer.SetOnTimer([&](void* s) {
     sender = s;
     if (++ticks == 3) timer.SetEnabled(false);

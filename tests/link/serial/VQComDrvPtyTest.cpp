@@ -4,11 +4,13 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <termios.h>
 #include <thread>
 
+#include "link/serial/CommEventThread.h"
 #include "link/serial/TermiosBackend.h"
 #include "link/serial/VQComDrv.h"
 #include "link/serial/PortNames.h"
@@ -16,6 +18,7 @@
 #include "sim/ModemLines.h"
 #include "sim/Pty.h"
 #include "support/TempDir.h"
+#include "link/LinkTestSupport.h"
 #include "link/PortTestUtil.h"
 #include "platform/Clock.h"
 
@@ -96,13 +99,15 @@ TEST_F(PtyPort, CloseWhileEventsAreInFlightDoesNotHang) {
   for (int round = 0; round < 20; ++round) {
     port.OpenDevice();
     pty.WriteMaster("x");
-    QThread::msleep(2);  // the thread is now waiting for its hand-over
+    // The close comes while the thread waits for its hand-over to be handled.
+    ASSERT_TRUE(linktest::BlockUntil([&] { return TCommEventThread::HandOverWaiting(port); }, 30000)) << round;
     port.CloseDevice();
     EXPECT_FALSE(port.GetOpened());
+    EXPECT_FALSE(TCommEventThread::HandOverWaiting(port));
   }
   // Hand-overs posted before the closes are dropped, not run on a closed port.
-  QCoreApplication::processEvents();
-  SUCCEED();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(events, 0);
 }
 
 TEST_F(PtyPort, OpenErrorsCarryCodesAndTexts) {
@@ -169,10 +174,16 @@ TEST_F(PtyPort, WaitForStringAcrossSplitArrivalsSilencesDataEvents) {
   int dataEvents = 0;
   port.OnData = [&](TVQCustomComm*, uint32_t) { ++dataEvents; };
   port.OpenDevice();
+  // The wait reads a byte at a time; each piece reaches the port only once
+  // the wait has taken every byte before it, so they arrive apart.
+  std::atomic<size_t> taken{0};
+  port.OnRead = [&](TVQCustomComm*) { ++taken; };
   std::thread writer([&] {
-    for (const char* part : {"xxO", "K", "\r", "yy"}) {
-      QThread::msleep(15);
+    size_t written = 0;
+    for (const std::string part : {"xxO", "K", "\r", "yy"}) {
+      linktest::BlockUntil([&] { return taken.load() >= written; }, 30000);
       pty.WriteMaster(part);
+      written += part.size();
     }
   });
   const std::string list[] = {"ERROR", "OK\r"};
@@ -440,9 +451,10 @@ TEST_F(PtyPort, DestroyingAnOpenPortEndsItsThread) {
   p->OnData = [&](TVQCustomComm*, uint32_t) { ++events; };
   p->OpenDevice();
   pty.WriteMaster("q");
-  QThread::msleep(5);
+  ASSERT_TRUE(linktest::BlockUntil([&] { return TCommEventThread::HandOverWaiting(*p); }, 30000));
   p.reset();  // must not hang, and the queued hand-over must not reach it
-  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(events, 0);
   TTestComm again;
   again.SetDeviceName(pty.SlavePath());
   EXPECT_NO_THROW(again.OpenDevice());  // the lock went with the old one

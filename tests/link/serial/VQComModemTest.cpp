@@ -21,7 +21,6 @@
 
 namespace {
 
-using porttest::Pump;
 using porttest::WaitUntil;
 
 TModemState State(std::initializer_list<TModemStateFlag> f) { return TModemState(f); }
@@ -61,6 +60,12 @@ class ModemRig : public ::testing::Test {
     ASSERT_TRUE(modem.Connect(true));
     ASSERT_TRUE(WaitUntil([&] { return modem.GetModemState().Contains(msConnected); }));
   }
+  // Waits until the line on call has been quiet for the guard time, as the
+  // simulated modem sees it: the escape that leaves the call ("+++", sent
+  // by a command-state entry, a hang-up or a close) is taken as one then.
+  bool GuardTimePassed() { return WaitUntil([&] { return sim.EscapeGuardPassed(); }); }
+  // Waits for the handler that ends a hang-up.
+  bool Disconnected() { return WaitUntil([&] { return !log.empty() && log.back() == "disconnect"; }); }
 
   // Declared first: handlers and the simulator's thread write them until
   // the modem and the simulator are gone.
@@ -233,7 +238,7 @@ TEST_F(ModemRig, DialExchangeEscapeAndHangUp) {
   ASSERT_TRUE(WaitUntil([&] { return atPort == "pong"; }));
   EXPECT_EQ(FromPort(), "ping");
 
-  Pump(50);  // the guard time before the escape
+  ASSERT_TRUE(GuardTimePassed());
   log.clear();
   ASSERT_TRUE(modem.EnterCommandState());
   EXPECT_TRUE(modem.GetModemState().Contains(msCommandState));
@@ -241,11 +246,11 @@ TEST_F(ModemRig, DialExchangeEscapeAndHangUp) {
   EXPECT_FALSE(modem.GetModemState().Contains(msCommandState));
   EXPECT_EQ(log, (std::vector<std::string>{"cmdstate", "cmdstate"}));
 
-  Pump(50);
+  ASSERT_TRUE(GuardTimePassed());
   log.clear();
   modem.Disconnect();
   ASSERT_TRUE(WaitUntil([&] { return !modem.GetConnected(); }));
-  Pump(20);
+  ASSERT_TRUE(Disconnected());
   EXPECT_EQ(log, (std::vector<std::string>{"disconnecting", "cmdstate", "disconnect"}));
   EXPECT_EQ(sim.Commands().back(), "ATH");
   EXPECT_FALSE(sim.CarrierOn());
@@ -259,10 +264,10 @@ TEST_F(ModemRig, CarrierRisingWithTheConnectLineStillAnswersTheDial) {
     log.clear();
     ASSERT_NO_FATAL_FAILURE(DialIn());
     EXPECT_EQ(log, (std::vector<std::string>{"cmdstate", "connecting 0", "connect"})) << delay;
-    Pump(50);
+    ASSERT_TRUE(GuardTimePassed());
     modem.Disconnect();
     ASSERT_TRUE(WaitUntil([&] { return !modem.GetConnected(); }));
-    Pump(20);
+    ASSERT_TRUE(Disconnected()) << delay;
     modem.ExitCommandState();
   }
 }
@@ -324,7 +329,8 @@ TEST_F(ModemRig, SilentDialIsAbortedByDisconnect) {
   sim.SetDialScript({"", 5});
   ASSERT_TRUE(modem.EnterCommandState());
   EXPECT_FALSE(modem.Connect(false));
-  Pump(20);
+  // The abort comes once the modem is dialling.
+  ASSERT_TRUE(WaitUntil([&] { return sim.DialedNumber() == "5551234"; }));
   EXPECT_TRUE(modem.GetModemState().Contains(msConnecting));
   modem.Disconnect();
   EXPECT_EQ(modem.GetModemState(), State({msInstalled, msCommandState}));
@@ -396,11 +402,17 @@ TEST_F(ModemRig, CarrierEventsOnScriptedLines) {
 TEST_F(ModemRig, RingInCommandState) {
   int rings = 0;
   modem.OnRing = [&](TVQCustomComm*) { ++rings; };
+  std::vector<TDeviceEvents> words;
+  modem.MonitorEvents = TDeviceEvents{deCTS};
+  modem.OnCommEvent = [&](TVQCustomComm*, TDeviceEvents e) { words.push_back(e); };
   ASSERT_TRUE(modem.EnterCommandState());
   lines->Change(MS_RING_ON, 0);
   ASSERT_TRUE(WaitUntil([&] { return rings == 1; }));
   lines->Change(0, MS_RING_ON);
-  Pump(20);
+  // The port sees line changes in their order: once a later change has been
+  // handled, so has the ring's fall, which rings nothing.
+  lines->Change(0, MS_CTS_ON);
+  ASSERT_TRUE(WaitUntil([&] { return !words.empty(); }));
   EXPECT_EQ(rings, 1);
 }
 
@@ -435,7 +447,7 @@ TEST_F(ModemRig, WaitForACall) {
 
 TEST_F(ModemRig, ClosingAConnectedPortHangsUp) {
   ASSERT_NO_FATAL_FAILURE(DialIn());
-  Pump(50);
+  ASSERT_TRUE(GuardTimePassed());
   log.clear();
   modem.CloseDevice();
   EXPECT_FALSE(modem.GetOpened());
@@ -448,7 +460,7 @@ TEST_F(ModemRig, LowerDTRPulsesBreakAndDropsDTR) {
   ASSERT_NO_FATAL_FAILURE(DialIn());
   log.clear();
   lines->RecordEscape(ceSetDtr);  // as a real modem port would hold it
-  Pump(30);
+  ASSERT_TRUE(WaitUntil([&] { return sim.DtrSeen(); }));
   modem.LowerDTR();
   EXPECT_FALSE(lines->Dtr());
   EXPECT_EQ(lines->BreakCount(), 1);
@@ -456,7 +468,7 @@ TEST_F(ModemRig, LowerDTRPulsesBreakAndDropsDTR) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front(), "disconnecting");
   // The modem hangs up on the DTR drop.
-  ASSERT_TRUE(WaitUntil([&] { return !log.empty() && log.back() == "disconnect"; }));
+  ASSERT_TRUE(Disconnected());
 }
 
 // The device goes away while the modem layer waits (for a dial's result, for

@@ -55,6 +55,11 @@ struct Gateway : ::testing::Test {
   bool Answered(size_t count) {
     return testsupport::WaitUntil([&] { return answers.size() >= count; });
   }
+  // Waits until the link has taken every byte the gateway wrote: whatever
+  // they do to the status and the answers has been done.
+  bool TookAllSent() {
+    return testsupport::WaitUntil([&] { return link.BytesTaken() == gateway.BytesSent(); });
+  }
 };
 
 TEST_F(Gateway, ConnectRequestNamesTheDeviceInEightHexDigits) {
@@ -82,7 +87,7 @@ TEST_F(Gateway, StatusFollowsTheReplyCharacter) {
     if (c.reply != 0) {
       ASSERT_TRUE(testsupport::WaitUntil([&] { return gateway.StatusReplies() > replies; })) << int(c.reply);
     }
-    testsupport::Pump(60);
+    ASSERT_TRUE(TookAllSent()) << int(c.reply);
     EXPECT_EQ(link.GetStatusDevTCPConnect(), c.status) << int(c.reply);
   }
   // A short event cannot be a status reply, even when it begins like one.
@@ -93,7 +98,7 @@ TEST_F(Gateway, StatusReplyWithDataInOneEventAndASecondReplyIgnored) {
   gateway.SetStatusTrailer({0x11, 0x22, 0x33});
   ASSERT_TRUE(ConnectedDevice());
   gateway.SendRaw({' ', ' ', ' ', '#'});
-  testsupport::Pump(60);
+  ASSERT_TRUE(TookAllSent());
   EXPECT_EQ(link.GetStatusDevTCPConnect(), 1);
   // The link status resets with a new connection.
   link.SetServerConnect(false);
@@ -116,7 +121,7 @@ TEST_F(Gateway, EchoIsDroppedHoweverTheAnswerIsCut) {
     answers.clear();
     proto.SetVarNumber(&hour, 1, 12345, 25, 0, 0);
     ASSERT_TRUE(Answered(1)) << cut.name;
-    testsupport::Pump(50);
+    ASSERT_TRUE(TookAllSent()) << cut.name;
     ASSERT_EQ(answers.size(), 1u) << cut.name;
     EXPECT_EQ(answers[0], Bytes{0xFF}) << cut.name;
   }
@@ -150,17 +155,17 @@ TEST_F(Gateway, FloodsBurstsAndFragmentsNeverStallTheLink) {
   ASSERT_TRUE(Connect());
   // Two bytes that look like the start of a status reply: no status.
   gateway.SendRaw({' ', ' '});
-  testsupport::Pump(50);
+  ASSERT_TRUE(TookAllSent());
   EXPECT_EQ(link.GetStatusDevTCPConnect(), 0);
   // A burst larger than one read piece.
   gateway.SendRaw(Bytes(1200, 0x5A));
-  testsupport::Pump(80);
+  ASSERT_TRUE(TookAllSent());
   // 1,500 bytes after the echo, before the next transmit.
   gateway.Slave().InjectFault(sim::Fault::Extra(Bytes(1500, 0x00)));
   proto.Repetition = false;
   proto.ReadRAM(4608, 4);
   ASSERT_TRUE(Answered(1));
-  testsupport::Pump(100);
+  ASSERT_TRUE(TookAllSent());
   // The link still works: the next request is answered.
   answers.clear();
   proto.ReadRAM(4608, 4);
@@ -175,8 +180,14 @@ TEST_F(Gateway, ModemCommandsNeverGoThroughTheGateway) {
     link.ModemCommand("ATZ");  // the serial port is closed: refused there
   } catch (...) {
   }
-  testsupport::Pump(50);
-  EXPECT_EQ(gateway.Received().size(), before);
+  // A frame sent after it reaches the gateway behind anything sent before:
+  // the gateway has received the frame and nothing else.
+  proto.ReadRAM(4608, 4);
+  ASSERT_TRUE(Answered(1));
+  const Bytes received = gateway.Received();
+  ASSERT_GE(received.size(), before);
+  EXPECT_EQ(Bytes(received.begin() + long(before), received.end()),
+            gateway.Slave().Frames(sim::LogEntry::kFromMaster).back());
 }
 
 // Reads a block with the configurator's plan through the gateway.

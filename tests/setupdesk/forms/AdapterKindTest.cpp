@@ -33,8 +33,7 @@ struct AdapterKind : desktest::Desk {
     ASSERT_TRUE(f.NewDevCom1->GetOpen());
     f.Adapter->Click();
     ASSERT_TRUE(f.Adapter->Down());
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
-    testsupport::Pump(300);
+    ASSERT_TRUE(ModemSearchGoneBy(device));
   }
 };
 
@@ -77,7 +76,8 @@ TEST_F(AdapterKind, EveryValueOfTheRecordThatIsNoNumberIsNamedAndNothingGoesOut)
   const size_t asked = device.Slave().Frames(sim::LogEntry::kFromMaster).size();
   f.adv_comment->clear();
   f.adv_savedata->Click();
-  testsupport::Pump(300);
+  // A request the click made would be on the line once its send delay is over.
+  ASSERT_TRUE(testsupport::WaitPastTimer(f.ZerEdeQZ_K471->GetTimePackage()));
   EXPECT_NE(f.ExchangeStep, 901);
   ASSERT_TRUE(device.Drain());
   EXPECT_EQ(device.Slave().Frames(sim::LogEntry::kFromMaster).size(), asked);

@@ -96,18 +96,22 @@ TEST_F(CollectionDisplay, RecordsGrowTheFileOnlyWhenAsked) {
   f.SaveToFile->setChecked(true);
   Poll(101);
   EXPECT_EQ(testsupport::ReadFileBytes(path).size(), 88u);
-  EXPECT_EQ(f.L1->text().toStdString(), "ЗАПИСЬ ДАННЫХ В ФАЙЛ ВЫПОЛНЕНА" + path);
+  EXPECT_EQ(f.L1->text().toStdString(), "ЗАПИСЬ ДАННЫХ В ФАЙЛ ВЫПОЛНЕНА: " + path);
   Poll(102);
   EXPECT_EQ(testsupport::ReadFileBytes(path).size(), 164u);
   setupdesk::SCurrentValuesRec last;
   std::memcpy(&last, testsupport::ReadFileBytes(path).data() + 88, sizeof last);
   EXPECT_EQ(testsupport::Copy(last.Vw), 102.0);
-  // A name that names no file: nothing written, the operator told.
+  // A name that names no file: the collection that would record nothing
+  // does not start, and a record that finds no file names it.
   f.Stop->Click();
-  f.PathLog->setText(QString::fromStdString(currentDir.File("sub/none.cnl")));
+  const std::string none = currentDir.File("sub/none.cnl");
+  f.PathLog->setText(QString::fromStdString(none));
   f.Start->Click();
+  EXPECT_FALSE(f.CollectionRunning);
+  EXPECT_EQ(Messages().back(), " Сбор данных не начат: файл данных не создан \"" + none + "\": файл или его папка не существует");
   Poll(103);
-  EXPECT_EQ(f.L1->text().toStdString(), "Файл для записи не сущесвует");
+  EXPECT_EQ(f.L1->text().toStdString(), "Файл для записи не существует: " + none);
 }
 
 // What the status bar says of each record is in the window's language.
@@ -121,9 +125,9 @@ TEST_F(CollectionDisplay, TheRecordsStatusIsInTheWindowsLanguage) {
     const char* missing;
   };
   const Case cases[] = {
-      {&setupdesk::TUserForm::langang_menuClick, "DATA WRITTEN TO THE FILE ", "The file to write to does not exist"},
-      {&setupdesk::TUserForm::langua_menuClick, "ДАНІ ЗАПИСАНО У ФАЙЛ ", "Файл для запису не існує"},
-      {&setupdesk::TUserForm::langru_menuClick, "ЗАПИСЬ ДАННЫХ В ФАЙЛ ВЫПОЛНЕНА", "Файл для записи не сущесвует"},
+      {&setupdesk::TUserForm::langang_menuClick, "DATA WRITTEN TO THE FILE ", "The file to write to does not exist: "},
+      {&setupdesk::TUserForm::langua_menuClick, "ДАНІ ЗАПИСАНО У ФАЙЛ ", "Файл для запису не існує: "},
+      {&setupdesk::TUserForm::langru_menuClick, "ЗАПИСЬ ДАННЫХ В ФАЙЛ ВЫПОЛНЕНА: ", "Файл для записи не существует: "},
   };
   f.SaveToFile->setChecked(true);
   for (const Case& c : cases) {
@@ -137,7 +141,7 @@ TEST_F(CollectionDisplay, TheRecordsStatusIsInTheWindowsLanguage) {
     f.PathLog->setText(QString::fromStdString(none));
     f.Start->Click();
     Poll(101);
-    EXPECT_EQ(f.L1->text().toStdString(), c.missing);
+    EXPECT_EQ(f.L1->text().toStdString(), c.missing + none);
     f.Stop->Click();
   }
 }

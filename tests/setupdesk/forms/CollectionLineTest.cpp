@@ -7,6 +7,7 @@
 // collection with both named, and nothing of its answers is written.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "components/EditDigital.h"
@@ -16,7 +17,7 @@
 #include <unistd.h>
 
 #include "setupdesk/exchange/ConfiguratorProtocol.h"
-#include "setupdesk/forms/DeskFixture.h"
+#include "setupdesk/forms/LineDeskFixture.h"
 #include "setupdesk/forms/SpeedButton.h"
 #include "sim/K470701Model.h"
 #include "sim/K47v4Models.h"
@@ -27,41 +28,9 @@ namespace {
 constexpr size_t kHeader = 12, kRecord = 76;
 constexpr int kPeriodMs = 600;  // 0,01 minutes, before scaling
 
-struct CollectionLine : desktest::Desk {
-  std::unique_ptr<sim::PtyDevice> device;
-  std::string line = currentDir.File("k47line");  // the port's name throughout
+struct CollectionLine : desktest::LineDesk {
   std::string path = currentDir.File("poll.cnl");
 
-  // A simulator on the line's name (the name points to its pty).
-  void Plug(std::shared_ptr<sim::InstrumentModel> model) {
-    device = std::make_unique<sim::PtyDevice>(model);
-    device->SetLineRate(9600);
-    device->Slave().SetEcho(true);
-    std::remove(line.c_str());
-    ASSERT_EQ(symlink(device->Path().c_str(), line.c_str()), 0);
-  }
-  // The simulator goes away: its pty is closed and the name leads nowhere.
-  void Unplug() {
-    device.reset();
-    std::remove(line.c_str());
-  }
-  static std::shared_ptr<sim::K47v4CorrectorModel> Corrector() {
-    return std::make_shared<sim::K47v4CorrectorModel>(sim::MakePlausibleArchive(800000000, 2, 1), 201);
-  }
-  // The corrector on the line read through the window; a read ends at
-  // `readEnd` (26 for a corrector below 4.xx).
-  setupdesk::TUserForm& ReadThrough(uint16_t readEnd = 0xFFFF) {
-    auto& f = Start();
-    f.langru_menuClick();
-    f.adv_net_adr->setText("201");
-    f.adv_TimeOut->setText("100000");
-    f.adv_port->setEditText(QString::fromStdString(line));
-    EXPECT_TRUE(f.NewDevCom1->GetOpen());
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
-    f.adv_reload->Click();
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return f.DeviceDataRead && f.ExchangeStep == readEnd; }, 30000));
-    return f;
-  }
   void StartCollecting(setupdesk::TUserForm& f) {
     f.PathLog->setText(QString::fromStdString(path));
     f.TimeRepeat->setText("0,01");
@@ -77,11 +46,6 @@ struct CollectionLine : desktest::Desk {
   size_t Size() const { return testsupport::ReadFileBytes(path).size(); }
   bool Records(size_t n) {
     return testsupport::WaitUntil([&] { return Size() >= kHeader + n * kRecord; }, 30000);
-  }
-  size_t Count(const std::string& prefix) const {
-    const auto lines = Messages();
-    return size_t(std::count_if(lines.begin(), lines.end(),
-                                [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
   }
 };
 
@@ -109,7 +73,10 @@ TEST_F(CollectionLine, ALostLineIsSaidOnceReopenedAtEachPeriodAndTheSameFileGoes
   EXPECT_EQ(Count(kBack), 1u);
   EXPECT_EQ(Count(kLost), 1u);
   f.Stop->Click();
-  testsupport::Pump(100);
+  // Every request sent has been answered, and an answer still on its way
+  // has been taken or has timed out.
+  ASSERT_TRUE(device->Drain());
+  ASSERT_TRUE(testsupport::WaitPastTimer(f.ZerEdeQZ_K471->GetTimeOut()));
   EXPECT_GT(Size(), before);
   EXPECT_EQ((Size() - kHeader) % kRecord, 0u);
 }
@@ -191,6 +158,79 @@ TEST_F(CollectionLine, ACollectionOnACorrectorBelow4xxMakesOnePassWritesNoRecord
   EXPECT_EQ(device->Slave().Frames(sim::LogEntry::kFromMaster).size(), frames.size());
   EXPECT_EQ(Size(), kHeader);
   EXPECT_EQ(Count(said), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kSilence = " Корректор не отвечает дольше периода сбора данных; опрос повторяется через период: ";
+const std::string kAnswersAgain = " Корректор снова отвечает; перед следующей записью он будет опознан";
+
+// The line goes silent behind the open port (the corrector answers nothing)
+// for longer than a period: said once, asked again at each period rather than
+// resent without end, and when the same corrector answers again it is asked
+// who it is before the next record, then the file goes on.
+TEST_F(CollectionLine, ASilenceLongerThanThePeriodIsSaidOnceAndTheCorrectorIsKnownAgainBeforeTheNextRecord) {
+  Plug(Corrector());
+  auto& f = Collecting();
+  device->Slave().InjectFault(sim::Fault::Drop(1000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(kSilence) == 1; }, 30000)) << [&] {
+    std::string all;
+    for (const auto& l : Messages()) all += l + "\n";
+    return all + f.L1->text().toStdString();
+  }();
+  // The poll gives up within the period: the line is not asked again before the next one.
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 0xFFFF; }, 30000));
+  ASSERT_TRUE(device->Drain());
+  device->Slave().ClearLog();
+  const size_t records = (Size() - kHeader) / kRecord;
+  device->Slave().ClearFaults();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(kAnswersAgain) == 1; }, 30000));
+  ASSERT_TRUE(Records(records + 2));
+  EXPECT_EQ(Count(kSilence), 1u);
+  EXPECT_EQ(Count(kAnswersAgain), 1u);
+  EXPECT_TRUE(f.Start->Down());
+  // The first request that was answered after the silence asked who answers.
+  ASSERT_TRUE(device->Drain());
+  const auto frames = device->Slave().Frames(sim::LogEntry::kFromMaster);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.front()[2], 0x0F);
+  f.Stop->Click();
+  testsupport::Pump(100);
+  EXPECT_EQ((Size() - kHeader) % kRecord, 0u);
+}
+
+// Another corrector answers behind the open port after the silence (a cable
+// moved): its answers are never written, and the collection stops naming both.
+void AnotherCorrectorAfterASilenceStopsTheCollection(CollectionLine& t, std::shared_ptr<sim::InstrumentModel> other,
+                                                    const std::string& answers) {
+  t.Plug(CollectionLine::Corrector());
+  auto& f = t.Collecting();
+  t.device->Slave().InjectFault(sim::Fault::Drop(1000));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return t.Count(kSilence) == 1; }, 30000));
+  const size_t before = t.Size();
+  t.device->Slave().ReplaceModel(0, other);
+  t.device->Slave().ClearFaults();
+  const std::string stopped = " Отвечает другой прибор, сбор данных остановлен: прочитан K47 v.";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return t.Count(stopped) == 1; }, 30000));
+  EXPECT_NE(t.First(stopped).find(answers), std::string::npos) << t.First(stopped);
+  EXPECT_FALSE(f.Start->Down());
+  EXPECT_FALSE(f.TimerRepeatInfo.Enabled());
+  for (int i = 0; i < 2; ++i) ASSERT_TRUE(testsupport::WaitPastTimer(kPeriodMs));
+  EXPECT_EQ(t.Size(), before);
+}
+
+TEST_F(CollectionLine, ACorrectorOfTheSameKindSwappedBehindTheOpenPortStopsTheCollection) {
+  auto other = Corrector();
+  other->SerialDevice = 2002;
+  AnotherCorrectorAfterASilenceStopsTheCollection(*this, other, ", отвечает K47 v.");
+  EXPECT_NE(First(" Отвечает другой прибор").find("№2002"), std::string::npos);
+}
+
+TEST_F(CollectionLine, AnOlderCorrectorSwappedBehindTheOpenPortStopsTheCollection) {
+  AnotherCorrectorAfterASilenceStopsTheCollection(
+      *this, sim::MakeK470701ArchiveModel(setupdesk::kCorrectorAddress, 2, 800000000), ", отвечает K47 ver. < 4.xx v.");
 }
 
 }  // namespace

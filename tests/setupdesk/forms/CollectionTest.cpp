@@ -1,6 +1,7 @@
 // The collection page: start creates the data file and hands step 10 to the
 // sequencer with the period armed, stop idles everything, the poll timer,
 // the data file's name, and the viewer listing a file in the report pane.
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,7 +10,13 @@
 #include "platform/MessageService.h"
 #include "setupdesk/collect/CurrentValuesFile.h"
 #include "setupdesk/forms/DeskFixture.h"
+#include "setupdesk/forms/MainconfGlobals.h"
 #include "setupdesk/forms/SpeedButton.h"
+#include "support/FaultShim.h"
+#include "support/FileSizeLimit.h"
+
+#include <cerrno>
+#include <QDir>
 
 namespace {
 
@@ -129,6 +136,107 @@ TEST_F(Collection, ViewerListsWholeRecordsNumberedFromOne) {
   dialogs.AnswerText(currentDir.File("none.cnl"));
   f.loadfileClick();
   EXPECT_EQ(dialogs.Requests().size(), asked + 1);
+}
+
+// A period the timer cannot run is refused before anything starts or is
+// made, naming the field by its caption and the range: 0 polled once and
+// then never again, 35792 minutes overflowed the timer's milliseconds.
+TEST_F(Collection, APeriodTheTimerCannotRunIsRefusedBeforeAnythingStartsOrIsMade) {
+  auto& f = StartStill();
+  const std::string path = currentDir.File("poll.cnl");
+  f.PathLog->setText(QString::fromStdString(path));
+  f.SaveToFile->setChecked(true);
+  struct Case {
+    const char* period;
+    const char* why;
+  } refused[] = {{"0", " минут вне пределов "},     {"0,001", " минут вне пределов "},
+                 {"35792", " минут вне пределов "}, {"-1", " минут вне пределов "},
+                 {"abc", " не число минут "},       {"", " не число минут "}};
+  for (const Case& c : refused) {
+    f.TimeRepeat->setText(c.period);
+    steps.clear();
+    f.Start->Click();
+    EXPECT_TRUE(steps.empty()) << c.period;
+    EXPECT_FALSE(f.CollectionRunning) << c.period;
+    EXPECT_TRUE(f.Stop->Down()) << c.period;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path))) << c.period;
+    EXPECT_EQ(Messages().back(), std::string(" Сбор данных не начат: Период опроса узла учета \"") + c.period + "\"" +
+                                     c.why + "(0,01 .. 35791)")
+        << c.period;
+  }
+  // The bounds themselves run.
+  for (const auto& [period, ms] : {std::pair{"0,01", 600}, std::pair{"35791", 35791 * 60000}}) {
+    f.TimeRepeat->setText(period);
+    f.Start->Click();
+    EXPECT_TRUE(f.CollectionRunning) << period;
+    EXPECT_EQ(f.TimerRepeatInfo.Interval(), ms) << period;
+    f.Stop->Click();
+  }
+  // A refused period is not kept for the next start.
+  f.TimeRepeat->setText("0");
+  f.FormClose();
+  EXPECT_EQ(Settings().find("FileLogPeriod=0\r\n"), std::string::npos);
+}
+
+// A data file that cannot be made is said once, with the file and why, and
+// the collection asked to record every poll does not start.
+TEST_F(Collection, ADataFileThatCannotBeMadeIsSaidWithWhyAndTheCollectionDoesNotStart) {
+  auto& f = StartStill();
+  const std::string path = currentDir.File("poll.cnl");
+  f.TimeRepeat->setText("1");
+  f.SaveToFile->setChecked(true);
+  f.PathLog->setText(QString::fromStdString(path));
+  struct Case {
+    int error;
+    const char* why;
+  } cases[] = {{ENOSPC, "диск заполнен"}, {EACCES, "доступ запрещён"}, {EROFS, "диск только для чтения"},
+               {EIO, "ошибка ввода-вывода"}};
+  for (const Case& c : cases) {
+    f.adv_comment->clear();
+    steps.clear();
+    {
+      faultshim::TArmed full("write", 1, c.error, "poll.cnl", true);
+      f.Start->Click();
+    }
+    EXPECT_TRUE(steps.empty()) << c.why;
+    EXPECT_FALSE(f.CollectionRunning) << c.why;
+    EXPECT_TRUE(f.Stop->Down()) << c.why;
+    EXPECT_FALSE(f.TimerRepeatInfo.Enabled()) << c.why;
+    EXPECT_EQ(Messages(), std::vector<std::string>{" Сбор данных не начат: файл данных не создан \"" + path + "\": " + c.why});
+  }
+  // A folder in the file's place.
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));
+  f.adv_comment->clear();
+  f.Start->Click();
+  EXPECT_FALSE(f.CollectionRunning);
+  EXPECT_EQ(Messages(), std::vector<std::string>{" Сбор данных не начат: файл данных не создан \"" + path +
+                                                 "\": это не обычный файл (папка, устройство или канал)"});
+  // Without a record asked for, the polls go on whatever the file.
+  f.SaveToFile->setChecked(false);
+  f.Start->Click();
+  EXPECT_TRUE(f.CollectionRunning);
+  f.Stop->Click();
+}
+
+// Each record's word in the status bar names the file, and why it was not written.
+TEST_F(Collection, EachRecordsWordNamesTheFile) {
+  auto& f = StartStill();
+  const std::string path = currentDir.File("poll.cnl");
+  f.SaveToFile->setChecked(true);
+  setupdesk::CurrentValuesDataPath = path;
+  f.ViewCurrentDataRepeat();
+  EXPECT_EQ(f.L1->text().toStdString(), "Файл для записи не существует: " + path);
+  ASSERT_TRUE(setupdesk::CreateCurrentValuesFile(path));
+  f.ViewCurrentDataRepeat();
+  EXPECT_EQ(f.L1->text().toStdString(), "ЗАПИСЬ ДАННЫХ В ФАЙЛ ВЫПОЛНЕНА: " + path);
+  {
+    testsupport::FileSizeLimit full(20);
+    f.ViewCurrentDataRepeat();
+  }
+  const std::string failed = "ОШИБКА ЗАПИСИ ДАННЫХ В ФАЙЛ " + path + ": ";
+  EXPECT_EQ(f.L1->text().toStdString().rfind(failed, 0), 0u) << f.L1->text().toStdString();
+  EXPECT_GT(f.L1->text().size(), QString::fromStdString(failed).size());
+  EXPECT_EQ(testsupport::ReadFileBytes(path).size(), 12u + 76u);
 }
 
 }  // namespace

@@ -88,13 +88,15 @@ TEST_F(Panel, NumbersOutOfRangeOrNotNumbersKeepThePreviousSettings) {
     f.adv_net_adr->setText(address);
     f.adv_portChange();
     EXPECT_EQ(f.ZerEdeQZ_K471->GetSlaveNetAddress(), 17) << address;
+    // Refused, the field shows the address the frames go to.
+    EXPECT_EQ(f.adv_net_adr->text().toStdString(), "17") << address;
   }
   f.adv_net_adr->setText("1x");
   f.adv_TimeOut->setText("fast");
   f.adv_portChange();
   EXPECT_EQ(f.ZerEdeQZ_K471->GetSlaveNetAddress(), 17);
   EXPECT_EQ(f.ZerEdeQZ_K471->GetTimeOut(), 1500);
-  EXPECT_TRUE(Has(" Неверный сетевой адрес: 1x"));
+  EXPECT_TRUE(Has(" Сетевой адрес должен быть 1..238, ничего не отправлено по адресу: 1x"));
   EXPECT_TRUE(Has(" Неверное время ожидания: fast"));
   EXPECT_TRUE(f.NewDevCom1->GetOpen()) << "the handler went on to open the port";
   // A name that does not open: the buttons that need the port go off.
@@ -196,8 +198,9 @@ TEST_F(GatewayRoad, DisconnectIsReportedByTheServerTestAndReleasesTheKind) {
   EXPECT_FALSE(f.Internet->Down());
   EXPECT_TRUE(f.SpeedButton2->Down());
   EXPECT_TRUE(f.SpeedButton7->Down());
-  // The supervision ends with the kind: no second report.
-  testsupport::Pump(150);
+  // The supervision ends with the kind: no second report, once its next
+  // look would have been made.
+  ASSERT_TRUE(testsupport::WaitPastTimer(f.TimerTestConnect.Interval()));
   const auto m = Messages();
   EXPECT_EQ(std::count(m.begin(), m.end(), std::string(" Соединение с сервером 127.0.0.1 отсутствует")), 1);
 }

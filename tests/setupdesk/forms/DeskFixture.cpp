@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "link/LineSettled.h"
 #include "platform/FormatSettings.h"
 #include "platform/WallClock.h"
 #include "setupdesk/forms/SpeedButton.h"
@@ -26,6 +27,12 @@ bool Desk::ConnectGatewayDevice() {
     form->ConnectDevClick();
   }
   return testsupport::WaitUntil([&] { return form->adv_reload->isEnabled(); }, 30000);
+}
+
+bool Desk::ModemSearchGoneBy(sim::PtyDevice& device) {
+  return testsupport::WaitUntil([&] { return form->adv_reload->isEnabled(); }, 30000) &&
+         testsupport::WaitUntil([&] { return device.Slave().Count(sim::LogEntry::kNoise) > 0; }, 30000) &&
+         testsupport::WaitUntil([&] { return linktest::LineSettled(*form->NewDevCom1, device); }, 30000);
 }
 
 std::vector<std::string> Desk::Log() const {

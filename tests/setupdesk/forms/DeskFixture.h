@@ -20,6 +20,10 @@
 #include "support/TempDir.h"
 #include "link/serial/VQRS232_Modem.h"
 
+namespace sim {
+class PtyDevice;
+}
+
 namespace desktest {
 
 struct Desk : ::testing::Test {
@@ -66,6 +70,12 @@ struct Desk : ::testing::Test {
   bool OpenGateway(uint16_t port);
   // Then the connect request for the device: true once the read is enabled.
   bool ConnectGatewayDevice();
+  // The modem search that follows a port's opening sends its query, then
+  // enables the read button. True once the button is on, the instrument on
+  // the line has taken the query as noise, and the window has taken in what
+  // came back (an echo): nothing of the search is left to mix with a first
+  // request.
+  bool ModemSearchGoneBy(sim::PtyDevice& device);
   std::vector<std::string> Log() const;
   // Log lines without their date and time.
   std::vector<std::string> Messages() const;

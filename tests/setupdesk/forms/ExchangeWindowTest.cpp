@@ -45,8 +45,7 @@ struct SerialWindow : Desk {
     f.adv_port->setEditText(QString::fromStdString(device.Path()));
     EXPECT_TRUE(f.NewDevCom1->GetOpen());
     // The read button comes on after the modem search that follows the port's opening.
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
-    testsupport::Pump(100);
+    EXPECT_TRUE(ModemSearchGoneBy(device));
     device.Slave().ClearLog();
     return f;
   }
@@ -126,7 +125,11 @@ TEST_F(SerialWindow, ReadEndsInTheDisplayOfTheSelectedModule) {
   f.ExchangeStep = 150;
   f.Transf();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 173; }, 20000)) << f.ExchangeStep;
-  testsupport::Pump(200);
+  // The write's end is said once its last answer was taken.
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    const auto lines = Messages();
+    return std::find(lines.begin(), lines.end(), " Все данные установлены") != lines.end();
+  }));
   ASSERT_TRUE(device.Drain());  // every write sent is in the corrector's log
   model->Change([&] {
     for (const auto& c : model->Commands) EXPECT_NE(c.variable, 48) << "mode word written";
@@ -144,7 +147,8 @@ TEST_F(SerialWindow, BreakButtonStopsTheReadWhereItIs) {
   // what went out is counted once the corrector has taken in all of it.
   ASSERT_TRUE(device.Drain());
   const size_t sent = device.Slave().Frames(sim::LogEntry::kFromMaster).size();
-  testsupport::Pump(700);  // several time-outs: nothing is repeated
+  // Several time-outs: nothing is repeated.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(testsupport::WaitPastTimer(f.ZerEdeQZ_K471->GetTimeOut()));
   ASSERT_TRUE(device.Drain());
   EXPECT_EQ(device.Slave().Frames(sim::LogEntry::kFromMaster).size(), sent);
   EXPECT_FALSE(f.SpeedButton7->Down());
@@ -244,7 +248,10 @@ TEST_F(SerialWindow, CollectionPollsAppendOneRecordEach) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::ReadFileBytes(path).size() >= 12u + 2 * 76; }, 30000));
   f.Stop->Click();
   EXPECT_FALSE(f.DeviceDataRead);  // a poll never shows the read's display
-  testsupport::Pump(200);
+  // Every request sent has been answered, and an answer still on its way
+  // has been taken or has timed out.
+  ASSERT_TRUE(device.Drain());
+  ASSERT_TRUE(testsupport::WaitPastTimer(f.ZerEdeQZ_K471->GetTimeOut()));
   const size_t size = testsupport::ReadFileBytes(path).size();
   EXPECT_EQ((size - 12) % 76, 0u) << size;  // whole records only
   EXPECT_FALSE(f.TimerRepeatInfo.Enabled());

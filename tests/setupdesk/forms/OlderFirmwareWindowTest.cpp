@@ -50,8 +50,7 @@ struct OlderWindow : desktest::Desk {
     f.adv_TimeOut->setText("100000");
     f.adv_port->setEditText(QString::fromStdString(device.Path()));
     EXPECT_TRUE(f.NewDevCom1->GetOpen());
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
-    testsupport::Pump(100);
+    EXPECT_TRUE(ModemSearchGoneBy(device));
     return f;
   }
   // The read ends at step 26, its last answer handled.

@@ -31,8 +31,7 @@ struct PendingEdits : desktest::Desk {
     f.adv_net_adr->setText("201");
     f.adv_TimeOut->setText("100000");
     f.adv_port->setEditText(QString::fromStdString(device->Path()));
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
-    testsupport::Pump(100);
+    EXPECT_TRUE(ModemSearchGoneBy(*device));
     return f;
   }
   QLineEdit* Edit(const char* name) { return form->findChild<QLineEdit*>(name); }

@@ -9,8 +9,12 @@
 
 #include <filesystem>
 
+#include "components/EditDigital.h"
 #include "setupdesk/forms/DeskFixture.h"
+#include "support/FaultShim.h"
 #include "support/FileSizeLimit.h"
+
+#include <cerrno>
 #include "setupdesk/forms/SpeedButton.h"
 
 namespace {
@@ -116,20 +120,34 @@ TEST_F(Desk, LaterStartRestoresTheSettingsAndSeedsTheTelephoneList) {
   EXPECT_NE(phones.find("*111#"), std::string::npos);
 }
 
-TEST_F(Desk, UnknownLanguageAndKindAreKeptButApplyNothing) {
-  WriteSettings("Language=3\r\nTypeConnect=irda\r\n");
-  WriteFileBytes(currentDir.File("modem-phone.txt"), "ATD123  office\r\nATD456\r\n");
-  auto& f = Start();
-  EXPECT_EQ(f.Language, 3);
-  EXPECT_EQ(f.adv_reload->text().toStdString(), "Обновить") << "the form's own captions stay";
-  for (auto* b : {f.SpeedButton4, f.SpeedButton5, f.SpeedButton11, f.Internet}) EXPECT_FALSE(b->Down());
-  EXPECT_TRUE(f.SpeedButton6->Down()) << "the form's initial kind";
-  EXPECT_EQ(f.ConnectionKind, "irda");
-  ASSERT_EQ(f.PhoneListBox->count(), 2);
-  EXPECT_EQ(f.PhoneListBox->item(0)->text(), "ATD123  office");
-  f.FormClose();
-  EXPECT_NE(Settings().find("Language=3\r\n"), std::string::npos);
-  EXPECT_NE(Settings().find("TypeConnect=irda\r\n"), std::string::npos);
+// A language the window has no texts of would leave the log silent (every
+// line is picked by language): the window shows Russian and says so once;
+// a kind it does not know applies nothing and is kept.
+TEST_F(Desk, AnUnknownLanguageFallsBackToRussianSaidOnceAndAnUnknownKindAppliesNothing) {
+  for (const char* language : {"3", "-5"}) {
+    WriteSettings(std::string("Language=") + language + "\r\nTypeConnect=irda\r\n");
+    WriteFileBytes(currentDir.File("modem-phone.txt"), "ATD123  office\r\nATD456\r\n");
+    auto& f = Start();
+    EXPECT_EQ(f.Language, 1);
+    EXPECT_EQ(f.adv_reload->text().toStdString(), "Обновить");
+    const std::string said =
+        " Файл настроек называет язык, которого нет в программе, показан русский: Language=" + std::string(language);
+    const auto messages = Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), said), 1) << language;
+    for (auto* b : {f.SpeedButton4, f.SpeedButton5, f.SpeedButton11, f.Internet}) EXPECT_FALSE(b->Down());
+    EXPECT_TRUE(f.SpeedButton6->Down()) << "the form's initial kind";
+    EXPECT_EQ(f.ConnectionKind, "irda");
+    ASSERT_EQ(f.PhoneListBox->count(), 2);
+    EXPECT_EQ(f.PhoneListBox->item(0)->text(), "ATD123  office");
+    // The log speaks: a refusal is said.
+    f.adv_net_adr->setText("239");
+    emit f.adv_net_adr->editingFinished();
+    EXPECT_EQ(Messages().back(), " Сетевой адрес должен быть 1..238, ничего не отправлено по адресу: 239");
+    f.FormClose();
+    EXPECT_NE(Settings().find("Language=1\r\n"), std::string::npos);
+    EXPECT_NE(Settings().find("TypeConnect=irda\r\n"), std::string::npos);
+    form.reset();
+  }
 }
 
 TEST_F(Desk, GatewayKindOpensNoSerialPort) {
@@ -204,6 +222,74 @@ TEST_F(Desk, ATelephoneListThatCannotBeWrittenWholeStaysAsItWas) {
   // With room again the list is written whole.
   f.FormClose();
   EXPECT_EQ(ReadFileBytes(list), "ATD123  office\r\nATD456\r\nATD789  workshop\r\n");
+}
+
+// The settings file and the example gas set are built whole and written
+// once (a key at a time rewrote the settings eighteen times at a first
+// start, fourteen at each close), and not at all when nothing changed.
+TEST_F(Desk, TheSettingsFilesAreWrittenWholeOnceAndOnlyWhenChanged) {
+  {
+    faultshim::TArmed renames("rename", 1000, EIO, "ConfK47U.ini");
+    Start();
+    EXPECT_EQ(renames.Calls(), 1);
+  }
+  {
+    faultshim::TArmed renames("rename", 1000, EIO, "ConfK47U.ini");
+    form->FormClose();  // the window's place differs from the new file's
+    EXPECT_EQ(renames.Calls(), 1);
+  }
+  {
+    faultshim::TArmed renames("rename", 1000, EIO, "ConfK47U.ini");
+    form->FormClose();
+    EXPECT_EQ(renames.Calls(), 0) << "nothing changed";
+  }
+  {
+    faultshim::TArmed renames("rename", 1000, EIO, "modem-phone.txt");
+    form->FormClose();
+    EXPECT_EQ(renames.Calls(), 0) << "the telephone list did not change";
+  }
+  form.reset();
+  std::remove(programDir.File("NewSetGas.ini").c_str());
+  faultshim::TArmed renames("rename", 1000, EIO, "NewSetGas.ini");
+  Start();
+  EXPECT_EQ(renames.Calls(), 1);
+}
+
+// A first start whose writes fail leaves no part of the keys behind: no file
+// at all, and one box naming the file whole and why, in the window's language.
+TEST_F(Desk, AFirstStartThatCannotWriteTheSettingsLeavesNoPartOfThem) {
+  for (const char* op : {"write", "rename", "fsync"}) {
+    testsupport::DialogRecorder::Instance().Clear();
+    {
+      faultshim::TArmed failing(op, 1, EIO, "ConfK47U.ini", true);
+      Start();
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(programDir.File("ConfK47U.ini")))) << op;
+    const auto texts = testsupport::DialogRecorder::Instance().Texts();
+    ASSERT_EQ(texts.size(), 1u) << op;
+    EXPECT_NE(texts[0].find(programDir.File("ConfK47U.ini")), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("ошибка ввода-вывода"), std::string::npos) << texts[0];
+    form.reset();
+  }
+}
+
+// A close whose write fails keeps the file as it was, whole.
+TEST_F(Desk, ACloseThatCannotWriteTheSettingsKeepsThemAsTheyWere) {
+  WriteSettings("Language=1\r\nAddress=17\r\nPort=COM2\r\n");
+  const std::string before = Settings();
+  auto& f = Start();
+  f.adv_net_adr->setText("77");
+  testsupport::DialogRecorder::Instance().Clear();
+  {
+    faultshim::TArmed failing("rename", 1, ENOSPC, "ConfK47U.ini", true);
+    f.FormClose();
+  }
+  EXPECT_EQ(Settings(), before);
+  const auto texts = testsupport::DialogRecorder::Instance().Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("диск заполнен"), std::string::npos) << texts[0];
+  f.FormClose();
+  EXPECT_NE(Settings().find("Address=77\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -92,8 +92,7 @@ struct UntouchedWindow : desktest::Desk {
     f.adv_TimeOut->setText("100000");
     f.adv_port->setEditText(QString::fromStdString(device.Path()));
     ASSERT_TRUE(f.NewDevCom1->GetOpen());
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return f.adv_reload->isEnabled(); }));
-    testsupport::Pump(100);
+    ASSERT_TRUE(ModemSearchGoneBy(device));
     qobject_cast<QLineEdit*>(f.Named("passwdText"))->setText(QString::number(kPassword));
   }
   // Presses the write button and waits for the line that ends the write.
@@ -107,7 +106,6 @@ struct UntouchedWindow : desktest::Desk {
           return false;
         },
         30000);
-    testsupport::Pump(100);
     if (!ended)
       for (const std::string& line : Messages()) ADD_FAILURE() << "log: " << line << " step " << f.ExchangeStep;
     return ended;

@@ -37,6 +37,9 @@ struct WriteButtons : desktest::Desk {
     EXPECT_TRUE(testsupport::WaitUntil([&] { return device->Slave().Count(sim::LogEntry::kNoise) > 0; }));
     f.DeviceIdentity.TypeDevice = 0x0B01;
     f.DeviceIdentity.VersionDevice = 412;
+    // As a read of this corrector would have left it: the port opened just
+    // now makes the first write ask who answers.
+    f.DeviceIdentity.SerialDevice = model->SerialDevice;
     Text(f, "passwdText", "4321");
     return f;
   }
@@ -77,7 +80,10 @@ TEST_F(WriteButtons, EveryMethodCheckInputThatIsNoNumberIsNamedAndNothingGoesOut
   f.adv_test_v->setText("двести");
   f.adv_comment->clear();
   f.adv_st_methClick();
-  testsupport::Pump(300);
+  // A request the click made would be on the line once its send delay is
+  // over, and in the corrector once the line is drained.
+  ASSERT_TRUE(testsupport::WaitPastTimer(f.ZerEdeQZ_K471->GetTimePackage()));
+  ASSERT_TRUE(device->Drain());
   EXPECT_NE(f.ExchangeStep, 200);
   model->Change([&] { EXPECT_TRUE(model->Commands.empty()); });
   const std::vector<std::string> lines = Messages();
@@ -117,7 +123,10 @@ TEST_F(WriteButtons, PassportTextsTheCorrectorCannotHoldAreRefused) {
   Text(f, "adv_user_str", "«Теплогаз», №3");  // all of it in the code page
   f.adv_comment->clear();
   f.adv_seve_strClick();
-  testsupport::Pump(300);
+  // A request the click made would be on the line once its send delay is
+  // over, and in the corrector once the line is drained.
+  ASSERT_TRUE(testsupport::WaitPastTimer(f.ZerEdeQZ_K471->GetTimePackage()));
+  ASSERT_TRUE(device->Drain());
   EXPECT_NE(f.ExchangeStep, 1050);
   model->Change([&] { EXPECT_TRUE(model->Commands.empty()); });
   const std::string refused = " Символы, которых корректор не хранит, ничего не записано: ";
@@ -136,8 +145,14 @@ TEST_F(WriteButtons, AcceptedClockStartsANewRead) {
   f.DeviceClock = 800000000;
   f.CorrectedClock = 800000120;
   f.adv_cort_buttomClick();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep != 1150 && f.ExchangeStep != 1151; }, 10000));
-  model->Change([&] { EXPECT_EQ(model->Clock, (sim::Bytes{0x78, 0x08, 0xAF, 0x2F})); });
+  // (The port was opened just now: the corrector is asked who it is first.)
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] {
+        bool written = false;
+        model->Change([&] { written = model->Clock == sim::Bytes{0x78, 0x08, 0xAF, 0x2F}; });
+        return written && f.ExchangeStep != 1150 && f.ExchangeStep != 1151;
+      },
+      10000));
   EXPECT_EQ(f.TrackBar1->value(), 0);
   EXPECT_FALSE(f.adv_cort_buttom->isEnabled());  // the new read enables it at its end
 }

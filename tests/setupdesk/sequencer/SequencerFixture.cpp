@@ -84,7 +84,10 @@ void Sequencer::Settle(int quietMs) {
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < 30000) {
-    testsupport::Pump(quietMs);
+    // Every timer armed before (a time-out up to quietMs) has fired, then
+    // every timer that one armed (the send delay of its repetition).
+    EXPECT_TRUE(testsupport::WaitPastTimer(quietMs));
+    EXPECT_TRUE(testsupport::WaitPastTimer(quietMs));
     EXPECT_TRUE(LineDrained());
     const size_t now = Slave().Frames(sim::LogEntry::kFromMaster).size();
     if (now == count) return;

@@ -156,9 +156,10 @@ struct Sequencer : ::testing::Test {
   // Runs the event loop until `count` frames, copies included, went out.
   bool WaitFrames(size_t count, int ms = 5000);
   bool WaitIdle(int ms = 20000) { return WaitStep(0xFFFF, ms); }
-  // Runs the event loop until nothing more goes out: no request has come for
-  // `quietMs` once the corrector has taken in all that was sent, so
-  // Requests() holds every request sent.
+  // Runs the event loop until nothing more goes out: no request has come
+  // while every timer of up to `quietMs` armed before (a time-out) and then
+  // every one it armed (a repetition's send delay) fired, once the corrector
+  // has taken in all that was sent, so Requests() holds every request sent.
   void Settle(int quietMs = 300);
   // The corrector has taken in every byte sent so far (see PtyDevice::Drain).
   bool LineDrained() { return device->Drain(); }

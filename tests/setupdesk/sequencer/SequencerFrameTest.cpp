@@ -268,7 +268,8 @@ TEST_F(Sequencer, BreakStopsTheRepetitionsAndALateAnswerSendsNothing) {
   // Copies count here: a repetition after the break is the fault.
   ASSERT_TRUE(LineDrained());
   const size_t sent = FramesSent();
-  testsupport::Pump(400);  // several time-outs
+  // Several time-outs: a repetition would have been sent after each.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(testsupport::WaitPastTimer(proto.GetTimeOut()));
   ASSERT_TRUE(LineDrained());
   EXPECT_EQ(FramesSent(), sent);
   EXPECT_EQ(state.ExchangeStep, 0xFFFF);

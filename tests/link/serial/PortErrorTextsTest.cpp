@@ -8,12 +8,13 @@
 #include <string>
 
 #include "link/serial/VQComErr.h"
-#include "setupdesk/exchange/PortErrorTexts.h"
+#include "platform/FileErrorReason.h"
+#include "link/serial/PortErrorTexts.h"
 
 namespace {
 
-using setupdesk::PortErrorText;
-using setupdesk::PortReasonInLanguage;
+using vqcomerr::PortErrorText;
+using vqcomerr::PortReasonInLanguage;
 
 TEST(PortErrorTexts, TheCommonErrorsAreSaidInEachLanguage) {
   struct Case {
@@ -38,8 +39,13 @@ TEST(PortErrorTexts, TheCommonErrorsAreSaidInEachLanguage) {
       EXPECT_EQ(PortErrorText(c.error, language), c.text[language]) << std::strerror(c.error) << " in " << language;
   // A language the window does not know reads as English.
   EXPECT_EQ(PortErrorText(EBUSY, 7), "the port is busy: another program holds it");
-  // Another error is said in the system's words.
-  for (int language = 0; language < 3; ++language) EXPECT_EQ(PortErrorText(EINVAL, language), std::strerror(EINVAL));
+  // Another error is said in the words a failed file is said with, never
+  // in the C library's English.
+  for (int language = 0; language < 3; ++language) {
+    EXPECT_EQ(PortErrorText(EINVAL, language), platform::FileErrorReason(EINVAL, language));
+    EXPECT_EQ(PortErrorText(ENAMETOOLONG, language), platform::FileErrorReason(ENAMETOOLONG, language));
+  }
+  EXPECT_EQ(PortErrorText(ENAMETOOLONG, 1), "слишком длинное имя");
 }
 
 // What the serial driver raises for a failed send or read.

@@ -1,11 +1,13 @@
 #pragma once
-// Why a port failed, in the window's language. The C library names its
+// Why a port failed, in the window's language (every program that opens
+// a serial port says it with these). The C library names its
 // errors in English only; the ones an operator meets at a serial port (a
 // port unplugged or gone, held by another program, not permitted, failing,
-// not there) are said in each language, any other in the system's words.
+// not there) are said in each language, any other in the words a failed
+// file is said with (platform::FileErrorReason).
 #include <string>
 
-namespace setupdesk {
+namespace vqcomerr {
 
 // The reason for the system error `error` in `language` (0 English,
 // 1 Russian, 2 Ukrainian; another value is taken as English).
@@ -16,4 +18,4 @@ std::string PortErrorText(int error, int language);
 // that way is kept as it is.
 std::string PortReasonInLanguage(const std::string& reason, int language);
 
-}  // namespace setupdesk
+}  // namespace vqcomerr

@@ -1,14 +1,21 @@
-#include "setupdesk/exchange/PortErrorTexts.h"
+#include "link/serial/PortErrorTexts.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include "link/serial/VQComErr.h"
-#include "setupdesk/exchange/Text3.h"
+#include "platform/FileErrorReason.h"
 
-namespace setupdesk {
+namespace vqcomerr {
 
 namespace {
+
+// One reason in English, Russian and Ukrainian.
+struct Text3 {
+  const char* en;
+  const char* ru;
+  const char* ua;
+};
 
 struct ErrorText {
   int error;
@@ -38,13 +45,12 @@ struct DriverText {
   Text3 text;
 };
 const DriverText kDriverTexts[] = {
-    {vqcomerr::SSendError, {"Cannot write to the port.", "Не способен записать в порт.", "Не вдається записати в порт."}},
-    {vqcomerr::SReadError, {"Cannot read from the port.", "Не способен считать из порта.", "Не вдається прочитати з порту."}},
+    {SSendError, {"Cannot write to the port.", "Не способен записать в порт.", "Не вдається записати в порт."}},
+    {SReadError, {"Cannot read from the port.", "Не способен считать из порта.", "Не вдається прочитати з порту."}},
 };
 
 const char* InLanguage(const Text3& text, int language) {
-  const char* chosen = language >= 0 && language <= 2 ? Pick(text, uint16_t(language)) : nullptr;
-  return chosen ? chosen : text.en;
+  return language == 1 ? text.ru : language == 2 ? text.ua : text.en;
 }
 
 }  // namespace
@@ -52,7 +58,8 @@ const char* InLanguage(const Text3& text, int language) {
 std::string PortErrorText(int error, int language) {
   for (const ErrorText& e : kErrors)
     if (e.error == error) return InLanguage(e.text, language);
-  return std::strerror(error);
+  // Any other in the words every failed file is said with.
+  return platform::FileErrorReason(error, language);
 }
 
 std::string PortReasonInLanguage(const std::string& reason, int language) {
@@ -75,4 +82,4 @@ std::string PortReasonInLanguage(const std::string& reason, int language) {
   return out;
 }
 
-}  // namespace setupdesk
+}  // namespace vqcomerr

@@ -1,0 +1,52 @@
+#pragma once
+// One registration of a device in a database, written whole or not at all.
+// The folders it makes and the registry files it writes are remembered, so
+// a registration that fails part way (a file refused by a full or failing
+// disk, the device gone silent, a library that reports a failure) leaves
+// nothing of itself: a new device leaves no folder, and a device registered
+// again keeps its earlier files byte for byte.
+//
+// Each file is written aside and renamed in place. The earlier file it
+// replaces stays reachable under a side name ("<file>.undo<n>", a second link
+// to it, which takes no room on a full disk) until the registration is kept;
+// Undo renames it back. A registration dropped without Keep is undone.
+#include <string>
+#include <vector>
+
+namespace registry {
+
+class TWholeRegistration {
+ public:
+  TWholeRegistration() = default;
+  ~TWholeRegistration();
+  TWholeRegistration(const TWholeRegistration&) = delete;
+  TWholeRegistration& operator=(const TWholeRegistration&) = delete;
+
+  // Makes `folder` with every missing folder above it; Undo removes the
+  // ones it made, with all that was put in them. False, with the system's
+  // error number in *error, when it cannot.
+  bool MakeFolder(const std::string& folder, int* error = nullptr);
+  // Writes `bytes` as the file `path` (nothing when it holds them already).
+  // False, with the system's error number in *error, when it could not:
+  // the file is then as it was.
+  bool Write(const std::string& path, const std::string& bytes, int* error = nullptr);
+  // Every file back as it was before the registration, every new file and
+  // every folder it made gone.
+  void Undo();
+  // The registration stands: the earlier files' side names are removed.
+  void Keep();
+
+ private:
+  struct TFile {
+    std::string Path;
+    bool Existed = false;
+    // The earlier file: under its side name, or (where the folder takes no
+    // second link) its bytes.
+    std::string SideName;
+    std::string Bytes;
+  };
+  std::vector<TFile> files_;          // in the order first written
+  std::vector<std::string> folders_;  // made, outermost first
+};
+
+}  // namespace registry

@@ -20,6 +20,7 @@
 // first write would leave them unread for good: before it, the file is kept
 // aside under another name (KeptAside says where).
 #include <QDateTime>
+#include <QIcon>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,6 +98,9 @@ class TVQ_Tree {
   // The file had to be kept before a write and could not be: nothing is
   // written.
   bool KeepFailed = false;
+  // Why the last write of the file (or of its copy) failed: an errno, or
+  // platform::kNotPlainFile.
+  int SaveError = 0;
 
  private:
   int32_t NextGroupNumber(int32_t max) const;
@@ -108,6 +112,10 @@ class TVQ_Tree {
   bool WriteFile(platform::TMemIniFile& file);
   bool loading_ = false;
   bool keepBeforeWrite_ = false;
+  // The view's icons, read from the style's files when first painted: a
+  // start with an empty tree, or one hidden behind another copy, never
+  // needs them.
+  QIcon groupIcon_, elementIcon_, noteIcon_;
 };
 
 }  // namespace pollkeeper

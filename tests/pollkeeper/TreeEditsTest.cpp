@@ -12,6 +12,7 @@
 #include "platform/Cp1251.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/PollTexts.h"
+#include "platform/WallClock.h"
 #include "pollkeeper/TF_ES.h"
 #include "pollkeeper/TF_GS.h"
 #include "pollkeeper/TF_NE.h"
@@ -163,6 +164,7 @@ TEST_F(TreeEdits, EveryConfirmedEditAndDeletionIsOnDiskAtOnce) {
   answer = [](netdesk::TDeskDialog& d) {
     auto& gs = dynamic_cast<pollkeeper::TF_GS&>(d);
     gs.CheckBox1->setChecked(true);
+    gs.DateTimePicker1->setDate(platform::Today());  // a date before today is refused
     gs.CSpinEdit2->setValue(45);
     gs.RadioButton2->setChecked(true);
     gs.BitBtn1Click();
@@ -203,7 +205,7 @@ TEST_F(TreeEdits, ASaveThatFailsIsSaidInTheStatusLineAndTheLog) {
   ASSERT_EQ(::mkdir(treePath.c_str(), 0755), 0);
   testsupport::WriteFileBytes(treePath + "/keep", "x");
   AddGroup(form, "Склады");
-  const std::string said = pollkeeper::texts::kTreeNotSaved + treePath;
+  const std::string said = pollkeeper::texts::kTreeNotSaved + treePath + ": это папка, а не файл";
   EXPECT_EQ(form.LStatus->text().toStdString(), said);
   EXPECT_TRUE(form.Memo1->toPlainText().contains(QString::fromStdString(said)));
   EXPECT_NE(ReadFileBytes(dir.File("VQLogK47.vq_log")).find(platform::ToCp1251(said)), std::string::npos);

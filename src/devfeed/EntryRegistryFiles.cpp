@@ -45,7 +45,7 @@ bool WriteRegistryFile(registry::TWholeRegistration& registration, const std::st
   platform::TIniFile ini(path);
   platform::TIniText text = ini.Text();
   fill(text);
-  return registration.Write(path, text.Bytes());
+  return registration.Write(ini, text);
 }
 
 bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill) {

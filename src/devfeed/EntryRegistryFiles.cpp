@@ -46,7 +46,7 @@ bool WriteRegistryFile(registry::TWholeRegistration& registration, const std::st
   platform::TIniFile ini(path);
   platform::TIniText text = ini.Text();
   fill(text);
-  return registration.Write(path, text.Bytes(), error);
+  return registration.Write(ini, text, error);
 }
 
 bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill,

@@ -86,8 +86,7 @@ uint32_t TFReadBaza::NowMinutes() const {
 }
 
 bool TFReadBaza::WriteUserDateRead() {
-  return !Reestr || Reestr->WriteString(kSectionInfo, "UserDateRead",
-                                        platform::Now().toString("dd.MM.yy HH:mm:ss").toStdString());
+  return !Reestr || WriteRegistryKeys({{"UserDateRead", platform::Now().toString("dd.MM.yy HH:mm:ss").toStdString()}});
 }
 
 void TFReadBaza::NoteTableFault(const char* table, bool writeFailed) {
@@ -96,16 +95,22 @@ void TFReadBaza::NoteTableFault(const char* table, bool writeFailed) {
   tableFaultText_ = writeFailed ? library::kTextTableWriteFault : library::kTextTableFault;
 }
 
-void TFReadBaza::NoteRegistryFault() {
+void TFReadBaza::NoteRegistryFault(int error) {
+  registryFault_ = true;
   if (!tableFault_.empty() || !Reestr) return;
   tableFault_ = Reestr->FileName();
   tableFaultText_ = library::kTextRegistryWriteFault;
+  tableFaultError_ = error;
 }
 
-void TFReadBaza::WriteRegistryKeys(const std::vector<std::pair<std::string, std::string>>& keys) {
+bool TFReadBaza::WriteRegistryKeys(const std::vector<std::pair<std::string, std::string>>& keys) {
+  if (registryFault_ || !Reestr) return false;
   platform::TIniText text = Reestr->Text();
   for (const auto& [key, value] : keys) text.WriteString(kSectionInfo, key, value);
-  if (!Reestr->WriteText(text)) NoteRegistryFault();
+  int error = 0;
+  if (Reestr->WriteText(text, &error)) return true;
+  NoteRegistryFault(error);
+  return false;
 }
 
 bool TFReadBaza::Stopped() {
@@ -163,6 +168,8 @@ void TFReadBaza::ReadArhive(const std::string& folder, TLangvige* catalogue, TLa
   ErrorEvent = error;
   tableFault_.clear();
   tableFaultText_ = nullptr;
+  tableFaultError_ = 0;
+  registryFault_ = false;
   if (!OpenTables(folder)) {
     // The viewer holds the tables: nothing is read, and the caller hears so.
     if (link) link->Busy = 0;
@@ -224,8 +231,10 @@ void TFReadBaza::BreakRead() {
   running_ = false;
   // A break ends automatic reading; a registry file that cannot be written
   // is said in place of the break's text.
-  if (Reestr && (!Reestr->WriteBool(kSectionInfo, "AutoRead", false) || !WriteUserDateRead())) {
-    ShowStatus(LangText(library::kTextRegistryWriteFault) + Reestr->FileName());
+  if (Reestr && (registryFault_ ||
+                 !WriteRegistryKeys({{"AutoRead", "0"},
+                                     {"UserDateRead", platform::Now().toString("dd.MM.yy HH:mm:ss").toStdString()}}))) {
+    ShowStatus(library::FileFaultText(library::kTextRegistryWriteFault, Reestr->FileName(), tableFaultError_));
     return;
   }
   ShowStatus(CatalogueText(338));
@@ -276,17 +285,17 @@ void TFReadBaza::FinishRead() {
         now, Reestr->ReadInteger(kSectionInfo, "IntervalAutoread", 1),
         Reestr->ReadInteger(kSectionInfo, "AutoReadTime", 0),
         Reestr->ReadString(kSectionInfo, "NextAutoReadTime", "0"));
-    if (!Reestr->WriteString(kSectionInfo, "NextAutoReadTime", std::to_string(next))) NoteRegistryFault();
+    WriteRegistryKeys({{"NextAutoReadTime", std::to_string(next)}});
   }
   CloseTables();
   ZerEdeQZ1.BreakTransmit();
   // A registry file that cannot be written ends the read as failed, naming
   // the file (its earlier content stays as it was).
-  if (!WriteUserDateRead()) NoteRegistryFault();
+  WriteUserDateRead();
   if (tableFault_.empty())
     ShowStatus("OK");
   else
-    ShowStatus(LangText(tableFaultText_) + tableFault_);
+    ShowStatus(library::FileFaultText(tableFaultText_, tableFault_, tableFaultError_));
   // The line is hung up before the caller hears of the end, so it never
   // starts the next device while DTR drops and the AT commands go out.
   hangingUp_ = true;

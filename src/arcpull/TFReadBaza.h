@@ -146,11 +146,14 @@ class TFReadBaza : public QObject {
   // False when the registry file could not be written.
   bool WriteUserDateRead();
   void NoteTableFault(const char* table, bool writeFailed);
-  // The registry file could not be written: the read ends as failed.
-  void NoteRegistryFault();
+  // The registry file could not be written (why: an errno): the read ends
+  // as failed and writes no more of the registry, so no later key (the read
+  // date above all) claims a read that failed.
+  void NoteRegistryFault(int error);
   // Keys of the registry file's information section, in one write; a file
-  // that cannot be written is noted (the read then ends as failed).
-  void WriteRegistryKeys(const std::vector<std::pair<std::string, std::string>>& keys);
+  // that cannot be written is noted (the read then ends as failed). Nothing
+  // is written once a registry write of this read failed; false then.
+  bool WriteRegistryKeys(const std::vector<std::pair<std::string, std::string>>& keys);
   // Ends the read (tables closed, Busy cleared), then the one callback.
   void EndRead();
   void HangUpStep();
@@ -163,6 +166,8 @@ class TFReadBaza : public QObject {
   std::string folder_;
   std::string tableFault_;
   const char* const* tableFaultText_ = nullptr;
+  int tableFaultError_ = 0;      // why, where known (an errno)
+  bool registryFault_ = false;   // a registry write of this read failed
   struct TPending {
     TMemory Memory = TMemory::Flash;
     uint32_t Address = 0;

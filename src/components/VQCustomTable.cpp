@@ -449,14 +449,14 @@ void TVQCustomTable::Cancel() {
   GoToRec(fCurrentIndex);
 }
 
-void TVQCustomTable::CreateTable(const std::string& baseName, const std::string& fieldList) {
-  if (!IsPlainName(baseName)) return;
+int TVQCustomTable::CreateTable(const std::string& baseName, const std::string& fieldList) {
+  if (!IsPlainName(baseName)) return EINVAL;
   const std::string descPath = DescriptionPath(fPath, baseName);
   const std::string dataPath = DataPath(fPath, baseName, TableType);
   if (EntryExists(descPath) &&
       platform::MessageBox("Файл существует " + descPath + " переписать?", "Внимание.",
                            platform::mbYesNo, platform::miQuestion) != platform::mrYes)
-    return;
+    return EEXIST;
   SetActive(false);
   CloseVQTable();
   const std::string list = UpperCp1251(platform::ToCp1251(fieldList));
@@ -467,11 +467,15 @@ void TVQCustomTable::CreateTable(const std::string& baseName, const std::string&
   // A table someone else has open is left whole: both files present are
   // locked before anything is replaced, and stay locked until the end.
   int oldDesc = -1, oldData = -1;
-  auto lockExisting = [](const std::string& path, int* fd) {
+  int error = 0;
+  auto lockExisting = [&error](const std::string& path, int* fd) {
     if (!EntryExists(path)) return true;
     *fd = OpenLocked(path, O_RDONLY, platform::TLockKind::Exclusive);
-    return *fd >= 0 || errno == ELOOP;  // a link is replaced, never followed
+    if (*fd >= 0 || errno == ELOOP) return true;  // a link is replaced, never followed
+    error = errno ? errno : EBUSY;
+    return false;
   };
+  const bool hadData = EntryExists(dataPath);
   if (lockExisting(descPath, &oldDesc) && lockExisting(dataPath, &oldData)) {
     // Each file is written aside and renamed into place, the empty data file
     // first and the description last: a crash in between leaves no
@@ -482,22 +486,35 @@ void TVQCustomTable::CreateTable(const std::string& baseName, const std::string&
     bytes.append(reinterpret_cast<const char*>(header.data()), header.size());
     bytes += list;
     bytes += '\0';
-    auto putInPlace = [](const std::string& path, const std::string& content) {
+    auto putInPlace = [&error](const std::string& path, const std::string& content) {
       std::string tmp;
       const int fd = platform::CreateAside(path, &tmp);
-      if (fd < 0) return false;
+      if (fd < 0) {
+        error = errno ? errno : EIO;
+        return false;
+      }
       if (!platform::WriteWhole(fd, content.data(), content.size())) {
+        error = errno ? errno : EIO;
         ::close(fd);
         ::unlink(tmp.c_str());
         return false;
       }
-      return platform::PutAsideInPlace(fd, tmp, path);
+      if (platform::PutAsideInPlace(fd, tmp, path)) return true;
+      error = errno ? errno : EIO;
+      return false;
     };
-    if (putInPlace(dataPath, std::string()) && putInPlace(descPath, bytes))
+    const bool dataPut = putInPlace(dataPath, std::string());
+    if (dataPut && putInPlace(descPath, bytes)) {
       platform::SyncFolderOf(descPath);
+    } else if (dataPut && !hadData && !EntryExists(descPath)) {
+      // No description could follow it (a full disk): the empty data file
+      // it would describe goes too, so no table is left half made.
+      ::unlink(dataPath.c_str());
+    }
   }
   CloseFd(oldData);
   CloseFd(oldDesc);
+  return error;
 }
 
 bool TVQCustomTable::DescriptionReadable(const std::string& folder, const std::string& baseName) {

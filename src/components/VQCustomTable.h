@@ -74,10 +74,11 @@ class TVQCustomTable {
   // Writes a new description file and an empty data file for baseName in
   // Path (after asking before it overwrites one); leaves this table inactive.
   // Each file is written aside and renamed into place, the description
-  // last, so a crash leaves no table or a whole empty one. Files it cannot
-  // create or lock are not reported: the next open reports them missing or
-  // locked.
-  void CreateTable(const std::string& baseName, const std::string& fieldList);
+  // last, so a crash leaves no table or a whole empty one; when the
+  // description cannot follow (a full disk), the new empty data file is
+  // removed again. Nothing is shown: 0 when the table was made, else why
+  // (an errno; EEXIST when the operator kept an existing table).
+  int CreateTable(const std::string& baseName, const std::string& fieldList);
   // True when the description of baseName in folder opens and reads as a
   // whole field list (nothing is shown).
   static bool DescriptionReadable(const std::string& folder, const std::string& baseName);

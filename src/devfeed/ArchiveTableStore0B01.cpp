@@ -28,23 +28,30 @@ bool EmptyDamagedTable(const std::string& folder, TTable0B01 name) {
 }
 
 bool CreateMissingTables(TVQCustomTable& table, const std::vector<std::string>& moduleFolders,
-                         int moduleCount, uint32_t serial) {
+                         int moduleCount, uint32_t serial, TTableCreateFault* fault) {
   PrepareTable(table, serial);
   if (moduleCount != 1 && moduleCount != 2) return false;
   if (moduleFolders.size() < size_t(moduleCount)) return false;
   auto create = [&](const std::string& folder, TTable0B01 name) {
     if (TableFilesPresent(folder, TableName(name))) {
-      if (!EmptyDamagedTable(folder, name)) return;
+      if (!EmptyDamagedTable(folder, name)) return true;
       // Nothing in it to keep: cleared, so the creation asks nothing.
       ::unlink(TVQCustomTable::DescriptionPath(folder, TableName(name)).c_str());
       ::unlink(TVQCustomTable::DataPath(folder, TableName(name), ttVQBin).c_str());
     }
     table.SetPath(folder);
-    table.CreateTable(TableName(name), FieldList(name));
+    const int error = table.CreateTable(TableName(name), FieldList(name));
+    if (error == 0) return true;
+    // The first table that cannot be made ends the creation: on a full disk
+    // every later one would fail the same way.
+    if (fault) *fault = {TVQCustomTable::DescriptionPath(folder, TableName(name)), error};
+    return false;
   };
-  for (int m = 0; m < moduleCount; ++m) create(moduleFolders[m], TTable0B01::Current);
   for (int m = 0; m < moduleCount; ++m)
-    for (TTable0B01 name : kLogTables) create(moduleFolders[m], name);
+    if (!create(moduleFolders[m], TTable0B01::Current)) return false;
+  for (int m = 0; m < moduleCount; ++m)
+    for (TTable0B01 name : kLogTables)
+      if (!create(moduleFolders[m], name)) return false;
   return true;
 }
 

@@ -27,12 +27,19 @@ bool TableFilesPresent(const std::string& folder, const std::string& baseName);
 // leaves. Such a pair may be created again; a pair with records never is.
 bool EmptyDamagedTable(const std::string& folder, TTable0B01 name);
 
+// A table that could not be made: its description file and why (an errno).
+struct TTableCreateFault {
+  std::string Path;
+  int Error = 0;
+};
+
 // Creates in each of the first `moduleCount` folders the tables that are
 // missing or empty and damaged (Current first in every folder, then the six
 // log tables); any other table is left as it is. A count other than 1 or 2
-// creates nothing and gives false.
+// creates nothing and gives false. The first table that cannot be made
+// stops the creation with false, named in `fault` (none is left half made).
 bool CreateMissingTables(TVQCustomTable& table, const std::vector<std::string>& moduleFolders,
-                         int moduleCount, uint32_t serial);
+                         int moduleCount, uint32_t serial, TTableCreateFault* fault = nullptr);
 
 // Opens `name` in `folder` (the component keeps its key). False when the
 // table cannot be opened.

@@ -15,6 +15,7 @@
 #include "registry/R80M_DataDevice.h"
 #include "registry/R80M_DataModule.h"
 #include "registry/RegistryFiles.h"
+#include "registry/TableFaultTexts.h"
 #include "registry/WholeRegistration.h"
 
 namespace {
@@ -380,8 +381,15 @@ void TFDeviceinfo::BreakTransmit() {
 
 void TFDeviceinfo::UpdateFailed(uint8_t) {
   if (!busy_ || HandOverCount != 0) return;
-  // Shown without waiting: an unattended caller must not stop here.
-  platform::ShowMessageModeless("Error", "Error");
+  // Shown without waiting: an unattended caller must not stop here. It names
+  // the device and says why, as devfeed0B01 left it on the status control
+  // (the file and why, the port and why, the device that does not answer),
+  // in the device record's language.
+  const std::string why =
+      Device->StatusLabel ? Device->StatusLabel->text().toStdString() : std::string();
+  platform::ShowMessageModeless(
+      LangText(library::kTextUpdateFailed) + Device->SerialText + (why.empty() ? "" : "\n" + why),
+      LangText(library::kTextUpdateFailedCaption));
   HandOverCount = 1;
   HandOverResult = kResultError;
   HandOver();

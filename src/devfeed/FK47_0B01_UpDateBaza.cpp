@@ -80,7 +80,7 @@ void TFK47_0B01_UpDateBaza::BindEvents() {
   p.OnPortError = [this, guard](const std::string& reason) {
     guard("port", [&] {
       if (!running_) return;
-      ShowStatus(reason);
+      NoteFailure(library::PortFaultText(Device ? Device->PortName : std::string(), reason));
       Finish(false);
     });
   };
@@ -135,6 +135,9 @@ void TFK47_0B01_UpDateBaza::Begin(TR80M_DataDevice* device, TZerEdeQZ_LK47V4* ad
   ErrorEvent = error;
   running_ = true;
   tableFault_.clear();
+  tableFaultError_ = 0;
+  registryFault_ = false;
+  failure_.clear();
   repeatLog_ = false;
   ArchiveState = 0;
 }
@@ -147,11 +150,11 @@ void TFK47_0B01_UpDateBaza::UpDadaBaza(TR80M_DataDevice* device, TDllResultEvent
     return;
   }
   Begin(device, nullptr, 0, kDirectTiming, done, error);
+  if (Device) SetLangTextLanguage(Device->Language);
   if (!Device || !CreateMissingTables()) {
     Finish(false);
     return;
   }
-  SetLangTextLanguage(Device->Language);
   StartExchange();
 }
 
@@ -166,11 +169,11 @@ void TFK47_0B01_UpDateBaza::StartUpdate(TR80M_DataDevice* device, TZerEdeQZ_LK47
   Begin(device, adapterLink, flashBase, timing, done, error);
   // A module count other than 1 or 2 creates nothing and reads nothing; the
   // walk still hears of it, so it goes on with its next entry.
+  if (Device) SetLangTextLanguage(Device->Language);
   if (!Device || !AdapterLink || !CreateMissingTables()) {
     Finish(false);
     return;
   }
-  SetLangTextLanguage(Device->Language);
   // HookAdapterLink: the identity was checked by the walk, the pointer block
   // is the one it merged.
   CurrentModule = 0;
@@ -233,16 +236,29 @@ bool TFK47_0B01_UpDateBaza::CreateMissingTables() {
   const int count = ModuleCount();
   std::vector<std::string> folders;
   for (int m = 0; m < count && m < 2; ++m) {
-    if (ModuleFolder(m).empty()) return false;
+    if (ModuleFolder(m).empty()) break;
     folders.push_back(ModuleFolder(m));
   }
+  if ((count != 1 && count != 2) || int(folders.size()) < count) {
+    NoteFailure(LangText(library::kTextModuleCount) + std::to_string(count) + " (" +
+                std::to_string(folders.size()) + ")");
+    return false;
+  }
   PrepareTable(VQTable2, Device->SerialDevice);
-  return ArchiveTables0B01::CreateMissingTables(VQTable1, folders, count, Device->SerialDevice);
+  ArchiveTables0B01::TTableCreateFault fault;
+  if (ArchiveTables0B01::CreateMissingTables(VQTable1, folders, count, Device->SerialDevice, &fault)) return true;
+  if (!fault.Path.empty() && tableFault_.empty()) {
+    tableFault_ = fault.Path;
+    tableFaultText_ = library::kTextTableCreateFault;
+    tableFaultError_ = fault.Error;
+  }
+  return false;
 }
 
 void TFK47_0B01_UpDateBaza::StartExchange() {
   TNewDevCom* port = Device->DevCom;
   if (!port) {
+    NoteFailure(library::PortFaultText(Device->PortName, LangText(library::kTextPortNotOpen)));
     Finish(false);
     return;
   }
@@ -265,6 +281,7 @@ void TFK47_0B01_UpDateBaza::StartExchange() {
     // A logger's copy of the device is read by the logger's library, not
     // here: say so at once rather than leave the caller waiting.
     p.Receiving_back = false;
+    NoteFailure(LangText(library::kTextHeldByAdapter) + Device->SerialText);
     Finish(false);
     return;
   }
@@ -284,12 +301,18 @@ void TFK47_0B01_UpDateBaza::StartExchange() {
 void TFK47_0B01_UpDateBaza::ZerEdeQZ_K47V41Repetition(int32_t counter) {
   if (!running_) return;
   if (Device && Device->StatusLabel) Device->StatusLabel->setText(Device->StatusLabel->text() + "|");
-  if (counter >= kRepetitionLimit) Finish(false);
+  if (counter >= kRepetitionLimit) {
+    NoteFailure(library::NoAnswerText(Device ? Device->SerialText : std::string(),
+                                      Device ? Device->PortName : std::string()));
+    Finish(false);
+  }
 }
 
 void TFK47_0B01_UpDateBaza::ZerEdeQZ_K47V41ReceivedIDDevice(SIDDevice* id) {
   if (!running_ || !id) return;
   if (id->IDDevice != Device->IDDevice || id->SerialDevice != Device->SerialDevice) {
+    NoteFailure(LangText(library::kTextOtherDevice) + std::to_string(id->SerialDevice) + " (" +
+                std::to_string(Device->SerialDevice) + ")");
     Finish(false);
     return;
   }
@@ -340,16 +363,24 @@ void TFK47_0B01_UpDateBaza::TimerConvertCurrentTimer() {
   if (CurrentIsNewer(WorkingTime(reinterpret_cast<const uint8_t*>(&block)), stored.value_or(0))) {
     const auto* first = reinterpret_cast<const uint8_t*>(&CurrentBlocks[0]);
     // A registry file that cannot be written ends the update as failed,
-    // naming the file (its earlier content stays as it was).
-    platform::TIniFile module(platform::JoinPath(folder, registry::kModuleFile));
-    if (!module.WriteInteger(registry::kSectionModule, "ModuleType", first[k47v4::cd::NoPressureSensor(m)]))
-      NoteRegistryFault(module.FileName());
-    platform::TIniFile device(platform::JoinPath(Device->DeviceFolder, registry::kDeviceFile));
-    if (!device.WriteString(registry::kSectionDeviceInfo, "NameFirm",
-                            library::SanitizedDeviceText(CurrentBlocks[0].NameFirm,
-                                                         sizeof CurrentBlocks[0].NameFirm)) ||
-        !device.WriteString(registry::kSectionDeviceInfo, "UserDateRead", platform::DateTimeToStr(now)))
-      NoteRegistryFault(device.FileName());
+    // naming the file and why (its earlier content stays as it was); from
+    // then on the update writes no registry file.
+    auto write = [this](const std::string& path, const std::vector<std::pair<std::string, std::string>>& keys,
+                        const char* section) {
+      if (registryFault_) return;
+      platform::TIniFile file(path);
+      platform::TIniText text = file.Text();
+      for (const auto& [key, value] : keys) text.WriteString(section, key, value);
+      int error = 0;
+      if (!file.WriteText(text, &error)) NoteRegistryFault(path, error);
+    };
+    write(platform::JoinPath(folder, registry::kModuleFile),
+          {{"ModuleType", std::to_string(first[k47v4::cd::NoPressureSensor(m)])}}, registry::kSectionModule);
+    write(platform::JoinPath(Device->DeviceFolder, registry::kDeviceFile),
+          {{"NameFirm",
+            library::SanitizedDeviceText(CurrentBlocks[0].NameFirm, sizeof CurrentBlocks[0].NameFirm)},
+           {"UserDateRead", platform::DateTimeToStr(now)}},
+          registry::kSectionDeviceInfo);
     if (stored && !AppendRow(VQTable1, BuildCurrentRow(pcSeconds, block)))
       NoteTableFault(folder, TableName(TTable0B01::Current), true);
   }
@@ -523,10 +554,16 @@ void TFK47_0B01_UpDateBaza::NoteTableFault(const std::string& folder, const char
   tableFaultText_ = writeFailed ? library::kTextTableWriteFault : library::kTextTableFault;
 }
 
-void TFK47_0B01_UpDateBaza::NoteRegistryFault(const std::string& file) {
+void TFK47_0B01_UpDateBaza::NoteRegistryFault(const std::string& file, int error) {
+  registryFault_ = true;
   if (!tableFault_.empty()) return;
   tableFault_ = file;
   tableFaultText_ = library::kTextRegistryWriteFault;
+  tableFaultError_ = error;
+}
+
+void TFK47_0B01_UpDateBaza::NoteFailure(const std::string& reason) {
+  if (failure_.empty()) failure_ = reason;
 }
 
 void TFK47_0B01_UpDateBaza::ConvertErrorTimer() {
@@ -555,7 +592,9 @@ void TFK47_0B01_UpDateBaza::Finish(bool ok) {
     ShowStatus(LangText(devfeed0B01::kTextOK));
     DoneEvent(0);
   } else {
-    if (!tableFault_.empty()) ShowStatus(LangText(tableFaultText_) + tableFault_);
+    // Said once, in the library's language: the file and why, else the cause.
+    if (!tableFault_.empty()) ShowStatus(library::FileFaultText(tableFaultText_, tableFault_, tableFaultError_));
+    else if (!failure_.empty()) ShowStatus(failure_);
     ErrorEvent(1);
   }
 }

@@ -131,8 +131,13 @@ class TFK47_0B01_UpDateBaza : public QObject {
   // A table that could not be opened, or (writeFailed) one that opened but
   // did not take a row; the first fault is what the status names.
   void NoteTableFault(const std::string& folder, const char* table, bool writeFailed = false);
-  // A registry file the update could not write: the update ends as failed.
-  void NoteRegistryFault(const std::string& file);
+  // A registry file the update could not write (why: an errno): the update
+  // ends as failed and writes no more of the registry, so no later key (the
+  // read date above all) claims a read that failed.
+  void NoteRegistryFault(const std::string& file, int error);
+  // Why the update failed when no file did (a silent device, another device
+  // on the line, the port): the first cause is what the status says at the end.
+  void NoteFailure(const std::string& reason);
   void ShowStatus(const std::string& text);
   std::string ModuleFolder(int module) const;
   int ModuleCount() const;
@@ -152,6 +157,9 @@ class TFK47_0B01_UpDateBaza : public QObject {
   bool running_ = false;
   std::string tableFault_;
   const char* const* tableFaultText_ = nullptr;  // what failed, for tableFault_
+  int tableFaultError_ = 0;                      // why, where known (an errno)
+  bool registryFault_ = false;                   // a registry write failed
+  std::string failure_;                          // see NoteFailure
   // The log being read: its step, plan and target tables.
   TLogStep log_{};
   ArchiveTables0B01::TAppendPlan plan_{};

@@ -231,8 +231,9 @@ void TFR80M_NewConnect::Start() {
   const bool irda = ChBIrDA->isChecked();
   const std::string number = Edit1->text().toStdString();
   // The number goes into the dial command: a ";" or "&W" would be a modem
-  // command of its own.
-  if (modem && !IsDialNumber(number)) {
+  // command of its own. It is checked whenever it would be stored (also
+  // without "Modem": the scheduler dials what the registry file holds).
+  if ((modem || !platform::Trim(number).empty()) && !IsDialNumber(number)) {
     Attention(Tr(dlgtxt::BadTelephonNumber));
     ReleaseSB1();
     return;

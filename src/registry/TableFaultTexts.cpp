@@ -1,5 +1,8 @@
 #include "registry/TableFaultTexts.h"
 
+#include "platform/FileErrorReason.h"
+#include "registry/LangText.h"
+
 namespace library {
 
 const char* const kTextTableFault[3] = {"Cannot open table ", "Невозможно открыть таблицу ",
@@ -10,5 +13,37 @@ const char* const kTextRegistryWriteFault[3] = {"Cannot write the registry file 
                                                 "Невозможно записать файл реестра ",
                                                 "Неможливо записати файл реєстру "};
 const char* const kTextRegistryFaultCaption[3] = {"Error", "Ошибка", "Помилка"};
+const char* const kTextTableCreateFault[3] = {"Cannot create table ", "Невозможно создать таблицу ",
+                                              "Неможливо створити таблицю "};
+const char* const kTextNoAnswer[3] = {"The device does not answer: № ", "Прибор не отвечает: № ",
+                                      "Прилад не відповідає: № "};
+const char* const kTextOtherDevice[3] = {"Another device answered: № ", "Ответил другой прибор: № ",
+                                         "Відповів інший прилад: № "};
+const char* const kTextPortNotOpen[3] = {"the port is not open", "порт не открыт", "порт не відкритий"};
+const char* const kTextPort[3] = {"Port ", "Порт ", "Порт "};
+const char* const kTextModuleCount[3] = {"The module count or module folders cannot be used: ",
+                                         "Число модулей или папки модулей нельзя использовать: ",
+                                         "Кількість модулів або теки модулів не можна використати: "};
+const char* const kTextHeldByAdapter[3] = {"Read through its adapter, not directly: № ",
+                                           "Читается через адаптер, а не напрямую: № ",
+                                           "Читається через адаптер, а не напряму: № "};
+const char* const kTextUpdateFailedCaption[3] = {"Update", "Обновление данных", "Оновлення даних"};
+const char* const kTextUpdateFailed[3] = {"The update failed: № ", "Обновление не выполнено: № ",
+                                          "Оновлення не виконано: № "};
+
+std::string FileFaultText(const char* const text[3], const std::string& path, int error) {
+  std::string what = LangText(text);
+  if (error == 0) return what + path;
+  while (!what.empty() && what.back() == ' ') what.pop_back();
+  return what + " (" + platform::FileErrorReason(error, LangTextLanguage()) + "): " + path;
+}
+
+std::string PortFaultText(const std::string& port, const std::string& reason) {
+  return LangText(kTextPort) + port + ": " + reason;
+}
+
+std::string NoAnswerText(const std::string& serial, const std::string& port) {
+  return LangText(kTextNoAnswer) + serial + (port.empty() ? std::string() : " (" + std::string(LangText(kTextPort)) + port + ")");
+}
 
 }  // namespace library

@@ -2,6 +2,8 @@
 // Status texts of a data library whose archive table failed,
 // English / Russian / Ukrainian, for LangText. Each is followed by the
 // table's path. Shared by every library that appends archive rows.
+#include <string>
+
 namespace library {
 
 // A table that could not be opened (damaged, locked, one of its files missing).
@@ -12,5 +14,33 @@ extern const char* const kTextTableWriteFault[3];
 extern const char* const kTextRegistryWriteFault[3];
 // The caption of a box that says so.
 extern const char* const kTextRegistryFaultCaption[3];
+// A table an update could not create (a full disk, no permission).
+extern const char* const kTextTableCreateFault[3];
+// Why an update ended when no file failed: the device does not answer
+// (followed by its number), another device answered (its number, then the
+// expected one in brackets), the port is not open, a port (followed by its
+// name and the reason).
+extern const char* const kTextNoAnswer[3];
+extern const char* const kTextOtherDevice[3];
+extern const char* const kTextPortNotOpen[3];
+extern const char* const kTextPort[3];
+// A device whose module count (followed by it) or module folders the update
+// cannot use, and one held by an adapter (followed by its number), which its
+// adapter's library reads.
+extern const char* const kTextModuleCount[3];
+extern const char* const kTextHeldByAdapter[3];
+// The caption of the box that says a device's update failed.
+extern const char* const kTextUpdateFailedCaption[3];
+extern const char* const kTextUpdateFailed[3];  // followed by the device's number
+
+// One of the file texts above with the file and why, in the current
+// language (LangText): "<text> (<reason>): <path>", the reason before the
+// path so a status line that cuts a long path keeps it. An error of 0 gives
+// "<text><path>".
+std::string FileFaultText(const char* const text[3], const std::string& path, int error);
+// "Port <port>: <reason>" (the reason as the port gave it).
+std::string PortFaultText(const std::string& port, const std::string& reason);
+// "The device does not answer: № <serial> (port <port>)".
+std::string NoAnswerText(const std::string& serial, const std::string& port);
 
 }  // namespace library

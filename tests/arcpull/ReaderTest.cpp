@@ -437,14 +437,16 @@ TEST_F(Reader, ARegistryFileThatCannotBeWrittenFailsTheRead) {
       ASSERT_GE(armed.Calls(), 1);
     }
     EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
-    EXPECT_EQ(Status(), "Cannot write the registry file " + file);
+    // The file and why, the reason before the path.
+    EXPECT_EQ(Status(), "Cannot write the registry file (the disk is full): " + file);
     EXPECT_EQ(testsupport::ReadFileBytes(file), before);
   }
 }
 
 // Each step of the passport and the corrections writes its keys in one
-// write; a step whose write fails ends the read as failed, naming the file,
-// though the writes after it succeed (its result was ignored).
+// write; a step whose write fails ends the read as failed, naming the file
+// and why, and no registry write follows it: the read date does not claim
+// the failed read.
 TEST_F(Reader, APassportOrCorrectionsStepThatCannotBeWrittenFailsTheRead) {
   // The sensor's serial, the firm's name, its address, the names, the corrections.
   for (int n : {1, 2, 3, 4, 5}) {
@@ -458,7 +460,8 @@ TEST_F(Reader, APassportOrCorrectionsStepThatCannotBeWrittenFailsTheRead) {
       ASSERT_GE(armed.Calls(), n);
     }
     EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
-    EXPECT_EQ(Status(), "Cannot write the registry file " + file);
+    EXPECT_EQ(Status(), "Cannot write the registry file (input/output error): " + file);
+    EXPECT_FALSE(platform::TIniFile(file).ValueExists("DeviceInfo", "UserDateRead"));
   }
 }
 

@@ -352,8 +352,13 @@ TEST_F(HandOver, FailureIsPassedOnAfterThePulse) {
   const auto& boxes = testsupport::DialogRecorder::Instance().Requests();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].kind, platform::dkMessageModeless);
-  EXPECT_EQ(boxes[0].text, "Error");
-  EXPECT_EQ(boxes[0].caption, "Error");
+  // What failed, in the device's language: the device and why (another
+  // device answered on its line), never an empty "Error".
+  const std::string serial = std::to_string(archive.deviceInfo[0].SerialDevice);
+  const std::string expected = std::to_string(archive.deviceInfo[0].SerialDevice + 1);
+  EXPECT_EQ(boxes[0].text, "The update failed: № " + device->SerialText + "\nAnother device answered: № " + serial +
+                               " (" + expected + ")");
+  EXPECT_EQ(boxes[0].caption, "Update");
 }
 
 TEST_F(HandOver, ExactlyOneCallIntoTheUpdateLibrary) {

@@ -21,6 +21,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "registry/RegistryFiles.h"
+#include "platform/FileErrorReason.h"
 #include "support/DialogRecorder.h"
 #include "support/Packed.h"
 #include "support/FaultShim.h"
@@ -304,15 +305,16 @@ TEST_F(Devfeed0B01Update, StallMidLogEndsAtTheLimitAndTheNextUpdateContinues) {
   }
   ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
   // 120 repetitions in all; the 120th ends the update instead of going out
-  // again. Each repetition of the unanswered request added a bar after its
-  // progress text. Counted once the corrector has taken in all the link sent.
+  // again. Counted once the corrector has taken in all the link sent. The
+  // end says which device does not answer (the bars each repetition added
+  // after the progress text give way to it).
   ASSERT_TRUE(LineDrained());
   const auto frames = Slave().Frames(sim::LogEntry::kFromMaster);
   const std::set<sim::Bytes> distinct(frames.begin(), frames.end());
   EXPECT_EQ(frames.size() - distinct.size(), 119u);
   const long resends = std::count(frames.begin(), frames.end(), frames.back()) - 1;
-  const std::string text = status.text().toStdString();
-  EXPECT_EQ(std::count(text.begin(), text.end(), '|'), resends + 1);
+  EXPECT_EQ(status.text().toStdString().rfind("The device does not answer: № " + device->SerialText, 0), 0u)
+      << status.text().toStdString();
   EXPECT_GT(resends, 100);
   const Rows all = ExpectedRows(LogKind::Hour, archive.hours, 0);
   EXPECT_EQ(TableRows(0, TTable0B01::Hour), Rows(all.begin(), all.begin() + 5));
@@ -509,6 +511,8 @@ TEST_F(Devfeed0B01Update, ARegistryFileThatCannotBeWrittenFailsTheUpdate) {
     const std::string file = c.module ? platform::JoinPath(ModuleFolder(0), registry::kModuleFile)
                                       : platform::JoinPath(deviceFolder, registry::kDeviceFile);
     const std::string before = testsupport::ReadFileBytes(file);
+    const std::string deviceFile = platform::JoinPath(deviceFolder, registry::kDeviceFile);
+    const std::string deviceBefore = testsupport::ReadFileBytes(deviceFile);
     bool called = false;
     {
       faultshim::TArmed armed(c.op, 1, c.error, c.module ? registry::kModuleFile : registry::kDeviceFile);
@@ -517,9 +521,61 @@ TEST_F(Devfeed0B01Update, ARegistryFileThatCannotBeWrittenFailsTheUpdate) {
     }
     ASSERT_TRUE(called);
     EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
-    EXPECT_EQ(status.text().toStdString(), "Cannot write the registry file " + file);
+    // The file and why, the reason before the path (a status line cuts a
+    // long path at its end).
+    EXPECT_EQ(status.text().toStdString(),
+              "Cannot write the registry file (" + platform::FileErrorReason(c.error, 0) + "): " + file);
     EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+    // Once one registry write failed no other is made: the read date does
+    // not claim the failed update.
+    EXPECT_EQ(testsupport::ReadFileBytes(deviceFile), deviceBefore);
     // The tables were still filled.
+    EXPECT_EQ(TableRows(0, TTable0B01::Hour), ExpectedRows(LogKind::Hour, archive.hours, 0));
+  }
+}
+
+// A disk full before the tables are made: one message naming the cause and
+// the table, no box, and no table left half made (no empty data file).
+TEST_F(Devfeed0B01Update, TablesThatCannotBeCreatedEndTheUpdateOnceWithTheReason) {
+  struct Case {
+    const char* op;
+    int n;
+    const char* part;
+    const char* table;  // the table named
+  };
+  const Case cases[] = {
+      {"write", 1, "Current.VQD", "Current"},  // the first table's description
+      {"rename", 1, "Current.VQB", "Current"},  // its data file
+      {"write", 3, ".VQD", "Edit"},             // a later one (after Current and Error)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " " + c.part);
+    if (!deviceFolder.empty()) std::filesystem::remove_all(deviceFolder);
+    Connect(archive);
+    MakeDevice(1, kSerial, kId);
+    testsupport::DialogRecorder::Instance().Clear();
+    bool called = false;
+    int calls = 0;
+    {
+      faultshim::TArmed armed(c.op, c.n, ENOSPC, c.part, true);
+      called = RunUpdate();
+      calls = armed.Calls();
+    }
+    ASSERT_TRUE(called);
+    ASSERT_GE(calls, c.n);
+    EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+    const std::string status_ = status.text().toStdString();
+    EXPECT_EQ(status_.rfind("Cannot create table (the disk is full): " + ModuleFolder(0) + "/", 0), 0u) << status_;
+    EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+    // Every table in the folder is whole: a data file only beside its description.
+    for (const auto& entry : std::filesystem::directory_iterator(ModuleFolder(0))) {
+      const std::filesystem::path p = entry.path();
+      if (p.extension() != ".VQB") continue;
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(p).replace_extension(".VQD"))) << p;
+    }
+    // Room again: the next update makes them and reads the logs.
+    Connect(archive);
+    ASSERT_TRUE(RunUpdate());
     EXPECT_EQ(TableRows(0, TTable0B01::Hour), ExpectedRows(LogKind::Hour, archive.hours, 0));
   }
 }

@@ -20,6 +20,7 @@
 #include "link/serial/VQRS232_Modem.h"
 #include "link/r80/ZerEdeQZ_6x6.h"
 #include "netdesk/ConnectFixture.h"
+#include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80K47MMain.h"
 #include "netdesk/TFR80M_NewConnect.h"
@@ -662,6 +663,21 @@ TEST_F(NewConnectTest, PortThatIsNotOpenOrNotASlotSendsNothing) {
     EXPECT_EQ(SlotLink().Busy, 0);
     EXPECT_FALSE(dlg->SB1->isChecked());
   }
+  // A telephone number is stored with the device whether "Modem" is ticked
+  // or not, and the scheduler dials it: it is checked either way.
+  dlg->EditDigital1->setText("7");
+  for (bool modem : {false, true}) {
+    SCOPED_TRACE(modem);
+    DialogRecorder::Instance().Clear();
+    dlg->ChBModem->setChecked(modem);
+    dlg->Edit1->setText("12;&W0");
+    dlg->SB1->click();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{netdesk::Tr(netdesk::dlgtxt::BadTelephonNumber)});
+    EXPECT_EQ(SlotLink().Busy, 0);
+    EXPECT_FALSE(dlg->SB1->isChecked());
+  }
+  dlg->ChBModem->setChecked(false);
+  dlg->Edit1->clear();
   // Typed as a whole: what the operator typed is what Start judges.
   dlg->EditDigital1->clear();
   QTest::keyClicks(dlg->EditDigital1, "256");

@@ -173,7 +173,8 @@ bool TVQ_Tree::WriteFile(platform::TMemIniFile& f) {
     KeepFailed = false;
     keepBeforeWrite_ = false;
   }
-  return f.UpdateFile();
+  WriteError = 0;
+  return f.UpdateFile(&WriteError);
 }
 
 int TVQ_Tree::ReadCount(const std::string& section, int limit, const std::function<bool(int)>& entryAt) {

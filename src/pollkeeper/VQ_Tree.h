@@ -97,6 +97,8 @@ class TVQ_Tree {
   // The file had to be kept before a write and could not be: nothing is
   // written.
   bool KeepFailed = false;
+  // Why the last write of the tree file failed (0: it did not).
+  int WriteError = 0;
 
  private:
   int32_t NextGroupNumber(int32_t max) const;

@@ -23,6 +23,13 @@ inline QLabel* AddErrorLine(QDialog* dialog, QVBoxLayout* layout) {
   return error;
 }
 
+// A value OK cannot take, said on the error line as
+// `"<field>": <what it takes>: "<typed>"`; the field gets the focus.
+inline void SayRefused(QLabel* error, QWidget* field, const char* label, const QString& takes, const QString& typed) {
+  if (error) error->setText(QString("\"%1\": %2: \"%3\"").arg(QString::fromUtf8(label), takes, typed));
+  if (field) field->setFocus();
+}
+
 inline void AddOkCancel(QDialog* dialog, QVBoxLayout* layout, QPushButton** ok, QPushButton** cancel,
                         std::function<void()> onOk) {
   auto* row = new QHBoxLayout();

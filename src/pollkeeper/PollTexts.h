@@ -2,6 +2,9 @@
 // The scheduler's texts. It speaks one language only.
 namespace pollkeeper::texts {
 
+// The language of the texts shared with the other programs (1: Russian).
+inline constexpr int kLanguage = 1;
+
 inline constexpr const char kLogCreated[] = "Создание лога.";
 inline constexpr const char kLogNotOpened[] = "Лог не открыт.";
 inline constexpr const char kLogWriteFailed[] = "Запись в файл лога не удалась: ";
@@ -11,6 +14,8 @@ inline constexpr const char kOpeningPort[] = "Открываем порт.";
 inline constexpr const char kPortWord[] = "Порт ";
 inline constexpr const char kPortOpened[] = " открыт.";
 inline constexpr const char kPortNotOpened[] = "Порт не открыт: ";
+// "<kNotDialled>«12;&W0»: <why>"
+inline constexpr const char kNotDialled[] = "Номер телефона не набран, обмен не начат: ";
 inline constexpr const char kDialling[] = "Попытка установить соединение.";
 inline constexpr const char kConnected[] = "Связь модемов установлена.";
 inline constexpr const char kUpdating[] = "Обновление данных.";
@@ -20,6 +25,14 @@ inline constexpr const char kUpdateTimeout[] = "Превышен интерва�
 inline constexpr const char kFreeingLibrary[] = "Освобождаем библитеку";
 inline constexpr const char kUpdated[] = "Данные успешно обновлены.";
 inline constexpr const char kUpdateFailed[] = "Ошибка обновления данных.";
+// Why an exchange failed, after its code: "<kUpdateFailed>80 (<reason>)".
+inline constexpr const char kNoConnection[] = "соединение не установлено";
+inline constexpr const char kBrokenOff[] = "обмен прерван оператором";
+inline constexpr const char kLibraryTimedOut[] = "библиотека не ответила за время ожидания обновления";
+inline constexpr const char kLibraryTimedOutPortOpen[] =
+    "библиотека не ответила за время ожидания обновления, порт не закрылся";
+inline constexpr const char kLibraryNotDone[] = "библиотека не закончила прерванное обновление";
+inline constexpr const char kLibraryFailed[] = "библиотека устройства сообщила об ошибке";
 inline constexpr const char kHangingUp[] = "Отключение соединения.";
 inline constexpr const char kBreaking[] = "Попытка обрыва связи.";
 // The first letter is the Latin capital C, as the log has always had it.
@@ -69,5 +82,13 @@ inline constexpr const char kNotAdded[] = "; второй элемент не д
 // A typed text refused: "<field>": <characters not kept> «✓» U+2713; <not taken>
 inline constexpr const char kCharactersNotKept[] = "эти символы нельзя сохранить в файле конфигурации: ";
 inline constexpr const char kTextNotTaken[] = "текст не принят.";
+// What a dialog field takes: "<field>": <what it takes>: "<typed>"
+inline constexpr const char kWholeNumberFrom[] = "нужно целое десятичное число от ";
+inline constexpr const char kTo[] = " до ";
+inline constexpr const char kPortNeeded[] = "нужно имя порта, например COM1";
+inline constexpr const char kDateLabel[] = "Дата следующего считывания";
+inline constexpr const char kNotBeforeToday[] = "нужна дата не раньше сегодняшней, ";
+inline constexpr const char kNameNeeded[] = "нужно непустое наименование";
+inline constexpr const char kGroupNameTaken[] = "группа с таким наименованием уже есть";
 
 }  // namespace pollkeeper::texts

@@ -3,17 +3,22 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-#include <climits>
 
-#include "platform/Convert.h"
+#include "link/serial/DialString.h"
+#include "netdesk/NumberField.h"
+#include "platform/WallClock.h"
 #include "platform/FormatSettings.h"
 #include "platform/QtTranslations.h"
 #include "pollkeeper/DialogButtons.h"
+#include "pollkeeper/PollTexts.h"
+#include "pollkeeper/TreeText.h"
 #include "pollkeeper/VQ_Componentry.h"
 
 namespace pollkeeper {
 
 namespace {
+constexpr const char* kTelephoneLabel = "Номер телефона";
+constexpr const char* kPortLabel = "Имя порта";
 constexpr const char* kReadItems[6] = {"Текущую информацию", "Часовой архив", "Суточный архив",
                                         "Архив аварийных ситуаций", "Архив редакций", "Пользовательский архив"};
 
@@ -45,8 +50,8 @@ TScheduleDialog::TScheduleDialog(QWidget* parent) : TDeskDialog(parent) {
   for (int i = 1; i <= 16; ++i) ComboBox1->addItem(QString("COM%1").arg(i));
   ComboBox1->addItem("");
   ComboBox1->setEditText("COM1");
-  top->addRow("Имя порта", ComboBox1);
-  LabeledEdit1 = Labeled(top, "Номер телефона", params);
+  top->addRow(kPortLabel, ComboBox1);
+  LabeledEdit1 = Labeled(top, kTelephoneLabel, params);
   LabeledEdit2 = Labeled(top, "Сетевой адрес", params);
   CheckListReadLog = new QListWidget(params);
   for (const char* name : kReadItems) {
@@ -114,23 +119,62 @@ void TScheduleDialog::ApplySchedule(TVQ_Componentry& e) const {
   e.Interval = RadioButton2->isChecked();
 }
 
-bool TScheduleDialog::Field(QLineEdit* edit, const char* label, bool seconds, int32_t* out) {
-  const char* why = nullptr;
-  int v = 0;
-  try {
-    v = platform::StrToInt(edit->text().toStdString());
-    if (seconds && (v > INT_MAX / 1000 || v < INT_MIN / 1000)) why = "не целое число";
-    else if (seconds && v <= 0) why = "должно быть больше нуля";  // a wait of no time never ends
-  } catch (const platform::EConvertError&) {
-    why = "не целое число";
-  }
-  if (!why) {
-    *out = v;
+bool TScheduleDialog::Refuse(QWidget* field, const char* label, const QString& takes, const QString& typed) {
+  SayRefused(LError, field, label, takes, typed);
+  return false;
+}
+
+bool TScheduleDialog::Field(QLineEdit* edit, const char* label, int32_t least, int32_t most, int32_t* out) {
+  if (const auto v = netdesk::WholeNumberIn(edit->text(), least, most)) {
+    *out = *v;
     return true;
   }
-  LError->setText(QString("\"%1\": %2: \"%3\"")
-                      .arg(QString::fromUtf8(label), QString::fromUtf8(why), edit->text()));
-  edit->setFocus();
+  // Said the same for text, hex and a number out of range: what the field takes.
+  const QString takes = QString::fromUtf8(texts::kWholeNumberFrom) + QString::number(least) +
+                        QString::fromUtf8(texts::kTo) + QString::number(most);
+  return Refuse(edit, label, takes, edit->text());
+}
+
+bool TScheduleDialog::Port(std::string* out) {
+  std::string port;
+  if (!TakeTreeText(ComboBox1->lineEdit(), kPortLabel, LError, &port)) return false;
+  if (port.empty()) return Refuse(ComboBox1, kPortLabel, QString::fromUtf8(texts::kPortNeeded), ComboBox1->currentText());
+  *out = port;
+  return true;
+}
+
+bool TScheduleDialog::Date(const QDate& kept) {
+  const QDate date = DateTimePicker1->date();
+  const QDate today = platform::Today();
+  // A date already in the past is the element's own (an exchange missed):
+  // it stays as it is. A daily one days back would be exchanged once per day
+  // missed.
+  if (!CheckBox1->isChecked() || date >= today || date == kept) return true;
+  return Refuse(DateTimePicker1, texts::kDateLabel,
+                QString::fromUtf8(texts::kNotBeforeToday) + today.toString(platform::ShortDateEditFormat()),
+                DateTimePicker1->text());
+}
+
+bool TScheduleDialog::Telephone(std::string* out) {
+  std::string phone;
+  if (!TakeTreeText(LabeledEdit1, kTelephoneLabel, LError, &phone)) return false;
+  const TDialStringCheck check = CheckDialString(phone);
+  if (check.Ok()) {
+    *out = phone;
+    return true;
+  }
+  LError->setText(QString("\"%1\": %2; %3")
+                      .arg(QString::fromUtf8(kTelephoneLabel),
+                           QString::fromStdString(DialStringFaultText(phone, texts::kLanguage)),
+                           QString::fromUtf8(texts::kTextNotTaken)));
+  LabeledEdit1->setFocus();
+  if (check.Fault == TDialStringFault::Character) {
+    // The operator goes on at the character refused.
+    const QString rest = QString::fromStdString(phone.substr(check.Position));
+    const QString bad = rest.left(rest.at(0).isHighSurrogate() ? 2 : 1);
+    const int at = LabeledEdit1->text().indexOf(bad);
+    if (at >= 0) LabeledEdit1->setSelection(at, bad.size());
+  }
   return false;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The layout F_ES (one element) and F_GS (every element of a group) share:
 // port, telephone, address, the six archive kinds, the schedule and the
-// times. OK checks every field before it takes any: a field that is not a
-// whole number (or whose seconds do not fit, or a time-out of 0 seconds or
-// less), or a text the tree file cannot keep (TreeText.h), is named in the
-// dialog, which stays open with nothing taken.
+// times. OK checks every field before it takes any: a field whose value the
+// scheduler cannot use (a number not in decimal or out of its range, an
+// empty port, a telephone number that is no dial string, a schedule date
+// before today) or a text the tree file cannot keep (TreeText.h) is named in
+// the dialog with what it takes, and the dialog stays open with nothing
+// taken.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -55,10 +57,19 @@ class TScheduleDialog : public netdesk::TDeskDialog {
 
  protected:
   virtual void BitBtn1Click() = 0;
-  // A field's whole number; false (and LError set) when it is none. With
-  // `seconds` (a time-out) the value must also be above 0 and fit as
-  // milliseconds.
-  bool Field(QLineEdit* edit, const char* label, bool seconds, int32_t* out);
+  // A field's decimal whole number from least to most; false (LError
+  // naming the field and what it takes) for anything else, hex included.
+  bool Field(QLineEdit* edit, const char* label, int32_t least, int32_t most, int32_t* out);
+  // The port name as the tree keeps it; false for none.
+  bool Port(std::string* out);
+  // With the schedule on, the date must be today or later, unless it is
+  // `kept`, the date the element already has.
+  bool Date(const QDate& kept);
+  // Names the field, what it takes and what was typed in LError; false.
+  bool Refuse(QWidget* field, const char* label, const QString& takes, const QString& typed);
+  // The telephone as the tree keeps it, when it may follow "ATD"; false
+  // (LError naming the character and what a number holds) when not.
+  bool Telephone(std::string* out);
   // Fields F_GS does not take.
   void DisableElementFields();
 };

@@ -1,9 +1,20 @@
 #include "pollkeeper/TF_ES.h"
 
+#include <cstdint>
+
 #include "pollkeeper/TreeText.h"
 #include "pollkeeper/VQ_Componentry.h"
 
 namespace pollkeeper {
+
+namespace {
+// The addresses the link takes for an instrument; any other it ignores and
+// would ask the last one it had.
+constexpr int32_t kFirstNetAddress = 1;
+constexpr int32_t kLastNetAddress = 238;
+// A wait in seconds, kept in milliseconds: a wait of no time never ends.
+constexpr int32_t kMostSeconds = INT32_MAX / 1000;
+}  // namespace
 
 TF_ES::TF_ES(QWidget* parent) : TScheduleDialog(parent) {
   setWindowTitle("Настройка элемента");
@@ -40,12 +51,11 @@ void TF_ES::BitBtn1Click() {
   int32_t address = 0, reach = 0, update = 0, attempts = 0;
   std::string port, phone;
   LError->clear();
-  if (!TakeTreeText(ComboBox1->lineEdit(), "Имя порта", LError, &port) ||
-      !TakeTreeText(LabeledEdit1, "Номер телефона", LError, &phone) ||
-      !Field(LabeledEdit2, "Сетевой адрес", false, &address) ||
-      !Field(LabeledEdit3, "Время ожидания ответа от модема (сек.)", true, &reach) ||
-      !Field(LabeledEdit5, "Время ожидания обновления данных (сек.)", true, &update) ||
-      !Field(LabeledEdit4, "Количество попыток", false, &attempts))
+  if (!Port(&port) || !Telephone(&phone) ||
+      !Field(LabeledEdit2, "Сетевой адрес", kFirstNetAddress, kLastNetAddress, &address) ||
+      !Field(LabeledEdit3, "Время ожидания ответа от модема (сек.)", 1, kMostSeconds, &reach) ||
+      !Field(LabeledEdit5, "Время ожидания обновления данных (сек.)", 1, kMostSeconds, &update) ||
+      !Field(LabeledEdit4, "Количество попыток", 1, INT32_MAX, &attempts) || !Date(Element->NextUpDate.Date()))
     return;  // nothing taken, the dialog stays open
   TVQ_Componentry& e = *Element;
   e.PortName = port;

@@ -9,7 +9,11 @@ TF_GS::TF_GS(QWidget* parent) : TScheduleDialog(parent) {
   DisableElementFields();
 }
 
+void TF_GS::FormShow() { LError->clear(); }
+
 void TF_GS::BitBtn1Click() {
+  LError->clear();
+  if (!Date(QDate())) return;  // nothing taken, the dialog stays open
   if (Group) {
     const auto flags = ReadFlags();
     for (auto& e : Group->Elements) {

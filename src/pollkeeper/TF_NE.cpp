@@ -6,6 +6,7 @@
 
 #include "platform/MessageService.h"
 #include "pollkeeper/DialogButtons.h"
+#include "pollkeeper/PollTexts.h"
 #include "pollkeeper/TreeText.h"
 
 namespace pollkeeper {
@@ -51,6 +52,10 @@ void TF_NE::BitBtn1Click() {
   LError->clear();
   std::string name;
   if (!TakeTreeText(Edit1, "Наименование элемента", LError, &name)) return;
+  if (name.empty()) {  // the tree and the log would show no name at all
+    SayRefused(LError, Edit1, "Наименование элемента", QString::fromUtf8(texts::kNameNeeded), Edit1->text());
+    return;
+  }
   const std::string file = Edit2->text().toStdString();
   if (const std::string refused = Refusal ? Refusal(file) : std::string(); !refused.empty()) {
     LError->setText(QString::fromStdString(refused));

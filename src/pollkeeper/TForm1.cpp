@@ -165,7 +165,10 @@ void TForm1::LogUnattended(void* self, const char* caption, const char* text) {
 }
 
 void TForm1::Say(const std::string& text) {
-  if (Log) Log->AddLine(text);
+  if (Log) {
+    Log->Prefix.clear();  // the program's own line, of no exchange
+    Log->AddLine(text);
+  }
   LStatus->setText(QString::fromStdString(text));
 }
 
@@ -231,8 +234,9 @@ std::unique_ptr<platform::TMemIniFile> TForm1::PrepareTreeFile(const std::string
   platform::TIniText text = file.Text();
   text.WriteString("main", "Дата создания", TreeDateTimeText(platform::Now()));
   text.WriteString("main", "MaxGroupNomber", "0");
-  if (file.WriteText(text)) return std::make_unique<platform::TMemIniFile>(path, text.Bytes());
-  Say(texts::kTreeNotSaved + path);
+  int error = 0;
+  if (file.WriteText(text, &error)) return std::make_unique<platform::TMemIniFile>(path, text.Bytes());
+  Say(texts::kTreeNotSaved + path + ": " + platform::FileErrorReason(error, texts::kLanguage));
   return std::make_unique<platform::TMemIniFile>(path, std::string());
 }
 
@@ -241,6 +245,7 @@ void TForm1::FormShow() {
   Log = std::make_unique<TVQ_Log>();
   Log->Memo = Memo1;
   Log->AddInMemo = true;
+  Log->OnFault = [this](const std::string& said) { LStatus->setText(QString::fromStdString(said)); };
   platform::InstallUnattendedSink(&LogUnattended, this);
   OpenLogFile();
   if (Log->IsOpen()) {
@@ -295,7 +300,7 @@ bool TForm1::SaveTree() {
   }
   if (saved) return true;
   Say((Tree->KeepFailed ? texts::kTreeNotKeptNotSaved : texts::kTreeNotSaved) + TreePath() +
-      (Tree->WriteError ? ": " + platform::FileErrorReason(Tree->WriteError) : std::string()));
+      (Tree->WriteError ? ": " + platform::FileErrorReason(Tree->WriteError, texts::kLanguage) : std::string()));
   return false;
 }
 
@@ -351,6 +356,7 @@ void TForm1::Timer1Timer() {
   if (!Tree || !ModemTask || !SBStartStop->isChecked() || closing_ || otherCopy_) return;
   if (ModemTask->Busy()) return;  // the running exchange's result restarts the search
   CurrentElement = Tree->FindDue(platform::Now(), [this](TVQ_Componentry& e) {
+    Log->Prefix = e.Name;
     Log->AddLine(texts::kBadDueTime + e.Name + " " + std::to_string(e.NextUpHour) + ":" +
                  std::to_string(e.NextUpMinute));
     e.SetAttempts(e.Attempts() + 1);
@@ -386,8 +392,22 @@ void TForm1::TaskGoodResult(std::uint8_t code) {
   RestartSearchTimer();
 }
 
+namespace {
+const char* ResultReason(std::uint8_t code) {
+  switch (code) {
+    case kResultNoConnection: return texts::kNoConnection;
+    case kResultBroken: return texts::kBrokenOff;
+    case kResultUpdateTimeout: return texts::kLibraryTimedOut;
+    case kResultUpdateTimeoutPortOpen: return texts::kLibraryTimedOutPortOpen;
+    case kResultLibraryBusy: return texts::kLibraryNotDone;
+    default: return texts::kLibraryFailed;
+  }
+}
+}  // namespace
+
 void TForm1::TaskBadResult(std::uint8_t code) {
-  Log->AddLine(texts::kUpdateFailed + platform::Hex2(code));
+  Log->Prefix = CurrentElement ? CurrentElement->Name : std::string();
+  Log->AddLine(texts::kUpdateFailed + platform::Hex2(code) + " (" + ResultReason(code) + ")");
   if (TVQ_Componentry* e = CurrentElement) {
     e->InExchange = false;
     e->SetAttempts(e->Attempts() + 1);
@@ -399,6 +419,8 @@ void TForm1::TaskBadResult(std::uint8_t code) {
 // Every change the operator confirms is saved at once: a crash or a kill
 // keeps it, and another copy started meanwhile shows it.
 void TForm1::Button2Click() {
+  F_NG->TakenNames.clear();
+  for (const auto& g : Tree->Groups) F_NG->TakenNames.push_back(g->Name);
   if (F_NG->ShowModal() == QDialog::Accepted && Tree->AddGroup(F_NG->GroupName, kNewGroupNumber)) SaveTree();
   Tree->RefreshView();
 }
@@ -443,6 +465,7 @@ void TForm1::N2Click() {
     if (Tree->DeleteGroup(g)) SaveTree();
   } else if (TVQ_Componentry* e = Tree->ElementOf(SelectedNode)) {
     if (e->InExchange) {
+      Log->Prefix.clear();
       Log->AddLine(texts::kBusyElement + e->Name);
       return;
     }

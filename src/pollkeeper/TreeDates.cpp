@@ -1,8 +1,11 @@
 #include "pollkeeper/TreeDates.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 
 #include "platform/TextUtil.h"
 
@@ -96,11 +99,29 @@ namespace {
 
 constexpr qint64 kEpochJulianDay = 2440588;  // 1970-01-01
 
+// The machine's time zone with its rules read once. Local time through the
+// C library looks the zone file up again at every call while TZ is unset
+// (the usual setting), some ten file-status calls a moment; the due search
+// asks for a moment per element. Read again only when TZ itself changes.
+const QTimeZone& LocalZone() {
+  static std::optional<std::string> readFor;
+  static QTimeZone zone;
+  const char* tz = std::getenv("TZ");
+  const std::string now = tz ? std::string("=") + tz : std::string();  // "" for unset, "=" for empty
+  if (!readFor || *readFor != now) {
+    zone = QTimeZone::systemTimeZone();
+    readFor = now;
+  }
+  return zone;
+}
+
 // The wall-clock reading local time shows at the moment `utcMs`, in the
 // same units: milliseconds from 1970-01-01 00:00 of the wall clock.
 qint64 LocalWallMs(qint64 utcMs) {
-  return utcMs + qint64(QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc()) * 1000;
+  return utcMs + qint64(LocalZone().offsetFromUtc(QDateTime::fromMSecsSinceEpoch(utcMs, Qt::UTC))) * 1000;
 }
+
+QDateTime Moment(qint64 utcMs) { return QDateTime::fromMSecsSinceEpoch(utcMs, LocalZone()); }
 
 }  // namespace
 
@@ -113,15 +134,15 @@ QDateTime LocalMoment(const QDate& date, const QTime& time) {
   const qint64 a = wall - (LocalWallMs(dayBefore) - dayBefore);
   const qint64 b = wall - (LocalWallMs(dayAfter) - dayAfter);
   qint64 early = std::min(a, b), late = std::max(a, b);
-  if (LocalWallMs(early) == wall) return QDateTime::fromMSecsSinceEpoch(early);
-  if (LocalWallMs(late) == wall) return QDateTime::fromMSecsSinceEpoch(late);
+  if (LocalWallMs(early) == wall) return Moment(early);
+  if (LocalWallMs(late) == wall) return Moment(late);
   // Skipped: the clocks show less than `wall` at `early` and more at
   // `late`; the change-over between them is the first moment after it.
   while (late - early > 1) {
     const qint64 mid = early + (late - early) / 2;
     (LocalWallMs(mid) >= wall ? late : early) = mid;
   }
-  return QDateTime::fromMSecsSinceEpoch(late);
+  return Moment(late);
 }
 
 }  // namespace pollkeeper

@@ -44,7 +44,8 @@ TTreeDate ParseTreeDateTime(const std::string& text);
 // The moment at which local time shows `date` `time`. A time the clocks
 // skip (inside the change-over gap of daylight saving) stands for the first
 // moment after the gap; a time they show twice for the first of the two.
-// Invalid for an invalid date or time.
+// Invalid for an invalid date or time. The zone's rules are read once (and
+// again when TZ changes), not at every call.
 QDateTime LocalMoment(const QDate& date, const QTime& time);
 
 }  // namespace pollkeeper

@@ -77,17 +77,33 @@ void TVQ_Log::ToMemo(const std::string& line) {
   if (AddInMemo && Memo) Memo->appendPlainText(QString::fromStdString(line));
 }
 
+int TVQ_Log::WriteWhole(const std::string& bytes) {
+  const std::string out = torn_ ? "\r" + bytes : bytes;
+  const off_t end = ::lseek(fd_, 0, SEEK_END);
+  const ssize_t n = ::write(fd_, out.data(), out.size());
+  if (n == static_cast<ssize_t>(out.size())) {
+    torn_ = false;
+    return 0;
+  }
+  // A short write is the disk filling up under the line.
+  const int error = n < 0 ? errno : ENOSPC;
+  if (n > 0) torn_ = end < 0 || ::ftruncate(fd_, end) != 0 || torn_;
+  return error;
+}
+
 void TVQ_Log::AddLine(const std::string& text) {
   const std::string line =
       "#" + platform::DateTimeToStr(platform::Now()) + "# " + OnOneLine(Prefix) + "  " + OnOneLine(text);
   if (fd_ >= 0) {
-    const std::string bytes = platform::ToCp1251(line) + "\r";
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n != static_cast<ssize_t>(bytes.size()) && !faultShown_) {
+    const int error = WriteWhole(platform::ToCp1251(line) + "\r");
+    if (error == 0) {
+      faultShown_ = false;  // a later fault is said again
+    } else if (!faultShown_) {
       faultShown_ = true;
       ToMemo(line);
-      // A short write is the disk filling up under the line.
-      ToMemo(std::string(texts::kLogWriteFailed) + platform::FileErrorReason(n < 0 ? errno : ENOSPC));
+      const std::string said = std::string(texts::kLogWriteFailed) + platform::FileErrorReason(error, texts::kLanguage);
+      ToMemo(said);
+      if (OnFault) OnFault(said);
       return;
     }
   }

@@ -5,11 +5,15 @@
 // in cp1251, written with one write so it is on disk at once.
 //
 // A file that cannot be opened or written does not silence the memo: the
-// lines still reach it, and the file's fault is reported there once.
+// lines still reach it, and the file's fault is reported there once, and
+// through OnFault (the status line) once, until a line is written again. A
+// line the disk took only in part is cut off again, so the file never
+// holds a torn line and the next one starts whole.
 //
 // An entry is one line: line breaks in a message (a path after a library's
 // complaint, a box's text) become blanks, so the file keeps one entry per
 // carriage return and the memo one per line.
+#include <functional>
 #include <string>
 
 class QPlainTextEdit;
@@ -36,14 +40,22 @@ class TVQ_Log {
   bool AddInMemo = false;
   QPlainTextEdit* Memo = nullptr;
   std::string Prefix;
+  // Told, once, that lines no longer reach the file, with why.
+  std::function<void(const std::string&)> OnFault;
 
  private:
   bool Open(const std::string& path, int flags);
   void Close();
   void ToMemo(const std::string& line);
+  // Writes the bytes whole or, when the disk takes only part of them, cuts
+  // that part off again; the errno when they are not in the file.
+  int WriteWhole(const std::string& bytes);
 
   int fd_ = -1;
   bool faultShown_ = false;
+  // A torn line could not be cut off: the next line starts with its own
+  // line end, so it stands whole.
+  bool torn_ = false;
   bool heldElsewhere_ = false;
 };
 

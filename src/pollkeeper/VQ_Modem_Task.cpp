@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "link/serial/DialString.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "platform/SafeCall.h"
 #include "platform/Timer.h"
@@ -50,8 +51,12 @@ TVQ_Modem_Task::~TVQ_Modem_Task() {
   }
 }
 
+// Every line of an exchange names its element, whatever else wrote to the
+// log in between.
 void TVQ_Modem_Task::Log(const std::string& text) {
-  if (FLog) FLog->AddLine(text);
+  if (!FLog) return;
+  FLog->Prefix = elementName_;
+  FLog->AddLine(text);
 }
 
 void TVQ_Modem_Task::StopTimers() {
@@ -94,15 +99,15 @@ void TVQ_Modem_Task::UpdataDev(TVQ_Componentry* element) {
   reported_ = false;
   breakResult_ = false;
   FComponentry = element;
+  elementName_ = element->Name;
   if (FNetTask->LibraryWait(*element) == TVQ_Net_Task::TLibraryWait::kGivenUp) {
     // Its library has not ended an abandoned update within the bound: this
     // element fails without a call, as any failure counts.
-    if (FLog) FLog->Prefix = element->Name;
     Log(texts::kLibraryStillBusy);
     Fail(kResultLibraryBusy);
     return;
   }
-  if (FLog) FLog->Prefix.clear();
+  if (!Dialable(*element)) return;
   Log(texts::kOpeningPort);
   FXModem->SetDeviceName(element->PortName);
   FXModem->OnConnect = [this](TVQCustomComm* s) { FXModemConnect(s); };
@@ -139,9 +144,21 @@ void TVQ_Modem_Task::Fail(std::uint8_t code) {
   FTimerFailed->SetEnabled(true);
 }
 
+// Only a number goes after "ATD": one from a file that holds anything else
+// (a ';' and commands behind it) fails the element, said with the number,
+// and nothing reaches the modem.
+bool TVQ_Modem_Task::Dialable(const TVQ_Componentry& element) {
+  if (IsDialString(element.TelephonNumber)) return true;
+  Log(texts::kNotDialled + ("«" + element.TelephonNumber + "»: ") +
+      DialStringFaultText(element.TelephonNumber, texts::kLanguage));
+  Fail(kResultNoConnection);
+  return false;
+}
+
 void TVQ_Modem_Task::ConnectOtherModem(TVQ_Componentry* element) {
   FComponentry = element;
-  if (FLog) FLog->Prefix = element->Name;
+  elementName_ = element->Name;
+  if (!Dialable(*element)) return;
   state_ = State::kDialling;
   if (!PortStep("ATD", [&] { FXModem->SendString("ATD" + element->TelephonNumber + "\r"); })) {
     Fail(kResultNoConnection);
@@ -228,9 +245,15 @@ void TVQ_Modem_Task::LibraryResult(bool good, std::uint8_t code) {
 }
 
 void TVQ_Modem_Task::BreakConnect() {
-  if (FLog) FLog->Prefix.clear();
+  const bool running = !(state_ == State::kIdle || state_ == State::kBreaking || state_ == State::kHangingUp);
+  if (!running) {  // no exchange: the line names none
+    if (FLog) {
+      FLog->Prefix.clear();
+      FLog->AddLine(texts::kBreaking);
+    }
+    return;
+  }
   Log(texts::kBreaking);
-  if (state_ == State::kIdle || state_ == State::kBreaking || state_ == State::kHangingUp) return;
   StopTimers();
   breakResult_ = true;
   if (state_ == State::kUpdating) {

@@ -88,6 +88,9 @@ class TVQ_Modem_Task {
   void Report(bool good, std::uint8_t code);
   // Ends the exchange with `code` once the step that failed has returned.
   void Fail(std::uint8_t code);
+  // False, with the element failed and the reason logged, when its number
+  // may not follow "ATD".
+  bool Dialable(const TVQ_Componentry& element);
   void LibraryResult(bool good, std::uint8_t code);
 
   std::unique_ptr<TVQRS232_Modem> FXModem;
@@ -105,6 +108,7 @@ class TVQ_Modem_Task {
   bool reported_ = true;
   bool breakResult_ = false;  // the hang-up ends a break: it reports 144
   std::uint8_t failCode_ = kResultNoConnection;  // what FTimerFailed reports
+  std::string elementName_;  // the element of the last exchange, for its log lines
 };
 
 }  // namespace pollkeeper

@@ -82,7 +82,12 @@ bool TVQ_Net_Task::UpDateBaza(const TVQ_Componentry& element) {
   auto x = std::make_unique<TExchange>();
   x->link = std::move(link);
   x->link->AttachPort(FXModem);
-  if (!FLangvige) FLangvige = std::make_unique<TLangvige>();
+  // The libraries speak the scheduler's language in the status line, the
+  // log and their boxes.
+  if (!FLangvige) {
+    FLangvige = std::make_unique<TLangvige>();
+    FLangvige->SetLanguage(texts::kLanguage);
+  }
   const std::string& folder = element.PathDeviceBaza;
   try {
     x->device = std::make_unique<TR80M_DataDevice>(FPathBazaNet, WithoutLastSeparator(folder), FPathLib, FStatus, 0);
@@ -94,6 +99,7 @@ bool TVQ_Net_Task::UpDateBaza(const TVQ_Componentry& element) {
   }
   TR80M_DataDevice& d = *x->device;
   d.NetAddress = static_cast<std::uint8_t>(element.NetAddress);
+  d.Language = texts::kLanguage;
   d.DevCom = x->link.get();
   d.RootFolder = FPathBazaNet;
   d.DeviceFolder = folder;

@@ -4,8 +4,10 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cerrno>
 #include <unordered_map>
 
+#include "platform/LazyStandardIcon.h"
 #include "platform/MemIniFile.h"
 #include "platform/Paths.h"
 #include "platform/TextUtil.h"
@@ -35,7 +37,10 @@ const void* ObjectOf(const QTreeWidgetItem* node, NodeKind kind) {
 }
 }  // namespace
 
-TVQ_Tree::TVQ_Tree() = default;
+TVQ_Tree::TVQ_Tree()
+    : groupIcon_(platform::LazyStandardIcon(QStyle::SP_DirIcon)),
+      elementIcon_(platform::LazyStandardIcon(QStyle::SP_DriveHDIcon)),
+      noteIcon_(platform::LazyStandardIcon(QStyle::SP_MessageBoxWarning)) {}
 TVQ_Tree::~TVQ_Tree() = default;
 
 int32_t TVQ_Tree::NextGroupNumber(int32_t max) const {
@@ -83,16 +88,14 @@ void TVQ_Tree::RefreshView() {
   if (!View) return;
   View->setUpdatesEnabled(false);
   View->clear();
-  const QIcon groupIcon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-  const QIcon elementIcon = QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon);
   QList<QTreeWidgetItem*> roots;
   for (const auto& g : Groups) {
     auto* root = new QTreeWidgetItem(QStringList{QString::fromStdString(g->Name)});
-    root->setIcon(0, groupIcon);
+    root->setIcon(0, groupIcon_);
     Mark(root, kGroupNode, g.get());
     for (const auto& e : g->Elements) {
       auto* child = new QTreeWidgetItem(root, QStringList{QString::fromStdString(e->Name)});
-      child->setIcon(0, elementIcon);
+      child->setIcon(0, elementIcon_);
       Mark(child, kElementNode, e.get());
       e->Node = child;
     }
@@ -104,7 +107,7 @@ void TVQ_Tree::RefreshView() {
     for (const std::string& line : EmptyNote) {
       auto* note = new QTreeWidgetItem(QStringList{QString::fromStdString(line)});
       note->setFlags(Qt::ItemIsEnabled);
-      if (roots.empty()) note->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning));
+      if (roots.empty()) note->setIcon(0, noteIcon_);
       note->setToolTip(0, note->text(0));
       roots.append(note);
     }
@@ -166,6 +169,7 @@ bool TVQ_Tree::WriteFile(platform::TMemIniFile& f) {
   if (keepBeforeWrite_ && &f == TreeFile.get() && platform::FileExists(f.FileName())) {
     const std::string aside = KeepTreeCopy(f.FileName());
     if (aside.empty()) {
+      WriteError = errno;
       KeepFailed = true;
       return false;
     }

@@ -20,6 +20,7 @@
 // first write would leave them unread for good: before it, the file is kept
 // aside under another name (KeptAside says where).
 #include <QDateTime>
+#include <QIcon>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,6 +111,10 @@ class TVQ_Tree {
   bool WriteFile(platform::TMemIniFile& file);
   bool loading_ = false;
   bool keepBeforeWrite_ = false;
+  // The view's icons, read from the style's files when first painted: a
+  // start with an empty tree, or one hidden behind another copy, never
+  // needs them.
+  QIcon groupIcon_, elementIcon_, noteIcon_;
 };
 
 }  // namespace pollkeeper

@@ -8,6 +8,8 @@
 // program saves after each result and reads it at its next start.
 #include <QDateEdit>
 #include <QSpinBox>
+#include <QTimeZone>
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -53,6 +55,8 @@ class Schedule {
     TVQ_Componentry& e = Element();
     e.Section = "1_2817_1&1";
     e.PortName = "COM1";
+    e.TelephonNumber = "555";
+    e.NetAddress = 7;
     e.TimeReachError = 60000;
     e.TimeUpDateError = 3600000;
     e.SetQuantityAttempt(3);
@@ -235,6 +239,7 @@ class DialogDateOnChangeOverDay : public ::testing::TestWithParam<DialogCase> {}
 TEST_P(DialogDateOnChangeOverDay, IsSavedAndLoadedAsThatDay) {
   const DialogCase& c = GetParam();
   ZoneScope zone(c.zone);
+  testsupport::FixedNow now(c.before());  // the dialog takes a date from today on
   Schedule s(TTreeDate(c.day.addDays(-10)), 8, 0, true);
   TVQ_Componentry& e = s.Element();
   pollkeeper::TF_ES dlg;
@@ -245,6 +250,7 @@ TEST_P(DialogDateOnChangeOverDay, IsSavedAndLoadedAsThatDay) {
   dlg.CSpinEdit2->setValue(0);
   dlg.RadioButton1->setChecked(true);  // no interval
   dlg.BitBtn1Click();
+  ASSERT_TRUE(dlg.LError->text().isEmpty()) << dlg.LError->text().toStdString();
   EXPECT_EQ(e.NextUpDate, TTreeDate(c.day));
   EXPECT_EQ(s.Reload(), c.day.toString("dd.MM.yyyy").toStdString() + " 00:00:00");
   EXPECT_EQ(e.NextUpDate, TTreeDate(c.day)) << "read back as another day";
@@ -262,5 +268,64 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogCase{"Havana", "America/Havana", QDate(2027, 3, 14),
                                  [] { return QDateTime(QDate(2027, 3, 10), QTime(12, 30)); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The moment a due time stands for, with local time as the C library
+// gives it (localtime_r, the zone's rules asked afresh at every step). The
+// due search asks a zone read once; every moment must be the same to the
+// millisecond.
+qint64 ThroughTheCLibrary(const QDate& date, const QTime& time) {
+  constexpr qint64 kDayMs = 86400000;
+  auto wallAt = [](qint64 utc) {
+    const time_t seconds = static_cast<time_t>(utc >= 0 ? utc / 1000 : (utc - 999) / 1000);
+    struct tm local {};
+    localtime_r(&seconds, &local);
+    return utc + qint64(local.tm_gmtoff) * 1000;
+  };
+  const qint64 wall = (date.toJulianDay() - 2440588) * kDayMs + time.msecsSinceStartOfDay();
+  const qint64 a = wall - (wallAt(wall - kDayMs) - (wall - kDayMs));
+  const qint64 b = wall - (wallAt(wall + kDayMs) - (wall + kDayMs));
+  qint64 early = std::min(a, b), late = std::max(a, b);
+  if (wallAt(early) == wall) return early;
+  if (wallAt(late) == wall) return late;
+  while (late - early > 1) {
+    const qint64 mid = early + (late - early) / 2;
+    (wallAt(mid) >= wall ? late : early) = mid;
+  }
+  return late;
+}
+
+TEST(LocalMoment, IsTheCLibrarysMomentAtEveryChangeOver) {
+  // Skips and repeats of an hour at 02:00 and at midnight, of half an hour,
+  // a whole day skipped (Apia, end of 2011), offsets changed for good
+  // (Moscow 2011 and 2014), and a POSIX rule with no zone file.
+  const char* zones[] = {"Europe/Berlin", "America/Santiago", "America/Havana", "Australia/Lord_Howe",
+                         "Europe/Moscow", "Pacific/Apia", "America/St_Johns", "CET-1CEST,M3.5.0,M10.5.0/3"};
+  const int offsets[] = {-61, -60, -59, -31, -30, -1, 0, 1, 29, 30, 59, 60, 61, 119, 120, 1439};  // minutes
+  int compared = 0;
+  for (const char* name : zones) {
+    SCOPED_TRACE(name);
+    ZoneScope zone(name);
+    const QTimeZone tz = QTimeZone::systemTimeZone();
+    const auto changes = tz.transitions(QDateTime(QDate(2010, 1, 1), QTime(0, 0), Qt::UTC),
+                                        QDateTime(QDate(2028, 1, 1), QTime(0, 0), Qt::UTC));
+    ASSERT_FALSE(changes.isEmpty());
+    for (const auto& change : changes) {
+      // The wall times on both sides of the change, as either offset shows them.
+      for (const int offset : {change.offsetFromUtc, tz.offsetFromUtc(change.atUtc.addSecs(-1))}) {
+        const QDateTime wall = change.atUtc.toUTC().addSecs(offset);
+        for (const int minutes : offsets)
+          for (const int ms : {0, 999}) {
+            const QDateTime at = wall.addSecs(minutes * 60).addMSecs(ms);
+            const QDate d = at.date();
+            const QTime t = at.time();
+            ASSERT_EQ(pollkeeper::LocalMoment(d, t).toMSecsSinceEpoch(), ThroughTheCLibrary(d, t))
+                << d.toString(Qt::ISODate).toStdString() << " " << t.toString("HH:mm:ss.zzz").toStdString();
+            ++compared;
+          }
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000);
+}
 
 }  // namespace

@@ -37,6 +37,12 @@ std::unique_ptr<TVQ_Componentry> Element() {
   return e;
 }
 
+// What the element dialog's OK takes from its fields.
+auto Taken(const TVQ_Componentry& e) {
+  return std::make_tuple(e.PortName, e.TelephonNumber, e.NetAddress, e.TimeReachError, e.TimeUpDateError,
+                         e.QuantityAttempt(), e.NextUpDate.Date(), e.ReadLogDay);
+}
+
 TEST(ElementDialog, ShowsTheElementAndTakesSecondsAsMilliseconds) {
   pollkeeper::TF_ES dlg;
   auto e = Element();
@@ -67,19 +73,20 @@ TEST(ElementDialog, ShowsTheElementAndTakesSecondsAsMilliseconds) {
 }
 
 // A time-out of 0 or less would never end its wait: refused like a field
-// that is no number.
+// that is no number, each naming what the field takes.
 TEST(ElementDialog, AFieldThatIsNotANumberOrATimeOfNoLengthTakesNothing) {
   struct Case { int field; const char* text; const char* error; };
-  const char* notNumber = "не целое число";
-  const char* notPositive = "должно быть больше нуля";
-  for (const Case& c : std::vector<Case>{{2, "7a", notNumber},
-                                         {3, "", notNumber},
-                                         {4, "three", notNumber},
-                                         {5, "99999999", notNumber},
-                                         {3, "0", notPositive},
-                                         {3, "-5", notPositive},
-                                         {5, "0", notPositive},
-                                         {5, "-5", notPositive}}) {
+  const char* seconds = "нужно целое десятичное число от 1 до 2147483";
+  const char* address = "нужно целое десятичное число от 1 до 238";
+  const char* attempts = "нужно целое десятичное число от 1 до 2147483647";
+  for (const Case& c : std::vector<Case>{{2, "7a", address},
+                                         {3, "", seconds},
+                                         {4, "three", attempts},
+                                         {5, "99999999", seconds},
+                                         {3, "0", seconds},
+                                         {3, "-5", seconds},
+                                         {5, "0", seconds},
+                                         {5, "-5", seconds}}) {
     SCOPED_TRACE(c.text);
     pollkeeper::TF_ES dlg;
     auto e = Element();
@@ -98,6 +105,155 @@ TEST(ElementDialog, AFieldThatIsNotANumberOrATimeOfNoLengthTakesNothing) {
     EXPECT_EQ(e->TelephonNumber, "555");
     EXPECT_EQ(e->TimeReachError, 60000);
     EXPECT_EQ(e->TimeUpDateError, 3600000);
+  }
+}
+
+// Every field of the element dialog takes only what the scheduler can use,
+// in decimal; a refusal names the field, what it takes and what was typed,
+// and takes nothing. The edges of each range are taken.
+TEST(ElementDialog, EveryFieldRefusesWhatTheSchedulerCannotUse) {
+  testsupport::FixedNow now(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+  enum Field { kPort, kPhone, kAddress, kReach, kAttempts, kUpdate, kDate };
+  const char* seconds = "нужно целое десятичное число от 1 до 2147483";
+  const char* address = "нужно целое десятичное число от 1 до 238";
+  const char* attempts = "нужно целое десятичное число от 1 до 2147483647";
+  const char* date = "нужна дата не раньше сегодняшней, 10.03.2026";
+  struct Case {
+    Field field;
+    const char* typed;
+    const char* refusal;  // null: taken
+  };
+  const Case cases[] = {
+      {kPort, "", "\"Имя порта\": нужно имя порта, например COM1: \"\""},
+      {kPort, "   ", "\"Имя порта\": нужно имя порта, например COM1: \"   \""},
+      {kPort, "COM16", nullptr},
+      {kPhone, "", "\"Номер телефона\": номер телефона не задан; текст не принят."},
+      {kPhone, "12;&W0 ATZ", "\"Номер телефона\": символ «;» U+003B недопустим"},
+      {kPhone, " 8 (812) 555-12-34 ", nullptr},
+      {kAddress, "-55", address},
+      {kAddress, "0", address},
+      {kAddress, "239", address},
+      {kAddress, "$7", address},
+      {kAddress, "0x10", address},
+      {kAddress, "1", nullptr},
+      {kAddress, "238", nullptr},
+      {kReach, "$3C", seconds},
+      {kReach, "0x3C", seconds},
+      {kReach, "2147484", seconds},
+      {kReach, "6e1", seconds},
+      {kReach, "2147483", nullptr},
+      {kReach, " 90 ", nullptr},
+      {kAttempts, "0", attempts},
+      {kAttempts, "-3", attempts},
+      {kAttempts, "0x10", attempts},
+      {kAttempts, "$10", attempts},
+      {kAttempts, "1.5", attempts},
+      {kAttempts, "2147483648", attempts},
+      {kAttempts, "1", nullptr},
+      {kUpdate, "$3C", seconds},
+      {kUpdate, "2147484", seconds},
+      {kUpdate, "+1800", nullptr},
+      {kDate, "14.09.1752", date},  // the earliest the picker takes
+      {kDate, "09.03.2026", date},
+      {kDate, "10.03.2026", nullptr},
+      {kDate, "05.01.2026", nullptr},  // the element's own date, already past: kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " " + c.typed);
+    pollkeeper::TF_ES dlg;
+    auto e = Element();
+    const auto before = Taken(*e);
+    dlg.Element = e.get();
+    dlg.FormShow();
+    dlg.setResult(QDialog::Rejected);
+    QLineEdit* edits[] = {dlg.ComboBox1->lineEdit(), dlg.LabeledEdit1, dlg.LabeledEdit2, dlg.LabeledEdit3,
+                          dlg.LabeledEdit4, dlg.LabeledEdit5};
+    if (c.field == kDate) dlg.DateTimePicker1->setDate(QDate::fromString(c.typed, "dd.MM.yyyy"));
+    else edits[c.field]->setText(QString::fromUtf8(c.typed));
+    dlg.BitBtn1Click();
+    if (!c.refusal) {
+      EXPECT_EQ(dlg.result(), QDialog::Accepted) << dlg.LError->text().toStdString();
+      continue;
+    }
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    const std::string said = dlg.LError->text().toStdString();
+    EXPECT_NE(said.find(c.refusal), std::string::npos) << said;
+    if (c.field >= kAddress) {
+      EXPECT_NE(said.find(std::string("\"") + c.typed + "\""), std::string::npos) << said;
+    }
+    EXPECT_TRUE(Taken(*e) == before);  // nothing taken
+  }
+}
+
+// The group dialog's schedule: a date before today with the schedule on
+// would exchange each element once for every day since.
+TEST(GroupDialog, RefusesAScheduleDateBeforeToday) {
+  testsupport::FixedNow now(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+  pollkeeper::TVQ_Group g;
+  g.Elements.push_back(Element());
+  pollkeeper::TF_GS dlg;
+  dlg.Group = &g;
+  dlg.FormShow();
+  dlg.CheckBox1->setChecked(true);
+  for (const QDate d : {QDate(1752, 9, 14), QDate(2009, 11, 30), QDate(2026, 3, 9)}) {
+    dlg.DateTimePicker1->setDate(d);
+    dlg.setResult(QDialog::Rejected);
+    dlg.BitBtn1Click();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(dlg.LError->text().toStdString(), "\"Дата следующего считывания\": нужна дата не раньше сегодняшней, "
+                                                "10.03.2026: \"" + d.toString("dd.MM.yyyy").toStdString() + "\"");
+    EXPECT_EQ(g.Elements[0]->NextUpDate, pollkeeper::TTreeDate(QDate(2026, 1, 5)));
+  }
+  dlg.CheckBox1->setChecked(false);  // the schedule off: its date is not taken
+  dlg.BitBtn1Click();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_FALSE(g.Elements[0]->Auto);
+  dlg.FormShow();
+  EXPECT_TRUE(dlg.LError->text().isEmpty());
+}
+
+// A group's name: none, blanks only, or one another group has (letter
+// case aside) is refused naming the field; the tree shows every group by
+// a name of its own.
+TEST(GroupDialog, ANameThatIsEmptyOrTakenIsRefused) {
+  pollkeeper::TF_NG dlg;
+  dlg.TakenNames = {"Котельные", "ЦТП"};
+  const struct {
+    const char* typed;
+    const char* refusal;
+  } cases[] = {
+      {"", "\"Наименование группы\": нужно непустое наименование: \"\""},
+      {"   ", "\"Наименование группы\": нужно непустое наименование: \"   \""},
+      {"Котельные", "\"Наименование группы\": группа с таким наименованием уже есть: \"Котельные\""},
+      {" котельные ", "\"Наименование группы\": группа с таким наименованием уже есть: \" котельные \""},
+      {"цтп", "\"Наименование группы\": группа с таким наименованием уже есть: \"цтп\""},
+      {"Котельные 2", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    dlg.FormShow();
+    dlg.setResult(QDialog::Rejected);
+    dlg.GroupName = "before";
+    dlg.Edit1->setText(QString::fromUtf8(c.typed));
+    dlg.BitBtn1Click();
+    EXPECT_EQ(dlg.result() == QDialog::Accepted, !c.refusal);
+    EXPECT_EQ(dlg.LError->text().toStdString(), c.refusal ? c.refusal : "");
+    EXPECT_EQ(dlg.GroupName, c.refusal ? "before" : c.typed);
+  }
+}
+
+// An element's name: none or blanks only is refused naming the field.
+TEST(NewElementDialog, ANameThatIsEmptyIsRefused) {
+  pollkeeper::TF_NE dlg;
+  for (const char* typed : {"", "  "}) {
+    dlg.FormShow();
+    dlg.setResult(QDialog::Rejected);
+    dlg.Edit2->setText("/db/1&2/DeviceReestr.ini");
+    dlg.Edit1->setText(typed);
+    dlg.BitBtn1Click();
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(dlg.LError->text().toStdString(),
+              std::string("\"Наименование элемента\": нужно непустое наименование: \"") + typed + "\"");
   }
 }
 
@@ -121,6 +277,7 @@ TEST(ElementDialog, AutoOffKeepsTheScheduleAndAQuantityIsKeptDuringAnExchange) {
 }
 
 TEST(GroupDialog, GivesEveryElementTheScheduleAndFlagsButKeepsPortsAndTimes) {
+  testsupport::FixedNow now(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
   pollkeeper::TVQ_Group g;
   g.Elements.push_back(Element());
   g.Elements.push_back(Element());
@@ -193,10 +350,11 @@ TEST(NewElementDialog, OkWaitsForAConfigurationFile) {
   rec.Clear();
 }
 
-// Every text the dialogs take as a name (group, element, port, telephone)
-// comes back from the tree file as it was taken; control characters become
-// blanks, outer blanks go, and what code page 1251 cannot hold is refused
-// with the dialog left open.
+// Every text the dialogs take as a name (group, element, port) comes back
+// from the tree file as it was taken; control characters become blanks,
+// outer blanks go, and what code page 1251 cannot hold is refused with the
+// dialog left open, as is a name that is left empty. (A telephone number is
+// a dial string, ASCII only: ModemTaskTest.)
 TEST(TypedNames, EveryNameTheDialogsTakeComesBackFromTheTreeFile) {
   struct Case { std::string typed; bool taken; std::string name; };
   const std::vector<Case> cases = {
@@ -207,7 +365,7 @@ TEST(TypedNames, EveryNameTheDialogsTakeComesBackFromTheTreeFile) {
       {"\tx\x01y\x7f", true, "x y"},
       {"a=b;[c] ", true, "a=b;[c]"},
       {"€ ’ «»", true, "€ ’ «»"},
-      {"\r", true, ""},
+      {"\r", false, ""},  // nothing left: no name
       {"Котельная 中", false, ""},
       {"a\u2028b", false, ""},
   };
@@ -244,18 +402,16 @@ TEST(TypedNames, EveryNameTheDialogsTakeComesBackFromTheTreeFile) {
     TVQ_Componentry& e = *tree.Groups[0]->Elements[0];
     e.SetGroupNumber(tree.Groups[0]->Number);
     e.LoadFromDevice(device);
-    // Its port and telephone.
+    // Its port.
     e.PortName = "COM2";
     e.TelephonNumber = "555";
     es.Element = &e;
     es.FormShow();
     es.setResult(QDialog::Rejected);
     es.ComboBox1->setEditText(typed);
-    es.LabeledEdit1->setText(typed);
     es.BitBtn1Click();
     EXPECT_EQ(es.result() == QDialog::Accepted, c.taken);
     EXPECT_EQ(e.PortName, c.taken ? c.name : "COM2");
-    EXPECT_EQ(e.TelephonNumber, c.taken ? c.name : "555");
 
     ASSERT_TRUE(tree.SaveToFile(dir.File("tree")));
     pollkeeper::TVQ_Tree loaded;
@@ -301,6 +457,7 @@ TEST(NameDialogs, ARefusedNameIsNamedWholeAndTheOpenDialogStaysLegible) {
     QLabel* error;
     std::function<void()> ok;
     std::initializer_list<QWidget*> controls;
+    const char* retyped = "Котельная 1";  // what the operator then types, taken
   };
   const Case cases[] = {
       {"new group", &ng, ng.Edit1, ng.LError, [&] { ng.BitBtn1Click(); }, {ng.Edit1, ng.BitBtn1, ng.BitBtn2}},
@@ -309,7 +466,7 @@ TEST(NameDialogs, ARefusedNameIsNamedWholeAndTheOpenDialogStaysLegible) {
       {"element's port", &es, es.ComboBox1->lineEdit(), es.LError, [&] { es.BitBtn1Click(); },
        {es.ComboBox1, es.LabeledEdit1, es.CheckListReadLog, es.BitBtn1}},
       {"element's telephone", &es, es.LabeledEdit1, es.LError, [&] { es.BitBtn1Click(); },
-       {es.ComboBox1, es.LabeledEdit1, es.CheckListReadLog, es.BitBtn1}},
+       {es.ComboBox1, es.LabeledEdit1, es.CheckListReadLog, es.BitBtn1}, "8 812 555"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -332,14 +489,14 @@ TEST(NameDialogs, ARefusedNameIsNamedWholeAndTheOpenDialogStaysLegible) {
     EXPECT_TRUE(c.dialog->focusWidget() == c.edit || c.dialog->focusWidget() == c.edit->focusProxy());
     EXPECT_EQ(c.edit->selectedText(), QString::fromUtf8("✓"));
     // The edit takes typing: the name without the refused characters goes.
-    c.edit->setText(QString::fromUtf8("Котельная 1"));
+    c.edit->setText(QString::fromUtf8(c.retyped));
     c.ok();
     EXPECT_EQ(c.dialog->result(), QDialog::Accepted);
     c.dialog->hide();
   }
   EXPECT_EQ(ng.GroupName, "Котельная 1");
   EXPECT_EQ(ne.ElementName, "Котельная 1");
-  EXPECT_EQ(e->TelephonNumber, "Котельная 1");
+  EXPECT_EQ(e->TelephonNumber, "8 812 555");
 }
 
 }  // namespace

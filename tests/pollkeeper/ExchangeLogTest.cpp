@@ -3,7 +3,9 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +60,53 @@ TEST_F(LogTest, ALogThatDoesNotOpenKeepsTheMemoGoingAndSaysSoOnce) {
   EXPECT_TRUE(memo.contains("Открываем порт."));
   EXPECT_TRUE(form.SBStartStop->isEnabled());
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+}
+
+// The file size limit of the process for one test: a write that crosses it
+// is cut short, as on a disk that fills up under the line, and the next
+// one fails.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, old_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldSignal_)(int) = nullptr;
+};
+
+// A full disk: the line the disk took in part is cut off again, the fault
+// is said once in the status line (and the memo), the lines go on in the
+// memo, and once there is room the next line starts whole.
+TEST_F(LogTest, AFullDiskLeavesNoTornLineAndIsSaidOnce) {
+  pollkeeper::TForm1 form;
+  form.FormShow();
+  const std::string before = ReadFileBytes(path);
+  ASSERT_FALSE(before.empty());
+  {
+    FileSizeLimit full(before.size() + 10);  // room for part of the next line only
+    form.Log->AddLine("Открываем порт.");
+    form.Log->AddLine("Порт COM3 открыт.");
+    form.Log->AddLine("Попытка установить соединение.555");
+  }
+  EXPECT_EQ(ReadFileBytes(path), before);
+  const std::string said = form.LStatus->text().toStdString();
+  EXPECT_EQ(said.rfind("Запись в файл лога не удалась: ", 0), 0u) << said;
+  const QString memo = form.Memo1->toPlainText();
+  EXPECT_EQ(memo.count("Запись в файл лога не удалась"), 1);
+  EXPECT_TRUE(memo.contains("Попытка установить соединение.555"));
+  form.Log->AddLine("Связь модемов установлена.");
+  EXPECT_EQ(ReadFileBytes(path), before + platform::ToCp1251("#10.03.2026 15:04:05#   Связь модемов установлена.\r"));
 }
 
 TEST_F(LogTest, NewLogEmptiesOnlyAFileItCanHold) {

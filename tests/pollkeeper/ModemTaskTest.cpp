@@ -10,6 +10,7 @@
 
 #include "link/protocol/NewDevCom.h"
 #include "pollkeeper/PollFixture.h"
+#include "pollkeeper/TF_ES.h"
 #include "pollkeeper/VQ_Log.h"
 #include "pollkeeper/VQ_Modem_Task.h"
 #include "pollkeeper/VQ_Net_Task.h"
@@ -94,8 +95,8 @@ TEST_F(ExchangeTest, ASuccessLogsEveryStepAndHangsUp) {
   EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 0}}));
   const std::string port = rig.Path();
   EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         "#   Открываем порт.",
-                         "#   Порт " + port + " открыт.",
+                         "# Котельная  Открываем порт.",
+                         "# Котельная  Порт " + port + " открыт.",
                          "# Котельная  Попытка установить соединение.55501234",
                          "# Котельная  Связь модемов установлена.",
                          "# Котельная  Обновление данных.",
@@ -146,8 +147,8 @@ TEST_F(ExchangeTest, ABreakDuringTheUpdateEscapesHangsUpAndGives144) {
   ASSERT_TRUE(Ended());
   EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 144}}));
   const auto lines = Lines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "#   Попытка обрыва связи."), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "#   Освобождаем библитеку"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "# Котельная  Попытка обрыва связи."), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "# Котельная  Освобождаем библитеку"), lines.end());
   EXPECT_NE(Calls("devfeed0B00").find("_BreakTransmit"), std::string::npos);
   EXPECT_TRUE(testsupport::WaitUntil([&] { return rig.modem.Commands().size() == 2; }, 3000));
   EXPECT_EQ(rig.modem.Commands(), (std::vector<std::string>{"ATD55501234", "ATH"}));
@@ -218,7 +219,9 @@ TEST_F(ExchangeTest, APortThatDoesNotOpenFailsOnceAndTheTaskIsFreeAgain) {
   task->UpdataDev(element.get());
   ASSERT_TRUE(Ended());
   EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 128}}));
-  EXPECT_NE(Lines().back().find("Порт не открыт: " + element->PortName), std::string::npos);
+  // Named with its element.
+  EXPECT_EQ(Lines().back(), "# Котельная  Порт не открыт: " + element->PortName + ": Не возможно открыть устройство " +
+                                element->PortName);
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
   // The next exchange runs normally.
   results.clear();
@@ -376,6 +379,77 @@ TEST_F(ExchangeTest, ASwitchesFileThatCannotBeWrittenFailsTheExchange) {
     EXPECT_EQ(testsupport::ReadFileBytes(file), before);
     EXPECT_EQ(Calls("arcpull_0701"), "");
   }
+}
+
+// A number from a device's file goes after "ATD" only when it is a dial
+// string; any other fails the element with the number said, and the modem
+// receives nothing at all.
+TEST_F(ExchangeTest, ANumberFromTheDeviceFileThatIsNoDialStringIsNeverSent) {
+  const struct {
+    const char* number;
+    const char* why;
+  } refused[] = {
+      {"12;&W0 ATZ", "символ «;» U+003B недопустим в номере телефона"},
+      {"ATZ", "символ «A» U+0041 недопустим в номере телефона"},
+      {"12&F", "символ «&» U+0026 недопустим в номере телефона"},
+      {"", "номер телефона не задан"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.number);
+    const std::string ini =
+        polltest::WriteDevice(dir.File("baza"), "1234&99", 2817, "1234", "99", {{"TelephonNumber", c.number}});
+    element = polltest::DueElement(ini, rig.Path());
+    element->TimeReachError = 250000;
+    results.clear();
+    memo.clear();
+    task->UpdataDev(element.get());
+    ASSERT_TRUE(Ended());
+    EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 128}}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"# Котельная  Номер телефона не набран, обмен не начат: «" +
+                                                 std::string(c.number) + "»: " + c.why +
+                                                 (c.number[0] ? "; допустимы цифры, + * # , W P T ! @, пробелы, "
+                                                                "дефисы и скобки"
+                                                              : "")}));
+    EXPECT_EQ(rig.modem.Received(), "");
+    EXPECT_FALSE(task->Port()->GetOpened());
+  }
+  // A number with the modifiers and separators a dial string holds goes
+  // out as it stands.
+  const std::string ini = polltest::WriteDevice(dir.File("baza"), "1234&99", 2817, "1234", "99",
+                                                {{"TelephonNumber", "+7 (812) 555-12-34,,W9"}});
+  element = polltest::DueElement(ini, rig.Path());
+  element->TimeReachError = 250000;
+  element->TimeUpDateError = 300000;
+  results.clear();
+  Script("devfeed0B00", "_UpDadaBaza=done 0 late");
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 0}}));
+  EXPECT_EQ(rig.modem.Received().rfind("ATD+7 (812) 555-12-34,,W9\r", 0), 0u) << rig.modem.Received();
+}
+
+// What the element dialog refuses never reaches the modem; what it takes
+// is dialled as typed.
+TEST_F(ExchangeTest, TheElementDialogPassesOnlyADialStringToTheModem) {
+  pollkeeper::TF_ES dlg;
+  dlg.Element = element.get();
+  dlg.FormShow();
+  dlg.LabeledEdit1->setText("12;&W0 ATZ");
+  dlg.BitBtn1Click();
+  EXPECT_NE(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(dlg.LError->text().toStdString(),
+            "\"Номер телефона\": символ «;» U+003B недопустим в номере телефона; допустимы цифры, + * # , W P T ! @, "
+            "пробелы, дефисы и скобки; текст не принят.");
+  EXPECT_EQ(dlg.LabeledEdit1->selectedText(), ";");
+  EXPECT_EQ(element->TelephonNumber, "55501234");
+  dlg.LabeledEdit1->setText("8 W 812 555,,123#");
+  dlg.BitBtn1Click();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  Script("devfeed0B00", "_UpDadaBaza=done 0 late");
+  task->UpdataDev(element.get());
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 0}}));
+  EXPECT_EQ(rig.modem.Received().rfind("ATD8 W 812 555,,123#\r", 0), 0u) << rig.modem.Received();
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ inline void PrintTo(const TTreeDate& date, std::ostream* os) { *os << TreeDateTi
 namespace polltest {
 
 // A device folder <database>/<name> as the desk writes it (modules "#1",
-// "#2"), reached by modem at 5550<serial>, with K47Reestr.ini for a 07.01;
+// "#2"), reached by modem at 5550<the serial's digits>, with K47Reestr.ini
+// for a 07.01;
 // returns its DeviceReestr.ini.
 inline std::string WriteDevice(const std::string& database, const std::string& name, int type,
                                const std::string& serial, const std::string& id,
@@ -42,7 +43,9 @@ inline std::string WriteDevice(const std::string& database, const std::string& n
   d.Identifier = id;
   d.Modem = true;
   d.PortName = "COM3";
-  d.Phone = "5550" + serial;
+  d.Phone = "5550";  // a dial string: the serial's digits only
+  for (char c : serial)
+    if (c >= '0' && c <= '9') d.Phone += c;
   d.Modules = 2;
   fixtures::WriteDevice(database, d);
   const std::string folder = database + "/" + name;

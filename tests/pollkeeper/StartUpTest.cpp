@@ -192,7 +192,9 @@ TEST_F(StartUp, ANewTreeFileThatCannotBeWrittenIsSaid) {
       form.FormShow();
       ASSERT_GE(armed.Calls(), 1) << "the fault was never reached";
     }
-    const std::string said = std::string(pollkeeper::texts::kTreeNotSaved) + treePath;
+    // With why, in Russian.
+    const std::string said = std::string(pollkeeper::texts::kTreeNotSaved) + treePath + ": " +
+                             (op == std::string("rename") ? "диск заполнен" : "ошибка ввода-вывода");
     EXPECT_EQ(form.LStatus->text().toStdString(), said);
     EXPECT_NE(form.Memo1->toPlainText().toStdString().find(said), std::string::npos);
     EXPECT_FALSE(platform::FileExists(treePath));

@@ -1,6 +1,9 @@
 // The task tree and its file: section names, group numbers, every element
 // key through a save and a load, deletions, stale sections, the limits and
 // the due search.
+#include <QApplication>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QTreeWidget>
 #include <functional>
 
@@ -9,6 +12,7 @@
 #include "platform/TestSeams.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/TreeDates.h"
+#include "pollkeeper/VQ_Group.h"
 #include "pollkeeper/VQ_Tree.h"
 #include "platform/WallClock.h"
 
@@ -768,6 +772,40 @@ TEST_F(TreeTest, ATimeOutMissingZeroOrNegativeLoadsAsTheDefault) {
     EXPECT_EQ(e.TimeReachError, cases[j].expectedReach);
     EXPECT_EQ(e.TimeUpDateError, cases[j].expectedUpdate);
   }
+}
+
+// The style's icons of the tree are read from its files only when the
+// view is painted: a start that never shows a node reads none.
+class CountingStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  QIcon standardIcon(StandardPixmap glyph, const QStyleOption* option, const QWidget* widget) const override {
+    ++read;
+    return QProxyStyle::standardIcon(glyph, option, widget);
+  }
+  mutable int read = 0;
+};
+
+TEST(TreeView, ReadsTheStyleIconsWhenFirstPainted) {
+  const QString styleName = QApplication::style()->name();
+  auto* style = new CountingStyle(QStyleFactory::create(styleName));
+  QApplication::setStyle(style);  // the application owns it from here on
+  {
+    TVQ_Tree tree;
+    QTreeWidget view;
+    tree.View = &view;
+    tree.AddGroup("Котельные", 1);
+    tree.Groups[0]->AddElementByName("Котельная");
+    tree.RefreshView();
+    tree.RefreshView();
+    EXPECT_EQ(style->read, 0);
+    view.expandAll();
+    view.resize(200, 100);
+    (void)view.grab();
+    EXPECT_GT(style->read, 0);  // painted as the style's own icons
+    EXPECT_FALSE(view.topLevelItem(0)->icon(0).isNull());
+  }
+  QApplication::setStyle(QStyleFactory::create(styleName));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/FileErrorReason.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/PollTexts.h"
+#include "platform/WallClock.h"
 #include "pollkeeper/TF_ES.h"
 #include "pollkeeper/TF_GS.h"
 #include "pollkeeper/TF_NE.h"
@@ -164,6 +165,7 @@ TEST_F(TreeEdits, EveryConfirmedEditAndDeletionIsOnDiskAtOnce) {
   answer = [](netdesk::TDeskDialog& d) {
     auto& gs = dynamic_cast<pollkeeper::TF_GS&>(d);
     gs.CheckBox1->setChecked(true);
+    gs.DateTimePicker1->setDate(platform::Today());  // a date before today is refused
     gs.CSpinEdit2->setValue(45);
     gs.RadioButton2->setChecked(true);
     gs.BitBtn1Click();
@@ -206,7 +208,7 @@ TEST_F(TreeEdits, ASaveThatFailsIsSaidInTheStatusLineAndTheLog) {
   AddGroup(form, "Склады");
   // The file and why: a folder stands in its place.
   const std::string said =
-      pollkeeper::texts::kTreeNotSaved + treePath + ": " + platform::FileErrorReason(platform::kNotPlainFile);
+      pollkeeper::texts::kTreeNotSaved + treePath + ": " + platform::FileErrorReason(platform::kNotPlainFile, pollkeeper::texts::kLanguage);
   EXPECT_EQ(form.LStatus->text().toStdString(), said);
   EXPECT_TRUE(form.Memo1->toPlainText().contains(QString::fromStdString(said)));
   EXPECT_NE(ReadFileBytes(dir.File("VQLogK47.vq_log")).find(platform::ToCp1251(said)), std::string::npos);

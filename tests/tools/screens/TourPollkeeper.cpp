@@ -10,6 +10,7 @@
 #include "fixtures/RegistryWriters.h"
 #include "netdesk/NetDeskSettings.h"
 #include "platform/MessageService.h"
+#include "pollkeeper/TF_ES.h"
 #include "pollkeeper/TF_NE.h"
 #include "pollkeeper/TF_NG.h"
 #include "pollkeeper/TForm1.h"
@@ -144,6 +145,21 @@ void TourPollkeeper(ScreenTour& tour) {
       });
       tour.Expect({"pollkeeper-newelement-twin"});
       form.Button5Click();
+    }
+    // A telephone that is no dial string, refused in the element's dialog.
+    if (pick(true)) {
+      netdesk::TDeskDialog::SetModalHook([&](netdesk::TDeskDialog& d) {
+        d.show();
+        if (auto* es = dynamic_cast<pollkeeper::TF_ES*>(&d)) {
+          es->ComboBox1->setEditText("COM3");
+          es->LabeledEdit1->setText("12;&W0 ATZ");
+          es->BitBtn1->click();
+        }
+        tour.ShootModal(d);
+        return int(QDialog::Rejected);
+      });
+      tour.Expect({"pollkeeper-element-refused"});
+      form.N1Click();
     }
     netdesk::TDeskDialog::SetModalHook(nullptr);
     form.F_NG->Edit1->clear();

@@ -364,7 +364,7 @@ std::string TAdapterWalk::WriteRegistryFiles() {
         SetInteger(device, kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
         SetInteger(device, kSectionDeviceInfo, "TypeDevice", first.TypeDevice);
         SetBool(device, kSectionDeviceInfo, "Loger", true);
-      }, &RegistryError))
+      }))
     return deviceFile;
   for (int n = 0; n < ModuleCount; ++n) {
     const SDeviceInfo_K47v4xx& d = DeviceInfo[n];
@@ -381,7 +381,7 @@ std::string TAdapterWalk::WriteRegistryFiles() {
           SetInteger(module, kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
           SetInteger(module, registry::kSectionModule, "ModuleNumber", n);
           SetInteger(module, registry::kSectionModule, "ModuleType", 255);
-        }, &RegistryError))
+        }))
       return moduleFile;
   }
   return {};

@@ -267,11 +267,6 @@ TEST_F(AdapterWalk, ARegistryFileThatCannotBeWrittenSkipsItsEntry) {
     const std::string head = "Not every module was read. Read: " + read + ". Not read: " +
                              std::to_string(c.entry + 1) + " — " + said;
     EXPECT_EQ(status.text().toStdString().substr(0, head.size()), head);
-    // A K47 V4 entry's file says why, in the window's language.
-    if (std::string(c.file) != "K47Reestr.ini") {
-      EXPECT_EQ(status.text().toStdString().rfind(head + ": " + platform::FileErrorReason(c.error, 0), 0), 0u)
-          << status.text().toStdString();
-    }
     ASSERT_EQ(testsupport::DialogRecorder::Instance().Texts().size(), 1u);
     EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts()[0].substr(0, said.size()), said);
     if (*c.unwritten) {

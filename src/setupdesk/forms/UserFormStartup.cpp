@@ -272,17 +272,22 @@ void TUserForm::FormClose() {
   }
   std::string text;
   for (int i = 0; i < PhoneListBox->count(); ++i) text += PhoneListBox->item(i)->text().toStdString() + "\n";
-  // Written aside and renamed over the list (in the form its file has), only
-  // when it changed, so a crash or a full disk leaves the operator's numbers
-  // as they were; a list that exists and cannot be read is not written over.
+  // Written aside and renamed over the list (in the form its file has), so
+  // a crash or a full disk leaves the operator's numbers as they were; a
+  // list that exists and cannot be read is not written over, and one that
+  // holds these numbers already is not written again.
   std::string before;
   platform::TTextForm form;
   int error = 0;
-  const std::string listPath = QFileInfo(kPhoneFile).absoluteFilePath().toStdString();
-  if (!platform::ReadTextFile(kPhoneFile, &before, &form, &error) && error != ENOENT)
-    ShowSettingsError(platform::FileNotSavedText(listPath, error));
-  else if (before != text && !platform::WriteTextFile(kPhoneFile, text, form, &error))
-    ShowSettingsError(platform::FileNotSavedText(listPath, error ? error : EIO));
+  const std::string shown = QFileInfo(kPhoneFile).absoluteFilePath().toStdString();
+  const bool read = platform::ReadTextFile(kPhoneFile, &before, &form, &error);
+  if (!read && error != ENOENT) {
+    ShowSettingsError(platform::FileNotSavedText(shown, error));
+    return;
+  }
+  if (read && before == text) return;
+  if (!platform::WriteTextFile(kPhoneFile, text, form, &error))
+    ShowSettingsError(platform::FileNotSavedText(shown, error ? error : EIO));
 }
 
 }  // namespace setupdesk

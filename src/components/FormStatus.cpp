@@ -135,14 +135,11 @@ void TFormStatus::SetSizePosition() {
 int TFormStatus::SaveSizePosition() {
   // Every form's keys go into one text, written once: a key at a time
   // rewrote (and synced) the whole file for each.
-  const std::string& file = ini_.FileName();
+  // A file that holds these places already is not written again.
   platform::TIniText text = ini_.Text();
-  const std::string before = text.Bytes();
   for (QWidget* form : Forms()) SaveForm(form, text);
-  const std::string bytes = text.Bytes();
-  if (bytes == before && platform::FileExists(file)) return 0;
   int error = 0;
-  return platform::WriteFileAside(file, bytes, &error) ? 0 : error;
+  return ini_.WriteText(text, &error) ? 0 : error;
 }
 
 std::optional<long long> TFormStatus::ReadNumber(const std::string& section, const std::string& key,

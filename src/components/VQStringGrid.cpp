@@ -18,8 +18,6 @@
 #include "platform/SideFile.h"
 #include "platform/TextUtil.h"
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -204,7 +202,6 @@ int TVQStringGrid::SaveToFile() {
   // Every cell into one text, written once: a cell at a time rewrote (and
   // synced) the whole file twice per cell.
   platform::TIniText text = ini_->Text();
-  const std::string before = text.Bytes();
   text.WriteString("ComponentConfiguration", "ColCount", std::to_string(ColCount()));
   text.WriteString("ComponentConfiguration", "RowCount", std::to_string(RowCount()));
   for (int row = 0; row < RowCount(); ++row) {
@@ -214,10 +211,9 @@ int TVQStringGrid::SaveToFile() {
       text.WriteString(section, "ColObj" + std::to_string(col), std::to_string(Objects(col, row)));
     }
   }
-  const std::string bytes = text.Bytes();
-  if (bytes == before && platform::FileExists(ini_->FileName())) return 0;
+  // A file that holds these cells already is not written again.
   int error = 0;
-  return platform::WriteFileAside(ini_->FileName(), bytes, &error) ? 0 : error;
+  return ini_->WriteText(text, &error) ? 0 : error;
 }
 
 void TVQStringGrid::SetAllObject(const QString& text, int32_t colour) {
@@ -243,11 +239,11 @@ void TVQStringGrid::SaveAsText(const std::string& fileName) {
 }
 
 void TVQStringGrid::LoadAsText(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + fileName + "\"");
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::vector<std::string> lines = SplitLines(bytes.str());
+  std::string bytes;
+  int error = 0;
+  if (!platform::ReadWholeFile(fileName, &bytes, &error))
+    throw std::runtime_error("Cannot open file \"" + fileName + "\": " + platform::FileErrorReason(error));
+  const std::vector<std::string> lines = SplitLines(bytes);
   if (lines.size() > kMaxLines) {
     platform::MessageBox("Ошибка открытия файла", "Ошибка");
     return;

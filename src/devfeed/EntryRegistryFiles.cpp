@@ -42,16 +42,17 @@ void WriteConnectKeys(platform::TIniText& text, const TDeviceInfoRequest& r) {
 }
 
 bool WriteRegistryFile(registry::TWholeRegistration& registration, const std::string& path,
-                       const std::function<void(platform::TIniText&)>& fill) {
+                       const std::function<void(platform::TIniText&)>& fill, int* error) {
   platform::TIniFile ini(path);
   platform::TIniText text = ini.Text();
   fill(text);
-  return registration.Write(path, text.Bytes());
+  return registration.Write(ini, text, error);
 }
 
-bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill) {
+bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill,
+                       int* error) {
   registry::TWholeRegistration registration;
-  const bool written = WriteRegistryFile(registration, path, fill);
+  const bool written = WriteRegistryFile(registration, path, fill, error);
   registration.Keep();
   return written;
 }

@@ -145,8 +145,7 @@ int TFGrups::RebuildGroupsFile() {
 
 void TFGrups::WriteGroups(const platform::TIniText& text) {
   // Nothing changed: no write, no flush to the disk.
-  if (text.Bytes() == GroupsIni->Text().Bytes()) return;
-  platform::WriteFileOrSay(GroupsIni->FileName(), text.Bytes());
+  platform::WriteTextOrSay(*GroupsIni, text);
 }
 
 std::string TFGrups::GroupName() const {

@@ -185,7 +185,7 @@ void TFSetupDevice::Button1Click() {
       read[i] = (n && i == 5) ? 0 : Ticked(CheckListReadLog, i) ? 1 : 0;
       text.WriteString(kSectionDeviceInfo, kReadKeys[i], std::to_string(read[i]));
     }
-    if (!platform::WriteFileOrSay(RecordIni->FileName(), text.Bytes())) return;
+    if (!platform::WriteTextOrSay(*RecordIni, text)) return;
     for (int i = 0; i < 3; ++i) *viewFields[i] = view[i];
     for (int i = 0; i < 7; ++i)
       if (readFields[i]) *readFields[i] = read[i];
@@ -195,7 +195,7 @@ void TFSetupDevice::Button1Click() {
         platform::JoinPath(SelectedModule->ModuleFolder, registry::kModuleFile));
     platform::TIniText text = ModuleIni->Text();
     text.WriteString(kSectionDeviceInfo, "UserNameComment", comment);
-    platform::WriteFileOrSay(ModuleIni->FileName(), text.Bytes());
+    platform::WriteTextOrSay(*ModuleIni, text);
   }
 }
 

@@ -148,7 +148,7 @@ void TF_RemoveDevice::BitBtn1Click() {
     platform::TIniText text = GroupsIni->Text();
     bool changed = false;
     for (int i = 0; i < ListBox1->count(); ++i) changed |= text.DeleteKey(ListBox1->item(i)->text().toStdString(), key);
-    if (changed) platform::WriteFileOrSay(GroupsIni->FileName(), text.Bytes());
+    if (changed) platform::WriteTextOrSay(*GroupsIni, text);
   }
   accept();
 }

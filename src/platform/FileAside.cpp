@@ -16,6 +16,7 @@ namespace platform {
 namespace {
 
 constexpr char kTempMark[] = ".tmp";
+constexpr size_t kTempLetters = 6;  // mkstemp's "XXXXXX"
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -44,12 +45,14 @@ int CreateAside(const std::string& path, std::string* tmp) {
   *tmp = path + kTempMark + "XXXXXX";
   const int fd = ::mkostemp(tmp->data(), O_CLOEXEC);
   if (fd < 0) return -1;
-  // mkstemp makes the file private; give it the rights the file would have.
+  // mkstemp makes the file private; give it the rights (and, for root, the
+  // owner) of the file it replaces, or those a new file gets.
   struct stat old {};
-  const mode_t mode = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)
-                          ? (old.st_mode & 07777)
-                          : (0666 & ~CurrentUmask());
-  ::fchmod(fd, mode);
+  const bool replaces = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  ::fchmod(fd, replaces ? (old.st_mode & 07777) : (0666 & ~CurrentUmask()));
+  if (replaces && ::geteuid() == 0 && (old.st_uid != 0 || old.st_gid != 0)) {
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0) ::fchmod(fd, old.st_mode & 07777);
+  }
   return fd;
 }
 
@@ -85,15 +88,31 @@ void SyncFolderOf(const std::string& path) {
   ::close(dirFd);
 }
 
+int WritableTarget(const std::string& path, std::string* target) {
+  int error = 0;
+  *target = ChosenTarget(path, &error);
+  if (target->empty()) return error ? error : ENOENT;
+  struct stat st {};
+  if (::stat(target->c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+  // A file the operator made read-only stays: root's rename would replace
+  // it, so the mode bits are asked too, not only the system.
+  if ((st.st_mode & 0222) == 0) return EACCES;
+  if (::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS))
+    return errno;
+  return 0;
+}
+
 bool WriteFileAside(const std::string& path, const std::string& bytes, int* error) {
   auto failed = [error](int e) {
     if (error) *error = e ? e : EIO;
-    errno = e ? e : EIO;
+    errno = e > 0 ? e : EIO;
     return false;
   };
-  RemoveLeftoversOf(path);
+  std::string target;
+  if (const int refused = WritableTarget(path, &target)) return failed(refused);
+  RemoveLeftoversOf(target);
   std::string tmp;
-  const int fd = CreateAside(path, &tmp);
+  const int fd = CreateAside(target, &tmp);
   if (fd < 0) return failed(errno);
   if (!WriteWhole(fd, bytes.data(), bytes.size())) {
     const int e = errno;
@@ -101,8 +120,8 @@ bool WriteFileAside(const std::string& path, const std::string& bytes, int* erro
     ::unlink(tmp.c_str());
     return failed(e);
   }
-  if (!PutAsideInPlace(fd, tmp, path)) return failed(errno);
-  SyncFolderOf(path);
+  if (!PutAsideInPlace(fd, tmp, target)) return failed(errno);
+  SyncFolderOf(target);
   if (error) *error = 0;
   return true;
 }
@@ -139,9 +158,7 @@ std::string ChosenTarget(const std::string& chosen, int* error) {
 
 int SaveChosenFile(const std::string& chosen, const std::string& bytes) {
   int error = 0;
-  const std::string target = ChosenTarget(chosen, &error);
-  if (target.empty()) return error ? error : ENOENT;
-  return WriteFileAside(target, bytes, &error) ? 0 : error;
+  return WriteFileAside(chosen, bytes, &error) ? 0 : error;
 }
 
 void RemoveLeftoversOf(const std::string& path, long minAgeSeconds) {
@@ -151,7 +168,9 @@ void RemoveLeftoversOf(const std::string& path, long minAgeSeconds) {
   const time_t now = ::time(nullptr);
   while (dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
-    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    // Only the names CreateAside makes: the mark and exactly six letters or
+    // digits ("report.tmpl" or "report.tmp2" are the operator's own).
+    if (name.size() != prefix.size() + kTempLetters || name.compare(0, prefix.size(), prefix) != 0) continue;
     bool plain = true;
     for (size_t i = prefix.size(); i < name.size() && plain; ++i)
       plain = std::isalnum(static_cast<unsigned char>(name[i])) != 0;

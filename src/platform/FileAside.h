@@ -1,7 +1,10 @@
 #pragma once
 // Writing a file aside and putting it in place by rename, so that neither a
 // killed writer nor a power loss leaves a half-written file under the real
-// name. The temporary is created exclusively under a name nobody can guess
+// name. This is the one way every file of the programs reaches the disk:
+// a name that is a symbolic link is written through to the file it leads
+// to (the temporary beside that file), a file the operator made read-only
+// is refused and stays, and only the writer's own temporaries are cleaned. The temporary is created exclusively under a name nobody can guess
 // beforehand ("<file>.tmp" and six random letters), so no link planted in
 // the folder can redirect the write.
 #include <cstddef>
@@ -23,10 +26,16 @@ bool WriteWhole(int fd, const void* data, size_t size);
 bool PutAsideInPlace(int fd, const std::string& tmp, const std::string& path);
 // Flushes the folder of `path`, so the renames in it survive a power loss.
 void SyncFolderOf(const std::string& path);
-// The whole round: clears the leftovers of `path`, writes `bytes` aside,
-// renames the temporary over `path` and flushes the folder. False (and the
-// file as it was, no temporary left) when any step fails; `error` then
-// holds the errno of the step that failed.
+// The file a write to `path` replaces (ChosenTarget: a link's file) in
+// `target`; 0 when it may be replaced, else why not: kNotPlainFile, EACCES
+// for a file without any write permission (root included: the operator's
+// protection), EROFS, or the errno of the link's lookup.
+int WritableTarget(const std::string& path, std::string* target);
+// The whole round: finds the file to replace (WritableTarget), clears its
+// leftovers, writes `bytes` aside, renames the temporary over it and
+// flushes the folder. False (and the file as it was, no temporary left)
+// when any step fails; `error` then holds the errno (or kNotPlainFile) of
+// the step that failed.
 bool WriteFileAside(const std::string& path, const std::string& bytes, int* error = nullptr);
 
 // The file a write to a name the operator chose (a save dialog's file, a
@@ -35,12 +44,13 @@ bool WriteFileAside(const std::string& path, const std::string& bytes, int* erro
 // content. Empty, with `error` kNotPlainFile, when that exists and is not a
 // regular file: a device, a fifo or a folder is never replaced by a file.
 std::string ChosenTarget(const std::string& chosen, int* error);
-// WriteFileAside for a file the operator chose (through ChosenTarget).
+// WriteFileAside for a file the operator chose, as an int.
 // 0 when the file was written whole, else why (an errno or kNotPlainFile);
 // an earlier file then stays byte for byte.
 int SaveChosenFile(const std::string& chosen, const std::string& bytes);
 // Removes the temporaries of `path` that killed writers left: regular files
-// "<file>.tmp" + letters and digits, older than `minAgeSeconds` (a younger
+// "<file>.tmp" + exactly six letters or digits (the names CreateAside
+// makes), older than `minAgeSeconds` (a younger
 // one may belong to a writer at work in another process; a caller that
 // holds the file's lock knows none is at work and passes 0).
 void RemoveLeftoversOf(const std::string& path, long minAgeSeconds = 60);

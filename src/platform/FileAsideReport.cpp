@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/FileAside.h"
+#include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/QtTranslations.h"
 
@@ -37,6 +38,13 @@ bool WriteFileOrSay(const std::string& path, const std::string& bytes) {
   int error = 0;
   if (WriteFileAside(path, bytes, &error)) return true;
   MessageBox(FileNotSavedText(path, error), SaveCaption(), mbOK, miError);
+  return false;
+}
+
+bool WriteTextOrSay(TIniFile& file, const TIniText& text) {
+  int error = 0;
+  if (file.WriteText(text, &error)) return true;
+  MessageBox(FileNotSavedText(file.FileName(), error), SaveCaption(), mbOK, miError);
   return false;
 }
 

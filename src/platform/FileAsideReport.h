@@ -9,6 +9,9 @@ class QImage;
 
 namespace platform {
 
+class TIniFile;
+class TIniText;
+
 // The caption of such a box.
 std::string SaveCaption();
 // "The file "<path>" was not written: <reason (FileErrorReason)>. An earlier file ... kept."
@@ -16,6 +19,10 @@ std::string FileNotSavedText(const std::string& path, int error);
 // WriteFileAside (a file of the program's own, written in place of what is
 // there), and on failure the box above. True when written whole.
 bool WriteFileOrSay(const std::string& path, const std::string& bytes);
+// TIniFile::WriteText (no write when the file holds the text already; a
+// file that could not be read is never written over), and on failure the
+// box above. True when the file holds the text.
+bool WriteTextOrSay(TIniFile& file, const TIniText& text);
 // SaveChosenFile, and on failure the box above. True when written whole.
 bool SaveChosenFileOrSay(const std::string& path, const std::string& bytes);
 // A picture encoded in `format` ("BMP", "PNG") and saved as above.

@@ -38,6 +38,9 @@ Words WordsFor(int error) {
     case ELOOP:
       return {"too many symbolic links in the path", "слишком много символьных ссылок в пути",
               "забагато символьних посилань у шляху"};
+    case EILSEQ:
+      return {"it is not text in an encoding the program reads", "это не текст в кодировке, которую читает программа",
+              "це не текст у кодуванні, яке читає програма"};
     case EFBIG: return {"the file is too large", "файл слишком велик", "файл завеликий"};
     case ETXTBSY:
     case EBUSY: return {"the file is busy", "файл занят", "файл зайнятий"};

@@ -20,6 +20,7 @@ namespace platform {
 // What was read of the file: its text and the bytes it was read from.
 struct TIniFile::TParsed {
   bool exists = false;
+  int error = 0;  // why a file that exists could not be read as text
   std::string bytes;
   TIniText text;
 };
@@ -52,6 +53,12 @@ namespace {
 constexpr int64_t kTimeResolutionNs = 1'000'000'000;
 
 thread_local TIniReadPass::TFiles* tPass = nullptr;
+thread_local int tLastError = 0;
+
+bool Failed(int error) {
+  tLastError = error ? error : EIO;
+  return false;
+}
 
 int64_t Nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
@@ -66,10 +73,20 @@ std::shared_ptr<const TIniFile::TParsed> Empty() {
   return empty;
 }
 
+// A file that exists and could not be read: read as empty, never written.
+std::shared_ptr<const TIniFile::TParsed> Unreadable(int error) {
+  auto p = std::make_shared<TIniFile::TParsed>();
+  p->exists = true;
+  p->error = error ? error : EIO;
+  return p;
+}
+
 std::shared_ptr<const TIniFile::TParsed> Parsed(std::string bytes) {
   auto p = std::make_shared<TIniFile::TParsed>();
   p->exists = true;
-  p->text = TIniText::FromBytes(bytes);
+  bool whole = true;
+  p->text = TIniText::FromBytes(bytes, false, &whole);
+  if (!whole) p->error = EILSEQ;
   p->bytes = std::move(bytes);
   return p;
 }
@@ -89,16 +106,16 @@ TIniReadPass::~TIniReadPass() {
 TIniFile::TIniFile(std::string fileName)
     : fileName_(std::move(fileName)), cache_(std::make_shared<TCache>()) {}
 
-std::string TIniFile::CleanSection(const std::string& s) {
+std::string TIniFile::CleanSection(const std::string& s, const TTextForm& form) {
   std::string out;
-  for (char c : FromCp1251(ToCp1251(s)))
+  for (char c : AsFormHolds(s, form))
     if (c != '\r' && c != '\n' && c != ']' && c != '[') out += c;
   return Trim(out);
 }
 
-std::string TIniFile::CleanKey(const std::string& s) {
+std::string TIniFile::CleanKey(const std::string& s, const TTextForm& form) {
   std::string out;
-  for (char c : FromCp1251(ToCp1251(s)))
+  for (char c : AsFormHolds(s, form))
     if (c != '\r' && c != '\n' && c != '=' && c != '[') out += c;
   // A leading ";" makes a comment of the line; the blanks it uncovers would
   // be trimmed when the key is read, so the key is written as it reads.
@@ -107,9 +124,9 @@ std::string TIniFile::CleanKey(const std::string& s) {
   return out;
 }
 
-std::string TIniFile::CleanValue(const std::string& s) {
+std::string TIniFile::CleanValue(const std::string& s, const TTextForm& form) {
   std::string out;
-  for (char c : FromCp1251(ToCp1251(s))) out += (c == '\r' || c == '\n') ? ' ' : c;
+  for (char c : AsFormHolds(s, form)) out += (c == '\r' || c == '\n') ? ' ' : c;
   return out;
 }
 
@@ -119,7 +136,12 @@ const std::shared_ptr<const TIniFile::TParsed>& TIniFile::PassRead() const {
   auto it = pass.read.find(fileName_);
   if (it == pass.read.end()) {
     std::string bytes;
-    it = pass.read.emplace(fileName_, ReadWholeFile(fileName_, &bytes) ? Parsed(std::move(bytes)) : Empty()).first;
+    int error = 0;
+    it = pass.read
+             .emplace(fileName_, ReadWholeFile(fileName_, &bytes, &error) ? Parsed(std::move(bytes))
+                                 : error == ENOENT                        ? Empty()
+                                                                          : Unreadable(error))
+             .first;
   }
   pass.last = &*it;
   return it->second;
@@ -136,10 +158,11 @@ std::shared_ptr<const TIniFile::TParsed> TIniFile::Load() const {
   std::lock_guard<std::mutex> lock(cache_->mutex);
   TCache& c = *cache_;
   const int64_t readAt = NowNs();
-  const int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
+  int openError = 0;
+  const int fd = OpenToRead(fileName_, &openError);
   if (fd < 0) {
     c.valid = false;
-    return Empty();
+    return openError == ENOENT ? Empty() : Unreadable(openError);
   }
   struct stat st {};
   const bool statted = ::fstat(fd, &st) == 0;
@@ -151,10 +174,11 @@ std::shared_ptr<const TIniFile::TParsed> TIniFile::Load() const {
   }
   std::string bytes;
   const bool read = ReadWholeFd(fd, &bytes);
+  const int readError = read ? (statted ? 0 : EIO) : (errno ? errno : EIO);
   ::close(fd);
-  if (!read || !statted) {
+  if (readError != 0) {
     c.valid = false;
-    return Empty();
+    return Unreadable(readError);
   }
   if (!c.valid || bytes != c.parsed->bytes) c.parsed = Parsed(std::move(bytes));
   c.valid = true;
@@ -169,7 +193,10 @@ std::shared_ptr<const TIniFile::TParsed> TIniFile::Load() const {
 
 bool TIniFile::Save(const TIniText& text, int* error) const {
   std::string bytes = text.Bytes();
-  const bool written = WriteFileAside(fileName_, bytes, error);
+  int failure = 0;
+  const bool written = WriteFileAside(fileName_, bytes, &failure);
+  tLastError = failure;
+  if (error) *error = failure;
   // The pass reads the file as this write left it (or, failed, from disk).
   if (tPass) {
     if (written) {
@@ -182,11 +209,27 @@ bool TIniFile::Save(const TIniText& text, int* error) const {
   return written;
 }
 
-TIniText TIniFile::Text() const { return Load()->text; }
+TIniText TIniFile::Text(int* error) const {
+  const auto parsed = Load();
+  if (error) *error = parsed->error;
+  return parsed->text;
+}
+
+int TIniFile::LastError() { return tLastError; }
+
+int TIniFile::ReadError() const { return Load()->error; }
 
 bool TIniFile::WriteText(const TIniText& text, int* error) {
   const auto parsed = Load();
-  if (parsed->exists && parsed->bytes == text.Bytes()) return true;
+  if (parsed->error) {
+    if (error) *error = parsed->error;
+    return Failed(parsed->error);
+  }
+  if (parsed->exists && parsed->bytes == text.Bytes()) {
+    tLastError = 0;
+    if (error) *error = 0;
+    return true;
+  }
   return Save(text, error);
 }
 
@@ -231,7 +274,9 @@ double TIniFile::ReadFloat(const std::string& section, const std::string& key, d
 
 bool TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-  TIniText text = Text();
+  int error = 0;
+  TIniText text = Text(&error);
+  if (error) return Failed(error);
   return text.WriteString(section, key, value) && Save(text);
 }
 
@@ -274,12 +319,16 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& key) c
 }
 
 bool TIniFile::EraseSection(const std::string& section) {
-  TIniText text = Text();
+  int error = 0;
+  TIniText text = Text(&error);
+  if (error) return Failed(error);
   return !text.EraseSection(section) || Save(text);
 }
 
 bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
-  TIniText text = Text();
+  int error = 0;
+  TIniText text = Text(&error);
+  if (error) return Failed(error);
   return !text.DeleteKey(section, key) || Save(text);
 }
 

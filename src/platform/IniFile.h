@@ -2,10 +2,17 @@
 // Ini files with the class library's semantics: sections and keys compared
 // without regard to case, every write reaches the disk at once, reads of a
 // missing file or key give the default, booleans "0"/"1". On disk the text is
-// code page 1251 with CRLF line ends; in memory it is UTF-8. A file an editor
-// saved as UTF-8 with a byte-order mark reads as that UTF-8, the mark
-// skipped; lines that are neither a section header nor key=value (comments,
-// notes) are skipped as the system's ini functions skip them.
+// code page 1251 with CRLF line ends, or the form an editor gave the file
+// (UTF-8 or UTF-16 with a byte-order mark, LF or lone CR line ends), which
+// every write keeps; in memory it is UTF-8. Lines that are neither a section
+// header nor key=value (comments, notes) are skipped as the system's ini
+// functions skip them, and kept.
+//
+// Only a file that does not exist reads as empty. A file that exists and
+// cannot be read (no permission, an I/O error, too many open files, a
+// folder, text of a broken UTF-16) reads every key as its default, and
+// every write to it is refused: false, the file untouched, LastError()
+// saying why.
 //
 // The text is a TIniText: the read rules (sections, the first of a repeated
 // section, keys, byte-order mark, line ends) and the bytes written are its.
@@ -43,7 +50,8 @@ class TIniFile {
   bool ReadBool(const std::string& section, const std::string& key, bool def) const;
   double ReadFloat(const std::string& section, const std::string& key, double def) const;
 
-  // Writes return false when the file could not be written.
+  // Writes return false when the file could not be read or written
+  // (LastError() says why).
   bool WriteString(const std::string& section, const std::string& key, const std::string& value);
   bool WriteInteger(const std::string& section, const std::string& key, long long value);
   bool WriteBool(const std::string& section, const std::string& key, bool value);
@@ -63,16 +71,23 @@ class TIniFile {
   // form are '?' already), then no line breaks anywhere, no "=" in keys, no
   // "]" in section names and no blanks or ";" that would hide a key when it
   // is read back, so written input can never add keys or sections of its own.
-  static std::string CleanSection(const std::string& s);
-  static std::string CleanKey(const std::string& s);
-  static std::string CleanValue(const std::string& s);
+  // In a Unicode form (a file read as UTF-8 or UTF-16) every character stays.
+  static std::string CleanSection(const std::string& s, const TTextForm& form = {});
+  static std::string CleanKey(const std::string& s, const TTextForm& form = {});
+  static std::string CleanValue(const std::string& s, const TTextForm& form = {});
 
-  // The file's text as it reads now (empty when it cannot be read), for a
-  // caller with many changes to make; WriteText writes it whole, unless the
-  // file already holds exactly its bytes (no write, no flush to the disk);
-  // `error` gets the errno of a write that failed.
-  TIniText Text() const;
+  // The file's text as it reads now (empty when it cannot be read; `error`,
+  // when given, then says why), for a caller with many changes to make;
+  // WriteText writes it whole, unless the file already holds exactly its
+  // bytes (no write, no flush to the disk) or could not be read; `error`
+  // gets the errno (or kNotPlainFile, EILSEQ for no text) of a refusal.
+  TIniText Text(int* error = nullptr) const;
   bool WriteText(const TIniText& text, int* error = nullptr);
+  // Why the last write on this thread through any TIniFile failed (0: it
+  // did not): an errno, kNotPlainFile, or EILSEQ for a file that is no text.
+  static int LastError();
+  // Why the file cannot be read now (0: it can, or it does not exist).
+  int ReadError() const;
   // An integer value as ReadInteger takes it; def when it is none.
   static int IntegerOf(const std::string& text, int def);
 

@@ -1,6 +1,7 @@
 #include "platform/IniText.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QStringDecoder>
@@ -9,6 +10,7 @@
 #include <unordered_set>
 
 #include "platform/Cp1251.h"
+#include "platform/FileErrorReason.h"
 #include "platform/IniFile.h"
 #include "platform/TextUtil.h"
 
@@ -28,18 +30,6 @@ std::string_view Trimmed(std::string_view s) {
   while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
   return s.substr(b, e - b);
-}
-
-// The text of a file's bytes: code page 1251, or, after a UTF-8 byte-order
-// mark (an editor's "UTF-8 with BOM"), the UTF-8 that follows it; bytes
-// after the mark that are no UTF-8 are read as cp1251.
-std::string TextOf(std::string_view bytes) {
-  constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-  if (bytes.substr(0, kUtf8Bom.size()) != kUtf8Bom) return FromCp1251(bytes);
-  bytes.remove_prefix(kUtf8Bom.size());
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-  return utf8.hasError() ? FromCp1251(bytes) : text.toStdString();
 }
 
 // Lines end at LF; a CR just before it is no part of the line.
@@ -131,12 +121,31 @@ bool ReadWholeFd(int fd, std::string* bytes) {
   }
 }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool read = ReadWholeFd(fd, bytes);
-  ::close(fd);
-  return read;
+int OpenToRead(const std::string& path, int* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    *error = errno;
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *error = S_ISDIR(st.st_mode) ? EISDIR : kNotPlainFile;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* bytes, int* error) {
+  int failure = 0;
+  bytes->clear();
+  const int fd = OpenToRead(path, &failure);
+  if (fd >= 0) {
+    if (!ReadWholeFd(fd, bytes)) failure = errno ? errno : EIO;
+    ::close(fd);
+  }
+  if (error) *error = failure;
+  return failure == 0;
 }
 
 bool TIniText::SectionLine(std::string_view line, std::string* name) {
@@ -195,17 +204,23 @@ TIniText::TIniText(const std::vector<std::string>& lines) {
   build.Close();
 }
 
-TIniText TIniText::FromBytes(std::string_view bytes, bool tidy) {
-  const std::string text = TextOf(bytes);
+TIniText TIniText::FromBytes(std::string_view bytes, bool tidy, bool* whole) {
+  std::string text;
+  TTextForm form;
+  const bool read = DecodeText(bytes, &text, &form);
+  if (whole) *whole = read;
   if (!tidy) {
     TIniText out;
+    out.form_ = form;
     TBuilder build(out);
     ForEachLine(text, [&](std::string_view line) { build.Add(line); });
     build.Close();
     return out;
   }
-  // Only what is read of first sections; repeated ones line for line.
+  // Only what is read of first sections (and the operator's comments and
+  // notes); repeated ones line for line.
   TIniText out;
+  out.form_ = form;
   std::string name;
   std::vector<std::string> section;
   std::unordered_set<std::string, TNoCaseHash, TNoCaseEqual> keys;
@@ -226,13 +241,19 @@ TIniText TIniText::FromBytes(std::string_view bytes, bool tidy) {
       section.push_back(repeated ? std::string(line) : "[" + name + "]");
       return;
     }
-    if (!inSection) return;
+    if (!inSection) {
+      if (!Blank(line)) out.head_.emplace_back(line);
+      return;
+    }
     if (repeated) {
       section.emplace_back(line);
       return;
     }
     std::string_view key, value;
-    if (!EntryLine(line, &key, &value)) return;
+    if (!EntryLine(line, &key, &value)) {
+      if (!Blank(line)) section.emplace_back(line);
+      return;
+    }
     // The first of two equal keys is the one read.
     if (!keys.emplace(key).second) return;
     std::string entry;
@@ -241,7 +262,8 @@ TIniText TIniText::FromBytes(std::string_view bytes, bool tidy) {
     section.push_back(std::move(entry));
   });
   close();
-  // Sections apart by one blank line.
+  // Sections apart by one blank line (and from the lines before them).
+  if (!out.head_.empty() && !out.sections_.empty()) out.head_.emplace_back();
   for (size_t i = 0; i + 1 < out.sections_.size(); ++i) {
     TSection& s = out.sections_[i];
     if (!Blank(s.lines.back())) s.lines.emplace_back();
@@ -384,14 +406,14 @@ bool TIniText::SetAt(size_t at, size_t line, std::string_view key, std::string_v
 }
 
 bool TIniText::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  const std::string sec = TIniFile::CleanSection(section);
-  const std::string k = TIniFile::CleanKey(key);
+  const std::string sec = TIniFile::CleanSection(section, form_);
+  const std::string k = TIniFile::CleanKey(key, form_);
   // The empty key is a key ("=value"), as the system's profile calls write
   // it; a key that only cleaning emptied is refused.
   if (sec.empty() || (k.empty() && !Trim(key).empty())) return false;
   size_t at = Find(sec);
   if (at == npos) at = AddSection(sec);
-  Set(at, k, TIniFile::CleanValue(value), false);
+  Set(at, k, TIniFile::CleanValue(value, form_), false);
   return true;
 }
 
@@ -422,21 +444,33 @@ std::vector<std::string> TIniText::Lines() const {
   return out;
 }
 
+void TIniText::SetForm(const TTextForm& form) {
+  form_ = form;
+  for (TSection& s : sections_) s.built = false;
+}
+
 std::string TIniText::Bytes() const {
-  auto join = [](const std::vector<std::string>& lines) {
+  // The head carries the form's mark (a file's first bytes); each section
+  // is encoded alone, so a changed one is all a write rebuilds.
+  const bool crlfCp1251 = form_ == TTextForm{};
+  auto join = [&](const std::vector<std::string>& lines, bool mark) {
     size_t size = 0;
     for (const std::string& l : lines) size += l.size() + 2;
     std::string text;
     text.reserve(size);
-    for (const std::string& l : lines) text.append(l).append("\r\n");
-    return ToCp1251(text);
+    if (crlfCp1251) {
+      for (const std::string& l : lines) text.append(l).append("\r\n");
+      return ToCp1251(text);
+    }
+    for (const std::string& l : lines) text.append(l).append(1, '\n');
+    return EncodeText(text, form_, mark);
   };
-  std::string out = join(head_);
+  std::string out = join(head_, true);
   size_t size = out.size();
   for (const TSection& s : sections_) {
     if (s.erased) continue;
     if (!s.built) {
-      s.bytes = join(s.lines);
+      s.bytes = join(s.lines, false);
       s.built = true;
     }
     size += s.bytes.size();

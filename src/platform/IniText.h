@@ -4,9 +4,9 @@
 // bytes. TIniFile, the memory ini file (TMemIniFile) and the groups file are
 // all this text.
 //
-// Read rules: the bytes are code page 1251, or, after a UTF-8 byte-order
-// mark, the UTF-8 that follows it (the mark is never part of the first
-// line); lines end at LF, a CR before it dropped. A line whose trimmed text
+// Read rules: the bytes are text of a TTextForm (code page 1251, or UTF-8 or
+// UTF-16 after their byte-order mark, which is never part of the first
+// line; lines that end in CRLF, LF or lone CRs). A line whose trimmed text
 // starts with "[" and holds a "]" is a section header (the name is what
 // stands between, trimmed); a line with "=" that does not start with ";" is
 // a key=value entry (both trimmed); other lines (comments, notes) and lines
@@ -17,20 +17,29 @@
 //
 // Write rules: a changed key keeps its line; a new key goes after the last
 // line of its section that is not blank; a new section goes at the end,
-// after one blank line. On disk every line ends with CRLF, in cp1251.
+// after one blank line. On disk the text keeps the form it was read in
+// (cp1251 and CRLF for a new file); a section, key or value is cleaned to
+// what that form holds.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/TextForm.h"
+
 namespace platform {
 
-// The whole file; false when it cannot be opened or read. The one reader of
-// an ini file's bytes (TIniFile reads through ReadWholeFd, keeping the file
-// open to learn its times).
-bool ReadWholeFile(const std::string& path, std::string* bytes);
+// The whole file; false when it cannot be opened or read, `error` then an
+// errno (ENOENT: there is no such file), or kNotPlainFile for a folder, a
+// device or a fifo. The one reader of a file's bytes (TIniFile reads
+// through OpenToRead and ReadWholeFd, keeping the file open to learn its
+// times).
+bool ReadWholeFile(const std::string& path, std::string* bytes, int* error = nullptr);
 bool ReadWholeFd(int fd, std::string* bytes);
+// Opens a file to read without waiting on a fifo or a device; -1 and
+// `error` as above when it cannot be opened or is no plain file.
+int OpenToRead(const std::string& path, int* error);
 
 // Names and keys as the ini functions match them: without regard to case
 // (UpperCase's fold). ASCII text, most names and keys, is hashed and compared
@@ -53,8 +62,10 @@ class TIniText {
   // is kept of each first section, one "[name]" and its "key=value" lines
   // (a repeated key once), the sections apart by one blank line; repeated
   // sections are kept line for line. That is the form the memory ini file
-  // writes.
-  static TIniText FromBytes(std::string_view bytes, bool tidy = false);
+  // writes; comment lines and lines
+  // without "=" stay where they stood. `whole` (when given) is false when
+  // the bytes are no text of their mark (DecodeText).
+  static TIniText FromBytes(std::string_view bytes, bool tidy = false, bool* whole = nullptr);
   explicit TIniText(const std::vector<std::string>& lines);
 
   // One line read as a section header or a key=value entry.
@@ -102,9 +113,12 @@ class TIniText {
   // added after it brings).
   uint64_t Version(size_t at) const { return sections_[at].version; }
 
-  // The text's lines (UTF-8), and its bytes on disk.
+  // The text's lines (UTF-8), and its bytes on disk (in its form).
   std::vector<std::string> Lines() const;
   std::string Bytes() const;
+  // The form the text was read in, and will be written in.
+  const TTextForm& Form() const { return form_; }
+  void SetForm(const TTextForm& form);
 
  private:
   class TBuilder;
@@ -129,6 +143,7 @@ class TIniText {
   // Name -> its sections in file order, erased ones dropped.
   std::unordered_map<std::string, std::vector<size_t>, TNoCaseHash, TNoCaseEqual> names_;
   uint64_t versions_ = 0;
+  TTextForm form_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 
 #include "platform/FileAside.h"
@@ -40,12 +41,12 @@ bool PlainText(std::string_view s) { return Plain(s, kValue); }
 bool PlainSection(std::string_view s) { return Plain(s, kSection); }
 bool PlainKey(std::string_view s) { return Plain(s, kKey); }
 
-std::string CleanedValue(std::string_view value) {
-  return PlainText(value) ? std::string(value) : Trim(TIniFile::CleanValue(std::string(value)));
+std::string CleanedValue(std::string_view value, const TTextForm& form) {
+  return PlainText(value) ? std::string(value) : Trim(TIniFile::CleanValue(std::string(value), form));
 }
 
-std::string CleanedSection(const std::string& section) {
-  return PlainSection(section) ? section : TIniFile::CleanSection(section);
+std::string CleanedSection(const std::string& section, const TTextForm& form) {
+  return PlainSection(section) ? section : TIniFile::CleanSection(section, form);
 }
 
 uint64_t NewFileId() {
@@ -57,11 +58,18 @@ uint64_t NewFileId() {
 
 TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)), id_(NewFileId()) {
   std::string bytes;
-  if (ReadWholeFile(fileName_, &bytes)) text_ = TIniText::FromBytes(bytes, true);
+  int error = 0;
+  bool whole = true;
+  if (ReadWholeFile(fileName_, &bytes, &error)) text_ = TIniText::FromBytes(bytes, true, &whole);
+  else if (error != ENOENT) readError_ = error;
+  if (!whole) readError_ = EILSEQ;
 }
 
-TMemIniFile::TMemIniFile(std::string fileName, std::string_view bytes)
-    : fileName_(std::move(fileName)), text_(TIniText::FromBytes(bytes, true)), id_(NewFileId()) {}
+TMemIniFile::TMemIniFile(std::string fileName, std::string_view bytes) : fileName_(std::move(fileName)), id_(NewFileId()) {
+  bool whole = true;
+  text_ = TIniText::FromBytes(bytes, true, &whole);
+  if (!whole) readError_ = EILSEQ;
+}
 
 size_t TMemIniFile::SectionFor(const std::string& name) {
   const size_t at = text_.Find(name);
@@ -95,11 +103,11 @@ void TMemIniFile::Put(size_t section, std::string_view key, const std::string& v
 }
 
 void TMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-  const std::string sec = CleanedSection(section);
-  const std::string k = PlainKey(key) ? key : TIniFile::CleanKey(key);
+  const std::string sec = CleanedSection(section, text_.Form());
+  const std::string k = PlainKey(key) ? key : TIniFile::CleanKey(key, text_.Form());
   if (sec.empty() || k.empty()) return;
   // Trimmed as a read of the file would give it back.
-  Put(SectionFor(sec), k, CleanedValue(value));
+  Put(SectionFor(sec), k, CleanedValue(value, text_.Form()));
 }
 
 void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, long long value) {
@@ -111,7 +119,7 @@ void TMemIniFile::WriteBool(const std::string& section, const std::string& key, 
 }
 
 size_t TMemIniFile::SectionIndexOf(const std::string& section) {
-  const std::string sec = CleanedSection(section);
+  const std::string sec = CleanedSection(section, text_.Form());
   return sec.empty() ? SIZE_MAX : SectionFor(sec);
 }
 
@@ -137,13 +145,13 @@ void TMemIniFile::TSectionWriter::WriteString(std::string_view key, std::string_
     // cleaning makes a blank: only a clean stored value is what cleaning
     // `value` gives too.
     if (stored == value && stored.find('\r') == std::string_view::npos) return;
-    if (file_.text_.SetAt(section_, line, key, CleanedValue(value))) file_.modified_ = true;
+    if (file_.text_.SetAt(section_, line, key, CleanedValue(value, file_.text_.Form()))) file_.modified_ = true;
     return;
   }
-  const std::string k = PlainKey(key) ? std::string(key) : TIniFile::CleanKey(std::string(key));
+  const std::string k = PlainKey(key) ? std::string(key) : TIniFile::CleanKey(std::string(key), file_.text_.Form());
   if (k.empty()) return;
   size_t line = 0;
-  file_.Put(section_, k, CleanedValue(value), &line);
+  file_.Put(section_, k, CleanedValue(value, file_.text_.Form()), &line);
   next_ = line + 1;
 }
 
@@ -157,8 +165,12 @@ void TMemIniFile::TSectionWriter::WriteBool(std::string_view key, bool value) {
   WriteString(key, value ? "1" : "0");
 }
 
-bool TMemIniFile::UpdateFile() {
-  if (!WriteFileAside(fileName_, text_.Bytes())) return false;
+bool TMemIniFile::UpdateFile(int* error) {
+  if (readError_ != 0) {
+    if (error) *error = readError_;
+    return false;
+  }
+  if (!WriteFileAside(fileName_, text_.Bytes(), error)) return false;
   modified_ = false;
   return true;
 }

@@ -5,7 +5,10 @@
 // file at every key. The text is a TIniText, read as TIniFile reads it and
 // kept in its tidy form: of each section what the ini functions read, a
 // "[name]" line and "key=value" lines, sections apart by a blank line, so
-// comments, notes and a key's later repeats are not written back. A section
+// a key's later repeats are not written back; the operator's comment lines
+// and lines without "=" stay where they stood. The file keeps the form it
+// was read in (TTextForm). A file that exists and cannot be read is held
+// empty and never written over (ReadError, UpdateFile's false). A section
 // written twice is read as its first; the later ones are kept line for line
 // and written back where they stood (RepeatedSections names them). Values
 // are written trimmed.
@@ -92,9 +95,14 @@ class TMemIniFile {
     size_t next_ = 0;            // the line where the next key stood last time
   };
 
-  // Writes the whole file and clears Modified; false when it could not be
-  // written.
-  bool UpdateFile();
+  // Writes the whole file and clears Modified; false (`error`, when given,
+  // saying why) when it could not be written, or could not be read when
+  // made.
+  bool UpdateFile(int* error = nullptr);
+  // Why the file could not be read when made (0: it was, or it did not
+  // exist): an errno, kNotPlainFile, or EILSEQ for bytes that are no text.
+  int ReadError() const { return readError_; }
+  const TTextForm& Form() const { return text_.Form(); }
   // A write changed the memory copy (a new key, or a value that differs)
   // since the file was read or last written, so a caller can write the file
   // only when what it holds has changed.
@@ -113,6 +121,7 @@ class TMemIniFile {
   std::string fileName_;
   TIniText text_;
   bool modified_ = false;
+  int readError_ = 0;
   uint64_t id_;  // tells this file's stamps from other files'
 };
 

@@ -22,10 +22,10 @@ bool TPdfAside::Begin(QPrinter& printer) {
   beginError_ = 0;
   beginTarget_ = target;
   if (target.empty()) return true;
-  int error = 0;
-  const std::string file = ChosenTarget(target, &error);
-  if (file.empty()) {
-    if (error == kNotPlainFile) beginError_ = error;  // else: it cannot be opened
+  // Through a link to its file; a read-only file or a device is refused.
+  std::string file;
+  if (const int refused = WritableTarget(target, &file)) {
+    beginError_ = refused;
     return false;
   }
   RemoveLeftoversOf(file);

@@ -45,6 +45,7 @@ inline constexpr const char kLibraryStillBusy[] =
     "Библиотека устройства не закончила прерванное обновление: обмен не начат.";
 inline constexpr const char kBusyElement[] = "Элемент в обмене, удалить нельзя: ";
 inline constexpr const char kTreeNotSaved[] = "Файл конфигурации не сохранён: ";
+inline constexpr const char kTreeNotRead[] = "Файл конфигурации не прочитан, дерево пусто и не сохраняется: ";
 inline constexpr const char kOtherCopy[] = "Программа уже работает с этой папкой, обмен не запускается: ";
 inline constexpr const char kTreeDamaged[] = "Файл конфигурации повреждён, начато пустое дерево; файл сохранён как ";
 inline constexpr const char kTreeDamagedNotKept[] =

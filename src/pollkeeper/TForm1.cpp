@@ -199,8 +199,18 @@ std::unique_ptr<platform::TMemIniFile> TForm1::PrepareTreeFile(const std::string
   if (platform::FileExists(path)) {
     // Checked and loaded from the same bytes: the file is read once.
     std::string bytes;
-    const bool read = platform::ReadWholeFile(path, &bytes);
-    auto file = std::make_unique<platform::TMemIniFile>(path, read ? bytes : std::string());
+    int error = 0;
+    const bool read = platform::ReadWholeFile(path, &bytes, &error);
+    if (!read) {
+      // Not damaged, only out of reach (no permission, an I/O error): the
+      // tree starts empty and is not saved over the file.
+      const std::string said = texts::kTreeNotRead + path + ": " + platform::FileErrorReason(error);
+      Log->AddLine(said);
+      LStatus->setText(QString::fromStdString(said));
+      treeWritable_ = false;
+      return nullptr;
+    }
+    auto file = std::make_unique<platform::TMemIniFile>(path, bytes);
     if (read && ReadsAsTree(bytes, *file)) return file;
     // Said where the operator looks: the log and its memo, the status line
     // and the empty tree itself (the scheduler never waits on a box).
@@ -289,8 +299,8 @@ bool TForm1::SaveTree() {
     Say(texts::kTreeKeptBeforeSave + Tree->KeptAside);
   }
   if (saved) return true;
-  Say((Tree->KeepFailed ? texts::kTreeNotKeptNotSaved : texts::kTreeNotSaved) + TreePath() + ": " +
-      platform::FileErrorReason(Tree->SaveError, texts::kLanguage));
+  Say((Tree->KeepFailed ? texts::kTreeNotKeptNotSaved : texts::kTreeNotSaved) + TreePath() +
+      (Tree->WriteError ? ": " + platform::FileErrorReason(Tree->WriteError, texts::kLanguage) : std::string()));
   return false;
 }
 

@@ -20,7 +20,11 @@ bool ReadsAsTree(const std::string& path) {
 }
 
 bool ReadsAsTree(std::string_view bytes, const platform::TMemIniFile& read) {
-  if (bytes.find('\0') != std::string_view::npos) return false;
+  // UTF-16 is text with NUL bytes; in any other form a NUL is damage.
+  if (read.ReadError() != 0) return false;
+  const bool utf16 = read.Form().encoding == platform::TTextForm::kUtf16Le ||
+                     read.Form().encoding == platform::TTextForm::kUtf16Be;
+  if (!utf16 && bytes.find('\0') != std::string_view::npos) return false;
   if (read.SectionExists("groups") || read.SectionExists("Global")) return true;
   long long number = 0;
   return read.ValueExists("main", "MaxGroupNomber") &&

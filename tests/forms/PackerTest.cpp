@@ -489,6 +489,63 @@ TEST_F(FolderZipTest, AnUnreadableFileOrFolderIsLeftOutWithANote) {
     EXPECT_EQ(e.path().filename().string().find("out.zip."), std::string::npos) << e.path();
 }
 
+// A folder that can be listed but not entered (as "chmod -R 644" leaves a
+// data folder) is no empty folder: it is left out with a note, and only an
+// entry that is gone is passed over without one.
+TEST_F(FolderZipTest, AFolderThatCannotBeEnteredIsLeftOutWithANote) {
+  const std::string device = base_ + "/Device 0701";
+  fs::create_directories(device);
+  WriteFileBytes(device + "/Day.db", "days");
+  for (const auto& e : fs::recursive_directory_iterator(dir_.Path()))
+    fs::permissions(e.path(), e.is_directory() ? fs::perms::all : fs::perms::owner_read | fs::perms::owner_write |
+                                                                      fs::perms::group_all | fs::perms::others_all,
+                    fs::perm_options::replace);
+  fs::permissions(dir_.Path(), fs::perms::all);
+  // Listed, not entered: read bits, no search bits.
+  fs::permissions(device, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                  fs::perm_options::replace);
+  std::string skip;
+  const TZipRun r = ZipWithoutRoot(base_, zip_, &skip);
+  fs::permissions(device, fs::perms::owner_all);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.notes, (std::vector<std::pair<int, std::string>>{{forms::TZipNote::Unreadable, device}}));
+  const auto members = PythonMembers(zip_);
+  EXPECT_EQ(members.count("Device 0701/"), 0u);
+  EXPECT_EQ(members.count("Device 0701/Day.db"), 0u);
+  EXPECT_EQ(members.at("sub/deeper/Day.db"), ReadFileBytes(base_ + "/sub/deeper/Day.db"));
+}
+
+// Two names that both need converting and convert to one name: the first
+// (in sorted order) takes it, the other a name of its own, each noted.
+TEST_F(FolderZipTest, TwoConvertedNamesThatMeetEachTakeANameOfTheirOwn) {
+  const std::string base = dir_.File("twins");
+  fs::create_directories(base);
+  WriteFileBytes(base + "/\xC0\\1.txt", "cp1251 and a backslash");  // "А\\1.txt" in cp1251; sorts first
+  WriteFileBytes(base + "/А\\1.txt", "utf-8 and a backslash");
+  const forms::TFolderZipResult r = forms::ZipFolder(base, zip_);
+  ASSERT_TRUE(r.Ok) << r.Error;
+  EXPECT_TRUE(UnzipTestPasses(zip_));
+  const std::map<std::string, std::string> expected = {
+      {"А_1.txt", "cp1251 and a backslash"},
+      {"А_1 (converted).txt", "utf-8 and a backslash"},
+  };
+  EXPECT_EQ(PythonMembers(zip_), expected);
+  for (const auto& [name, content] : expected) EXPECT_EQ(Member(zip_, name), content) << name;
+  using K = forms::TZipNote;
+  std::vector<std::tuple<K::TKind, std::string, std::string, std::string>> notes;
+  for (const forms::TZipNote& n : r.Notes) notes.emplace_back(n.Kind, n.Path, n.Stored, n.Other);
+  std::sort(notes.begin(), notes.end());
+  std::vector<std::tuple<K::TKind, std::string, std::string, std::string>> want = {
+      {K::Backslash, base + "/\xC0\\1.txt", "А_1.txt", ""},
+      {K::Backslash, base + "/А\\1.txt", "А_1.txt", ""},
+      {K::Cp1251, base + "/\xC0\\1.txt", "А_1.txt", ""},
+      {K::Renamed, base + "/А\\1.txt", "А_1 (converted).txt", "А_1.txt"},
+  };
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(notes, want);
+}
+
 TEST_F(FolderZipTest, BadFoldersAndNamesAreErrors) {
   struct Case { std::string base, zip, mention; };
   const std::vector<Case> cases = {

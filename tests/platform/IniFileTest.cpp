@@ -100,13 +100,18 @@ TEST(IniFile, TextIsCp1251OnDisk) {
 // An editor's "UTF-8 with BOM": the mark is no part of the first section's
 // header and the text is that UTF-8; after the mark, bytes that are no UTF-8
 // are read as cp1251. Comment lines and lines without "=" are skipped. A
-// write gives the file back in cp1251.
+// write gives the file back in the form it was read in: UTF-8 after its
+// mark (a character outside cp1251 included), or cp1251 when that is what
+// followed the mark.
 TEST(IniFile, AUtf8FileWithAByteOrderMarkReadsAsThatText) {
   TempDir dir;
-  struct Case { const char* what; std::string bytes; };
-  for (const Case& c : {Case{"UTF-8", "\xEF\xBB\xBF[Группы]\r\n# правка\r\nстрока\r\nИмя=Котельная №1\r\n"},
+  struct Case { const char* what; std::string bytes; std::string written; };
+  for (const Case& c : {Case{"UTF-8", "\xEF\xBB\xBF[Группы]\r\n# правка\r\nстрока\r\nИмя=Котельная №1\r\n",
+                             "\xEF\xBB\xBF[Группы]\r\n# правка\r\nстрока\r\nИмя=Котельная №1\r\nНомер=5 Ω\r\n"},
                         Case{"cp1251 after the mark",
-                             "\xEF\xBB\xBF[\xC3\xF0\xF3\xEF\xEF\xFB]\r\n\xC8\xEC\xFF=\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF \xB9" "1\r\n"}}) {
+                             "\xEF\xBB\xBF[\xC3\xF0\xF3\xEF\xEF\xFB]\r\n\xC8\xEC\xFF=\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF \xB9" "1\r\n",
+                             "[\xC3\xF0\xF3\xEF\xEF\xFB]\r\n\xC8\xEC\xFF=\xCA\xEE\xF2\xE5\xEB\xFC\xED\xE0\xFF \xB9" "1\r\n"
+                             "\xCD\xEE\xEC\xE5\xF0=5 ?\r\n"}}) {
     SCOPED_TRACE(c.what);
     WriteFileBytes(dir.File("b.ini"), c.bytes);
     TIniFile ini(dir.File("b.ini"));
@@ -114,8 +119,8 @@ TEST(IniFile, AUtf8FileWithAByteOrderMarkReadsAsThatText) {
     EXPECT_EQ(ini.ReadSection("Группы"), std::vector<std::string>{"Имя"});
     EXPECT_EQ(ini.ReadString("группы", "имя", ""), "Котельная №1");
     EXPECT_EQ(platform::TMemIniFile(dir.File("b.ini")).ReadString("группы", "имя", ""), "Котельная №1");
-    ASSERT_TRUE(ini.WriteString("Группы", "Номер", "5"));
-    EXPECT_EQ(ReadFileBytes(dir.File("b.ini")).rfind("[\xC3\xF0\xF3\xEF\xEF\xFB]\r\n", 0), 0u);
+    ASSERT_TRUE(ini.WriteString("Группы", "Номер", "5 Ω"));
+    EXPECT_EQ(ReadFileBytes(dir.File("b.ini")), c.written);
     EXPECT_EQ(ini.ReadString("Группы", "Имя", ""), "Котельная №1");
   }
 }
@@ -331,7 +336,8 @@ TEST(MemIniFile, ARepeatedSectionIsReadAsItsFirstAndKeptAsItStands) {
   mem.WriteString("a", "y", "4");
   mem.WriteString("D", "d", "1");
   ASSERT_TRUE(mem.UpdateFile());
-  const std::string saved = platform::ToCp1251("[A]\r\nx=1\r\ny=4\r\n\r\n[B]\r\nk=v\r\n\r\n" + repeat +
+  // The operator's note stays where it stood (the repeated key goes).
+  const std::string saved = platform::ToCp1251("[A]\r\nx=1\r\n; note\r\ny=4\r\n\r\n[B]\r\nk=v\r\n\r\n" + repeat +
                                                "[C]\r\nc=1\r\n\r\n[D]\r\nd=1\r\n");
   EXPECT_EQ(ReadFileBytes(path), saved);
   EXPECT_EQ(disk.ReadString("A", "y", ""), "4");
@@ -431,10 +437,11 @@ TEST(IniFile, WritesAsideThroughAnUnguessableTemporaryAndClearsLeftovers) {
   const std::string outside = dir.File("outside.txt");
   WriteFileBytes(outside, "keep");
   ASSERT_EQ(symlink(outside.c_str(), (file + ".tmp" + std::to_string(getpid())).c_str()), 0);
-  // What killed writers left: old ones go, a young one may be a writer at work.
-  for (const char* name : {"w.ini.tmp12345", "w.ini.tmpAb3xYz", "w.ini.tmp777"}) WriteFileBytes(dir.File(name), "half");
+  // What killed writers left (the writer's names: six letters or digits
+  // after ".tmp"): old ones go, a young one may be a writer at work.
+  for (const char* name : {"w.ini.tmp123456", "w.ini.tmpAb3xYz", "w.ini.tmp777777"}) WriteFileBytes(dir.File(name), "half");
   const utimbuf old{time(nullptr) - 3600, time(nullptr) - 3600};
-  ASSERT_EQ(utime(dir.File("w.ini.tmp12345").c_str(), &old), 0);
+  ASSERT_EQ(utime(dir.File("w.ini.tmp123456").c_str(), &old), 0);
   ASSERT_EQ(utime(dir.File("w.ini.tmpAb3xYz").c_str(), &old), 0);
   WriteFileBytes(dir.File("other.ini.tmp1"), "not ours");
   ASSERT_EQ(utime(dir.File("other.ini.tmp1").c_str(), &old), 0);
@@ -443,9 +450,9 @@ TEST(IniFile, WritesAsideThroughAnUnguessableTemporaryAndClearsLeftovers) {
   ASSERT_TRUE(ini.WriteString("S", "k", "v"));
   EXPECT_EQ(ReadFileBytes(outside), "keep");
   EXPECT_EQ(ReadFileBytes(file), "[S]\r\nk=v\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir.File("w.ini.tmp12345")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("w.ini.tmp123456")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("w.ini.tmpAb3xYz")));
-  EXPECT_TRUE(std::filesystem::exists(dir.File("w.ini.tmp777")));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("w.ini.tmp777777")));
   EXPECT_TRUE(std::filesystem::exists(dir.File("other.ini.tmp1")));
   // No temporary of this write is left, and the file has the usual rights.
   size_t entries = 0;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "platform/Cp1251.h"
+#include "platform/FileErrorReason.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/PollTexts.h"
 #include "platform/WallClock.h"
@@ -205,7 +206,9 @@ TEST_F(TreeEdits, ASaveThatFailsIsSaidInTheStatusLineAndTheLog) {
   ASSERT_EQ(::mkdir(treePath.c_str(), 0755), 0);
   testsupport::WriteFileBytes(treePath + "/keep", "x");
   AddGroup(form, "Склады");
-  const std::string said = pollkeeper::texts::kTreeNotSaved + treePath + ": это папка, а не файл";
+  // The file and why: a folder stands in its place.
+  const std::string said =
+      pollkeeper::texts::kTreeNotSaved + treePath + ": " + platform::FileErrorReason(platform::kNotPlainFile, pollkeeper::texts::kLanguage);
   EXPECT_EQ(form.LStatus->text().toStdString(), said);
   EXPECT_TRUE(form.Memo1->toPlainText().contains(QString::fromStdString(said)));
   EXPECT_NE(ReadFileBytes(dir.File("VQLogK47.vq_log")).find(platform::ToCp1251(said)), std::string::npos);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum Op { kNone, kWrite, kFsync, kFdatasync, kClose, kRename };
+enum Op { kNone, kWrite, kFsync, kFdatasync, kClose, kRename, kOpen, kRead };
 
 struct TArm {
   Op op = kNone;
@@ -40,6 +41,8 @@ Op OpOf(const char* name) {
   if (!std::strcmp(name, "fdatasync")) return kFdatasync;
   if (!std::strcmp(name, "close")) return kClose;
   if (!std::strcmp(name, "rename")) return kRename;
+  if (!std::strcmp(name, "open")) return kOpen;
+  if (!std::strcmp(name, "read")) return kRead;
   return kNone;
 }
 
@@ -158,6 +161,50 @@ __attribute__((visibility("default"))) int rename(const char* from, const char* 
     return -1;
   }
   return real(from, to);
+}
+
+// A file that cannot be opened (no permission, too many open files) or
+// read (an I/O error) for a reader of any rights: root's opens ignore the
+// mode bits, so a test run as root cannot make such a file otherwise.
+__attribute__((visibility("default"))) int open(const char* path, int flags, ...) {
+  static auto real = Real<int (*)(const char*, int, ...)>("open");
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  if (Counted(kOpen, -1, path)) {
+    errno = g_arm.error;
+    return -1;
+  }
+  return real(path, flags, mode);
+}
+
+__attribute__((visibility("default"))) int open64(const char* path, int flags, ...) {
+  static auto real = Real<int (*)(const char*, int, ...)>("open64");
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = static_cast<mode_t>(va_arg(args, int));
+    va_end(args);
+  }
+  if (Counted(kOpen, -1, path)) {
+    errno = g_arm.error;
+    return -1;
+  }
+  return real(path, flags, mode);
+}
+
+__attribute__((visibility("default"))) ssize_t read(int fd, void* data, size_t size) {
+  static auto real = Real<ssize_t (*)(int, void*, size_t)>("read");
+  if (Counted(kRead, fd, nullptr)) {
+    errno = g_arm.error;
+    return -1;
+  }
+  return real(fd, data, size);
 }
 
 }  // extern "C"

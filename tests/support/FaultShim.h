@@ -1,12 +1,12 @@
 #pragma once
-// A fault shim for tests: the Nth write, fsync, fdatasync, close or rename
-// on a file whose name holds a given part (a close: one open for writing)
-// fails with a given errno, as a
-// full or failing disk makes it fail. The shim is a shared library that
+// A fault shim for tests: the Nth write, fsync, fdatasync, close, rename,
+// open or read on a file whose name holds a given part (a close: one open
+// for writing) fails with a given errno, as a full or failing disk, a file
+// without permission or too many open files make it fail (for root too). The shim is a shared library that
 // takes the place of the C library's functions: a test program linked with
 // it arms it through these calls; a tool run as a child gets it through
 // LD_PRELOAD and the environment variable FAULT_SHIM="op:n:errno:part"
-// (op one of write, fsync, fdatasync, close, rename; errno a number; "n+"
+// (op one of write, fsync, fdatasync, close, rename, open, read; errno a number; "n+"
 // fails the Nth call and every later one). Disarmed, every call goes
 // straight through.
 #include <string>

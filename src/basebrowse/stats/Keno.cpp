@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -11,6 +9,8 @@
 
 #include "basebrowse/stats/PolynomApproxLeastSquares.h"
 #include "platform/Convert.h"
+#include "platform/FileErrorReason.h"
+#include "platform/IniText.h"
 #include "platform/MessageService.h"
 
 namespace {
@@ -87,9 +87,10 @@ SArrayKeno TKeno::ConvertStrToArray(const std::string& line) const {
 }
 
 bool TKeno::LoadFromFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw platform::EStreamError("Cannot open file \"" + fileName + "\"");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  int error = 0;
+  if (!platform::ReadWholeFile(fileName, &text, &error))
+    throw platform::EStreamError("Cannot open file \"" + fileName + "\": " + platform::FileErrorReason(error));
   std::vector<std::string> lines;
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) {

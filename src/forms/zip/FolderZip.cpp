@@ -79,6 +79,13 @@ bool Walk(const std::string& full, const std::string& relative, int parent, cons
   struct stat here {};
   const bool zipFolder =
       skip.ZipFolder && ::stat(full.c_str(), &here) == 0 && SameFile(here, *skip.ZipFolder);
+  // A folder that can be listed but not entered (a "chmod -R 644" leaves
+  // one) holds nothing the zip can read: it is left out with its reason,
+  // not archived empty.
+  if (parent >= 0 && ::faccessat(AT_FDCWD, full.c_str(), X_OK, AT_EACCESS) != 0) {
+    out[static_cast<size_t>(parent)].Reason = platform::FileErrorReason(errno);
+    return true;
+  }
   std::error_code ec;
   std::vector<fs::directory_entry> children;
   for (fs::directory_iterator it(full, ec), end; !ec && it != end; it.increment(ec))
@@ -96,10 +103,17 @@ bool Walk(const std::string& full, const std::string& relative, int parent, cons
   for (const fs::directory_entry& child : children) {
     const std::string path = child.path().string();
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) continue;  // vanished meanwhile
+    const bool found = ::lstat(path.c_str(), &st) == 0;
+    if (!found && errno == ENOENT) continue;  // vanished meanwhile
     const std::string name = child.path().filename().string();
     const std::string rel = relative.empty() ? name : relative + "/" + name;
     TWalkEntry entry{TWalkEntry::File, parent, name, rel, path, {}};
+    if (!found) {
+      // Named in the folder and out of reach: left out with the reason.
+      entry.Reason = platform::FileErrorReason(errno);
+      out.push_back(entry);
+      continue;
+    }
     if (S_ISDIR(st.st_mode)) {
       entry.Kind = TWalkEntry::Folder;
       out.push_back(entry);

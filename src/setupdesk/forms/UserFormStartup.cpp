@@ -16,7 +16,9 @@
 #include "platform/Cp1251.h"
 #include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
+#include "platform/FileErrorReason.h"
 #include "platform/IniText.h"
+#include "platform/TextForm.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -55,33 +57,23 @@ constexpr Text3 kLanguageUnknown = {" The settings file names a language the pro
 // The language a settings file names when it names none the window has.
 constexpr uint16_t kFallbackLanguage = 1;
 
-std::vector<std::string> ReadLines(const QString& path, bool* ok) {
-  std::vector<std::string> lines;
-  QFile f(path);
-  *ok = f.open(QIODevice::ReadOnly);
-  if (!*ok) return lines;
-  const QByteArray all = f.readAll();
-  std::string text = platform::FromCp1251(std::string_view(all.constData(), size_t(all.size())));
+// The telephone list file into the list box (its items replaced); false,
+// with the box as it was, when there is no file to read (or it cannot be
+// read: the close then leaves it as it is). The file is text of any form
+// an editor gives it (TTextForm).
+bool LoadPhoneList(QListWidget* box) {
+  std::string text;
+  platform::TTextForm form;
+  int error = 0;
+  if (!platform::ReadTextFile(kPhoneFile, &text, &form, &error)) return false;
+  box->clear();
   size_t at = 0;
   while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+    const size_t end = text.find('\n', at);
+    box->addItem(QString::fromStdString(text.substr(at, end == std::string::npos ? std::string::npos : end - at)));
     if (end == std::string::npos) break;
     at = end + 1;
   }
-  return lines;
-}
-
-// The telephone list file into the list box (its items replaced); false,
-// with the box as it was, when there is no file to read.
-bool LoadPhoneList(QListWidget* box) {
-  bool read = false;
-  const std::vector<std::string> lines = ReadLines(kPhoneFile, &read);
-  if (!read) return false;
-  box->clear();
-  for (const std::string& line : lines) box->addItem(QString::fromStdString(line));
   return true;
 }
 }  // namespace
@@ -279,15 +271,23 @@ void TUserForm::FormClose() {
     if (!ini.WriteText(text, &error)) ShowSettingsError(platform::FileNotSavedText(path, error ? error : EIO));
   }
   std::string text;
-  for (int i = 0; i < PhoneListBox->count(); ++i) text += PhoneListBox->item(i)->text().toStdString() + "\r\n";
-  // Written aside and renamed over the list, so a crash or a full disk
-  // leaves the operator's numbers as they were.
-  const std::string bytes = platform::ToCp1251(text);
-  std::string held;
-  if (platform::ReadWholeFile(kPhoneFile, &held) && held == bytes) return;
+  for (int i = 0; i < PhoneListBox->count(); ++i) text += PhoneListBox->item(i)->text().toStdString() + "\n";
+  // Written aside and renamed over the list (in the form its file has), so
+  // a crash or a full disk leaves the operator's numbers as they were; a
+  // list that exists and cannot be read is not written over, and one that
+  // holds these numbers already is not written again.
+  std::string before;
+  platform::TTextForm form;
   int error = 0;
-  if (!platform::WriteFileAside(kPhoneFile, bytes, &error))
-    ShowSettingsError(platform::FileNotSavedText(QFileInfo(kPhoneFile).absoluteFilePath().toStdString(), error ? error : EIO));
+  const std::string shown = QFileInfo(kPhoneFile).absoluteFilePath().toStdString();
+  const bool read = platform::ReadTextFile(kPhoneFile, &before, &form, &error);
+  if (!read && error != ENOENT) {
+    ShowSettingsError(platform::FileNotSavedText(shown, error));
+    return;
+  }
+  if (read && before == text) return;
+  if (!platform::WriteTextFile(kPhoneFile, text, form, &error))
+    ShowSettingsError(platform::FileNotSavedText(shown, error ? error : EIO));
 }
 
 }  // namespace setupdesk

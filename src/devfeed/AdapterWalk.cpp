@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "devfeed/AdapterEntryCheck.h"
 #include "devfeed/Devfeed0B00Texts.h"
 #include "devfeed/EntryRegistryFiles.h"
 #include "link/protocol/NewDevCom.h"
@@ -20,12 +21,22 @@ namespace {
 constexpr uint16_t kTypeK47V4 = 0x0B01;
 constexpr uint16_t kType0701 = 0x0701;
 
-const char* const kTextAdapterSilent[3] = {"The adapter does not answer", "Адаптер не отвечает",
-                                           "Адаптер не відповідає"};
-const char* const kTextWalkStopped[3] = {"Reading stopped", "Чтение остановлено", "Читання зупинено"};
+const char* const kTextAdapterSilent[3] = {"the adapter does not answer", "адаптер не отвечает",
+                                           "адаптер не відповідає"};
+const char* const kTextWalkStopped[3] = {"reading stopped", "чтение остановлено", "читання зупинено"};
+const char* const kTextNoPort[3] = {"the adapter's port is not open", "порт адаптера не открыт",
+                                    "порт адаптера не відкрито"};
+const char* const kTextUpdateFailed[3] = {"its archives were not read whole", "его архивы прочитаны не полностью",
+                                          "його архіви прочитано не повністю"};
+const char* const kText0701NotRead[3] = {"a 07.01 corrector, not read through this adapter type",
+                                         "корректор 07.01: через адаптер этого типа не читается",
+                                         "коректор 07.01: через адаптер цього типу не читається"};
+const char* const kTextError[3] = {"error", "ошибка", "помилка"};
 
 // An erased or empty adapter entry.
 bool EmptyEntry(uint16_t type) { return type == 0x0000 || type == 0xFFFF; }
+
+std::string ErrorText() { return LangText(kTextError); }
 
 }  // namespace
 
@@ -48,7 +59,7 @@ TAdapterWalk::TAdapterWalk(const TAdapterWalkVariant& variant, TFK47_0B01_UpDate
   Reader.Link = &LK47;
 
   auto safe = [this](const char* where, auto&& fn) {
-    library::GuardHandler(variant_.Library, where, fn, [this] { Abort("Error"); });
+    library::GuardHandler(variant_.Library, where, fn, [this] { Abort(ErrorText()); });
   };
   Timer1.OnTimer = [this, safe] { safe("Timer1", [this] { Timer1Timer(); }); };
   TimerTrans.OnTimer = [this, safe] { safe("TimerTrans", [this] { NextInfoStep(); }); };
@@ -90,14 +101,28 @@ void TAdapterWalk::Report(uint8_t code) {
   DoneEvent(code);
 }
 
-void TAdapterWalk::Abort(const std::string& reason) {
-  if (!busy_) return;
+void TAdapterWalk::StopExchange() {
   update_.Abandon();
   Reader.Abandon();
   if (AdapterLink) AdapterLink->BreakTransmit();
   LK47.BreakTransmit();
-  Show(reason);
-  Report(kResultWalkEnd);
+}
+
+void TAdapterWalk::Abort(const std::string& reason) {
+  if (!busy_) return;
+  StopExchange();
+  Outcome.NotRead(WalkIndex, reason);
+  Outcome.NotReached(WalkIndex + 1, WalkCount);
+  EndWalk();
+}
+
+void TAdapterWalk::EndWalk() {
+  if (Outcome.Whole()) {
+    Report(kResultWalkEnd);
+    return;
+  }
+  Show(Outcome.Text());
+  Report(kResultWalkFailed);
 }
 
 void TAdapterWalk::GetDeviceInfo(TDeviceInfoRequest* request, TDllResultEvent done) {
@@ -108,6 +133,8 @@ void TAdapterWalk::GetDeviceInfo(TDeviceInfoRequest* request, TDllResultEvent do
   Request = request;
   DoneEvent = done;
   busy_ = true;
+  Outcome.Clear();
+  WalkIndex = 0;
   if (!Request) {
     Report(kResultWalkEnd);
     return;
@@ -123,7 +150,7 @@ void TAdapterWalk::GetDeviceInfoEntry(TAdapterWalk* walk, TDeviceInfoRequest* re
     try {
       walk->GetDeviceInfo(request, done);
     } catch (...) {
-      walk->Abort("Error");
+      walk->Abort(ErrorText());
       throw;
     }
   });
@@ -133,7 +160,7 @@ void TAdapterWalk::BreakTransmit() { Abort(LangText(kTextWalkStopped)); }
 
 void TAdapterWalk::InstallHandlers() {
   auto safe = [this](const char* where, auto&& fn) {
-    library::GuardHandler(variant_.Library, where, fn, [this] { Abort("Error"); });
+    library::GuardHandler(variant_.Library, where, fn, [this] { Abort(ErrorText()); });
   };
   auto& a = *AdapterLink;
   a.OnModuleInfoRAM = [this, safe](SModuleInfoRAM* info) {
@@ -165,8 +192,13 @@ void TAdapterWalk::InstallHandlers() {
 void TAdapterWalk::StartAdapterWalk() {
   // The dialog hands this library the adapter component it drives.
   AdapterLink = static_cast<TZerEdeQZ_LK47V4*>(Request->AdapterLink);
-  if (WalkCount <= 0 || !AdapterLink || !AdapterLink->GetDeviceComm()) {
+  if (WalkCount <= 0) {
     Report(kResultWalkEnd);
+    return;
+  }
+  if (!AdapterLink || !AdapterLink->GetDeviceComm()) {
+    SetLangTextLanguage(Request->Language);
+    Abort(LangText(kTextNoPort));
     return;
   }
   AdapterLink->BreakTransmit();
@@ -182,7 +214,7 @@ void TAdapterWalk::StartAdapterWalk() {
 void TAdapterWalk::RequestModuleInfo() {
   // Entries go out as one byte: past 255 the walk would ask entry 0 again.
   if (WalkIndex > 255) {
-    Report(kResultWalkEnd);
+    EndWalk();
     return;
   }
   // 120 repetitions within one entry end the walk.
@@ -194,23 +226,29 @@ void TAdapterWalk::ModuleInfoReceived(const SModuleInfoRAM& info) {
   ModuleInfo = info;
   FlashBase = info.pFlash;
   const uint16_t type = info.TypeDevice;
-  if (variant_.ReadsImages0701) {
-    if (type == kTypeK47V4) {
-      AdapterLink->GetFPointerLogInAdapter(FlashBase);
-    } else if (type == kType0701) {
-      TimerReceiveInfoRAM.SetEnabled(true);
-    } else {
-      NextWalkEntry(true);
-    }
+  // devfeed0E00 reads K47 V4 and 07.01 entries; devfeed0C00 reads every
+  // entry that holds something as a K47 V4 entry, but for a 07.01 one, whose
+  // image has no K47 V4 pointer blocks, and an erased or empty one, which
+  // would only give a folder of garbage.
+  const bool read0701 = variant_.ReadsImages0701 && type == kType0701;
+  const bool readK47 = variant_.ReadsImages0701 ? type == kTypeK47V4 : !EmptyEntry(type) && type != kType0701;
+  if (!variant_.ReadsImages0701 && type == kType0701) {
+    SkipEntry(LangText(kText0701NotRead));
     return;
   }
-  // Every entry that holds something is read as a K47 V4 entry; an erased
-  // or empty one would only give a folder of garbage.
-  if (EmptyEntry(type)) {
+  if (!read0701 && !readK47) {
     NextWalkEntry(true);
     return;
   }
-  AdapterLink->GetFPointerLogInAdapter(FlashBase);
+  // An entry still being copied, or with an erased identity, is left
+  // before anything of it is read.
+  const devfeed::TEntryVerdict verdict = devfeed::CheckModuleInfo(info);
+  if (!verdict.Sound()) {
+    SkipEntry(devfeed::EntryFaultText(verdict));
+    return;
+  }
+  if (read0701) TimerReceiveInfoRAM.SetEnabled(true);
+  else AdapterLink->GetFPointerLogInAdapter(FlashBase);
 }
 
 void TAdapterWalk::AdapterPointersReceived(SLOGinFlash_K47v4xx* block) {
@@ -277,20 +315,33 @@ void TAdapterWalk::DeviceInfoReceived(const SDeviceInfo_K47v4xx& info) {
 void TAdapterWalk::Timer1Timer() {
   Timer1.SetEnabled(false);
   if (!busy_) return;
-  // A registry file that cannot be written ends the walk, naming the file:
-  // an entry is never updated into a folder its registry does not describe.
+  // Nothing of an entry that cannot be sound is registered or read: its
+  // rings would send the update through records that are not there.
+  const devfeed::TEntryVerdict verdict =
+      devfeed::CheckImage(DeviceInfo[0], AdapterPointers, FlashPointers, FlashBase, ModuleCount);
+  if (!verdict.Sound()) {
+    SkipEntry(devfeed::EntryFaultText(verdict));
+    return;
+  }
+  // A registry file that cannot be written skips the entry, naming the
+  // file: an entry is never updated into a folder its registry does not
+  // describe.
   const std::string fault = WriteRegistryFiles();
   if (!fault.empty()) {
-    RegistryFault(fault);
+    RegistryFault(fault, RegistryError);
     return;
   }
   StartModuleUpdate();
 }
 
-void TAdapterWalk::RegistryFault(const std::string& path) {
+void TAdapterWalk::RegistryFault(const std::string& path, int error) {
   if (!busy_) return;
-  devfeed::SayRegistryFault(nullptr, path);
-  Abort(devfeed::RegistryFaultText(path));
+  devfeed::SayRegistryFault(nullptr, path, error);
+  // A 07.01 entry's read stops here; the adapter link takes its port back.
+  Reader.Abandon();
+  LK47.BreakTransmit();
+  if (TNewDevCom* port = AdapterLink->GetDeviceComm()) AdapterLink->SetDeviceComm(port);
+  SkipEntry(devfeed::RegistryFaultText(path, error));
 }
 
 std::string TAdapterWalk::WriteRegistryFiles() {
@@ -300,6 +351,7 @@ std::string TAdapterWalk::WriteRegistryFiles() {
   const TDeviceInfoRequest& r = *Request;
   const SDeviceInfo_K47v4xx& first = DeviceInfo[0];
   // Digits only: the folder is a direct child of the database folder.
+  RegistryError = 0;
   DeviceFolder = platform::JoinPath(r.BaseFolder,
                                     registry::DeviceFolderName(first.SerialDevice, first.IDDevice));
   devfeed::MakeRegistryFolder(DeviceFolder);
@@ -339,7 +391,7 @@ void TAdapterWalk::StartModuleUpdate() {
   if (ModuleCount == 0) {
     // Registered, but nothing to update: the walk goes on and still ends
     // with its one final report.
-    NextWalkEntry(false);
+    EntryRead();
     return;
   }
   UpdateDevice = std::make_unique<TR80M_DataDevice>(DeviceFolder, DeviceFolder, std::string(),
@@ -360,24 +412,42 @@ void TAdapterWalk::StartModuleUpdate() {
 void TAdapterWalk::UpdateDoneProc(void* walk, uint8_t) {
   auto* self = static_cast<TAdapterWalk*>(walk);
   library::GuardHandler(self->variant_.Library, "update done", [self] {
-    if (self->busy_) self->NextWalkEntry(false);
-  }, [self] { self->Abort("Error"); });
+    if (self->busy_) self->EntryRead();
+  }, [self] { self->Abort(ErrorText()); });
 }
 
 void TAdapterWalk::UpdateFailedProc(void* walk, uint8_t) {
   auto* self = static_cast<TAdapterWalk*>(walk);
   library::GuardHandler(self->variant_.Library, "update failed", [self] {
     if (!self->busy_) return;
-    // Shown without waiting; the rows written so far stay, the walk goes on.
-    platform::ShowMessageModeless("Error", "Error");
-    self->NextWalkEntry(false);
-  }, [self] { self->Abort("Error"); });
+    // The rows written so far stay and the walk goes on; the entry is named
+    // at the end with what the update said (a table it could not write).
+    const std::string fault = self->update_.TableFault();
+    const std::string said = self->Request && self->Request->StatusLabel
+                                 ? self->Request->StatusLabel->text().toStdString()
+                                 : std::string();
+    self->SkipEntry(fault.empty() || said.empty() ? LangText(kTextUpdateFailed) : said);
+  }, [self] { self->Abort(ErrorText()); });
 }
 
 void TAdapterWalk::ModuleEnded() {
   if (!busy_) return;
   // The adapter component takes its port back for the next entry.
   if (TNewDevCom* port = AdapterLink->GetDeviceComm()) AdapterLink->SetDeviceComm(port);
+  EntryRead();
+}
+
+void TAdapterWalk::EntryRead() {
+  if (!busy_) return;
+  Outcome.Read(WalkIndex);
+  NextWalkEntry(false);
+}
+
+void TAdapterWalk::SkipEntry(const std::string& reason) {
+  if (!busy_) return;
+  Show(devfeed::TWalkOutcome::EntryName(WalkIndex) + ": " + reason);
+  Outcome.NotRead(WalkIndex, reason);
+  // It holds something: it counts as a device against the walk's limit.
   NextWalkEntry(false);
 }
 
@@ -388,7 +458,7 @@ void TAdapterWalk::NextWalkEntry(bool noDevice) {
   const bool more = variant_.WalkUntilEmptyEntries ? WalkIndex <= WalkCount + FoundCount
                                                    : WalkIndex < WalkCount;
   if (more) RequestModuleInfo();
-  else Report(kResultWalkEnd);
+  else EndWalk();
 }
 
 void TAdapterWalk::Repetition(int32_t counter) {

@@ -6,9 +6,14 @@
 // DeviceReestr.ini and a module folder with ModuleReestr.ini per module
 // written, and its archives copied into the 0B01 tables by the update engine
 // (adapter transport); devfeed0E00 reads a 07.01 entry's image into the 07.01
-// tables and skips other types. A walk ends in exactly one callback, 10,
-// also when the adapter goes silent (120 repetitions), the port fails or
-// _BreakTransmit stops it; the status control then says why.
+// tables and skips other types. An entry that cannot be sound (still being
+// copied, erased, its rings outside its image) is skipped before anything of
+// it is registered, and a registry file that cannot be written skips its
+// entry; the walk goes on with the next. A walk ends in exactly one
+// callback: 10 when every entry it met was read, kResultWalkFailed when one
+// was not or the walk was cut (the adapter silent for 120 repetitions, the
+// port failed, _BreakTransmit); the status control then names the entries
+// read and not read and why.
 //
 // Protocol answers only store what came and arm the form's timers, which run
 // the next step on the main thread; one request is outstanding at a time.
@@ -20,6 +25,7 @@
 
 #include "devfeed/FK47_0B01_UpDateBaza.h"
 #include "devfeed/LoggerImageReader.h"
+#include "devfeed/WalkOutcome.h"
 #include "link/k47/ZerEdeQZ_LK47V4.h"
 #include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "link/protocol/ModuleInfoRAM.h"
@@ -78,12 +84,15 @@ class TAdapterWalk : public QObject {
   std::array<SDeviceInfo_K47v4xx, 2> DeviceInfo{};
   std::string DeviceFolder;
   std::unique_ptr<TR80M_DataDevice> UpdateDevice;
+  devfeed::TWalkOutcome Outcome;
 
   bool Walking() const { return busy_; }
 
   // --- entry points' work ---
   void GetDeviceInfo(TDeviceInfoRequest* request, TDllResultEvent done);
-  // Stops a running walk (and the update or image read under it): 10.
+  // Stops a running walk (and the update or image read under it) before it
+  // returns: no request of the walk goes out after it and the port is the
+  // caller's again. The walk reports kResultWalkFailed.
   void BreakTransmit();
 
   // --- steps and handlers ---
@@ -97,14 +106,22 @@ class TAdapterWalk : public QObject {
   void DeviceInfoReceived(const SDeviceInfo_K47v4xx& info);
   void Timer1Timer();
   // The entry's registry files; the path of the one that could not be
-  // written (the rest are not written), empty when all were.
+  // written (the rest are not written, RegistryError says why), empty when
+  // all were.
   std::string WriteRegistryFiles();
-  // Ends the walk over a registry file that could not be written: 10.
-  void RegistryFault(const std::string& path);
+  int RegistryError = 0;
+  // A registry file of the entry that could not be written (`error`: an
+  // errno value, 0 unknown): the entry is skipped, named with the file and
+  // why, and the walk goes on.
+  void RegistryFault(const std::string& path, int error = 0);
   void StartModuleUpdate();
   void NextWalkEntry(bool noDevice);
+  // The entry was read whole / is left unread for `reason`; the walk goes on.
+  void EntryRead();
+  void SkipEntry(const std::string& reason);
   void Repetition(int32_t counter);
-  // Ends the walk now, `reason` in the status control: 10.
+  // Ends the walk now: the entry under way is not read for `reason`, nor
+  // are those after it; kResultWalkFailed.
   void Abort(const std::string& reason);
 
   // The body of a library's _GetDeviceInfo: an exception still ends the
@@ -119,6 +136,10 @@ class TAdapterWalk : public QObject {
   void Report(uint8_t code);
   void InstallHandlers();
   void ModuleEnded();
+  // Stops the update, the image read and both links.
+  void StopExchange();
+  // The one final report: 10 when the walk is whole, else the outcome.
+  void EndWalk();
 
   const TAdapterWalkVariant& variant_;
   TFK47_0B01_UpDateBaza& update_;

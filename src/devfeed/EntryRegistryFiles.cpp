@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "platform/FileErrorReason.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -41,26 +42,29 @@ void WriteConnectKeys(platform::TIniText& text, const TDeviceInfoRequest& r) {
 }
 
 bool WriteRegistryFile(registry::TWholeRegistration& registration, const std::string& path,
-                       const std::function<void(platform::TIniText&)>& fill) {
+                       const std::function<void(platform::TIniText&)>& fill, int* error) {
   platform::TIniFile ini(path);
   platform::TIniText text = ini.Text();
   fill(text);
-  return registration.Write(path, text.Bytes());
+  return registration.Write(ini, text, error);
 }
 
-bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill) {
+bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill,
+                       int* error) {
   registry::TWholeRegistration registration;
-  const bool written = WriteRegistryFile(registration, path, fill);
+  const bool written = WriteRegistryFile(registration, path, fill, error);
   registration.Keep();
   return written;
 }
 
-std::string RegistryFaultText(const std::string& path) {
-  return LangText(library::kTextRegistryWriteFault) + path;
+std::string RegistryFaultText(const std::string& path, int error) {
+  std::string text = LangText(library::kTextRegistryWriteFault) + path;
+  if (error != 0) text += ": " + platform::FileErrorReason(error, LangTextLanguage());
+  return text;
 }
 
-void SayRegistryFault(QLabel* status, const std::string& path) {
-  const std::string text = RegistryFaultText(path);
+void SayRegistryFault(QLabel* status, const std::string& path, int error) {
+  const std::string text = RegistryFaultText(path, error);
   if (status) status->setText(QString::fromStdString(text));
   platform::ShowMessageModeless(text, LangText(library::kTextRegistryFaultCaption));
 }

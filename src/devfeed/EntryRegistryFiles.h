@@ -32,17 +32,20 @@ void SetInteger(platform::TIniText& text, const char* section, const std::string
 void SetBool(platform::TIniText& text, const char* section, const std::string& key, bool value);
 // The registry file at `path` as it reads now, changed by `fill`, written
 // in one write (none when nothing changed). False when it could not be
-// written: the file then stays as it was.
-bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill);
+// written: the file then stays as it was, and `error` (when given) holds
+// why (an errno value).
+bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill,
+                       int* error = nullptr);
 // The same as a part of `registration`, which puts the earlier file back
 // when it is undone.
 bool WriteRegistryFile(registry::TWholeRegistration& registration, const std::string& path,
-                       const std::function<void(platform::TIniText&)>& fill);
-// "Cannot write the registry file <path>" in the library's language.
-std::string RegistryFaultText(const std::string& path);
+                       const std::function<void(platform::TIniText&)>& fill, int* error = nullptr);
+// "Cannot write the registry file <path>" in the library's language, with
+// ": <reason>" when `error` (an errno value) is known.
+std::string RegistryFaultText(const std::string& path, int error = 0);
 // That text on the status control (when given) and in a box shown without
 // waiting (an operation that ends here may close the window that shows the
 // status).
-void SayRegistryFault(QLabel* status, const std::string& path);
+void SayRegistryFault(QLabel* status, const std::string& path, int error = 0);
 
 }  // namespace devfeed

@@ -418,6 +418,7 @@ void TFK47_0B01_UpDateBaza::NextArchiveStep() {
   // A log with more new records than one read takes is read again from
   // where the last pass ended.
   const int from = repeatLog_ ? ArchiveState : ArchiveState + 1;
+  if (!repeatLog_) logRead_ = 0;
   repeatLog_ = false;
   for (const TLogStep& step : kLogSteps) {
     if (step.state >= from && LogEnabled(step)) {
@@ -538,6 +539,9 @@ void TFK47_0B01_UpDateBaza::LogEnd(bool editLog) {
   // A pass that did not store all it planned is not repeated: the next
   // update continues after its last row.
   if (logFault_ || delivered_ != plan_.count) repeatLog_ = false;
+  // The passes of one log never read more records than its ring holds.
+  logRead_ += delivered_;
+  if (logRead_ >= k47v4::RingOf(LogPointers, log_.kind, log_.module).size) repeatLog_ = false;
   if (editLog) BeginEndArhivesTimer.SetInterval(100);
   BeginEndArhivesTimer.SetEnabled(true);
 }

@@ -167,4 +167,5 @@ class TFK47_0B01_UpDateBaza : public QObject {
   bool repeatLog_ = false;
   bool logFault_ = false;     // a target table failed during this log
   uint32_t delivered_ = 0;    // records of this pass so far
+  uint32_t logRead_ = 0;      // records of the log's earlier passes in this update
 };

@@ -1,7 +1,8 @@
 // devfeed0C00: the library the type codes 0x0Cxx name. It walks an
 // adapter's entries as K47 V4 correctors: registers each and reads its
-// archive copy into the 0B01 tables; empty entries are skipped. The walk
-// ends in one callback, 10.
+// archive copy into the 0B01 tables; empty and 07.01 entries are skipped.
+// The walk ends in one callback: 10 when every entry was read, else
+// kResultWalkFailed with the entries read and not read on the status.
 #include "devfeed/AdapterWalk.h"
 #include "devfeed/FK47_0B01_UpDateBaza.h"
 #include "platform/SafeCall.h"
@@ -25,4 +26,12 @@ TAdapterWalk* Form() {
 extern "C" SUITE_API void _GetDeviceInfo(TDeviceInfoRequest* request, TDllResultEvent done,
                                          TDllResultEvent /*second: not read*/) {
   TAdapterWalk::GetDeviceInfoEntry(Form(), request, done);
+}
+
+// Stops a running walk and the module update under it before it returns:
+// the port is the caller's again. The walk reports kResultWalkFailed.
+extern "C" SUITE_API void _BreakTransmit() {
+  platform::GuardEntry("_BreakTransmit", [] {
+    if (_Fdevfeed0c00Deviceinfo) _Fdevfeed0c00Deviceinfo->BreakTransmit();
+  });
 }

@@ -2,7 +2,8 @@
 // It walks the adapter's entries for the logger-connection dialog: K47 V4
 // entries are registered and their archive copies read into the 0B01
 // tables, 07.01 entries read into the 07.01 tables. The walk ends in one
-// callback, 10.
+// callback: 10 when every entry was read, else kResultWalkFailed with the
+// entries read and not read on the status.
 #include "devfeed/AdapterWalk.h"
 #include "devfeed/FK47_0B01_UpDateBaza.h"
 #include "platform/SafeCall.h"
@@ -30,8 +31,9 @@ extern "C" SUITE_API void _GetDeviceInfo(TDeviceInfoRequest* request, TDllResult
   TAdapterWalk::GetDeviceInfoEntry(Form(), request, done);
 }
 
-// Stops a running walk, the module update or image read under it included;
-// the walk reports its end (10).
+// Stops a running walk, the module update or image read under it included,
+// before it returns: the port is the caller's again. The walk reports
+// kResultWalkFailed.
 extern "C" SUITE_API void _BreakTransmit() {
   platform::GuardEntry("_BreakTransmit", [] {
     if (_FDeviceinfo) _FDeviceinfo->BreakTransmit();

@@ -43,6 +43,13 @@ inline constexpr TTextTriple BadTelephonNumber = {
     "Номер телефону може містити лише цифри, пробіли та символи набору + - ( ) , * # A B C D P T W R ! @ $ "
     "і ; у кінці"};
 
+// Logger dialog: a data library that gave no walk (code 1 or another it
+// does not define), followed by " (" code ")".
+inline constexpr TTextTriple WalkNotRun = {
+    "The library did not walk the adapter: a walk of it is still running, or it failed",
+    "Библиотека не выполнила обход адаптера: её обход ещё идёт, или произошла ошибка",
+    "Бібліотека не виконала обхід адаптера: її обхід ще триває, або сталася помилка"};
+
 // A number field that refused what was typed: "<field>: "<text>" - " these,
 // the least and the most value between them.
 inline constexpr TTextTriple WholeNumberFrom = {"type a whole number from ", "введите целое число от ",

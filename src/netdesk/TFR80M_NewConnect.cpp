@@ -486,11 +486,11 @@ std::string TFR80M_NewConnect::MakeDeviceFolder(registry::TWholeRegistration& re
   return folder;
 }
 
-bool TFR80M_NewConnect::WriteOrSay(registry::TWholeRegistration& registration, const std::string& path,
-                                   const std::string& bytes) {
+bool TFR80M_NewConnect::WriteOrSay(registry::TWholeRegistration& registration, platform::TIniFile& file,
+                                   const platform::TIniText& text) {
   int error = 0;
-  if (registration.Write(path, bytes, &error)) return true;
-  platform::MessageBox(platform::FileNotSavedText(path, error), platform::SaveCaption(), platform::mbOK,
+  if (registration.Write(file, text, &error)) return true;
+  platform::MessageBox(platform::FileNotSavedText(file.FileName(), error), platform::SaveCaption(), platform::mbOK,
                        platform::miError);
   return false;
 }
@@ -532,7 +532,7 @@ void TFR80M_NewConnect::Timer2Timer() {
   d.WriteString(kSectionDeviceConnect, "PortName", portName);
   integer(d, kSectionDeviceConnect, "PortNumber", LinkSlot);
   d.WriteString(kSectionDeviceConnect, "NetAddress", address);
-  if (!WriteOrSay(registration, DeviceIniFile->FileName(), d.Bytes())) {
+  if (!WriteOrSay(registration, *DeviceIniFile, d)) {
     registration.Undo();
     Close();
     return;
@@ -559,7 +559,7 @@ void TFR80M_NewConnect::Timer2Timer() {
   n.WriteString(kSectionDeviceInfo, "UserComment", "");
   n.WriteString(kSectionDeviceInfo, "UserDateRead", "--/--/-- --:--");
   integer(n, kSectionDeviceConnect, "ReadDataTimeOut", modem ? 4500 : 1500);
-  if (!WriteOrSay(registration, NetIniFile->FileName(), n.Bytes())) {
+  if (!WriteOrSay(registration, *NetIniFile, n)) {
     registration.Undo();
     Close();
     return;
@@ -596,7 +596,7 @@ void TFR80M_NewConnect::Timer1Timer() {
   keys.WriteString(kSectionDeviceInfo, "TypeDevice", std::to_string(Found.Type));
   keys.WriteString(kSectionDeviceInfo, "Version", std::to_string(Found.Version));
   keys.WriteString(kSectionDeviceInfo, "Speed4800", RadioButton1->isChecked() ? "1" : "0");
-  if (!WriteOrSay(*libraryRegistration_, DeviceIniFile->FileName(), keys.Bytes())) {
+  if (!WriteOrSay(*libraryRegistration_, *DeviceIniFile, keys)) {
     EndLibraryRegistration(kResultError);
     Close();
     return;

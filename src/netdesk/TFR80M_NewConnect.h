@@ -33,7 +33,10 @@ namespace registry {
 class TWholeRegistration;
 }
 
-namespace platform { class TIniFile; }
+namespace platform {
+class TIniFile;
+class TIniText;
+}  // namespace platform
 
 namespace netdesk {
 
@@ -142,8 +145,8 @@ class TFR80M_NewConnect : public TDeskDialog {
   std::string MakeDeviceFolder(registry::TWholeRegistration& registration);
   // Writes a registry file of the registration; a file refused is said
   // (the file, why, and that an earlier one is kept).
-  static bool WriteOrSay(registry::TWholeRegistration& registration, const std::string& path,
-                         const std::string& bytes);
+  static bool WriteOrSay(registry::TWholeRegistration& registration, platform::TIniFile& file,
+                         const platform::TIniText& text);
   // The registration the data library completes: kept when it reports
   // anything but a failure, undone otherwise.
   void EndLibraryRegistration(uint8_t code);

@@ -98,6 +98,8 @@ TFR80M_NewConnectLoger::TFR80M_NewConnectLoger(QWidget* parent)
 }
 
 TFR80M_NewConnectLoger::~TFR80M_NewConnectLoger() {
+  // The library holds this dialog's components and status label.
+  StopWalk();
   LK47->BreakTransmit();
   ZerEdeQZ_LK47V41->BreakTransmit();
   ZerEdeQZ_L6x61->BreakTransmit();
@@ -212,8 +214,17 @@ void TFR80M_NewConnectLoger::Timer1Timer() {
     return;
   }
   const std::string path = LibraryPath(Settings().PathLib, DevfeedLibraryName(Found.Type));
-  auto entry = reinterpret_cast<TGetDeviceInfoProc>(BindLibraryEntry(path, entry::GetDeviceInfo));
+  platform::TLibHandle library = nullptr;
+  auto entry = reinterpret_cast<TGetDeviceInfoProc>(BindLibraryEntry(path, entry::GetDeviceInfo, &library));
   if (!entry) return;
+  // Close must be able to stop the walk: a library without a stop is not
+  // started.
+  auto stop = reinterpret_cast<TBreakTransmitProc>(platform::GetProcAddress(library, entry::BreakTransmit));
+  if (!stop) {
+    platform::MessageBox(Tr(txt::NoFunction) + entry::BreakTransmit + "\n" + path, Tr(txt::ErrorCaption),
+                         platform::mbOK);
+    return;
+  }
   Request = TDeviceInfoRequest{};
   Request.Protocol = nullptr;
   Request.AdapterLink = AdapterComponentFor(Found.Type);
@@ -225,18 +236,34 @@ void TFR80M_NewConnectLoger::Timer1Timer() {
   Request.PortNumber = LinkSlot;
   Request.EntryCount = ModuleCount;
   Request.ThroughAdapter = 1;
+  WalkBreak = stop;
+  WalkEnded = true;  // from here on entries may be registered
   entry(&Request, TDllResultEvent{&TFR80M_NewConnectLoger::OnDeviceInfoDone, this},
         TDllResultEvent{&TFR80M_NewConnectLoger::OnDeviceInfoError, this});
 }
 
 void TFR80M_NewConnectLoger::OnDeviceInfoDone(void* context, uint8_t code) {
   auto* self = static_cast<TFR80M_NewConnectLoger*>(context);
-  platform::SafeCall("OnDeviceInfoDone", [self, code] {
-    if (code != kResultWalkEnd) return;
-    self->ZerEdeQZ_LK47V41->BreakTransmit();
-    self->ReleaseSB1();
-    self->accept();
-  });
+  platform::SafeCall("OnDeviceInfoDone", [self, code] { self->WalkReport(code); });
+}
+
+void TFR80M_NewConnectLoger::WalkReport(uint8_t code) {
+  // A report after Close stopped the walk, or of a call that never started
+  // one while another runs, is not this dialog's to act on.
+  if (!WalkBreak) return;
+  WalkBreak = nullptr;
+  if (code == kResultWalkEnd) {
+    WalkEnded = false;
+    ZerEdeQZ_LK47V41->BreakTransmit();
+    ReleaseSB1();
+    accept();
+    return;
+  }
+  // Not every entry was read, or no walk ran: the dialog stays open with
+  // what the library said (the entries read and not read, and why), and
+  // the port is free for another try.
+  EndExchange();
+  if (code != kResultWalkFailed) SetStatus(Tr(dlgtxt::WalkNotRun) + " (" + std::to_string(code) + ")");
 }
 
 void TFR80M_NewConnectLoger::OnDeviceInfoError(void*, uint8_t) {}
@@ -246,6 +273,14 @@ void TFR80M_NewConnectLoger::ReadLoggerArchive() {
   auto entry = reinterpret_cast<TReadArhive0801Proc>(BindLibraryEntry(path, entry::ReadArhive, &ArchiveLibrary));
   if (!entry) return;
   entry(BaseFolder.c_str(), Catalogue.get(), LStatus, LK47.get());
+}
+
+void TFR80M_NewConnectLoger::StopWalk() {
+  const TBreakTransmitProc stop = WalkBreak;
+  WalkBreak = nullptr;
+  // The library stops its requests, timers and the update under the walk
+  // before it returns.
+  if (stop) stop();
 }
 
 void TFR80M_NewConnectLoger::EndExchange() {
@@ -262,8 +297,14 @@ void TFR80M_NewConnectLoger::ZerEdeQZ_LK47V41PortError(const std::string& reason
 }
 
 void TFR80M_NewConnectLoger::BitBtn1Click() {
+  StopWalk();
   EndExchange();
-  TDeskDialog::reject();
+  // A walk that ended short (or was stopped) may have registered entries:
+  // OK, so the main window shows them.
+  const bool registered = WalkEnded;
+  WalkEnded = false;
+  if (registered) TDeskDialog::accept();
+  else TDeskDialog::reject();
 }
 
 void TFR80M_NewConnectLoger::reject() {

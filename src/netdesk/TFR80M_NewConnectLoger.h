@@ -5,6 +5,14 @@
 // a 0x0801 logger, else the data library named after the logger's type
 // (identification through the adapter). After an OK the main window asks it
 // to update the archives of the registered modules one after another.
+//
+// How a walk ends: 10 (every entry read) closes the dialog with OK; a walk
+// that did not read every entry (kResultWalkFailed) keeps it open with the
+// library's account of what was read and what not and why, and its Close
+// then ends with OK, so the main window shows what was registered; any
+// other code keeps it open saying the library gave no walk. Close, the
+// window's close and a stop signal (which rejects the dialog) stop a
+// running walk in the library before the port is freed.
 #include <QPointer>
 #include <cstdint>
 #include <memory>
@@ -39,7 +47,12 @@ class TFR80M_NewConnectLoger : public TDeskDialog {
   ~TFR80M_NewConnectLoger() override;
 
   void SB1Click();      // connect when SB1 goes down
-  void BitBtn1Click();  // close; also called by the main window after an OK
+  // Close: stops a running walk in its library, frees the port and closes
+  // the dialog (with OK when a walk ended with something perhaps
+  // registered); also called by the main window after an OK.
+  void BitBtn1Click();
+  // True from a data library's _GetDeviceInfo until its report.
+  bool WalkRunning() const { return WalkBreak != nullptr; }
   // Escape and the title bar's close release the link as Close does, so no
   // request is resent without limit behind a hidden dialog.
   void reject() override;
@@ -93,6 +106,11 @@ class TFR80M_NewConnectLoger : public TDeskDialog {
   TNewDevCom* Link = nullptr;
   int LinkSlot = -1;
   TDeviceInfoRequest Request;
+  // The running walk's library's _BreakTransmit; null when no walk runs.
+  TBreakTransmitProc WalkBreak = nullptr;
+  // A walk ended (or was stopped) after which the device folders may hold
+  // new entries: the dialog's Close ends with OK so they are shown.
+  bool WalkEnded = false;
   TFoundDevice Found;
   std::string BaseFolder;
   int ModuleCount = 0;
@@ -106,6 +124,10 @@ class TFR80M_NewConnectLoger : public TDeskDialog {
   void ReleaseSB1();
   // Stops every exchange of the dialog and frees the port.
   void EndExchange();
+  // Stops the running walk in its library; returns once the library has
+  // let go of the port. Its report then is not taken.
+  void StopWalk();
+  void WalkReport(uint8_t code);
 };
 
 }  // namespace netdesk

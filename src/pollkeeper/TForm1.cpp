@@ -299,8 +299,8 @@ bool TForm1::SaveTree() {
     Say(texts::kTreeKeptBeforeSave + Tree->KeptAside);
   }
   if (saved) return true;
-  Say((Tree->KeepFailed ? texts::kTreeNotKeptNotSaved : texts::kTreeNotSaved) + TreePath() + ": " +
-      platform::FileErrorReason(Tree->SaveError, texts::kLanguage));
+  Say((Tree->KeepFailed ? texts::kTreeNotKeptNotSaved : texts::kTreeNotSaved) + TreePath() +
+      (Tree->WriteError ? ": " + platform::FileErrorReason(Tree->WriteError, texts::kLanguage) : std::string()));
   return false;
 }
 

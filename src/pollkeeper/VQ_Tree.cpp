@@ -169,7 +169,7 @@ bool TVQ_Tree::WriteFile(platform::TMemIniFile& f) {
   if (keepBeforeWrite_ && &f == TreeFile.get() && platform::FileExists(f.FileName())) {
     const std::string aside = KeepTreeCopy(f.FileName());
     if (aside.empty()) {
-      SaveError = errno;
+      WriteError = errno;
       KeepFailed = true;
       return false;
     }
@@ -177,9 +177,8 @@ bool TVQ_Tree::WriteFile(platform::TMemIniFile& f) {
     KeepFailed = false;
     keepBeforeWrite_ = false;
   }
-  // Why it failed, also for a file that could not be read when loaded.
-  SaveError = 0;
-  return f.UpdateFile(&SaveError);
+  WriteError = 0;
+  return f.UpdateFile(&WriteError);
 }
 
 int TVQ_Tree::ReadCount(const std::string& section, int limit, const std::function<bool(int)>& entryAt) {

@@ -98,9 +98,8 @@ class TVQ_Tree {
   // The file had to be kept before a write and could not be: nothing is
   // written.
   bool KeepFailed = false;
-  // Why the last write of the file (or of its copy) failed: an errno, or
-  // platform::kNotPlainFile.
-  int SaveError = 0;
+  // Why the last write of the tree file failed (0: it did not).
+  int WriteError = 0;
 
  private:
   int32_t NextGroupNumber(int32_t max) const;

@@ -51,7 +51,11 @@ struct TDllResultEvent {
 // Result codes the libraries report.
 inline constexpr std::uint8_t kResultDone = 0;       // operation finished
 inline constexpr std::uint8_t kResultError = 1;      // wrong instrument, link gave up
-inline constexpr std::uint8_t kResultWalkEnd = 10;   // adapter walk over (or nothing to walk)
+inline constexpr std::uint8_t kResultWalkEnd = 10;   // adapter walk over, every entry read (or nothing to walk)
+// An adapter walk ended with an entry not read (skipped, or the walk was cut
+// short); the request's status control names the entries read and not read
+// and why.
+inline constexpr std::uint8_t kResultWalkFailed = 11;
 
 // ---------------------------------------------------------------------------
 // Print request handed to the printing libraries, which copy its 16 bytes.
@@ -195,7 +199,8 @@ inline constexpr TLibraryExports kLibraryExports[] = {
     {"arcpull_0801", {entry::ReadArhive, entry::BreakReadArhive, entry::FReadBaza}},
     {"devfeed0B00", {entry::GetDeviceInfo, entry::UpDadaBaza, entry::BreakTransmit, nullptr}},
     {"devfeed0B01", {entry::UpDadaBaza, entry::BreakTransmit, nullptr, nullptr}},
-    {"devfeed0C00", {entry::GetDeviceInfo, entry::Fdevfeed0c00Deviceinfo, entry::FUpdatabaza0c00}},
+    {"devfeed0C00",
+     {entry::GetDeviceInfo, entry::BreakTransmit, entry::Fdevfeed0c00Deviceinfo, entry::FUpdatabaza0c00}},
     {"devfeed0E00",
      {entry::GetDeviceInfo, entry::BreakTransmit, entry::FDeviceinfo, entry::FUpdatabaza0E00}},
     {"basebrowse0B01", {entry::ViewBaza, entry::FViewBaza0B01, entry::FPreView0B01, nullptr}},

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/FileAside.h"
+#include "platform/IniFile.h"
 
 namespace registry {
 
@@ -61,34 +62,34 @@ bool TWholeRegistration::MakeFolder(const std::string& folder, int* error) {
   return true;
 }
 
-bool TWholeRegistration::Write(const std::string& path, const std::string& bytes, int* error) {
+bool TWholeRegistration::Remember(const std::string& path, int* error) {
   if (error) *error = 0;
-  bool known = false;
-  for (const TFile& f : files_) known = known || f.Path == path;
-  if (!known) {
-    TFile file;
-    file.Path = path;
-    const int kind = Kind(path);
-    file.Existed = kind >= 0;
-    if (file.Existed) {
-      std::string now;
-      if (kind == 1 && ReadBytes(path, &now) && now == bytes) return true;
-      // A second link to the name's own entry (a symbolic link stays one).
-      // A side name no other registration of the file holds (a library's
-      // registration runs inside the dialog's one, on the same file).
-      for (int n = 0; n < 1000 && file.SideName.empty(); ++n) {
-        const std::string side = path + ".undo" + std::to_string(n);
-        if (::link(path.c_str(), side.c_str()) == 0) file.SideName = side;
-        else if (errno != EEXIST) break;
-      }
-      if (file.SideName.empty() && !ReadBytes(path, &file.Bytes)) {
-        if (error) *error = errno ? errno : EIO;
-        return false;
-      }
+  for (const TFile& f : files_)
+    if (f.Path == path) return true;
+  TFile file;
+  file.Path = path;
+  const int kind = Kind(path);
+  file.Existed = kind >= 0;
+  if (file.Existed) {
+    // A second link to the name's own entry (a symbolic link stays one),
+    // under a side name no other registration of the file holds (a
+    // library's registration runs inside the dialog's one, on the same file).
+    for (int n = 0; n < 1000 && file.SideName.empty(); ++n) {
+      const std::string side = path + ".undo" + std::to_string(n);
+      if (::link(path.c_str(), side.c_str()) == 0) file.SideName = side;
+      else if (errno != EEXIST) break;
     }
-    files_.push_back(std::move(file));
+    if (file.SideName.empty() && (kind != 1 || !ReadBytes(path, &file.Bytes))) {
+      if (error) *error = errno ? errno : EIO;
+      return false;
+    }
   }
-  return platform::WriteFileAside(path, bytes, error);
+  files_.push_back(std::move(file));
+  return true;
+}
+
+bool TWholeRegistration::Write(platform::TIniFile& file, const platform::TIniText& text, int* error) {
+  return Remember(file.FileName(), error) && file.WriteText(text, error);
 }
 
 void TWholeRegistration::Undo() {

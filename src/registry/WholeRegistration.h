@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class TIniFile;
+class TIniText;
+}  // namespace platform
+
 namespace registry {
 
 class TWholeRegistration {
@@ -26,10 +31,15 @@ class TWholeRegistration {
   // ones it made, with all that was put in them. False, with the system's
   // error number in *error, when it cannot.
   bool MakeFolder(const std::string& folder, int* error = nullptr);
-  // Writes `bytes` as the file `path` (nothing when it holds them already).
-  // False, with the system's error number in *error, when it could not:
-  // the file is then as it was.
-  bool Write(const std::string& path, const std::string& bytes, int* error = nullptr);
+  // Keeps the file `path` as it is now (or that there is none) for Undo,
+  // before it is written the way every registry file is. False, with the
+  // system's error number in *error, when it cannot be kept: it must not be
+  // written then.
+  bool Remember(const std::string& path, int* error = nullptr);
+  // Remember, then the ini file's own write of `text` (nothing when the file
+  // holds it already). False, with the system's error number in *error, when
+  // it could not: the file is then as it was.
+  bool Write(platform::TIniFile& file, const platform::TIniText& text, int* error = nullptr);
   // Every file back as it was before the registration, every new file and
   // every folder it made gone.
   void Undo();

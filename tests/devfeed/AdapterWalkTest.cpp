@@ -6,10 +6,15 @@
 
 #include <QTest>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <set>
 
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/WalkFixture.h"
+#include "link/LineSettled.h"
+#include "platform/FileErrorReason.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "registry/RegistryFiles.h"
@@ -196,12 +201,13 @@ TEST_F(AdapterWalk, ExistingFolderKeepsItsOtherKeys) {
 }
 
 // A registry file of an entry that cannot be written (a full or failing
-// disk): the walk ends there with its one 10, names the file on the status
-// and in a box, keeps the file's earlier bytes with no temporary beside it,
-// and asks no further entry. The files: a K47 V4 entry's device and module
-// files, a 07.01 entry's K47Reestr.ini at its identity, its passport and its
-// corrections.
-TEST_F(AdapterWalk, ARegistryFileThatCannotBeWrittenEndsTheWalk) {
+// disk): that entry is skipped, the file named in a box, its earlier bytes
+// kept with no temporary beside it, and the walk goes on with the next
+// entries (it used to end there with 10, later entries unread); it ends as
+// failed, naming the entries read and the one skipped with the file. The
+// files: a K47 V4 entry's device and module files, a 07.01 entry's
+// K47Reestr.ini at its identity, its passport and its corrections.
+TEST_F(AdapterWalk, ARegistryFileThatCannotBeWrittenSkipsItsEntry) {
   struct Case {
     const char* library;
     const char* op;
@@ -251,11 +257,18 @@ TEST_F(AdapterWalk, ARegistryFileThatCannotBeWrittenEndsTheWalk) {
       ASSERT_TRUE(RunWalk(c.library));
       ASSERT_GE(armed.Calls(), c.n) << "the fault was never reached";
     }
-    EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
     const std::string failed = platform::JoinPath(folders[c.entry], c.path);
     const std::string said = "Cannot write the registry file " + failed;
-    EXPECT_EQ(status.text().toStdString(), said);
-    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{said});
+    const int entries = with0701 ? 3 : 2;
+    std::string read;
+    for (int e = 0; e < entries; ++e)
+      if (e != c.entry) read += (read.empty() ? "" : ", ") + std::to_string(e + 1);
+    const std::string head = "Not every module was read. Read: " + read + ". Not read: " +
+                             std::to_string(c.entry + 1) + " — " + said;
+    EXPECT_EQ(status.text().toStdString().substr(0, head.size()), head);
+    ASSERT_EQ(testsupport::DialogRecorder::Instance().Texts().size(), 1u);
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts()[0].substr(0, said.size()), said);
     if (*c.unwritten) {
       EXPECT_FALSE(platform::TIniFile(failed).ValueExists("DeviceInfo", c.unwritten));
     } else {
@@ -263,69 +276,221 @@ TEST_F(AdapterWalk, ARegistryFileThatCannotBeWrittenEndsTheWalk) {
     }
     for (const auto& e : std::filesystem::recursive_directory_iterator(base.Path()))
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
-    // No entry after it was asked, nothing of the last corrector written.
-    std::vector<sim::Bytes> asked;
-    for (int i = 0; i <= c.entry; ++i) asked.push_back({uint8_t(i)});
-    EXPECT_EQ(Requests(0x81), asked);
-    EXPECT_FALSE(platform::DirectoryExists(Folder("502&62")));
+    // The entries after it were asked and read.
+    EXPECT_EQ(TableRows0B01(platform::JoinPath(Folder("502&62"), "#0"), 502, TTable0B01::Hour),
+              ExpectedRows(k47v4::LogKind::Hour, two.hours, 0));
   }
 }
 
-// A silent adapter ends the walk with its one report, 10, and says why;
-// with both libraries.
-TEST_F(AdapterWalk, SilentAdapterEndsTheWalkWithTen) {
+// A walk cut short ends with its one report as failed, not as a whole walk
+// (it used to report 10), and the status names the entries read, the one
+// under way and those never reached: the adapter silent from a given
+// request on (the list, an entry's pointer block, its log reads), through
+// both libraries; the port gone under the walk.
+TEST_F(AdapterWalk, AWalkCutShortEndsAsFailedNamingWhatWasNotRead) {
   testsupport::ScaledTime fast{0.005};
-  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
-  const sim::K47v4Archive a = Archive(44, 4, 1, 6);
-  adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
-  Connect(adapter);
   struct Case {
     const char* library;
-    int dropCode;  // the request that goes unanswered
+    int dropCode;  // the request that goes unanswered from the `after`-th on
+    int after;     // below 0: entry -after's 0x81 and what follows
+    bool hangUp;   // the line goes instead
+    const char* said;
   };
-  for (const Case& c : {Case{"devfeed0E00", 0x81}, Case{"devfeed0C00", 0x81}, Case{"devfeed0E00", 0x31}}) {
-    SCOPED_TRACE(std::string(c.library) + " " + std::to_string(c.dropCode));
-    pty->Slave().ClearFaults();
-    pty->Slave().InjectFault(sim::Fault::Drop(100000).ForCode(c.dropCode));
-    FillRequest(1);
+  const std::vector<Case> cases = {
+      {"devfeed0E00", 0x81, 0, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached."},
+      {"devfeed0C00", 0x81, 0, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached."},
+      {"devfeed0E00", 0x31, 0, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached."},
+      // Inside entry 1's log reads (its alarm and edit logs never read).
+      {"devfeed0E00", 0x31, 40, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached."},
+      // Entries by their number: a resend on a loaded machine counts no entry.
+      {"devfeed0C00", 0x81, -1, false, "Read: 1. Not read: 2 — the adapter does not answer; 3 — not reached."},
+      {"devfeed0E00", 0x81, -2, false, "Read: 1, 2. Not read: 3 — the adapter does not answer."},
+      {"devfeed0C00", 0x31, 0, true, "Read: none. Not read: 1 — "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.library) + " " + std::to_string(c.dropCode) + " after " + std::to_string(c.after) +
+                 (c.hangUp ? " hang-up" : ""));
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    const sim::K47v4Archive a = Archive(44, 4, 1, 6), b = Archive(45, 5, 1, 7), d = Archive(46, 6, 1, 8);
+    adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
+    adapter->AddModule(sim::ModuleInfoOf(b, 0x50000, 5), &b);
+    adapter->AddModule(sim::ModuleInfoOf(d, 0x90000, 6), &d);
+    Connect(adapter);
+    FillRequest(3);
     status.clear();
-    ASSERT_TRUE(RunWalk(c.library));  // which runs past the library's steps after the callback
-    EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
-    EXPECT_EQ(status.text().toStdString(), "The adapter does not answer");
+    if (c.hangUp) {
+      callbacks.calls.clear();
+      auto proc = reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(LibFolder(), c.library, entry::GetDeviceInfo));
+      proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return !pty->Slave().Frames(sim::LogEntry::kFromMaster).empty(); }, 30000));
+      pty->HangUp();
+      ASSERT_TRUE(callbacks.Wait(60000));
+      ASSERT_TRUE(testsupport::PastLibrarySteps());
+    } else {
+      sim::Fault silence = sim::Fault::Drop(100000).ForCode(c.dropCode);
+      if (c.after < 0) silence.ForParams({uint8_t(-c.after)});
+      else silence.After(c.after);
+      pty->Slave().InjectFault(silence);
+      ASSERT_TRUE(RunWalk(c.library));  // which runs past the library's steps after the callback
+    }
+    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+    const std::string head = std::string("Not every module was read. ") + c.said;
+    EXPECT_EQ(status.text().toStdString().substr(0, head.size()), head);
   }
 }
 
 // A second call while a walk runs is answered at once with 1; the walk goes
-// on and ends with its 10. _BreakTransmit stops a walk: 10, once.
+// on and ends with its 10. _BreakTransmit stops a walk before it returns,
+// through both libraries: the walk reports as failed, once, nothing more
+// goes out on the line, and a new walk after it runs whole.
 TEST_F(AdapterWalk, SecondCallIsRefusedAndBreakEndsTheWalk) {
-  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
-  const sim::K47v4Archive a = Archive(45, 5, 1, 7);
-  adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
-  Connect(adapter);
-  FillRequest(1);
-  auto proc = reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(LibFolder(), "devfeed0E00", entry::GetDeviceInfo));
-  Callbacks second;
-  proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
-  proc(&request, second.DonePair(), second.ErrorPair());
-  EXPECT_EQ(second.calls, (Calls{{0, 1}}));
-  ASSERT_TRUE(callbacks.Wait(60000));
-  ASSERT_TRUE(testsupport::PastLibrarySteps());  // nothing more may follow the one callback
-  EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
-  EXPECT_TRUE(platform::DirectoryExists(Folder("45&5")));
+  for (const char* library : {"devfeed0E00", "devfeed0C00"}) {
+    SCOPED_TRACE(library);
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    const sim::K47v4Archive a = Archive(45, 5, 1, 7);
+    adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
+    Connect(adapter);
+    FillRequest(1);
+    auto proc = reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(LibFolder(), library, entry::GetDeviceInfo));
+    Callbacks second;
+    callbacks.calls.clear();
+    proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
+    proc(&request, second.DonePair(), second.ErrorPair());
+    EXPECT_EQ(second.calls, (Calls{{0, 1}}));
+    ASSERT_TRUE(callbacks.Wait(60000));
+    ASSERT_TRUE(testsupport::PastLibrarySteps());  // nothing more may follow the one callback
+    EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+    EXPECT_TRUE(platform::DirectoryExists(Folder("45&5")));
 
-  auto stop = reinterpret_cast<TBreakTransmitProc>(EntryPoint(LibFolder(), "devfeed0E00", entry::BreakTransmit));
-  callbacks.calls.clear();
-  pty->Slave().InjectFault(sim::Fault::Drop(100000).ForCode(0x81));
-  const size_t sent = pty->Slave().Count(sim::LogEntry::kFromMaster);
-  proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
-  // The walk waits on its first request's answer, which never comes.
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return pty->Slave().Count(sim::LogEntry::kFromMaster) > sent; }, 30000));
-  EXPECT_TRUE(callbacks.calls.empty());
-  stop();
-  stop();  // nothing more: the walk has ended
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return !callbacks.calls.empty(); }));
-  ASSERT_TRUE(testsupport::PastLibrarySteps());
-  EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+    auto stop = reinterpret_cast<TBreakTransmitProc>(EntryPoint(LibFolder(), library, entry::BreakTransmit));
+    callbacks.calls.clear();
+    // The answer to the pointer block is on its way when the stop comes.
+    pty->Slave().InjectFault(sim::Fault::Delay(300).ForCode(0x31));
+    const size_t sent = pty->Slave().Count(sim::LogEntry::kFromMaster);
+    proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+          const auto frames = pty->Slave().Frames(sim::LogEntry::kFromMaster);
+          return frames.size() > sent && frames.back().size() > 2 && frames.back()[2] == 0x31;
+        },
+        30000));
+    EXPECT_TRUE(callbacks.calls.empty());
+    stop();
+    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));  // before the stop returned
+    stop();  // nothing more: the walk has ended
+    ASSERT_TRUE(pty->Drain());
+    const size_t atStop = pty->Slave().Count(sim::LogEntry::kFromMaster);
+    // The late answer has come (the simulator has sent it by the time it is
+    // drained) and is left alone: once the port has taken it in, nothing
+    // more goes out.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(link, *pty); }, 30000));
+    ASSERT_TRUE(testsupport::PastLibrarySteps());
+    ASSERT_TRUE(pty->Drain());
+    EXPECT_EQ(pty->Slave().Count(sim::LogEntry::kFromMaster), atStop);
+    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+    EXPECT_EQ(status.text().toStdString().rfind("Not every module was read. Read: none. Not read: 1 — reading stopped", 0), 0u)
+        << status.text().toStdString();
+    // And a new walk runs whole.
+    pty->Slave().ClearFaults();
+    ASSERT_TRUE(RunWalk(library));
+    EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+  }
+}
+
+// An entry whose copy cannot be sound is skipped before anything of it is
+// registered or read past its fixed part, the status names it, and the walk
+// goes on to the next entry and ends as failed, naming the entries read and
+// the one not read with its reason: an erased copy (still being read, or
+// not), a garbage copy, a 07.01 entry given to devfeed0C00, rings outside
+// the image or on its fixed part, a counter above the corrector's, an erased
+// identity in the adapter's list. It used to be read for ever.
+TEST_F(AdapterWalk, AnEntryThatCannotBeSoundIsSkippedAndTheWalkGoesOn) {
+  constexpr uint32_t kMiddle = 0x50000;
+  using Poke = std::function<void(sim::K47AdapterModel&)>;
+  auto poke = [](uint32_t offset, uint32_t value) {
+    return [offset, value](sim::K47AdapterModel& a) {
+      a.Flash.Write(kMiddle + offset, reinterpret_cast<const uint8_t*>(&value), 4);
+    };
+  };
+  auto garbage = [](uint32_t i) {
+    uint32_t x = i * 2654435761u + 12345u;
+    x ^= x >> 13;
+    return uint8_t(x * 2246822519u >> 24);
+  };
+  enum class Copy { Sound, Erased, Garbage, Corrector0701 };
+  struct Case {
+    const char* what;
+    const char* library;
+    Copy copy;
+    bool readNotDone;
+    Poke change;         // applied to the sound copy
+    const char* reason;  // the start of what the end says of module 2
+  };
+  const sim::K47v4Archive middle = Archive(503, 63, 2, 13);
+  const SLOGinFlash_K47v4xx own = sim::PointerBlock(middle, sim::PackRings(middle, 0x2000));
+  const std::vector<Case> cases = {
+      {"erased copy being read", "devfeed0E00", Copy::Erased, true, nullptr,
+       "the adapter has not finished reading it"},
+      {"erased copy being read", "devfeed0C00", Copy::Erased, true, nullptr,
+       "the adapter has not finished reading it"},
+      {"erased copy", "devfeed0E00", Copy::Erased, false, nullptr, "its identification is erased"},
+      {"erased copy", "devfeed0C00", Copy::Erased, false, nullptr, "its identification is erased"},
+      {"garbage copy", "devfeed0E00", Copy::Garbage, false, nullptr, "archive "},
+      {"garbage copy", "devfeed0C00", Copy::Garbage, false, nullptr, "archive "},
+      {"07.01 entry", "devfeed0C00", Copy::Corrector0701, false, nullptr,
+       "a 07.01 corrector, not read through this adapter type"},
+      {"hour ring past the flash", "devfeed0E00", Copy::Sound, false,
+       poke(92 + offsetof(SLOGinFlash_K47v4xx, SizeHour), 0x08000000u), "archive pointers not valid: hour"},
+      {"day ring on the fixed part", "devfeed0C00", Copy::Sound, false,
+       poke(offsetof(SLOGinFlash_K47v4xx, AddrDay), 100u), "archive pointers not valid: day"},
+      {"month ring on the hour ring", "devfeed0E00", Copy::Sound, false,
+       poke(offsetof(SLOGinFlash_K47v4xx, AddrMonth), own.AddrHour + 64u), "archive pointers not valid: "},
+      {"alarm counter above the corrector's", "devfeed0E00", Copy::Sound, false,
+       poke(offsetof(SLOGinFlash_K47v4xx, CountError), own.CountError[0] + 1),
+       "archive counter above the corrector's: alarm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.library) + ": " + c.what);
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    const sim::K47v4Archive one = Archive(501, 61, 1, 11), two = Archive(502, 62, 1, 12);
+    adapter->AddModule(sim::ModuleInfoOf(one, 0x10000, 4), &one);
+    SModuleInfoRAM info = sim::ModuleInfoOf(middle, kMiddle, 5);
+    info.ReadNotDone = c.readNotDone ? 1 : 0;
+    auto corrector = Corrector0701(777, 30, 3);
+    switch (c.copy) {
+      case Copy::Sound: adapter->AddModule(info, &middle); break;
+      case Copy::Erased: adapter->AddRawModule(info); break;
+      case Copy::Garbage: adapter->AddRawModule(info, garbage, 0x40000); break;
+      case Copy::Corrector0701: adapter->AddModule0701(sim::ModuleInfoOf(*corrector, kMiddle), *corrector); break;
+    }
+    if (c.change) c.change(*adapter);
+    adapter->AddModule(sim::ModuleInfoOf(two, 0x90000, 6), &two);
+    Connect(adapter);
+    FillRequest(3);
+    ASSERT_TRUE(RunWalk(c.library, 120000));
+    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+    const std::string said = status.text().toStdString();
+    const std::string head = "Not every module was read. Read: 1, 3. Not read: 2 — ";
+    EXPECT_EQ(said.substr(0, head.size() + std::strlen(c.reason)), head + c.reason) << said;
+    // Nothing registered for it; both neighbours registered and read.
+    std::set<std::string> folders;
+    for (const auto& e : std::filesystem::directory_iterator(base.Path())) folders.insert(e.path().filename().string());
+    EXPECT_EQ(folders, (std::set<std::string>{"501&61", "502&62"}));
+    EXPECT_EQ(TableRows0B01(platform::JoinPath(Folder("502&62"), "#0"), 502, TTable0B01::Hour),
+              ExpectedRows(k47v4::LogKind::Hour, two.hours, 0));
+    // No read went past the entry's fixed part.
+    for (const sim::Bytes& r : Requests(0x31)) {
+      ASSERT_GE(r.size(), 4u);
+      const uint32_t address = uint32_t(r[0]) | uint32_t(r[1]) << 8 | uint32_t(r[2]) << 16 | uint32_t(r[3]) << 24;
+      EXPECT_FALSE(address >= kMiddle + 5086 && address < 0x90000) << std::hex << address;
+    }
+  }
 }
 
 // devfeed0C00 asks exactly the entries it is told of, reads every entry

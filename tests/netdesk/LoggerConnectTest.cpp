@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include "link/r80/ZerEdeQZ_L6x6.h"
 #include "link/k47/ZerEdeQZ_LK47V4.h"
 #include "link/k47/ZerEdeQZ_LK47_08_01.h"
+#include "link/LineSettled.h"
 #include "netdesk/ConnectFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80M_NewConnectLoger.h"
@@ -228,6 +230,112 @@ TEST_F(LoggerConnectTest, EachLibraryGetsTheComponentClassItDrives) {
     EXPECT_EQ(component->GetDeviceComm(), &SlotLink());
     EXPECT_EQ(component->GetSlaveNetAddress(), 203);
     EXPECT_TRUE(platform::FileExists(Path("log/" + std::to_string(serial) + "&4/DeviceReestr.ini")));
+    dlg->BitBtn1Click();
+    EXPECT_EQ(SlotLink().Busy, 0);
+  }
+}
+
+// A walk that does not read every module ends as failed, not as a whole
+// walk: the dialog stays open with the library's account in the window's
+// language (modules read, not read and why), the port is free, and its
+// Close then ends with OK so the main window shows what was registered.
+// An entry still being copied by the adapter, in English and in Russian
+// (the adapter falling silent and the port going are told the same way by
+// the libraries: AdapterWalk.AWalkCutShortEndsAsFailedNamingWhatWasNotRead).
+TEST_F(LoggerConnectTest, AWalkThatDidNotReadEveryModuleKeepsTheDialogOpenAndSaysWhy) {
+  netdesk::Settings().PathLib = RealLibFolder();
+  struct Case {
+    const char* what;
+    int language;
+    bool unfinished;  // entry 2 still being read by the adapter
+    const char* said;
+  };
+  const Case cases[] = {
+      {"unfinished", 0, true,
+       "Not every module was read. Read: 1. Not read: 2 — the adapter has not finished reading it."},
+      {"unfinished", 1, true,
+       "Прочитаны не все модули. Прочитаны: 1. Не прочитаны: 2 — адаптер ещё не закончил его считывание."},
+  };
+  uint32_t serial = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.language));
+    closings_.clear();
+    DialogRecorder::Instance().Clear();
+    netdesk::Settings().Language = c.language;
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    adapter->VersionDevice = 412;
+    serial += 2;
+    const sim::K47v4Archive a = Corrector(serial - 1, 4, 1, serial - 1), b = Corrector(serial, 5, 1, serial);
+    adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 1), &a);
+    SModuleInfoRAM info = sim::ModuleInfoOf(b, 0x50000, 2);
+    info.ReadNotDone = c.unfinished ? 1 : 0;
+    adapter->AddModule(info, &b);
+    Line(adapter, 2, false);
+    DialogRecorder::Instance().Answer(platform::mrOk);
+    Connect();
+    ASSERT_TRUE(WaitFor([&] { return !dlg->WalkRunning() && dlg->LStatus->text().contains("2 — "); }, 120000))
+        << dlg->LStatus->text().toStdString();
+    EXPECT_EQ(dlg->LStatus->text().toStdString(), c.said);
+    EXPECT_TRUE(closings_.empty());
+    EXPECT_EQ(SlotLink().Busy, 0);
+    EXPECT_FALSE(dlg->SB1->isChecked());
+    EXPECT_TRUE(platform::FileExists(Path("log/" + std::to_string(serial - 1) + "&4/DeviceReestr.ini")));
+    EXPECT_FALSE(platform::DirectoryExists(Path("log/" + std::to_string(serial) + "&5")));
+    dlg->BitBtn1->click();
+    EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
+  }
+}
+
+// Close during a walk stops it in the library before the port is freed,
+// through both libraries: no request goes out after the Close, also when
+// an answer was already on its way; a new walk after it runs whole and
+// closes the dialog with OK. The window's close (Escape) does the same.
+TEST_F(LoggerConnectTest, CloseDuringAWalkStopsItInTheLibraryAndANewWalkRuns) {
+  netdesk::Settings().PathLib = RealLibFolder();
+  struct Case {
+    uint16_t type;
+    bool escape;
+  };
+  uint32_t serial = 60;
+  for (const Case& c : {Case{0x0E00, false}, Case{0x0C00, false}, Case{0x0E00, true}}) {
+    SCOPED_TRACE(std::to_string(c.type) + (c.escape ? " escape" : " close"));
+    closings_.clear();
+    DialogRecorder::Instance().Clear();
+    auto adapter = std::make_shared<sim::K47AdapterModel>(c.type, 203);
+    adapter->VersionDevice = 412;
+    ++serial;
+    const sim::K47v4Archive a = Corrector(serial, 4, 1, serial);
+    adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 1), &a);
+    sim::PtyDevice& line = Line(adapter, 2, false);
+    // The pointer block's answer is slow: it is on its way at the Close.
+    line.Slave().InjectFault(sim::Fault::Delay(300).ForCode(0x31));
+    DialogRecorder::Instance().Answer(platform::mrOk);
+    Connect();
+    ASSERT_TRUE(WaitFor([&] { return CountRequests(line, 0x31) > 0; }, 30000));
+    ASSERT_TRUE(dlg->WalkRunning());
+    if (c.escape) QTest::keyClick(dlg.get(), Qt::Key_Escape);
+    else dlg->BitBtn1->click();
+    EXPECT_FALSE(dlg->WalkRunning());
+    EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
+    EXPECT_EQ(SlotLink().Busy, 0);
+    ASSERT_TRUE(line.Drain());
+    const size_t atClose = Requests(line).size();
+    // The answer that was on its way has come (the simulator has sent it by
+    // the time it is drained); once the port has taken it in, nothing
+    // follows it.
+    ASSERT_TRUE(WaitFor([&] { return linktest::LineSettled(SlotLink(), line); }, 30000));
+    Settle();
+    ASSERT_TRUE(line.Drain());
+    EXPECT_EQ(Requests(line).size(), atClose);
+
+    // The operator tries again: the walk runs whole.
+    closings_.clear();
+    line.Slave().ClearFaults();
+    DialogRecorder::Instance().Answer(platform::mrOk);
+    Connect();
+    ASSERT_TRUE(WaitFor([&] { return !closings_.empty(); }, 60000)) << dlg->LStatus->text().toStdString();
+    EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
+    EXPECT_EQ(Rows0B01(Path("log/" + std::to_string(serial) + "&4/#0"), serial), HourRows(a, 0));
     dlg->BitBtn1Click();
     EXPECT_EQ(SlotLink().Busy, 0);
   }

@@ -206,9 +206,9 @@ TEST_F(TreeEdits, ASaveThatFailsIsSaidInTheStatusLineAndTheLog) {
   ASSERT_EQ(::mkdir(treePath.c_str(), 0755), 0);
   testsupport::WriteFileBytes(treePath + "/keep", "x");
   AddGroup(form, "Склады");
-  // A folder in the file's place is no plain file: the write refuses it.
+  // The file and why: a folder stands in its place.
   const std::string said =
-      pollkeeper::texts::kTreeNotSaved + treePath + ": это не обычный файл (папка, устройство или канал)";
+      pollkeeper::texts::kTreeNotSaved + treePath + ": " + platform::FileErrorReason(platform::kNotPlainFile, pollkeeper::texts::kLanguage);
   EXPECT_EQ(form.LStatus->text().toStdString(), said);
   EXPECT_TRUE(form.Memo1->toPlainText().contains(QString::fromStdString(said)));
   EXPECT_NE(ReadFileBytes(dir.File("VQLogK47.vq_log")).find(platform::ToCp1251(said)), std::string::npos);

@@ -167,9 +167,13 @@ void FrameSlave::Idle() {
   }
 }
 
-bool FrameSlave::TakeFault(uint8_t code, Fault& out) {
+bool FrameSlave::TakeFault(const Bytes& frame, Fault& out) {
+  const uint8_t code = frame[2];
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->code != -1 && it->code != code) continue;
+    if (!it->params.empty() &&
+        (frame.size() < 3 + it->params.size() || !std::equal(it->params.begin(), it->params.end(), frame.begin() + 3)))
+      continue;
     if (it->after > 0) {
       --it->after;
       continue;
@@ -206,7 +210,7 @@ void FrameSlave::Dispatch(const Bytes& frame, bool echo) {
       // A late answer held back goes with this request's answer; a fault
       // waits for the request after.
       late.swap(lateAnswer_);
-      faulty = !inOrder && late.empty() && TakeFault(code, fault);
+      faulty = !inOrder && late.empty() && TakeFault(frame, fault);
       if (faulty && fault.kind == Fault::kOrder) {
         order_ = OrderRun{};
         order_.active = true;

@@ -47,6 +47,7 @@ struct Fault {
   int lengthByte = 253;
   int after = 0;
   Bytes bytes;
+  Bytes params;  // empty: any parameters
   // kOrder: for each frame from the stalled one on (the request, its copy, the
   // frame after), the pieces that go out, in one write, once it has come in.
   // A piece is 2 * frame + 0 for a frame's echo, + 1 for its answer.
@@ -82,6 +83,9 @@ struct Fault {
   static Fault Noise(int ms) { Fault f = Make(kNoise, 1); f.delayMs = ms; return f; }
   // Restricts the fault to requests with this command code.
   Fault& ForCode(int c) { code = c; return *this; }
+  // Restricts it further to requests whose parameters begin with these
+  // bytes (one adapter entry's 0x81, one address's read).
+  Fault& ForParams(Bytes prefix) { params = std::move(prefix); return *this; }
   Fault& Times(int n) { times = n; return *this; }
   // Lets the first `n` requests it would apply to pass untouched.
   Fault& After(int n) { after = n; return *this; }
@@ -162,7 +166,7 @@ class FrameSlave {
   void SendTogether(const std::vector<Bytes>& answers);
   bool Pause(int ms);
   void Noise(const Bytes& answer, int ms);
-  bool TakeFault(uint8_t code, Fault& out);
+  bool TakeFault(const Bytes& frame, Fault& out);
   bool IsOwnAddress(uint8_t destination, uint8_t code) const;
   void AddLog(LogEntry::Direction direction, const Bytes& bytes);
 

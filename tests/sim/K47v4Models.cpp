@@ -137,6 +137,18 @@ void K47AdapterModel::AddModule(const SModuleInfoRAM& info, const K47v4Archive* 
   if (archive) LayOutModuleImage(*archive, places_.back(), info.pFlash, FlashWriter(Flash));
 }
 
+void K47AdapterModel::AddRawModule(const SModuleInfoRAM& info, const std::function<uint8_t(uint32_t)>& fill,
+                                   uint32_t imageBytes) {
+  modules_.push_back(info);
+  ModuleCount = int8_t(modules_.size());
+  archives_.push_back(K47v4Archive{});
+  places_.push_back(K47v4RingPlaces{});
+  if (!fill) return;
+  Bytes image(imageBytes);
+  for (uint32_t i = 0; i < imageBytes; ++i) image[i] = fill(i);
+  Flash.Write(info.pFlash, image);
+}
+
 std::optional<Reply> K47AdapterModel::Handle(const Request& r) {
   switch (r.code) {
     case 0x80:

@@ -5,6 +5,7 @@
 // information (0x81) and reads of its flash, where each module's image lies
 // at its pFlash.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 #include <memory>
@@ -92,6 +93,11 @@ class K47AdapterModel : public InstrumentModel {
   // current record 44, passport 418, corrections 666, and the rings edit
   // 736, event 4236, day 9736, hour 38736 (record n in slot n mod capacity).
   void AddModule0701(const SModuleInfoRAM& info, const K470701CorrectorModel& corrector);
+  // Adds a module whose image is no corrector's copy: left erased (every
+  // byte 0xFF, as flash nobody wrote reads), or `imageBytes` bytes from
+  // pFlash on filled by `fill` (garbage, another corrector's layout).
+  void AddRawModule(const SModuleInfoRAM& info, const std::function<uint8_t(uint32_t offset)>& fill = nullptr,
+                    uint32_t imageBytes = 0x2000);
   const std::vector<SModuleInfoRAM>& Modules() const { return modules_; }
   // Rewrites the 0x81 answer of module `index` (an unfinished read, ...).
   void SetModuleInfo(size_t index, const SModuleInfoRAM& info) { modules_.at(index) = info; }

@@ -10,7 +10,6 @@ using k47v4::LogKind;
 namespace {
 constexpr uint8_t kModuleCountCommand = 0x80;
 constexpr uint8_t kModuleInfoCommand = 0x81;
-constexpr uint8_t kModuleCountAnswer = 6;  // [master][1][count][address][sum]
 constexpr uint8_t kDataAnswerHeader = 2;
 }  // namespace
 
@@ -21,7 +20,7 @@ TZerEdeQZ_LK47V4::~TZerEdeQZ_LK47V4() = default;
 
 void TZerEdeQZ_LK47V4::ReadModuleCouter() {
   if (!BuildFrame(SlaveNetAddress, kModuleCountCommand, nullptr, 0)) return;
-  StartRequest(kModuleCountAnswer, [this](uint8_t* packet) { ReceivedModuleCounter(packet); });
+  StartModuleCount(OnReceiveModuleCounter, [this](uint8_t* packet) { ReceivedModuleCounter(packet); });
 }
 
 void TZerEdeQZ_LK47V4::GetModuleInfoRAM(uint8_t Module) {

@@ -92,7 +92,7 @@ class TZerEdeQZ_LK47V4 : public TZerEdeQZ, public TK47v4AnswerSteps<TZerEdeQZ_LK
                         const std::function<void(SLOGinFlash_K47v4xx*)>* event,
                         TReceiveExecuted step);
   // Packet routine of ReadModuleCouter: any answer packet is the count.
-  void ReceivedModuleCounter(uint8_t* packet) { TakeModuleCount(packet, OnReceiveModuleCounter); }
+  void ReceivedModuleCounter(uint8_t* packet) { FixedAnswer(packet); }
   // Answer step of GetModuleInfoRAM.
   void ReceivedModuleInfoRAM(int16_t Length, char* Buffer);
 

@@ -170,6 +170,8 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   ByBytes = false;
   ScanRoutine = false;
   AnswerFill = 0;
+  FixedLength = -1;
+  FixedSumTested = true;
   EchoExpected = Receiving_back;
   if (!DeviceComm) return;
   DeviceComm->OnReceivePacket = [this, alive = alive_, routine = std::move(routine)](uint8_t* packet) {
@@ -423,7 +425,7 @@ void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
       AnswerBuffer[0] = packet[0];
       AnswerBuffer[1] = packet[1];
       AnswerCursor = reinterpret_cast<char*>(AnswerBuffer + 2);
-      BodyLength = static_cast<uint8_t>(n + 3);
+      BodyLength = AnswerBodyLength(n);
       SetPacketLength(BodyLength);
       ReceiveState = 2;
       return;
@@ -460,7 +462,7 @@ void TZerEdeQZ::DataBytes(const uint8_t* packet, int count, const TReceiveExecut
           return;
         }
         AnswerBuffer[1] = b;
-        BodyLength = static_cast<uint8_t>(b + 3);
+        BodyLength = AnswerBodyLength(b);
         AnswerFill = 0;
         ReceiveState = 2;
         continue;
@@ -482,7 +484,7 @@ void TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
   if (!target) return;
   const uint16_t sum = CRC(AnswerBuffer, BodyLength);
   const uint16_t carried = static_cast<uint16_t>(AnswerBuffer[BodyLength] | (AnswerBuffer[BodyLength + 1] << 8));
-  if (sum == carried) {
+  if (sum == carried || !FixedSumTested) {
     DeliverAnswer([this, event = &target] {
       // A copy keeps the handler alive when it replaces itself.
       const TReceiveExecuted handler = *event;
@@ -579,58 +581,31 @@ void TZerEdeQZ::TakeAcknowledgement(uint8_t verdict) {
   }
 }
 
-void TZerEdeQZ::ReceivedIDDevice(uint8_t* packet) {
-  constexpr int kIdAnswer = 19;
-  if (ReceiveState == 0) {
-    ReceiveState = 1;
-    SetPacketLength(kIdAnswer);
-    return;
-  }
-  if (!OnReceivedIDDevice) return;
-  if (packet[0] != MasterNetAddress) return;
-  TimeOutTimer->SetEnabled(false);
-  std::memcpy(AnswerBuffer, packet, kIdAnswer);
-  const uint16_t sum = CRC(AnswerBuffer, 17);
-  const uint16_t carried = static_cast<uint16_t>(AnswerBuffer[17] | (AnswerBuffer[18] << 8));
-  if (sum == carried) {
-    DeliverAnswer([this] {
-      const TReceivedIDDevice handler = OnReceivedIDDevice;
-      if (handler) handler(reinterpret_cast<SIDDevice*>(AnswerBuffer + 2));
-    });
-  } else {
-    BadSum();
-  }
+uint8_t TZerEdeQZ::AnswerBodyLength(int n) const {
+  // A fixed-length answer is taken at its length whatever its length byte.
+  return static_cast<uint8_t>((FixedLength >= 0 ? FixedLength : n) + 3);
 }
 
-void TZerEdeQZ::ReciveMC(uint8_t* packet) {
-  constexpr int kCounterAnswer = 6;
-  if (ReceiveState == 0) {
-    ReceiveState = 1;
-    SetPacketLength(kCounterAnswer);
-    return;
-  }
-  if (packet[0] != MasterNetAddress) return;
-  TimeOutTimer->SetEnabled(false);
-  if (OnReceiveModuleCounter) {
-    DeliverAnswer([this, count = static_cast<int32_t>(static_cast<int8_t>(packet[2]))] {
-      const TReceiveModuleCounter handler = OnReceiveModuleCounter;
-      if (handler) handler(count);
-    });
-  }
+void TZerEdeQZ::ReceivedIDDevice(uint8_t* packet) { FixedAnswer(packet); }
+
+void TZerEdeQZ::ReciveMC(uint8_t* packet) { FixedAnswer(packet); }
+
+void TZerEdeQZ::StartFixedRequest(int dataLength, bool sumTested, TReceiveExecuted deliver,
+                                  TAnswerRoutine routine) {
+  FixedTarget = std::move(deliver);
+  StartRequest(2, std::move(routine));
+  FixedLength = dataLength;
+  FixedSumTested = sumTested;
 }
 
-void TZerEdeQZ::TakeModuleCount(uint8_t* packet, const TReceiveModuleCounter& event) {
-  constexpr int kCounterAnswer = 6;
-  if (ReceiveState == 0) {
-    ReceiveState = 1;
-    SetPacketLength(kCounterAnswer);
-    return;
-  }
-  TimeOutTimer->SetEnabled(false);
-  DeliverAnswer([&event, count = static_cast<int32_t>(static_cast<int8_t>(packet[2]))] {
-    const TReceiveModuleCounter handler = event;
-    if (handler) handler(count);
-  });
+void TZerEdeQZ::StartModuleCount(const TReceiveModuleCounter& event, TAnswerRoutine routine) {
+  StartFixedRequest(
+      1, false,
+      [&event](int16_t, char* data) {
+        const TReceiveModuleCounter handler = event;
+        if (handler) handler(static_cast<int32_t>(static_cast<int8_t>(data[0])));
+      },
+      std::move(routine));
 }
 
 std::string TZerEdeQZ::GetDeviceTypeStr(uint16_t type) const { return devicetexts::TypeText(type); }

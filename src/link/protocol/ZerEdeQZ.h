@@ -217,12 +217,24 @@ class TZerEdeQZ {
   void OnlyTransmit(uint8_t* packet);
   // Hands an acknowledgement byte to OnReceiveExecuted (through DeliverAnswer).
   void TakeAcknowledgement(uint8_t verdict);
+  // The fixed-length answers: identification (14 data bytes, sum tested)
+  // and module count (command 0x08; 1 byte). Each is a data frame
+  // [master][n][data][address][sum] taken by DataAnswer at its fixed length
+  // whatever its length byte, so a late answer, the resend's answer and the
+  // line's echoes in whatever order give one answer, as the data reads do.
   void ReceivedIDDevice(uint8_t* packet);
   void ReciveMC(uint8_t* packet);
-  // Module-count answer of the adapters and loggers (command 0x80): after the
-  // echo, one 6-byte packet taken whatever it holds, without an address or sum
-  // test and without a repetition; `event` gets byte 2 as a signed count.
-  void TakeModuleCount(uint8_t* packet, const TReceiveModuleCounter& event);
+  // Starts the built request for a fixed-length answer of `dataLength` data
+  // bytes handed to `deliver`; `sumTested` false for the module counts,
+  // whose sum the adapters do not keep.
+  void StartFixedRequest(int dataLength, bool sumTested, TReceiveExecuted deliver, TAnswerRoutine routine);
+  void FixedAnswer(uint8_t* packet) { DataAnswer(packet, FixedTarget); }
+  // Bytes after the two-byte header: the fixed length's when one is set,
+  // else the length byte's, each with the address and the sum.
+  uint8_t AnswerBodyLength(int n) const;
+  // Module-count answer of the adapters and loggers (command 0x80), one data
+  // byte, its sum not tested: `event` gets it as a signed count.
+  void StartModuleCount(const TReceiveModuleCounter& event, TAnswerRoutine routine);
   // The shared body of ReceivedData and VarReceivedData.
   void DataAnswer(uint8_t* packet, const TReceiveExecuted& target);
 
@@ -289,6 +301,11 @@ class TZerEdeQZ {
   int EchoAt = 0;
   bool ByBytes = false;
   int AnswerFill = 0;
+  // The current request's fixed-length answer: its data length (-1: any),
+  // whether its sum is tested, and where it goes.
+  int FixedLength = -1;
+  bool FixedSumTested = true;
+  TReceiveExecuted FixedTarget;
   // The request went out more than once, or is about to go again.
   bool Resent() const { return SendCount > 1 || ResendAfterSilence || ResentAfterTimeOut; }
   // One byte that came back: true when it belongs to an echo of the request

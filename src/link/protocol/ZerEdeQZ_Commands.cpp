@@ -5,6 +5,7 @@
 
 #include "link/protocol/FrameParams.h"
 #include "link/protocol/NewDevCom.h"
+#include "link/protocol/SIDDevice.h"
 #include "link/protocol/ZerEdeQZ.h"
 #include "platform/Timer.h"
 
@@ -30,7 +31,13 @@ bool TZerEdeQZ::SendFrame(uint8_t destination, uint8_t code, const void* params,
 void TZerEdeQZ::GetDeviceID() {
   if (!BuildFrame(SlaveNetAddress, 0x0F, nullptr, 0)) return;
   PackageTimer->OnTimer = [this] { TPackage(); };
-  StartRequest(19, ROUTINE(ReceivedIDDevice));
+  StartFixedRequest(
+      int(sizeof(SIDDevice)) - 1, true,
+      [this](int16_t, char* data) {
+        const TReceivedIDDevice handler = OnReceivedIDDevice;
+        if (handler) handler(reinterpret_cast<SIDDevice*>(data));
+      },
+      ROUTINE(ReceivedIDDevice));
 }
 
 void TZerEdeQZ::GetModuleCounter(uint16_t type) {
@@ -38,7 +45,8 @@ void TZerEdeQZ::GetModuleCounter(uint16_t type) {
     if (OnReceiveModuleCounter) OnReceiveModuleCounter(0);
     return;
   }
-  SendFrame(SlaveNetAddress, 0x08, nullptr, 0, 6, ROUTINE(ReciveMC));
+  if (!BuildFrame(SlaveNetAddress, 0x08, nullptr, 0)) return;
+  StartModuleCount(OnReceiveModuleCounter, ROUTINE(ReciveMC));
 }
 
 void TZerEdeQZ::ReadRAM(uint16_t address, uint8_t count) {

@@ -76,6 +76,10 @@ RingStep AdvanceRingRead(RingReadState& st, const RingShape& shape, uint32_t len
     return step;
   }
   if (st.FirstRun != 0) {
+    // The ring offset moves by the records taken (n x stride), not by the
+    // answer's length: where the stride and the delivered width differ (a
+    // 6-byte Long record kept in a wider slot) or an answer is cut, moving
+    // by the length would shift every later request off its slot.
     st.RingOffset += n * shape.stride;
     st.ChunkSize = ChunkFor(st.FirstRun, shape.outWidth);
     step.progress = st.FirstRun;

@@ -5,6 +5,12 @@
 // TZerEdeQZ_L6x6 (meter data in a logger) build on it; Layout names the
 // flash address map and the map entries of the error-log area (E) and the
 // edit-log area (D).
+//
+// A log read whose index lies outside the images (GetErrorH6V2, GetError1V2,
+// GetError6V2, GetEditH1V2, GetEditV2 and the meters' forms of them) sends
+// nothing and fires its event at once with a NULL pointer: every handler of
+// these events must test the pointer before it reads the page. (No caller
+// in this suite binds them today.)
 #include <cstdint>
 #include <cstring>
 #include <functional>

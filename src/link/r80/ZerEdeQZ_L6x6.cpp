@@ -13,17 +13,18 @@ TZerEdeQZ_L6x6::TZerEdeQZ_L6x6(void* Owner) : R80ReadsV2<TZerEdeQZ, R80LoggerLog
 
 void TZerEdeQZ_L6x6::ReadModuleCouter() {
   if (BuildFrame(SlaveNetAddress, 0x80, nullptr, 0))
-    StartRequest(6, [this](uint8_t* packet) { ReceivedModuleCounter(packet); });
+    StartModuleCount(OnReceiveModuleCounter, [this](uint8_t* packet) { ReceivedModuleCounter(packet); });
 }
 
-// [master][1][count][address][sum], taken whatever it holds.
-void TZerEdeQZ_L6x6::ReceivedModuleCounter(uint8_t* packet) { TakeModuleCount(packet, OnReceiveModuleCounter); }
+// [master][1][count][address][sum], its sum not tested.
+void TZerEdeQZ_L6x6::ReceivedModuleCounter(uint8_t* packet) { FixedAnswer(packet); }
 
 void TZerEdeQZ_L6x6::GetModuleInfoRAM(uint8_t Module) {
   if (!BuildFrame(SlaveNetAddress, 0x81, &Module, 1)) return;
   SavedHandler = OnReceiveExecuted;
   OnReceiveExecuted = [this](int16_t length, char* data) {
-    std::memcpy(&ModuleInfo, data, std::min<size_t>(std::max<int16_t>(length, 0), sizeof ModuleInfo));
+    AnswerBytesTaken = std::min<size_t>(std::max<int16_t>(length, 0), sizeof ModuleInfo);
+    std::memcpy(&ModuleInfo, data, AnswerBytesTaken);
     OnReceiveExecuted = SavedHandler;
     Fire(OnModuleInfoRAM, &ModuleInfo);
   };
@@ -43,7 +44,10 @@ void TZerEdeQZ_L6x6::ReadStored(unsigned B, uint16_t offset, void* image, size_t
     at += bytes;
   }
   Blocks.Start(this, &SavedHandler, BlockReadRun::kFlash, image, size, std::move(plan),
-               [fire](size_t) { fire(); });
+               [this, fire](size_t taken) {
+                 AnswerBytesTaken = taken;
+                 fire();
+               });
 }
 
 void TZerEdeQZ_L6x6::GetFPointerLoginFlash(unsigned B) {

@@ -81,6 +81,11 @@ class TZerEdeQZ_L6x6 : public R80ReadsV2<TZerEdeQZ, R80LoggerLogLayout> {
   SStopTimeBlock StopTime{};
   uint32_t HourCounter = 0;
   uint32_t DayCounter = 0;
+  // Bytes the last module-information or stored-block read took from the
+  // logger's answers, read when its event fires. A logger may answer short
+  // (or with no data): the rest of the record keeps its former bytes, so a
+  // caller that needs the whole record compares this with its size.
+  size_t AnswerBytesTaken = 0;
 
  private:
   void ReadStored(unsigned B, uint16_t offset, void* image, size_t size, std::vector<uint8_t> pieces,

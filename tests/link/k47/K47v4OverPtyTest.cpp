@@ -407,21 +407,27 @@ TEST_F(AdapterOverPty, ModuleCountByteIsSignedAndItsEchoIsSkipped) {
   EXPECT_EQ(frames[0], (sim::Bytes{203, 0x01, 0x80, 0xF0, 0x3C, 0x02}));
 }
 
-// The adapter's count answer is taken as it comes, whatever its sum or its
-// first byte, and never asked for again: byte 2 of the packet is the count.
+// The adapter's count answer is taken whatever its sum, and never asked for
+// again for it. A byte before the answer is no longer taken as its start
+// (the count was then a byte of the frame: 1): the answer is read as the
+// data answers are, and a frame that does not start with the master address
+// is left to the time-out, after which the adapter's own count comes.
 TEST_F(AdapterOverPty, ModuleCountTakesWhateverPacketComes) {
   struct Case {
     const char* name;
     Fault fault;
     int count;
+    int repetitions;
   };
   const std::vector<Case> cases = {
-      {"a bad sum", Fault::BadSum(), 2},
-      {"a foreign first byte", Fault::Garbage({0x55}), 1},  // [55][F0][01][02]..: byte 2 is 1
+      {"a bad sum", Fault::BadSum(), 2, 0},
+      {"a foreign first byte", Fault::Garbage({0x55}), 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     line.Slave().ClearLog();
+    line.repetitions = 0;
+    proto.SetRepetitionCounter(0);
     line.Slave().InjectFault(c.fault);
     bool done = false;
     int events = 0, count = -99;
@@ -436,8 +442,8 @@ TEST_F(AdapterOverPty, ModuleCountTakesWhateverPacketComes) {
     ASSERT_TRUE(line.device->Drain());  // a resend would be in the log now
     EXPECT_EQ(count, c.count);
     EXPECT_EQ(events, 1);
-    EXPECT_EQ(line.repetitions, 0);
-    EXPECT_EQ(line.Slave().Frames(LogEntry::kFromMaster).size(), 1u);
+    EXPECT_EQ(line.repetitions, c.repetitions);
+    EXPECT_EQ(line.Slave().Frames(LogEntry::kFromMaster).size(), size_t(1 + c.repetitions));
   }
 }
 

@@ -15,6 +15,9 @@
 #include "link/LinkTestSupport.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/protocol/ZerEdeQZ_K47.h"
+#include "link/k47/ZerEdeQZ_LK47V4.h"
+#include "link/protocol/SIDDevice.h"
+#include "link/r80/ZerEdeQZ_L6x6.h"
 #include "sim/K47v4Archive.h"
 #include "sim/K47v4Models.h"
 #include "sim/PtyDevice.h"
@@ -220,5 +223,164 @@ TEST_P(LateAnswerOrder, TheStalledRequestIsAnsweredOnceAndTheNextOnesGetTheirOwn
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, LateAnswerOrder, ::testing::ValuesIn(AllCases()), Name);
+
+// The fixed-length answers (module count, identification, module
+// information) on the same orders: a late answer, the resend's answer and
+// the line's echoes before, between and after the resend's echo, on a line
+// that echoes and one that does not. Each request of three different ones
+// gets its own answer; the stalled one is answered once. The module count
+// used to take the resend's echo for the answer (-128) on an echoing line.
+namespace fixed {
+
+struct Kind {
+  const char* name;
+  bool r80Logger;  // TZerEdeQZ_L6x6, else TZerEdeQZ_LK47V4
+  // The three requests, in order: 'c' module count, 'i' identification,
+  // 'm' module information of entry 1, 'M' of entry 0.
+  const char* sequence;
+};
+
+const Kind kKinds[] = {
+    {"CountLK47V4", false, "cim"},
+    {"CountL6x6", true, "cim"},
+    {"Identification", false, "icm"},
+    {"ModuleInfo", false, "Mci"},
+};
+
+struct Case {
+  Kind kind;
+  Order order;
+  bool echo;
+};
+
+std::string Name(const ::testing::TestParamInfo<Case>& info) {
+  const Case& c = info.param;
+  std::string name = std::string(c.kind.name) + (c.echo ? "Echo" : "NoEcho") + "_";
+  for (const char* p = c.order.script; *p; ++p) {
+    if (*p == '|') name += "_";
+    else if (*p != ' ') name += *p;
+  }
+  return name;
+}
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.kind.name << (c.echo ? ", echo on, " : ", echo off, ") << c.order.script << " (" << c.order.what << ")";
+}
+
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  for (const Kind& k : kKinds)
+    for (const Order& o : kOrders)
+      for (bool echo : {true, false}) cases.push_back({k, o, echo});
+  return cases;
+}
+
+struct FixedAnswerOrder : ::testing::TestWithParam<Case> {
+  linktest::ScaledTime scale{0.05};
+  linktest::DrivenClock clock;
+  std::shared_ptr<sim::K47AdapterModel> model = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+  sim::PtyDevice device{model};
+  TNewDevCom link;
+  TZerEdeQZ_LK47V4 adapter;
+  TZerEdeQZ_L6x6 logger;
+  std::vector<std::string> answers;
+  int repetitions = 0;
+
+  TZerEdeQZ& Proto() { return GetParam().kind.r80Logger ? static_cast<TZerEdeQZ&>(logger) : adapter; }
+  void Send(char what) {
+    switch (what) {
+      case 'c':
+        if (GetParam().kind.r80Logger) logger.ReadModuleCouter();
+        else adapter.ReadModuleCouter();
+        break;
+      case 'i': Proto().GetDeviceID(); break;
+      case 'm':
+      case 'M': {
+        const uint8_t entry = what == 'm' ? 1 : 0;
+        if (GetParam().kind.r80Logger) logger.GetModuleInfoRAM(entry);
+        else adapter.GetModuleInfoRAM(entry);
+        break;
+      }
+    }
+  }
+  void Answered(std::string text) {
+    answers.push_back(std::move(text));
+    const char* sequence = GetParam().kind.sequence;
+    if (answers.size() < 3) Send(sequence[answers.size()]);
+  }
+
+  FixedAnswerOrder() {
+    model->SerialDevice = 900;
+    for (uint32_t k = 0; k < 2; ++k) {
+      SModuleInfoRAM info{};
+      info.TypeDevice = 0x0B01;
+      info.SerialDevice = 501 + k;
+      info.IDDevice = 61 + k;
+      info.pFlash = 0x10000 * (k + 1);
+      model->AddRawModule(info);
+    }
+    model->CountByte = 2;
+    link.SetCommNet(device.Path());
+    for (TZerEdeQZ* p : {static_cast<TZerEdeQZ*>(&adapter), static_cast<TZerEdeQZ*>(&logger)}) {
+      p->SetDeviceComm(&link);
+      p->WorkType = wtNet9600;
+      p->SetMasterNetAddress(240);
+      p->SetSlaveNetAddress(203);
+      p->SetTimeOut(40000);  // 2 s on the clock
+      p->SetTimePackage(2);
+      p->NullByteEnabled = false;
+      p->Repetition = true;
+      p->OnRepetition = [this, p](int32_t c) {
+        repetitions = c;
+        if (c >= 10) p->BreakTransmit();  // a caller's limit: never hang
+      };
+      p->OnReceivedIDDevice = [this](SIDDevice* id) { Answered("id " + std::to_string(id->SerialDevice)); };
+    }
+    adapter.OnReceiveModuleCounter = [this](int32_t n) { Answered("count " + std::to_string(n)); };
+    logger.OnReceiveModuleCounter = adapter.OnReceiveModuleCounter;
+    adapter.OnModuleInfoRAM = [this](SModuleInfoRAM* i) { Answered("info " + std::to_string(i->SerialDevice)); };
+    logger.OnModuleInfoRAM = adapter.OnModuleInfoRAM;
+  }
+  bool Settled() { return linktest::LineSettled(link, device); }
+};
+
+TEST_P(FixedAnswerOrder, TheStalledRequestIsAnsweredOnceAndTheNextOnesGetTheirOwn) {
+  const Case& c = GetParam();
+  device.Slave().SetEcho(c.echo);
+  Proto().Receiving_back = c.echo;
+  ASSERT_TRUE(Proto().Initialization());
+  link.SetOpen(true);
+  ASSERT_TRUE(link.GetOpen());
+  auto expected = [](char what) -> std::string {
+    switch (what) {
+      case 'c': return "count 2";
+      case 'i': return "id 900";
+      case 'm': return "info 502";
+      default: return "info 501";
+    }
+  };
+  device.Slave().InjectFault(sim::Fault::Order(c.order.script));
+  Send(c.kind.sequence[0]);
+  ASSERT_TRUE(clock.RunUntil([&] { return answers.size() >= 3; }, [&] { return Settled(); }))
+      << answers.size() << " answers, " << repetitions << " repetitions";
+  ASSERT_TRUE(clock.RunUntilIdle([&] { return Settled(); }));
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[0], expected(c.kind.sequence[0]));
+  EXPECT_EQ(answers[2], expected(c.kind.sequence[2]));
+  // Without an echo, what comes of the stalled exchange after the next
+  // request has gone cannot be told from that one's answer (it is taken or,
+  // where its sum fails, asked again): only its neighbours are checked.
+  if (c.echo || !c.order.intoTheNext) {
+    EXPECT_EQ(answers[1], expected(c.kind.sequence[1]));
+    EXPECT_EQ(repetitions, 1);
+    const std::vector<Bytes> frames = device.Slave().Frames(LogEntry::kFromMaster);
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0], frames[1]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, FixedAnswerOrder, ::testing::ValuesIn(AllCases()), Name);
+
+}  // namespace fixed
 
 }  // namespace

@@ -64,6 +64,33 @@ TEST(R80Logger, ModuleCountAfterTheEcho) {
   EXPECT_EQ(counts, std::vector<int>{2});
 }
 
+// A short answer (here one with no data at all) is allowed: the event
+// fires with the record's former bytes, and the count of bytes taken tells
+// the caller; for the module information and for a stored block.
+TEST(R80Logger, ShortAnswersTellTheBytesTaken) {
+  Logger b(LoggerWithModules());
+  int infos = 0;
+  b.proto.OnModuleInfoRAM = [&](SModuleInfoRAM*) { ++infos; };
+  b.proto.GetModuleInfoRAM(0);
+  ASSERT_TRUE(b.Wait([&] { return infos == 1; }));
+  EXPECT_EQ(b.proto.AnswerBytesTaken, sizeof(SModuleInfoRAM));
+  b.dev.Slave().InjectFault(sim::Fault::ShortData(0).ForCode(0x81));
+  b.proto.GetModuleInfoRAM(1);
+  ASSERT_TRUE(b.Wait([&] { return infos == 2; }));
+  EXPECT_EQ(b.proto.AnswerBytesTaken, 0u);
+  EXPECT_EQ(b.proto.ModuleInfo.SerialDevice, 123456u);  // module 0's, as the count tells
+
+  int heads = 0;
+  b.proto.OnPointerLoginFlash = [&](SPointerLoginFlash*) { ++heads; };
+  b.proto.GetFPointerLoginFlash(B);
+  ASSERT_TRUE(b.Wait([&] { return heads == 1; }));
+  EXPECT_EQ(b.proto.AnswerBytesTaken, 128u);
+  b.dev.Slave().InjectFault(sim::Fault::ShortData(20).ForCode(0x31));
+  b.proto.GetFPointerLoginFlash(B);
+  ASSERT_TRUE(b.Wait([&] { return heads == 2; }));
+  EXPECT_EQ(b.proto.AnswerBytesTaken, 20u);
+}
+
 struct StoredCase {
   const char* name;
   std::function<void(TZerEdeQZ_L6x6&, int& events)> arm;

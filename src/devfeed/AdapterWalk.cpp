@@ -6,6 +6,7 @@
 #include "devfeed/Devfeed0B00Texts.h"
 #include "devfeed/EntryRegistryFiles.h"
 #include "link/protocol/NewDevCom.h"
+#include "link/serial/PortErrorTexts.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -82,7 +83,9 @@ TAdapterWalk::TAdapterWalk(const TAdapterWalkVariant& variant, TFK47_0B01_UpDate
     });
   };
   LK47.OnRepetition = [this, safe](int32_t c) { safe("repetition", [&] { Repetition(c); }); };
-  LK47.OnPortError = [this, safe](const std::string& reason) { safe("port", [&] { Abort(reason); }); };
+  LK47.OnPortError = [this, safe](const std::string& reason) {
+    safe("port", [&] { Abort(vqcomerr::PortReasonInLanguage(reason, LangTextLanguage())); });
+  };
   Reader.OnModuleEnd = [this, safe] { safe("module end", [this] { ModuleEnded(); }); };
   Reader.OnRegistryFault = [this, safe](const std::string& path) {
     safe("registry file", [&] { RegistryFault(path); });
@@ -170,7 +173,9 @@ void TAdapterWalk::InstallHandlers() {
   };
   a.OnReceiveExecuted = [](int16_t, char*) {};
   a.OnRepetition = [this, safe](int32_t c) { safe("repetition", [&] { Repetition(c); }); };
-  a.OnPortError = [this, safe](const std::string& reason) { safe("port", [&] { Abort(reason); }); };
+  a.OnPortError = [this, safe](const std::string& reason) {
+    safe("port", [&] { Abort(vqcomerr::PortReasonInLanguage(reason, LangTextLanguage())); });
+  };
   a.OnPointerLogInAdapter = [this, safe](SLOGinFlash_K47v4xx* b) {
     safe("pointers", [&] { AdapterPointersReceived(b); });
   };

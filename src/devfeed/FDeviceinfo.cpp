@@ -7,6 +7,7 @@
 #include "devfeed/EntryRegistryFiles.h"
 #include "registry/HandlerGuard.h"
 #include "link/protocol/NewDevCom.h"
+#include "link/serial/PortErrorTexts.h"
 #include "platform/IniFile.h"
 #include "platform/LibraryLoader.h"
 #include "platform/MessageService.h"
@@ -69,7 +70,9 @@ TFDeviceinfo::TFDeviceinfo() {
   ZerEdeQZ_LK47V41.OnRepetition = [this](int32_t c) { Repetition(c); };
   // The port failed under the exchange: it ends now, with the system's reason.
   for (TZerEdeQZ* p : {static_cast<TZerEdeQZ*>(&ZerEdeQZ_K47V41), static_cast<TZerEdeQZ*>(&ZerEdeQZ_LK47V41)})
-    p->OnPortError = [this](const std::string& reason) { PortError(reason); };
+    p->OnPortError = [this](const std::string& reason) {
+      PortError(vqcomerr::PortReasonInLanguage(reason, LangTextLanguage()));
+    };
   // A walked entry: its identity and image address from the adapter's list,
   // its module count from the information block of its image.
   ZerEdeQZ_LK47V41.OnModuleInfoRAM = [this](SModuleInfoRAM* info) {

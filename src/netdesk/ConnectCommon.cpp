@@ -58,28 +58,4 @@ void* BindLibraryEntry(const std::string& path, const char* entry, platform::TLi
   return proc;
 }
 
-bool IsDialNumber(const std::string& number) {
-  bool digit = false;
-  for (size_t i = 0; i < number.size(); ++i) {
-    const char c = number[i];
-    const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    if ((c >= '0' && c <= '9') || (upper >= 'A' && upper <= 'D') || c == '*' || c == '#') {
-      digit = true;
-      continue;
-    }
-    switch (upper) {
-      case ' ': case '+': case '-': case '(': case ')':
-      case ',': case '!': case '@': case '$': case 'P': case 'T': case 'W': case 'R':
-        continue;
-      case ';':
-        // Returns the modem to command mode: what follows would be commands.
-        if (i + 1 == number.size()) continue;
-        return false;
-      default:
-        return false;
-    }
-  }
-  return digit;
-}
-
 }  // namespace netdesk

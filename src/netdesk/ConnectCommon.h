@@ -49,12 +49,4 @@ std::string FoundDeviceFolder(const std::string& database, uint32_t serial, uint
 void* BindLibraryEntry(const std::string& path, const char* entry,
                        platform::TLibHandle* handle = nullptr);
 
-// True when number can go into a dial command as it is: the Hayes dial
-// characters (digits, A B C D * #), the dial modifiers P T W R , ! @ $ (either
-// case) and ";" as the last character, with blanks and + - ( ) as
-// formatting, at least one dialled digit. Anything else ("&", "=", other
-// letters, control characters) or text after ";" would become a modem command
-// of its own.
-bool IsDialNumber(const std::string& number);
-
 }  // namespace netdesk

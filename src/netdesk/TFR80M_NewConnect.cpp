@@ -15,6 +15,7 @@
 #include "components/EditDigital.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/protocol/SIDDevice.h"
+#include "link/serial/DialString.h"
 #include "link/serial/PortErrorTexts.h"
 #include "link/serial/VQComErr.h"
 #include "link/serial/VQRS232_Modem.h"
@@ -233,8 +234,8 @@ void TFR80M_NewConnect::Start() {
   // The number goes into the dial command: a ";" or "&W" would be a modem
   // command of its own. It is checked whenever it would be stored (also
   // without "Modem": the scheduler dials what the registry file holds).
-  if ((modem || !platform::Trim(number).empty()) && !IsDialNumber(number)) {
-    Attention(Tr(dlgtxt::BadTelephonNumber));
+  if ((modem || !platform::Trim(number).empty()) && !IsDialString(number)) {
+    Attention(Tr(dlgtxt::BadTelephonNumber) + DialStringFaultText(number, Settings().Language));
     ReleaseSB1();
     return;
   }

@@ -338,6 +338,11 @@ TEST_F(AdapterWalk, AWalkCutShortEndsAsFailedNamingWhatWasNotRead) {
     EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
     const std::string head = std::string("Not every module was read. ") + c.said;
     EXPECT_EQ(status.text().toStdString().substr(0, head.size()), head);
+    // The port's reason in the request's language, not the C library's.
+    if (c.hangUp)
+      EXPECT_NE(status.text().toStdString().find("(input/output error: the device or its cable may be unplugged)"),
+                std::string::npos)
+          << status.text().toStdString();
   }
 }
 

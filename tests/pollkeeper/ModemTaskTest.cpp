@@ -219,9 +219,9 @@ TEST_F(ExchangeTest, APortThatDoesNotOpenFailsOnceAndTheTaskIsFreeAgain) {
   task->UpdataDev(element.get());
   ASSERT_TRUE(Ended());
   EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 128}}));
-  // Named with its element.
+  // Named with its element, and why in the log's language.
   EXPECT_EQ(Lines().back(), "# Котельная  Порт не открыт: " + element->PortName + ": Не возможно открыть устройство " +
-                                element->PortName);
+                                element->PortName + " (такого порта нет)");
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
   // The next exchange runs normally.
   results.clear();

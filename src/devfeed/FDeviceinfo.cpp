@@ -99,7 +99,7 @@ void TFDeviceinfo::Fail() {
   if (!busy_) return;
   ZerEdeQZ_K47V41.BreakTransmit();
   ZerEdeQZ_LK47V41.BreakTransmit();
-  Report(Walking ? kResultWalkEnd : kResultError);
+  Report(Walking ? kResultWalkFailed : kResultError);
 }
 
 void TFDeviceinfo::Report(uint8_t code) {
@@ -122,10 +122,11 @@ void TFDeviceinfo::Repetition(int32_t counter) {
         std::string(LangText(devfeed0B00::kTextRepetition)) + " " + std::to_string(counter)));
   if (counter >= kRepetitionLimit) {
     // The device does not answer: stop asking and say so, instead of leaving
-    // the dialog waiting for ever. A walk reports its end.
+    // the dialog waiting for ever. A walk cut short is no whole walk: the
+    // caller keeps its dialog open on what the status says.
     ZerEdeQZ_K47V41.BreakTransmit();
     ZerEdeQZ_LK47V41.BreakTransmit();
-    Report(Walking ? kResultWalkEnd : kResultError);
+    Report(Walking ? kResultWalkFailed : kResultError);
   }
 }
 
@@ -196,7 +197,7 @@ void TFDeviceinfo::Timer1Timer() {
     devfeed::SayRegistryFault(Request->StatusLabel, fault);
     ZerEdeQZ_K47V41.BreakTransmit();
     ZerEdeQZ_LK47V41.BreakTransmit();
-    Report(Walking ? kResultWalkEnd : kResultError);
+    Report(Walking ? kResultWalkFailed : kResultError);
     return;
   }
   if (!Walking) {
@@ -261,8 +262,14 @@ void TFDeviceinfo::StartAdapterWalk() {
   Walking = true;
   TZerEdeQZ* link = Request->AdapterLink;
   TNewDevCom* port = link ? link->GetDeviceComm() : nullptr;
-  if (WalkCount <= 0 || !port) {
+  if (WalkCount <= 0) {
     Report(kResultWalkEnd);
+    return;
+  }
+  if (!port) {
+    // Entries to walk and no line to walk them on.
+    if (Request->StatusLabel) Request->StatusLabel->setText(QString::fromUtf8(LangText(library::kTextPortNotOpen)));
+    Report(kResultWalkFailed);
     return;
   }
   auto& a = ZerEdeQZ_LK47V41;

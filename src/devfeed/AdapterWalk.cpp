@@ -87,8 +87,8 @@ TAdapterWalk::TAdapterWalk(const TAdapterWalkVariant& variant, TFK47_0B01_UpDate
     safe("port", [&] { Abort(vqcomerr::PortReasonInLanguage(reason, LangTextLanguage())); });
   };
   Reader.OnModuleEnd = [this, safe] { safe("module end", [this] { ModuleEnded(); }); };
-  Reader.OnRegistryFault = [this, safe](const std::string& path) {
-    safe("registry file", [&] { RegistryFault(path); });
+  Reader.OnRegistryFault = [this, safe](const std::string& path, int error) {
+    safe("registry file", [&] { RegistryFault(path, error); });
   };
 }
 
@@ -369,7 +369,7 @@ std::string TAdapterWalk::WriteRegistryFiles() {
         SetInteger(device, kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
         SetInteger(device, kSectionDeviceInfo, "TypeDevice", first.TypeDevice);
         SetBool(device, kSectionDeviceInfo, "Loger", true);
-      }))
+      }, &RegistryError))
     return deviceFile;
   for (int n = 0; n < ModuleCount; ++n) {
     const SDeviceInfo_K47v4xx& d = DeviceInfo[n];
@@ -386,7 +386,7 @@ std::string TAdapterWalk::WriteRegistryFiles() {
           SetInteger(module, kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
           SetInteger(module, registry::kSectionModule, "ModuleNumber", n);
           SetInteger(module, registry::kSectionModule, "ModuleType", 255);
-        }))
+        }, &RegistryError))
       return moduleFile;
   }
   return {};

@@ -58,9 +58,7 @@ bool WriteRegistryFile(const std::string& path, const std::function<void(platfor
 }
 
 std::string RegistryFaultText(const std::string& path, int error) {
-  std::string text = LangText(library::kTextRegistryWriteFault) + path;
-  if (error != 0) text += ": " + platform::FileErrorReason(error, LangTextLanguage());
-  return text;
+  return library::FileFaultText(library::kTextRegistryWriteFault, path, error);
 }
 
 void SayRegistryFault(QLabel* status, const std::string& path, int error) {

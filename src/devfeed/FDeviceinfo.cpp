@@ -194,7 +194,7 @@ void TFDeviceinfo::Timer1Timer() {
   // walk) as failed, naming the file; it is never reported as registered.
   const std::string fault = WriteRegistryFiles();
   if (!fault.empty()) {
-    devfeed::SayRegistryFault(Request->StatusLabel, fault);
+    devfeed::SayRegistryFault(Request->StatusLabel, fault, RegistryError);
     ZerEdeQZ_K47V41.BreakTransmit();
     ZerEdeQZ_LK47V41.BreakTransmit();
     Report(Walking ? kResultWalkFailed : kResultError);
@@ -221,6 +221,7 @@ std::string TFDeviceinfo::WriteRegistryFiles() {
   // The device file and its module files stand together or not at all: a
   // file refused undoes what was written before it.
   registry::TWholeRegistration registration;
+  RegistryError = 0;
   devfeed::MakeRegistryFolder(registration, folder);
   const std::string id = std::to_string(IDDevice);
   const std::string serial = std::to_string(SerialDevice);
@@ -234,7 +235,7 @@ std::string TFDeviceinfo::WriteRegistryFiles() {
         if (Walking) SetInteger(device, registry::kSectionDeviceInfo, "pFlash", FlashBase);
         else SetBool(device, registry::kSectionDeviceInfo, "Loger", false);
         SetInteger(device, registry::kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
-      }))
+      }, &RegistryError))
     return deviceFile;
 
   for (int i = 0; i < ModuleCount; ++i) {
@@ -251,7 +252,7 @@ std::string TFDeviceinfo::WriteRegistryFiles() {
           if (Walking) SetInteger(module, registry::kSectionDeviceInfo, "pFlash", FlashBase);
           SetInteger(module, registry::kSectionModule, "ModuleNumber", i);
           SetInteger(module, registry::kSectionModule, "ModuleType", 255);
-        }))
+        }, &RegistryError))
       return moduleFile;
   }
   registration.Keep();

@@ -88,10 +88,10 @@ void TFReadBaza::ReadArhive(const char* folder, TLangvige* catalogue, TLabel* st
   Reader.OnModuleEnd = [this, safe] { safe("module end", [this] { FinishRead(); }); };
   Reader.OnWalkStopped = [this] { ClearBusy(); };
   // A module's K47Reestr.ini that cannot be written ends the read, naming it.
-  Reader.OnRegistryFault = [this, safe](const std::string& path) {
+  Reader.OnRegistryFault = [this, safe](const std::string& path, int error) {
     safe("registry file", [&] {
       Halt();
-      devfeed::SayRegistryFault(StatusControl, path);
+      devfeed::SayRegistryFault(StatusControl, path, error);
     });
   };
   ReadModuleCount();
@@ -167,7 +167,7 @@ void TFReadBaza::BreakRead() {
   Halt();
   platform::TIniFile* ini = Reader.ImageIni();
   if (ini && !ini->WriteBool(registry::kSectionDeviceInfo, "AutoRead", false)) {
-    devfeed::SayRegistryFault(StatusControl, ini->FileName());
+    devfeed::SayRegistryFault(StatusControl, ini->FileName(), platform::TIniFile::LastError());
     return;
   }
   Show(Text(kTextBreakRead));

@@ -259,7 +259,8 @@ TEST_F(AdapterWalk, ARegistryFileThatCannotBeWrittenSkipsItsEntry) {
     }
     EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
     const std::string failed = platform::JoinPath(folders[c.entry], c.path);
-    const std::string said = "Cannot write the registry file " + failed;
+    // Why, too (the walk once named the file alone).
+    const std::string said = "Cannot write the registry file (" + platform::FileErrorReason(c.error, 0) + "): " + failed;
     const int entries = with0701 ? 3 : 2;
     std::string read;
     for (int e = 0; e < entries; ++e)

@@ -16,6 +16,7 @@
 #include "link/LinkTestSupport.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "link/protocol/ZerEdeQZ.h"
+#include "platform/FileErrorReason.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
@@ -274,7 +275,8 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
     }
     EXPECT_EQ(callbacks.calls, (Calls{{0, 1}}));
     const std::string failed = platform::JoinPath(folder, c.path);
-    const std::string said = "Невозможно записать файл реестра " + failed;
+    // Why, too, in the request's language (the file was once named alone).
+    const std::string said = "Невозможно записать файл реестра (" + platform::FileErrorReason(c.error, 1) + "): " + failed;
     EXPECT_EQ(status.text().toStdString(), said);
     EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{said});
     EXPECT_EQ(testsupport::ReadFileBytes(failed), earlier);
@@ -315,7 +317,7 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
   }
   EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
   const std::string failed = platform::JoinPath(base.Path(), "501&61/DeviceReestr.ini");
-  EXPECT_EQ(status.text().toStdString(), "Невозможно записать файл реестра " + failed);
+  EXPECT_EQ(status.text().toStdString(), "Невозможно записать файл реестра (диск заполнен): " + failed);
   EXPECT_FALSE(std::filesystem::exists(failed));
   EXPECT_FALSE(platform::DirectoryExists(platform::JoinPath(base.Path(), "502&62")));
 }

@@ -374,7 +374,10 @@ TEST_F(ExchangeTest, ASwitchesFileThatCannotBeWrittenFailsTheExchange) {
     }
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0].first);
-    EXPECT_NE(memo.toPlainText().toStdString().find("Невозможно записать файл реестра " + file), std::string::npos)
+    // With why, in the log's language.
+    const std::string reason = op == std::string("rename") ? "диск заполнен" : "ошибка ввода-вывода";
+    EXPECT_NE(memo.toPlainText().toStdString().find("Невозможно записать файл реестра (" + reason + "): " + file),
+              std::string::npos)
         << memo.toPlainText().toStdString();
     EXPECT_EQ(testsupport::ReadFileBytes(file), before);
     EXPECT_EQ(Calls("arcpull_0701"), "");

@@ -66,12 +66,6 @@ constexpr Text3 kOpenViewedFilter = {"Current-values file (*.cnl);;All formats (
 constexpr Text3 kShowViewed = {"Show the data of the current-values file? ", "Показать данные файла текущих значений? ",
                                "Показати дані файлу поточних значень? "};
 constexpr Text3 kAttention = {"Attention. ", "Внимание. ", "Увага. "};
-
-// A language the window has no texts of shows its form's own, the Russian.
-std::string InLanguage(const Text3& text, uint16_t language) {
-  const char* chosen = Pick(text, language);
-  return chosen ? chosen : text.ru;
-}
 }  // namespace
 
 void TUserForm::CreateCollectionPage(TPageFlow& flow) {
@@ -190,8 +184,12 @@ void TUserForm::CreateCollectionControls() {
         // The pressures and temperatures name themselves in every language.
         e = new TLabeledEdit(name, group);
         e->EditLabel->setText(v);
-        components::FitFieldToTexts(*e->Edit, {QString::fromStdString(PressureNowText(-99.99999)),
-                                               QString::fromStdString(TemperatureNowText(-999.999))});
+        // The widest texts of every language: the units' letters differ.
+        QStringList widest;
+        for (uint16_t language : {0, 1, 2})
+          widest << QString::fromStdString(PressureNowText(language, -99.99999))
+                 << QString::fromStdString(TemperatureNowText(language, -999.999));
+        components::FitFieldToTexts(*e->Edit, widest);
       }
       e->setParent(group);
       grid->addWidget(e, at / 2, at % 2);
@@ -354,17 +352,17 @@ void TUserForm::ViewCurrentDataRepeat() {
                                t.VolumeStandardAlarm};
     const char* const names[5] = {"Vw", "Vs", "Vc", "Aw", "Ac"};
     for (int i = 0; i < 5; ++i)
-      SetNow(*this, names[i] + n, VolumeNowText(volumes[i], Baseline[c][i], first, i == 1 ? 5 : 3));
+      SetNow(*this, names[i] + n, VolumeNowText(Language, volumes[i], Baseline[c][i], first, i == 1 ? 5 : 3));
     if (!BaselineTaken[c]) {
       for (int i = 0; i < 5; ++i) Baseline[c][i] = volumes[i];
       BaselineTaken[c] = true;
     }
     SetNow(*this, "Qw" + n, FlowNowText(t.WorkingFlow));
     SetNow(*this, "Qc" + n, FlowNowText(t.WorkingFlow, s.Cf));
-    SetNow(*this, "Pn" + n, PressureNowText(s.Pn));
-    SetNow(*this, "Pw" + n, PressureNowText(s.Pw));
-    SetNow(*this, "Tn" + n, TemperatureNowText(s.Tn));
-    SetNow(*this, "Tw" + n, TemperatureNowText(s.Tw));
+    SetNow(*this, "Pn" + n, PressureNowText(Language, s.Pn));
+    SetNow(*this, "Pw" + n, PressureNowText(Language, s.Pw));
+    SetNow(*this, "Tn" + n, TemperatureNowText(Language, s.Tn));
+    SetNow(*this, "Tw" + n, TemperatureNowText(Language, s.Tw));
     SetNow(*this, "Cf" + n, platform::FloatToStrFixed(s.Cf, 8, 6));
     SetNow(*this, "K" + n, platform::FloatToStrFixed(s.K, 8, 7));
   }

@@ -32,6 +32,10 @@ constexpr int kFractionColumn = 1;
 const char* const kMoleHeading = "Молярные доли";
 const char* const kVolumeHeading = "Объемные доли";
 
+constexpr Text3 kNoReference = {" The error is not computed, no reference to compare with: ",
+                                " Погрешность не вычисляется, нет эталона для сравнения: ",
+                                " Похибка не обчислюється, немає еталона для порівняння: "};
+
 QString FractionText(float value) { return QString::fromStdString(platform::FloatToStrFixed(value, 15, 6)); }
 }  // namespace
 
@@ -54,10 +58,8 @@ void TUserForm::CreateCheckPage(TPageFlow& flow) {
   TypeIn->setObjectName("TypeIn");
   TypeOut = new QComboBox(checkPanel);
   TypeOut->setObjectName("TypeOut");
-  for (QComboBox* units : {TypeIn, TypeOut}) {
-    for (const char* unit : kPressureUnitNames) units->addItem(QString::fromUtf8(unit));
-    units->setCurrentIndex(0);
-  }
+  ShowPressureUnits(Language);
+  for (QComboBox* units : {TypeIn, TypeOut}) units->setCurrentIndex(0);
   InData = NamedEdit("InData", "1", checkPanel);
   OutData = NamedEdit("OutData", "", checkPanel);
   auto* convert = NamedButton("BitBtn7", ">>", checkPanel);
@@ -113,7 +115,7 @@ void TUserForm::ConvertFractions(bool toMole) {
     const std::string text = item ? item->text().toStdString() : std::string();
     const std::optional<double> value = ReadEntryNumber(text);
     if (!value) {
-      LogBadNumber(std::to_string(row) + ":", text);
+      LogBadFraction(row, text);
       return;
     }
     gas.Fraction[row - 1] = static_cast<float>(*value);
@@ -127,6 +129,12 @@ void TUserForm::ConvertFractions(bool toMole) {
     StringGrid1->item(row, kFractionColumn)->setText(FractionText(Blocks.Composition.Fraction[row - 1]));
 }
 
+void TUserForm::ShowPressureUnits(int language) {
+  QStringList names;
+  for (const Text3& unit : kPressureUnitNames) names << QString::fromUtf8(InLanguage(unit, uint16_t(language)));
+  for (QComboBox* units : {TypeIn, TypeOut}) ReplaceItems(units, names);
+}
+
 void TUserForm::RadioButton1Click() { ConvertFractions(true); }
 void TUserForm::RadioButton2Click() { ConvertFractions(false); }
 void TUserForm::ConvertRtoX() { setupdesk::ConvertRtoX(Blocks.Composition); }
@@ -135,6 +143,14 @@ void TUserForm::ConvertXtoR() { setupdesk::ConvertXtoR(Blocks.Composition); }
 void TUserForm::adv_st_methClick() {
   // The three inputs go out in one request: each that is no number is named.
   if (!WriteFieldsSendable(WriteKind::kMethodCheck)) return;
+  // The corrector's figures come back whatever the reference; the error
+  // needs one, and a blank error is said, not left to guess.
+  const std::string reference = adv_test_v_etalon->text().toStdString();
+  const std::optional<double> referenceValue = ReadEntryNumber(reference);
+  if (!referenceValue || *referenceValue == 0) {
+    Log(kNoReference, CaptionOf("adv_test_v_etalon") + " = \"" + reference + "\"");
+    if (auto* error = findChild<QLineEdit*>("adv_test_pogr")) error->clear();
+  }
   ExchangeStep = 200;
   if (Transf) Transf();
 }

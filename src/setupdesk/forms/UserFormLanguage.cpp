@@ -4,6 +4,7 @@
 #include <cmath>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -37,6 +38,17 @@ constexpr const char* kAboutText =
     "Загрузить файл соглашения?";
 }  // namespace
 
+void TUserForm::ReplaceItems(QComboBox* list, const QStringList& items) {
+  // The selected position stays, so a position means the same value in
+  // every language.
+  const int selected = list->currentIndex();
+  list->blockSignals(true);
+  list->clear();
+  list->addItems(items);
+  list->setCurrentIndex(selected);
+  list->blockSignals(false);
+}
+
 void TUserForm::ApplyCaptionSet(int language) {
   for (const CaptionRow& row : CaptionRows()) {
     const QString text = QString::fromUtf8(row.text[language]);
@@ -54,16 +66,7 @@ void TUserForm::ApplyCaptionSet(int language) {
         if (auto* e = findChild<TLabeledEdit*>(row.control)) e->EditLabel->setText(text);
         break;
       case TextKind::kItems:
-        if (auto* list = findChild<QComboBox*>(row.control)) {
-          // The items are replaced; the selected position stays, so a
-          // position means the same value in every language.
-          const int selected = list->currentIndex();
-          list->blockSignals(true);
-          list->clear();
-          list->addItems(text.split('\n'));
-          list->setCurrentIndex(selected);
-          list->blockSignals(false);
-        }
+        if (auto* list = findChild<QComboBox*>(row.control)) ReplaceItems(list, text.split('\n'));
         break;
       default:
         if (auto* w = findChild<QWidget*>(row.control)) {
@@ -85,6 +88,10 @@ void TUserForm::ApplyCaptionSet(int language) {
     HmaxView->setText(QString::fromStdString(CalorificText(Hmax, language)));
   }
   if (DisplayCounter > 0) ShowChannelAlarms(language);
+  ShowPressureUnits(language);
+  // The deferred entry's calendar names months and days in the window's
+  // language (the date itself shows digits).
+  if (auto* date = findChild<QDateEdit*>("adv_pre_date")) date->setLocale(platform::LanguageLocale(language));
   if (const char* title = Pick(kFlowChartTitle, uint16_t(language))) Chart1->SetTitle(QString::fromUtf8(title));
   platform::UseQtLanguage(language);
 }

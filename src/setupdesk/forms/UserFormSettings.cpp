@@ -129,7 +129,14 @@ void TUserForm::CheckPresetVolume(TEditDigital* edit) {
     edit->clear();
     return;
   }
-  if (*value < 0 || *value > kMaxPresetVolume) edit->clear();
+  if (*value < 0 || *value > kMaxPresetVolume) {
+    // A preset the counters cannot take is refused aloud, as other
+    // refused entries are: a silent clear looks like a lost keystroke.
+    LogRefusedEntry(edit->objectName().toStdString(), text,
+                    "0 .. " + std::to_string(static_cast<long long>(kMaxPresetVolume)));
+    edit->clear();
+    platform::Beep(100, 100);
+  }
 }
 
 void TUserForm::adv_set_vkExit() { CheckPresetVolume(adv_set_vk); }

@@ -32,6 +32,15 @@ constexpr int kFractionColumn = 1;
 const char* const kMoleHeading = "Молярные доли";
 const char* const kVolumeHeading = "Объемные доли";
 
+// The fraction conversion's word in the status bar.
+constexpr Text3 kTakenUnconverted = {"Taken without conversion", "Принято без пересчета", "Прийнято без перерахунку"};
+constexpr Text3 kCompositionNotWhole = {"The composition is entered wrongly (its sum is not 100 %)",
+                                        "Компонентный состав введен неверно",
+                                        "Компонентний склад введено невірно (сума не 100 %)"};
+constexpr Text3 kConverted = {" Converted", " Пересчет выполнен", " Перерахунок виконано"};
+constexpr Text3 kOpenGasSetTitle = {"Open a new gas composition", "Открыть новый состав газа",
+                                    "Відкрити новий склад газу"};
+
 constexpr Text3 kNoReference = {" The error is not computed, no reference to compare with: ",
                                 " Погрешность не вычисляется, нет эталона для сравнения: ",
                                 " Похибка не обчислюється, немає еталона для порівняння: "};
@@ -101,12 +110,12 @@ void TUserForm::ConvertFractions(bool toMole) {
     else StringGrid1->setItem(0, kFractionColumn, new QTableWidgetItem(heading));
   };
   if (*sum == 0) {
-    L1->setText("Принято без пересчета");
+    L1->setText(QString::fromUtf8(InLanguage(kTakenUnconverted, Language)));
     setHeading();
     return;
   }
   if (*sum != 100) {
-    L1->setText("Компонентный состав введен неверно");
+    L1->setText(QString::fromUtf8(InLanguage(kCompositionNotWhole, Language)));
     return;
   }
   SGasComposition_K47 gas{};
@@ -120,7 +129,7 @@ void TUserForm::ConvertFractions(bool toMole) {
     }
     gas.Fraction[row - 1] = static_cast<float>(*value);
   }
-  L1->setText(" Пересчет выполнен");
+  L1->setText(QString::fromUtf8(InLanguage(kConverted, Language)));
   setHeading();
   Blocks.Composition = gas;
   if (toMole) ConvertRtoX();
@@ -204,7 +213,7 @@ void TUserForm::BitBtn7Click() {
 
 void TUserForm::SpeedButton1Click() {
   const std::string path =
-      platform::OpenFileName("Открыть новый состав газа", "", "set gas (*.ini);;all files (*.*)");
+      platform::OpenFileName(InLanguage(kOpenGasSetTitle, Language), "", "set gas (*.ini);;all files (*.*)");
   if (path.empty()) return;
   Log({" File is open: ", " Файл открыт: ", " файл "}, path, false);
   if (QFileInfo::exists(QString::fromStdString(path))) {

@@ -185,6 +185,41 @@ TEST_F(GasTools, FractionConversionThroughTheSumField) {
     EXPECT_NEAR(f.Blocks.Composition.Fraction[row - 1], moles.Fraction[row - 1], 1e-6) << row;  // the cells hold 6 decimals
 }
 
+// The conversion's word and the gas set's dialog in the window's language.
+TEST_F(GasTools, ConversionWordsAndGasSetTitleInTheWindowsLanguage) {
+  auto& f = StartStill();
+  auto& dialogs = testsupport::DialogRecorder::Instance();
+  struct Case {
+    void (TUserForm::*language)();
+    const char* taken;
+    const char* notWhole;
+    const char* converted;
+    const char* title;
+  } cases[] = {
+      {&TUserForm::langang_menuClick, "Taken without conversion",
+       "The composition is entered wrongly (its sum is not 100 %)", " Converted", "Open a new gas composition"},
+      {&TUserForm::langua_menuClick, "Прийнято без перерахунку", "Компонентний склад введено невірно (сума не 100 %)",
+       " Перерахунок виконано", "Відкрити новий склад газу"},
+  };
+  for (const Case& c : cases) {
+    (f.*c.language)();
+    f.SpeedButton9Click();
+    f.Ed301->setText("0");
+    f.RadioButton2Click();
+    EXPECT_EQ(f.L1->text().toStdString(), c.taken);
+    f.Ed301->setText("99,999");
+    f.RadioButton2Click();
+    EXPECT_EQ(f.L1->text().toStdString(), c.notWhole);
+    f.Ed301->setText("100");
+    f.RadioButton2Click();
+    EXPECT_EQ(f.L1->text().toStdString(), c.converted);
+    dialogs.Clear();
+    f.SpeedButton1Click();  // cancelled
+    ASSERT_EQ(dialogs.Requests().size(), 1u);
+    EXPECT_EQ(dialogs.Requests()[0].caption, c.title);
+  }
+}
+
 TEST(FractionConversion, RoundTripAndZeroComposition) {
   SGasComposition_K47 gas = setupdesk::CheckGas();
   const SGasComposition_K47 start = gas;

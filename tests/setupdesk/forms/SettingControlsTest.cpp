@@ -250,9 +250,20 @@ TEST_F(SettingControls, ClockCorrectionCaptionAndHourRule) {
       EXPECT_EQ(f.adv_comment->currentRow(), f.adv_comment->count() - 1);
     }
   }
-  // The refusal names the new hour, then the device's; Russian whatever the language.
+  // The refusal names the new hour, then the device's, in the window's language.
   EXPECT_EQ(Messages().front(),
             "  переход на другой час, отказано в доступе, новый час  = 11 текущий час  = 12");
+  for (const auto& [language, said] :
+       {std::pair{&TUserForm::langang_menuClick, "  moving into another hour, refused, new hour = 11 current hour = 12"},
+        std::pair{&TUserForm::langua_menuClick,
+                  "  перехід на іншу годину, відмовлено, нова година = 11 поточна година = 12"}}) {
+    (f.*language)();
+    f.adv_comment->clear();
+    f.DeviceClock = DeviceSeconds(12, 30, 0);
+    f.CorrectedClock = DeviceSeconds(11, 50, 0);
+    f.adv_cort_buttomClick();
+    EXPECT_EQ(Messages(), std::vector<std::string>{said});
+  }
 }
 
 TEST_F(SettingControls, CorrectionBackToZeroKeepsTheLastCaption) {

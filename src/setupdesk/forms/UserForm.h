@@ -284,6 +284,7 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   void ViewCurrentDataRepeat();
   // The alarm states of the values shown last, in `language`.
   void ShowChannelAlarms(int language);
+  void ShowChannelValues(int language);
   void BitBtn14Click();
 
   // --- parameter display after a read ---
@@ -376,6 +377,9 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   double Baseline[2][5] = {};      // per channel: Vw, Vs, Vc, Aw, Ac at the baseline
   uint32_t DisplayCounter = 0;     // displays since the program started
   SModuleTotals_K47 ShownTotals[2] = {};  // the channels' totals the collection page shows
+  SModuleState_K47 ShownState[2] = {};    // and their states
+  double ShownBaseline[2][5] = {};        // the baselines their increases were shown against
+  bool ShownFirst = false;                // shown as the first display (no increase)
   double ChartPoints[2] = {};      // x of each channel's next chart point
   // The current-values file viewer: its file, the record read last and its number.
   CurrentValuesReader Viewer;

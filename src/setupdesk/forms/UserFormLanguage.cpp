@@ -82,12 +82,15 @@ void TUserForm::ApplyCaptionSet(int language) {
       if (const CaptionRow* row = FindCaptionRow(shared.sameAs)) b->setText(QString::fromUtf8(row->text[language]));
   for (int row = 0; row < kModeRows; ++row) ModeCaption(row);
   // What the window wrote in words of the language before: the calorific
-  // values' unit and the collection's alarm states.
+  // values' unit, the collection's alarm states and its values' units.
   if (!HminView->text().isEmpty() && !std::isnan(Hmin) && !std::isnan(Hmax)) {
     HminView->setText(QString::fromStdString(CalorificText(Hmin, language)));
     HmaxView->setText(QString::fromStdString(CalorificText(Hmax, language)));
   }
-  if (DisplayCounter > 0) ShowChannelAlarms(language);
+  if (DisplayCounter > 0) {
+    ShowChannelAlarms(language);
+    ShowChannelValues(language);
+  }
   ShowPressureUnits(language);
   // The deferred entry's calendar names months and days in the window's
   // language (the date itself shows digits).

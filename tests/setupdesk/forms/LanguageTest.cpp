@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -205,6 +206,8 @@ TEST_F(Desk, WordsShownBeforeASwitchFollowIt) {
   f.VievHminmaxClick();
   ASSERT_EQ(f.HminView->text().toStdString(), "33,40 MJ/m3");
   f.Blocks.CurrentRam.Totals[0].AlarmBitsA = 1u << 6;  // channel 1's pressure above its limit
+  f.Blocks.CurrentRam.State[0].Pn = 0.3512f;
+  f.Blocks.CurrentRam.Totals[0].VolumeWorking = 12.5;
   f.ViewCurrentDataRepeat();
   ASSERT_EQ(f.StatLabel[0][0]->text().toStdString(), "above Max set limit ");
   struct Case {
@@ -213,14 +216,22 @@ TEST_F(Desk, WordsShownBeforeASwitchFollowIt) {
     const char* pressureAlarm;
     const char* noAlarm;
     const char* chart;
+    const char* pressure;
+    const char* volume;
   };
   const Case cases[] = {
-      {&setupdesk::TUserForm::langru_menuClick, "33,40 MДж/м3", "выше Max уст. предел  ", "аварии нет", "Рабочий расход Qw, м3/ч"},
-      {&setupdesk::TUserForm::langua_menuClick, "33,40 MДж/м3", "більше Max вст. ліміту  ", "помилки немає", "Робоча витрата Qw, м3/год"},
-      {&setupdesk::TUserForm::langang_menuClick, "33,40 MJ/m3", "above Max set limit ", "no error", "Working flow Qw, m3/h"},
+      {&setupdesk::TUserForm::langru_menuClick, "33,40 MДж/м3", "выше Max уст. предел  ", "аварии нет", "Рабочий расход Qw, м3/ч",
+       "0,35120 МПа ( 351,20 kПа )", "12,500 м3 ( --- )"},
+      {&setupdesk::TUserForm::langua_menuClick, "33,40 MДж/м3", "більше Max вст. ліміту  ", "помилки немає", "Робоча витрата Qw, м3/год",
+       "0,35120 МПа ( 351,20 kПа )", "12,500 м3 ( --- )"},
+      {&setupdesk::TUserForm::langang_menuClick, "33,40 MJ/m3", "above Max set limit ", "no error", "Working flow Qw, m3/h",
+       "0,35120 MPa ( 351,20 kPa )", "12,500 m3 ( --- )"},
   };
-  // A read after the display does not change what the labels stand for.
+  // A read after the display does not change what the labels and values
+  // stand for.
   f.Blocks.CurrentRam.Totals[0].AlarmBitsA = 0;
+  f.Blocks.CurrentRam.State[0].Pn = 0.9f;
+  f.Blocks.CurrentRam.Totals[0].VolumeWorking = 99;
   for (const Case& c : cases) {
     (f.*c.click)();
     SCOPED_TRACE(f.Language);
@@ -230,6 +241,15 @@ TEST_F(Desk, WordsShownBeforeASwitchFollowIt) {
     for (QLabel* label : {f.StatLabel[0][1], f.StatLabel[0][2], f.StatLabel[1][0], f.StatLabel[1][1], f.StatLabel[1][2]})
       EXPECT_EQ(label->text().toStdString(), c.noAlarm);
     EXPECT_EQ(f.Chart1->Title().toStdString(), c.chart);
+    auto now = [&f](const char* name) {
+      QObject* o = f.Named(name);
+      if (auto* l = dynamic_cast<setupdesk::TLabeledEdit*>(o)) return l->Edit->text().toStdString();
+      auto* e = qobject_cast<QLineEdit*>(o);
+      return e ? e->text().toStdString() : std::string("(no field)");
+    };
+    EXPECT_EQ(now("Pn1_now"), c.pressure);
+    EXPECT_EQ(now("Vw1_now"), c.volume);
+    EXPECT_EQ(now("ADD_Vw1_now"), c.volume);
   }
 }
 

@@ -277,11 +277,15 @@ void TUserForm::commentChange() {
   if (comment->text() == "comment") comment->clear();
 }
 
+namespace {
+constexpr Text3 kSaveHistoryTitle = {"Save the history", "Записать историю", "Записати історію"};
+}  // namespace
+
 void TUserForm::BitBtn3Click() {
   std::string date = platform::DateToStr(platform::Today());
   for (char& c : date)
     if (c == '/' || c == '\\') c = '.';
-  const std::string file = platform::SaveFileName("Записать историю", "modem-" + date + ".wri", "MS Text  (*.wri)");
+  const std::string file = platform::SaveFileName(InLanguage(kSaveHistoryTitle, Language), "modem-" + date + ".wri", "MS Text  (*.wri)");
   if (file.empty()) return;
   // Written aside: a failed write, sync or close keeps an earlier file.
   platform::SaveChosenFileOrSay(file, platform::ToCp1251(term_comment->toPlainText().toStdString() + "\r\n"));

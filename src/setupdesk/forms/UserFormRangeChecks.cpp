@@ -290,7 +290,7 @@ void TUserForm::RunRangeCheck(const char* control) {
   auto refuse = [&](const std::string& deviceText, const Text3* log, const std::string& tail) {
     // The line shows the refused entry, so it goes before the device value.
     if (log) Log(*log, tail);
-    else Log(kEntryRefused, CaptionOf(control) + " = " + typed);
+    else LogRefusedEntry(control, typed);
     putBack(deviceText);
     platform::Beep(100, 100);
   };
@@ -359,6 +359,10 @@ void TUserForm::RunRangeCheck(const char* control) {
     if (row.celsius) setText(platform::FloatToStrFixed(Shown(value, true), kPrecision, row.decimals));
     return;
   }
+}
+
+void TUserForm::LogRefusedEntry(const std::string& control, const std::string& typed, const std::string& range) {
+  Log(kEntryRefused, CaptionOf(control) + " = " + typed + (range.empty() ? std::string() : " (" + range + ")"));
 }
 
 void TUserForm::adv_roExit() { RunRangeCheck("adv_ro"); }

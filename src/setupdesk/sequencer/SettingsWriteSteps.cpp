@@ -68,6 +68,28 @@ uint16_t NextStep(uint16_t step) { return step == 101 ? 102 : step == 107 ? 150 
 // Whether an f32 differs from the image: exact, an unordered pair counts as equal.
 bool Differs(float a, float b) { return a < b || a > b; }
 
+// The line that ends a settings write says what the write did: all set
+// only when something went and nothing the operator typed stayed behind.
+void LogEnd(WriteStepHost& host) {
+  SettingsWriteTally& tally = host.Tally();
+  const bool refusedOrLeft = tally.EntriesPutBack > 0 || tally.Left > 0;
+  if (tally.Written == 0 && !refusedOrLeft)
+    host.Log({" Nothing written: the corrector already holds every value shown",
+              " Ничего не записано: корректор уже хранит все показанные значения",
+              " Нічого не записано: коректор вже зберігає всі показані значення"});
+  else if (tally.Written == 0)
+    host.Log({" Nothing written: what was refused is said above", " Ничего не записано: отклонённое названо выше",
+              " Нічого не записано: відхилене названо вище"});
+  else if (refusedOrLeft)
+    host.Log({" Not everything written: only the values logged above as installed are set",
+              " Записано не всё: установлены только значения, названные выше установленными",
+              " Записано не все: встановлені лише значення, названі вище встановленими"});
+  else
+    host.Log({" New setting is installed", " Все данные установлены", " всі данні встановлені"});
+  // Said once: the next write counts afresh.
+  tally = SettingsWriteTally{};
+}
+
 }  // namespace
 
 size_t SettingsWriteSteps::MenuRecords(WriteStepHost& host) const {
@@ -308,7 +330,7 @@ StepRequest SettingsWriteSteps::Request(WriteStepHost& host) {
         c.SetEnabled(box, false);
       }
       host.ReleaseWriteButton();
-      host.Log({" New setting is installed", " Все данные установлены", " всі данні встановлені"});
+      LogEnd(host);
       return StepRequest::kNone;
     default:
       return StepRequest::kNone;
@@ -320,6 +342,7 @@ void SettingsWriteSteps::Reply(WriteStepHost& host, int length, const uint8_t* d
     host.ErrorMessage();
     return;
   }
+  ++host.Tally().Written;
   uint16_t& step = host.Step();
   WriteControls& c = host.Controls();
   const int m = host.ModuleIndex() & 1;

@@ -286,6 +286,7 @@ void TUserForm::RunRangeCheck(const char* control) {
     setText(deviceText);
     SetFontColor(edit, Qt::black);  // the device value again
     ++InputError;
+    ++WriteTally.EntriesPutBack;  // typed and not sent: the write's end line must not say all was set
   };
   auto refuse = [&](const std::string& deviceText, const Text3* log, const std::string& tail) {
     // The line shows the refused entry, so it goes before the device value.

@@ -90,6 +90,13 @@ struct ClockStall : seqtest::Sequencer, ::testing::WithParamInterface<Case> {
     else model->Change([&] { take(model->Commands); });
     return out;
   }
+  // The log lines that say a correction is done.
+  int TimesWrittenSaid() const {
+    int said = 0;
+    for (const std::string& line : view.log)
+      if (line.find("The new time is written") != std::string::npos) ++said;
+    return said;
+  }
   // The corrector's clock as the write left it.
   uint32_t CorrectorClock() {
     uint32_t clock = 0;
@@ -137,10 +144,7 @@ TEST_P(ClockStall, TheCorrectorsClockEndsWithinASecondOfTheWindowsOnceItSaidYes)
   ASSERT_EQ(sent.size(), stall.silentTimeOuts == 0 ? 1u : copies + 1);
   for (size_t i = 0; i < copies; ++i) EXPECT_EQ(sent[i], pressed) << "copy " << i;
   // Said once, and the correction is done: the read that follows has begun.
-  int said = 0;
-  for (const std::string& line : view.log)
-    if (line.find("The new time is written") != std::string::npos) ++said;
-  EXPECT_EQ(said, 1);
+  EXPECT_EQ(TimesWrittenSaid(), 1);
 }
 
 // A corrector that stalls on every clock write: the time goes out again a
@@ -160,10 +164,34 @@ TEST_P(ClockStallEveryWrite, GetsTheTimeAgainAFewTimesAtMostAndTheCorrectionEnds
                              60000));
   // Each write and its copy; the first and three more.
   EXPECT_EQ(ClockWrites().size(), 2u * (1 + 3));
-  int said = 0;
-  for (const std::string& line : view.log)
-    if (line.find("The new time is written") != std::string::npos) ++said;
-  EXPECT_EQ(said, 1);
+  EXPECT_EQ(TimesWrittenSaid(), 1);
+}
+
+// Two corrections while the program runs, both to a corrector that stalls
+// on every clock write: the second gets its own few writes again, not what
+// the first left of them.
+TEST_P(ClockStallEveryWrite, ASecondStalledCorrectionGetsItsOwnWritesAgain) {
+  const Generation& g = std::get<0>(GetParam());
+  linktest::DrivenClock clock;
+  proto.SetTimeOut(kTimeOutMs);
+  state.CorrectedClock = kNow;
+  Slave().InjectFault(sim::Fault::Late().ForCode(g.code).Times(100));
+  const auto settled = [&] { return linktest::LineSettled(link, *device); };
+  size_t before = 0;
+  for (int correction = 1; correction <= 2; ++correction) {
+    SCOPED_TRACE(correction);
+    state.ExchangeStep = 1150;
+    seq->Transf();
+    ASSERT_TRUE(clock.RunUntil([&] { return state.ExchangeStep != 1150 && state.ExchangeStep != 1151; },
+                               settled, 60000));
+    // The read the correction ends with is broken off where it is.
+    seq->SpeedButton7Click();
+    ASSERT_TRUE(clock.RunUntil(settled, settled, 60000));
+    const size_t writes = ClockWrites().size();
+    EXPECT_EQ(writes - before, 2u * (1 + 3));
+    before = writes;
+  }
+  EXPECT_EQ(TimesWrittenSaid(), 2);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {

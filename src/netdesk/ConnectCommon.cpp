@@ -7,9 +7,12 @@
 #include "link/protocol/ZerEdeQZ.h"
 #include "netdesk/ConnectTexts.h"
 #include "platform/Convert.h"
+#include "platform/FileAsideReport.h"
+#include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "registry/RegistryFiles.h"
+#include "registry/WholeRegistration.h"
 
 namespace netdesk {
 
@@ -80,6 +83,14 @@ bool IsDialNumber(const std::string& number) {
     }
   }
   return digit;
+}
+
+bool WriteRegistryOrSay(registry::TWholeRegistration& registration, platform::TIniFile& file,
+                        const platform::TIniText& text) {
+  int error = 0;
+  if (registration.Remember(file.FileName(), &error)) return platform::WriteTextOrSay(file, text);
+  platform::SayFileNotSaved(file.FileName(), error);
+  return false;
 }
 
 }  // namespace netdesk

@@ -350,8 +350,6 @@ void TAdapterWalk::RegistryFault(const std::string& path, int error) {
 }
 
 std::string TAdapterWalk::WriteRegistryFiles() {
-  using devfeed::SetBool;
-  using devfeed::SetInteger;
   using registry::kSectionDeviceInfo;
   const TDeviceInfoRequest& r = *Request;
   const SDeviceInfo_K47v4xx& first = DeviceInfo[0];
@@ -365,10 +363,10 @@ std::string TAdapterWalk::WriteRegistryFiles() {
         devfeed::WriteConnectKeys(device, r);
         device.WriteString(kSectionDeviceInfo, "IDDevice", std::to_string(first.IDDevice));
         device.WriteString(kSectionDeviceInfo, "SerialDevice", std::to_string(first.SerialDevice));
-        SetInteger(device, kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
-        SetInteger(device, kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
-        SetInteger(device, kSectionDeviceInfo, "TypeDevice", first.TypeDevice);
-        SetBool(device, kSectionDeviceInfo, "Loger", true);
+        device.WriteInteger(kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
+        device.WriteInteger(kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
+        device.WriteInteger(kSectionDeviceInfo, "TypeDevice", first.TypeDevice);
+        device.WriteBool(kSectionDeviceInfo, "Loger", true);
       }, &RegistryError))
     return deviceFile;
   for (int n = 0; n < ModuleCount; ++n) {
@@ -378,14 +376,14 @@ std::string TAdapterWalk::WriteRegistryFiles() {
     const std::string moduleFile = platform::JoinPath(folder, registry::kModuleFile);
     if (!devfeed::WriteRegistryFile(moduleFile, [&](platform::TIniText& module) {
           devfeed::WriteConnectKeys(module, r);
-          SetInteger(module, kSectionDeviceInfo, "TypeDevice", d.TypeDevice);
-          SetInteger(module, kSectionDeviceInfo, "Version", d.VersionDevice);
+          module.WriteInteger(kSectionDeviceInfo, "TypeDevice", d.TypeDevice);
+          module.WriteInteger(kSectionDeviceInfo, "Version", d.VersionDevice);
           module.WriteString(kSectionDeviceInfo, "IDDevice", std::to_string(d.IDDevice));
           module.WriteString(kSectionDeviceInfo, "SerialDevice", std::to_string(d.SerialDevice));
-          SetBool(module, kSectionDeviceInfo, "Loger", true);
-          SetInteger(module, kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
-          SetInteger(module, registry::kSectionModule, "ModuleNumber", n);
-          SetInteger(module, registry::kSectionModule, "ModuleType", 255);
+          module.WriteBool(kSectionDeviceInfo, "Loger", true);
+          module.WriteInteger(kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
+          module.WriteInteger(registry::kSectionModule, "ModuleNumber", n);
+          module.WriteInteger(registry::kSectionModule, "ModuleType", 255);
         }, &RegistryError))
       return moduleFile;
   }

@@ -213,8 +213,6 @@ void TFDeviceinfo::Timer1Timer() {
 }
 
 std::string TFDeviceinfo::WriteRegistryFiles() {
-  using devfeed::SetBool;
-  using devfeed::SetInteger;
   const TDeviceInfoRequest& r = *Request;
   const std::string folder =
       platform::JoinPath(r.BaseFolder, registry::DeviceFolderName(SerialDevice, IDDevice));
@@ -231,10 +229,10 @@ std::string TFDeviceinfo::WriteRegistryFiles() {
         devfeed::WriteConnectKeys(device, r);
         device.WriteString(registry::kSectionDeviceInfo, "IDDevice", id);
         device.WriteString(registry::kSectionDeviceInfo, "SerialDevice", serial);
-        SetInteger(device, registry::kSectionDeviceConnect, "ReadDataTimeOut", r.ReadDataTimeOut);
-        if (Walking) SetInteger(device, registry::kSectionDeviceInfo, "pFlash", FlashBase);
-        else SetBool(device, registry::kSectionDeviceInfo, "Loger", false);
-        SetInteger(device, registry::kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
+        device.WriteInteger(registry::kSectionDeviceConnect, "ReadDataTimeOut", r.ReadDataTimeOut);
+        if (Walking) device.WriteInteger(registry::kSectionDeviceInfo, "pFlash", FlashBase);
+        else device.WriteBool(registry::kSectionDeviceInfo, "Loger", false);
+        device.WriteInteger(registry::kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
       }, &RegistryError))
     return deviceFile;
 
@@ -244,14 +242,14 @@ std::string TFDeviceinfo::WriteRegistryFiles() {
     const std::string moduleFile = platform::JoinPath(moduleFolder, registry::kModuleFile);
     if (!devfeed::WriteRegistryFile(registration, moduleFile, [&](platform::TIniText& module) {
           devfeed::WriteConnectKeys(module, r);
-          SetInteger(module, registry::kSectionDeviceInfo, "TypeDevice", TypeDevice);
-          SetInteger(module, registry::kSectionDeviceInfo, "Version", Version);
+          module.WriteInteger(registry::kSectionDeviceInfo, "TypeDevice", TypeDevice);
+          module.WriteInteger(registry::kSectionDeviceInfo, "Version", Version);
           module.WriteString(registry::kSectionDeviceInfo, "IDDevice", id);
           module.WriteString(registry::kSectionDeviceInfo, "SerialDevice", serial);
-          SetBool(module, registry::kSectionDeviceInfo, "Loger", Walking);
-          if (Walking) SetInteger(module, registry::kSectionDeviceInfo, "pFlash", FlashBase);
-          SetInteger(module, registry::kSectionModule, "ModuleNumber", i);
-          SetInteger(module, registry::kSectionModule, "ModuleType", 255);
+          module.WriteBool(registry::kSectionDeviceInfo, "Loger", Walking);
+          if (Walking) module.WriteInteger(registry::kSectionDeviceInfo, "pFlash", FlashBase);
+          module.WriteInteger(registry::kSectionModule, "ModuleNumber", i);
+          module.WriteInteger(registry::kSectionModule, "ModuleType", 255);
         }, &RegistryError))
       return moduleFile;
   }

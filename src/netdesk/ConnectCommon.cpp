@@ -7,9 +7,12 @@
 #include "link/protocol/ZerEdeQZ.h"
 #include "netdesk/ConnectTexts.h"
 #include "platform/Convert.h"
+#include "platform/FileAsideReport.h"
+#include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "registry/RegistryFiles.h"
+#include "registry/WholeRegistration.h"
 
 namespace netdesk {
 
@@ -56,6 +59,14 @@ void* BindLibraryEntry(const std::string& path, const char* entry, platform::TLi
   void* proc = h ? platform::GetProcAddress(h, entry) : nullptr;
   if (!proc) platform::MessageBox(Tr(txt::NoLibrary) + "\n" + path, Tr(txt::ErrorCaption), platform::mbOK);
   return proc;
+}
+
+bool WriteRegistryOrSay(registry::TWholeRegistration& registration, platform::TIniFile& file,
+                        const platform::TIniText& text) {
+  int error = 0;
+  if (registration.Remember(file.FileName(), &error)) return platform::WriteTextOrSay(file, text);
+  platform::SayFileNotSaved(file.FileName(), error);
+  return false;
 }
 
 }  // namespace netdesk

@@ -2,7 +2,8 @@
 // What the new-connection and logger-connection dialogs share: the port
 // slot named in their port box, the identification answer they keep and
 // show, the device folder it names, the binding of a library entry point
-// with the desk's missing-library message, and the check of a dial string.
+// with the desk's missing-library message, the check of a dial string, and
+// the write of a registry file as a part of a registration.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,13 @@
 class TNewDevCom;
 class TZerEdeQZ;
 struct SIDDevice;
+namespace platform {
+class TIniFile;
+class TIniText;
+}  // namespace platform
+namespace registry {
+class TWholeRegistration;
+}
 
 namespace netdesk {
 
@@ -48,5 +56,13 @@ std::string FoundDeviceFolder(const std::string& database, uint32_t serial, uint
 // the path when either is missing.
 void* BindLibraryEntry(const std::string& path, const char* entry,
                        platform::TLibHandle* handle = nullptr);
+
+// Writes a registry file of `registration` the way every ini file is written
+// (platform::WriteTextOrSay: in its own form, never over a file it could not
+// read, only when changed), its earlier file kept for Undo first (a file
+// that cannot be kept is not written). A file refused is said: the file, why,
+// and that an earlier one is kept.
+bool WriteRegistryOrSay(registry::TWholeRegistration& registration, platform::TIniFile& file,
+                        const platform::TIniText& text);
 
 }  // namespace netdesk

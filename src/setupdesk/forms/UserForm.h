@@ -103,6 +103,8 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   // The settings file's path (next to the program).
   static std::string SettingsPath();
   static std::string GasSetPath();
+  // The telephone list's path (in the folder the program runs in).
+  static std::string PhoneListPath();
 
   // --- languages, menus, about box ---
   void SetLanguageEN();

@@ -19,6 +19,7 @@
 #include "forms/chart/TChart.h"
 #include "platform/Convert.h"
 #include "platform/FileErrorReason.h"
+#include "platform/FileHoldsText.h"
 #include "platform/MessageService.h"
 #include "platform/FormatSettings.h"
 #include "platform/WallClock.h"
@@ -292,6 +293,9 @@ void TUserForm::SpeedButton15Click() {
   if (path.empty()) return;
   // A name typed without an extension gets the one the viewer lists.
   if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) path += ".cnl";
+  // The name is kept in the settings file for the next start.
+  const auto* caption = findChild<QLabel*>("PathLogText");
+  if (!platform::FileHoldsOrSay(path, SettingsPath(), caption ? caption->text().toStdString() : "FileLog")) return;
   CurrentValuesDataPath = path;
   PathLog->setText(QString::fromStdString(path));
 }

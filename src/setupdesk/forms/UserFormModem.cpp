@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/FileAsideReport.h"
+#include "platform/FileHoldsText.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -253,6 +254,9 @@ void TUserForm::AddModemNameClick() {
   std::string entry = ModemInitString->text().toStdString();
   if (entry.size() < 25) entry.append(25 - entry.size(), ' ');
   entry += "  " + comment->text().toStdString();
+  // The list is kept in its file at the close: an entry it cannot hold is
+  // refused here, not written with "?".
+  if (!platform::FileHoldsOrSay(entry, PhoneListPath(), ModemInitString->toolTip().toStdString())) return;
   PhoneListBox->addItem(QString::fromStdString(entry));
 }
 

@@ -4,6 +4,7 @@
 // printed, and the report of a corrector below firmware 4.xx, printed.
 #include <QDir>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QDateTime>
@@ -73,6 +74,10 @@ void TourSetupdesk(ScreenTour& tour) {
     button->Click();
     tour.Shoot(&form, std::string("setupdesk-main-conn-") + name);
   }
+  // A telephone list entry its file cannot hold: the box that refuses it.
+  tour.Expect({"setupdesk-phone-refused-box"});
+  form.comment->setText(QString::fromUtf8("Котельная Ω"));
+  form.AddModemNameClick();
   form.adv_port->setEditText(QString::fromStdString(device.Path()));
   ScreenTour::WaitUntil([&] { return form.adv_reload->isEnabled(); }, 5000);
   ScreenTour::Pump(200);

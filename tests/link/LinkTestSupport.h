@@ -61,7 +61,6 @@ class FakeLink : public TNewDevCom {
 
 using testsupport::ScaledTime;
 using testsupport::WaitUntil;
-inline void Spin(int ms) { testsupport::Pump(ms); }
 
 // One pass of the event loop; it ends within a millisecond even with nothing due.
 inline void OnePass() {

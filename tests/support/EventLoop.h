@@ -25,5 +25,13 @@ bool WaitPastTimer(int interval, int timeoutMs = 30000);
 // geometry read right after would not match the text. Call before reading
 // sizes and places.
 void SettleLayouts();
+// Runs the GUI until it is quiet: every posted event and every event of the
+// window system (a window shown, exposed, moved) is delivered, and what each
+// asks for in turn (a paint, a layout request a paint makes, the resize a
+// layout gives), round after round, until a round delivers nothing but its
+// own marker; then settles the layouts. Bounded by rounds, not time: false
+// when the GUI is still busy after `rounds` rounds (a timer firing on and on).
+// Read geometry that a paint or a chain of layouts decides after it.
+bool SettleGui(int rounds = 256);
 
 }  // namespace testsupport

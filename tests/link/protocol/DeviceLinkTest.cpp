@@ -255,6 +255,10 @@ TEST(LinkIrda, WakeUpRunsBeforeTheFirstSendWithItsPauses) {
 }
 
 // An IrDA link gathering 2-byte packets, and the packets it delivered.
+// The longest pause between two steps of the wake-up or the receive test:
+// past it, a step that was still armed has run.
+constexpr int kLongestIrdaPause = 100;
+
 struct IrdaPacketLink {
   FakeLink link;
   std::vector<Bytes> packets;
@@ -352,8 +356,10 @@ TEST(LinkIrda, SendDuringTheReceiveTestsLastStepGoesWhenTheTestEnds) {
   EXPECT_TRUE(link.ReceiveTestDone);
   EXPECT_TRUE(link.GetIrdaReady());
   EXPECT_EQ(link.GetIrdaStep(), 0u);
-  linktest::Spin(20);
+  // A step or a send still armed would have run by now.
+  ASSERT_TRUE(testsupport::WaitPastTimer(kLongestIrdaPause));
   EXPECT_EQ(link.sent.size(), 3u);  // once
+  EXPECT_EQ(link.GetIrdaStep(), 0u);
   // The receive handler is back.
   link.Arrive({0x11, 0x22});
   ASSERT_EQ(irda.packets.size(), 1u);
@@ -367,7 +373,9 @@ TEST(LinkIrda, CloseCuttingTheWakeUpShortStartsItAgainFromTheTop) {
   link.Transmit_Byte(0x01);
   ASSERT_TRUE(linktest::WaitUntil([&] { return link.GetIrdaStep() >= 4; }));
   link.SetOpen(false);
-  linktest::Spin(60);
+  EXPECT_EQ(link.GetIrdaStep(), 0u);
+  // A step still armed would have run by now: the step count would move on.
+  ASSERT_TRUE(testsupport::WaitPastTimer(kLongestIrdaPause));
   EXPECT_TRUE(link.sent.empty());
   EXPECT_EQ(link.GetIrdaStep(), 0u);
   // The next send runs the whole wake-up: every pause before the wake byte.
@@ -397,8 +405,10 @@ TEST(LinkIrda, ReceiveTestSendsTheProbeAndNotesAnAnswer) {
   linktest::ScaledTime scale(1.0);
   FakeLink link;
   link.IrDA_TestReceiving();  // not an IrDA link: nothing
-  linktest::Spin(30);
+  // The test's first step would have run by now and counted itself.
+  ASSERT_TRUE(testsupport::WaitPastTimer(kLongestIrdaPause));
   EXPECT_TRUE(link.sent.empty());
+  EXPECT_EQ(link.GetIrdaStep(), 0u);
   link.SetIrda(true);
   link.SetReceiveType(rtPacket);
   link.IrDA_TestReceiving();

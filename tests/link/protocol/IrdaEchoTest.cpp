@@ -157,7 +157,12 @@ TEST_F(IrdaEcho, OnlyTheProbeSoonAfterTheTestCountsAsItsEcho) {
     silent.IrDA_TestReceiving();
     ASSERT_TRUE(linktest::WaitUntil([&] { return silent.ReceiveTestDone; }));
     ASSERT_FALSE(silent.TestCharReceived);
-    if (c.afterMs > 0) linktest::Spin(c.afterMs);
+    if (c.afterMs > 0) {
+      // The window is counted on the tick count from the test's end, which
+      // came before this: once the count is afterMs on, the window is over.
+      const uint32_t from = platform::GetTickCount();
+      ASSERT_TRUE(linktest::BlockUntil([&] { return int32_t(platform::GetTickCount() - from) > c.afterMs; }));
+    }
     if (c.sendFirst) silent.Transmit_Byte(0x01);
     for (const Bytes& bytes : c.arrivals) silent.Arrive(bytes);
     EXPECT_EQ(silent.TestCharReceived, c.echoes);

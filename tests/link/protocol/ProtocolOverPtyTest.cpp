@@ -417,6 +417,9 @@ TEST_F(OverPty, SurvivesEveryInjectedFault) {
       {"trailing bytes", Fault::Extra({0xF0, 0x09, 0x01})},
       {"delayed past the time-out", Fault::Delay(600)},
   };
+  // Every answer and resend on its way has come and been taken in (a
+  // delayed answer holds the simulator until it has gone).
+  auto settled = [&] { return linktest::WaitUntil([&] { return Settled(device); }, 15000); };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     answers.clear();
@@ -428,13 +431,13 @@ TEST_F(OverPty, SurvivesEveryInjectedFault) {
     EXPECT_EQ(answers[0], expected);
     // Let late and stray bytes drain, then the next exchange is clean.
     proto.BreakTransmit();
-    linktest::Spin(200);
+    ASSERT_TRUE(settled());
     answers.clear();
     proto.ReadRAM(0x100, 32);
     ASSERT_TRUE(Answered(1));
     EXPECT_EQ(answers.back(), expected);
     proto.BreakTransmit();
-    linktest::Spin(20);
+    ASSERT_TRUE(settled());
   }
 }
 

@@ -34,11 +34,10 @@ void ShowAtDefaultSize(setupdesk::TUserForm& f) {
   f.Panel10->hide();
 }
 
-// Brings a page to the front once every layout it asks for is done.
+// Brings a page to the front once every paint and layout it asks for is done.
 void ShowPage(setupdesk::TUserForm& f, const char* name) {
   f.PageControl1->setCurrentWidget(qobject_cast<QWidget*>(f.Named(name)));
-  testsupport::Pump(50);
-  testsupport::SettleLayouts();
+  ASSERT_TRUE(testsupport::SettleGui()) << "the window never comes to rest";
 }
 
 TEST_F(Desk, EachCaptionStandsBesideItsFieldAndEachBoxAroundItsControls) {
@@ -112,8 +111,7 @@ TEST_F(Desk, EveryTabIsWithinTheRowAtTheDefaultSizeInEveryLanguage) {
   EXPECT_FALSE(f.PageControl1->tabBar()->isVisible()) << "one row of tabs only";
   for (const Language& language : kLanguages) {
     (f.*language.set)();
-    testsupport::Pump(50);
-    testsupport::SettleLayouts();
+    ASSERT_TRUE(testsupport::SettleGui()) << "the window never comes to rest";
     const int rowHeight = bar->TabSizeHint(0).height();
     EXPECT_EQ(bar->height(), bar->RowCount() * rowHeight) << language.name << ": every row shown";
     EXPECT_LE(bar->mapTo(&f, QPoint(0, bar->height())).y(), f.PageControl1->mapTo(&f, QPoint(0, 0)).y())
@@ -121,8 +119,7 @@ TEST_F(Desk, EveryTabIsWithinTheRowAtTheDefaultSizeInEveryLanguage) {
     for (int chosen = 0; chosen < f.PageControl1->count(); ++chosen) {
       if (!f.PageControl1->isTabVisible(chosen)) continue;
       f.PageControl1->setCurrentIndex(chosen);
-      testsupport::Pump(20);
-      testsupport::SettleLayouts();
+      ASSERT_TRUE(testsupport::SettleGui()) << "the window never comes to rest";
       for (int i = 0; i < f.PageControl1->count(); ++i) {
         const QRect tab = bar->TabRect(i);
         const std::string at = std::string(language.name) + ", tab " + std::to_string(i) + " \"" +
@@ -147,12 +144,10 @@ TEST_F(Desk, EveryTabIsWithinTheRowAtTheDefaultSizeInEveryLanguage) {
   }
   // Russian needs two rows at this width; English one.
   f.SetLanguageRU();
-  testsupport::Pump(50);
-  testsupport::SettleLayouts();
+  ASSERT_TRUE(testsupport::SettleGui()) << "the window never comes to rest";
   EXPECT_EQ(bar->RowCount(), 2);
   f.SetLanguageEN();
-  testsupport::Pump(50);
-  testsupport::SettleLayouts();
+  ASSERT_TRUE(testsupport::SettleGui()) << "the window never comes to rest";
   EXPECT_EQ(bar->RowCount(), 1);
 }
 
@@ -165,8 +160,7 @@ TEST_F(Desk, TheKeyboardReachesEveryTab) {
   f.resize(658, 545);
   f.show();
   f.SetLanguageRU();
-  testsupport::Pump(50);
-  testsupport::SettleLayouts();
+  ASSERT_TRUE(testsupport::SettleGui()) << "the window never comes to rest";
   std::vector<int> shown;
   for (int i = 0; i < f.PageControl1->count(); ++i)
     if (f.PageControl1->isTabVisible(i)) shown.push_back(i);
@@ -413,8 +407,7 @@ TEST_F(Desk, ThePortBoxHoldsItsWholeNameAtTheDefaultSize) {
   f.show();
   for (const char* port : {"COM16", "/dev/pts/4", "/dev/ttyUSB10"}) {
     f.adv_port->setEditText(port);
-    testsupport::Pump(20);
-    testsupport::SettleLayouts();
+    ASSERT_TRUE(testsupport::SettleGui()) << "the window never comes to rest";
     for (QLineEdit* field : {f.adv_port->lineEdit(), static_cast<QLineEdit*>(f.adv_net_adr),
                              static_cast<QLineEdit*>(f.adv_TimeOut)}) {
       EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), TextRoom(*field))

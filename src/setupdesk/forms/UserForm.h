@@ -287,6 +287,9 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   // The alarm states of the values shown last, in `language`.
   void ShowChannelAlarms(int language);
   void ShowChannelValues(int language);
+  // The clock correction's button: the last shift and its unit.
+  void ShowClockShift(int language);
+  std::string ClockShiftShown = "0";
   void BitBtn14Click();
 
   // --- parameter display after a read ---

@@ -92,6 +92,7 @@ void TUserForm::ApplyCaptionSet(int language) {
     ShowChannelValues(language);
   }
   ShowPressureUnits(language);
+  ShowClockShift(language);
   // The deferred entry's calendar names months and days in the window's
   // language (the date itself shows digits).
   if (auto* date = findChild<QDateEdit*>("adv_pre_date")) date->setLocale(platform::LanguageLocale(language));

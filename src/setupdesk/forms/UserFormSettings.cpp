@@ -50,6 +50,9 @@ constexpr ModeHint kModeHints[] = {
 // The largest preset the counters take.
 constexpr double kMaxPresetVolume = 99999999;
 
+// The clock correction's unit on its button ("+3 м").
+constexpr Text3 kMinutes = {" min", " м", " хв"};
+
 constexpr Text3 kOtherHour = {"  moving into another hour, refused, new hour = ",
                               "  переход на другой час, отказано в доступе, новый час  = ",
                               "  перехід на іншу годину, відмовлено, нова година = "};
@@ -175,10 +178,13 @@ void TUserForm::adv_exeClick() {
 void TUserForm::TrackBar1Change() {
   CorrectedClock = DeviceClock + 60u * static_cast<uint32_t>(TrackBar1->value());
   // Back at 0 the caption keeps the last correction.
-  if (CorrectedClock < DeviceClock)
-    adv_cort_buttom->setText(QString::number(TrackBar1->value()) + " м");
-  else if (CorrectedClock > DeviceClock)
-    adv_cort_buttom->setText("+" + QString::number(TrackBar1->value()) + " м");
+  if (CorrectedClock < DeviceClock) ClockShiftShown = std::to_string(TrackBar1->value());
+  else if (CorrectedClock > DeviceClock) ClockShiftShown = "+" + std::to_string(TrackBar1->value());
+  ShowClockShift(Language);
+}
+
+void TUserForm::ShowClockShift(int language) {
+  adv_cort_buttom->setText(QString::fromStdString(ClockShiftShown + InLanguage(kMinutes, uint16_t(language))));
 }
 
 void TUserForm::adv_cort_buttomClick() {

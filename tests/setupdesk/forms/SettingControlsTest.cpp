@@ -275,6 +275,13 @@ TEST_F(SettingControls, CorrectionBackToZeroKeepsTheLastCaption) {
   f.TrackBar1->setValue(3);
   f.TrackBar1->setValue(0);
   EXPECT_EQ(f.adv_cort_buttom->text().toStdString(), "+3 м");
+  // The unit in the window's language, the shift kept at a switch.
+  f.langang_menuClick();
+  EXPECT_EQ(f.adv_cort_buttom->text().toStdString(), "+3 min");
+  f.langua_menuClick();
+  EXPECT_EQ(f.adv_cort_buttom->text().toStdString(), "+3 хв");
+  f.TrackBar1->setValue(-2);
+  EXPECT_EQ(f.adv_cort_buttom->text().toStdString(), "-2 хв");
   // Near the top of the counter the sum wraps as the corrector's does.
   f.DeviceClock = 0xFFFFFFF0u;
   f.TrackBar1->setValue(1);

@@ -173,9 +173,9 @@ void LogEnd(WriteStepHost& host) {
     host.Log({" Nothing written: what was refused is said above", " Ничего не записано: отклонённое названо выше",
               " Нічого не записано: відхилене названо вище"});
   else if (refusedOrLeft)
-    host.Log({" Not everything written: only the values logged above as installed are set",
-              " Записано не всё: установлены только значения, названные выше установленными",
-              " Записано не все: встановлені лише значення, названі вище встановленими"});
+    host.Log({" Not everything written: only the values logged above are set",
+              " Записано не всё: установлены лишь значения, названные выше",
+              " Записано не все: встановлені лише значення, названі вище"});
   else
     host.Log({" New setting is installed", " Все данные установлены", " всі данні встановлені"});
   // Said once: the next write counts afresh.

@@ -272,9 +272,9 @@ TEST_F(Untouched4xx, TheWritesEndLineSaysWhetherRefusedEntriesStayedBehind) {
        {" Nothing written: what was refused is said above", " Ничего не записано: отклонённое названо выше",
         " Нічого не записано: відхилене названо вище"}},
       {"some refused", {{"adv_pmin", "99"}}, "0.2", BytesOf(uint32_t(200)),
-       {" Not everything written: only the values logged above as installed are set",
-        " Записано не всё: установлены только значения, названные выше установленными",
-        " Записано не все: встановлені лише значення, названі вище встановленими"}},
+       {" Not everything written: only the values logged above are set",
+        " Записано не всё: установлены лишь значения, названные выше",
+        " Записано не все: встановлені лише значення, названі вище"}},
       {"none refused", {}, "0.3", BytesOf(uint32_t(300)),
        {" New setting is installed", " Все данные установлены", " всі данні встановлені"}},
   };

@@ -194,6 +194,38 @@ TEST_P(ClockStallEveryWrite, ASecondStalledCorrectionGetsItsOwnWritesAgain) {
   EXPECT_EQ(TimesWrittenSaid(), 2);
 }
 
+// The corrector took a time the link had sent twice, and the time could not
+// go out again: the exchange stopped there (the password edit held no
+// number by then). The next correction the window starts is a new one,
+// with its own writes again, not what the cut one left of them.
+TEST_P(ClockStallEveryWrite, ACorrectionStartedAfterOneCutShortGetsItsOwnWritesAgain) {
+  const Generation& g = std::get<0>(GetParam());
+  linktest::DrivenClock clock;
+  proto.SetTimeOut(kTimeOutMs);
+  state.CorrectedClock = kNow;
+  view.texts["adv_net_adr"] = "201";
+  // The stall's repetitions make the window ask who answers before the next
+  // write: the corrector read, so the write goes on.
+  state.DeviceIdentity.SerialDevice = Slave().Model()->SerialDevice;
+  Slave().InjectFault(sim::Fault::Late().ForCode(g.code).Times(100));
+  const auto settled = [&] { return linktest::LineSettled(link, *device); };
+
+  state.ExchangeStep = 1150;
+  seq->Begin();
+  ASSERT_TRUE(state.ExchangeStep == 1150 || state.ExchangeStep == 1151) << "the clock write is out";
+  view.texts["passwdText"] = "x";
+  ASSERT_TRUE(clock.RunUntilIdle(settled, 60000));
+  ASSERT_EQ(ClockWrites().size(), 2u) << "the write and its copy; the time again never left";
+  EXPECT_EQ(TimesWrittenSaid(), 0);
+
+  view.texts["passwdText"] = "12345";
+  state.ExchangeStep = 1150;
+  seq->Begin();
+  ASSERT_TRUE(clock.RunUntil([&] { return TimesWrittenSaid() == 1; }, settled, 60000));
+  // Each write and its copy; the first and three more.
+  EXPECT_EQ(ClockWrites().size() - 2, 2u * (1 + 3));
+}
+
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   std::string name = std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
   for (char& c : name)

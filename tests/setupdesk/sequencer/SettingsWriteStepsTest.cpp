@@ -65,9 +65,9 @@ TEST_F(SettingsWrites, TheEndLineSaysWhatTheWriteDid) {
        {" Nothing written: what was refused is said above", " Ничего не записано: отклонённое названо выше",
         " Нічого не записано: відхилене названо вище"}},
       {"some refused", true, 1,
-       {" Not everything written: only the values logged above as installed are set",
-        " Записано не всё: установлены только значения, названные выше установленными",
-        " Записано не все: встановлені лише значення, названі вище встановленими"}},
+       {" Not everything written: only the values logged above are set",
+        " Записано не всё: установлены лишь значения, названные выше",
+        " Записано не все: встановлені лише значення, названі вище"}},
       {"none refused", true, 0, {" New setting is installed", " Все данные установлены", " всі данні встановлені"}},
   };
   for (const Case& c : cases) {

@@ -155,7 +155,7 @@ TEST_F(WriteHead, ARefusedControlSumStillReadsTheDevicesSum) {
   EXPECT_TRUE(host.Logged(" Error CRC  "));
   EXPECT_EQ(host.screen.Text("LabeledEdit2"), "691458");
   EXPECT_EQ(host.step, 173);
-  EXPECT_EQ(host.log.back(), " Not everything written: only the values logged above as installed are set");
+  EXPECT_EQ(host.log.back(), " Not everything written: only the values logged above are set");
 }
 
 TEST_F(WriteHead, ARefusedChunkIsSentAgain) {
@@ -216,7 +216,7 @@ TEST_F(WriteHead, AMethodWhoseModuleIsNotThereIsNotSentAndTheRestIsWritten) {
     EXPECT_TRUE(host.Logged("Calculation module missing, the method is not written: " + path + f.logged));
     EXPECT_EQ(host.step, 173);
     // The method stayed behind: the end does not say all was set.
-    EXPECT_EQ(host.log.back(), " Not everything written: only the values logged above as installed are set");
+    EXPECT_EQ(host.log.back(), " Not everything written: only the values logged above are set");
   }
 }
 

@@ -98,6 +98,11 @@ void TourSetupdesk(ScreenTour& tour) {
     area->verticalScrollBar()->setValue(0);
   }
   form.PageControl1->setCurrentIndex(0);
+  // A write of the screen as read: the log's last line says nothing was written.
+  if (auto* password = form.findChild<QLineEdit*>("passwdText")) password->setText("0");
+  form.adv_savedata->Click();
+  ScreenTour::WaitUntil([&] { return !form.adv_savedata->Down(); }, 30000);
+  tour.Shoot(&form, "setupdesk-main-tab-written-nothing");
   // The report pane alone, the connection panel closed.
   form.SpeedButton8->Click();
   tour.Shoot(&form, "setupdesk-main-tab-read-panel-closed");

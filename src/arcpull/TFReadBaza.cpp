@@ -5,6 +5,7 @@
 
 #include "arcpull/UnpackK470701.h"
 #include "link/protocol/NewDevCom.h"
+#include "link/serial/PortErrorTexts.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/WallClock.h"
@@ -53,7 +54,7 @@ void TFReadBaza::BindEvents() {
   ZerEdeQZ1.OnPortError = [this, guard](const std::string& reason) {
     guard("port", [&] {
       if (!running_ || hangingUp_) return;
-      ShowStatus(reason);
+      ShowStatus(vqcomerr::PortReasonInLanguage(reason, LangTextLanguage()));
       EndRead();
       ErrorEvent(kResultError);
     });

@@ -40,6 +40,11 @@ QChar TEditDigital::CharOfKey(const QKeyEvent* event) {
   return text.at(0);
 }
 
+QChar TEditDigital::AsDecimalMark(QChar key) {
+  if (key == u'.' || key == u',') return QChar::fromLatin1(platform::FormatSettings().DecimalSeparator);
+  return key;
+}
+
 bool TEditDigital::Accepts(QChar key) const {
   // The accepted set, built anew for every character from the kind and the
   // current text.
@@ -59,7 +64,7 @@ bool TEditDigital::Accepts(QChar key) const {
 
 void TEditDigital::KeyPress(QChar& key) {
   const QChar sep = QChar::fromLatin1(platform::FormatSettings().DecimalSeparator);
-  if (DigitalType == deFloat && (key == u'.' || key == u',')) key = sep;
+  if (DigitalType == deFloat) key = AsDecimalMark(key);
   if (!Accepts(key)) {
     key = QChar();
     return;

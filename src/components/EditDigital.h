@@ -33,6 +33,10 @@ class TEditDigital : public QLineEdit {
   // a null character for keys that type nothing (arrows, Delete, F-keys).
   static QChar CharOfKey(const QKeyEvent* event);
 
+  // A typed point or comma as the system's decimal mark (either key types
+  // the mark, whichever the keyboard offers); any other key as it is.
+  static QChar AsDecimalMark(QChar key);
+
   // Pastes the clipboard's text (blanks around it dropped) as if each of its
   // characters were typed; when any one of them would be refused, nothing is
   // pasted and the refusal is signalled.

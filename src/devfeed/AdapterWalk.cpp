@@ -6,6 +6,7 @@
 #include "devfeed/Devfeed0B00Texts.h"
 #include "devfeed/EntryRegistryFiles.h"
 #include "link/protocol/NewDevCom.h"
+#include "link/serial/PortErrorTexts.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -82,10 +83,12 @@ TAdapterWalk::TAdapterWalk(const TAdapterWalkVariant& variant, TFK47_0B01_UpDate
     });
   };
   LK47.OnRepetition = [this, safe](int32_t c) { safe("repetition", [&] { Repetition(c); }); };
-  LK47.OnPortError = [this, safe](const std::string& reason) { safe("port", [&] { Abort(reason); }); };
+  LK47.OnPortError = [this, safe](const std::string& reason) {
+    safe("port", [&] { Abort(vqcomerr::PortReasonInLanguage(reason, LangTextLanguage())); });
+  };
   Reader.OnModuleEnd = [this, safe] { safe("module end", [this] { ModuleEnded(); }); };
-  Reader.OnRegistryFault = [this, safe](const std::string& path) {
-    safe("registry file", [&] { RegistryFault(path); });
+  Reader.OnRegistryFault = [this, safe](const std::string& path, int error) {
+    safe("registry file", [&] { RegistryFault(path, error); });
   };
 }
 
@@ -170,7 +173,9 @@ void TAdapterWalk::InstallHandlers() {
   };
   a.OnReceiveExecuted = [](int16_t, char*) {};
   a.OnRepetition = [this, safe](int32_t c) { safe("repetition", [&] { Repetition(c); }); };
-  a.OnPortError = [this, safe](const std::string& reason) { safe("port", [&] { Abort(reason); }); };
+  a.OnPortError = [this, safe](const std::string& reason) {
+    safe("port", [&] { Abort(vqcomerr::PortReasonInLanguage(reason, LangTextLanguage())); });
+  };
   a.OnPointerLogInAdapter = [this, safe](SLOGinFlash_K47v4xx* b) {
     safe("pointers", [&] { AdapterPointersReceived(b); });
   };
@@ -345,8 +350,6 @@ void TAdapterWalk::RegistryFault(const std::string& path, int error) {
 }
 
 std::string TAdapterWalk::WriteRegistryFiles() {
-  using devfeed::SetBool;
-  using devfeed::SetInteger;
   using registry::kSectionDeviceInfo;
   const TDeviceInfoRequest& r = *Request;
   const SDeviceInfo_K47v4xx& first = DeviceInfo[0];
@@ -360,11 +363,11 @@ std::string TAdapterWalk::WriteRegistryFiles() {
         devfeed::WriteConnectKeys(device, r);
         device.WriteString(kSectionDeviceInfo, "IDDevice", std::to_string(first.IDDevice));
         device.WriteString(kSectionDeviceInfo, "SerialDevice", std::to_string(first.SerialDevice));
-        SetInteger(device, kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
-        SetInteger(device, kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
-        SetInteger(device, kSectionDeviceInfo, "TypeDevice", first.TypeDevice);
-        SetBool(device, kSectionDeviceInfo, "Loger", true);
-      }))
+        device.WriteInteger(kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
+        device.WriteInteger(kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
+        device.WriteInteger(kSectionDeviceInfo, "TypeDevice", first.TypeDevice);
+        device.WriteBool(kSectionDeviceInfo, "Loger", true);
+      }, &RegistryError))
     return deviceFile;
   for (int n = 0; n < ModuleCount; ++n) {
     const SDeviceInfo_K47v4xx& d = DeviceInfo[n];
@@ -373,15 +376,15 @@ std::string TAdapterWalk::WriteRegistryFiles() {
     const std::string moduleFile = platform::JoinPath(folder, registry::kModuleFile);
     if (!devfeed::WriteRegistryFile(moduleFile, [&](platform::TIniText& module) {
           devfeed::WriteConnectKeys(module, r);
-          SetInteger(module, kSectionDeviceInfo, "TypeDevice", d.TypeDevice);
-          SetInteger(module, kSectionDeviceInfo, "Version", d.VersionDevice);
+          module.WriteInteger(kSectionDeviceInfo, "TypeDevice", d.TypeDevice);
+          module.WriteInteger(kSectionDeviceInfo, "Version", d.VersionDevice);
           module.WriteString(kSectionDeviceInfo, "IDDevice", std::to_string(d.IDDevice));
           module.WriteString(kSectionDeviceInfo, "SerialDevice", std::to_string(d.SerialDevice));
-          SetBool(module, kSectionDeviceInfo, "Loger", true);
-          SetInteger(module, kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
-          SetInteger(module, registry::kSectionModule, "ModuleNumber", n);
-          SetInteger(module, registry::kSectionModule, "ModuleType", 255);
-        }))
+          module.WriteBool(kSectionDeviceInfo, "Loger", true);
+          module.WriteInteger(kSectionDeviceInfo, "pFlash", int32_t(FlashBase));
+          module.WriteInteger(registry::kSectionModule, "ModuleNumber", n);
+          module.WriteInteger(registry::kSectionModule, "ModuleType", 255);
+        }, &RegistryError))
       return moduleFile;
   }
   return {};

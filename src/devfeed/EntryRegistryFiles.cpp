@@ -24,21 +24,13 @@ void MakeRegistryFolder(const std::string& path) {
   registration.Keep();
 }
 
-void SetInteger(platform::TIniText& text, const char* section, const std::string& key, long long value) {
-  text.WriteString(section, key, std::to_string(value));
-}
-
-void SetBool(platform::TIniText& text, const char* section, const std::string& key, bool value) {
-  text.WriteString(section, key, value ? "1" : "0");
-}
-
 void WriteConnectKeys(platform::TIniText& text, const TDeviceInfoRequest& r) {
-  SetBool(text, registry::kSectionDeviceConnect, "Modem", r.Modem != 0);
-  SetBool(text, registry::kSectionDeviceConnect, "IrDA", r.IrDA != 0);
+  text.WriteBool(registry::kSectionDeviceConnect, "Modem", r.Modem != 0);
+  text.WriteBool(registry::kSectionDeviceConnect, "IrDA", r.IrDA != 0);
   text.WriteString(registry::kSectionDeviceConnect, "TelephonNumber", r.TelephonNumber);
   text.WriteString(registry::kSectionDeviceConnect, "PortName", r.PortName);
-  SetInteger(text, registry::kSectionDeviceConnect, "PortNumber", r.PortNumber);
-  SetInteger(text, registry::kSectionDeviceConnect, "NetAddress", r.NetAddress);
+  text.WriteInteger(registry::kSectionDeviceConnect, "PortNumber", r.PortNumber);
+  text.WriteInteger(registry::kSectionDeviceConnect, "NetAddress", r.NetAddress);
 }
 
 bool WriteRegistryFile(registry::TWholeRegistration& registration, const std::string& path,
@@ -58,9 +50,7 @@ bool WriteRegistryFile(const std::string& path, const std::function<void(platfor
 }
 
 std::string RegistryFaultText(const std::string& path, int error) {
-  std::string text = LangText(library::kTextRegistryWriteFault) + path;
-  if (error != 0) text += ": " + platform::FileErrorReason(error, LangTextLanguage());
-  return text;
+  return library::FileFaultText(library::kTextRegistryWriteFault, path, error);
 }
 
 void SayRegistryFault(QLabel* status, const std::string& path, int error) {

@@ -27,9 +27,6 @@ void MakeRegistryFolder(registry::TWholeRegistration& registration, const std::s
 // DeviceConnect: Modem, IrDA, TelephonNumber, PortName, PortNumber,
 // NetAddress, in this order.
 void WriteConnectKeys(platform::TIniText& text, const TDeviceInfoRequest& request);
-// Integer and boolean values as the ini file writes them.
-void SetInteger(platform::TIniText& text, const char* section, const std::string& key, long long value);
-void SetBool(platform::TIniText& text, const char* section, const std::string& key, bool value);
 // The registry file at `path` as it reads now, changed by `fill`, written
 // in one write (none when nothing changed). False when it could not be
 // written: the file then stays as it was, and `error` (when given) holds

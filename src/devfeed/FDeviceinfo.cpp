@@ -7,6 +7,7 @@
 #include "devfeed/EntryRegistryFiles.h"
 #include "registry/HandlerGuard.h"
 #include "link/protocol/NewDevCom.h"
+#include "link/serial/PortErrorTexts.h"
 #include "platform/IniFile.h"
 #include "platform/LibraryLoader.h"
 #include "platform/MessageService.h"
@@ -69,7 +70,9 @@ TFDeviceinfo::TFDeviceinfo() {
   ZerEdeQZ_LK47V41.OnRepetition = [this](int32_t c) { Repetition(c); };
   // The port failed under the exchange: it ends now, with the system's reason.
   for (TZerEdeQZ* p : {static_cast<TZerEdeQZ*>(&ZerEdeQZ_K47V41), static_cast<TZerEdeQZ*>(&ZerEdeQZ_LK47V41)})
-    p->OnPortError = [this](const std::string& reason) { PortError(reason); };
+    p->OnPortError = [this](const std::string& reason) {
+      PortError(vqcomerr::PortReasonInLanguage(reason, LangTextLanguage()));
+    };
   // A walked entry: its identity and image address from the adapter's list,
   // its module count from the information block of its image.
   ZerEdeQZ_LK47V41.OnModuleInfoRAM = [this](SModuleInfoRAM* info) {
@@ -96,7 +99,7 @@ void TFDeviceinfo::Fail() {
   if (!busy_) return;
   ZerEdeQZ_K47V41.BreakTransmit();
   ZerEdeQZ_LK47V41.BreakTransmit();
-  Report(Walking ? kResultWalkEnd : kResultError);
+  Report(Walking ? kResultWalkFailed : kResultError);
 }
 
 void TFDeviceinfo::Report(uint8_t code) {
@@ -119,10 +122,11 @@ void TFDeviceinfo::Repetition(int32_t counter) {
         std::string(LangText(devfeed0B00::kTextRepetition)) + " " + std::to_string(counter)));
   if (counter >= kRepetitionLimit) {
     // The device does not answer: stop asking and say so, instead of leaving
-    // the dialog waiting for ever. A walk reports its end.
+    // the dialog waiting for ever. A walk cut short is no whole walk: the
+    // caller keeps its dialog open on what the status says.
     ZerEdeQZ_K47V41.BreakTransmit();
     ZerEdeQZ_LK47V41.BreakTransmit();
-    Report(Walking ? kResultWalkEnd : kResultError);
+    Report(Walking ? kResultWalkFailed : kResultError);
   }
 }
 
@@ -190,10 +194,10 @@ void TFDeviceinfo::Timer1Timer() {
   // walk) as failed, naming the file; it is never reported as registered.
   const std::string fault = WriteRegistryFiles();
   if (!fault.empty()) {
-    devfeed::SayRegistryFault(Request->StatusLabel, fault);
+    devfeed::SayRegistryFault(Request->StatusLabel, fault, RegistryError);
     ZerEdeQZ_K47V41.BreakTransmit();
     ZerEdeQZ_LK47V41.BreakTransmit();
-    Report(Walking ? kResultWalkEnd : kResultError);
+    Report(Walking ? kResultWalkFailed : kResultError);
     return;
   }
   if (!Walking) {
@@ -209,14 +213,13 @@ void TFDeviceinfo::Timer1Timer() {
 }
 
 std::string TFDeviceinfo::WriteRegistryFiles() {
-  using devfeed::SetBool;
-  using devfeed::SetInteger;
   const TDeviceInfoRequest& r = *Request;
   const std::string folder =
       platform::JoinPath(r.BaseFolder, registry::DeviceFolderName(SerialDevice, IDDevice));
   // The device file and its module files stand together or not at all: a
   // file refused undoes what was written before it.
   registry::TWholeRegistration registration;
+  RegistryError = 0;
   devfeed::MakeRegistryFolder(registration, folder);
   const std::string id = std::to_string(IDDevice);
   const std::string serial = std::to_string(SerialDevice);
@@ -226,11 +229,11 @@ std::string TFDeviceinfo::WriteRegistryFiles() {
         devfeed::WriteConnectKeys(device, r);
         device.WriteString(registry::kSectionDeviceInfo, "IDDevice", id);
         device.WriteString(registry::kSectionDeviceInfo, "SerialDevice", serial);
-        SetInteger(device, registry::kSectionDeviceConnect, "ReadDataTimeOut", r.ReadDataTimeOut);
-        if (Walking) SetInteger(device, registry::kSectionDeviceInfo, "pFlash", FlashBase);
-        else SetBool(device, registry::kSectionDeviceInfo, "Loger", false);
-        SetInteger(device, registry::kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
-      }))
+        device.WriteInteger(registry::kSectionDeviceConnect, "ReadDataTimeOut", r.ReadDataTimeOut);
+        if (Walking) device.WriteInteger(registry::kSectionDeviceInfo, "pFlash", FlashBase);
+        else device.WriteBool(registry::kSectionDeviceInfo, "Loger", false);
+        device.WriteInteger(registry::kSectionDeviceInfo, "AllModulesCounter", ModuleCount);
+      }, &RegistryError))
     return deviceFile;
 
   for (int i = 0; i < ModuleCount; ++i) {
@@ -239,15 +242,15 @@ std::string TFDeviceinfo::WriteRegistryFiles() {
     const std::string moduleFile = platform::JoinPath(moduleFolder, registry::kModuleFile);
     if (!devfeed::WriteRegistryFile(registration, moduleFile, [&](platform::TIniText& module) {
           devfeed::WriteConnectKeys(module, r);
-          SetInteger(module, registry::kSectionDeviceInfo, "TypeDevice", TypeDevice);
-          SetInteger(module, registry::kSectionDeviceInfo, "Version", Version);
+          module.WriteInteger(registry::kSectionDeviceInfo, "TypeDevice", TypeDevice);
+          module.WriteInteger(registry::kSectionDeviceInfo, "Version", Version);
           module.WriteString(registry::kSectionDeviceInfo, "IDDevice", id);
           module.WriteString(registry::kSectionDeviceInfo, "SerialDevice", serial);
-          SetBool(module, registry::kSectionDeviceInfo, "Loger", Walking);
-          if (Walking) SetInteger(module, registry::kSectionDeviceInfo, "pFlash", FlashBase);
-          SetInteger(module, registry::kSectionModule, "ModuleNumber", i);
-          SetInteger(module, registry::kSectionModule, "ModuleType", 255);
-        }))
+          module.WriteBool(registry::kSectionDeviceInfo, "Loger", Walking);
+          if (Walking) module.WriteInteger(registry::kSectionDeviceInfo, "pFlash", FlashBase);
+          module.WriteInteger(registry::kSectionModule, "ModuleNumber", i);
+          module.WriteInteger(registry::kSectionModule, "ModuleType", 255);
+        }, &RegistryError))
       return moduleFile;
   }
   registration.Keep();
@@ -258,8 +261,14 @@ void TFDeviceinfo::StartAdapterWalk() {
   Walking = true;
   TZerEdeQZ* link = Request->AdapterLink;
   TNewDevCom* port = link ? link->GetDeviceComm() : nullptr;
-  if (WalkCount <= 0 || !port) {
+  if (WalkCount <= 0) {
     Report(kResultWalkEnd);
+    return;
+  }
+  if (!port) {
+    // Entries to walk and no line to walk them on.
+    if (Request->StatusLabel) Request->StatusLabel->setText(QString::fromUtf8(LangText(library::kTextPortNotOpen)));
+    Report(kResultWalkFailed);
     return;
   }
   auto& a = ZerEdeQZ_LK47V41;

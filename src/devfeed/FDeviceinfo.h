@@ -76,7 +76,8 @@ class TFDeviceinfo : public QObject {
   // The device's and its modules' registry files; the path of the one that
   // could not be written (the rest are not written), empty when all were.
   std::string WriteRegistryFiles();
-  // Ends the running operation as failed (1; a walk reports its end, 10).
+  int RegistryError = 0;  // why the file WriteRegistryFiles names was refused
+  // Ends the running operation as failed (1; a walk cut short, 11).
   void Fail();
 
  private:

@@ -15,6 +15,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "registry/LangText.h"
+#include "link/serial/PortErrorTexts.h"
 #include "registry/R80M_DataDevice.h"
 #include "registry/R80M_DataModule.h"
 #include "registry/RegistryFiles.h"
@@ -80,7 +81,8 @@ void TFK47_0B01_UpDateBaza::BindEvents() {
   p.OnPortError = [this, guard](const std::string& reason) {
     guard("port", [&] {
       if (!running_) return;
-      NoteFailure(library::PortFaultText(Device ? Device->PortName : std::string(), reason));
+      NoteFailure(library::PortFaultText(Device ? Device->PortName : std::string(),
+                                         vqcomerr::PortReasonInLanguage(reason, LangTextLanguage())));
       Finish(false);
     });
   };

@@ -5,6 +5,7 @@
 #include "devfeed/EntryRegistryFiles.h"
 #include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "link/protocol/NewDevCom.h"
+#include "link/serial/PortErrorTexts.h"
 #include "platform/IniFile.h"
 #include "registry/HandlerGuard.h"
 #include "registry/LangText.h"
@@ -71,7 +72,9 @@ void TFReadBaza::ReadArhive(const char* folder, TLangvige* catalogue, TLabel* st
     });
   };
   Link->OnRepetition = [this, safe](int32_t c) { safe("repetition", [&] { LK47Repetition(c); }); };
-  Link->OnPortError = [this, safe](const std::string& reason) { safe("port", [&] { Stop(reason); }); };
+  Link->OnPortError = [this, safe](const std::string& reason) {
+    safe("port", [&] { Stop(vqcomerr::PortReasonInLanguage(reason, LangTextLanguage())); });
+  };
   // A tag of 0 would switch the time-out off and leave a silent logger
   // waited for without end.
   const int tag = StatusTag(StatusControl);
@@ -85,10 +88,10 @@ void TFReadBaza::ReadArhive(const char* folder, TLangvige* catalogue, TLabel* st
   Reader.OnModuleEnd = [this, safe] { safe("module end", [this] { FinishRead(); }); };
   Reader.OnWalkStopped = [this] { ClearBusy(); };
   // A module's K47Reestr.ini that cannot be written ends the read, naming it.
-  Reader.OnRegistryFault = [this, safe](const std::string& path) {
+  Reader.OnRegistryFault = [this, safe](const std::string& path, int error) {
     safe("registry file", [&] {
       Halt();
-      devfeed::SayRegistryFault(StatusControl, path);
+      devfeed::SayRegistryFault(StatusControl, path, error);
     });
   };
   ReadModuleCount();
@@ -164,7 +167,7 @@ void TFReadBaza::BreakRead() {
   Halt();
   platform::TIniFile* ini = Reader.ImageIni();
   if (ini && !ini->WriteBool(registry::kSectionDeviceInfo, "AutoRead", false)) {
-    devfeed::SayRegistryFault(StatusControl, ini->FileName());
+    devfeed::SayRegistryFault(StatusControl, ini->FileName(), platform::TIniFile::LastError());
     return;
   }
   Show(Text(kTextBreakRead));

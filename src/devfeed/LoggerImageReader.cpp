@@ -139,10 +139,11 @@ void TLoggerImageReader::StartRead() {
 bool TLoggerImageReader::WriteImageIni(const std::function<void(platform::TIniText&)>& fill) {
   platform::TIniText text = imageIni_->Text();
   fill(text);
-  if (imageIni_->WriteText(text)) return true;
+  int error = 0;
+  if (imageIni_->WriteText(text, &error)) return true;
   const std::string path = imageIni_->FileName();
   Abandon();
-  if (OnRegistryFault) OnRegistryFault(path);
+  if (OnRegistryFault) OnRegistryFault(path, error);
   return false;
 }
 

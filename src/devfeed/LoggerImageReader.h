@@ -77,8 +77,9 @@ class TLoggerImageReader {
   std::function<void()> OnModuleEnd;
   std::function<void()> OnWalkStopped;
   // The module's K47Reestr.ini could not be written: the module ends at once
-  // as Abandon ends it (no OnModuleEnd) and this gets the file's path.
-  std::function<void(const std::string& path)> OnRegistryFault;
+  // as Abandon ends it (no OnModuleEnd) and this gets the file's path and
+  // why it was refused (an errno, platform::kNotPlainFile).
+  std::function<void(const std::string& path, int error)> OnRegistryFault;
 
   // --- state of the module being read ---
   uint16_t TypeDevice = 0;

@@ -7,9 +7,12 @@
 #include "link/protocol/ZerEdeQZ.h"
 #include "netdesk/ConnectTexts.h"
 #include "platform/Convert.h"
+#include "platform/FileAsideReport.h"
+#include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "registry/RegistryFiles.h"
+#include "registry/WholeRegistration.h"
 
 namespace netdesk {
 
@@ -58,28 +61,12 @@ void* BindLibraryEntry(const std::string& path, const char* entry, platform::TLi
   return proc;
 }
 
-bool IsDialNumber(const std::string& number) {
-  bool digit = false;
-  for (size_t i = 0; i < number.size(); ++i) {
-    const char c = number[i];
-    const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    if ((c >= '0' && c <= '9') || (upper >= 'A' && upper <= 'D') || c == '*' || c == '#') {
-      digit = true;
-      continue;
-    }
-    switch (upper) {
-      case ' ': case '+': case '-': case '(': case ')':
-      case ',': case '!': case '@': case '$': case 'P': case 'T': case 'W': case 'R':
-        continue;
-      case ';':
-        // Returns the modem to command mode: what follows would be commands.
-        if (i + 1 == number.size()) continue;
-        return false;
-      default:
-        return false;
-    }
-  }
-  return digit;
+bool WriteRegistryOrSay(registry::TWholeRegistration& registration, platform::TIniFile& file,
+                        const platform::TIniText& text) {
+  int error = 0;
+  if (registration.Remember(file.FileName(), &error)) return platform::WriteTextOrSay(file, text);
+  platform::SayFileNotSaved(file.FileName(), error);
+  return false;
 }
 
 }  // namespace netdesk

@@ -2,7 +2,8 @@
 // What the new-connection and logger-connection dialogs share: the port
 // slot named in their port box, the identification answer they keep and
 // show, the device folder it names, the binding of a library entry point
-// with the desk's missing-library message, and the check of a dial string.
+// with the desk's missing-library message, the check of a dial string, and
+// the write of a registry file as a part of a registration.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,13 @@
 class TNewDevCom;
 class TZerEdeQZ;
 struct SIDDevice;
+namespace platform {
+class TIniFile;
+class TIniText;
+}  // namespace platform
+namespace registry {
+class TWholeRegistration;
+}
 
 namespace netdesk {
 
@@ -49,12 +57,12 @@ std::string FoundDeviceFolder(const std::string& database, uint32_t serial, uint
 void* BindLibraryEntry(const std::string& path, const char* entry,
                        platform::TLibHandle* handle = nullptr);
 
-// True when number can go into a dial command as it is: the Hayes dial
-// characters (digits, A B C D * #), the dial modifiers P T W R , ! @ $ (either
-// case) and ";" as the last character, with blanks and + - ( ) as
-// formatting, at least one dialled digit. Anything else ("&", "=", other
-// letters, control characters) or text after ";" would become a modem command
-// of its own.
-bool IsDialNumber(const std::string& number);
+// Writes a registry file of `registration` the way every ini file is written
+// (platform::WriteTextOrSay: in its own form, never over a file it could not
+// read, only when changed), its earlier file kept for Undo first (a file
+// that cannot be kept is not written). A file refused is said: the file, why,
+// and that an earlier one is kept.
+bool WriteRegistryOrSay(registry::TWholeRegistration& registration, platform::TIniFile& file,
+                        const platform::TIniText& text);
 
 }  // namespace netdesk

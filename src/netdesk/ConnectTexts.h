@@ -34,14 +34,11 @@ inline constexpr TTextTriple AddBaza = {"Add baza", "Добавить в баз�
 inline constexpr TTextTriple ModulesInArchive = {"Amount of modules in archive",
                                                  "Количество модулей в архиве",
                                                  "Кількість модулів в архіві"};
-// Said when the telephone number holds characters a dial string may not.
-inline constexpr TTextTriple BadTelephonNumber = {
-    "The telephone number may hold only digits, blanks and the dial characters + - ( ) , * # A B C D P T W R ! @ $ "
-    "and ; at its end",
-    "Номер телефона может содержать только цифры, пробелы и символы набора + - ( ) , * # A B C D P T W R ! @ $ "
-    "и ; в конце",
-    "Номер телефону може містити лише цифри, пробіли та символи набору + - ( ) , * # A B C D P T W R ! @ $ "
-    "і ; у кінці"};
+// Said before why a telephone number is no dial string (DialStringFaultText):
+// the scheduler dials the same stored number and refuses the same ones.
+inline constexpr TTextTriple BadTelephonNumber = {"The telephone number is not dialled: ",
+                                                  "Номер телефона не набирается: ",
+                                                  "Номер телефону не набирається: "};
 
 // Logger dialog: a data library that gave no walk (code 1 or another it
 // does not define), followed by " (" code ")".

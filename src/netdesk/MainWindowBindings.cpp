@@ -71,7 +71,7 @@ void TFR80K47MMain::Print1Click() {
     auto fn = reinterpret_cast<TPrintGroupBazaProc>(
         BindLibrary(path, nullptr, entry::PrintBaza, Tr(txt::NoFunction) + path + "\n", path));
     if (!fn) return;
-    const std::string group = platform::TIniFile::CleanSection(CBGrups1->currentText().toStdString());
+    const std::string group = ShownGroupSection();
     fn(group.c_str(), Devices.data(), DeviceCount, reinterpret_cast<void*>(&TFR80K47MMain::OnLibraryDone),
        reinterpret_cast<void*>(&TFR80K47MMain::OnLibraryError), &FPrintGrup->Selection);
     return;

@@ -8,6 +8,7 @@
 #include "link/protocol/NewDevCom.h"
 #include "link/protocol/ZerEdeQZ.h"
 #include "link/serial/PortErrorTexts.h"
+#include "link/serial/DialString.h"
 #include "netdesk/ConnectCommon.h"
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskSettings.h"
@@ -184,9 +185,9 @@ void TFR80K47MMain::Dial(TNewDevCom* link, bool speed4800, const std::string& nu
   dialLink_ = link;
   // The stored number goes into the dial command: a ";" or "&W" in a
   // registry file would become a modem command of its own.
-  if (!IsDialNumber(number)) {
+  if (!IsDialString(number)) {
     dialActive_ = true;
-    ShowStatus(Tr(dlgtxt::BadTelephonNumber) + " " + number);
+    ShowStatus(Tr(dlgtxt::BadTelephonNumber) + DialStringFaultText(number, Settings().Language) + ": " + number);
     DialFailed();
     return;
   }

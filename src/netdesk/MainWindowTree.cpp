@@ -165,10 +165,14 @@ void TFR80K47MMain::OpenGroupsIni() {
   if (!GroupsIni || GroupsIni->FileName() != path) GroupsIni = std::make_unique<platform::TIniFile>(path);
 }
 
+std::string TFR80K47MMain::ShownGroupSection() const {
+  const platform::TTextForm form = GroupsIni ? GroupsIni->Text().Form() : platform::TTextForm{};
+  return platform::TIniFile::CleanSection(CBGrups1->currentText().toStdString(), form);
+}
+
 bool TFR80K47MMain::InShownGroup(const std::string& serialText) const {
   if (!GroupsIni) return false;
-  const std::string group = platform::TIniFile::CleanSection(CBGrups1->currentText().toStdString());
-  return GroupsIni->ValueExists(group, platform::TIniFile::CleanKey(serialText));
+  return GroupsIni->ValueExists(ShownGroupSection(), platform::TIniFile::CleanKey(serialText));
 }
 
 void TFR80K47MMain::LoadGroupNames() {

@@ -90,10 +90,6 @@ inline constexpr TTextTriple TooManyFolders = {"Device folders beyond the first 
                                                "Папок приборов сверх первых 200, не показаны: ",
                                                "Тек приладів понад перші 200, не показані: "};
 inline constexpr TTextTriple ScanList = {"list: ", "список: ", "перелік: "};
-inline constexpr TTextTriple NotStorable = {
-    "These characters cannot be stored in the desk's files; the text is not taken. ",
-    "Эти символы нельзя сохранить в файлах программы; текст не принят. ",
-    "Ці символи не можна зберегти у файлах програми; текст не прийнято. "};
 inline constexpr TTextTriple FolderSkipped = {"Device folders not read: ", "Папок приборов не прочитано: ",
                                               "Тек приладів не прочитано: "};
 inline constexpr TTextTriple TooManyModules = {"Module count larger than the modules present: ",

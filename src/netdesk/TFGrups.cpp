@@ -10,9 +10,9 @@
 
 #include "netdesk/DeviceFolders.h"
 #include "netdesk/ConnectTexts.h"
-#include "netdesk/StoredText.h"
 #include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
+#include "platform/FileHoldsText.h"
 #include "platform/IniFile.h"
 #include "platform/IniText.h"
 #include "platform/MessageService.h"
@@ -73,8 +73,7 @@ TFGrups::~TFGrups() = default;
 void TFGrups::FormShow() {
   ApplyLanguage();
   if (const int error = RebuildGroupsFile())
-    platform::MessageBox(platform::FileNotSavedText(GroupsIni->FileName(), error), platform::SaveCaption(),
-                         platform::mbOK, platform::miError);
+    platform::SayFileNotSaved(GroupsIni->FileName(), error);
   FillLists();
 }
 
@@ -149,7 +148,10 @@ void TFGrups::WriteGroups(const platform::TIniText& text) {
 }
 
 std::string TFGrups::GroupName() const {
-  return platform::TIniFile::CleanSection(CBGrups1->currentText().toStdString());
+  // As the groups file keeps it: a file an editor saved as UTF-8 or UTF-16
+  // keeps every character of the name.
+  const platform::TTextForm form = GroupsIni ? GroupsIni->Text().Form() : platform::TTextForm{};
+  return platform::TIniFile::CleanSection(CBGrups1->currentText().toStdString(), form);
 }
 
 void TFGrups::FillLists() {
@@ -182,7 +184,7 @@ void TFGrups::BitBtn2Click() {
   OpenGroupsFile();
   // A name the groups file cannot hold would get a section its own name
   // never matches.
-  if (!CheckStorable(CBGrups1->currentText(), Tr(txt::Grups))) return;
+  if (!platform::FileHoldsOrSay(CBGrups1->currentText().toStdString(), GroupsIni->FileName(), Tr(txt::Grups))) return;
   const std::string all = Tr(txt::All);
   // The ticked entries in one write; a file that cannot be written is said.
   platform::TIniText groups = GroupsIni->Text();

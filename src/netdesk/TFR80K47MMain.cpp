@@ -223,8 +223,7 @@ void TFR80K47MMain::FormClose() {
   // The window places are written once; a file that could not be written
   // is said, the earlier one kept.
   if (const int error = FormStatus1->SaveSizePosition())
-    platform::MessageBox(platform::FileNotSavedText(FormStatus1->FileName(), error), platform::SaveCaption(),
-                         platform::mbOK, platform::miError);
+    platform::SayFileNotSaved(FormStatus1->FileName(), error);
 }
 
 void TFR80K47MMain::Splitter1Moved() {
@@ -361,8 +360,7 @@ void TFR80K47MMain::LoadOrAskSettings() {
     // nothing said: the operator is told the settings were not kept.
     int error = 0;
     if (!WriteFirstStart(*SettingsIni, s, QDateTime::currentDateTime(), &error))
-      platform::MessageBox(platform::FileNotSavedText(path, error), platform::SaveCaption(), platform::mbOK,
-                           platform::miError);
+      platform::SayFileNotSaved(path, error);
     s.ReadDataTimeOut = 1000;
     s.ReadDataTimeOutModem = 3000;
     s.Amount_of_repetitions = 5;

@@ -96,6 +96,9 @@ class TFR80K47MMain : public QMainWindow {
   void Remove1Click();
   // Whether a device is in the group named by CBGrups1.
   bool InShownGroup(const std::string& serialText) const;
+  // The section of the group named by CBGrups1, as the groups file keeps it
+  // (in its own form: a UTF-8 or UTF-16 file keeps every character).
+  std::string ShownGroupSection() const;
   static TNodeKind NodeKind(const QTreeWidgetItem* node);
 
   // Polls.

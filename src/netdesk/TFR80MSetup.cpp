@@ -17,8 +17,8 @@
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskTexts.h"
 #include "netdesk/NumberField.h"
-#include "netdesk/StoredText.h"
 #include "netdesk/SystemPorts.h"
+#include "platform/FileHoldsText.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/QtTranslations.h"
@@ -179,8 +179,11 @@ void TFR80MSetup::accept() {
   platform::SafeCall("BitBtn2Click", [&] {
     const QLabel* labels[] = {Label1, Label2, Label3, Label4};
     const QLineEdit* edits[] = {Edit1, Edit2, Edit3, Edit4};
+    // The folders are kept in the settings file: a name it cannot hold
+    // would be made under one name and stored under another.
     for (int i = 0; i < 4; ++i)
-      if (!CheckStorable(edits[i]->text(), labels[i]->text().toStdString())) return;
+      if (!platform::FileHoldsOrSay(edits[i]->text().toStdString(), SettingsFilePath(), labels[i]->text().toStdString()))
+        return;
     // A folder that is a file, or cannot be made, is refused here: stored,
     // it would show an empty tree with "OK" and hide every device.
     for (int i = 0; i < 4; ++i) {

@@ -15,6 +15,7 @@
 #include "components/EditDigital.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/protocol/SIDDevice.h"
+#include "link/serial/DialString.h"
 #include "link/serial/PortErrorTexts.h"
 #include "link/serial/VQComErr.h"
 #include "link/serial/VQRS232_Modem.h"
@@ -24,7 +25,6 @@
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/PortReopen.h"
 #include "platform/Clock.h"
-#include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -233,8 +233,8 @@ void TFR80M_NewConnect::Start() {
   // The number goes into the dial command: a ";" or "&W" would be a modem
   // command of its own. It is checked whenever it would be stored (also
   // without "Modem": the scheduler dials what the registry file holds).
-  if ((modem || !platform::Trim(number).empty()) && !IsDialNumber(number)) {
-    Attention(Tr(dlgtxt::BadTelephonNumber));
+  if ((modem || !platform::Trim(number).empty()) && !IsDialString(number)) {
+    Attention(Tr(dlgtxt::BadTelephonNumber) + DialStringFaultText(number, Settings().Language));
     ReleaseSB1();
     return;
   }
@@ -486,15 +486,6 @@ std::string TFR80M_NewConnect::MakeDeviceFolder(registry::TWholeRegistration& re
   return folder;
 }
 
-bool TFR80M_NewConnect::WriteOrSay(registry::TWholeRegistration& registration, platform::TIniFile& file,
-                                   const platform::TIniText& text) {
-  int error = 0;
-  if (registration.Write(file, text, &error)) return true;
-  platform::MessageBox(platform::FileNotSavedText(file.FileName(), error), platform::SaveCaption(), platform::mbOK,
-                       platform::miError);
-  return false;
-}
-
 void TFR80M_NewConnect::Timer2Timer() {
   using registry::kSectionDeviceConnect;
   using registry::kSectionDeviceInfo;
@@ -516,23 +507,20 @@ void TFR80M_NewConnect::Timer2Timer() {
   DeviceIniFile.reset();
   DeviceIniFile = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, registry::kDeviceFile));
   platform::TIniText d = DeviceIniFile->Text();
-  auto integer = [](platform::TIniText& t, const char* section, const char* key, long long v) {
-    t.WriteString(section, key, std::to_string(v));
-  };
-  integer(d, kSectionDeviceInfo, "TypeDevice", Found.Type);
-  integer(d, kSectionDeviceInfo, "Version", Found.Version);
-  integer(d, kSectionDeviceInfo, "Speed4800", RadioButton1->isChecked() ? 1 : 0);
+  d.WriteInteger(kSectionDeviceInfo, "TypeDevice", Found.Type);
+  d.WriteInteger(kSectionDeviceInfo, "Version", Found.Version);
+  d.WriteInteger(kSectionDeviceInfo, "Speed4800", RadioButton1->isChecked() ? 1 : 0);
   d.WriteString(kSectionDeviceInfo, "IDDevice", Found.IdText);
   d.WriteString(kSectionDeviceInfo, "SerialDevice", Found.SerialText);
-  integer(d, kSectionDeviceInfo, "Loger", 0);
-  integer(d, kSectionDeviceInfo, "AllModulesCounter", 1);
-  integer(d, kSectionDeviceConnect, "Modem", modem ? 1 : 0);
-  integer(d, kSectionDeviceConnect, "IrDA", ChBIrDA->isChecked() ? 1 : 0);
+  d.WriteInteger(kSectionDeviceInfo, "Loger", 0);
+  d.WriteInteger(kSectionDeviceInfo, "AllModulesCounter", 1);
+  d.WriteInteger(kSectionDeviceConnect, "Modem", modem ? 1 : 0);
+  d.WriteInteger(kSectionDeviceConnect, "IrDA", ChBIrDA->isChecked() ? 1 : 0);
   d.WriteString(kSectionDeviceConnect, "TelephonNumber", number);
   d.WriteString(kSectionDeviceConnect, "PortName", portName);
-  integer(d, kSectionDeviceConnect, "PortNumber", LinkSlot);
+  d.WriteInteger(kSectionDeviceConnect, "PortNumber", LinkSlot);
   d.WriteString(kSectionDeviceConnect, "NetAddress", address);
-  if (!WriteOrSay(registration, *DeviceIniFile, d)) {
+  if (!WriteRegistryOrSay(registration, *DeviceIniFile, d)) {
     registration.Undo();
     Close();
     return;
@@ -540,26 +528,26 @@ void TFR80M_NewConnect::Timer2Timer() {
 
   NetIniFile = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, registry::kNetworkFile));
   platform::TIniText n = NetIniFile->Text();
-  integer(n, kSectionDeviceConnect, "Modem", modem ? 1 : 0);
+  n.WriteInteger(kSectionDeviceConnect, "Modem", modem ? 1 : 0);
   n.WriteString(kSectionDeviceConnect, "ModemString", number);
   n.WriteString(kSectionDeviceConnect, "PortName", portName);
   n.WriteString(kSectionDeviceConnect, "NetAddress", address);
-  integer(n, kSectionDeviceConnect, "Auto", 0);
-  integer(n, kSectionDeviceConnect, "Interval", 0);
-  integer(n, kSectionDeviceInfo, "TypeDevice", Found.Type);
-  integer(n, kSectionDeviceInfo, "VersionDevice", Found.Version / 100);
+  n.WriteInteger(kSectionDeviceConnect, "Auto", 0);
+  n.WriteInteger(kSectionDeviceConnect, "Interval", 0);
+  n.WriteInteger(kSectionDeviceInfo, "TypeDevice", Found.Type);
+  n.WriteInteger(kSectionDeviceInfo, "VersionDevice", Found.Version / 100);
   n.WriteString(kSectionDeviceInfo, "IDDevice", Found.IdText);
   n.WriteString(kSectionDeviceInfo, "SerialDevice", Found.SerialText);
   n.WriteString(kSectionDeviceInfo, "ConditionDevice", Found.ConditionText);
   for (const char* key : {"ReadInfo", "ReadLogHoure", "ReadLogDay", "ReadLogError", "ReadLogEdit", "ReadLogUser"})
-    integer(n, kSectionDeviceInfo, key, 1);
-  integer(n, kSectionDeviceInfo, "ViewUserComment", 0);
-  integer(n, kSectionDeviceInfo, "ViewDataRead", 1);
-  integer(n, kSectionDeviceInfo, "ViewNameK47", 1);
+    n.WriteInteger(kSectionDeviceInfo, key, 1);
+  n.WriteInteger(kSectionDeviceInfo, "ViewUserComment", 0);
+  n.WriteInteger(kSectionDeviceInfo, "ViewDataRead", 1);
+  n.WriteInteger(kSectionDeviceInfo, "ViewNameK47", 1);
   n.WriteString(kSectionDeviceInfo, "UserComment", "");
   n.WriteString(kSectionDeviceInfo, "UserDateRead", "--/--/-- --:--");
-  integer(n, kSectionDeviceConnect, "ReadDataTimeOut", modem ? 4500 : 1500);
-  if (!WriteOrSay(registration, *NetIniFile, n)) {
+  n.WriteInteger(kSectionDeviceConnect, "ReadDataTimeOut", modem ? 4500 : 1500);
+  if (!WriteRegistryOrSay(registration, *NetIniFile, n)) {
     registration.Undo();
     Close();
     return;
@@ -596,7 +584,7 @@ void TFR80M_NewConnect::Timer1Timer() {
   keys.WriteString(kSectionDeviceInfo, "TypeDevice", std::to_string(Found.Type));
   keys.WriteString(kSectionDeviceInfo, "Version", std::to_string(Found.Version));
   keys.WriteString(kSectionDeviceInfo, "Speed4800", RadioButton1->isChecked() ? "1" : "0");
-  if (!WriteOrSay(*libraryRegistration_, *DeviceIniFile, keys)) {
+  if (!WriteRegistryOrSay(*libraryRegistration_, *DeviceIniFile, keys)) {
     EndLibraryRegistration(kResultError);
     Close();
     return;

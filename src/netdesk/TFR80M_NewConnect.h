@@ -143,10 +143,6 @@ class TFR80M_NewConnect : public TDeskDialog {
   // Creates the device folder of the answer as a part of the registration
   // (reporting a failure) and returns it.
   std::string MakeDeviceFolder(registry::TWholeRegistration& registration);
-  // Writes a registry file of the registration; a file refused is said
-  // (the file, why, and that an earlier one is kept).
-  static bool WriteOrSay(registry::TWholeRegistration& registration, platform::TIniFile& file,
-                         const platform::TIniText& text);
   // The registration the data library completes: kept when it reports
   // anything but a failure, undone otherwise.
   void EndLibraryRegistration(uint8_t code);

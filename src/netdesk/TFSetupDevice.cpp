@@ -11,9 +11,9 @@
 
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/NumberField.h"
-#include "netdesk/StoredText.h"
 #include "platform/Convert.h"
 #include "platform/FileAsideReport.h"
+#include "platform/FileHoldsText.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
@@ -139,23 +139,29 @@ void TFSetupDevice::LoadControls() {
 void TFSetupDevice::Button1Click() {
   using registry::kSectionDeviceConnect;
   using registry::kSectionDeviceInfo;
-  // The comment is one line in the registry files: line breaks pasted into
-  // the box must never split it into keys of their own.
-  // Nothing is written when the comment holds what the files cannot.
-  if (!CheckStorable(UserNameComment->text(), LUserNameComment->text().toStdString())) return;
-  const std::string comment = platform::TIniFile::CleanValue(UserNameComment->text().toStdString());
   TK47NetWork* n = SelectedNetwork;
   TR80M_DataDevice* d = n ? nullptr : SelectedDevice;
+  const std::string recordPath =
+      n || d ? platform::JoinPath(n ? n->DeviceFolder : d->DeviceFolder, n ? registry::kNetworkFile : registry::kDeviceFile)
+             : std::string();
+  const std::string modulePath =
+      SelectedModule ? platform::JoinPath(SelectedModule->ModuleFolder, registry::kModuleFile) : std::string();
+  // Nothing is written when the comment holds what a file it goes into
+  // cannot keep. The comment is one line in the registry files: each file's
+  // text cleans it (line breaks pasted into the box never split it into
+  // keys of their own) in the form that file keeps.
+  const std::string comment = UserNameComment->text().toStdString();
+  const std::string field = LUserNameComment->text().toStdString();
+  for (const std::string& path : {recordPath, modulePath})
+    if (!path.empty() && !platform::FileHoldsOrSay(comment, path, field)) return;
   if (n || d) {
-    const std::string folder = n ? n->DeviceFolder : d->DeviceFolder;
     // A time-out that is not a whole number the reader takes (a stored value
     // below 1000 would be read as 3000) stops Accept before anything is
     // written, naming the field.
     const std::optional<int> typed = TakeWholeNumber(LabeledEdit1->text(), Tr(dlgtxt::AnswerTimeOut), 1000, kMaxTimeOut);
     if (!typed) return;
     const int timeOut = *typed;
-    RecordIni = std::make_unique<platform::TIniFile>(
-        platform::JoinPath(folder, n ? registry::kNetworkFile : registry::kDeviceFile));
+    RecordIni = std::make_unique<platform::TIniFile>(recordPath);
     // Every key into one text, written once; the record takes the settings
     // only when the file holds them (a file that cannot be written is said,
     // the earlier one kept).
@@ -191,8 +197,7 @@ void TFSetupDevice::Button1Click() {
       if (readFields[i]) *readFields[i] = read[i];
   }
   if (SelectedModule) {
-    ModuleIni = std::make_unique<platform::TIniFile>(
-        platform::JoinPath(SelectedModule->ModuleFolder, registry::kModuleFile));
+    ModuleIni = std::make_unique<platform::TIniFile>(modulePath);
     platform::TIniText text = ModuleIni->Text();
     text.WriteString(kSectionDeviceInfo, "UserNameComment", comment);
     platform::WriteTextOrSay(*ModuleIni, text);

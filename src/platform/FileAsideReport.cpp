@@ -13,13 +13,7 @@
 namespace platform {
 namespace {
 
-std::string Pick(const char* en, const char* ru, const char* uk) {
-  switch (QtLanguage()) {
-    case 1: return ru;
-    case 2: return uk;
-    default: return en;
-  }
-}
+std::string Pick(const char* en, const char* ru, const char* uk) { return InWindowsLanguage(en, ru, uk); }
 
 }  // namespace
 
@@ -34,24 +28,21 @@ std::string FileNotSavedText(const std::string& path, const int error) {
               ". Попередній файл із цією назвою залишено без змін.");
 }
 
-bool WriteFileOrSay(const std::string& path, const std::string& bytes) {
-  int error = 0;
-  if (WriteFileAside(path, bytes, &error)) return true;
+void SayFileNotSaved(const std::string& path, const int error) {
   MessageBox(FileNotSavedText(path, error), SaveCaption(), mbOK, miError);
-  return false;
 }
 
 bool WriteTextOrSay(TIniFile& file, const TIniText& text) {
   int error = 0;
   if (file.WriteText(text, &error)) return true;
-  MessageBox(FileNotSavedText(file.FileName(), error), SaveCaption(), mbOK, miError);
+  SayFileNotSaved(file.FileName(), error);
   return false;
 }
 
 bool SaveChosenFileOrSay(const std::string& path, const std::string& bytes) {
   const int error = SaveChosenFile(path, bytes);
   if (error == 0) return true;
-  MessageBox(FileNotSavedText(path, error), SaveCaption(), mbOK, miError);
+  SayFileNotSaved(path, error);
   return false;
 }
 
@@ -59,7 +50,7 @@ bool SaveImageOrSay(const QImage& picture, const std::string& path, const char* 
   QByteArray bytes;
   QBuffer buffer(&bytes);
   if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, format)) {
-    MessageBox(FileNotSavedText(path, EINVAL), SaveCaption(), mbOK, miError);
+    SayFileNotSaved(path, EINVAL);
     return false;
   }
   return SaveChosenFileOrSay(path, bytes.toStdString());

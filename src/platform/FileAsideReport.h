@@ -16,9 +16,8 @@ class TIniText;
 std::string SaveCaption();
 // "The file "<path>" was not written: <reason (FileErrorReason)>. An earlier file ... kept."
 std::string FileNotSavedText(const std::string& path, int error);
-// WriteFileAside (a file of the program's own, written in place of what is
-// there), and on failure the box above. True when written whole.
-bool WriteFileOrSay(const std::string& path, const std::string& bytes);
+// That text in a box (caption SaveCaption).
+void SayFileNotSaved(const std::string& path, int error);
 // TIniFile::WriteText (no write when the file holds the text already; a
 // file that could not be read is never written over), and on failure the
 // box above. True when the file holds the text.

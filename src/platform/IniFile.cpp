@@ -272,20 +272,24 @@ double TIniFile::ReadFloat(const std::string& section, const std::string& key, d
   return ParseFloat(v, &out) ? out : def;
 }
 
-bool TIniFile::WriteString(const std::string& section, const std::string& key,
-                           const std::string& value) {
+bool TIniFile::Change(const std::function<bool(TIniText&)>& change) {
   int error = 0;
   TIniText text = Text(&error);
   if (error) return Failed(error);
-  return text.WriteString(section, key, value) && Save(text);
+  return change(text) && Save(text);
+}
+
+bool TIniFile::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
+  return Change([&](TIniText& text) { return text.WriteString(section, key, value); });
 }
 
 bool TIniFile::WriteInteger(const std::string& section, const std::string& key, long long value) {
-  return WriteString(section, key, std::to_string(value));
+  return Change([&](TIniText& text) { return text.WriteInteger(section, key, value); });
 }
 
 bool TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
-  return WriteString(section, key, value ? "1" : "0");
+  return Change([&](TIniText& text) { return text.WriteBool(section, key, value); });
 }
 
 bool TIniFile::WriteFloat(const std::string& section, const std::string& key, double value) {

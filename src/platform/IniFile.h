@@ -28,6 +28,7 @@
 // disk (file, then folder), and replaces the file by rename, so neither a
 // crash nor a power loss leaves a half-written or empty file; temporaries
 // that killed writers left behind are removed by the next write.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,9 @@ class TIniFile {
   // What was read of the file; `hold` keeps it while no pass does.
   const TParsed& Read(std::shared_ptr<const TParsed>& hold) const;
   bool Save(const TIniText& text, int* error = nullptr) const;
+  // The text as it reads now, changed by `change` and saved when it says so;
+  // false when the file cannot be read (nothing written) or the write fails.
+  bool Change(const std::function<bool(TIniText&)>& change);
 
   std::string fileName_;
   std::shared_ptr<TCache> cache_;

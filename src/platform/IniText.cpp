@@ -417,6 +417,14 @@ bool TIniText::WriteString(const std::string& section, const std::string& key, c
   return true;
 }
 
+bool TIniText::WriteInteger(const std::string& section, const std::string& key, long long value) {
+  return WriteString(section, key, std::to_string(value));
+}
+
+bool TIniText::WriteBool(const std::string& section, const std::string& key, bool value) {
+  return WriteString(section, key, value ? "1" : "0");
+}
+
 bool TIniText::EraseSection(const std::string& section) {
   auto it = names_.find(section);
   if (it == names_.end() || it->second.empty()) return false;

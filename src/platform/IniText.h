@@ -88,6 +88,9 @@ class TIniText {
   // False, and nothing changed, when the section is empty or the key is one
   // only cleaning emptied (TIniFile::WriteString's refusals).
   bool WriteString(const std::string& section, const std::string& key, const std::string& value);
+  // Integer and boolean values as TIniFile writes them (decimal; "1"/"0").
+  bool WriteInteger(const std::string& section, const std::string& key, long long value);
+  bool WriteBool(const std::string& section, const std::string& key, bool value);
   // False when there was no such section or key.
   bool EraseSection(const std::string& section);
   bool DeleteKey(const std::string& section, const std::string& key);

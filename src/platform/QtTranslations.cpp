@@ -48,6 +48,14 @@ int QtLanguage() {
   return app ? app->property(kLanguageProperty).toInt() : 0;
 }
 
+const char* InWindowsLanguage(const char* en, const char* ru, const char* uk) {
+  switch (QtLanguage()) {
+    case 1: return ru;
+    case 2: return uk;
+    default: return en;
+  }
+}
+
 QLocale LanguageLocale(int language) {
   switch (language) {
     case 1: return QLocale(QLocale::Russian, QLocale::Russia);

@@ -18,6 +18,8 @@ bool UseQtLanguage(int language);
 // The language last given to UseQtLanguage in this process (0 before any):
 // the windows' language, in which the platform's own print messages speak.
 int QtLanguage();
+// Of a text's three languages, the windows' one (QtLanguage).
+const char* InWindowsLanguage(const char* en, const char* ru, const char* uk);
 
 // The locale of the windows' language (0 English, 1 Russian, 2 Ukrainian):
 // what a date picker's calendar names its months and days in.

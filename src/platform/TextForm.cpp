@@ -1,5 +1,7 @@
 #include "platform/TextForm.h"
 
+#include <QList>
+#include <QString>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -106,6 +108,23 @@ std::string AsFormHolds(std::string_view utf8, const TTextForm& form) {
 }
 
 bool FormHolds(std::string_view utf8, const TTextForm& form) { return AsFormHolds(utf8, form) == utf8; }
+
+std::string CharactersNotHeld(std::string_view utf8, const TTextForm& form) {
+  if (FormHolds(utf8, form)) return {};
+  std::u32string out;
+  // fromUtf8 gives U+FFFD for a broken sequence, which cp1251 has not either.
+  for (const char32_t cp : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4())
+    if ((form.Unicode() ? cp == 0xFFFD : Cp1251ByteOf(cp) < 0) && out.find(cp) == std::u32string::npos) out += cp;
+  return Utf8Of(QString::fromUcs4(out.data(), static_cast<qsizetype>(out.size())));
+}
+
+TTextForm FormOfFile(const std::string& path) {
+  std::string text;
+  TTextForm form;
+  int error = 0;
+  ReadTextFile(path, &text, &form, &error);
+  return form;
+}
 
 std::string EncodeText(std::string_view utf8, const TTextForm& form, bool mark) {
   std::string lines;

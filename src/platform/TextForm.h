@@ -42,6 +42,14 @@ std::string EncodeText(std::string_view utf8, const TTextForm& form, bool mark =
 std::string AsFormHolds(std::string_view utf8, const TTextForm& form);
 // True when the form holds every character of the text as it is.
 bool FormHolds(std::string_view utf8, const TTextForm& form);
+// The characters of a UTF-8 text that the form cannot hold (in cp1251, each
+// one that page has not; in a Unicode form, none), each once, in the order
+// they first stand; empty when the form holds the whole text. A broken
+// UTF-8 sequence counts as U+FFFD.
+std::string CharactersNotHeld(std::string_view utf8, const TTextForm& form);
+// The form the file at `path` is written in: the one it reads in; a new
+// file's (cp1251, CRLF) when there is none or it cannot be read as text.
+TTextForm FormOfFile(const std::string& path);
 
 // A text file that is no ini file (the telephone list): its text and form.
 // False when it cannot be read (`error`: an errno, ENOENT for no such file,

@@ -2,10 +2,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QStringList>
 
-#include "netdesk/StoredText.h"
 #include "platform/Cp1251.h"
+#include "platform/FileHoldsText.h"
+#include "platform/TextForm.h"
 #include "platform/TextUtil.h"
 #include "pollkeeper/PollTexts.h"
 
@@ -24,18 +24,11 @@ std::string TreeText(const std::string& given) {
 
 std::string TreeText(const QString& typed) { return TreeText(typed.toStdString()); }
 
-QString RefusedCharacters(const QString& bad) {
-  QStringList named;
-  for (const uint cp : bad.toUcs4()) {
-    const char32_t c = cp;
-    named << QString("«%1» U+%2").arg(QString::fromUcs4(&c, 1), QString::number(cp, 16).toUpper().rightJustified(4, '0'));
-  }
-  return named.join(", ");
-}
-
 bool TakeTreeText(QLineEdit* edit, const char* field, QLabel* error, std::string* out) {
   const QString typed = edit->text();
-  const QString bad = netdesk::CharactersNotStorable(typed);
+  // Held to cp1251, the tree's own form, whatever form an editor gave the
+  // file: the names the tree is built from are cp1251 (TreeSectionName).
+  const QString bad = QString::fromStdString(platform::CharactersNotHeld(typed.toStdString(), platform::TTextForm{}));
   if (bad.isEmpty()) {
     *out = TreeText(typed);
     return true;
@@ -43,7 +36,7 @@ bool TakeTreeText(QLineEdit* edit, const char* field, QLabel* error, std::string
   if (error)
     error->setText(QString("\"%1\": %2%3; %4")
                        .arg(QString::fromUtf8(field), QString::fromUtf8(texts::kCharactersNotKept),
-                            RefusedCharacters(bad), QString::fromUtf8(texts::kTextNotTaken)));
+                            QString::fromStdString(platform::NamedCharacters(bad.toStdString())), QString::fromUtf8(texts::kTextNotTaken)));
   // The operator goes on in the field, at the first character refused.
   edit->setFocus();
   const QChar first = bad.at(0);

@@ -28,8 +28,6 @@ std::string TreeText(const std::string& given);
 // so one that shows as nothing is named too) in `error`, and gives the edit
 // the focus with the first refused character selected.
 bool TakeTreeText(QLineEdit* edit, const char* field, QLabel* error, std::string* out);
-// The characters given, each as «c» U+XXXX, comma-separated.
-QString RefusedCharacters(const QString& bad);
 // A section name the tree file keeps as it is.
 std::string TreeSectionName(const std::string& name);
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "link/serial/DialString.h"
+#include "link/serial/PortErrorTexts.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "platform/SafeCall.h"
 #include "platform/Timer.h"
@@ -70,7 +71,7 @@ bool TVQ_Modem_Task::PortStep(const char* what, const std::function<void()>& op)
     op();
     return true;
   } catch (const std::exception& e) {
-    Log(std::string(texts::kStepFailed) + what + ": " + e.what());
+    Log(std::string(texts::kStepFailed) + what + ": " + vqcomerr::PortReasonInLanguage(e.what(), texts::kLanguage));
   } catch (...) {
     Log(std::string(texts::kStepFailed) + what);
   }
@@ -117,7 +118,11 @@ void TVQ_Modem_Task::UpdataDev(TVQ_Componentry* element) {
   try {
     opened = FXModem->OpenDevice();
   } catch (const std::exception& e) {
-    Log(std::string(texts::kPortNotOpened) + element->PortName + ": " + e.what());
+    // The driver names the port; the reason is the system's, said in the
+    // log's language.
+    std::string said = std::string(texts::kPortNotOpened) + element->PortName + ": " + e.what();
+    if (const int error = FXModem->OpenErrno()) said += " (" + vqcomerr::PortErrorText(error, texts::kLanguage) + ")";
+    Log(said);
   }
   if (!opened || !FXModem->GetOpened()) {
     Fail(kResultNoConnection);

@@ -129,8 +129,9 @@ bool TVQ_Net_Task::StartArcpull(TExchange& x, const TVQ_Componentry& element) {
                                               {"ReadLogDay", n.ReadLogDay},     {"ReadLogError", n.ReadLogError},
                                               {"ReadLogEdit", n.ReadLogEdit},   {"ReadLogUser", n.ReadLogUser}};
   for (const auto& [key, value] : keys) text.WriteString("DeviceInfo", key, std::to_string(value));
-  if (!x.ini->WriteText(text)) {
-    Fault(std::string(library::kTextRegistryWriteFault[1]) + x.ini->FileName());
+  int error = 0;
+  if (!x.ini->WriteText(text, &error)) {
+    Fault(library::FileFaultText(library::kTextRegistryWriteFault, x.ini->FileName(), error, texts::kLanguage));
     return false;
   }
   n.DevCom = x.link.get();

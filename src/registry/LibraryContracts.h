@@ -53,8 +53,8 @@ inline constexpr std::uint8_t kResultDone = 0;       // operation finished
 inline constexpr std::uint8_t kResultError = 1;      // wrong instrument, link gave up
 inline constexpr std::uint8_t kResultWalkEnd = 10;   // adapter walk over, every entry read (or nothing to walk)
 // An adapter walk ended with an entry not read (skipped, or the walk was cut
-// short); the request's status control names the entries read and not read
-// and why.
+// short); the request's status control says why (devfeed0E00 and 0C00 also
+// name the entries read and not read; devfeed0B00 the reason it stopped).
 inline constexpr std::uint8_t kResultWalkFailed = 11;
 
 // ---------------------------------------------------------------------------

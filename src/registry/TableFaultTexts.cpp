@@ -32,10 +32,14 @@ const char* const kTextUpdateFailed[3] = {"The update failed: № ", "Обнов
                                           "Оновлення не виконано: № "};
 
 std::string FileFaultText(const char* const text[3], const std::string& path, int error) {
-  std::string what = LangText(text);
+  return FileFaultText(text, path, error, LangTextLanguage());
+}
+
+std::string FileFaultText(const char* const text[3], const std::string& path, int error, int language) {
+  std::string what = text[language >= 0 && language <= 2 ? language : 0];
   if (error == 0) return what + path;
   while (!what.empty() && what.back() == ' ') what.pop_back();
-  return what + " (" + platform::FileErrorReason(error, LangTextLanguage()) + "): " + path;
+  return what + " (" + platform::FileErrorReason(error, language) + "): " + path;
 }
 
 std::string PortFaultText(const std::string& port, const std::string& reason) {

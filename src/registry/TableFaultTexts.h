@@ -38,6 +38,9 @@ extern const char* const kTextUpdateFailed[3];  // followed by the device's numb
 // path so a status line that cuts a long path keeps it. An error of 0 gives
 // "<text><path>".
 std::string FileFaultText(const char* const text[3], const std::string& path, int error);
+// The same in `language` (0 English, 1 Russian, 2 Ukrainian), for a caller
+// that speaks one language whatever LangText holds.
+std::string FileFaultText(const char* const text[3], const std::string& path, int error, int language);
 // "Port <port>: <reason>" (the reason as the port gave it).
 std::string PortFaultText(const std::string& port, const std::string& reason);
 // "The device does not answer: № <serial> (port <port>)".

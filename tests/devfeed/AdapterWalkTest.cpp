@@ -259,7 +259,8 @@ TEST_F(AdapterWalk, ARegistryFileThatCannotBeWrittenSkipsItsEntry) {
     }
     EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
     const std::string failed = platform::JoinPath(folders[c.entry], c.path);
-    const std::string said = "Cannot write the registry file " + failed;
+    // Why, too (the walk once named the file alone).
+    const std::string said = "Cannot write the registry file (" + platform::FileErrorReason(c.error, 0) + "): " + failed;
     const int entries = with0701 ? 3 : 2;
     std::string read;
     for (int e = 0; e < entries; ++e)
@@ -338,6 +339,11 @@ TEST_F(AdapterWalk, AWalkCutShortEndsAsFailedNamingWhatWasNotRead) {
     EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
     const std::string head = std::string("Not every module was read. ") + c.said;
     EXPECT_EQ(status.text().toStdString().substr(0, head.size()), head);
+    // The port's reason in the request's language, not the C library's.
+    if (c.hangUp)
+      EXPECT_NE(status.text().toStdString().find("(input/output error: the device or its cable may be unplugged)"),
+                std::string::npos)
+          << status.text().toStdString();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "link/LinkTestSupport.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "link/protocol/ZerEdeQZ.h"
+#include "platform/FileErrorReason.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
@@ -212,11 +213,27 @@ TEST_F(Identification, AdapterWalkRegistersEachEntryAndEndsWithTen) {
   }
 }
 
+// An adapter that falls silent under the walk: the walk gives up after its
+// repetitions and ends as failed, the entries before it registered, none
+// after it asked.
+TEST_F(Identification, AWalkCutShortByASilentAdapterEndsAsFailed) {
+  linktest::ScaledTime fast{0.005};
+  ConnectAdapterOfTwo();
+  // The second entry's first request goes unanswered from then on.
+  pty->Slave().InjectFault(sim::Fault::Drop(100000).ForCode(0x81).ForParams({1}));
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+  EXPECT_EQ(status.text().toStdString(), "Автоповтор  120");
+  EXPECT_TRUE(platform::FileExists(platform::JoinPath(base.Path(), "501&61/DeviceReestr.ini")));
+  EXPECT_FALSE(platform::DirectoryExists(platform::JoinPath(base.Path(), "502&62")));
+}
+
 // A registry file that cannot be written (a full or failing disk) ends the
 // identification as failed, names the file in the request's language on the
 // status and in a box, and keeps the file's earlier bytes with no temporary
-// beside it: the device is never reported as registered. A walk ends there
-// with its 10, asking no further entry.
+// beside it: the device is never reported as registered. A walk ends there,
+// asking no further entry, as failed (it once reported 10, a whole walk, and
+// the dialog closed as if every entry had been registered).
 TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
   struct Case {
     const char* op;
@@ -258,7 +275,8 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
     }
     EXPECT_EQ(callbacks.calls, (Calls{{0, 1}}));
     const std::string failed = platform::JoinPath(folder, c.path);
-    const std::string said = "Невозможно записать файл реестра " + failed;
+    // Why, too, in the request's language (the file was once named alone).
+    const std::string said = "Невозможно записать файл реестра (" + platform::FileErrorReason(c.error, 1) + "): " + failed;
     EXPECT_EQ(status.text().toStdString(), said);
     EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{said});
     EXPECT_EQ(testsupport::ReadFileBytes(failed), earlier);
@@ -297,9 +315,9 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
     ASSERT_TRUE(Run());
     ASSERT_GE(armed.Calls(), 1);
   }
-  EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+  EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
   const std::string failed = platform::JoinPath(base.Path(), "501&61/DeviceReestr.ini");
-  EXPECT_EQ(status.text().toStdString(), "Невозможно записать файл реестра " + failed);
+  EXPECT_EQ(status.text().toStdString(), "Невозможно записать файл реестра (диск заполнен): " + failed);
   EXPECT_FALSE(std::filesystem::exists(failed));
   EXPECT_FALSE(platform::DirectoryExists(platform::JoinPath(base.Path(), "502&62")));
 }

@@ -256,12 +256,14 @@ TEST_F(Devfeed0B01Update, AnotherInstrumentIsRefusedAndNothingIsWritten) {
 
 // The line goes away mid-update (an adapter pulled, the instrument's side
 // closed): the update ends at once with its one error callback and the
-// system's reason in the status, no box waits, the rows stored stay, and the
-// port is free for the next update.
+// system's reason in the status, in the device's language (the driver's
+// English once stood in a Russian window), no box waits, the rows stored
+// stay, and the port is free for the next update.
 TEST_F(Devfeed0B01Update, PortThatVanishesMidUpdateEndsItOnceAndKeepsTheRows) {
   Connect(archive);
   MakeDevice(1, kSerial, kId);
   device->ReadInfo = 0;
+  device->Language = 1;
   testsupport::DialogRecorder::Instance().Clear();
   callbacks.calls.clear();
   update(device.get(), callbacks.DonePair(), callbacks.ErrorPair());
@@ -270,8 +272,10 @@ TEST_F(Devfeed0B01Update, PortThatVanishesMidUpdateEndsItOnceAndKeepsTheRows) {
   ASSERT_TRUE(callbacks.Wait(15000));
   ASSERT_TRUE(testsupport::PastLibrarySteps());  // nothing more may follow the one callback
   EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
-  EXPECT_NE(status.text().toStdString().find("Input/output error"), std::string::npos)
+  EXPECT_NE(status.text().toStdString().find("(ошибка ввода-вывода: возможно, устройство или кабель отключены)"),
+            std::string::npos)
       << status.text().toStdString();
+  EXPECT_EQ(status.text().toStdString().find("Input/output error"), std::string::npos) << status.text().toStdString();
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
   const Rows stored = TableRows(0, TTable0B01::Hour);
   const Rows all = ExpectedRows(LogKind::Hour, archive.hours, 0);

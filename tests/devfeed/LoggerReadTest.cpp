@@ -14,6 +14,7 @@
 
 #include "devfeed/LoggerImageReader.h"
 #include "devfeed/WalkFixture.h"
+#include "platform/FileErrorReason.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "link/LineSettled.h"
@@ -250,7 +251,8 @@ TEST_F(LoggerRead, ARegistryFileThatCannotBeWrittenEndsTheRead) {
       ASSERT_TRUE(RunLoggerRead());
       ASSERT_GE(armed.Calls(), c.n) << "the fault was never reached";
     }
-    const std::string said = "Cannot write the registry file " + file;
+    // Why, too (the read once named the file alone).
+    const std::string said = "Cannot write the registry file (" + platform::FileErrorReason(c.error, 0) + "): " + file;
     EXPECT_EQ(status.text().toStdString(), said);
     EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{said});
     if (*c.unwritten) EXPECT_FALSE(platform::TIniFile(file).ValueExists("DeviceInfo", c.unwritten));

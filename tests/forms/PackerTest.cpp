@@ -12,11 +12,13 @@
 #include "platform/FileErrorReason.h"
 #include "platform/QtTranslations.h"
 #include "support/FaultShim.h"
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -514,6 +516,41 @@ TEST_F(FolderZipTest, AFolderThatCannotBeEnteredIsLeftOutWithANote) {
   EXPECT_EQ(members.count("Device 0701/"), 0u);
   EXPECT_EQ(members.count("Device 0701/Day.db"), 0u);
   EXPECT_EQ(members.at("sub/deeper/Day.db"), ReadFileBytes(base_ + "/sub/deeper/Day.db"));
+}
+
+// An entry the folder lists but whose name cannot be reached (its full
+// path past the system's limit, so its lstat fails with ENAMETOOLONG) is no
+// entry that vanished meanwhile: it is left out with a note and its reason.
+TEST_F(FolderZipTest, AnEntryThatCannotBeReachedIsNotedNotTakenForVanished) {
+  std::string deep = base_ + "/long";
+  // A folder whose own name is within the limit, 100 short of it.
+  const size_t length = PATH_MAX - 100;
+  while (deep.size() + 201 < length) deep += "/" + std::string(200, 'd');
+  deep += "/" + std::string(length - deep.size() - 1, 'e');
+  fs::create_directories(deep);
+  const std::string leaf(200, 'f');  // the folder plus this name is past PATH_MAX
+  ASSERT_GE(deep.size() + 1 + leaf.size(), size_t(PATH_MAX));
+  const int folder = ::open(deep.c_str(), O_DIRECTORY | O_RDONLY);
+  ASSERT_GE(folder, 0);
+  const int fd = ::openat(folder, leaf.c_str(), O_CREAT | O_WRONLY, 0644);
+  const bool written = fd >= 0 && ::write(fd, "day", 3) == 3;
+  if (fd >= 0) ::close(fd);
+  const forms::TFolderZipResult r = forms::ZipFolder(base_, zip_);
+  // Removed through its folder: the temporary folder's removal reaches
+  // every name by its full path.
+  ::unlinkat(folder, leaf.c_str(), 0);
+  ::close(folder);
+  ASSERT_TRUE(written);
+  ASSERT_TRUE(r.Ok) << r.Error;
+  // (The long folders are noted too, as names Windows cannot unpack.)
+  std::vector<forms::TZipNote> unreadable;
+  for (const forms::TZipNote& n : r.Notes)
+    if (n.Kind == forms::TZipNote::Unreadable) unreadable.push_back(n);
+  ASSERT_EQ(unreadable.size(), 1u);
+  EXPECT_EQ(unreadable[0].Path, deep + "/" + leaf);
+  EXPECT_EQ(unreadable[0].Other, platform::FileErrorReason(ENAMETOOLONG));
+  EXPECT_EQ(r.LeftOut, 1);
+  EXPECT_EQ(Member(zip_, "sub/deeper/Day.db"), ReadFileBytes(base_ + "/sub/deeper/Day.db"));
 }
 
 // Two names that both need converting and convert to one name: the first

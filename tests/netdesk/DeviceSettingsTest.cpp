@@ -163,7 +163,7 @@ TEST_F(DeviceSettingsTest, CommentTheFilesCannotHoldIsRefusedAndTheStoredOneStay
   dlg.Button1Click();
   const std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("✓😀"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("«✓» U+2713, «😀» U+1F600"), std::string::npos) << boxes[0];
   platform::TIniFile ini = File("K47Reestr.ini");
   EXPECT_EQ(ini.ReadString("DeviceInfo", "UserComment", ""), "old");
   EXPECT_FALSE(ini.ValueExists("DeviceInfo", "ViewUserComment"));

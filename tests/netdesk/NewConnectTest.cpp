@@ -664,17 +664,33 @@ TEST_F(NewConnectTest, PortThatIsNotOpenOrNotASlotSendsNothing) {
     EXPECT_FALSE(dlg->SB1->isChecked());
   }
   // A telephone number is stored with the device whether "Modem" is ticked
-  // or not, and the scheduler dials it: it is checked either way.
+  // or not, and the scheduler dials it: it is checked either way, by the
+  // scheduler's own rule (a number the dialog took once, "5551234;" or
+  // "ABCD", the scheduler refused at night), naming the character.
   dlg->EditDigital1->setText("7");
+  const struct {
+    const char* number;
+    const char* why;
+  } refused[] = {
+      {"12;&W0", "the character «;» U+003B may not stand in a telephone number"},
+      {"5551234;", "the character «;» U+003B may not stand in a telephone number"},
+      {"ABCD", "the character «A» U+0041 may not stand in a telephone number"},
+      {"12&W0", "the character «&» U+0026 may not stand in a telephone number"},
+      {"W,,P", "the telephone number holds no digit"},
+  };
   for (bool modem : {false, true}) {
-    SCOPED_TRACE(modem);
-    DialogRecorder::Instance().Clear();
-    dlg->ChBModem->setChecked(modem);
-    dlg->Edit1->setText("12;&W0");
-    dlg->SB1->click();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{netdesk::Tr(netdesk::dlgtxt::BadTelephonNumber)});
-    EXPECT_EQ(SlotLink().Busy, 0);
-    EXPECT_FALSE(dlg->SB1->isChecked());
+    for (const auto& r : refused) {
+      SCOPED_TRACE(std::string(r.number) + (modem ? " modem" : ""));
+      DialogRecorder::Instance().Clear();
+      dlg->ChBModem->setChecked(modem);
+      dlg->Edit1->setText(QString::fromUtf8(r.number));
+      dlg->SB1->click();
+      EXPECT_EQ(Boxes(), std::vector<std::string>{"The telephone number is not dialled: " + std::string(r.why) +
+                                                  "; it may hold digits, + * # , W P T ! @, blanks, hyphens and "
+                                                  "brackets"});
+      EXPECT_EQ(SlotLink().Busy, 0);
+      EXPECT_FALSE(dlg->SB1->isChecked());
+    }
   }
   dlg->ChBModem->setChecked(false);
   dlg->Edit1->clear();
@@ -687,22 +703,6 @@ TEST_F(NewConnectTest, PortThatIsNotOpenOrNotASlotSendsNothing) {
   ASSERT_TRUE(testsupport::WaitPastTimer(std::max(dlg->Timer1.Interval(), dlg->Timer2.Interval())));
   Settle();
   EXPECT_EQ(Requests(line).size(), before);
-}
-
-TEST(DialNumber, OnlyDialCharactersPass) {
-  struct Case {
-    const char* number;
-    bool ok;
-  };
-  const Case cases[] = {
-      // Numbers and every Hayes dial modifier, either case.
-      {"0445551234", true}, {"+38 (044) 555-12-34", true}, {"9,W5551234", true}, {"P*70#123", true},
-      {"T555!@$123", true}, {"ABCD", true}, {"t555w1r", true}, {"5551234;", true},
-      // Nothing to dial, commands after ";", letters and control characters.
-      {"", false}, {"  ", false}, {",W", false}, {"123;&W", false}, {"555;1", false}, {"555\r\nATZ", false},
-      {"12&F", false}, {"ATH1", false}, {"123 ; ", false}, {"5551234\x7f", false}, {"S=1", false},
-      {"555\t1", false}};
-  for (const Case& c : cases) EXPECT_EQ(netdesk::IsDialNumber(c.number), c.ok) << c.number;
 }
 
 // Through a simulated Hayes modem: the dial, CONNECT, the pause, the
@@ -863,7 +863,7 @@ TEST_F(NewConnectModemTest, HostileNumberIsNeverDialled) {
   modem->Start();
   Dial("123;&W");
   EXPECT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0].rfind("The telephone number may hold only", 0), 0u);
+  EXPECT_EQ(Boxes()[0].rfind("The telephone number is not dialled: the character «;» U+003B", 0), 0u) << Boxes()[0];
   // A dial would go on from the dialog's step timers.
   ASSERT_TRUE(testsupport::WaitPastTimer(std::max(dlg->Timer1.Interval(), dlg->Timer2.Interval())));
   EXPECT_EQ(modem->DialedNumber(), "");

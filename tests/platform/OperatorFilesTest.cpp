@@ -16,17 +16,21 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "components/FormStatus.h"
+#include "netdesk/ConnectCommon.h"
 #include "netdesk/NetDeskSettings.h"
 #include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
+#include "platform/FileHoldsText.h"
 #include "platform/IniFile.h"
 #include "platform/MemIniFile.h"
 #include "platform/QtTranslations.h"
 #include "platform/TextForm.h"
+#include "registry/WholeRegistration.h"
 #include "support/DialogRecorder.h"
 #include "support/FaultShim.h"
 #include "support/Scopes.h"
@@ -52,6 +56,20 @@ std::vector<TFile> Files() {
        [](const std::string& target) {
          platform::TIniFile ini(target);
          return ini.WriteString("DeviceInfo", "ReadInfo", "1") ? 0 : platform::TIniFile::LastError();
+       }},
+      {"new connection's registry", "K47Reestr.ini",
+       [](const std::string& target) {
+         testsupport::DialogRecorder::Instance().Clear();
+         registry::TWholeRegistration registration;
+         platform::TIniFile ini(target);
+         platform::TIniText text = ini.Text();
+         text.WriteInteger("DeviceConnect", "ReadDataTimeOut", 1500);
+         if (!netdesk::WriteRegistryOrSay(registration, ini, text)) {
+           const auto& said = testsupport::DialogRecorder::Instance().Requests();
+           return said.empty() ? -102 : platform::TIniFile::LastError();
+         }
+         registration.Keep();
+         return 0;
        }},
       {"netdesk settings", "RizAV.ini",
        [](const std::string& target) {
@@ -207,6 +225,38 @@ TEST_F(OperatorFiles, AFileIsWrittenBackInTheFormItWasReadIn) {
         EXPECT_NE(written.find(line + "\n"), std::string::npos) << line << " in\n" << written;
       }
       EXPECT_EQ(written.find('?'), std::string::npos) << written;
+    }
+}
+
+// A text the operator types for any of the files: the files' own cp1251
+// (a new file's too) cannot hold a character outside that page, so it is
+// refused, naming the field, the file and each such character once, and the
+// file stays as it was; a file read as UTF-8 or UTF-16 holds every
+// character.
+TEST_F(OperatorFiles, ATypedCharacterOutsideCp1251IsRefusedOnlyWhereTheFileCannotHoldIt) {
+  using F = platform::TTextForm;
+  const std::string typed = "Зона Ω ✓ ґ ї є і № Ω";
+  for (const TFile& f : Files())
+    for (const std::optional<F>& form : std::vector<std::optional<F>>{std::nullopt, F{}, F{F::kCp1251, F::kCr},
+                                                                       F{F::kUtf8Bom, F::kLf}, F{F::kUtf16Le, F::kCrLf},
+                                                                       F{F::kUtf16Be, F::kCrLf}}) {
+      SCOPED_TRACE(std::string(f.what) + ": " + (form ? std::to_string(form->encoding) + "/" + std::to_string(form->lineEnd) : "new"));
+      testsupport::DialogRecorder::Instance().Clear();
+      testsupport::TempDir dir;
+      const std::string target = dir.File(f.name);
+      if (form) WriteFileBytes(target, platform::EncodeText(OperatorText(f), *form));
+      const bool unicode = form && form->Unicode();
+      EXPECT_EQ(platform::FileHoldsOrSay(typed, target, "Name"), unicode);
+      const std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
+      if (unicode) {
+        EXPECT_TRUE(boxes.empty());
+      } else {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "\"Name\": the file \"" + target +
+                                "\" cannot keep these characters: «Ω» U+03A9, «✓» U+2713. The text is not taken.");
+      }
+      EXPECT_EQ(fs::exists(target), form.has_value());
+      if (form) EXPECT_EQ(Text(ReadFileBytes(target)), OperatorText(f));
     }
 }
 

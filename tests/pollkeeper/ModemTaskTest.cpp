@@ -219,9 +219,9 @@ TEST_F(ExchangeTest, APortThatDoesNotOpenFailsOnceAndTheTaskIsFreeAgain) {
   task->UpdataDev(element.get());
   ASSERT_TRUE(Ended());
   EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 128}}));
-  // Named with its element.
+  // Named with its element, and why in the log's language.
   EXPECT_EQ(Lines().back(), "# Котельная  Порт не открыт: " + element->PortName + ": Не возможно открыть устройство " +
-                                element->PortName);
+                                element->PortName + " (такого порта нет)");
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
   // The next exchange runs normally.
   results.clear();
@@ -374,7 +374,10 @@ TEST_F(ExchangeTest, ASwitchesFileThatCannotBeWrittenFailsTheExchange) {
     }
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0].first);
-    EXPECT_NE(memo.toPlainText().toStdString().find("Невозможно записать файл реестра " + file), std::string::npos)
+    // With why, in the log's language.
+    const std::string reason = op == std::string("rename") ? "диск заполнен" : "ошибка ввода-вывода";
+    EXPECT_NE(memo.toPlainText().toStdString().find("Невозможно записать файл реестра (" + reason + "): " + file),
+              std::string::npos)
         << memo.toPlainText().toStdString();
     EXPECT_EQ(testsupport::ReadFileBytes(file), before);
     EXPECT_EQ(Calls("arcpull_0701"), "");

@@ -17,4 +17,11 @@ inline const char* Pick(const Text3& text, uint16_t language) {
   return language == 0 ? text.en : language == 1 ? text.ru : language == 2 ? text.ua : nullptr;
 }
 
+// The text of `language`, the Russian for a language the window has no
+// texts of (the form's own language).
+inline const char* InLanguage(const Text3& text, uint16_t language) {
+  const char* chosen = Pick(text, language);
+  return chosen ? chosen : text.ru;
+}
+
 }  // namespace setupdesk

@@ -33,6 +33,7 @@
 // the message (which begins with a blank) in the window's Language; no line
 // for a language other than 0, 1, 2.
 #include <QMainWindow>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <map>
@@ -102,6 +103,8 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   // The settings file's path (next to the program).
   static std::string SettingsPath();
   static std::string GasSetPath();
+  // The telephone list's path (in the folder the program runs in).
+  static std::string PhoneListPath();
 
   // --- languages, menus, about box ---
   void SetLanguageEN();
@@ -283,6 +286,10 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   void ViewCurrentDataRepeat();
   // The alarm states of the values shown last, in `language`.
   void ShowChannelAlarms(int language);
+  void ShowChannelValues(int language);
+  // The clock correction's button: the last shift and its unit.
+  void ShowClockShift(int language);
+  std::string ClockShiftShown = "0";
   void BitBtn14Click();
 
   // --- parameter display after a read ---
@@ -332,6 +339,10 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
 
   // Adds a log line in Language (after the date and time) and selects it.
   void Log(const Text3& text, const std::string& tail = std::string(), bool select = true);
+  // The caption the operator sees beside a control (its page's caption, its
+  // "_text" label or its own label, or what messages call a field shown
+  // without one), in the window's language; the name itself when it has none.
+  std::string CaptionOf(const std::string& control) const;
   // The same text in every language.
   void LogSame(const std::string& text, bool select = true);
   void SelectLastLogLine();
@@ -371,6 +382,9 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   double Baseline[2][5] = {};      // per channel: Vw, Vs, Vc, Aw, Ac at the baseline
   uint32_t DisplayCounter = 0;     // displays since the program started
   SModuleTotals_K47 ShownTotals[2] = {};  // the channels' totals the collection page shows
+  SModuleState_K47 ShownState[2] = {};    // and their states
+  double ShownBaseline[2][5] = {};        // the baselines their increases were shown against
+  bool ShownFirst = false;                // shown as the first display (no increase)
   double ChartPoints[2] = {};      // x of each channel's next chart point
   // The current-values file viewer: its file, the record read last and its number.
   CurrentValuesReader Viewer;
@@ -559,15 +573,21 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   void ConvertFractions(bool toMole);
   // Logs a number that does not convert.
   void LogBadNumber(const std::string& what, const std::string& text);
-  // The caption the operator sees beside a control (its page's caption, its
-  // "_text" label or its own label); the name itself when it has none.
-  std::string CaptionOf(const std::string& control) const;
+  // Logs a fraction of grid row 1..18 that does not convert, naming the gas.
+  void LogBadFraction(int row, const std::string& text);
+  // Logs an entry refused for its value, naming the field by its caption and,
+  // when given, the values it takes ("0 .. 99999999").
+  void LogRefusedEntry(const std::string& control, const std::string& typed, const std::string& range = std::string());
   // The fields the write `kind` would read checked before it starts: each
   // refused one logged by its caption; true when all can go.
   bool WriteFieldsSendable(WriteKind kind);
   void CreateMenu();
   void WireHandlers();
   void ApplyCaptionSet(int language);
+  // A list's items replaced by `items`, the selected position kept.
+  static void ReplaceItems(QComboBox* list, const QStringList& items);
+  // The pressure converter's unit lists in `language`.
+  void ShowPressureUnits(int language);
   void ShowSettingsError(const std::string& what);
   bool SerialOpen() const;
   // Opens the serial port as chosen (its speed, its lines): true when open.

@@ -19,6 +19,7 @@
 #include "forms/chart/TChart.h"
 #include "platform/Convert.h"
 #include "platform/FileErrorReason.h"
+#include "platform/FileHoldsText.h"
 #include "platform/MessageService.h"
 #include "platform/FormatSettings.h"
 #include "platform/WallClock.h"
@@ -66,12 +67,6 @@ constexpr Text3 kOpenViewedFilter = {"Current-values file (*.cnl);;All formats (
 constexpr Text3 kShowViewed = {"Show the data of the current-values file? ", "Показать данные файла текущих значений? ",
                                "Показати дані файлу поточних значень? "};
 constexpr Text3 kAttention = {"Attention. ", "Внимание. ", "Увага. "};
-
-// A language the window has no texts of shows its form's own, the Russian.
-std::string InLanguage(const Text3& text, uint16_t language) {
-  const char* chosen = Pick(text, language);
-  return chosen ? chosen : text.ru;
-}
 }  // namespace
 
 void TUserForm::CreateCollectionPage(TPageFlow& flow) {
@@ -190,8 +185,12 @@ void TUserForm::CreateCollectionControls() {
         // The pressures and temperatures name themselves in every language.
         e = new TLabeledEdit(name, group);
         e->EditLabel->setText(v);
-        components::FitFieldToTexts(*e->Edit, {QString::fromStdString(PressureNowText(-99.99999)),
-                                               QString::fromStdString(TemperatureNowText(-999.999))});
+        // The widest texts of every language: the units' letters differ.
+        QStringList widest;
+        for (uint16_t language : {0, 1, 2})
+          widest << QString::fromStdString(PressureNowText(language, -99.99999))
+                 << QString::fromStdString(TemperatureNowText(language, -999.999));
+        components::FitFieldToTexts(*e->Edit, widest);
       }
       e->setParent(group);
       grid->addWidget(e, at / 2, at % 2);
@@ -294,6 +293,9 @@ void TUserForm::SpeedButton15Click() {
   if (path.empty()) return;
   // A name typed without an extension gets the one the viewer lists.
   if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) path += ".cnl";
+  // The name is kept in the settings file for the next start.
+  const auto* caption = findChild<QLabel*>("PathLogText");
+  if (!platform::FileHoldsOrSay(path, SettingsPath(), caption ? caption->text().toStdString() : "FileLog")) return;
   CurrentValuesDataPath = path;
   PathLog->setText(QString::fromStdString(path));
 }
@@ -345,31 +347,20 @@ std::string NowText(const TUserForm& form, const std::string& name) {
 
 void TUserForm::ViewCurrentDataRepeat() {
   const std::string stamp = platform::DateTimeToStr(platform::Now());
-  const bool first = DisplayCounter == 0;
+  ShownFirst = DisplayCounter == 0;
   for (int c = 0; c < 2; ++c) {
-    const SModuleTotals_K47& t = Blocks.CurrentRam.Totals[c];
-    const SModuleState_K47& s = Blocks.CurrentRam.State[c];
-    const std::string n = std::to_string(c + 1) + "_now";
+    ShownTotals[c] = Blocks.CurrentRam.Totals[c];
+    ShownState[c] = Blocks.CurrentRam.State[c];
+    const SModuleTotals_K47& t = ShownTotals[c];
     const double volumes[5] = {t.VolumeWorking, t.VolumeTotal, t.VolumeStandard, t.VolumeWorkingAlarm,
                                t.VolumeStandardAlarm};
-    const char* const names[5] = {"Vw", "Vs", "Vc", "Aw", "Ac"};
-    for (int i = 0; i < 5; ++i)
-      SetNow(*this, names[i] + n, VolumeNowText(volumes[i], Baseline[c][i], first, i == 1 ? 5 : 3));
+    for (int i = 0; i < 5; ++i) ShownBaseline[c][i] = Baseline[c][i];
     if (!BaselineTaken[c]) {
       for (int i = 0; i < 5; ++i) Baseline[c][i] = volumes[i];
       BaselineTaken[c] = true;
     }
-    SetNow(*this, "Qw" + n, FlowNowText(t.WorkingFlow));
-    SetNow(*this, "Qc" + n, FlowNowText(t.WorkingFlow, s.Cf));
-    SetNow(*this, "Pn" + n, PressureNowText(s.Pn));
-    SetNow(*this, "Pw" + n, PressureNowText(s.Pw));
-    SetNow(*this, "Tn" + n, TemperatureNowText(s.Tn));
-    SetNow(*this, "Tw" + n, TemperatureNowText(s.Tw));
-    SetNow(*this, "Cf" + n, platform::FloatToStrFixed(s.Cf, 8, 6));
-    SetNow(*this, "K" + n, platform::FloatToStrFixed(s.K, 8, 7));
   }
-  for (const char* name : {"Vw1_now", "Vw2_now", "Qw1_now", "Qw2_now", "Qc1_now", "Qc2_now"})
-    SetNow(*this, std::string("ADD_") + name, NowText(*this, name));
+  ShowChannelValues(Language);
 
   // The flow chart: one point per display for each channel shown.
   QCheckBox* shown[2] = {ViewCH1, ViewCH2};
@@ -391,7 +382,6 @@ void TUserForm::ViewCurrentDataRepeat() {
   ProgressBarTimeRepeat->setValue(0);
   ++DisplayCounter;
 
-  for (int c = 0; c < 2; ++c) ShownTotals[c] = Blocks.CurrentRam.Totals[c];
   ShowChannelAlarms(Language);
 
   // The record of the selected channel.
@@ -410,6 +400,32 @@ void TUserForm::ViewCurrentDataRepeat() {
       L1->setText(QString::fromStdString(InLanguage(kRecordNoFile, Language) + CurrentValuesDataPath));
       break;
   }
+}
+
+// The values shown last, their units in `language`: at each display, and
+// again when the language changes.
+void TUserForm::ShowChannelValues(int language) {
+  const uint16_t lang = uint16_t(language);
+  for (int c = 0; c < 2; ++c) {
+    const SModuleTotals_K47& t = ShownTotals[c];
+    const SModuleState_K47& s = ShownState[c];
+    const std::string n = std::to_string(c + 1) + "_now";
+    const double volumes[5] = {t.VolumeWorking, t.VolumeTotal, t.VolumeStandard, t.VolumeWorkingAlarm,
+                               t.VolumeStandardAlarm};
+    const char* const names[5] = {"Vw", "Vs", "Vc", "Aw", "Ac"};
+    for (int i = 0; i < 5; ++i)
+      SetNow(*this, names[i] + n, VolumeNowText(lang, volumes[i], ShownBaseline[c][i], ShownFirst, i == 1 ? 5 : 3));
+    SetNow(*this, "Qw" + n, FlowNowText(t.WorkingFlow));
+    SetNow(*this, "Qc" + n, FlowNowText(t.WorkingFlow, s.Cf));
+    SetNow(*this, "Pn" + n, PressureNowText(lang, s.Pn));
+    SetNow(*this, "Pw" + n, PressureNowText(lang, s.Pw));
+    SetNow(*this, "Tn" + n, TemperatureNowText(lang, s.Tn));
+    SetNow(*this, "Tw" + n, TemperatureNowText(lang, s.Tw));
+    SetNow(*this, "Cf" + n, platform::FloatToStrFixed(s.Cf, 8, 6));
+    SetNow(*this, "K" + n, platform::FloatToStrFixed(s.K, 8, 7));
+  }
+  for (const char* name : {"Vw1_now", "Vw2_now", "Qw1_now", "Qw2_now", "Qc1_now", "Qc2_now"})
+    SetNow(*this, std::string("ADD_") + name, NowText(*this, name));
 }
 
 // Alarm states of the values shown last: the label's text and colour, the

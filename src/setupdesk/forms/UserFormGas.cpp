@@ -31,6 +31,7 @@
 #include "setupdesk/forms/PageFlow.h"
 #include "setupdesk/forms/UserForm.h"
 #include "setupdesk/gas/CalorificValues.h"
+#include "setupdesk/gas/GasComponents.h"
 
 namespace setupdesk {
 
@@ -43,6 +44,15 @@ constexpr Text3 kBadNumber = {" Not a number, entry refused: ", " Не числ�
 constexpr Text3 kNoBlock = {" AGA8-92DC: the density iteration does not converge for this composition, no data built",
                             " AGA8-92DC: расчет плотности не сходится для этого состава, данные не созданы",
                             " AGA8-92DC: розрахунок густини не сходиться для цього складу, дані не створено"};
+
+// What a message calls the fields that stand without a caption: the
+// converter's entry beside its unit, the grid's sum beside its "%", the
+// sensor's limit under the pressure limits.
+const std::pair<const char*, Text3> kUncaptionedFields[] = {
+    {"InData", {"Pressure to convert", "Давление для пересчета", "Тиск для перерахунку"}},
+    {"Ed301", {"Sum of the fractions, %", "Сумма долей, %", "Сума часток, %"}},
+    {"adv_pmax_sensor", {"Pmax of the pressure sensor, MPa", "Pmax датчика давления, МПа", "Pmax датчика тиску, МПа"}},
+};
 
 // Editors of the grid's cells pass their keys and focus through the
 // window's filter as the grid's own do.
@@ -128,6 +138,9 @@ std::string TUserForm::CaptionOf(const std::string& control) const {
           if (control == row[i]) caption = textOf(Named(row[0]));
   if (caption.isEmpty()) caption = textOf(Named((control + "_text").c_str()));
   if (caption.isEmpty()) caption = textOf(Named(control.c_str()));
+  // Fields the window shows without a caption of their own.
+  for (const auto& [name, text] : kUncaptionedFields)
+    if (caption.isEmpty() && control == name) caption = QString::fromUtf8(InLanguage(text, Language));
   caption = caption.remove('&').trimmed();
   while (caption.endsWith(':')) caption.chop(1);
   caption = caption.trimmed();
@@ -136,6 +149,10 @@ std::string TUserForm::CaptionOf(const std::string& control) const {
 
 void TUserForm::LogBadNumber(const std::string& what, const std::string& text) {
   Log(kBadNumber, CaptionOf(what) + " \"" + text + "\"");
+}
+
+void TUserForm::LogBadFraction(int row, const std::string& text) {
+  Log(kBadNumber, std::string(InLanguage(kGasComponentNames[row - 1], Language)) + " \"" + text + "\"");
 }
 
 void TUserForm::WireGasHandlers() {
@@ -174,10 +191,25 @@ bool TUserForm::GridEventFilter(QObject* watched, QEvent* event) {
     bool swallow = false;
     platform::SafeCall("StringGrid1", [&] {
       StringGrid1KeyDown();
-      QChar key = TEditDigital::CharOfKey(static_cast<QKeyEvent*>(event));
+      const QChar typed = TEditDigital::CharOfKey(static_cast<QKeyEvent*>(event));
+      QChar key = typed;
       if (key.isNull()) return;
       StringGrid1KeyPress(key);
+      // A cell holds one decimal mark, as a number edit does.
+      auto* editor = qobject_cast<QLineEdit*>(w);
+      if (editor && (key == u',' || key == u'.')) {
+        QString kept = editor->text();
+        if (editor->hasSelectedText()) kept.remove(editor->selectionStart(), editor->selectedText().size());
+        if (kept.contains(',') || kept.contains('.')) key = QChar();
+      }
       swallow = key.isNull();
+      if (!swallow && key != typed) {
+        // The other mark typed: the cell gets the system's one instead.
+        const int code = key == u'.' ? Qt::Key_Period : Qt::Key_Comma;
+        QKeyEvent mapped(QEvent::KeyPress, code, static_cast<QKeyEvent*>(event)->modifiers(), QString(key));
+        QCoreApplication::sendEvent(w, &mapped);
+        swallow = true;
+      }
     });
     return swallow;
   }
@@ -191,12 +223,11 @@ bool TUserForm::GridEventFilter(QObject* watched, QEvent* event) {
 }
 
 void TUserForm::StringGrid1KeyPress(QChar& key) {
-  // Digits, backspace and a decimal mark; the point only where it is the
-  // system's mark, the comma always (the corrector's texts use it).
-  const bool point = platform::FormatSettings().DecimalSeparator == '.';
+  // Digits, backspace and a decimal mark: the point or the comma, taken as
+  // the system's mark, as every number edit of the window takes them.
   const char16_t c = key.unicode();
-  const bool allowed = c == 8 || (c >= '0' && c <= '9') || c == ',' || (point && c == '.');
-  if (!allowed) key = QChar();
+  const bool allowed = c == 8 || (c >= '0' && c <= '9') || c == ',' || c == '.';
+  key = allowed ? TEditDigital::AsDecimalMark(key) : QChar();
   StringGrid1Exit();
 }
 
@@ -212,7 +243,7 @@ void TUserForm::StringGrid1Exit() {
     const std::optional<double> value = ReadEntryNumber(text);
     if (!value) {
       // A refused cell builds no block until it is mended.
-      LogBadNumber(std::to_string(row) + ":", text);
+      LogBadFraction(row, text);
       B302->setEnabled(false);
       AGA8BlockReady = false;
       return;

@@ -32,6 +32,19 @@ constexpr int kFractionColumn = 1;
 const char* const kMoleHeading = "Молярные доли";
 const char* const kVolumeHeading = "Объемные доли";
 
+// The fraction conversion's word in the status bar.
+constexpr Text3 kTakenUnconverted = {"Taken without conversion", "Принято без пересчета", "Прийнято без перерахунку"};
+constexpr Text3 kCompositionNotWhole = {"The composition is entered wrongly (its sum is not 100 %)",
+                                        "Компонентный состав введен неверно",
+                                        "Компонентний склад введено невірно (сума не 100 %)"};
+constexpr Text3 kConverted = {" Converted", " Пересчет выполнен", " Перерахунок виконано"};
+constexpr Text3 kOpenGasSetTitle = {"Open a new gas composition", "Открыть новый состав газа",
+                                    "Відкрити новий склад газу"};
+
+constexpr Text3 kNoReference = {" The error is not computed, no reference to compare with: ",
+                                " Погрешность не вычисляется, нет эталона для сравнения: ",
+                                " Похибка не обчислюється, немає еталона для порівняння: "};
+
 QString FractionText(float value) { return QString::fromStdString(platform::FloatToStrFixed(value, 15, 6)); }
 }  // namespace
 
@@ -54,10 +67,8 @@ void TUserForm::CreateCheckPage(TPageFlow& flow) {
   TypeIn->setObjectName("TypeIn");
   TypeOut = new QComboBox(checkPanel);
   TypeOut->setObjectName("TypeOut");
-  for (QComboBox* units : {TypeIn, TypeOut}) {
-    for (const char* unit : kPressureUnitNames) units->addItem(QString::fromUtf8(unit));
-    units->setCurrentIndex(0);
-  }
+  ShowPressureUnits(Language);
+  for (QComboBox* units : {TypeIn, TypeOut}) units->setCurrentIndex(0);
   InData = NamedEdit("InData", "1", checkPanel);
   OutData = NamedEdit("OutData", "", checkPanel);
   auto* convert = NamedButton("BitBtn7", ">>", checkPanel);
@@ -99,12 +110,12 @@ void TUserForm::ConvertFractions(bool toMole) {
     else StringGrid1->setItem(0, kFractionColumn, new QTableWidgetItem(heading));
   };
   if (*sum == 0) {
-    L1->setText("Принято без пересчета");
+    L1->setText(QString::fromUtf8(InLanguage(kTakenUnconverted, Language)));
     setHeading();
     return;
   }
   if (*sum != 100) {
-    L1->setText("Компонентный состав введен неверно");
+    L1->setText(QString::fromUtf8(InLanguage(kCompositionNotWhole, Language)));
     return;
   }
   SGasComposition_K47 gas{};
@@ -113,18 +124,24 @@ void TUserForm::ConvertFractions(bool toMole) {
     const std::string text = item ? item->text().toStdString() : std::string();
     const std::optional<double> value = ReadEntryNumber(text);
     if (!value) {
-      LogBadNumber(std::to_string(row) + ":", text);
+      LogBadFraction(row, text);
       return;
     }
     gas.Fraction[row - 1] = static_cast<float>(*value);
   }
-  L1->setText(" Пересчет выполнен");
+  L1->setText(QString::fromUtf8(InLanguage(kConverted, Language)));
   setHeading();
   Blocks.Composition = gas;
   if (toMole) ConvertRtoX();
   else ConvertXtoR();
   for (int row = 1; row <= kGasComponents; ++row)
     StringGrid1->item(row, kFractionColumn)->setText(FractionText(Blocks.Composition.Fraction[row - 1]));
+}
+
+void TUserForm::ShowPressureUnits(int language) {
+  QStringList names;
+  for (const Text3& unit : kPressureUnitNames) names << QString::fromUtf8(InLanguage(unit, uint16_t(language)));
+  for (QComboBox* units : {TypeIn, TypeOut}) ReplaceItems(units, names);
 }
 
 void TUserForm::RadioButton1Click() { ConvertFractions(true); }
@@ -135,6 +152,14 @@ void TUserForm::ConvertXtoR() { setupdesk::ConvertXtoR(Blocks.Composition); }
 void TUserForm::adv_st_methClick() {
   // The three inputs go out in one request: each that is no number is named.
   if (!WriteFieldsSendable(WriteKind::kMethodCheck)) return;
+  // The corrector's figures come back whatever the reference; the error
+  // needs one, and a blank error is said, not left to guess.
+  const std::string reference = adv_test_v_etalon->text().toStdString();
+  const std::optional<double> referenceValue = ReadEntryNumber(reference);
+  if (!referenceValue || *referenceValue == 0) {
+    Log(kNoReference, CaptionOf("adv_test_v_etalon") + " = \"" + reference + "\"");
+    if (auto* error = findChild<QLineEdit*>("adv_test_pogr")) error->clear();
+  }
   ExchangeStep = 200;
   if (Transf) Transf();
 }
@@ -188,7 +213,7 @@ void TUserForm::BitBtn7Click() {
 
 void TUserForm::SpeedButton1Click() {
   const std::string path =
-      platform::OpenFileName("Открыть новый состав газа", "", "set gas (*.ini);;all files (*.*)");
+      platform::OpenFileName(InLanguage(kOpenGasSetTitle, Language), "", "set gas (*.ini);;all files (*.*)");
   if (path.empty()) return;
   Log({" File is open: ", " Файл открыт: ", " файл "}, path, false);
   if (QFileInfo::exists(QString::fromStdString(path))) {

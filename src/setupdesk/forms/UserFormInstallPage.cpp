@@ -9,6 +9,7 @@
 #include "setupdesk/forms/ListedControls.h"
 #include "setupdesk/forms/PageArrangement.h"
 #include "setupdesk/forms/PageFlow.h"
+#include "platform/FormatSettings.h"
 #include "setupdesk/forms/UserForm.h"
 
 namespace setupdesk {
@@ -29,6 +30,9 @@ void TUserForm::CreateInstallPage(TPageFlow& flow) {
   for (const char* name : {"adv_pre_ro", "adv_pre_xa", "adv_pre_xy"}) findChild<QWidget*>(name)->setEnabled(false);
   auto* preDate = new QDateEdit(parent);
   preDate->setObjectName("adv_pre_date");
+  // Digits in the system's order: a month's name would be in one language
+  // whatever the window speaks.
+  preDate->setDisplayFormat(platform::ShortDateEditFormat());
   flow.Add(preDate);
   CreateWriteControls(parent);
   flow.Add(findChild<QWidget*>("ProgressBarLoadMethod"));

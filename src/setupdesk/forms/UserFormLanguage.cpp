@@ -4,6 +4,7 @@
 #include <cmath>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -37,6 +38,17 @@ constexpr const char* kAboutText =
     "Загрузить файл соглашения?";
 }  // namespace
 
+void TUserForm::ReplaceItems(QComboBox* list, const QStringList& items) {
+  // The selected position stays, so a position means the same value in
+  // every language.
+  const int selected = list->currentIndex();
+  list->blockSignals(true);
+  list->clear();
+  list->addItems(items);
+  list->setCurrentIndex(selected);
+  list->blockSignals(false);
+}
+
 void TUserForm::ApplyCaptionSet(int language) {
   for (const CaptionRow& row : CaptionRows()) {
     const QString text = QString::fromUtf8(row.text[language]);
@@ -54,16 +66,7 @@ void TUserForm::ApplyCaptionSet(int language) {
         if (auto* e = findChild<TLabeledEdit*>(row.control)) e->EditLabel->setText(text);
         break;
       case TextKind::kItems:
-        if (auto* list = findChild<QComboBox*>(row.control)) {
-          // The items are replaced; the selected position stays, so a
-          // position means the same value in every language.
-          const int selected = list->currentIndex();
-          list->blockSignals(true);
-          list->clear();
-          list->addItems(text.split('\n'));
-          list->setCurrentIndex(selected);
-          list->blockSignals(false);
-        }
+        if (auto* list = findChild<QComboBox*>(row.control)) ReplaceItems(list, text.split('\n'));
         break;
       default:
         if (auto* w = findChild<QWidget*>(row.control)) {
@@ -79,12 +82,20 @@ void TUserForm::ApplyCaptionSet(int language) {
       if (const CaptionRow* row = FindCaptionRow(shared.sameAs)) b->setText(QString::fromUtf8(row->text[language]));
   for (int row = 0; row < kModeRows; ++row) ModeCaption(row);
   // What the window wrote in words of the language before: the calorific
-  // values' unit and the collection's alarm states.
+  // values' unit, the collection's alarm states and its values' units.
   if (!HminView->text().isEmpty() && !std::isnan(Hmin) && !std::isnan(Hmax)) {
     HminView->setText(QString::fromStdString(CalorificText(Hmin, language)));
     HmaxView->setText(QString::fromStdString(CalorificText(Hmax, language)));
   }
-  if (DisplayCounter > 0) ShowChannelAlarms(language);
+  if (DisplayCounter > 0) {
+    ShowChannelAlarms(language);
+    ShowChannelValues(language);
+  }
+  ShowPressureUnits(language);
+  ShowClockShift(language);
+  // The deferred entry's calendar names months and days in the window's
+  // language (the date itself shows digits).
+  if (auto* date = findChild<QDateEdit*>("adv_pre_date")) date->setLocale(platform::LanguageLocale(language));
   if (const char* title = Pick(kFlowChartTitle, uint16_t(language))) Chart1->SetTitle(QString::fromUtf8(title));
   platform::UseQtLanguage(language);
 }

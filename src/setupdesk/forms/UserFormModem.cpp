@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/FileAsideReport.h"
+#include "platform/FileHoldsText.h"
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
@@ -253,6 +254,9 @@ void TUserForm::AddModemNameClick() {
   std::string entry = ModemInitString->text().toStdString();
   if (entry.size() < 25) entry.append(25 - entry.size(), ' ');
   entry += "  " + comment->text().toStdString();
+  // The list is kept in its file at the close: an entry it cannot hold is
+  // refused here, not written with "?".
+  if (!platform::FileHoldsOrSay(entry, PhoneListPath(), ModemInitString->toolTip().toStdString())) return;
   PhoneListBox->addItem(QString::fromStdString(entry));
 }
 
@@ -277,11 +281,15 @@ void TUserForm::commentChange() {
   if (comment->text() == "comment") comment->clear();
 }
 
+namespace {
+constexpr Text3 kSaveHistoryTitle = {"Save the history", "Записать историю", "Записати історію"};
+}  // namespace
+
 void TUserForm::BitBtn3Click() {
   std::string date = platform::DateToStr(platform::Today());
   for (char& c : date)
     if (c == '/' || c == '\\') c = '.';
-  const std::string file = platform::SaveFileName("Записать историю", "modem-" + date + ".wri", "MS Text  (*.wri)");
+  const std::string file = platform::SaveFileName(InLanguage(kSaveHistoryTitle, Language), "modem-" + date + ".wri", "MS Text  (*.wri)");
   if (file.empty()) return;
   // Written aside: a failed write, sync or close keeps an earlier file.
   platform::SaveChosenFileOrSay(file, platform::ToCp1251(term_comment->toPlainText().toStdString() + "\r\n"));

@@ -286,11 +286,12 @@ void TUserForm::RunRangeCheck(const char* control) {
     setText(deviceText);
     SetFontColor(edit, Qt::black);  // the device value again
     ++InputError;
+    ++WriteTally.EntriesPutBack;  // typed and not sent: the write's end line must not say all was set
   };
   auto refuse = [&](const std::string& deviceText, const Text3* log, const std::string& tail) {
     // The line shows the refused entry, so it goes before the device value.
     if (log) Log(*log, tail);
-    else Log(kEntryRefused, CaptionOf(control) + " = " + typed);
+    else LogRefusedEntry(control, typed);
     putBack(deviceText);
     platform::Beep(100, 100);
   };
@@ -359,6 +360,10 @@ void TUserForm::RunRangeCheck(const char* control) {
     if (row.celsius) setText(platform::FloatToStrFixed(Shown(value, true), kPrecision, row.decimals));
     return;
   }
+}
+
+void TUserForm::LogRefusedEntry(const std::string& control, const std::string& typed, const std::string& range) {
+  Log(kEntryRefused, CaptionOf(control) + " = " + typed + (range.empty() ? std::string() : " (" + range + ")"));
 }
 
 void TUserForm::adv_roExit() { RunRangeCheck("adv_ro"); }

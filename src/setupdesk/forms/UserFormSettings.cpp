@@ -50,6 +50,14 @@ constexpr ModeHint kModeHints[] = {
 // The largest preset the counters take.
 constexpr double kMaxPresetVolume = 99999999;
 
+// The clock correction's unit on its button ("+3 м").
+constexpr Text3 kMinutes = {" min", " м", " хв"};
+
+constexpr Text3 kOtherHour = {"  moving into another hour, refused, new hour = ",
+                              "  переход на другой час, отказано в доступе, новый час  = ",
+                              "  перехід на іншу годину, відмовлено, нова година = "};
+constexpr Text3 kCurrentHour = {" current hour = ", " текущий час  = ", " поточна година = "};
+
 constexpr Text3 kBadPassword = {" Password not accepted (0 to 4294967295): ",
                                 " Пароль не принят (от 0 до 4294967295): ",
                                 " Пароль не прийнято (від 0 до 4294967295): "};
@@ -129,7 +137,14 @@ void TUserForm::CheckPresetVolume(TEditDigital* edit) {
     edit->clear();
     return;
   }
-  if (*value < 0 || *value > kMaxPresetVolume) edit->clear();
+  if (*value < 0 || *value > kMaxPresetVolume) {
+    // A preset the counters cannot take is refused aloud, as other
+    // refused entries are: a silent clear looks like a lost keystroke.
+    LogRefusedEntry(edit->objectName().toStdString(), text,
+                    "0 .. " + std::to_string(static_cast<long long>(kMaxPresetVolume)));
+    edit->clear();
+    platform::Beep(100, 100);
+  }
 }
 
 void TUserForm::adv_set_vkExit() { CheckPresetVolume(adv_set_vk); }
@@ -163,10 +178,13 @@ void TUserForm::adv_exeClick() {
 void TUserForm::TrackBar1Change() {
   CorrectedClock = DeviceClock + 60u * static_cast<uint32_t>(TrackBar1->value());
   // Back at 0 the caption keeps the last correction.
-  if (CorrectedClock < DeviceClock)
-    adv_cort_buttom->setText(QString::number(TrackBar1->value()) + " м");
-  else if (CorrectedClock > DeviceClock)
-    adv_cort_buttom->setText("+" + QString::number(TrackBar1->value()) + " м");
+  if (CorrectedClock < DeviceClock) ClockShiftShown = std::to_string(TrackBar1->value());
+  else if (CorrectedClock > DeviceClock) ClockShiftShown = "+" + std::to_string(TrackBar1->value());
+  ShowClockShift(Language);
+}
+
+void TUserForm::ShowClockShift(int language) {
+  adv_cort_buttom->setText(QString::fromStdString(ClockShiftShown + InLanguage(kMinutes, uint16_t(language))));
 }
 
 void TUserForm::adv_cort_buttomClick() {
@@ -179,9 +197,8 @@ void TUserForm::adv_cort_buttomClick() {
     return;
   }
   // The corrector's hour archives cannot take a move into another hour.
-  LogSame("  переход на другой час, отказано в доступе, новый час  = " + std::to_string(corrected.Hour) +
-              " текущий час  = " + std::to_string(device.Hour),
-          false);
+  Log(kOtherHour, std::to_string(corrected.Hour) + InLanguage(kCurrentHour, Language) + std::to_string(device.Hour),
+      false);
   platform::Beep(300, 400);
   SelectLastLogLine();
 }

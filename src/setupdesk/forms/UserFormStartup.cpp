@@ -80,6 +80,7 @@ bool LoadPhoneList(QListWidget* box) {
 
 std::string TUserForm::SettingsPath() { return platform::JoinPath(platform::SettingsFolder(), "ConfK47U.ini"); }
 std::string TUserForm::GasSetPath() { return platform::JoinPath(platform::SettingsFolder(), "NewSetGas.ini"); }
+std::string TUserForm::PhoneListPath() { return QFileInfo(kPhoneFile).absoluteFilePath().toStdString(); }
 
 void TUserForm::ShowSettingsError(const std::string& what) {
   platform::MessageBox(what, "setupdesk", platform::mbOK, platform::miError);

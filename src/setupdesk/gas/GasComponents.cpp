@@ -10,6 +10,27 @@ const char* const kGasComponentLabels[kGasComponents] = {
     "Аргон              Ar", "Водяной пар       H2O",
 };
 
+const Text3 kGasComponentNames[kGasComponents] = {
+    {"Methane (CH4)", "Метан (CH4)", "Метан (CH4)"},
+    {"Ethane (C2H6)", "Этан (C2H6)", "Етан (C2H6)"},
+    {"Propane (C3H8)", "Пропан (C3H8)", "Пропан (C3H8)"},
+    {"n-Butane (n-C4H10)", "н-Бутан (н-C4H10)", "н-Бутан (н-C4H10)"},
+    {"i-Butane (i-C4H10)", "и-Бутан (и-C4H10)", "і-Бутан (і-C4H10)"},
+    {"Nitrogen (N2)", "Азот (N2)", "Азот (N2)"},
+    {"Carbon dioxide (CO2)", "Диоксид углерода (CO2)", "Діоксид вуглецю (CO2)"},
+    {"Hydrogen sulphide (H2S)", "Сероводород (H2S)", "Сірководень (H2S)"},
+    {"n-Pentane (n-C5H12)", "н-Пентан (н-C5H12)", "н-Пентан (н-C5H12)"},
+    {"i-Pentane (i-C5H12)", "и-Пентан (и-C5H12)", "і-Пентан (і-C5H12)"},
+    {"n-Hexane (n-C6H14)", "н-Гексан (н-C6H14)", "н-Гексан (н-C6H14)"},
+    {"n-Heptane (n-C7H16)", "н-Гептан (н-C7H16)", "н-Гептан (н-C7H16)"},
+    {"n-Octane (n-C8H18)", "н-Октан (н-C8H18)", "н-Октан (н-C8H18)"},
+    {"Helium (He)", "Гелий (He)", "Гелій (He)"},
+    {"Carbon monoxide (CO)", "Монооксид углерода (CO)", "Монооксид вуглецю (CO)"},
+    {"Oxygen (O2)", "Кислород (O2)", "Кисень (O2)"},
+    {"Argon (Ar)", "Аргон (Ar)", "Аргон (Ar)"},
+    {"Water vapour (H2O)", "Водяной пар (H2O)", "Водяна пара (H2O)"},
+};
+
 const char* const kGasGridHeadings[2] = {"Наименование газа ", "Молярные доли"};
 
 SGasComposition_K47 CheckGas() {

@@ -9,8 +9,16 @@
 
 namespace setupdesk {
 
-const char* const kPressureUnitNames[kPressureUnits] = {
-    "кПа", "МПа", "Па", "кгс/см2", "бар", "атм", "мм рт. ст.", "мм вод. ст.", "psi",
+const Text3 kPressureUnitNames[kPressureUnits] = {
+    {"kPa", "кПа", "кПа"},
+    {"MPa", "МПа", "МПа"},
+    {"Pa", "Па", "Па"},
+    {"kgf/cm2", "кгс/см2", "кгс/см2"},
+    {"bar", "бар", "бар"},
+    {"atm", "атм", "атм"},
+    {"mm Hg", "мм рт. ст.", "мм рт. ст."},
+    {"mm H2O", "мм вод. ст.", "мм вод. ст."},
+    {"psi", "psi", "psi"},
 };
 
 namespace {

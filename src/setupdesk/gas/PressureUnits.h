@@ -5,11 +5,14 @@
 // operators compare them with.
 #include <string>
 
+#include "setupdesk/exchange/Text3.h"
+
 namespace setupdesk {
 
 // 0 kPa, 1 MPa, 2 Pa, 3 kgf/cm2, 4 bar, 5 atm, 6 mm Hg, 7 mm H2O, 8 psi.
 constexpr int kPressureUnits = 9;
-extern const char* const kPressureUnitNames[kPressureUnits];
+// The units' names in the window's three languages.
+extern const Text3 kPressureUnitNames[kPressureUnits];
 
 // `value` in unit `from` expressed in unit `to` (indices above); NaN for an
 // index outside the list.

@@ -10,6 +10,11 @@ void ClockResend::Sent(const TZerEdeQZ& link) {
   repetitionsAtSend_ = link.GetRepetitionCounter();
 }
 
+void ClockResend::NewCorrection() {
+  writtenAgain_ = 0;
+  again_ = false;
+}
+
 bool ClockResend::Stale(const TZerEdeQZ& link) {
   // The protocol counts every copy it sends after a time-out or a bad answer.
   if (link.GetRepetitionCounter() == repetitionsAtSend_ || writtenAgain_ >= kMaxWritesAgain) return false;

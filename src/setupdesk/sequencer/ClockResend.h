@@ -20,6 +20,9 @@ class ClockResend {
   // The corrector took the time: true when the link sent the write more than
   // once, so the time it set is behind and is to be written again.
   bool Stale(const TZerEdeQZ& link);
+  // The window starts a new exchange: a time due to go out again that never
+  // left (the exchange stopped first) is not this correction's.
+  void NewCorrection();
 
   static constexpr int kMaxWritesAgain = 3;
 

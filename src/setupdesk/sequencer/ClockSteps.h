@@ -16,6 +16,9 @@ class ClockSteps {
   static bool Owns(uint16_t step) { return step == 1150 || step == 1151; }
   StepRequest Request(WriteStepHost& host);
   void Reply(WriteStepHost& host, int length, const uint8_t* data);
+  // Any exchange the window starts, a correction among them, is not the
+  // time written again for one before.
+  void ExchangeStarted() { resend_.NewCorrection(); }
 
  private:
   ClockResend resend_;

@@ -84,6 +84,8 @@ void TSequencer::StartRead() {
   // Until this read has ended in the display, the window holds no corrector's
   // data to write against.
   state_.DeviceDataRead = false;
+  // The read clears every pending edit: refusals before it are no longer the operator's entries.
+  state_.WriteTally = SettingsWriteTally{};
   for (const char* name : kPendingEdits) view_.SetControlText(name, std::string());
   for (const char* name : kPassportEdits) view_.SetControlText(name, std::string());
   view_.SetControlText("adv_langv", std::string());

@@ -185,6 +185,7 @@ bool StartsCorrectorWrite(uint16_t step) {
 uint16_t TSequencer::IdentificationStep() const { return state_.DeviceType() == kTypeCorrectorV3xx ? 1 : 0; }
 
 void TSequencer::Begin() {
+  for (const auto& g : groups_) g->ExchangeStarted();
   pendingWrite_ = 0;
   const uint16_t step = state_.ExchangeStep;
   if (step != kIdleStep && !TakeAddress()) {

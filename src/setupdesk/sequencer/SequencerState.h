@@ -8,6 +8,7 @@
 
 #include "link/protocol/SIDDevice.h"
 #include "setupdesk/exchange/CorrectorImages.h"
+#include "setupdesk/sequencer/SettingsWriteTally.h"
 
 namespace setupdesk::sequencer {
 
@@ -50,6 +51,9 @@ struct TSequencerState {
 
   // The images of the corrector's flash records and RAM blocks.
   CorrectorImages Blocks;
+  // The settings write's count of what it sent and left, and of the entries
+  // the window refused and put back before it (the window counts those).
+  SettingsWriteTally WriteTally;
   // Passport texts kept besides their edits.
   std::string SupplierRep;
   std::string ConsumerRep;

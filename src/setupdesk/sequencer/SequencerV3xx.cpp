@@ -36,6 +36,10 @@ TSequencerV3xx::TSequencerV3xx(TSequencer& frame) : frame_(frame) {
   frame_.TransfV3xx = [this] { TransfV3xx(); };
 }
 
+void TSequencerV3xx::ExchangeStarted() {
+  for (const auto& g : groups_) g->ExchangeStarted();
+}
+
 TSequencerV3xx::~TSequencerV3xx() {
   frame_.TransfV3xx = nullptr;
   Pairs().erase(&frame_);

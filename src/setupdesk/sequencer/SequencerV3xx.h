@@ -59,6 +59,8 @@ class TSequencerV3xx : public TStepGroup {
   bool OwnsReply(uint16_t) const override { return false; }
   TRequestEnd Request(TSequencer&) override { return TRequestEnd::NoRequest; }
   TReplyEnd Reply(TSequencer&, int, const uint8_t*) override { return TReplyEnd::Continue; }
+  // Handed on to this firmware's own groups.
+  void ExchangeStarted() override;
 
  private:
   // The password of the write frames from its edit: 0 for an empty edit; a

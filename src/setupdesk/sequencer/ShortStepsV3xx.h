@@ -22,6 +22,7 @@ class TShortStepsV3xx : public TStepGroup {
   bool OwnsReply(uint16_t step) const override;
   TRequestEnd Request(TSequencer& seq) override;
   TReplyEnd Reply(TSequencer& seq, int length, const uint8_t* data) override;
+  void ExchangeStarted() override { clock_.NewCorrection(); }
 
  private:
   TReplyEnd Verification(TSequencer& seq, const uint8_t* data);

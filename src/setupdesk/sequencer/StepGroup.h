@@ -44,6 +44,9 @@ class TStepGroup {
   // at `data`. A read answer reaches it only when its length is the one the
   // request asked for (see TSequencer::ReadRam).
   virtual TReplyEnd Reply(TSequencer& seq, int length, const uint8_t* data) = 0;
+  // The window starts an exchange (TSequencer::Begin): what a group kept of
+  // an earlier exchange that never reached its end is dropped.
+  virtual void ExchangeStarted() {}
 };
 
 }  // namespace setupdesk::sequencer

@@ -37,6 +37,7 @@ struct FieldRule {
   When when;
   double low;
   double high;
+  bool lowOpen = false;  // the low bound itself is refused
 };
 
 constexpr double kAny = 1e300;
@@ -123,10 +124,13 @@ constexpr FieldRule kAdapter[] = {
     {"adv_xy", Form::kNumber, When::kAlways, -kAny, kAny},
 };
 
+// A temperature of 0 K, no pressure or no volume gives the corrector's
+// method nothing to compute: refused before the frame, not answered with
+// figures that mean nothing.
 constexpr FieldRule kMethodCheck[] = {
-    {"adv_test_t", Form::kNumber, When::kAlways, -kAny, kAny},
-    {"adv_test_p", Form::kNumber, When::kAlways, -kAny, kAny},
-    {"adv_test_v", Form::kNumber, When::kAlways, -kAny, kAny},
+    {"adv_test_t", Form::kNumber, When::kAlways, 0, kAny, true},
+    {"adv_test_p", Form::kNumber, When::kAlways, 0, kAny, true},
+    {"adv_test_v", Form::kNumber, When::kAlways, 0, kAny, true},
 };
 
 std::span<const FieldRule> RulesOf(WriteKind kind) {
@@ -168,9 +172,10 @@ char32_t DecodeUtf8(const std::string& one) {
 
 int Cp1251ByteOf(char32_t cp) { return platform::Cp1251ByteOf(cp); }
 
-std::string Bounds(double low, double high) {
+std::string Bounds(double low, double high, bool lowOpen = false) {
   char text[80];
-  std::snprintf(text, sizeof text, "%.15g..%.15g", low, high);
+  if (lowOpen && high >= kAny) std::snprintf(text, sizeof text, "> %.15g", low);
+  else std::snprintf(text, sizeof text, "%.15g..%.15g", low, high);
   return text;
 }
 
@@ -221,7 +226,8 @@ std::vector<RefusedField> RefusedFields(WriteKind kind, const WriteControls& c, 
         refuse(Refusal::kNotANumber);
       continue;
     }
-    if (*value < r.low || *value > r.high) refuse(Refusal::kOutOfRange, Bounds(r.low, r.high));
+    if ((r.lowOpen ? *value <= r.low : *value < r.low) || *value > r.high)
+      refuse(Refusal::kOutOfRange, Bounds(r.low, r.high, r.lowOpen));
   }
   return refused;
 }

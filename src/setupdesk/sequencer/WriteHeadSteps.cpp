@@ -79,6 +79,9 @@ StepRequest WriteHeadSteps::Request(WriteStepHost& host) {
   uint16_t& step = host.Step();
   WriteControls& c = host.Controls();
   const int m = host.ModuleIndex() & 1;
+  // A settings write starts here: nothing sent or left yet. The entries
+  // the window put back before it stay counted.
+  if (step == 1000) host.Tally().Written = host.Tally().Left = 0;
   if (const FloatStep* f = FloatStepOf(step)) {
     if (f->deferred && !c.Checked("adv_exe")) {
       ++step;
@@ -135,6 +138,7 @@ StepRequest WriteHeadSteps::Request(WriteStepHost& host) {
                     " Модуль расчета недоступен, метод не записан: ",
                     " Модуль розрахунку недоступний, метод не записано: "},
                    problem);
+          ++host.Tally().Left;
           step = 100;
           return StepRequest::kSkipped;
         }
@@ -176,6 +180,7 @@ void WriteHeadSteps::Reply(WriteStepHost& host, int length, const uint8_t* data)
     } else {
       host.ErrorMessage();
       host.Log({" Error CRC  ", " Ошибка  CRC ", " Помилка  CRC "}, MethodText(host));
+      ++host.Tally().Left;
     }
     step = 1012;
     return;
@@ -184,6 +189,7 @@ void WriteHeadSteps::Reply(WriteStepHost& host, int length, const uint8_t* data)
     host.ErrorMessage();
     return;
   }
+  ++host.Tally().Written;
   if (const FloatStep* f = FloatStepOf(step)) {
     const Text3 installed = step <= 1001 ? Text3{" Installed ", " Установлен ", " Встановлений "}
                                          : Text3{" Installed  ", " Установлен ", " Встановлений "};

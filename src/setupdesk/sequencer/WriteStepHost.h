@@ -12,6 +12,7 @@
 #include "setupdesk/exchange/CorrectorImages.h"
 #include "setupdesk/exchange/Text3.h"
 #include "setupdesk/gas/Aga8Block.h"
+#include "setupdesk/sequencer/SettingsWriteTally.h"
 
 class TZerEdeQZ_K47;
 
@@ -73,6 +74,8 @@ class WriteStepHost {
   virtual TZerEdeQZ_K47& Protocol() = 0;
   virtual CorrectorImages& Images() = 0;
   virtual WriteControls& Controls() = 0;
+  // What the settings write now running has sent and left so far.
+  virtual SettingsWriteTally& Tally() = 0;
   // A log line (time stamp, then the text of the window's language + tail).
   virtual void Log(const Text3& text, const std::string& tail = std::string()) = 0;
   // The status bar's text.

@@ -50,6 +50,7 @@ class SequencerHost : public WriteStepHost {
   TZerEdeQZ_K47& Protocol() override { return seq_.Proto(); }
   CorrectorImages& Images() override { return state_.Blocks; }
   WriteControls& Controls() override { return *controls_; }
+  SettingsWriteTally& Tally() override { return state_.WriteTally; }
   void Log(const Text3& text, const std::string& tail) override { seq_.Log(text, tail); }
   void Status(const std::string& text) override { seq_.View().SetStatusText(text); }
   void ErrorMessage() override { seq_.ErrorMessage(); }

@@ -23,6 +23,7 @@ class TWriteSteps4xx : public TStepGroup {
   bool OwnsReply(uint16_t step) const override { return Owns(step); }
   TRequestEnd Request(TSequencer& seq) override;
   TReplyEnd Reply(TSequencer& seq, int length, const uint8_t* data) override;
+  void ExchangeStarted() override { Clock.ExchangeStarted(); }
 
   SettingsWriteSteps Settings;
   WriteHeadSteps Head;

@@ -39,6 +39,15 @@ TEST(DialString, CommandsAndOddBytesAreRefusedAtTheirPlace) {
       {"   ", TDialStringFault::Empty, 0},
       {"W,,P", TDialStringFault::NoDigit, 0},
       {"+", TDialStringFault::NoDigit, 0},
+      // What netdesk's new-connection dialog once took and the scheduler
+      // then refused: tone digits, "$", "R" and a closing ";" (a voice call,
+      // back to command state, never a data line).
+      {"ABCD", TDialStringFault::Character, 0},
+      {"T555!@$123", TDialStringFault::Character, 6},
+      {"t555w1r", TDialStringFault::Character, 6},
+      {"5551234;", TDialStringFault::Character, 7},
+      {"123 ; ", TDialStringFault::Character, 4},
+      {"5551234\x7f", TDialStringFault::Character, 7},
   };
   for (const auto& c : cases) {
     const TDialStringCheck check = CheckDialString(c.number);

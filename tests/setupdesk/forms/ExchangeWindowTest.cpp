@@ -125,10 +125,11 @@ TEST_F(SerialWindow, ReadEndsInTheDisplayOfTheSelectedModule) {
   f.ExchangeStep = 150;
   f.Transf();
   ASSERT_TRUE(testsupport::WaitUntil([&] { return f.ExchangeStep == 173; }, 20000)) << f.ExchangeStep;
-  // The write's end is said once its last answer was taken.
+  // The write's end is said once its last answer was taken: nothing went.
   ASSERT_TRUE(testsupport::WaitUntil([&] {
     const auto lines = Messages();
-    return std::find(lines.begin(), lines.end(), " Все данные установлены") != lines.end();
+    return std::find(lines.begin(), lines.end(),
+                     " Ничего не записано: корректор уже хранит все показанные значения") != lines.end();
   }));
   ASSERT_TRUE(device.Drain());  // every write sent is in the corrector's log
   model->Change([&] {

@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -64,21 +65,60 @@ TEST_F(GasForm, SumGateWithEitherDecimalMark) {
 
 TEST_F(GasForm, GridKeyFilter) {
   auto& f = StartStill();
+  // Either mark is the system's one, as in every number edit of the window.
   struct Case {
     char mark;
     char16_t key;
-    bool passes;
+    char16_t becomes;  // 0: swallowed
   } cases[] = {
-      {',', '5', true}, {',', '0', true}, {',', ',', true}, {',', 8, true}, {',', '.', false},
-      {',', 'a', false}, {',', '-', false}, {',', ' ', false}, {',', u'ф', false}, {'.', '.', true},
-      {'.', ',', true}, {'.', 'e', false}, {'.', '9', true},
+      {',', '5', '5'}, {',', '0', '0'}, {',', ',', ','}, {',', 8, 8},    {',', '.', ','},
+      {',', 'a', 0},   {',', '-', 0},   {',', ' ', 0},   {',', u'ф', 0}, {'.', '.', '.'},
+      {'.', ',', '.'}, {'.', 'e', 0},   {'.', '9', '9'},
   };
   for (const Case& c : cases) {
     testsupport::DecimalSeparatorScope mark(c.mark);
     QChar key(c.key);
     f.StringGrid1KeyPress(key);
-    EXPECT_EQ(!key.isNull(), c.passes) << char(c.key) << " with " << c.mark;
+    EXPECT_EQ(key.unicode(), c.becomes) << char(c.key) << " with " << c.mark;
   }
+}
+
+// In a comma language a typed point is the decimal mark, not a key lost:
+// "0.95" reads 0,95, whether it opens the cell's editor or is typed in it;
+// a second mark in a cell is refused as in a number edit.
+TEST_F(GasForm, TypedPointOrCommaIsTheDecimalMark) {
+  auto& f = StartStill();
+  struct Case {
+    char mark;
+    const char* typed;
+    const char* cell;
+    const char* sum;
+  } cases[] = {
+      {',', "0.95", "0,95", "95,0000"},
+      {',', ".5", ",5", "50,0000"},
+      {',', "0,9.5", "0,95", "95,0000"},
+      {'.', "0,95", "0.95", "95.0000"},
+  };
+  for (const Case& c : cases) {
+    testsupport::DecimalSeparatorScope mark(c.mark);
+    Grid({});
+    f.StringGrid1->setCurrentCell(1, 1);
+    // The first key opens the cell's editor, the others go to it.
+    QTest::keyClicks(f.StringGrid1, QString(c.typed).left(1));
+    auto* editor = f.StringGrid1->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor) << c.typed;
+    QTest::keyClicks(editor, QString(c.typed).mid(1));
+    EXPECT_EQ(editor->text().toStdString(), c.cell) << c.typed;
+    // Another cell chosen: the entry is taken and its editor closed.
+    QPointer<QLineEdit> closed(editor);
+    f.StringGrid1->setCurrentCell(2, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(closed.isNull()) << c.typed;
+    f.StringGrid1Exit();
+    EXPECT_EQ(Cell(1), c.cell) << c.typed;
+    EXPECT_EQ(f.Ed301->text().toStdString(), c.sum) << c.typed;
+  }
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(GasForm, TypedKeysReachTheCellOnlyWhenAccepted) {
@@ -89,8 +129,6 @@ TEST_F(GasForm, TypedKeysReachTheCellOnlyWhenAccepted) {
   QTest::keyClick(f.StringGrid1, Qt::Key_A);
   EXPECT_EQ(Cell(3), "0,000000");
   EXPECT_EQ(Cell(1), "0,000000");
-  EXPECT_FALSE(f.StringGrid1->findChild<QLineEdit*>());
-  QTest::keyClick(f.StringGrid1, Qt::Key_Period);
   EXPECT_FALSE(f.StringGrid1->findChild<QLineEdit*>());
   // An accepted one starts the cell's editor with it.
   QTest::keyClick(f.StringGrid1, Qt::Key_7);
@@ -134,7 +172,7 @@ TEST_F(GasForm, RefusedCellsAndCompositionsBuildNoBlock) {
   EXPECT_FALSE(f.B302->isEnabled());
   EXPECT_FALSE(f.AGA8BlockReady);
   ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0], " Не число, ввод отклонен: 3: \"1,,5\"");
+  EXPECT_EQ(Messages()[0], " Не число, ввод отклонен: Пропан (C3H8) \"1,,5\"");
   f.B302Click();  // no block: the sequencer is not started
   EXPECT_TRUE(steps.empty());
 
@@ -151,6 +189,35 @@ TEST_F(GasForm, RefusedCellsAndCompositionsBuildNoBlock) {
   // The window stays usable: a good gas computes again.
   f.SpeedButton9Click();
   EXPECT_TRUE(f.AGA8BlockReady);
+}
+
+// A refused fraction names its gas in the window's language, not its row,
+// in the grid and in the fraction conversion alike.
+TEST_F(GasForm, RefusedFractionNamesTheGas) {
+  auto& f = StartStill();
+  struct Case {
+    void (TUserForm::*language)();
+    bool conversion;
+    const char* message;
+  } cases[] = {
+      {&TUserForm::langang_menuClick, false, " Not a number, entry refused: Nitrogen (N2) \"0,,5\""},
+      {&TUserForm::langru_menuClick, false, " Не число, ввод отклонен: Азот (N2) \"0,,5\""},
+      {&TUserForm::langua_menuClick, false, " Не число, введення відхилено: Азот (N2) \"0,,5\""},
+      {&TUserForm::langang_menuClick, true, " Not a number, entry refused: Nitrogen (N2) \"0,,5\""},
+      {&TUserForm::langua_menuClick, true, " Не число, введення відхилено: Азот (N2) \"0,,5\""},
+  };
+  for (const Case& c : cases) {
+    (f.*c.language)();
+    f.adv_comment->clear();
+    Grid({"0,5", "0", "0", "0", "0", "0,,5", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+    if (c.conversion) {
+      f.Ed301->setText("100");
+      f.RadioButton2Click();
+    } else {
+      f.StringGrid1Exit();
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << c.conversion;
+  }
 }
 
 TEST_F(GasForm, CalorificValuesByStoredMethodAndColourByChosenOne) {

@@ -55,7 +55,7 @@ TEST_F(GasTools, PressureConverter) {
   f.InData->setText("1e");
   f.BitBtn7Click();
   EXPECT_EQ(f.OutData->text().toStdString(), "-1,000000");
-  EXPECT_EQ(Messages(), std::vector<std::string>{" Не число, ввод отклонен: InData \"1e\""});
+  EXPECT_EQ(Messages(), std::vector<std::string>{" Не число, ввод отклонен: Давление для пересчета \"1e\""});
 }
 
 TEST_F(GasTools, CelsiusToKelvinAndPresets) {
@@ -93,6 +93,56 @@ TEST_F(GasTools, CelsiusToKelvinAndPresets) {
   }
   f.adv_st_methClick();
   EXPECT_EQ(steps, std::vector<uint16_t>{200});
+}
+
+// A verification the corrector's method cannot compute is refused before its
+// frame, the field named; one without a reference runs and says why its error
+// stays blank (a blank left from before is not taken for this one's).
+TEST_F(GasTools, VerificationInputsRefusedOrTheBlankErrorSaid) {
+  auto& f = StartStill();
+  auto* error = f.findChild<QLineEdit*>("adv_test_pogr");
+  struct Case {
+    void (TUserForm::*language)();
+    const char* t;
+    const char* p;
+    const char* v;
+    const char* reference;
+    bool sent;
+    std::vector<std::string> said;
+  } cases[] = {
+      {&TUserForm::langru_menuClick, "290", "0,9", "200", "1824,206", true, {}},
+      {&TUserForm::langru_menuClick, "0", "0,9", "200", "1824,206", false,
+       {" Вне допустимых значений, ничего не записано: Температура, К = 0 (> 0)"}},
+      {&TUserForm::langang_menuClick, "290", "0", "200", "1824,206", false,
+       {" Outside what the corrector holds, nothing written: Pressure, MPa = 0 (> 0)"}},
+      {&TUserForm::langua_menuClick, "-1", "0", "0", "", false,
+       {" Поза допустимими значеннями, нічого не записано: Температура, К = -1 (> 0)",
+        " Поза допустимими значеннями, нічого не записано: Тиск, МПа = 0 (> 0)",
+        " Поза допустимими значеннями, нічого не записано: Робочий об'єм, м3 = 0 (> 0)"}},
+      {&TUserForm::langru_menuClick, "290", "0,9", "200", "0", true,
+       {" Погрешность не вычисляется, нет эталона для сравнения: Эталонный Vc, м3 = \"0\""}},
+      {&TUserForm::langang_menuClick, "290", "0,9", "200", "", true,
+       {" The error is not computed, no reference to compare with: Master Vc, m3 = \"\""}},
+      {&TUserForm::langua_menuClick, "290", "0,9", "200", "abc", true,
+       {" Похибка не обчислюється, немає еталона для порівняння: Еталонний Vc, м3 = \"abc\""}},
+  };
+  for (const Case& c : cases) {
+    (f.*c.language)();
+    f.adv_comment->clear();
+    steps.clear();
+    error->setText("1,0000");
+    f.adv_test_t->setText(c.t);
+    f.adv_test_p->setText(c.p);
+    f.adv_test_v->setText(c.v);
+    f.adv_test_v_etalon->setText(c.reference);
+    f.adv_st_methClick();
+    EXPECT_EQ(steps, c.sent ? std::vector<uint16_t>{200} : std::vector<uint16_t>{}) << c.t << " " << c.reference;
+    EXPECT_EQ(Messages(), c.said) << c.t << " " << c.reference;
+    // An error from an earlier verification is not left beside this one's.
+    if (c.sent && !c.said.empty()) {
+      EXPECT_EQ(error->text().toStdString(), "") << c.reference;
+    }
+  }
 }
 
 TEST_F(GasTools, FractionConversionThroughTheSumField) {
@@ -133,6 +183,41 @@ TEST_F(GasTools, FractionConversionThroughTheSumField) {
   EXPECT_EQ(Cell(0), "Молярные доли");
   for (int row = 1; row <= 18; ++row)
     EXPECT_NEAR(f.Blocks.Composition.Fraction[row - 1], moles.Fraction[row - 1], 1e-6) << row;  // the cells hold 6 decimals
+}
+
+// The conversion's word and the gas set's dialog in the window's language.
+TEST_F(GasTools, ConversionWordsAndGasSetTitleInTheWindowsLanguage) {
+  auto& f = StartStill();
+  auto& dialogs = testsupport::DialogRecorder::Instance();
+  struct Case {
+    void (TUserForm::*language)();
+    const char* taken;
+    const char* notWhole;
+    const char* converted;
+    const char* title;
+  } cases[] = {
+      {&TUserForm::langang_menuClick, "Taken without conversion",
+       "The composition is entered wrongly (its sum is not 100 %)", " Converted", "Open a new gas composition"},
+      {&TUserForm::langua_menuClick, "Прийнято без перерахунку", "Компонентний склад введено невірно (сума не 100 %)",
+       " Перерахунок виконано", "Відкрити новий склад газу"},
+  };
+  for (const Case& c : cases) {
+    (f.*c.language)();
+    f.SpeedButton9Click();
+    f.Ed301->setText("0");
+    f.RadioButton2Click();
+    EXPECT_EQ(f.L1->text().toStdString(), c.taken);
+    f.Ed301->setText("99,999");
+    f.RadioButton2Click();
+    EXPECT_EQ(f.L1->text().toStdString(), c.notWhole);
+    f.Ed301->setText("100");
+    f.RadioButton2Click();
+    EXPECT_EQ(f.L1->text().toStdString(), c.converted);
+    dialogs.Clear();
+    f.SpeedButton1Click();  // cancelled
+    ASSERT_EQ(dialogs.Requests().size(), 1u);
+    EXPECT_EQ(dialogs.Requests()[0].caption, c.title);
+  }
 }
 
 TEST(FractionConversion, RoundTripAndZeroComposition) {

@@ -5,8 +5,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -20,7 +22,9 @@
 #include "setupdesk/forms/DeskFixture.h"
 #include "setupdesk/forms/LabeledEdit.h"
 #include "setupdesk/forms/SpeedButton.h"
+#include "setupdesk/sequencer/WriteChecks.h"
 #include "platform/MessageService.h"
+#include "support/DialogRecorder.h"
 
 namespace {
 
@@ -202,6 +206,8 @@ TEST_F(Desk, WordsShownBeforeASwitchFollowIt) {
   f.VievHminmaxClick();
   ASSERT_EQ(f.HminView->text().toStdString(), "33,40 MJ/m3");
   f.Blocks.CurrentRam.Totals[0].AlarmBitsA = 1u << 6;  // channel 1's pressure above its limit
+  f.Blocks.CurrentRam.State[0].Pn = 0.3512f;
+  f.Blocks.CurrentRam.Totals[0].VolumeWorking = 12.5;
   f.ViewCurrentDataRepeat();
   ASSERT_EQ(f.StatLabel[0][0]->text().toStdString(), "above Max set limit ");
   struct Case {
@@ -210,14 +216,22 @@ TEST_F(Desk, WordsShownBeforeASwitchFollowIt) {
     const char* pressureAlarm;
     const char* noAlarm;
     const char* chart;
+    const char* pressure;
+    const char* volume;
   };
   const Case cases[] = {
-      {&setupdesk::TUserForm::langru_menuClick, "33,40 MДж/м3", "выше Max уст. предел  ", "аварии нет", "Рабочий расход Qw, м3/ч"},
-      {&setupdesk::TUserForm::langua_menuClick, "33,40 MДж/м3", "більше Max вст. ліміту  ", "помилки немає", "Робоча витрата Qw, м3/год"},
-      {&setupdesk::TUserForm::langang_menuClick, "33,40 MJ/m3", "above Max set limit ", "no error", "Working flow Qw, m3/h"},
+      {&setupdesk::TUserForm::langru_menuClick, "33,40 MДж/м3", "выше Max уст. предел  ", "аварии нет", "Рабочий расход Qw, м3/ч",
+       "0,35120 МПа ( 351,20 kПа )", "12,500 м3 ( --- )"},
+      {&setupdesk::TUserForm::langua_menuClick, "33,40 MДж/м3", "більше Max вст. ліміту  ", "помилки немає", "Робоча витрата Qw, м3/год",
+       "0,35120 МПа ( 351,20 kПа )", "12,500 м3 ( --- )"},
+      {&setupdesk::TUserForm::langang_menuClick, "33,40 MJ/m3", "above Max set limit ", "no error", "Working flow Qw, m3/h",
+       "0,35120 MPa ( 351,20 kPa )", "12,500 m3 ( --- )"},
   };
-  // A read after the display does not change what the labels stand for.
+  // A read after the display does not change what the labels and values
+  // stand for.
   f.Blocks.CurrentRam.Totals[0].AlarmBitsA = 0;
+  f.Blocks.CurrentRam.State[0].Pn = 0.9f;
+  f.Blocks.CurrentRam.Totals[0].VolumeWorking = 99;
   for (const Case& c : cases) {
     (f.*c.click)();
     SCOPED_TRACE(f.Language);
@@ -227,6 +241,84 @@ TEST_F(Desk, WordsShownBeforeASwitchFollowIt) {
     for (QLabel* label : {f.StatLabel[0][1], f.StatLabel[0][2], f.StatLabel[1][0], f.StatLabel[1][1], f.StatLabel[1][2]})
       EXPECT_EQ(label->text().toStdString(), c.noAlarm);
     EXPECT_EQ(f.Chart1->Title().toStdString(), c.chart);
+    auto now = [&f](const char* name) {
+      QObject* o = f.Named(name);
+      if (auto* l = dynamic_cast<setupdesk::TLabeledEdit*>(o)) return l->Edit->text().toStdString();
+      auto* e = qobject_cast<QLineEdit*>(o);
+      return e ? e->text().toStdString() : std::string("(no field)");
+    };
+    EXPECT_EQ(now("Pn1_now"), c.pressure);
+    EXPECT_EQ(now("Vw1_now"), c.volume);
+    EXPECT_EQ(now("ADD_Vw1_now"), c.volume);
+  }
+}
+
+// Units, dates and dialog titles the window shows follow its language: the
+// English window shows no Cyrillic unit, the Ukrainian no English month.
+TEST_F(Desk, UnitsDatesAndTitlesInTheWindowsLanguage) {
+  auto& f = Start();
+  auto* date = f.findChild<QDateEdit*>("adv_pre_date");
+  ASSERT_TRUE(date);
+  date->setDate(QDate(2000, 1, 1));
+  struct Case {
+    void (setupdesk::TUserForm::*click)();
+    QLocale::Language locale;
+    const char* firstUnit;
+    const char* mmHg;
+    const char* reference;
+    const char* historyTitle;
+  } cases[] = {
+      {&setupdesk::TUserForm::langang_menuClick, QLocale::English, "kPa", "mm Hg", "Master Vc, m3", "Save the history"},
+      {&setupdesk::TUserForm::langua_menuClick, QLocale::Ukrainian, "кПа", "мм рт. ст.", "Еталонний Vc, м3",
+       "Записати історію"},
+      {&setupdesk::TUserForm::langru_menuClick, QLocale::Russian, "кПа", "мм рт. ст.", "Эталонный Vc, м3",
+       "Записать историю"},
+  };
+  for (const Case& c : cases) {
+    f.TypeIn->setCurrentIndex(6);
+    (f.*c.click)();
+    SCOPED_TRACE(f.Language);
+    for (QComboBox* units : {f.TypeIn, f.TypeOut}) {
+      ASSERT_EQ(units->count(), 9);
+      EXPECT_EQ(units->itemText(0).toStdString(), c.firstUnit);
+      EXPECT_EQ(units->itemText(6).toStdString(), c.mmHg);
+    }
+    EXPECT_EQ(f.TypeIn->currentIndex(), 6) << "the unit chosen stays chosen";
+    EXPECT_EQ(f.findChild<QLabel*>("adv_et_v")->text().toStdString(), c.reference);
+    // The date in digits, its calendar in the window's language.
+    const QString shown = date->text();
+    EXPECT_TRUE(shown.contains("2000")) << shown.toStdString();
+    for (QChar ch : shown) EXPECT_FALSE(ch.isLetter()) << shown.toStdString();
+    EXPECT_EQ(date->locale().language(), c.locale);
+    // The modem history's save dialog (cancelled: nothing written).
+    testsupport::DialogRecorder::Instance().Clear();
+    f.BitBtn3Click();
+    ASSERT_EQ(testsupport::DialogRecorder::Instance().Requests().size(), 1u);
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Requests()[0].caption, c.historyTitle);
+  }
+}
+
+// Every field a refusal can name is named by what the operator reads in the
+// window, in each language, never by the program's name for it.
+TEST_F(Desk, EveryFieldARefusalNamesHasACaption) {
+  auto& f = Start();
+  std::vector<std::string> fields = {"InData", "Ed301", "adv_test_t", "adv_set_vk", "adv_set_vw", "adv_set_vc",
+                                     "adv_ro", "adv_xa", "adv_xy", "adv_ta", "adv_pa", "adv_pmin", "adv_pmax",
+                                     "adv_tmin", "adv_tmax", "adv_contract", "adv_cycle", "adv_cimp", "adv_cimp2",
+                                     "adv_qmin", "adv_qmax", "TimeQStop", "TimeAntiContact", "adv_test_v_etalon"};
+  using setupdesk::WriteKind;
+  for (WriteKind kind : {WriteKind::kSettings4xx, WriteKind::kSettingsV3xx, WriteKind::kPassport, WriteKind::kAdapter,
+                         WriteKind::kMethodCheck})
+    for (const std::string& control : setupdesk::CheckedControls(kind)) fields.push_back(control);
+  for (void (setupdesk::TUserForm::*click)() : {&setupdesk::TUserForm::langang_menuClick,
+                                                 &setupdesk::TUserForm::langru_menuClick,
+                                                 &setupdesk::TUserForm::langua_menuClick}) {
+    (f.*click)();
+    for (const std::string& field : fields) {
+      const std::string caption = f.CaptionOf(field);
+      EXPECT_NE(caption, field) << "language " << f.Language;
+      EXPECT_FALSE(caption.empty()) << field;
+    }
   }
 }
 

@@ -318,10 +318,11 @@ TEST_F(Desk, EachFieldOfTheAdministratorAndVerificationPagesHoldsItsWidestText) 
 TEST_F(Desk, TheCollectionValuesAreWholeAndWithinThePageWidth) {
   auto& f = Start();
   ShowAtDefaultSize(f);
-  const QString widest[] = {QString::fromStdString(setupdesk::PressureNowText(-99.99999)),
-                            QString::fromStdString(setupdesk::TemperatureNowText(-999.999))};
   for (const Language& language : kLanguages) {
     (f.*language.set)();
+    const uint16_t index = uint16_t(&language - kLanguages);  // 0 en, 1 ru, 2 uk
+    const QString widest[] = {QString::fromStdString(setupdesk::PressureNowText(index, -99.99999)),
+                              QString::fromStdString(setupdesk::TemperatureNowText(index, -999.999))};
     ShowPage(f, "AutoUpdate");
     auto* area = f.PageControl1->currentWidget()->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);

@@ -128,11 +128,45 @@ TEST_F(SettingControls, PresetVolumesMirrorAndRange) {
     f.adv_set_vcExit();
     EXPECT_EQ(f.adv_set_vc->text().toStdString(), c.kept) << c.typed;
   }
-  // Only the text that is no number is logged; a range refusal is silent.
+  // Every refusal is logged: the numbers the counters cannot take and the
+  // text that is no number, each for both edits.
   const auto messages = Messages();
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_NE(messages[0].find("1-2"), std::string::npos);
+  ASSERT_EQ(messages.size(), 6u);
+  EXPECT_NE(messages[4].find("1-2"), std::string::npos);
   EXPECT_FALSE(f.adv_set_vw->isEnabled());
+}
+
+// A preset the counters cannot take is refused aloud, the field named by its
+// caption with the values it takes, in the window's language.
+TEST_F(SettingControls, PresetRefusalNamesTheFieldAndItsRange) {
+  auto& f = StartStill();
+  struct Case {
+    void (TUserForm::*language)();
+    TEditDigital* TUserForm::*edit;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {&TUserForm::langru_menuClick, &TUserForm::adv_set_vk, "-5",
+       " Значение вне допустимых, отклонено: Объем рабочий Vw, м3 = -5 (0 .. 99999999)"},
+      {&TUserForm::langang_menuClick, &TUserForm::adv_set_vc, "-5",
+       " Entry outside the allowed values, refused: Volume under cl. fell asleep. Vc, m3 = -5 (0 .. 99999999)"},
+      {&TUserForm::langua_menuClick, &TUserForm::adv_set_vk, "100000000",
+       " Значення поза допустимими, відхилено: Об'єм робочий Vw, м3 = 100000000 (0 .. 99999999)"},
+      {&TUserForm::langua_menuClick, &TUserForm::adv_set_vc, "-0,5",
+       " Значення поза допустимими, відхилено: Об'єм за ст. умов Vс, м3 = -0,5 (0 .. 99999999)"},
+  };
+  for (const Case& c : cases) {
+    (f.*c.language)();
+    f.adv_comment->clear();
+    beeps.clear();
+    TEditDigital* edit = f.*c.edit;
+    edit->setText(c.typed);
+    if (edit == f.adv_set_vk) f.adv_set_vkExit();
+    else f.adv_set_vcExit();
+    EXPECT_EQ(edit->text().toStdString(), "") << c.typed;
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(beeps.size(), 1u) << c.typed;
+  }
 }
 
 TEST_F(SettingControls, PasswordsAreUnsigned32BitNumbers) {
@@ -216,9 +250,20 @@ TEST_F(SettingControls, ClockCorrectionCaptionAndHourRule) {
       EXPECT_EQ(f.adv_comment->currentRow(), f.adv_comment->count() - 1);
     }
   }
-  // The refusal names the new hour, then the device's; Russian whatever the language.
+  // The refusal names the new hour, then the device's, in the window's language.
   EXPECT_EQ(Messages().front(),
             "  переход на другой час, отказано в доступе, новый час  = 11 текущий час  = 12");
+  for (const auto& [language, said] :
+       {std::pair{&TUserForm::langang_menuClick, "  moving into another hour, refused, new hour = 11 current hour = 12"},
+        std::pair{&TUserForm::langua_menuClick,
+                  "  перехід на іншу годину, відмовлено, нова година = 11 поточна година = 12"}}) {
+    (f.*language)();
+    f.adv_comment->clear();
+    f.DeviceClock = DeviceSeconds(12, 30, 0);
+    f.CorrectedClock = DeviceSeconds(11, 50, 0);
+    f.adv_cort_buttomClick();
+    EXPECT_EQ(Messages(), std::vector<std::string>{said});
+  }
 }
 
 TEST_F(SettingControls, CorrectionBackToZeroKeepsTheLastCaption) {
@@ -230,6 +275,13 @@ TEST_F(SettingControls, CorrectionBackToZeroKeepsTheLastCaption) {
   f.TrackBar1->setValue(3);
   f.TrackBar1->setValue(0);
   EXPECT_EQ(f.adv_cort_buttom->text().toStdString(), "+3 м");
+  // The unit in the window's language, the shift kept at a switch.
+  f.langang_menuClick();
+  EXPECT_EQ(f.adv_cort_buttom->text().toStdString(), "+3 min");
+  f.langua_menuClick();
+  EXPECT_EQ(f.adv_cort_buttom->text().toStdString(), "+3 хв");
+  f.TrackBar1->setValue(-2);
+  EXPECT_EQ(f.adv_cort_buttom->text().toStdString(), "-2 хв");
   // Near the top of the counter the sum wraps as the corrector's does.
   f.DeviceClock = 0xFFFFFFF0u;
   f.TrackBar1->setValue(1);

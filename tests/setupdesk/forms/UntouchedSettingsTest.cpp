@@ -159,6 +159,12 @@ struct Untouched4xx : UntouchedWindow {
   std::string EndLine(const setupdesk::TUserForm& f) const {
     return f.Language == 0 ? " New setting is installed" : f.Language == 1 ? " Все данные установлены" : " всі данні встановлені";
   }
+  // The end of a write that found nothing to send.
+  std::string NothingLine(const setupdesk::TUserForm& f) const {
+    return f.Language == 0   ? " Nothing written: the corrector already holds every value shown"
+           : f.Language == 1 ? " Ничего не записано: корректор уже хранит все показанные значения"
+                             : " Нічого не записано: коректор вже зберігає всі показані значення";
+  }
 };
 
 TEST_F(Untouched4xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
@@ -169,7 +175,7 @@ TEST_F(Untouched4xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
   EXPECT_EQ(qobject_cast<QLineEdit*>(f.Named("TimeAntiContact"))->text().toStdString(), "10");
 
   Forget(*model);
-  ASSERT_TRUE(Write(f, EndLine(f)));
+  ASSERT_TRUE(Write(f, NothingLine(f)));
   {
     const auto written = Written(*model);
     EXPECT_TRUE(written.empty()) << "variable " << written.begin()->first.second;
@@ -211,7 +217,7 @@ TEST_F(Untouched4xx, AWriteSendsOnlyTheSettingTheOperatorChanged) {
     }
     // Written once: the next write sends nothing again.
     Forget(*model);
-    ASSERT_TRUE(Write(f, EndLine(f)));
+    ASSERT_TRUE(Write(f, NothingLine(f)));
     EXPECT_TRUE(Written(*model).empty());
   }
 }
@@ -242,10 +248,79 @@ TEST_F(Untouched4xx, SettingsJustBelowAHalfAreShownRoundedOnceAndNotWrittenBack)
   for (const auto& [control, text] : shown)
     EXPECT_EQ(qobject_cast<QLineEdit*>(f.Named(control))->text().toStdString(), text) << control;
   Forget(*model);
-  ASSERT_TRUE(Write(f, EndLine(f)));
+  ASSERT_TRUE(Write(f, NothingLine(f)));
   const auto written = Written(*model);
   EXPECT_TRUE(written.empty()) << "variable " << written.begin()->first.second;
   EXPECT_EQ(f.InputError, 0u);
+}
+
+// Entries the range checks refused are put back to the corrector's value and
+// never sent. The line that ends the write says what went: nothing (and
+// not that all was set) when every entry was refused, not everything when
+// some were, all set only when none was.
+TEST_F(Untouched4xx, TheWritesEndLineSaysWhetherRefusedEntriesStayedBehind) {
+  auto& f = ReadIt();
+  ASSERT_TRUE(f.DeviceDataRead);
+  const struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> refused;  // put back at the edit's exit
+    const char* accepted;                                        // a Qmin the corrector takes, or none
+    sim::Bytes qmin;
+    const char* line[3];
+  } cases[] = {
+      {"all refused", {{"adv_pmin", "99"}, {"adv_qmax", "20000"}}, nullptr, {},
+       {" Nothing written: what was refused is said above", " Ничего не записано: отклонённое названо выше",
+        " Нічого не записано: відхилене названо вище"}},
+      {"some refused", {{"adv_pmin", "99"}}, "0.2", BytesOf(uint32_t(200)),
+       {" Not everything written: only the values logged above are set",
+        " Записано не всё: установлены лишь значения, названные выше",
+        " Записано не все: встановлені лише значення, названі вище"}},
+      {"none refused", {}, "0.3", BytesOf(uint32_t(300)),
+       {" New setting is installed", " Все данные установлены", " всі данні встановлені"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh read: nothing pending, nothing refused before.
+    f.adv_reload->Click();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return f.DeviceDataRead && f.ExchangeStep == 0xFFFF; }, 30000));
+    form->adv_comment->clear();
+    for (const auto& [control, typed] : c.refused) {
+      auto* edit = qobject_cast<QLineEdit*>(f.Named(control));
+      const QString shown = edit->text();
+      edit->setText(typed);
+      if (std::string(control) == "adv_pmin") f.adv_pminExit();
+      else f.adv_qmaxExit();
+      EXPECT_EQ(edit->text(), shown) << control << ": the corrector's value is back";
+    }
+    EXPECT_EQ(Messages().size(), c.refused.size()) << "each refusal said";
+    if (c.accepted) {
+      qobject_cast<QLineEdit*>(f.Named("adv_qmin"))->setText(c.accepted);
+      f.adv_qminExit();
+    }
+    Forget(*model);
+    device.Slave().ClearLog();
+    ASSERT_TRUE(Write(f, c.line[f.Language]));
+    const auto written = Written(*model);
+    if (c.accepted) {
+      ASSERT_EQ(written.size(), 1u);
+      EXPECT_EQ(written.begin()->first, std::make_pair(0, 17));
+      EXPECT_EQ(written.begin()->second, c.qmin);
+    } else {
+      EXPECT_TRUE(written.empty());
+      // Not a frame that writes: the settings write sent nothing at all.
+      ASSERT_TRUE(device.Drain());
+      EXPECT_TRUE(device.Slave().Frames(sim::LogEntry::kFromMaster).empty());
+    }
+    // One end line, this case's: no other end is said besides.
+    int ends = 0;
+    for (const std::string& m : Messages())
+      for (const Case& other : cases)
+        if (m == other.line[f.Language] || m == NothingLine(f)) {
+          ++ends;
+          EXPECT_EQ(m, c.line[f.Language]);
+        }
+    EXPECT_EQ(ends, 1);
+  }
 }
 
 // --- firmware below 4.xx ---

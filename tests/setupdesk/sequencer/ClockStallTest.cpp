@@ -90,6 +90,13 @@ struct ClockStall : seqtest::Sequencer, ::testing::WithParamInterface<Case> {
     else model->Change([&] { take(model->Commands); });
     return out;
   }
+  // The log lines that say a correction is done.
+  int TimesWrittenSaid() const {
+    int said = 0;
+    for (const std::string& line : view.log)
+      if (line.find("The new time is written") != std::string::npos) ++said;
+    return said;
+  }
   // The corrector's clock as the write left it.
   uint32_t CorrectorClock() {
     uint32_t clock = 0;
@@ -137,10 +144,7 @@ TEST_P(ClockStall, TheCorrectorsClockEndsWithinASecondOfTheWindowsOnceItSaidYes)
   ASSERT_EQ(sent.size(), stall.silentTimeOuts == 0 ? 1u : copies + 1);
   for (size_t i = 0; i < copies; ++i) EXPECT_EQ(sent[i], pressed) << "copy " << i;
   // Said once, and the correction is done: the read that follows has begun.
-  int said = 0;
-  for (const std::string& line : view.log)
-    if (line.find("The new time is written") != std::string::npos) ++said;
-  EXPECT_EQ(said, 1);
+  EXPECT_EQ(TimesWrittenSaid(), 1);
 }
 
 // A corrector that stalls on every clock write: the time goes out again a
@@ -160,10 +164,66 @@ TEST_P(ClockStallEveryWrite, GetsTheTimeAgainAFewTimesAtMostAndTheCorrectionEnds
                              60000));
   // Each write and its copy; the first and three more.
   EXPECT_EQ(ClockWrites().size(), 2u * (1 + 3));
-  int said = 0;
-  for (const std::string& line : view.log)
-    if (line.find("The new time is written") != std::string::npos) ++said;
-  EXPECT_EQ(said, 1);
+  EXPECT_EQ(TimesWrittenSaid(), 1);
+}
+
+// Two corrections while the program runs, both to a corrector that stalls
+// on every clock write: the second gets its own few writes again, not what
+// the first left of them.
+TEST_P(ClockStallEveryWrite, ASecondStalledCorrectionGetsItsOwnWritesAgain) {
+  const Generation& g = std::get<0>(GetParam());
+  linktest::DrivenClock clock;
+  proto.SetTimeOut(kTimeOutMs);
+  state.CorrectedClock = kNow;
+  Slave().InjectFault(sim::Fault::Late().ForCode(g.code).Times(100));
+  const auto settled = [&] { return linktest::LineSettled(link, *device); };
+  size_t before = 0;
+  for (int correction = 1; correction <= 2; ++correction) {
+    SCOPED_TRACE(correction);
+    state.ExchangeStep = 1150;
+    seq->Transf();
+    ASSERT_TRUE(clock.RunUntil([&] { return state.ExchangeStep != 1150 && state.ExchangeStep != 1151; },
+                               settled, 60000));
+    // The read the correction ends with is broken off where it is.
+    seq->SpeedButton7Click();
+    ASSERT_TRUE(clock.RunUntil(settled, settled, 60000));
+    const size_t writes = ClockWrites().size();
+    EXPECT_EQ(writes - before, 2u * (1 + 3));
+    before = writes;
+  }
+  EXPECT_EQ(TimesWrittenSaid(), 2);
+}
+
+// The corrector took a time the link had sent twice, and the time could not
+// go out again: the exchange stopped there (the password edit held no
+// number by then). The next correction the window starts is a new one,
+// with its own writes again, not what the cut one left of them.
+TEST_P(ClockStallEveryWrite, ACorrectionStartedAfterOneCutShortGetsItsOwnWritesAgain) {
+  const Generation& g = std::get<0>(GetParam());
+  linktest::DrivenClock clock;
+  proto.SetTimeOut(kTimeOutMs);
+  state.CorrectedClock = kNow;
+  view.texts["adv_net_adr"] = "201";
+  // The stall's repetitions make the window ask who answers before the next
+  // write: the corrector read, so the write goes on.
+  state.DeviceIdentity.SerialDevice = Slave().Model()->SerialDevice;
+  Slave().InjectFault(sim::Fault::Late().ForCode(g.code).Times(100));
+  const auto settled = [&] { return linktest::LineSettled(link, *device); };
+
+  state.ExchangeStep = 1150;
+  seq->Begin();
+  ASSERT_TRUE(state.ExchangeStep == 1150 || state.ExchangeStep == 1151) << "the clock write is out";
+  view.texts["passwdText"] = "x";
+  ASSERT_TRUE(clock.RunUntilIdle(settled, 60000));
+  ASSERT_EQ(ClockWrites().size(), 2u) << "the write and its copy; the time again never left";
+  EXPECT_EQ(TimesWrittenSaid(), 0);
+
+  view.texts["passwdText"] = "12345";
+  state.ExchangeStep = 1150;
+  seq->Begin();
+  ASSERT_TRUE(clock.RunUntil([&] { return TimesWrittenSaid() == 1; }, settled, 60000));
+  // Each write and its copy; the first and three more.
+  EXPECT_EQ(ClockWrites().size() - 2, 2u * (1 + 3));
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {

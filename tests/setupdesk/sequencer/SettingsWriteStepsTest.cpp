@@ -36,13 +36,63 @@ TEST_F(SettingsWrites, AnUnchangedScreenSendsNothing) {
   ASSERT_TRUE(host.Run(100));
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(host.step, 173);
-  EXPECT_TRUE(host.Logged(" New setting is installed"));
+  // Nothing went: the end says so, and not that the settings were set.
+  EXPECT_TRUE(host.Logged(" Nothing written: the corrector already holds every value shown"));
+  EXPECT_FALSE(host.Logged(" New setting is installed"));
   EXPECT_FALSE(host.screen.Checked("adv_savedata"));
   EXPECT_FALSE(host.screen.enabled["SUMWINEnabled"]);
   // From 150 on, the same in one go.
   ASSERT_TRUE(host.Run(150));
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(host.step, 173);
+}
+
+// The line that ends the write says what it did, in the window's language:
+// all set only when something went and no entry the operator typed was
+// refused and put back before it.
+TEST_F(SettingsWrites, TheEndLineSaysWhatTheWriteDid) {
+  const struct Case {
+    const char* what;
+    bool changed;  // Qmin typed anew
+    int putBack;   // entries the window refused and put back before the write
+    const char* line[3];
+  } cases[] = {
+      {"nothing to write", false, 0,
+       {" Nothing written: the corrector already holds every value shown",
+        " Ничего не записано: корректор уже хранит все показанные значения",
+        " Нічого не записано: коректор вже зберігає всі показані значення"}},
+      {"every entry refused", false, 2,
+       {" Nothing written: what was refused is said above", " Ничего не записано: отклонённое названо выше",
+        " Нічого не записано: відхилене названо вище"}},
+      {"some refused", true, 1,
+       {" Not everything written: only the values logged above are set",
+        " Записано не всё: установлены лишь значения, названные выше",
+        " Записано не все: встановлені лише значення, названі вище"}},
+      {"none refused", true, 0, {" New setting is installed", " Все данные установлены", " всі данні встановлені"}},
+  };
+  for (const Case& c : cases) {
+    for (int language = 0; language < 3; ++language) {
+      SCOPED_TRACE(std::string(c.what) + " language " + std::to_string(language));
+      KnownSettings(host);
+      ShowImages(host);
+      host.log.clear();
+      host.language = language;
+      host.tally.EntriesPutBack = c.putBack;
+      if (c.changed) host.screen.texts["adv_qmin"] = "0,5";
+      ASSERT_TRUE(host.Run(100));
+      const auto sent = Sent();
+      if (c.changed) {
+        EXPECT_EQ(sent, (std::vector<std::pair<int, Bytes>>{{17, U32(500)}}));
+      } else {
+        EXPECT_TRUE(sent.empty());
+      }
+      ASSERT_FALSE(host.log.empty());
+      EXPECT_EQ(host.log.back(), c.line[language]);
+      // Said once: the next write counts afresh.
+      EXPECT_EQ(host.tally.EntriesPutBack, 0);
+      EXPECT_EQ(host.tally.Written, 0);
+    }
+  }
 }
 
 // One changed control: exactly its variable goes out, with the corrector's bytes.

@@ -155,6 +155,7 @@ TEST_F(WriteHead, ARefusedControlSumStillReadsTheDevicesSum) {
   EXPECT_TRUE(host.Logged(" Error CRC  "));
   EXPECT_EQ(host.screen.Text("LabeledEdit2"), "691458");
   EXPECT_EQ(host.step, 173);
+  EXPECT_EQ(host.log.back(), " Not everything written: only the values logged above are set");
 }
 
 TEST_F(WriteHead, ARefusedChunkIsSentAgain) {
@@ -214,6 +215,8 @@ TEST_F(WriteHead, AMethodWhoseModuleIsNotThereIsNotSentAndTheRestIsWritten) {
     EXPECT_FALSE(host.screen.written.count("adv_method"));
     EXPECT_TRUE(host.Logged("Calculation module missing, the method is not written: " + path + f.logged));
     EXPECT_EQ(host.step, 173);
+    // The method stayed behind: the end does not say all was set.
+    EXPECT_EQ(host.log.back(), " Not everything written: only the values logged above are set");
   }
 }
 

@@ -102,6 +102,7 @@ class Host : public setupdesk::WriteStepHost {
   int errorMessages = 0;
   int readsStarted = 0;
   std::vector<Group> groups;
+  setupdesk::SettingsWriteTally tally;
 
   // Copies the model's RAM blocks into the images (what a read leaves).
   void ReadImages();
@@ -124,6 +125,7 @@ class Host : public setupdesk::WriteStepHost {
   TZerEdeQZ_K47& Protocol() override { return proto; }
   setupdesk::CorrectorImages& Images() override { return images; }
   setupdesk::WriteControls& Controls() override { return screen; }
+  setupdesk::SettingsWriteTally& Tally() override { return tally; }
   void Log(const setupdesk::Text3& text, const std::string& tail) override;
   void Status(const std::string& text) override { statuses.push_back(text); }
   void ErrorMessage() override;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "netdesk/TFPrintGrup.h"
 #include "netdesk/TFR80K47MMain.h"
 #include "netdesk/TFR80MSetup.h"
+#include "netdesk/TFSetupDevice.h"
 #include "platform/LibraryLoader.h"
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataModule.h"
@@ -100,6 +102,10 @@ void TourNetdesk(ScreenTour& tour) {
     window.ShowConnectLoger();
     tour.Expect({"netdesk-device-dialog"});
     window.ShowSetupDevice();
+    // A comment the device's files cannot hold: the box that refuses it.
+    tour.Expect({"netdesk-device-refused-box"});
+    forms.FSetupDevice->UserNameComment->setText(QString::fromUtf8("Котельная Ω"));
+    forms.FSetupDevice->Button1Click();
     // The removal dialog names a device: the window opens it only for a
     // device or corrector network node, never for a module.
     if (QTreeWidgetItem* device = FirstNode(window.TreeView1, netdesk::nkDevice)) {

@@ -4,6 +4,7 @@
 // printed, and the report of a corrector below firmware 4.xx, printed.
 #include <QDir>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QDateTime>
@@ -73,6 +74,10 @@ void TourSetupdesk(ScreenTour& tour) {
     button->Click();
     tour.Shoot(&form, std::string("setupdesk-main-conn-") + name);
   }
+  // A telephone list entry its file cannot hold: the box that refuses it.
+  tour.Expect({"setupdesk-phone-refused-box"});
+  form.comment->setText(QString::fromUtf8("Котельная Ω"));
+  form.AddModemNameClick();
   form.adv_port->setEditText(QString::fromStdString(device.Path()));
   ScreenTour::WaitUntil([&] { return form.adv_reload->isEnabled(); }, 5000);
   ScreenTour::Pump(200);
@@ -93,6 +98,11 @@ void TourSetupdesk(ScreenTour& tour) {
     area->verticalScrollBar()->setValue(0);
   }
   form.PageControl1->setCurrentIndex(0);
+  // A write of the screen as read: the log's last line says nothing was written.
+  if (auto* password = form.findChild<QLineEdit*>("passwdText")) password->setText("0");
+  form.adv_savedata->Click();
+  ScreenTour::WaitUntil([&] { return !form.adv_savedata->Down(); }, 30000);
+  tour.Shoot(&form, "setupdesk-main-tab-written-nothing");
   // The report pane alone, the connection panel closed.
   form.SpeedButton8->Click();
   tour.Shoot(&form, "setupdesk-main-tab-read-panel-closed");

@@ -109,6 +109,7 @@ TEST_F(CollectionDisplay, RecordsGrowTheFileOnlyWhenAsked) {
   f.PathLog->setText(QString::fromStdString(none));
   f.Start->Click();
   EXPECT_FALSE(f.CollectionRunning);
+  ASSERT_FALSE(Messages().empty()) << "the refusal was not said";
   EXPECT_EQ(Messages().back(), " Сбор данных не начат: файл данных не создан \"" + none + "\": файл или его папка не существует");
   Poll(103);
   EXPECT_EQ(f.L1->text().toStdString(), "Файл для записи не существует: " + none);

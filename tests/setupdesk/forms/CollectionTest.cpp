@@ -160,6 +160,7 @@ TEST_F(Collection, APeriodTheTimerCannotRunIsRefusedBeforeAnythingStartsOrIsMade
     EXPECT_FALSE(f.CollectionRunning) << c.period;
     EXPECT_TRUE(f.Stop->Down()) << c.period;
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path))) << c.period;
+    ASSERT_FALSE(Messages().empty()) << c.period << ": the refusal was not said";
     EXPECT_EQ(Messages().back(), std::string(" Сбор данных не начат: Период опроса узла учета \"") + c.period + "\"" +
                                      c.why + "(0,01 .. 35791)")
         << c.period;

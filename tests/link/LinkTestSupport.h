@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "link/protocol/NewDevCom.h"
+#include "link/serial/VQComErr.h"
 #include "platform/Clock.h"
 #include "platform/TestSeams.h"
 #include "support/EventLoop.h"
@@ -31,6 +32,8 @@ class FakeLink : public TNewDevCom {
   };
   std::deque<uint8_t> input;
   std::vector<Sent> sent;
+  // Every write fails in the port, as on a line that went away.
+  bool writesFail = false;
 
   // The bytes arrive as one port event.
   void Arrive(const Bytes& bytes) {
@@ -54,6 +57,7 @@ class FakeLink : public TNewDevCom {
     return n;
   }
   void WriteOutput(const void* data, uint32_t count) override {
+    if (writesFail) throw EVQDeviceError("the line is gone", 5);
     const auto* p = static_cast<const uint8_t*>(data);
     sent.push_back({Bytes(p, p + count), platform::GetTickCount()});
   }

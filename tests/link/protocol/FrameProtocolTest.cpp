@@ -597,9 +597,10 @@ TEST_F(Engine, WakeByteOnlyAfterTheIdleTime) {
 }
 
 // A link outlives the protocol that sent on it: an answer to that request
-// arriving afterwards, and the link's own events, reach none of the ended
-// protocol's handlers, and its timers send nothing more. The same bytes
-// reach a protocol still alive: they are a whole answer.
+// arriving afterwards, and the link's own events (a send enabled, a send of
+// its own timer failing in the port), reach none of the ended protocol's
+// handlers, and its timers send nothing more. The same events reach a
+// protocol still alive: a whole answer, and the port's failure.
 TEST(EngineLife, LinkOutlivingItsProtocolCallsNothing) {
   for (const bool ended : {false, true}) {
     SCOPED_TRACE(ended ? "protocol ended" : "protocol alive");
@@ -627,8 +628,14 @@ TEST(EngineLife, LinkOutlivingItsProtocolCallsNothing) {
       // Every event posted and every timer armed has run: nothing is left to call anyone.
       QCoreApplication::sendPostedEvents();
       ASSERT_TRUE(clock.RunUntilIdle(inMemory));
+      // The link's own send (the wake byte of an IrDA wake-up) fails in the port.
+      link.writesFail = true;
+      link.SetIrda(true);
+      link.Transmit_Byte(0x01);
+      ASSERT_TRUE(clock.RunUntilIdle(inMemory));
+      link.writesFail = false;
     }
-    EXPECT_EQ(called, ended ? 0 : 1);
+    EXPECT_EQ(called, ended ? 0 : 2) << "the answer and the port's failure";
     EXPECT_EQ(link.sent.size(), sent) << "nothing sent after the request";
   }
 }

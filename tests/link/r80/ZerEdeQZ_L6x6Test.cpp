@@ -5,6 +5,7 @@
 #include "link/R80Bench.h"
 #include "link/r80/ZerEdeQZ_L6x6.h"
 #include "sim/R80LoggerModel.h"
+#include "support/Packed.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(R80Logger, ShortAnswersTellTheBytesTaken) {
   b.proto.GetModuleInfoRAM(1);
   ASSERT_TRUE(b.Wait([&] { return infos == 2; }));
   EXPECT_EQ(b.proto.AnswerBytesTaken, 0u);
-  EXPECT_EQ(b.proto.ModuleInfo.SerialDevice, 123456u);  // module 0's, as the count tells
+  EXPECT_EQ(testsupport::Copy(b.proto.ModuleInfo.SerialDevice), 123456u);  // module 0's, as the count tells
 
   int heads = 0;
   b.proto.OnPointerLoginFlash = [&](SPointerLoginFlash*) { ++heads; };

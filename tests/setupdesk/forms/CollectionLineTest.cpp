@@ -197,7 +197,9 @@ TEST_F(CollectionLine, ASilenceLongerThanThePeriodIsSaidOnceAndTheCorrectorIsKno
   ASSERT_FALSE(frames.empty());
   EXPECT_EQ(frames.front()[2], 0x0F);
   f.Stop->Click();
-  testsupport::Pump(100);
+  // An answer still on its way has been taken or has timed out.
+  ASSERT_TRUE(device->Drain());
+  ASSERT_TRUE(testsupport::WaitPastTimer(f.ZerEdeQZ_K471->GetTimeOut()));
   EXPECT_EQ((Size() - kHeader) % kRecord, 0u);
 }
 

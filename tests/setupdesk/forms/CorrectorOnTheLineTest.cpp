@@ -74,7 +74,9 @@ TEST_F(CorrectorOnTheLine, AReadWithAnAddressTheFrameCannotCarrySendsNothing) {
     // Put there without leaving the field: the read itself refuses it.
     f.adv_net_adr->setText(text);
     f.adv_reload->Click();
-    testsupport::Pump(50);
+    // A request the click made would be on the line once its send delay is over.
+    ASSERT_TRUE(testsupport::WaitPastTimer(f.ZerEdeQZ_K471->GetTimePackage()));
+    ASSERT_TRUE(device->Drain());
     EXPECT_EQ(Messages().back(), kRefusedAddress + text) << text;
     EXPECT_FALSE(f.adv_reload->Down()) << text;
     EXPECT_TRUE(Sent().empty()) << text;

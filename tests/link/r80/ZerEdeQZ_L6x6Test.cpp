@@ -2,6 +2,7 @@
 // block and the stored blocks at the offsets it gives, and the V2 reads.
 #include <gtest/gtest.h>
 
+#include "link/LineSettled.h"
 #include "link/R80Bench.h"
 #include "link/r80/ZerEdeQZ_L6x6.h"
 #include "sim/R80LoggerModel.h"
@@ -61,7 +62,9 @@ TEST(R80Logger, ModuleCountAfterTheEcho) {
   b.proto.OnReceiveModuleCounter = [&](int32_t n) { counts.push_back(n); };
   b.proto.ReadModuleCouter();
   ASSERT_TRUE(b.Wait([&] { return !counts.empty(); }));
-  b.Wait([] { return false; }, 20);
+  // A second count could only come from bytes still on the line: every one
+  // the logger wrote has been offered to the protocol.
+  ASSERT_TRUE(b.Wait([&] { return linktest::LineSettled(b.link, b.dev); }));
   EXPECT_EQ(counts, std::vector<int>{2});
 }
 
@@ -130,7 +133,7 @@ TEST_P(R80LoggerStored, ReadsAtTheOffsetsOfThePointerBlock) {
   const Bytes image = c.image(b.proto);
   EXPECT_EQ(Bytes(image.begin(), image.begin() + long(std::min(total, image.size()))),
             b.Flash(at, std::min(total, image.size())));
-  b.Wait([] { return false; }, 20);
+  ASSERT_TRUE(b.Wait([&] { return linktest::LineSettled(b.link, b.dev); }));
   EXPECT_EQ(events, 1);
   b.ExpectCallerHandlerBack();
 }

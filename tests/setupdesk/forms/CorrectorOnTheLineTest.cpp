@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "components/EditDigital.h"
+#include "link/LineSettled.h"
 #include "setupdesk/exchange/ConfiguratorProtocol.h"
 #include "setupdesk/forms/LineDeskFixture.h"
 #include "setupdesk/forms/SpeedButton.h"
@@ -201,6 +202,9 @@ struct WriteAfterChange : CorrectorOnTheLine, ::testing::WithParamInterface<std:
       Plug(then);
       f.SpeedButton5Click();  // the speed chosen again opens the port again
       EXPECT_TRUE(f.NewDevCom1->GetOpen());
+      // The port opened again sends the modem search first; the window takes
+      // a write only once it has gone by.
+      EXPECT_TRUE(ModemSearchGoneBy(*device));
     } else {
       // The method check's request goes unanswered once (a cable moved),
       // and its copy is answered by whoever is on the line now.
@@ -218,8 +222,8 @@ struct WriteAfterChange : CorrectorOnTheLine, ::testing::WithParamInterface<std:
           },
           30000));
     }
-    testsupport::Pump(100);
-    EXPECT_TRUE(device->Drain());
+    EXPECT_TRUE(testsupport::WaitPastTimer(f.ZerEdeQZ_K471->GetTimePackage()));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(*f.NewDevCom1, *device); }, 30000));
     device->Slave().ClearLog();
     f.adv_comment->clear();
     Edit("passwdText")->setText("4321");
@@ -265,7 +269,8 @@ TEST_P(WriteAfterChange, TheCorrectorReadComingBackIsAskedWhoItIsAndWritten) {
   ASSERT_TRUE(testsupport::WaitUntil(
       [&] { return device->Slave().Count(sim::LogEntry::kFromMaster) >= (write.sends ? 2u : 1u); }, 30000));
   ASSERT_TRUE(testsupport::WaitUntil([&] { return device->Slave().Count(sim::LogEntry::kToMaster) >= 1; }, 30000));
-  testsupport::Pump(100);
+  ASSERT_TRUE(testsupport::WaitPastTimer(f.ZerEdeQZ_K471->GetTimePackage()));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(*f.NewDevCom1, *device); }, 30000));
   const auto frames = Sent();
   EXPECT_EQ(frames.front()[2], kIdentify);
   if (write.sends) {

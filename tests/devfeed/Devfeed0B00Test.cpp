@@ -99,6 +99,15 @@ struct Identification : ::testing::Test {
   // 502&62 at 0x40000, connected, and the request for a walk of its two
   // entries. `second` changes the second corrector's archive before it is
   // added.
+  // A two-module corrector 123&456 at address 9, and the request for it.
+  void ConnectTwoModuleCorrector() {
+    auto model = sim::MakeModel(0x0B01, 9);
+    model->SerialDevice = 123;
+    model->IDDevice = 456;
+    model->ModuleCount = 2;
+    Connect(std::move(model));
+    FillRequest(9);
+  }
   void ConnectAdapterOfTwo(const std::function<void(sim::K47v4Archive&)>& second = {}) {
     walk = std::make_unique<AdapterOfTwo>();
     auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
@@ -260,12 +269,7 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
       std::filesystem::create_directories(std::filesystem::path(platform::JoinPath(folder, f)).parent_path());
       testsupport::WriteFileBytes(platform::JoinPath(folder, f), earlier);
     }
-    auto model = sim::MakeModel(0x0B01, 9);
-    model->SerialDevice = 123;
-    model->IDDevice = 456;
-    model->ModuleCount = 2;
-    Connect(std::move(model));
-    FillRequest(9);
+    ConnectTwoModuleCorrector();
     callbacks.calls.clear();
     testsupport::DialogRecorder::Instance().Clear();
     {
@@ -292,12 +296,7 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
   // A new device: a module file refused leaves no folder of it.
   std::filesystem::remove_all(folder);
   {
-    auto model = sim::MakeModel(0x0B01, 9);
-    model->SerialDevice = 123;
-    model->IDDevice = 456;
-    model->ModuleCount = 2;
-    Connect(std::move(model));
-    FillRequest(9);
+    ConnectTwoModuleCorrector();
     callbacks.calls.clear();
     faultshim::TArmed armed("write", 2, ENOSPC, "ModuleReestr.ini");
     ASSERT_TRUE(Run());

@@ -163,6 +163,16 @@ __attribute__((visibility("default"))) int rename(const char* from, const char* 
   return real(from, to);
 }
 
+// open and open64 alike: the armed fault, or the real call with the mode
+// their caller passed.
+static int OpenUnlessArmed(int (*real)(const char*, int, ...), const char* path, int flags, mode_t mode) {
+  if (Counted(kOpen, -1, path)) {
+    errno = g_arm.error;
+    return -1;
+  }
+  return real(path, flags, mode);
+}
+
 // A file that cannot be opened (no permission, too many open files) or
 // read (an I/O error) for a reader of any rights: root's opens ignore the
 // mode bits, so a test run as root cannot make such a file otherwise.
@@ -175,11 +185,7 @@ __attribute__((visibility("default"))) int open(const char* path, int flags, ...
     mode = static_cast<mode_t>(va_arg(args, int));
     va_end(args);
   }
-  if (Counted(kOpen, -1, path)) {
-    errno = g_arm.error;
-    return -1;
-  }
-  return real(path, flags, mode);
+  return OpenUnlessArmed(real, path, flags, mode);
 }
 
 __attribute__((visibility("default"))) int open64(const char* path, int flags, ...) {
@@ -191,11 +197,7 @@ __attribute__((visibility("default"))) int open64(const char* path, int flags, .
     mode = static_cast<mode_t>(va_arg(args, int));
     va_end(args);
   }
-  if (Counted(kOpen, -1, path)) {
-    errno = g_arm.error;
-    return -1;
-  }
-  return real(path, flags, mode);
+  return OpenUnlessArmed(real, path, flags, mode);
 }
 
 __attribute__((visibility("default"))) ssize_t read(int fd, void* data, size_t size) {

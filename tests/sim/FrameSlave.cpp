@@ -179,6 +179,11 @@ bool FrameSlave::TakeFault(const Bytes& frame, Fault& out) {
       continue;
     }
     out = *it;
+    // The other instrument takes the line once, at the silence's start.
+    if (it->successor) {
+      if (it->successorIndex < models_.size()) models_[it->successorIndex] = it->successor;
+      it->successor.reset();
+    }
     if (--it->times <= 0) faults_.erase(it);
     return true;
   }

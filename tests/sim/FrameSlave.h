@@ -48,6 +48,12 @@ struct Fault {
   int after = 0;
   Bytes bytes;
   Bytes params;  // empty: any parameters
+  // kDrop with a successor: when the fault first applies, the instrument at
+  // `successorIndex` gives its place on the line to `successor` (an optical
+  // head or a cable moved on, a call that lands elsewhere while the line was
+  // silent), so the dropped request's copies are answered by the other one.
+  std::shared_ptr<InstrumentModel> successor;
+  size_t successorIndex = 0;
   // kOrder: for each frame from the stalled one on (the request, its copy, the
   // frame after), the pieces that go out, in one write, once it has come in.
   // A piece is 2 * frame + 0 for a frame's echo, + 1 for its answer.
@@ -81,6 +87,16 @@ struct Fault {
   static Fault Order(const std::string& script);
   // The noise never holds the master address 0xF0, so it never starts a frame.
   static Fault Noise(int ms) { Fault f = Make(kNoise, 1); f.delayMs = ms; return f; }
+  // The line goes silent for `times` requests (after `After`), and from the
+  // first of them on `next` answers in the place of the `index`th instrument:
+  // "the line went quiet and came back with another instrument on it". With
+  // the same instrument's model it is a silence alone.
+  static Fault SilenceThen(std::shared_ptr<InstrumentModel> next, int times = 1, size_t index = 0) {
+    Fault f = Make(kDrop, times);
+    f.successor = std::move(next);
+    f.successorIndex = index;
+    return f;
+  }
   // Restricts the fault to requests with this command code.
   Fault& ForCode(int c) { code = c; return *this; }
   // Restricts it further to requests whose parameters begin with these

@@ -121,4 +121,26 @@ TEST_F(SlaveFixture, SplitAnswerGoesOutByteByByte) {
   EXPECT_EQ(out, sim::BuildAnswer(0xF0, {2}, 7));
 }
 
+// A line that goes quiet after two requests and comes back with another
+// instrument of the same type and address: the silence swallows two copies,
+// then the other serial answers; with the same model it is a silence alone.
+TEST_F(SlaveFixture, SilenceThenAnotherInstrumentOnTheLine) {
+  model->SerialDevice = 1001;
+  auto other = sim::MakeModel(0x0B01, 7);
+  other->SerialDevice = 2002;
+  slave.InjectFault(Fault::SilenceThen(other, 2).After(2));
+  const Bytes id = sim::BuildRequest(7, 0x0F, {}, 0xF0);
+  const auto serialAnswered = [&] {
+    out.clear();
+    Send(id);
+    return out.size() < 14 ? -1 : int(out[10] | (out[11] << 8) | (out[12] << 16) | (out[13] << 24));
+  };
+  EXPECT_EQ(serialAnswered(), 1001);
+  EXPECT_EQ(serialAnswered(), 1001);
+  EXPECT_EQ(serialAnswered(), -1);
+  EXPECT_EQ(serialAnswered(), -1);
+  EXPECT_EQ(serialAnswered(), 2002);
+  EXPECT_EQ(slave.Model(0), other);
+}
+
 }  // namespace

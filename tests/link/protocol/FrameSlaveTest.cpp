@@ -126,7 +126,7 @@ TEST_F(SlaveFixture, SplitAnswerGoesOutByteByByte) {
 // then the other serial answers; with the same model it is a silence alone.
 TEST_F(SlaveFixture, SilenceThenAnotherInstrumentOnTheLine) {
   model->SerialDevice = 1001;
-  auto other = sim::MakeModel(0x0B01, 7);
+  std::shared_ptr<sim::InstrumentModel> other = sim::MakeModel(0x0B01, 7);
   other->SerialDevice = 2002;
   slave.InjectFault(Fault::SilenceThen(other, 2).After(2));
   const Bytes id = sim::BuildRequest(7, 0x0F, {}, 0xF0);

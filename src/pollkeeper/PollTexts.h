@@ -46,6 +46,9 @@ inline constexpr const char kLibraryStillBusy[] =
 inline constexpr const char kBusyElement[] = "Элемент в обмене, удалить нельзя: ";
 inline constexpr const char kTreeNotSaved[] = "Файл конфигурации не сохранён: ";
 inline constexpr const char kTreeNotRead[] = "Файл конфигурации не прочитан, дерево пусто и не сохраняется: ";
+// After "Файл "<path>" не прочитан: <why>." of the desk's settings file.
+inline constexpr const char kSettingsNotRead[] =
+    " Папки библиотек и базы неизвестны: обмен не запускается, дерево не правится и не сохраняется.";
 inline constexpr const char kOtherCopy[] = "Программа уже работает с этой папкой, обмен не запускается: ";
 inline constexpr const char kTreeDamaged[] = "Файл конфигурации повреждён, начато пустое дерево; файл сохранён как ";
 inline constexpr const char kTreeDamagedNotKept[] =

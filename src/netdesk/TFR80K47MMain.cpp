@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -276,15 +277,25 @@ void TFR80K47MMain::FormShow() {
     LoadGroupNames();
   } else {
     DeviceCount = 0;
+    QSignalBlocker block(CBGrups1);
+    CBGrups1->clear();
+    CBGrups1->setEditText(Q(Tr(txt::All)));
   }
   GroupFilter = 0;
   FillTree();
   // The start's own findings stay in the line under what the scan said: a
   // port the box named as not opened is no "OK".
-  std::string said = SettingsReadError ? settingsNotice_ : std::string();
-  if (!portNotice_.empty()) said += (said.empty() ? "" : "; ") + portNotice_;
-  const std::string scan = LStatus->text().toStdString();
-  if (!said.empty()) ShowStatus(scan == "OK" ? said : said + "; " + scan);
+  std::string said;
+  auto add = [&said](const std::string& text) {
+    if (text.empty() || text == "OK") return;
+    said += said.empty() ? text : (said.back() == '.' ? " " : "; ") + text;
+  };
+  if (SettingsReadError) add(settingsNotice_);
+  add(portNotice_);
+  if (!said.empty()) {
+    add(LStatus->text().toStdString());
+    ShowStatus(said);
+  }
 }
 
 void TFR80K47MMain::OpenPorts() {

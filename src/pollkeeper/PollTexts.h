@@ -82,6 +82,8 @@ inline constexpr const char kTreeNotKeptNotSaved[] =
 inline constexpr const char kDeviceInTree[] = "Это устройство уже есть в дереве: элемент ";
 inline constexpr const char kInGroup[] = " в группе ";
 inline constexpr const char kNotAdded[] = "; второй элемент не добавлен.";
+// After a registry file that cannot be read, named with why.
+inline constexpr const char kElementNotAdded[] = "; элемент не добавлен.";
 // A typed text refused: "<field>": <characters not kept> «✓» U+2713; <not taken>
 inline constexpr const char kCharactersNotKept[] = "эти символы нельзя сохранить в файле конфигурации: ";
 inline constexpr const char kTextNotTaken[] = "текст не принят.";

@@ -36,6 +36,8 @@
 #include "pollkeeper/VQ_Net_Task.h"
 #include "pollkeeper/VQ_Tree.h"
 #include "printsvc/SingleInstance.h"
+#include "registry/RegistryFiles.h"
+#include "registry/TableFaultTexts.h"
 
 namespace pollkeeper {
 
@@ -443,6 +445,13 @@ void TForm1::Button2Click() {
 }
 
 std::string TForm1::DeviceRefusal(int32_t groupNumber, const std::string& deviceIni) const {
+  // A record that cannot be read would give the element another device's
+  // defaults (its section, its port); it is never dialled either.
+  const size_t slash = deviceIni.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : deviceIni.substr(0, slash);
+  if (const registry::TRecordFault fault = registry::RecordReadFault(folder); fault.Error)
+    return library::FileFaultText(library::kTextRegistryReadFault, fault.Path, fault.Error, texts::kLanguage) +
+           texts::kElementNotAdded;
   // Its section would be the one another element has: the last one saved
   // would overwrite the other's schedule.
   const TVQ_Componentry* holder = Tree->ElementWithSection(DeviceSection(groupNumber, deviceIni));

@@ -129,6 +129,7 @@ QList<QWidget*> TFormStatus::Forms() {
 void TFormStatus::SetSizePosition() {
   UnusableKeys.clear();
   platform::TIniReadPass pass;  // the file once for every form and key
+  ReadError = ini_.ReadError();
   for (QWidget* form : Forms()) RestoreForm(form);
 }
 

@@ -44,6 +44,10 @@ class TFormStatus : public QObject {
   // next save writes the window's real values over them.
   void SetSizePosition();
   std::vector<std::string> UnusableKeys;
+  // Why the file could not be read by the last SetSizePosition (an errno,
+  // or platform::kNotPlainFile; 0: it could, or there is none): the forms
+  // then keep their own places, and the program says so once.
+  int ReadError = 0;
   // Writes the file once (aside, then renamed over the old one); 0 when it
   // was written or nothing changed, else why (an errno), the earlier file
   // kept as it was.

@@ -20,6 +20,7 @@
 #include "netdesk/TFR80K47MMain.h"
 #include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
+#include "platform/FileErrorReason.h"
 #include "platform/IniFile.h"
 #include "platform/LazyStandardIcon.h"
 #include "platform/Paths.h"
@@ -72,6 +73,15 @@ void TFR80K47MMain::ScanDatabase(const std::string& database, int& i, TScanResul
       result.Beyond.push_back(folder);
       continue;
     }
+    // A registry file that cannot be read is no record of another kind:
+    // the folder is left out and named with why.
+    if (const registry::TRecordFault fault = registry::RecordReadFault(folder); fault.Error) {
+      const size_t slash = fault.Path.find_last_of('/');
+      result.Unread.push_back(folder + " (" + fault.Path.substr(slash + 1) + ": " +
+                              platform::FileErrorReason(fault.Error, s.Language) + ")");
+      if (result.FirstUnreadable.empty()) result.FirstUnreadable = result.Unread.back();
+      continue;
+    }
     std::unique_ptr<TR80M_DataDevice> device;
     std::unique_ptr<TK47NetWork> network;
     try {
@@ -120,6 +130,9 @@ void TFR80K47MMain::ReportScan(const TScanResult& result) {
     if (folders.empty()) return;
     const std::string heading = Tr(title) + std::to_string(folders.size());
     counts += (counts.empty() ? "" : "; ") + heading;
+    // The first folder not read for a file that could not be read shows in
+    // the line too, with why.
+    if (&folders == &result.Unread && !result.FirstUnreadable.empty()) counts += ", " + result.FirstUnreadable;
     text += heading + "\n";
     for (const std::string& f : folders) text += f + "\n";
   };

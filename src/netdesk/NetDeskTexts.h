@@ -100,6 +100,26 @@ inline constexpr TTextTriple UnusableNumbers = {
     "Эти значения не являются числами, которые программа может использовать; вместо каждого взято значение по "
     "умолчанию:",
     "Ці значення не є числами, які програма може використати; замість кожного взято типове значення:"};
+// After "The file "…RizAV.ini" could not be read: <reason>.": what the
+// desk does without its settings.
+inline constexpr TTextTriple SettingsUnread = {
+    " The database folders, the ports and the language are unknown: no device is shown, no port is opened and "
+    "the file is not written. Let the program read the file and start it again, or choose Resetting to set the "
+    "desk up anew.",
+    " Папки базы, порты и язык неизвестны: приборы не показаны, порты не открыты, файл не перезаписан. Дайте "
+    "программе прочитать файл и запустите её снова или выберите «Переустановить», чтобы настроить заново.",
+    " Теки бази, порти й мова невідомі: прилади не показано, порти не відкрито, файл не перезаписано. Дайте "
+    "програмі прочитати файл і запустіть її знову або виберіть «Переустановити», щоб налаштувати заново."};
+// After "The file "…_SP.ini" could not be read: <reason>.".
+inline constexpr TTextTriple PlacesUnread = {
+    " The windows open at their usual places; the file is not written over at the close.",
+    " Окна открыты на обычных местах; при закрытии файл не перезаписывается.",
+    " Вікна відкрито на звичайних місцях; під час закриття файл не перезаписується."};
+// After "The file "…ComPorts.ini" could not be read: <reason>.".
+inline constexpr TTextTriple AliasesUnread = {
+    " Which device each COM name stands for is unknown: ports named so are not opened.",
+    " Неизвестно, какое устройство стоит за каждым именем COM: такие порты не открываются.",
+    " Невідомо, який пристрій стоїть за кожною назвою COM: такі порти не відкриваються."};
 inline constexpr TTextTriple ModuleCountUnusable = {
     "Module count that cannot be used, every module folder shown: ",
     "Число модулей нельзя использовать, показаны все папки модулей: ",

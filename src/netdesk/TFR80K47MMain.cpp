@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
@@ -23,6 +24,7 @@
 
 #include "components/FormStatus.h"
 #include "components/StatusLine.h"
+#include "link/serial/PortNames.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/NetDeskSettings.h"
@@ -40,6 +42,7 @@
 #include "registry/R80M_DataDevice.h"
 #include "registry/R80M_DataModule.h"
 #include "platform/FileAsideReport.h"
+#include "platform/FileNotRead.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
@@ -221,7 +224,9 @@ void TFR80K47MMain::closeEvent(QCloseEvent* event) {
 
 void TFR80K47MMain::FormClose() {
   // The window places are written once; a file that could not be written
-  // is said, the earlier one kept.
+  // is said, the earlier one kept. One the start could not read was said
+  // then, with the promise that the close leaves it alone.
+  if (FormStatus1->ReadError) return;
   if (const int error = FormStatus1->SaveSizePosition())
     platform::SayFileNotSaved(FormStatus1->FileName(), error);
 }
@@ -242,6 +247,9 @@ void TFR80K47MMain::ResettingClick() {
 
 void TFR80K47MMain::FormShow() {
   FormStatus1->SetSizePosition();
+  // A start (or Resetting's) begins from a clean line: what it finds is
+  // said there below.
+  ShowStatus("OK");
   SBNewConnect->setEnabled(true);
   SBBreak->setEnabled(true);
   SBView->setEnabled(false);
@@ -255,22 +263,59 @@ void TFR80K47MMain::FormShow() {
   OpenPorts();
   if (!Catalogue) Catalogue = std::make_unique<TLangvige>();
   Catalogue->SetLanguage(static_cast<std::uint8_t>(Settings().Language));
-  {
+  // Without its settings the desk knows no database: nothing is read from,
+  // made in or written to one it would only guess.
+  for (QWidget* w : std::initializer_list<QWidget*>{SBNewConnect, SBLoger, SBGrups, CBGrups1})
+    w->setEnabled(SettingsReadError == 0);
+  for (QAction* a : {NewConnect1, Grups1}) a->setEnabled(SettingsReadError == 0);
+  if (SettingsReadError == 0) {
     // Each registry file of the databases is read once: the device and
     // network records, the groups file's rebuild and the group names answer
     // from that read. No library runs and no box waits meanwhile.
     platform::TIniReadPass pass;
     DeviceCount = ScanDevices();
     LoadGroupNames();
+  } else {
+    DeviceCount = 0;
+    QSignalBlocker block(CBGrups1);
+    CBGrups1->clear();
+    CBGrups1->setEditText(Q(Tr(txt::All)));
   }
   GroupFilter = 0;
   FillTree();
+  // The start's own findings stay in the line under what the scan said: a
+  // port the box named as not opened is no "OK".
+  std::string said;
+  auto add = [&said](const std::string& text) {
+    if (text.empty() || text == "OK") return;
+    said += said.empty() ? text : (said.back() == '.' ? " " : "; ") + text;
+  };
+  if (SettingsReadError) add(settingsNotice_);
+  add(portNotice_);
+  if (!said.empty()) {
+    add(LStatus->text().toStdString());
+    ShowStatus(said);
+  }
 }
 
 void TFR80K47MMain::OpenPorts() {
   const TNetDeskSettings& s = Settings();
   OpenPortNames.clear();
   std::string failures;
+  portNotice_.clear();
+  // A COM name the alias table may lead elsewhere is not opened as the
+  // system's port of that name while the table cannot be read.
+  const int aliasError = PortAliasReadError();
+  if (aliasError) {
+    bool named = false;
+    for (int n = 0; n < kPortSlots; ++n)
+      named = named || (s.ConnectCOM[n] && !s.ConnectCOMName[n].empty() &&
+                        s.ConnectCOMName[n].find('/') == std::string::npos);
+    if (named) {
+      failures += platform::FileNotReadText(PortAliasPath(), aliasError) + Tr(txt::AliasesUnread) + "\n";
+      portNotice_ = platform::FileNotReadText(PortAliasPath(), aliasError);
+    }
+  }
   for (int n = 0; n < kPortSlots; ++n) {
     TNewDevCom* link = NewDevCom[n].get();
     const std::string& name = s.ConnectCOMName[n];
@@ -286,6 +331,10 @@ void TFR80K47MMain::OpenPorts() {
     // now: an update or a search opens it once it is there.
     link->SetCommNet(name);
     link->Busy = 0;
+    if (aliasError && name.find('/') == std::string::npos) {
+      PortOpenErrors[n] = aliasError;
+      continue;
+    }
     if (!PortKnown(name)) {
       PortOpenErrors[n] = ENOENT;
       continue;
@@ -295,6 +344,7 @@ void TFR80K47MMain::OpenPorts() {
       // operator learns why, and the dialogs do not offer it.
       PortOpenErrors[n] = error;
       failures += Tr(dlgtxt::PortNotOpen) + PortFailureText(name, error) + "\n";
+      portNotice_ += (portNotice_.empty() ? "" : "; ") + Tr(dlgtxt::PortNotOpen) + PortFailureText(name, error);
       continue;
     }
     OpenPortNames.push_back(name);
@@ -323,15 +373,34 @@ void TFR80K47MMain::SayUnusableNumbers() {
   };
   add(SettingsFilePath(), Settings().UnusableKeys);
   add(FormStatus1->FileName(), FormStatus1->UnusableKeys);
-  if (!text.empty()) platform::MessageBox(Tr(txt::UnusableNumbers) + text, Tr(dlgtxt::Attention), platform::mbOK);
+  if (!text.empty()) text = Tr(txt::UnusableNumbers) + text;
+  // Window places that could not be read at all: the same start box.
+  if (FormStatus1->ReadError)
+    text = platform::FileNotReadText(FormStatus1->FileName(), FormStatus1->ReadError) + Tr(txt::PlacesUnread) +
+           (text.empty() ? "" : "\n\n" + text);
+  if (!text.empty()) platform::MessageBox(text, Tr(dlgtxt::Attention), platform::mbOK);
 }
 
 void TFR80K47MMain::LoadOrAskSettings() {
   const std::string folder = platform::ProgramFolder();
   const std::string path = SettingsFilePath();
   TNetDeskSettings& s = Settings();
-  if (platform::FileExists(path)) {
-    if (!SettingsIni || SettingsIni->FileName() != path) SettingsIni = std::make_unique<platform::TIniFile>(path);
+  if (!SettingsIni || SettingsIni->FileName() != path) SettingsIni = std::make_unique<platform::TIniFile>(path);
+  // A file (or a folder of its name) that cannot be read is no first start
+  // and no empty database: it is said, once, and left as it is. A file
+  // that holds no settings at all (emptied) is asked for as a missing one;
+  // the first start's write keeps whatever else it holds.
+  SettingsReadError = SettingsIni->ReadError();
+  // A part of the path that is no folder holds no file: a first start,
+  // whose write then says why it failed.
+  if (SettingsReadError == ENOTDIR) SettingsReadError = 0;
+  settingsNotice_.clear();
+  if (SettingsReadError) {
+    s = LoadSettings(*SettingsIni, folder);  // every key its default
+    ApplyLanguage();
+    settingsNotice_ = platform::FileNotReadText(path, SettingsReadError);
+    platform::MessageBox(settingsNotice_ + Tr(txt::SettingsUnread), Tr(dlgtxt::Attention), platform::mbOK);
+  } else if (platform::FileExists(path) && SettingsIni->SectionExists(kSettingsSection)) {
     platform::TIniReadPass pass;  // the file once, not once a key
     s = LoadSettings(*SettingsIni, folder);
     ApplyLanguage();

@@ -232,6 +232,9 @@ class TFR80K47MMain : public QMainWindow {
   int ReadDataTimeOutModem = 3000;
   int Amount_of_repetitions = 5;
   std::string ModemAnswer;
+  // Why RizAV.ini could not be read at the last start (0: it could, or
+  // there was none): the desk then shows and makes nothing of a database.
+  int SettingsReadError = 0;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -250,6 +253,9 @@ class TFR80K47MMain : public QMainWindow {
   // registry files could not be read.
   struct TScanResult {
     std::vector<std::string> Beyond, Unread;
+    // The first of Unread left out for a registry file that could not be
+    // read, as listed: "<folder> (<file>: <why>)".
+    std::string FirstUnreadable;
   };
   // Reads the device folders of a database into the arrays from slot i on;
   // taken gets the folders read.
@@ -291,6 +297,8 @@ class TFR80K47MMain : public QMainWindow {
 
   bool shown_ = false;
   std::string scanNotice_;  // what the last scan left out
+  std::string settingsNotice_;  // the settings file not read, as the start said it
+  std::string portNotice_;      // the ports the start box named as not opened
   std::vector<std::unique_ptr<TR80M_DataDevice>> deviceRecords_;  // every scan's, kept for the run
   std::vector<std::unique_ptr<TK47NetWork>> networkRecords_;
   TModemReplyParser modemParser_;

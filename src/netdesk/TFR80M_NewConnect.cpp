@@ -370,7 +370,8 @@ void TFR80M_NewConnect::ZerEdeQZ6x6ReceivedIDDevice(const SIDDevice& id) {
                            Tr(dlgtxt::DeviceCondition) + ": " + Found.ConditionText + "\n\n" +
                            Tr(dlgtxt::AddBaza) + "?";
   if (platform::MessageBox(text, "", platform::mbOKCancel) == platform::mrOk) {
-    if (MainSearchEdit) MainSearchEdit->setText(Q(Found.SerialText));
+    // The tree is filtered to the device once it is registered, never to
+    // one a failed registration left out (an empty tree under "OK").
     if (Found.Type >= 0x0B00) Timer1.SetEnabled(true);
     else Timer2.SetEnabled(true);
     SetStatus(Tr(dlgtxt::FindDevice));
@@ -553,6 +554,7 @@ void TFR80M_NewConnect::Timer2Timer() {
     return;
   }
   registration.Keep();
+  ShowRegisteredInTree();
 
   SetStatus(Tr(txt::K47) + ": №" + Found.SerialText);
   PulseDTR(1000);
@@ -615,9 +617,17 @@ void TFR80M_NewConnect::Timer1Timer() {
 void TFR80M_NewConnect::EndLibraryRegistration(uint8_t code) {
   if (!libraryRegistration_) return;
   // A walk's end (10) leaves what it registered; a failure (1) nothing.
-  if (code == kResultError) libraryRegistration_->Undo();
-  else libraryRegistration_->Keep();
+  if (code == kResultError) {
+    libraryRegistration_->Undo();
+  } else {
+    libraryRegistration_->Keep();
+    ShowRegisteredInTree();
+  }
   libraryRegistration_.reset();
+}
+
+void TFR80M_NewConnect::ShowRegisteredInTree() {
+  if (MainSearchEdit) MainSearchEdit->setText(Q(Found.SerialText));
 }
 
 void TFR80M_NewConnect::OnDeviceInfoDone(void* context, uint8_t code) {

@@ -146,6 +146,8 @@ class TFR80M_NewConnect : public TDeskDialog {
   // The registration the data library completes: kept when it reports
   // anything but a failure, undone otherwise.
   void EndLibraryRegistration(uint8_t code);
+  // The main window's filter set to the device just registered.
+  void ShowRegisteredInTree();
   std::unique_ptr<registry::TWholeRegistration> libraryRegistration_;
   TModemReplyParser ModemParser;
 };

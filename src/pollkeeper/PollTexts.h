@@ -46,6 +46,9 @@ inline constexpr const char kLibraryStillBusy[] =
 inline constexpr const char kBusyElement[] = "Элемент в обмене, удалить нельзя: ";
 inline constexpr const char kTreeNotSaved[] = "Файл конфигурации не сохранён: ";
 inline constexpr const char kTreeNotRead[] = "Файл конфигурации не прочитан, дерево пусто и не сохраняется: ";
+// After "Файл "<path>" не прочитан: <why>." of the desk's settings file.
+inline constexpr const char kSettingsNotRead[] =
+    " Папки библиотек и базы неизвестны: обмен не запускается, дерево не правится и не сохраняется.";
 inline constexpr const char kOtherCopy[] = "Программа уже работает с этой папкой, обмен не запускается: ";
 inline constexpr const char kTreeDamaged[] = "Файл конфигурации повреждён, начато пустое дерево; файл сохранён как ";
 inline constexpr const char kTreeDamagedNotKept[] =
@@ -79,6 +82,8 @@ inline constexpr const char kTreeNotKeptNotSaved[] =
 inline constexpr const char kDeviceInTree[] = "Это устройство уже есть в дереве: элемент ";
 inline constexpr const char kInGroup[] = " в группе ";
 inline constexpr const char kNotAdded[] = "; второй элемент не добавлен.";
+// After a registry file that cannot be read, named with why.
+inline constexpr const char kElementNotAdded[] = "; элемент не добавлен.";
 // A typed text refused: "<field>": <characters not kept> «✓» U+2713; <not taken>
 inline constexpr const char kCharactersNotKept[] = "эти символы нельзя сохранить в файле конфигурации: ";
 inline constexpr const char kTextNotTaken[] = "текст не принят.";

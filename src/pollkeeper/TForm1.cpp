@@ -7,11 +7,13 @@
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cstdio>
 
 #include "link/serial/VQRS232_Modem.h"
 #include "netdesk/NetDeskSettings.h"
 #include "platform/FileErrorReason.h"
+#include "platform/FileNotRead.h"
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/MemIniFile.h"
@@ -34,6 +36,8 @@
 #include "pollkeeper/VQ_Net_Task.h"
 #include "pollkeeper/VQ_Tree.h"
 #include "printsvc/SingleInstance.h"
+#include "registry/RegistryFiles.h"
+#include "registry/TableFaultTexts.h"
 
 namespace pollkeeper {
 
@@ -190,28 +194,33 @@ void TForm1::StandAside() {
   const std::string text = texts::kOtherCopy + platform::ProgramFolder();
   Log->AddLine(text);  // the memo only: the file is the running copy's
   std::fprintf(stderr, "%s\n", text.c_str());
-  for (QWidget* w : std::initializer_list<QWidget*>{SBStartStop, Button2, Button5, Button1}) w->setEnabled(false);
-  for (QAction* a : {N1, N2, N3}) a->setEnabled(false);
+  ReadOnly();
   printsvc::CheckPreviousAppInstance(InstanceName());
 }
 
+void TForm1::ReadOnly() {
+  for (QWidget* w : std::initializer_list<QWidget*>{SBStartStop, Button2, Button5, Button1}) w->setEnabled(false);
+  for (QAction* a : {N1, N2, N3}) a->setEnabled(false);
+}
+
 std::unique_ptr<platform::TMemIniFile> TForm1::PrepareTreeFile(const std::string& path) {
-  if (platform::FileExists(path)) {
-    // Checked and loaded from the same bytes: the file is read once.
-    std::string bytes;
-    int error = 0;
-    const bool read = platform::ReadWholeFile(path, &bytes, &error);
-    if (!read) {
-      // Not damaged, only out of reach (no permission, an I/O error): the
-      // tree starts empty and is not saved over the file.
-      const std::string said = texts::kTreeNotRead + path + ": " + platform::FileErrorReason(error);
-      Log->AddLine(said);
-      LStatus->setText(QString::fromStdString(said));
-      treeWritable_ = false;
-      return nullptr;
-    }
+  // Checked and loaded from the same bytes: the file is read once.
+  std::string bytes;
+  int error = 0;
+  const bool read = platform::ReadWholeFile(path, &bytes, &error);
+  if (!read && error != ENOENT) {
+    // Not damaged, only out of reach (no permission, an I/O error, a folder
+    // in its place): the tree starts empty and is not saved over the file.
+    const std::string said =
+        texts::kTreeNotRead + path + ": " + platform::FileErrorReason(error, texts::kLanguage);
+    Log->AddLine(said);
+    LStatus->setText(QString::fromStdString(said));
+    treeWritable_ = false;
+    return nullptr;
+  }
+  if (read) {
     auto file = std::make_unique<platform::TMemIniFile>(path, bytes);
-    if (read && ReadsAsTree(bytes, *file)) return file;
+    if (ReadsAsTree(bytes, *file)) return file;
     // Said where the operator looks: the log and its memo, the status line
     // and the empty tree itself (the scheduler never waits on a box).
     const std::string kept = KeepDamagedTree(path);
@@ -234,7 +243,7 @@ std::unique_ptr<platform::TMemIniFile> TForm1::PrepareTreeFile(const std::string
   platform::TIniText text = file.Text();
   text.WriteString("main", "Дата создания", TreeDateTimeText(platform::Now()));
   text.WriteString("main", "MaxGroupNomber", "0");
-  int error = 0;
+  error = 0;
   if (file.WriteText(text, &error)) return std::make_unique<platform::TMemIniFile>(path, text.Bytes());
   Say(texts::kTreeNotSaved + path + ": " + platform::FileErrorReason(error, texts::kLanguage));
   return std::make_unique<platform::TMemIniFile>(path, std::string());
@@ -257,18 +266,25 @@ void TForm1::FormShow() {
   netdesk::TNetDeskSettings s;
   {
     platform::TIniReadPass pass;  // the file once, not once a key
+    SettingsReadError = Settings->ReadError();
     s = netdesk::LoadSettings(*Settings, platform::ProgramFolder());
   }
   PathLib = s.PathLib;
   PathBazaNet = s.PathBazaNet;
+  // Settings that exist and cannot be read leave the folders unknown: the
+  // exchanges would look for the libraries in a guessed folder, and a save
+  // would write the guessed folders into every element. The tree is shown,
+  // never polled, edited or saved.
+  if (SettingsReadError) ReadOnly();
   // 3-5. The tree; a second copy only reads it.
   Tree = std::make_unique<TVQ_Tree>();
   Tree->PathBazaNet = PathBazaNet;
   Tree->PathLib = PathLib;
   Tree->View = TreeView1;
   const std::string treePath = TreePath();
-  std::unique_ptr<platform::TMemIniFile> read =
-      otherCopy_ ? std::make_unique<platform::TMemIniFile>(treePath) : PrepareTreeFile(treePath);
+  std::unique_ptr<platform::TMemIniFile> read = otherCopy_ || SettingsReadError
+                                                    ? std::make_unique<platform::TMemIniFile>(treePath)
+                                                    : PrepareTreeFile(treePath);
   if (read) {
     Tree->Load(std::move(read));
     // Read as the ini functions read it (the first section), the repeat kept
@@ -285,6 +301,9 @@ void TForm1::FormShow() {
     if (Tree->Unread.size() > 1) status += texts::kMoreInLog + std::to_string(Tree->Unread.size() - 1) + ")";
     LStatus->setText(QString::fromStdString(status));
   }
+  // Said last, so the status line keeps it.
+  if (SettingsReadError)
+    Say(platform::FileNotReadText(Settings->FileName(), SettingsReadError, texts::kLanguage) + texts::kSettingsNotRead);
   // 6. The modem task.
   ModemTask = std::make_unique<TVQ_Modem_Task>();
   ModemTask->SetLog(Log.get());
@@ -292,7 +311,7 @@ void TForm1::FormShow() {
 }
 
 bool TForm1::SaveTree() {
-  if (!Tree || otherCopy_ || !treeWritable_) return false;
+  if (!Tree || otherCopy_ || SettingsReadError || !treeWritable_) return false;
   const bool saved = Tree->SaveToFile(TreePath());
   if (!Tree->KeptAside.empty() && !keptAsideSaid_) {
     keptAsideSaid_ = true;
@@ -353,7 +372,7 @@ void TForm1::SBAbortClick() {
 
 void TForm1::Timer1Timer() {
   Timer1.SetEnabled(false);
-  if (!Tree || !ModemTask || !SBStartStop->isChecked() || closing_ || otherCopy_) return;
+  if (!Tree || !ModemTask || !SBStartStop->isChecked() || closing_ || otherCopy_ || SettingsReadError) return;
   if (ModemTask->Busy()) return;  // the running exchange's result restarts the search
   CurrentElement = Tree->FindDue(platform::Now(), [this](TVQ_Componentry& e) {
     Log->Prefix = e.Name;
@@ -426,6 +445,13 @@ void TForm1::Button2Click() {
 }
 
 std::string TForm1::DeviceRefusal(int32_t groupNumber, const std::string& deviceIni) const {
+  // A record that cannot be read would give the element another device's
+  // defaults (its section, its port); it is never dialled either.
+  const size_t slash = deviceIni.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : deviceIni.substr(0, slash);
+  if (const registry::TRecordFault fault = registry::RecordReadFault(folder); fault.Error)
+    return library::FileFaultText(library::kTextRegistryReadFault, fault.Path, fault.Error, texts::kLanguage) +
+           texts::kElementNotAdded;
   // Its section would be the one another element has: the last one saved
   // would overwrite the other's schedule.
   const TVQ_Componentry* holder = Tree->ElementWithSection(DeviceSection(groupNumber, deviceIni));

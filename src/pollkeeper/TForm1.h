@@ -91,6 +91,9 @@ class TForm1 : public QWidget {
   std::unique_ptr<TVQ_Tree> Tree;
   QTreeWidgetItem* SelectedNode = nullptr;
   std::unique_ptr<platform::TIniFile> Settings;
+  // Why RizAV.ini could not be read (0: it could, or there is none): the
+  // window then neither polls nor saves.
+  int SettingsReadError = 0;
   std::string PathBazaNet;
   std::string PathLib;
   TVQ_Componentry* CurrentElement = nullptr;
@@ -144,6 +147,8 @@ class TForm1 : public QWidget {
 
   bool shown_ = false;
   bool closing_ = false;
+  // The commands that start, edit or save the tree, off.
+  void ReadOnly();
   bool otherCopy_ = false;
   bool treeWritable_ = true;
   bool instanceRegistered_ = false;

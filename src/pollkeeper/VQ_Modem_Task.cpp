@@ -3,14 +3,18 @@
 #include <exception>
 
 #include "link/serial/DialString.h"
+#include "link/serial/PortNames.h"
 #include "link/serial/PortErrorTexts.h"
 #include "link/serial/VQRS232_Modem.h"
+#include "platform/FileNotRead.h"
 #include "platform/SafeCall.h"
 #include "platform/Timer.h"
 #include "pollkeeper/PollTexts.h"
 #include "pollkeeper/VQ_Componentry.h"
 #include "pollkeeper/VQ_Log.h"
 #include "pollkeeper/VQ_Net_Task.h"
+#include "registry/RegistryFiles.h"
+#include "registry/TableFaultTexts.h"
 
 namespace pollkeeper {
 
@@ -108,6 +112,15 @@ void TVQ_Modem_Task::UpdataDev(TVQ_Componentry* element) {
     Fail(kResultLibraryBusy);
     return;
   }
+  // A device whose registry file cannot be read is no instrument to call
+  // (its keys would read as another type's defaults): nothing is dialled,
+  // and the log says why.
+  if (const registry::TRecordFault fault = registry::RecordReadFault(element->PathDeviceBaza); fault.Error) {
+    Log(texts::kNotDialled +
+        library::FileFaultText(library::kTextRegistryReadFault, fault.Path, fault.Error, texts::kLanguage));
+    Fail(kResultNoConnection);
+    return;
+  }
   if (!Dialable(*element)) return;
   Log(texts::kOpeningPort);
   FXModem->SetDeviceName(element->PortName);
@@ -122,6 +135,9 @@ void TVQ_Modem_Task::UpdataDev(TVQ_Componentry* element) {
     // log's language.
     std::string said = std::string(texts::kPortNotOpened) + element->PortName + ": " + e.what();
     if (const int error = FXModem->OpenErrno()) said += " (" + vqcomerr::PortErrorText(error, texts::kLanguage) + ")";
+    // A COM name stands for no device while the alias table cannot be read.
+    if (const int error = PortAliasReadError(); error && element->PortName.find('/') == std::string::npos)
+      said += ": " + platform::FileNotReadText(PortAliasPath(), error, texts::kLanguage);
     Log(said);
   }
   if (!opened || !FXModem->GetOpened()) {

@@ -17,6 +17,14 @@ std::string DeviceFolderName(const std::string& serialText, const std::string& i
 
 std::string ModuleFolderName(int moduleNumber) { return "#" + std::to_string(moduleNumber); }
 
+TRecordFault RecordReadFault(const std::string& deviceFolder) {
+  for (const char* file : {kDeviceFile, kNetworkFile}) {
+    const platform::TIniFile ini(platform::JoinPath(deviceFolder, file));
+    if (const int error = ini.ReadError()) return {ini.FileName(), error};
+  }
+  return {};
+}
+
 void ReadIntegerKeys(const platform::TIniFile& ini, const std::string& section,
                      std::initializer_list<TIntegerKey> keys) {
   for (const TIntegerKey& k : keys) *k.Field = ini.ReadInteger(section, k.Key, k.Default);

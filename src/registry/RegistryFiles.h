@@ -34,6 +34,17 @@ std::string DeviceFolderName(const std::string& serialText, const std::string& i
 // "#<k>": the folder of module k.
 std::string ModuleFolderName(int moduleNumber);
 
+// A device folder's registry file (DeviceReestr.ini, then K47Reestr.ini)
+// that exists and cannot be read: no permission, an I/O error, a folder of
+// its name. Its keys would all read as their defaults, an instrument of
+// another type with no serial number: such a folder is shown, dialled and
+// updated as no instrument at all. Error 0: every file there can be read.
+struct TRecordFault {
+  std::string Path;
+  int Error = 0;  // an errno, or platform::kNotPlainFile
+};
+TRecordFault RecordReadFault(const std::string& deviceFolder);
+
 // One integer key and the field it fills.
 struct TIntegerKey {
   const char* Key;

@@ -12,6 +12,9 @@ const char* const kTextTableWriteFault[3] = {"Cannot write to table ", "Нево
 const char* const kTextRegistryWriteFault[3] = {"Cannot write the registry file ",
                                                 "Невозможно записать файл реестра ",
                                                 "Неможливо записати файл реєстру "};
+const char* const kTextRegistryReadFault[3] = {"Cannot read the registry file ",
+                                               "Невозможно прочитать файл реестра ",
+                                               "Неможливо прочитати файл реєстру "};
 const char* const kTextRegistryFaultCaption[3] = {"Error", "Ошибка", "Помилка"};
 const char* const kTextTableCreateFault[3] = {"Cannot create table ", "Невозможно создать таблицу ",
                                               "Неможливо створити таблицю "};

@@ -12,6 +12,9 @@ extern const char* const kTextTableFault[3];
 extern const char* const kTextTableWriteFault[3];
 // A registry file (an ini of the device's folder) that could not be written.
 extern const char* const kTextRegistryWriteFault[3];
+// A registry file that exists and could not be read (the device is then
+// neither shown nor dialled).
+extern const char* const kTextRegistryReadFault[3];
 // The caption of a box that says so.
 extern const char* const kTextRegistryFaultCaption[3];
 // A table an update could not create (a full disk, no permission).

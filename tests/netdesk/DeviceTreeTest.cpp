@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
@@ -19,6 +20,7 @@
 #include "platform/IniFile.h"
 #include "registry/K47NetWork.h"
 #include "registry/R80M_DataDevice.h"
+#include "support/FaultShim.h"
 #include "support/FileOpens.h"
 #include "support/TempDir.h"
 
@@ -370,6 +372,53 @@ TEST_F(DeviceTreeTest, AModuleCountThatCannotBeUsedIsNamedAndNoFolderIsDroppedUn
   EXPECT_NE(unusable.find("5004 (AllModulesCounter=abc)"), std::string::npos) << status;
   EXPECT_NE(notShown.find("5001 (1)"), std::string::npos) << status;
   EXPECT_NE(notShown.find("5010 (1)"), std::string::npos) << status;
+}
+
+// A registry file that exists and cannot be read is no record of another
+// kind (an "R80" with no serial, whose module count the status line
+// blamed): its folder is counted among those not read and named with the
+// file and why, in the list and the status line, and nothing of it is shown,
+// so nothing can be updated for it.
+TEST_F(DeviceTreeTest, ARegistryFileThatCannotBeReadLeavesItsFolderOutNamingWhy) {
+  struct Case {
+    const char* file;
+    const char* op;  // nullptr: a folder of the file's name
+    int error;
+    const char* why;
+  };
+  for (const Case& c : {Case{"DeviceReestr.ini", "open", EACCES, "permission denied"},
+                        Case{"DeviceReestr.ini", "read", EIO, "input/output error"},
+                        Case{"K47Reestr.ini", "open", EACCES, "permission denied"},
+                        Case{"DeviceReestr.ini", nullptr, EISDIR, "it is a folder, not a file"}}) {
+    SCOPED_TRACE(std::string(c.file) + " " + (c.op ? c.op : "folder"));
+    const std::string folder = net_ + "/u5001&1";
+    std::filesystem::remove_all(folder);
+    DeviceFolderFixture d;
+    d.Folder = "u5001&1";
+    d.Serial = "5001";
+    d.Modules = 1;
+    WriteDevice(net_, d);
+    if (std::string(c.file) == "K47Reestr.ini") WriteNetwork(net_, d.Folder, 1793, "5001");
+    if (!c.op) {
+      std::filesystem::remove(folder + "/" + c.file);
+      std::filesystem::create_directory(folder + "/" + c.file);
+    }
+    std::optional<faultshim::TArmed> armed;
+    if (c.op) armed.emplace(c.op, 1, c.error, "u5001&1/" + std::string(c.file), true);
+    TFR80K47MMain w;
+    w.FormShow();
+    armed.reset();
+    EXPECT_EQ(w.DeviceCount, 3);
+    EXPECT_EQ(Texts(Root(w)).size(), 3u);
+    for (const std::string& text : Texts(Root(w))) EXPECT_EQ(text.find("5001"), std::string::npos) << text;
+    const std::string named = folder + " (" + c.file + ": " + c.why + ")";
+    const std::string status = w.LStatus->text().toStdString();
+    EXPECT_NE(status.find("Device folders not read: 1, " + named), std::string::npos) << status;
+    EXPECT_EQ(status.find("AllModulesCounter"), std::string::npos) << status;
+    const std::string list = testsupport::ReadFileBytes(netdesk::ScanListFilePath());
+    EXPECT_NE(list.find(named + "\n"), std::string::npos) << list;
+    EXPECT_FALSE(platform::TIniFile(net_ + "/ZazudID.ini").ValueExists("All", "5001"));
+  }
 }
 
 TEST_F(DeviceTreeTest, LinkedFolderOutsideTheDatabaseIsNotADevice) {

@@ -219,6 +219,7 @@ TEST_F(NewConnectTest, ARegistryFileThatCannotBeWrittenIsSaidAndTheDialogEnds) {
     Line(Model(c.type, 7, 40123, 99, c.type == 0x0B01 ? 412 : 402));
     DialogRecorder::Instance().Clear();
     DialogRecorder::Instance().Answer(platform::mrOk);
+    search.clear();
     {
       faultshim::TArmed armed(c.op, 1, c.error, c.file);
       Start();
@@ -238,6 +239,9 @@ TEST_F(NewConnectTest, ARegistryFileThatCannotBeWrittenIsSaidAndTheDialogEnds) {
     EXPECT_FALSE(std::filesystem::exists(Path("net/40123&99")));
     EXPECT_TRUE(StubCalls("devfeed0B00").empty());
     EXPECT_EQ(SlotLink().Busy, 0);
+    // The main window's filter is not set to a device that is not there
+    // (the tree would show nothing, under "OK").
+    EXPECT_EQ(search.text().toStdString(), "");
   }
 }
 
@@ -400,6 +404,8 @@ TEST_F(NewConnectTest, CorrectorFrom0B00IsHandedToItsDataLibrary) {
   EXPECT_EQ(device.ReadString("DeviceInfo", "Speed4800", ""), "1");
   EXPECT_FALSE(platform::FileExists(Path("net/7001&12/K47Reestr.ini")));
   EXPECT_EQ(SlotLink().Busy, 0);
+  // The library kept the registration: the tree shows the device.
+  EXPECT_EQ(search.text().toStdString(), "7001");
 }
 
 // The real devfeed0E00, handed no entries to walk, reports its end at once
@@ -466,6 +472,7 @@ TEST_F(NewConnectTest, MissingLibraryIsReportedAndTheDialogKeepsRunning) {
   EXPECT_TRUE(platform::ListSubfolders(Path("net")).empty());
   EXPECT_TRUE(closings_.empty());
   EXPECT_TRUE(dlg->SB1->isChecked());
+  EXPECT_EQ(search.text().toStdString(), "");
 }
 
 // Automatic search on a silent line: addresses 1..201, each asked

@@ -29,6 +29,13 @@
 #include "platform/Paths.h"
 #include "platform/TextUtil.h"
 #include "support/DialogRecorder.h"
+#include "support/FaultShim.h"
+#include "netdesk/NetDeskTexts.h"
+#include "platform/FileNotRead.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
 
 using netdesk::Settings;
 using netdesk::TDeskDialog;
@@ -347,6 +354,123 @@ TEST_F(StartupSettingsTest, TreeKeepsAtLeastTenPixels) {
   window.Splitter1->setSizes({4, 400});
   window.Splitter1Moved();
   EXPECT_EQ(window.Splitter1->sizes()[0], 10);
+}
+
+}  // namespace
+}  // namespace netdesk_test
+
+namespace netdesk_test {
+namespace {
+
+// RizAV.ini there but not readable (no permission, a failing disk, a folder
+// of its name): said once, in a box naming the file, why and what the desk
+// does without it; the desk neither asks for settings as at a first start
+// nor takes the defaults for the operator's database: nothing of the
+// default folder is shown, made or written, no port is opened, and the file
+// stays as it was.
+TEST_F(StartupSettingsTest, SettingsThatCannotBeReadAreSaidAndNoDatabaseIsGuessed) {
+  DeviceFolderFixture d;  // in the folder the defaults take for the database
+  d.Folder = "77&1";
+  d.Serial = "77";
+  WriteDevice(Path("Baza"), d);
+  struct Case {
+    const char* what;
+    const char* op;  // nullptr: a folder named RizAV.ini
+    int error;
+  };
+  for (const Case& c : {Case{"no permission", "open", EACCES}, Case{"a failing disk", "read", EIO},
+                        Case{"a folder", nullptr, EISDIR}}) {
+    SCOPED_TRACE(c.what);
+    testsupport::DialogRecorder::Instance().Clear();
+    modalCount_ = 0;
+    netdesk::Settings() = netdesk::TNetDeskSettings{};
+    const std::string path = Path("RizAV.ini");
+    std::filesystem::remove_all(path);
+    std::string before;
+    if (c.op) {
+      WriteSettings(ProgramDir(), Path("lib"), Path("net"), Path("net"), 0, {{"ConnectCOM1", "1"}});
+      before = testsupport::ReadFileBytes(path);
+    } else {
+      std::filesystem::create_directory(path);
+    }
+    {
+      std::optional<faultshim::TArmed> armed;
+      if (c.op) armed.emplace(c.op, 1, c.error, "RizAV.ini", true);
+      netdesk::TFR80K47MMain window;
+      window.FormShow();
+      const std::string notRead = platform::FileNotReadText(path, c.error, 1);
+      EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(),
+                std::vector<std::string>{notRead + netdesk::txt::SettingsUnread[1]});
+      EXPECT_EQ(modalCount_, 0);
+      EXPECT_EQ(window.SettingsReadError, c.error);
+      EXPECT_EQ(window.DeviceCount, 0);
+      EXPECT_EQ(window.TreeView1->topLevelItem(0)->childCount(), 0);
+      EXPECT_EQ(window.LStatus->text().toStdString(), notRead);
+      EXPECT_TRUE(window.OpenPortNames.empty());
+      EXPECT_FALSE(window.SBNewConnect->isEnabled());
+      EXPECT_FALSE(window.NewConnect1->isEnabled());
+      EXPECT_FALSE(window.SBGrups->isEnabled());
+      EXPECT_FALSE(window.SBLoger->isEnabled());
+      window.FormClose();
+      EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts().size(), 1u);
+    }
+    if (c.op) EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+    else EXPECT_TRUE(std::filesystem::is_directory(path));
+    for (const char* made : {"BazaNet", "BazaLoger", "BazaZip", "Baza/ZazudID.ini", "NotShownFolders.txt"})
+      EXPECT_FALSE(std::filesystem::exists(Path(made))) << made;
+  }
+  // Readable again, the operator's settings are what the desk starts on.
+  std::filesystem::remove_all(Path("RizAV.ini"));
+  WriteSettings(ProgramDir(), Path("lib"), Path("Baza"), Path("Baza"), 0);
+  testsupport::DialogRecorder::Instance().Clear();
+  netdesk::TFR80K47MMain window;
+  window.FormShow();
+  EXPECT_EQ(window.SettingsReadError, 0);
+  EXPECT_EQ(window.DeviceCount, 1);
+  EXPECT_TRUE(window.SBNewConnect->isEnabled());
+}
+
+// A settings file that holds no settings (emptied) is asked for as a
+// missing one; the first start's write keeps what else it held.
+TEST_F(StartupSettingsTest, AnEmptiedSettingsFileIsAskedForAsAMissingOne) {
+  for (const char* bytes : {"", "; the operator's note\r\n"}) {
+    SCOPED_TRACE(bytes);
+    modalCount_ = 0;
+    testsupport::WriteFileBytes(Path("RizAV.ini"), bytes);
+    netdesk::TFR80K47MMain window;
+    window.FormShow();
+    EXPECT_EQ(modalCount_, 1);
+    EXPECT_EQ(window.SettingsReadError, 0);
+    const std::string written = testsupport::ReadFileBytes(Path("RizAV.ini"));
+    EXPECT_EQ(written.rfind(bytes, 0), 0u) << written;
+    EXPECT_TRUE(platform::TIniFile(Path("RizAV.ini")).SectionExists("Adjustments Main"));
+  }
+}
+
+// Window places that cannot be read are said at the start, once, in the
+// window's language; the windows open at their own places and the close
+// neither writes the file nor says so again.
+TEST_F(StartupSettingsTest, WindowPlacesThatCannotBeReadAreSaidAtTheStartOnly) {
+  WriteSettings(ProgramDir(), Path("lib"), Path("net"), Path("net"), 0);
+  std::string places;
+  {
+    netdesk::TFR80K47MMain probe;
+    places = probe.FormStatus1->FileName();
+  }
+  WriteIni(places, "FR80K47MMain", {{"Left", "10"}, {"Width", "500"}});
+  const std::string before = testsupport::ReadFileBytes(places);
+  testsupport::DialogRecorder::Instance().Clear();
+  {
+    faultshim::TArmed armed("open", 1, EACCES, "_SP.ini", true);
+    netdesk::TFR80K47MMain window;
+    window.FormShow();
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(),
+              std::vector<std::string>{"The file \"" + places + "\" could not be read: permission denied." +
+                                       netdesk::txt::PlacesUnread[0]});
+    window.FormClose();
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts().size(), 1u);
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(places), before);
 }
 
 }  // namespace

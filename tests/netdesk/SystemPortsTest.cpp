@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QTreeWidget>
+#include <cerrno>
 #include <cstring>
 
 #include "link/protocol/NewDevCom.h"
@@ -14,7 +15,9 @@
 #include "platform/IniFile.h"
 #include "sim/PortAlias.h"
 #include "sim/Pty.h"
+#include "netdesk/NetDeskTexts.h"
 #include "support/DialogRecorder.h"
+#include "support/FaultShim.h"
 
 namespace netdesk_test {
 namespace {
@@ -73,6 +76,8 @@ TEST_F(SystemPortsTest, PortThatWillNotOpenIsReportedWithTheReasonAndNotOffered)
   EXPECT_EQ(w.OpenPortNames, std::vector<std::string>{free.SlavePath()});
   EXPECT_FALSE(w.Ports[0]->GetOpen());
   EXPECT_TRUE(w.Ports[1]->GetOpen());
+  // The status line under that box says the same, not "OK".
+  EXPECT_EQ(w.LStatus->text().toStdString(), "COM port not open " + busy.SlavePath() + ": " + reason);
 
   // A poll of a device on the closed slot opens the port again, which is
   // still held: it names the slot's port, not a placeholder, and says why.
@@ -82,6 +87,33 @@ TEST_F(SystemPortsTest, PortThatWillNotOpenIsReportedWithTheReasonAndNotOffered)
   EXPECT_EQ(status, "Port is not open: " + busy.SlavePath() + ": " + reason + " (31)");
   EXPECT_EQ(status.find("COM0"), std::string::npos) << status;
   ::close(holder);
+}
+
+// An alias table that exists and cannot be read is said at the start,
+// naming the file and why; a COM name it may lead elsewhere is neither
+// opened as the system's port of that name nor anything else, while a slot
+// named by its device path opens as ever.
+TEST_F(SystemPortsTest, AnAliasTableThatCannotBeReadIsSaidAndNoComNameFallsBackToTheSystemsPort) {
+  sim::Pty aliased, byPath;
+  sim::PortAlias alias(ProgramDir(), "COM1", aliased.SlavePath());
+  ASSERT_TRUE(alias.Ok());
+  WriteSettings(ProgramDir(), Path("lib"), Path("net"), Path("net"), 0,
+                {{"ConnectCOM1", "1"}, {"ConnectCOM1_Name", "COM1"},
+                 {"ConnectCOM2", "1"}, {"ConnectCOM2_Name", byPath.SlavePath()}});
+  faultshim::TArmed armed("open", 1, EACCES, "ComPorts.ini", true);
+  EXPECT_EQ(PortDevicePath("COM1"), "");
+  EXPECT_EQ(PortDevicePath("COM2"), "");
+  EXPECT_EQ(PortDevicePath(byPath.SlavePath()), byPath.SlavePath());
+  netdesk::TFR80K47MMain w;
+  w.FormShow();
+  const std::string notRead = "The file \"" + Path("ComPorts.ini") + "\" could not be read: permission denied.";
+  EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(),
+            std::vector<std::string>{notRead + netdesk::txt::AliasesUnread[0]});
+  EXPECT_EQ(w.LStatus->text().toStdString(), notRead);
+  EXPECT_FALSE(w.Ports[0]->GetOpen());
+  EXPECT_EQ(w.PortOpenErrors[0], EACCES);
+  EXPECT_TRUE(w.Ports[1]->GetOpen());
+  EXPECT_EQ(w.OpenPortNames, std::vector<std::string>{byPath.SlavePath()});
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "link/protocol/NewDevCom.h"
@@ -429,6 +431,51 @@ TEST_F(ExchangeTest, ANumberFromTheDeviceFileThatIsNoDialStringIsNeverSent) {
   ASSERT_TRUE(Ended());
   EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{true, 0}}));
   EXPECT_EQ(rig.modem.Received().rfind("ATD+7 (812) 555-12-34,,W9\r", 0), 0u) << rig.modem.Received();
+}
+
+// A device whose registry file exists and cannot be read is never dialled
+// (it was dialled, then handed to the library of the default type 4096):
+// the element fails, the log names the file and why, and the modem
+// receives nothing.
+TEST_F(ExchangeTest, ADeviceWhoseRegistryFileCannotBeReadIsNeverDialled) {
+  struct Case {
+    int type;
+    const char* file;
+    const char* op;  // nullptr: a folder of the file's name
+    int error;
+    const char* why;
+  };
+  for (const Case& c : {Case{2817, "DeviceReestr.ini", "open", EACCES, "доступ запрещён"},
+                        Case{2817, "DeviceReestr.ini", "read", EIO, "ошибка ввода-вывода"},
+                        Case{0x0701, "K47Reestr.ini", "open", EACCES, "доступ запрещён"},
+                        Case{2817, "DeviceReestr.ini", nullptr, EISDIR, "это папка, а не файл"}}) {
+    SCOPED_TRACE(std::string(c.file) + " " + (c.op ? c.op : "folder"));
+    std::filesystem::remove_all(dir.File("baza/5678&1"));
+    const std::string ini = polltest::WriteDevice(dir.File("baza"), "5678&1", c.type, "5678", "1");
+    element = polltest::DueElement(ini, rig.Path());
+    element->TimeReachError = 250000;
+    const std::string path = dir.File("baza/5678&1/") + c.file;
+    if (!c.op) {
+      std::filesystem::remove(path);
+      std::filesystem::create_directory(path);
+    }
+    results.clear();
+    memo.clear();
+    {
+      std::optional<faultshim::TArmed> armed;
+      if (c.op) armed.emplace(c.op, 1, c.error, std::string("5678&1/") + c.file, true);
+      task->UpdataDev(element.get());
+      ASSERT_TRUE(Ended());
+    }
+    EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, 128}}));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "# Котельная  Номер телефона не набран, обмен не начат: Невозможно прочитать файл реестра (" +
+                           std::string(c.why) + "): " + path}));
+    EXPECT_EQ(rig.modem.Received(), "");
+    EXPECT_FALSE(task->Port()->GetOpened());
+    EXPECT_EQ(Calls("devfeed0B00"), "");
+    EXPECT_EQ(Calls("arcpull_0701"), "");
+  }
 }
 
 // What the element dialog refuses never reaches the modem; what it takes

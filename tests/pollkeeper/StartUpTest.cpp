@@ -9,13 +9,16 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <map>
 #include <random>
 #include <tuple>
 
 #include "netdesk/NetDeskSettings.h"
 #include "platform/Cp1251.h"
+#include "platform/FileNotRead.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/PollTexts.h"
 #include "pollkeeper/TForm1.h"
@@ -565,6 +568,78 @@ TEST_F(StartUp, ATreeCutInItsFirstSectionIsNoTreeAndEveryDamagedCopyIsKept) {
   EXPECT_EQ(second, probe + ".damaged-20260310-150405-2");
   EXPECT_EQ(ReadFileBytes(second), "x");
   EXPECT_FALSE(platform::FileExists(probe));
+}
+
+}  // namespace
+
+namespace {
+
+// The desk's settings there but not readable (no permission, a failing
+// disk, a folder of its name): the library and database folders are
+// unknown. Said in the log and the status line, naming the file and why;
+// the tree is shown but never polled, edited or saved, so no guessed folder
+// is written into its elements.
+TEST_F(StartUp, SettingsThatCannotBeReadAreSaidAndTheTreeIsNeitherPolledNorSaved) {
+  ASSERT_NO_FATAL_FAILURE(WriteTree());
+  const std::string tree = ReadFileBytes(treePath);
+  const std::string settings = netdesk::SettingsFilePath();
+  struct Case {
+    const char* what;
+    const char* op;  // nullptr: a folder named RizAV.ini
+    int error;
+  };
+  for (const Case& c : {Case{"no permission", "open", EACCES}, Case{"a failing disk", "read", EIO},
+                        Case{"a folder", nullptr, EISDIR}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(settings);
+    if (c.op) {
+      WriteFileBytes(settings, "[Adjustments Main]\r\nPathBazaNet=" + dir.File("baza") + "\r\nPathLib=" +
+                                   polltest::StubFolder() + "\r\n");
+    } else {
+      std::filesystem::create_directory(settings);
+    }
+    {
+      std::optional<faultshim::TArmed> armed;
+      if (c.op) armed.emplace(c.op, 1, c.error, "RizAV.ini", true);
+      pollkeeper::TForm1 form;
+      form.FormShow();
+      const std::string said =
+          platform::FileNotReadText(settings, c.error, 1) + pollkeeper::texts::kSettingsNotRead;
+      EXPECT_EQ(form.LStatus->text().toStdString(), said);
+      EXPECT_NE(form.Memo1->toPlainText().toStdString().find(said), std::string::npos);
+      EXPECT_EQ(form.SettingsReadError, c.error);
+      EXPECT_EQ(form.Tree->Count(), 2);
+      EXPECT_FALSE(form.SBStartStop->isEnabled());
+      EXPECT_FALSE(form.Button5->isEnabled());
+      EXPECT_FALSE(form.N3->isEnabled());
+      form.SBStartStop->setChecked(true);
+      form.SBStartStopClick();
+      EXPECT_EQ(form.CurrentElement, nullptr);
+      form.Tree->Groups[0]->Elements[0]->NextUpHour = 3;
+      QCloseEvent close;
+      form.FormClose(&close);
+      EXPECT_TRUE(close.isAccepted());
+    }
+    EXPECT_EQ(ReadFileBytes(treePath), tree);
+    EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+  }
+}
+
+// A folder where the tree file should be is a tree that could not be read,
+// said so, not a file that could not be saved.
+TEST_F(StartUp, AFolderWhereTheTreeFileShouldBeIsSaidAsNotRead) {
+  ASSERT_TRUE(std::filesystem::create_directory(treePath));
+  pollkeeper::TForm1 form;
+  form.FormShow();
+  const std::string said = std::string(pollkeeper::texts::kTreeNotRead) + treePath + ": это папка, а не файл";
+  EXPECT_EQ(form.LStatus->text().toStdString(), said);
+  const std::string memo = form.Memo1->toPlainText().toStdString();
+  EXPECT_NE(memo.find(said), std::string::npos) << memo;
+  QCloseEvent close;
+  form.FormClose(&close);
+  EXPECT_EQ(form.Memo1->toPlainText().toStdString().find(pollkeeper::texts::kTreeNotSaved), std::string::npos)
+      << form.Memo1->toPlainText().toStdString();
+  EXPECT_TRUE(std::filesystem::is_directory(treePath));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 
@@ -22,6 +23,7 @@
 #include "pollkeeper/VQ_Log.h"
 #include "pollkeeper/VQ_Tree.h"
 #include "support/ChildProcess.h"
+#include "support/FaultShim.h"
 
 using pollkeeper::TForm1;
 using pollkeeper::TVQ_Tree;
@@ -257,6 +259,30 @@ TEST_F(TreeEdits, ASecondElementForADeviceTheTreeHoldsIsRefusedInItsDialog) {
   EXPECT_EQ(disk->Groups[3]->Elements[0]->Section, number(3) + "_2817_4242&1");
   EXPECT_EQ(disk->Groups[2]->Elements[1]->Section, number(2) + "_2817_77&1");
   EXPECT_NE(number(2), number(3));
+}
+
+// A device whose registry file cannot be read is refused in the element
+// dialog, naming the file and why: its element would carry another
+// device's defaults (section, port) and could never be dialled.
+TEST_F(TreeEdits, ADeviceWhoseRegistryFileCannotBeReadIsRefusedInTheElementDialog) {
+  TForm1 form;
+  form.FormShow();
+  AddGroup(form, "Котельные");
+  const std::string device = Device("4242");
+  const std::string file = ReadFileBytes(treePath);
+  QString error;
+  {
+    faultshim::TArmed armed("open", 1, EACCES, "4242&1/DeviceReestr.ini", true);
+    error = AddElement(form, 0, "Котельная", device);
+  }
+  EXPECT_EQ(error.toStdString(), "Невозможно прочитать файл реестра (доступ запрещён): " + device +
+                                     pollkeeper::texts::kElementNotAdded);
+  EXPECT_EQ(form.F_NE->result(), QDialog::Rejected);
+  EXPECT_TRUE(form.Tree->AllElements().empty());
+  EXPECT_EQ(ReadFileBytes(treePath), file);
+  // Readable, it is added.
+  EXPECT_EQ(AddElement(form, 0, "Котельная", device), "");
+  EXPECT_EQ(form.Tree->AllElements().size(), 1u);
 }
 
 }  // namespace

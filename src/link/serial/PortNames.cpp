@@ -22,9 +22,15 @@ int PortNumber(const std::string& upper, const char* prefix) {
 
 }  // namespace
 
+std::string PortAliasPath() { return platform::JoinPath(platform::ProgramFolder(), kPortAliasFile); }
+
+int PortAliasReadError() { return platform::TIniFile(PortAliasPath()).ReadError(); }
+
 std::string PortDevicePath(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;
-  platform::TIniFile aliases(platform::JoinPath(platform::ProgramFolder(), kPortAliasFile));
+  platform::TIniFile aliases(PortAliasPath());
+  // The table may name another device for this name: not known, none.
+  if (aliases.ReadError() != 0) return std::string();
   std::string alias = platform::Trim(aliases.ReadString(kPortAliasSection, name, ""));
   if (!alias.empty()) return alias;
   std::string upper = platform::UpperCase(name);

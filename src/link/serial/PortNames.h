@@ -5,6 +5,11 @@
 // ComPorts.ini next to the program, section [Aliases], e.g.
 //   COM3=/dev/serial/by-id/usb-FTDI_..._A1-if00-port0
 // Any other name is taken as a device under /dev.
+//
+// An alias table that exists and cannot be read (no permission, an I/O
+// error, a folder of that name) leaves every name but a device path without
+// a device: the path is empty, so no port opens in place of the one the
+// table names. The program that reads the table says why (PortAliasReadError).
 #include <string>
 
 // The alias table's file name, next to the program.
@@ -12,3 +17,8 @@ inline constexpr const char* kPortAliasFile = "ComPorts.ini";
 inline constexpr const char* kPortAliasSection = "Aliases";
 
 std::string PortDevicePath(const std::string& name);
+// The alias table's path next to the program.
+std::string PortAliasPath();
+// Why the alias table cannot be read (an errno, or platform::kNotPlainFile);
+// 0 when it can or there is none.
+int PortAliasReadError();

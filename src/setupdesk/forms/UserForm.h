@@ -396,6 +396,9 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   SAGA8Block_K47 AGA8Block{};
   bool AGA8BlockReady = false;
   std::unique_ptr<platform::TIniFile> SettingsIni;
+  // Why the telephone list could not be read at the start (0: it could, or
+  // there is none): said then, and not written over at the close.
+  int phoneListReadError_ = 0;
   std::unique_ptr<platform::TIniFile> GasSetIni;
 
   // --- components ---

@@ -17,6 +17,7 @@
 #include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
 #include "platform/FileErrorReason.h"
+#include "platform/FileNotRead.h"
 #include "platform/IniText.h"
 #include "platform/TextForm.h"
 #include "platform/FormatSettings.h"
@@ -57,15 +58,21 @@ constexpr Text3 kLanguageUnknown = {" The settings file names a language the pro
 // The language a settings file names when it names none the window has.
 constexpr uint16_t kFallbackLanguage = 1;
 
-// The telephone list file into the list box (its items replaced); false,
-// with the box as it was, when there is no file to read (or it cannot be
-// read: the close then leaves it as it is). The file is text of any form
+// A telephone list that exists and cannot be read: said once the window
+// speaks its language, after "The file "…" could not be read: <why>.".
+constexpr Text3 kPhoneListUnread = {" The list is shown empty and the file is not written over.",
+                                    " Список показан пустым, файл не перезаписывается.",
+                                    " Список показано порожнім, файл не перезаписується."};
+
+// The telephone list file into the list box (its items replaced): 0, or
+// with the box as it was, ENOENT when there is no file, or why it cannot be
+// read (the close then leaves it as it is). The file is text of any form
 // an editor gives it (TTextForm).
-bool LoadPhoneList(QListWidget* box) {
+int LoadPhoneList(QListWidget* box) {
   std::string text;
   platform::TTextForm form;
   int error = 0;
-  if (!platform::ReadTextFile(kPhoneFile, &text, &form, &error)) return false;
+  if (!platform::ReadTextFile(kPhoneFile, &text, &form, &error)) return error ? error : ENOENT;
   box->clear();
   size_t at = 0;
   while (at < text.size()) {
@@ -74,7 +81,7 @@ bool LoadPhoneList(QListWidget* box) {
     if (end == std::string::npos) break;
     at = end + 1;
   }
-  return true;
+  return 0;
 }
 }  // namespace
 
@@ -169,8 +176,13 @@ void TUserForm::FormShow() {
       (this->*k.click)();
       break;
     }
-    if (!LoadPhoneList(PhoneListBox))
+    // The two balance queries only where there is no list: never in place
+    // of the operator's numbers.
+    phoneListReadError_ = LoadPhoneList(PhoneListBox);
+    if (phoneListReadError_ == ENOENT) {
+      phoneListReadError_ = 0;
       for (const char* line : kDefaultPhoneLines) PhoneListBox->addItem(QString::fromUtf8(line));
+    }
   } else {
     SettingsIni = std::make_unique<platform::TIniFile>(path);
     platform::TIniFile& ini = *SettingsIni;
@@ -209,7 +221,8 @@ void TUserForm::FormShow() {
     // The list starts empty, but a list already in the folder is the
     // operator's own (the settings file may be new beside it): it is shown,
     // and the close keeps it.
-    LoadPhoneList(PhoneListBox);
+    phoneListReadError_ = LoadPhoneList(PhoneListBox);
+    if (phoneListReadError_ == ENOENT) phoneListReadError_ = 0;
   }
   switch (Language) {
     case 0: SetLanguageEN(); break;
@@ -219,6 +232,9 @@ void TUserForm::FormShow() {
   }
   // Said once the window speaks its language.
   if (settingsError != 0) ShowSettingsError(platform::FileNotSavedText(path, settingsError));
+  if (phoneListReadError_ != 0)
+    ShowSettingsError(platform::FileNotReadText(PhoneListPath(), phoneListReadError_) +
+                      InLanguage(kPhoneListUnread, Language));
   // The connection kind's handler has opened the port with these settings
   // already: once is enough (and logged once).
   if (!Internet->Down() && PortChanges == portChangesBefore) adv_portChange();
@@ -283,7 +299,9 @@ void TUserForm::FormClose() {
   const std::string shown = QFileInfo(kPhoneFile).absoluteFilePath().toStdString();
   const bool read = platform::ReadTextFile(kPhoneFile, &before, &form, &error);
   if (!read && error != ENOENT) {
-    ShowSettingsError(platform::FileNotSavedText(shown, error));
+    // Said at the start already, unless the operator has added numbers
+    // since, which are not kept.
+    if (!(phoneListReadError_ != 0 && text.empty())) ShowSettingsError(platform::FileNotSavedText(shown, error));
     return;
   }
   if (read && before == text) return;

@@ -224,6 +224,43 @@ TEST_F(Desk, ATelephoneListThatCannotBeWrittenWholeStaysAsItWas) {
   EXPECT_EQ(ReadFileBytes(list), "ATD123  office\r\nATD456\r\nATD789  workshop\r\n");
 }
 
+// A telephone list that exists and cannot be read is said once at the
+// start, in the window's language, naming the file and why; the two balance
+// queries never stand in for the operator's numbers, and the close leaves
+// the file as it was without saying so again, unless numbers were added
+// that it cannot keep.
+TEST_F(Desk, ATelephoneListThatCannotBeReadIsSaidOnceAndNeverReplacedByTheDefaults) {
+  const std::string list = currentDir.File("modem-phone.txt");
+  const std::string operators = "ATD123  office\r\n";
+  const char* const said[3] = {
+      "The file \"%1\" could not be read: permission denied. The list is shown empty and the file is not written "
+      "over.",
+      "Файл \"%1\" не прочитан: доступ запрещён. Список показан пустым, файл не перезаписывается.",
+      "Файл \"%1\" не прочитано: доступ заборонено. Список показано порожнім, файл не перезаписується."};
+  for (int language : {0, 1, 2}) {
+    SCOPED_TRACE(language);
+    WriteSettings("Language=" + std::to_string(language) + "\r\n");
+    WriteFileBytes(list, operators);
+    testsupport::DialogRecorder::Instance().Clear();
+    auto armed = std::make_unique<faultshim::TArmed>("open", 1, EACCES, "modem-phone.txt", true);
+    auto& f = Start();
+    EXPECT_EQ(f.PhoneListBox->count(), 0);
+    const std::string expected =
+        QString::fromUtf8(said[language]).arg(QString::fromStdString(f.PhoneListPath())).toStdString();
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{expected});
+    f.FormClose();
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts().size(), 1u);
+    // Numbers added meanwhile cannot be kept: that is said at the close.
+    f.PhoneListBox->addItem("ATD789");
+    f.FormClose();
+    const auto texts = testsupport::DialogRecorder::Instance().Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[1].find("modem-phone.txt"), std::string::npos) << texts[1];
+    armed.reset();
+    EXPECT_EQ(ReadFileBytes(list), operators);
+  }
+}
+
 // The settings file and the example gas set are built whole and written
 // once (a key at a time rewrote the settings eighteen times at a first
 // start, fourteen at each close), and not at all when nothing changed.

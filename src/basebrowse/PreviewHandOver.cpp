@@ -41,14 +41,11 @@ void FillContractDays(TFViewBaza0B01& viewer, TFPreView0B01& form, const TPageRo
   TVQCustomTable& table = viewer.Table(TFViewBaza0B01::pgDay);
   const int count = table.GetActive() ? table.GetRecordsCount() : 0;
   if (last != 0) {
-    const TRecordRange range = FindPeriodRecords(
-        count,
-        [&](int i) {
-          const uint8_t* rec = TFViewBaza0B01::RecordAt(table, i, count);
-          return rec ? ReadU32(rec + dayrow::Date) : 0u;
-        },
-        first, last == 0xFFFFFFFFu ? last : last + 1);
-    for (int i = range.First; i <= range.Last; ++i) records.push_back(i);
+    const TRecordTime times = TableTimes(table, dayrow::Date);
+    const TRecordRange range =
+        FindPeriodRecords(count, times, 0, first, last == 0xFFFFFFFFu ? last : last + 1);
+    for (int i = range.First; i <= range.Last; ++i)
+      if (times(i) != 0) records.push_back(i);
   }
   const size_t size = std::max(size_t(rows), records.size());
   form.RowDayDate.assign(size, -1);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "basebrowse/PeriodRecords.h"
 #include "components/DateTimeQZ.h"
 #include "components/VQCustomTable.h"
 #include "devfeed/ArchiveTables0B01.h"
@@ -174,6 +175,9 @@ class TFViewBaza0B01 : public QWidget {
   // Record i of an open table, unscrambled; null past the `count` records
   // held when the caller began (the shared lock keeps writers out).
   static const uint8_t* RecordAt(TVQCustomTable& table, int i, int count);
+  // The time of each record of a page's table (0: a record no device
+  // wrote, which belongs to no period and shows no row).
+  basebrowse::TRecordTime Times(TPage page);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -45,6 +45,16 @@ const uint8_t* Record(TVQCustomTable& table, int i, int count) {
 
 int Count(TVQCustomTable& table) { return table.GetActive() ? table.GetRecordsCount() : 0; }
 
+// Where each page's table keeps a record's time, and the length of the
+// period a record closes (its key is its time less that).
+struct TTimeField {
+  size_t offset;
+  uint32_t length;
+};
+const TTimeField kTimeFields[TFViewBaza0B01::kPageCount] = {
+    {0, 0},          {hour::Date, 3600},   {day::Date, 86400}, {day::Date, 86400},
+    {dayerr::Date, 86400}, {journal::Date, 0}, {journal::Date, 0}};
+
 // A page's record range bounded by what the table holds now.
 basebrowse::TRecordRange Held(TVQCustomTable& table, const PagePeriod& p) {
   basebrowse::TRecordRange r;
@@ -127,21 +137,25 @@ void Rows(TStringGrid* grid, int rows) { grid->SetRowCount(rows); }
 // the range, its readings and their increments against the record before
 // (the one before the range, when there is one). A record the table begins
 // with after the device's first only gives the readings the next
-// increments are taken against. Ends at a record that cannot be read.
-std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse::TRecordRange& r, bool hourly) {
+// increments are taken against. A record without a time is passed over: it
+// shows no row and the next increments are taken against the record before
+// it. Ends at a record that cannot be read.
+std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse::TRecordRange& r, bool hourly,
+                                         const basebrowse::TRecordTime& times) {
   std::vector<TCounterRow> rows;
   if (r.Empty()) return rows;
   rows.reserve(size_t(r.Count()));
   const int held = Count(table);
   uint32_t previous[5] = {0, 0, 0, 0, 0};
-  if (r.First > 0)
-    if (const uint8_t* before = Record(table, r.First - 1, held))
-      for (int c = 0; c < 5; ++c) previous[c] = U32(before + 8 + 4 * size_t(c));
+  if (const int before = basebrowse::RecordBefore(r.First, times); before >= 0)
+    if (const uint8_t* rec = Record(table, before, held))
+      for (int c = 0; c < 5; ++c) previous[c] = U32(rec + hour::Counters + 4 * size_t(c));
   for (int i = r.First; i <= r.Last; ++i) {
+    if (times(i) == 0) continue;
     const uint8_t* rec = Record(table, i, held);
     if (!rec) break;
     uint32_t counters[5];
-    for (int c = 0; c < 5; ++c) counters[c] = U32(rec + 8 + 4 * size_t(c));
+    for (int c = 0; c < 5; ++c) counters[c] = U32(rec + hour::Counters + 4 * size_t(c));
     const uint32_t number = U32(rec + hour::Number);
     if (i == 0 && number != 0 && number != 1) {
       std::memcpy(previous, counters, sizeof previous);
@@ -151,7 +165,7 @@ std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse
     x.date = U32(rec + hour::Date);
     for (int c = 0; c < 5; ++c) {
       x.counters[c] = counters[c];
-      x.increments[c] = int32_t(counters[c] - previous[c]);
+      x.increments[c] = basebrowse::CounterIncrement(counters[c], previous[c]);
     }
     x.pt = U32(rec + (hourly ? hour::PT : day::PT));
     if (hourly) {
@@ -321,28 +335,19 @@ void TFViewBaza0B01::SetTexts() {
 }
 
 void TFViewBaza0B01::FindPeriodRecords() {
-  struct TKey {
-    size_t offset;
-    uint32_t before;  // a record's key is its time minus this
-  };
-  static const TKey kKeys[kPageCount] = {{0, 0},     {hour::Date, 3600}, {day::Date, 86400},
-                                         {day::Date, 86400}, {dayerr::Date, 86400},
-                                         {journal::Date, 0}, {journal::Date, 0}};
   for (int p = 0; p < kPageCount; ++p) {
     PagePeriod& period = Periods[size_t(p)];
     TVQCustomTable& table = Table(TPage(p));
     const int count = table.GetActive() ? table.GetRecordsCount() : 0;
-    const TKey key = kKeys[p];
     const basebrowse::TRecordRange r = basebrowse::FindPeriodRecords(
-        count,
-        [&](int i) {
-          const uint8_t* rec = Record(table, i, count);
-          return rec ? U32(rec + key.offset) - key.before : 0u;
-        },
-        period.BeginSeconds, period.EndSeconds);
+        count, Times(TPage(p)), kTimeFields[p].length, period.BeginSeconds, period.EndSeconds);
     period.FirstRecord = r.First;
     period.LastRecord = r.Last;
   }
+}
+
+basebrowse::TRecordTime TFViewBaza0B01::Times(TPage page) {
+  return basebrowse::TableTimes(Table(page), kTimeFields[page].offset);
 }
 
 void TFViewBaza0B01::FillAllPages() {
@@ -385,7 +390,9 @@ void TFViewBaza0B01::FillCurrentPage() {
   Rows(g, std::max(2, r.Count() + 1));
   g->ClearRow(1);
   int row = 1;
+  const basebrowse::TRecordTime times = Times(pgCurrent);
   for (int i = r.First; i <= r.Last; ++i) {
+    if (times(i) == 0) continue;  // no device wrote it
     const uint8_t* rec = Record(VQCurrent, i, count);
     if (!rec) break;
     const uint32_t pc = U32(rec);
@@ -405,7 +412,7 @@ void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
   TVQCustomTable& table = Table(page);
   g->BeginUpdate();
   auto rows = std::make_shared<const std::vector<TCounterRow>>(
-      ReadCounterRows(table, Held(table, Periods[size_t(page)]), hourly));
+      ReadCounterRows(table, Held(table, Periods[size_t(page)]), hourly, Times(page)));
   const int count = int(rows->size());
   Rows(g, std::max(3, count + 2));
   TPageRowValues& values = RowValues[size_t(page)];
@@ -445,7 +452,9 @@ void TFViewBaza0B01::FillUserPage() {
   int64_t volumes[5] = {0, 0, 0, 0, 0};
   uint64_t times[4] = {0, 0, 0, 0};
   int row = 2;
+  const basebrowse::TRecordTime dates = Times(pgUser);
   for (int i = r.First; i <= r.Last; ++i) {
+    if (dates(i) == 0) continue;  // no device wrote it
     const uint8_t* rec = Record(VQUser, i, count);
     if (!rec) break;
     g->SetCells(0, row, Q(DateTimeText(U32(rec + dayerr::Date))));
@@ -481,7 +490,9 @@ void TFViewBaza0B01::FillErrorPage() {
   Rows(g, std::max(2, r.Count() + 1));
   g->ClearRow(1);
   int row = 1;
+  const basebrowse::TRecordTime times = Times(pgError);
   for (int i = r.First; i <= r.Last; ++i) {
+    if (times(i) == 0) continue;  // no device wrote it
     const uint8_t* rec = Record(VQError, i, count);
     if (!rec) break;
     const uint8_t code = rec[journal::ErrorCode];
@@ -507,7 +518,9 @@ void TFViewBaza0B01::FillEditPage() {
   Rows(g, std::max(2, r.Count() + 1));
   g->ClearRow(1);
   int row = 1;
+  const basebrowse::TRecordTime times = Times(pgEdit);
   for (int i = r.First; i <= r.Last; ++i) {
+    if (times(i) == 0) continue;  // no device wrote it
     const uint8_t* rec = Record(VQEdit, i, count);
     if (!rec) break;
     const uint8_t code = rec[journal::EditCode];

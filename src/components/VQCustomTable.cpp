@@ -203,33 +203,39 @@ void TVQCustomTable::CloseVQTable() {
   fActive = false;
 }
 
+void TVQCustomTable::OpenFault(const std::string& text, const std::string& caption) {
+  fLastOpenFault = text;
+  if (ShowOpenFaults) platform::MessageBox(text, caption);
+}
+
 bool TVQCustomTable::OpenVQTable() {
   CloseVQTable();
+  fLastOpenFault.clear();
   // A reopen starts from empty lists, so the counts always match the file.
   ClearFieldLists();
   const std::string descPath = DescriptionPath(fPath, fTableName);
   const std::string dataPath = DataPath(fPath, fTableName, TableType);
   if (!IsPlainName(fTableName) || !PlainFileExists(descPath) || !PlainFileExists(dataPath)) {
-    platform::MessageBox("Файл ненайден. " + platform::JoinPath(fPath, fTableName), "Ошибка");
+    OpenFault("Файл ненайден. " + platform::JoinPath(fPath, fTableName), "Ошибка");
     return false;
   }
   const int flags = ReadOnly ? O_RDONLY : O_RDWR;
   const auto lock = ReadOnly ? platform::TLockKind::Shared : platform::TLockKind::Exclusive;
   fDescriptionFd = OpenLocked(descPath, flags, lock);
   if (fDescriptionFd < 0) {
-    platform::MessageBox("Невозможно открыть Файл " + descPath, kCaptionError);
+    OpenFault("Невозможно открыть Файл " + descPath, kCaptionError);
     return false;
   }
   fDataFd = OpenLocked(dataPath, flags, lock);
   if (fDataFd < 0) {
     CloseFiles();
-    platform::MessageBox("Невозможно открыть Файл " + dataPath, kCaptionError);
+    OpenFault("Невозможно открыть Файл " + dataPath, kCaptionError);
     return false;
   }
   if (!ReadDescription()) {
     CloseVQTable();
     ClearFieldLists();
-    platform::MessageBox("Файл поврежден " + descPath, kCaptionError);
+    OpenFault("Файл поврежден " + descPath, kCaptionError);
     return false;
   }
   // The temporaries a killed creation of this table left beside its files
@@ -342,6 +348,21 @@ void TVQCustomTable::Scramble(uint8_t* bytes, size_t size) const {
 }
 
 void TVQCustomTable::GoToRec(int32_t index) { GoTo(index, true); }
+
+bool TVQCustomTable::ReadU32At(int32_t index, int32_t offset, uint32_t& value, bool* zeroOnDisk) {
+  if (fDataFd < 0 || fRecordSize <= 0 || index < 0 || offset < 0 || offset + 4 > fRecordSize) return false;
+  const uint8_t* stored = RecordFromBlock(index);
+  if (!stored) return false;
+  uint8_t bytes[4];
+  std::memcpy(bytes, stored + offset, 4);
+  if (zeroOnDisk) *zeroOnDisk = (bytes[0] | bytes[1] | bytes[2] | bytes[3]) == 0;
+  if (XOR) {
+    const auto k = static_cast<uint32_t>(XORData);
+    for (int j = 0; j < 4; ++j) bytes[j] ^= static_cast<uint8_t>(k >> (8 * ((offset + j) % 4)));
+  }
+  value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+  return true;
+}
 
 void TVQCustomTable::GoToRecBytes(int32_t index) { GoTo(index, false); }
 

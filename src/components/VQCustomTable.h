@@ -38,6 +38,9 @@ class TVQCustomTable {
   bool XOR = false;
   // Open both files for reading only (shared); appending is refused.
   bool ReadOnly = false;
+  // False: a failed open shows no box; its text stays in LastOpenFault()
+  // for the caller to say, with others, in one message of its own.
+  bool ShowOpenFaults = true;
   // Type of data file used by the next open or CreateTable. The declared
   // default of the original component was text, but a new table is binary.
   TVQTableType TableType = ttVQBin;
@@ -67,9 +70,11 @@ class TVQCustomTable {
   void SetPath(const std::string& path);  // closes and deactivates first
 
   // Opens both files, reads the description, goes to record 0. Reports a
-  // missing, locked or damaged table in a message box and returns false
-  // with nothing open.
+  // missing, locked or damaged table in a message box (see ShowOpenFaults)
+  // and returns false with nothing open.
   bool OpenVQTable();
+  // Why the last open failed (the box's text); empty after one that opened.
+  const std::string& LastOpenFault() const { return fLastOpenFault; }
   void CloseVQTable();
   // Writes a new description file and an empty data file for baseName in
   // Path (after asking before it overwrites one); leaves this table inactive.
@@ -95,6 +100,13 @@ class TVQCustomTable {
   // The same for a reader of the raw bytes (FieldsPtr): CurrentRecord keeps
   // the texts it held, as no field is turned into text.
   void GoToRecBytes(int32_t index);
+  // The 32-bit little-endian value at byte `offset` of record `index`,
+  // unscrambled, without going to the record (CurrentRecord, FieldsPtr and
+  // the current index stay): for a walk that reads one field of many
+  // records. False past the last whole record or outside the record.
+  // `zeroOnDisk`, when given, tells whether the four bytes are stored as
+  // zeros (what a zero-filled file holds, whatever the key).
+  bool ReadU32At(int32_t index, int32_t offset, uint32_t& value, bool* zeroOnDisk = nullptr);
   void Insert();
   // Appends one record from the bytes FieldsPtr points at (Length1 bytes per
   // field). Needs its own Insert. True when the record reached the file.
@@ -125,6 +137,7 @@ class TVQCustomTable {
   bool AppendChecks();
   bool AppendRecord(std::vector<uint8_t>& record);
   void Scramble(uint8_t* bytes, size_t size) const;
+  void OpenFault(const std::string& text, const std::string& caption);
   void CloseFiles();
   void ClearFieldLists();
   // The stored bytes of record index (scrambled as on disk) from the block
@@ -153,4 +166,5 @@ class TVQCustomTable {
   int32_t fBlockFirst = 0;
   int32_t fBlockCount = 0;
   bool fAppending = false;
+  std::string fLastOpenFault;
 };

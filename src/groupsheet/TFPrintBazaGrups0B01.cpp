@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "basebrowse/ArchiveRecordFields.h"
 #include "basebrowse/PeriodRecords.h"
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "platform/ByteOrder.h"
@@ -35,6 +36,18 @@ Texts kConsolidated = {"ConsolidatedTable ", "Сводная таблица ", "
 Texts kGroup = {"Grup", "Группа", "Група"};
 Texts kPage = {"Page ", "Лист ", "Лист "};
 Texts kFrom = {" from ", " из ", " із "};
+Texts kModuleFaults = {"These modules' rows could not be read; they show \"---\":",
+                       "Строки этих модулей не прочитаны, в них \"---\":",
+                       "Рядки цих модулів не прочитано, у них \"---\":"};
+Texts kModule = {"module", "модуль", "модуль"};
+Texts kDayDamaged = {"the Day table is damaged: ", "суточная таблица повреждена: ",
+                     "добова таблиця пошкоджена: "};
+Texts kDayLocked = {"the Day table cannot be opened (in use or no access): ",
+                    "суточную таблицу не удалось открыть (занята или нет доступа): ",
+                    "добову таблицю не вдалося відкрити (зайнята або немає доступу): "};
+Texts kDayLayout = {"the Day table holds records of another layout: ",
+                    "в суточной таблице записи другого формата: ",
+                    "у добовій таблиці записи іншого формату: "};
 Texts kNoGroupFile = {"The group file was not found: ", "Не найден файл групп: ",
                       "Не знайдено файл груп: "};
 
@@ -169,6 +182,7 @@ void TFPrintBazaGrups0B01::BuildReport() {
   FindPeriodBounds();
   CreatedText = platform::DateTimeToStr(platform::Now());
   ReadRows();
+  ReportModuleFaults();
   // Each report starts on the design's paper; the operator may choose other.
   VQPrSDay->PrinterOrientation = printsvc::poLandscape;
   LayOut();
@@ -176,16 +190,19 @@ void TFPrintBazaGrups0B01::BuildReport() {
 
 void TFPrintBazaGrups0B01::ReadRows() {
   Members.clear();
+  ModuleFaults.clear();
   for (TR80M_DataDevice* device : MemberDevices()) {
     TMemberRows& member = Members.emplace_back();
     member.SerialText = device->SerialText;
     for (int k = 0; k < RowsOf(*device); ++k) {
       const TR80M_DataModule* module = device->Modules[k];
-      if (module && OpenModuleTables(*module)) {
+      std::string why;
+      if (module && OpenModuleTables(*module, &why)) {
         FindPeriod();
         member.Rows.push_back(ModuleRow(device->SerialText));
       } else {
         member.Rows.push_back(NoDataCells(device->SerialText));  // no Day table to sum
+        if (!why.empty()) ModuleFaults.push_back({device->SerialText, k, why});
       }
       CloseModuleTables();
     }
@@ -275,22 +292,42 @@ void TFPrintBazaGrups0B01::FillGroupSections() {
   }
 }
 
-bool TFPrintBazaGrups0B01::OpenModuleTables(const TR80M_DataModule& module) {
+bool TFPrintBazaGrups0B01::OpenModuleTables(const TR80M_DataModule& module, std::string* why) {
   CloseModuleTables();
   const char* name = ArchiveTables0B01::TableName(Table::Day);
   if (!ArchiveTables0B01::TableFilesPresent(module.ModuleFolder, name)) return false;
+  const std::string description = TVQCustomTable::DescriptionPath(module.ModuleFolder, name);
+  auto fail = [&](const Texts& text) {
+    if (why) *why = LangText(text) + description;
+    return false;
+  };
+  if (!TVQCustomTable::DescriptionReadable(module.ModuleFolder, name)) return fail(kDayDamaged);
   ArchiveTables0B01::PrepareTable(VQTableDay, module.SerialDevice);
   VQTableDay.ReadOnly = true;  // the report never writes; other readers may share the table
+  VQTableDay.ShowOpenFaults = false;  // said with the others in one box
   VQTableDay.SetPath(module.ModuleFolder);
   VQTableDay.SetTableName(name);
   VQTableDay.SetActive(true);
-  if (!VQTableDay.GetActive()) return false;
+  if (!VQTableDay.GetActive()) {
+    // The description reads: a missing data file is damage, anything else
+    // a lock or the rights.
+    const std::string data = TVQCustomTable::DataPath(module.ModuleFolder, name, ttVQBin);
+    return fail(platform::FileExists(data) ? kDayLocked : kDayDamaged);
+  }
   if (size_t(VQTableDay.GetRecordSize()) != ArchiveTables0B01::RecordSize(Table::Day)) {
     VQTableDay.SetActive(false);  // another layout would be read at the wrong offsets
-    return false;
+    return fail(kDayLayout);
   }
   tableOpen_ = true;
   return true;
+}
+
+void TFPrintBazaGrups0B01::ReportModuleFaults() {
+  if (ModuleFaults.empty()) return;
+  std::string text = LangText(kModuleFaults);
+  for (const TModuleFault& f : ModuleFaults)
+    text += "\n" + f.SerialText + ", " + LangText(kModule) + " " + std::to_string(f.Module + 1) + ": " + f.Why;
+  platform::MessageBox(text, "groupsheet0B01", platform::mbOK, platform::miWarning);
 }
 
 void TFPrintBazaGrups0B01::CloseModuleTables() {
@@ -302,14 +339,8 @@ void TFPrintBazaGrups0B01::FindPeriod() {
   const int count = tableOpen_ ? VQTableDay.GetRecordsCount() : 0;
   // A day record closes its contract day: it counts from the day after the
   // start date up to the end date.
-  auto key = [this](int i) -> uint32_t {
-    VQTableDay.GoToRec(i);
-    if (VQTableDay.FieldsPtr.empty()) return 0;
-    const uint32_t date = U32(VQTableDay.FieldsPtr[0], day::Date);
-    return date >= kDay ? date - kDay : 0;
-  };
-  const basebrowse::TRecordRange range =
-      basebrowse::FindPeriodRecords(count, key, PeriodStart, PeriodEnd);
+  const basebrowse::TRecordRange range = basebrowse::FindPeriodRecords(
+      count, basebrowse::TableTimes(VQTableDay, day::Date), kDay, PeriodStart, PeriodEnd);
   FirstRecord = range.First;
   LastRecord = range.Last;
 }
@@ -317,16 +348,24 @@ void TFPrintBazaGrups0B01::FindPeriod() {
 std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& serialText) {
   TGroupDaySums sums;
   const int count = tableOpen_ ? VQTableDay.GetRecordsCount() : 0;
-  int64_t previous[5] = {};
+  const basebrowse::TRecordTime times = basebrowse::TableTimes(VQTableDay, day::Date);
+  uint32_t previous[5] = {};
   auto record = [this](int i) -> const uint8_t* {
-    VQTableDay.GoToRec(i);
+    VQTableDay.GoToRecBytes(i);
     if (VQTableDay.FieldsPtr.empty() || VQTableDay.GetCurrentIndex() != i) return nullptr;
     return VQTableDay.FieldsPtr[0];
   };
+  bool first = true;
   for (int i = FirstRecord; i <= LastRecord && i < count; ++i) {
-    if (i == FirstRecord && i > 0)
-      if (const uint8_t* before = record(i - 1))
-        for (int c = 0; c < 5; ++c) previous[c] = I32(before, day::Counters + 4 * size_t(c));
+    // A record no device wrote is no day of the period; the next day's
+    // increments are taken against the record before it.
+    if (times(i) == 0) continue;
+    if (first) {
+      first = false;
+      if (const int before = basebrowse::RecordBefore(i, times); before >= 0)
+        if (const uint8_t* rec = record(before))
+          for (int c = 0; c < 5; ++c) previous[c] = U32(rec, day::Counters + 4 * size_t(c));
+    }
     const uint8_t* rec = record(i);
     if (!rec) break;
     if (U32(rec, day::Date) > PeriodEnd) break;
@@ -334,8 +373,8 @@ std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& seri
     // take its increments from: it only supplies the counters for the next.
     const bool noPredecessor = i == 0 && U32(rec, day::Number) >= 2;
     for (int c = 0; c < 5; ++c) {
-      const int64_t value = I32(rec, day::Counters + 4 * size_t(c));
-      if (!noPredecessor) sums.Counters[c] += value - previous[c];
+      const uint32_t value = U32(rec, day::Counters + 4 * size_t(c));
+      if (!noPredecessor) sums.Counters[c] += basebrowse::CounterIncrement(value, previous[c]);
       previous[c] = value;
     }
     for (int d = 0; d < 4; ++d) sums.Durations[d] += I32(rec, day::Durations + 4 * size_t(d));

@@ -58,9 +58,12 @@ void TFPrintBaza0B01::SetupDayLayout() {
   for (int e = 0; e < 2; ++e) l.WidestCells.push_back({"-128", kNA});             // edit counts
 }
 
-// The record of `table` with `date`: at `hint` when it is there, else the
-// first at or after `from` (a table kept in time order; the search stops at
-// a later date). `from` moves to the record found.
+// The first record of `table` with `date`: at `hint` when it is there, else
+// the first from `from` on, else the first before `from`: the whole table
+// is searched, for its dates need not rise (a record dated far ahead by a
+// clock set forward and back lies before later days). In a table kept in
+// time order the search goes on from where the last one matched, so a
+// report's days are found in one pass. `from` moves to the record found.
 const uint8_t* TFPrintBaza0B01::FindByDate(TVQCustomTable& table, uint32_t date, uint32_t hint,
                                            uint32_t& from) {
   if (const uint8_t* rec = Record(table, hint); rec && ReadU32(rec + day::Date) == date) {
@@ -68,12 +71,11 @@ const uint8_t* TFPrintBaza0B01::FindByDate(TVQCustomTable& table, uint32_t date,
     return rec;
   }
   const uint32_t count = Count(table);
-  for (uint32_t i = from; i < count; ++i) {
+  const uint32_t start = std::min(from, count);
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t i = start + k < count ? start + k : start + k - count;
     const uint8_t* rec = Record(table, i);
-    if (!rec) continue;
-    const uint32_t d = ReadU32(rec + day::Date);
-    if (d > date) break;
-    if (d == date) {
+    if (rec && ReadU32(rec + day::Date) == date) {
       from = i;
       return rec;
     }
@@ -90,7 +92,7 @@ void TFPrintBaza0B01::FillDayPage(size_t from, size_t to) {
     TReadings counters{};
     bool known = false;
     const uint8_t* rec = nullptr;
-    if (row.IsRecord && TakeRecord(VQDay, row.Index, counters, known, previous, RecordRowsOnPage == 0))
+    if (row.IsRecord && TakeRecord(VQDay, row, counters, known, previous, RecordRowsOnPage == 0))
       rec = Record(VQDay, row.Index);
     ++RowsOnPage;
     endsEmpty = rec == nullptr;

@@ -3,6 +3,7 @@
 // averages, and the day's alarm and edit summary from the day archives.
 #include <algorithm>
 
+#include "basebrowse/ArchiveRecordFields.h"
 #include "basebrowse/ArchiveValueTexts.h"
 #include "basebrowse/WidestCells.h"
 #include "sheetout/ReportTexts.h"
@@ -107,16 +108,19 @@ void TFPrintBaza0B01::ResetPageSums() {
 // The five increments of a record row against the readings before it.
 TReadings TFPrintBaza0B01::Increments(const TReadings& counters, const TReadings& previous) {
   TReadings d{};
-  for (size_t c = 0; c < d.size(); ++c) d[c] = int32_t(uint32_t(counters[c]) - uint32_t(previous[c]));
+  for (size_t c = 0; c < d.size(); ++c)
+    d[c] = basebrowse::CounterIncrement(uint32_t(counters[c]), uint32_t(previous[c]));
   SumVk += d[0], SumVw += d[1], SumVc += d[2], SumAw += d[3], SumAc += d[4];
   return d;
 }
 
 // Counter cells 1 to 6 of a row: Vk, Vw, Vw without the alarm volume (never
-// below 0), Vc, Aw, Ac.
+// below 0 for increments), Vc, Aw, Ac. Vw less Aw is a counter difference
+// like any other: of readings past 2^31 tenths it is still the volume
+// without alarms.
 std::vector<std::string> TFPrintBaza0B01::CounterCells(const TReadings& v, bool clampNoAlarm) {
-  const int64_t noAlarm = int64_t(v[1]) - v[3];
-  return {TenthsText(v[0]), TenthsText(v[1]), TenthsText(clampNoAlarm ? std::max<int64_t>(0, noAlarm) : noAlarm),
+  const int32_t noAlarm = basebrowse::CounterIncrement(uint32_t(v[1]), uint32_t(v[3]));
+  return {TenthsText(v[0]), TenthsText(v[1]), TenthsText(clampNoAlarm ? std::max<int32_t>(0, noAlarm) : noAlarm),
           TenthsText(v[2]), TenthsText(v[3]), TenthsText(v[4])};
 }
 
@@ -137,7 +141,7 @@ void TFPrintBaza0B01::FillHourPage(size_t from, size_t to) {
     TReadings counters{};
     bool known = false;
     const uint8_t* rec = nullptr;
-    if (row.IsRecord && TakeRecord(VQHour, row.Index, counters, known, previous, RecordRowsOnPage == 0))
+    if (row.IsRecord && TakeRecord(VQHour, row, counters, known, previous, RecordRowsOnPage == 0))
       rec = Record(VQHour, row.Index);
     ++RowsOnPage;
     if (!rec) {

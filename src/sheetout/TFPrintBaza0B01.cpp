@@ -319,7 +319,15 @@ void TFPrintBaza0B01::KeepReport(int kind) {
     // the first increments are taken against; the Day and DayErr records
     // the footers and the daily rows look up by date.
     const int entry = kind == pkHour ? 1 : 2;
-    if (RangeHasRecords) copy(entry, RangeFirst > 0 ? RangeFirst - 1 : 0, RangeLast);
+    // The rows are planned in table order: the first record row's
+    // predecessor is the lowest record a page reads.
+    uint32_t from = RangeFirst;
+    for (const TPlannedRow& row : PlannedRows)
+      if (row.IsRecord) {
+        if (row.Before >= 0) from = std::min(from, uint32_t(row.Before));
+        break;
+      }
+    if (RangeHasRecords) copy(entry, from, RangeLast);
     else copy(entry, 1, 0);
     if (kind == pkHour) copy(2, 0, UINT32_MAX);
     copy(4, 0, UINT32_MAX);
@@ -432,18 +440,14 @@ void TFPrintBaza0B01::ScanPeriod() {
 }
 
 // The records of a table whose key (the record's time less `before`)
-// lies in [Start, End), by the search the viewer's pages use.
+// lies in [Start, End), by the walk the viewer's pages use.
 void TFPrintBaza0B01::FindRecords(int entry, uint32_t before) {
   TTablePeriod& p = TablePeriods[size_t(entry)];
   TVQCustomTable& table = Table(entry);
   const uint32_t count = Count(table);
-  const auto range = basebrowse::FindPeriodRecords(
-      int(std::min<uint32_t>(count, INT32_MAX)),
-      [&](int i) {
-        const uint8_t* rec = Record(table, uint32_t(i));
-        return rec ? ReadU32(rec + journal::Date) - before : 0u;
-      },
-      p.Start, p.End);
+  const auto range = basebrowse::FindPeriodRecords(int(std::min<uint32_t>(count, INT32_MAX)),
+                                                   basebrowse::TableTimes(table, journal::Date), before,
+                                                   p.Start, p.End);
   p.HasRecords = !range.Empty();
   p.First = p.HasRecords ? uint32_t(range.First) : 0;
   p.Last = p.HasRecords ? uint32_t(range.Last) : 0;
@@ -474,22 +478,27 @@ void TFPrintBaza0B01::ScanLog(int entry) { FindRecords(entry, 0); }
 // Every period of [Start, End) gets a row: the records that close it, in
 // table order, or one "---" row when none does. Records whose time lies
 // past the last period end (a clock set back and forward) follow at the end,
-// so each record of the period is printed once.
+// so each record of the period is printed once. A record without a time
+// gets no row; the next record's increments are taken against the one
+// before it.
 void TFPrintBaza0B01::PlanPeriodRows(TVQCustomTable& table, uint32_t length) {
   const TTablePeriod& p = TablePeriods[1];  // every entry has the same bounds
   const uint32_t periods = p.End > p.Start ? (p.End - p.Start) / length : 0;
+  const basebrowse::TRecordTime times = basebrowse::TableTimes(table, journal::Date);
   uint32_t next = RangeFirst;
   const uint32_t last = RangeHasRecords ? std::min(RangeLast, Count(table) - 1) : 0;
   auto more = [&] { return RangeHasRecords && next <= last; };
+  auto recordRow = [&](uint32_t index, uint32_t date) {
+    PlannedRows.push_back({true, index, date, basebrowse::RecordBefore(int(index), times)});
+  };
   for (uint32_t k = 1; k <= periods; ++k) {
     const uint32_t end = p.Start + k * length;
     bool closed = false;
     while (more()) {
-      const uint8_t* rec = Record(table, next);
-      const uint32_t date = rec ? ReadU32(rec + journal::Date) : 0;
-      if (rec && date > end) break;
-      if (rec) {
-        PlannedRows.push_back({true, next, date});
+      const uint32_t date = times(int(next));
+      if (date != 0 && date > end) break;
+      if (date != 0) {
+        recordRow(next, date);
         if (date > end - length) closed = true;
       }
       ++next;
@@ -497,8 +506,7 @@ void TFPrintBaza0B01::PlanPeriodRows(TVQCustomTable& table, uint32_t length) {
     if (!closed) PlannedRows.push_back({false, 0, end});
   }
   for (; more(); ++next)
-    if (const uint8_t* rec = Record(table, next))
-      PlannedRows.push_back({true, next, ReadU32(rec + journal::Date)});
+    if (const uint32_t date = times(int(next)); date != 0) recordRow(next, date);
 }
 
 // ---------------------------------------------------------------------------
@@ -588,17 +596,19 @@ void TFPrintBaza0B01::BuildPeriodPages(bool hourly) {
 // page takes the record before it; the table's first record is the
 // device's first when its number is 0 or 1 (readings from zero), otherwise
 // it has no predecessor here (`known` false).
-bool TFPrintBaza0B01::TakeRecord(TVQCustomTable& table, uint32_t index, TReadings& counters,
+bool TFPrintBaza0B01::TakeRecord(TVQCustomTable& table, const TPlannedRow& row, TReadings& counters,
                                  bool& known, TReadings& previous, bool firstOnPage) {
-  const uint8_t* rec = Record(table, index);
+  const uint8_t* rec = Record(table, row.Index);
   if (!rec) return false;
   counters = ReadCounters(rec);
   if (firstOnPage) {
-    if (index > 0) {
-      const uint8_t* before = Record(table, index - 1);
+    if (row.Before >= 0) {
+      const uint8_t* before = Record(table, uint32_t(row.Before));
       known = before != nullptr;
       previous = before ? ReadCounters(before) : TReadings{};
     } else {
+      // No record before it in the table: the device's first record counts
+      // from 0, a later one only gives the readings.
       known = ReadU32(rec + hour::Number) <= 1;
       previous = TReadings{};
     }

@@ -47,6 +47,7 @@ struct TPlannedRow {
   bool IsRecord = false;
   uint32_t Index = 0;      // the record's index
   uint32_t PeriodEnd = 0;  // the record's Date, or the end of the empty period
+  int64_t Before = -1;     // the record the increments are taken against; -1 none
 };
 
 // A table's records from `First` on, copied while the table was open.
@@ -211,7 +212,7 @@ class TFPrintBaza0B01 {
   void BuildPeriodPages(bool hourly);
   void FillHourPage(size_t from, size_t to);
   void FillDayPage(size_t from, size_t to);
-  bool TakeRecord(TVQCustomTable& table, uint32_t index, TReadings& counters, bool& known,
+  bool TakeRecord(TVQCustomTable& table, const TPlannedRow& row, TReadings& counters, bool& known,
                   TReadings& previous, bool firstOnPage);
   void LookUpDay(uint32_t date);
   void ResetPageSums();

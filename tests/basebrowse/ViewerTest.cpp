@@ -372,6 +372,73 @@ TEST_F(ViewerTest, DayPageDurationsAndEditCounts) {
   EXPECT_EQ(Cell(g, 1, 1), "120.0");
 }
 
+// Day tables as operators' tables are: a clock reset that logged five days
+// of 2000 inside the period, a zero-filled tail and zeros between two days
+// (written through the table and left on disk by a power loss), counters
+// past 2^31 tenths. The page shows every record of the period once, none
+// that no device wrote (they are left out, not marked), and totals that
+// are the sums of its rows.
+TEST_F(ViewerTest, DayPageOverTablesWhoseDatesDoNotRise) {
+  testsupport::DecimalSeparatorScope point('.');
+  auto day = [](uint32_t number, uint32_t date, uint32_t vk) {
+    STEMPDayInFlash_K47v4xx d = fixtures::DayRecord(date, vk);
+    return ArchiveTables0B01::BuildLogRow(LogKind::Day, number, reinterpret_cast<uint8_t*>(&d), 0);
+  };
+  const Row zero(ArchiveTables0B01::RecordSize(TTable::Day), 0);
+  auto at = [](uint32_t d) { return kMarch2005 + d * 86400; };
+  struct TCase {
+    const char* name;
+    std::vector<Row> rows;
+    size_t zerosOnDisk;
+    int shown;       // rows of the period
+    int64_t tenths;  // their Vk total
+    int whole;       // rows of the whole archive
+  };
+  std::vector<TCase> cases;
+  {
+    TCase c{"reset clock", {}, 0, 24, 2400, 25};
+    uint32_t n = 0;
+    for (uint32_t d = 1; d <= 10; ++d, ++n) c.rows.push_back(day(n + 1, at(d), 1000 + 100 * n));
+    for (uint32_t d = 2; d <= 6; ++d, ++n) c.rows.push_back(day(n + 1, d * 86400 + 9 * 3600, 1000 + 100 * n));
+    for (uint32_t d = 11; d <= 20; ++d, ++n) c.rows.push_back(day(n + 1, at(d), 1000 + 100 * n));
+    cases.push_back(c);
+  }
+  {
+    TCase c{"zeros between days and behind them", {}, 5, 19, 1900, 20};
+    for (uint32_t d = 1; d <= 20; ++d) {
+      c.rows.push_back(day(d, at(d), 1000 + 100 * d));
+      if (d == 10) c.rows.insert(c.rows.end(), 3, zero);
+    }
+    c.rows.insert(c.rows.end(), 78, zero);
+    cases.push_back(c);
+  }
+  {
+    TCase c{"counters past 2^31", {}, 0, 5, 500, 6};
+    for (uint32_t d = 1; d <= 6; ++d) c.rows.push_back(day(d, at(d), 0x80000000u - 250 + 100 * d));
+    cases.push_back(c);
+  }
+  int k = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = Folder("shape" + std::to_string(++k));
+    Write(folder, TTable::Day, c.rows);
+    if (c.zerosOnDisk) ASSERT_TRUE(fixtures::AppendZeroFill(folder, kSerial, TTable::Day, c.zerosOnDisk));
+    auto module = Module(folder);
+    auto f = Show(*module);
+    // The days closing from the 2nd to the 20th, against the 1st.
+    Refill(*f, TFViewBaza0B01::pgDay, at(1), at(21));
+    TStringGrid* g = f->GridDay;
+    EXPECT_EQ(g->RowCount(), c.shown + 2);
+    EXPECT_EQ(Cell(g, 1, 1), std::to_string(c.tenths / 10) + ".0");
+    int64_t sum = 0;
+    for (int r = 2; r < g->RowCount(); ++r) sum += f->RowValues[TFViewBaza0B01::pgDay].Columns[0][size_t(r)];
+    EXPECT_EQ(sum, c.tenths);
+    // The whole archive: no row for a record no device wrote.
+    Refill(*f, TFViewBaza0B01::pgDay, 0, 0xFFFFFFF0u);
+    EXPECT_EQ(g->RowCount(), c.whole + 2);
+  }
+}
+
 TEST_F(ViewerTest, AlarmAndEditPages) {
   testsupport::DecimalSeparatorScope point('.');
   const std::string folder = Folder("journals");

@@ -214,6 +214,13 @@ TEST_F(TableTest, DamagedDescriptionOpensNothing) {
     EXPECT_TRUE(Unlocked(dir.File("D.VQD")));
     EXPECT_TRUE(Unlocked(dir.File("D.VQB")));
   }
+  // A caller that says the faults itself: no box, the text kept for it.
+  DialogRecorder::Instance().Clear();
+  TVQCustomTable quiet;
+  quiet.ShowOpenFaults = false;
+  EXPECT_FALSE(Open(quiet, "D"));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(quiet.LastOpenFault(), "Файл поврежден " + dir.File("D.VQD"));
 }
 
 TEST_F(TableTest, MissingFileIsReportedWithoutExtension) {
@@ -307,6 +314,33 @@ TEST_F(TableTest, ScrambledRecordsMatchAReaderWrittenFromTheFormat) {
   table.GoToRecBytes(7);
   EXPECT_EQ(table.GetCurrentIndex(), 0);
   EXPECT_EQ(table.CurrentRecord, (std::vector<std::string>{"kept", "kept"}));
+  // One field alone, at any offset, unscrambled the same, the record gone to
+  // left where it was; nothing past the records or the record's end.
+  table.GoToRecBytes(1);
+  for (int r = 0; r < 2; ++r)
+    for (int offset = 0; offset <= 1; ++offset) {
+      uint32_t value = 0;
+      bool zeros = true;
+      ASSERT_TRUE(table.ReadU32At(r, offset, value, &zeros));
+      uint32_t expected;
+      std::memcpy(&expected, plain.data() + 5 * r + offset, 4);
+      EXPECT_EQ(value, expected) << r << " " << offset;
+      EXPECT_FALSE(zeros);
+    }
+  EXPECT_EQ(table.GetCurrentIndex(), 1);
+  uint32_t value = 0;
+  EXPECT_FALSE(table.ReadU32At(2, 0, value));
+  EXPECT_FALSE(table.ReadU32At(0, 2, value));
+  table.SetActive(false);
+  // Zeros on disk read as the key, and are told as zeros.
+  WriteFileBytes(dir.File("X.VQB"), ReadFileBytes(dir.File("X.VQB")) + std::string(5, '\0'));
+  ASSERT_TRUE(Open(table, "X"));
+  bool zeros = false;
+  ASSERT_TRUE(table.ReadU32At(2, 1, value, &zeros));
+  EXPECT_TRUE(zeros);
+  uint32_t keyBytes;
+  std::memcpy(&keyBytes, Scrambled(std::string(5, '\0'), 5, key).data() + 1, 4);
+  EXPECT_EQ(value, keyBytes);
 }
 
 TEST_F(TableTest, ReadsATableWrittenFromTheFormat) {

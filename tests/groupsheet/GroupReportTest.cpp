@@ -9,10 +9,13 @@
 #include <QDate>
 #include <QDir>
 #include <QProcess>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "components/VQCustomTable.h"
+#include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/ArchiveTables0B01.h"
 #include "fixtures/ArchiveWriter0B01.h"
 #include "fixtures/RegistryWriters.h"
@@ -244,6 +247,126 @@ TEST_F(GroupReportTest, AWrongKeyReadsOtherValues) {
   d.Modules[0]->SerialDevice = 8002;  // the tables are keyed with 8001
   Print(Period(1, 4, 1));
   EXPECT_NE(Rows().at(0), right);
+}
+
+// ---------------------------------------------------------------------------
+// Tables as they are: dates that go back, zero-filled tails, counters past
+// 2^31, damaged tables.
+
+// Days whose counters rise by the same steps a record, in table order:
+// Vk 10,0, Vw 20,0, Vc 40,0, Aw 1,0, Ac 0,5 m3 from `step` on.
+fixtures::Row SteppedDay(uint32_t number, uint32_t date, uint32_t step, uint32_t base = 0) {
+  return DayRow({number, date, base + 100 * step, base + 200 * step, base + 400 * step, base + 10 * step,
+                 base + 5 * step});
+}
+fixtures::Row ZeroDay() { return fixtures::Row(ArchiveTables0B01::RecordSize(ArchiveTables0B01::TTable0B01::Day), 0); }
+// The row of `steps` stepped days at 0,3500 MPa and 8,00 degrees.
+Cells SteppedRow(const std::string& serial, int steps) {
+  auto t = [](int tenths) { return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10); };
+  return {serial, t(100 * steps), t(200 * steps), t(190 * steps), t(400 * steps), t(10 * steps), t(5 * steps),
+          "0,3500", "8,00", "0:00:00", "0:00:00", "0:00:00", "0:00:00", "0", "0"};
+}
+
+TEST_F(GroupReportTest, ARowTakesEveryRecordOfThePeriodWhereverTheDatesGo) {
+  // A clock reset in the middle of the period: five days logged in 2000
+  // between the 10th and the 11th of March. They lie inside the period's
+  // records, and the counters they carry count.
+  TR80M_DataDevice& reset = AddDevice("7101");
+  std::vector<fixtures::Row> rows;
+  uint32_t n = 0;
+  for (int day = 1; day <= 10; ++day, ++n) rows.push_back(SteppedDay(n + 1, March2005(day), n));
+  for (int day = 2; day <= 6; ++day, ++n) rows.push_back(SteppedDay(n + 1, uint32_t(day) * 86400u + 9 * 3600, n));
+  for (int day = 11; day <= 20; ++day, ++n) rows.push_back(SteppedDay(n + 1, March2005(day), n));
+  Days(reset, 0, rows);
+  // A zero-filled tail behind the days, as the component writes zeros and
+  // as a power loss leaves them on disk; and zeros between two days.
+  TR80M_DataDevice& tail = AddDevice("7102");
+  rows = {};
+  for (int day = 1; day <= 20; ++day) rows.push_back(SteppedDay(uint32_t(day), March2005(day), uint32_t(day)));
+  std::vector<fixtures::Row> zeros(78, ZeroDay());
+  std::vector<fixtures::Row> withTail = rows;
+  withTail.insert(withTail.end(), zeros.begin(), zeros.end());
+  Days(tail, 0, withTail);
+  TR80M_DataDevice& disk = AddDevice("7103");
+  Days(disk, 0, rows);
+  ASSERT_TRUE(fixtures::AppendZeroFill(disk.Modules[0]->ModuleFolder, 7103, ArchiveTables0B01::TTable0B01::Day, 78));
+  TR80M_DataDevice& hole = AddDevice("7104");
+  std::vector<fixtures::Row> withHole = rows;
+  withHole.insert(withHole.begin() + 10, 3, ZeroDay());
+  Days(hole, 0, withHole);
+  ASSERT_TRUE(fixtures::AppendZeroFill(hole.Modules[0]->ModuleFolder, 7104, ArchiveTables0B01::TTable0B01::Day, 2));
+  Days(hole, 0, {SteppedDay(21, March2005(21), 21)});
+
+  Print(Period(1, 3, 21));
+  // The days closing from the 2nd to the 20th (with the five of the reset
+  // clock: 24 steps after the 1st), each against the record before it.
+  EXPECT_EQ(Rows(), (std::vector<Cells>{SteppedRow("7101", 24), SteppedRow("7102", 19), SteppedRow("7103", 19),
+                                        SteppedRow("7104", 19)}));
+  // A period that begins after the reset: the days it closes, and no others.
+  Print(Period(12, 3, 16));
+  EXPECT_EQ(Rows().at(0), SteppedRow("7101", 3));
+}
+
+TEST_F(GroupReportTest, CountersPastTwoToTheThirtyFirstGiveTheirIncrements) {
+  // The counters pass 2^31 tenths (214 748 364,8 m3) inside the period.
+  TR80M_DataDevice& d = AddDevice("7201");
+  const uint32_t base = 0x80000000u - 250;
+  std::vector<fixtures::Row> rows;
+  for (uint32_t day = 1; day <= 6; ++day) rows.push_back(SteppedDay(day, March2005(int(day)), day, base));
+  Days(d, 0, rows);
+  Print(Period(1, 3, 7));
+  EXPECT_EQ(Rows(), std::vector<Cells>{SteppedRow("7201", 5)});
+}
+
+TEST_F(GroupReportTest, DamagedDayTablesAreNamedInOneBoxAndTheirRowsShowDashes) {
+  auto& dialogs = DialogRecorder::Instance();
+  TR80M_DataDevice& good = AddDevice("7301");
+  Days(good, 0, PlainDays(1, 5));
+  TR80M_DataDevice& two = AddDevice("7302", 2);
+  Days(two, 0, PlainDays(1, 5));
+  Days(two, 1, PlainDays(1, 5));
+  TR80M_DataDevice& locked = AddDevice("7303");
+  Days(locked, 0, PlainDays(1, 5));
+  // Module 2 of 7302: a description that does not read; 7303: a table
+  // another program holds for writing.
+  const std::string damaged = two.Modules[1]->ModuleFolder + "/Day.VQD";
+  {
+    FILE* f = std::fopen(damaged.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a table", f);
+    std::fclose(f);
+  }
+  TVQCustomTable writer;
+  ArchiveTables0B01::PrepareTable(writer, 7303);
+  ASSERT_TRUE(ArchiveTables0B01::OpenTable(writer, locked.Modules[0]->ModuleFolder, ArchiveTables0B01::TTable0B01::Day));
+  dialogs.Clear();
+  Print(Period(1, 4, 1));
+  writer.SetActive(false);
+  const Cells dashes(14, "---");
+  const std::vector<Cells> rows = Rows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0][1], "40,0");
+  EXPECT_EQ(rows[1][1], "40,0");
+  EXPECT_EQ(Cells(rows[2].begin() + 1, rows[2].end()), dashes);
+  EXPECT_EQ(Cells(rows[3].begin() + 1, rows[3].end()), dashes);
+  ASSERT_EQ(dialogs.Requests().size(), 1u);
+  const std::string text = dialogs.Requests()[0].text;
+  EXPECT_NE(text.find("rows could not be read; they show \"---\""), std::string::npos) << text;
+  EXPECT_NE(text.find("7302, module 2: the Day table is damaged: " + damaged), std::string::npos) << text;
+  EXPECT_NE(text.find("7303, module 1: the Day table cannot be opened"), std::string::npos) << text;
+  EXPECT_EQ(text.find("7301"), std::string::npos) << text;
+  ASSERT_EQ(form_->ModuleFaults.size(), 2u);
+
+  // Russian window, Russian box; a report without faults asks nothing.
+  devices_[0]->Modules[0]->Language = 1;
+  dialogs.Clear();
+  Print(Period(1, 4, 1));
+  ASSERT_EQ(dialogs.Requests().size(), 1u);
+  EXPECT_NE(dialogs.Requests()[0].text.find("7302, модуль 2: суточная таблица повреждена"), std::string::npos);
+  devices_.erase(devices_.begin() + 1, devices_.end());
+  dialogs.Clear();
+  Print(Period(1, 4, 1));
+  EXPECT_TRUE(dialogs.Requests().empty());
 }
 
 // ---------------------------------------------------------------------------

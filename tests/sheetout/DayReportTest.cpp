@@ -188,8 +188,91 @@ TEST_F(DayReportTest, AveragesAndAlarmVolumesTakeOnlyWhatBelongs) {
   EXPECT_EQ(sum[8], "10,00");
   const auto& footer = p.pages[0].Section("PageFooter1");
   ASSERT_GE(footer.size(), 2u);
-  // Days 2 and 3 are summed; day 1's record stands out of time order
-  // behind them and is not matched.
+  // Each day's DayErr record is found by its date wherever it stands in the
+  // table: day 1's, out of time order behind the others, counts for day 1.
+  EXPECT_EQ(footer[1],
+            "[P < Pmin] 0:01:03   Aw = 95,5m3 [P > Pmax] 0:01:01   Aw = 92,2m3  [T < Tmin] 0:01:00   Aw = "
+            "93,3m3 [T > Tmax] 1:00:00   Aw = 94,4m3   [Q > Qmax]  Aw = 91,1m3");
+}
+
+// Day tables as operators' tables are: a clock reset that logged five days
+// of 2000 inside the period, zeros between two days and a zero-filled tail
+// (written through the table and left on disk), counters past 2^31 tenths.
+// Every record of the period is printed once, none that no device wrote,
+// and the totals of every page are the sums of its rows.
+TEST_F(DayReportTest, TablesWhoseDatesDoNotRiseGiveEveryDayOfThePeriodOnce) {
+  const Row zero(ArchiveTables0B01::RecordSize(TTable::Day), 0);
+  struct Case {
+    const char* name;
+    std::vector<Row> days;
+    size_t zerosOnDisk;
+    int recorded;      // record rows printed
+    int64_t vkTenths;  // their Vk total
+  };
+  std::vector<Case> cases;
+  {
+    Case c{"reset clock", {}, 0, 25, 2500};
+    uint32_t n = 0;
+    for (int d = 0; d <= 10; ++d, ++n) c.days.push_back(DayRow(n + 1, DayEnd(d), Rising(1000 + 100 * n)));
+    for (int d = 2; d <= 6; ++d, ++n) c.days.push_back(DayRow(n + 1, At(2000, 1, d, 10), Rising(1000 + 100 * n)));
+    for (int d = 11; d <= 20; ++d, ++n) c.days.push_back(DayRow(n + 1, DayEnd(d), Rising(1000 + 100 * n)));
+    cases.push_back(c);
+  }
+  {
+    Case c{"zeros between days and behind them", Days(0, 20), 7, 20, 2000};
+    c.days.insert(c.days.begin() + 11, 3, zero);
+    c.days.insert(c.days.end(), 78, zero);
+    cases.push_back(c);
+  }
+  {
+    Case c{"counters past 2^31", {}, 0, 20, 2000};
+    for (int d = 0; d <= 20; ++d)
+      c.days.push_back(DayRow(uint32_t(d + 1), DayEnd(d), Rising(0x80000000u - 1000 + 100 * uint32_t(d))));
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = Folder("shape" + std::to_string(++folders_));
+    Write(folder, TTable::Current, {CurrentRow(10)});
+    Write(folder, TTable::Day, c.days);
+    if (c.zerosOnDisk) ASSERT_TRUE(fixtures::AppendZeroFill(folder, kSerial, TTable::Day, c.zerosOnDisk));
+    module_ = Module(folder);
+    const TPrinted p = Print(*module_, 1, {2013, 3, 1}, {2013, 3, 21});
+    ASSERT_FALSE(p.pages.empty());
+    int recorded = 0;
+    int64_t vk = 0;
+    for (const auto& page : p.pages) {
+      const auto rows = PeriodRows(page);
+      int64_t pageVk = 0;
+      for (const auto& r : rows) {
+        if (r[1] == "---") continue;
+        ++recorded;
+        int64_t v = 0;
+        ASSERT_TRUE(ParseTenths(r[1], &v)) << r[1];
+        pageVk += v;
+        for (int col : {1, 2, 4, 5, 6}) EXPECT_EQ(r[size_t(col)].rfind('-', 0), std::string::npos) << r[size_t(col)];
+      }
+      int64_t total = 0;
+      ASSERT_TRUE(ParseTenths(page.Section("Summary2").at(1), &total));
+      EXPECT_EQ(total, pageVk);
+      vk += pageVk;
+    }
+    EXPECT_EQ(recorded, c.recorded);
+    EXPECT_EQ(vk, c.vkTenths);
+  }
+}
+
+// One DayErr record dated 2099 (a clock set forward, then back) before the
+// period's: every later day's alarm volumes are still found.
+TEST_F(DayReportTest, ADayErrRecordFarAheadHidesNoLaterDay) {
+  std::vector<Row> dayErrs = {DayErrRow(1, At(2099, 1, 1, 10), {7, 7, 7, 7, 7, 7, 7, 7, 7}),
+                              DayErrRow(2, DayEnd(0), {500, 500, 500, 500, 500, 0, 0, 0, 0}),
+                              DayErrRow(3, DayEnd(1), {1, 2, 3, 4, 5, 3600, 60, 61, 62}),
+                              DayErrRow(4, DayEnd(2), {10, 20, 30, 40, 50, 0, 0, 0, 1})};
+  TPrinted p = PrintDays(Days(0, 2), {2013, 3, 3}, dayErrs);
+  ASSERT_EQ(p.pages.size(), 1u);
+  const auto& footer = p.pages[0].Section("PageFooter1");
+  ASSERT_GE(footer.size(), 2u);
   EXPECT_EQ(footer[1],
             "[P < Pmin] 0:01:03   Aw = 5,5m3 [P > Pmax] 0:01:01   Aw = 2,2m3  [T < Tmin] 0:01:00   Aw = "
             "3,3m3 [T > Tmax] 1:00:00   Aw = 4,4m3   [Q > Qmax]  Aw = 1,1m3");

@@ -270,5 +270,44 @@ TEST_F(HourReportTest, DayFooterMatchesTheDayThePageCloses) {
   EXPECT_EQ(f3[11], "User edits (O)---");
 }
 
+// A Day record dated 2099 (a clock set forward, then back) before the
+// page's day in the Day and DayErr tables: the day's footer is still found,
+// the whole table being searched for its date.
+TEST_F(HourReportTest, ADayRecordFarAheadHidesNoLaterFooter) {
+  const uint32_t day1 = Start() + 24 * kHour;
+  const uint32_t ahead = At(2099, 1, 1, 10);
+  std::vector<Row> days = {DayRow(1, ahead, Rising(5000), 0, {9, 9, 9, 9}, 9, 9), DayRow(2, Start(), Rising(900)),
+                           DayRow(3, day1, Rising(1240), 0, {3725, 60, 0, 7200}, 3, -1)};
+  std::vector<Row> dayErrs = {DayErrRow(1, ahead, {7, 7, 7, 7, 7, 7, 7, 7, 7}),
+                              DayErrRow(2, day1, {15, 20, 30, 40, 25, 61, 62, 63, 64})};
+  TPrinted p = PrintHours(Hours(0, 24), 1, {}, days, dayErrs);
+  ASSERT_FALSE(p.pages.empty());
+  const auto& f1 = p.pages[0].Section("PageFooter1");
+  ASSERT_GE(f1.size(), 14u);
+  EXPECT_EQ(f1[4], "[P < Pmin] 0:01:04   Aw = 2,5m3 [P > Pmax] 0:01:03   Aw = 2,0m3");
+  EXPECT_EQ(f1[5], "-     time Pmin,Pmax,PS errors (P)1:02:05 Aw = 4,5m3");
+  EXPECT_EQ(f1[11], "User edits (O)3");
+  EXPECT_EQ(f1[12], "Admin edits (A)-1");
+}
+
+// Counters past 2^31 tenths (214 748 364,8 m3): the increments, the totals
+// and the readings' Vw less Aw are 32-bit counter differences.
+TEST_F(HourReportTest, CountersPastTwoToTheThirtyFirstKeepTheirDifferences) {
+  const uint32_t base = 0x80000000u - 120;
+  std::vector<Row> hours;
+  for (uint32_t h = 0; h <= 24; ++h) hours.push_back(HourRow(h + 1, Start() + h * kHour, Rising(base + 10 * h)));
+  TPrinted p = PrintHours(hours);
+  ASSERT_FALSE(p.pages.empty());
+  const auto& page = p.pages[0];
+  for (const auto& r : PeriodRows(page)) EXPECT_EQ(r[1], "1,0");
+  const uint32_t end = base + 240;
+  EXPECT_EQ(page.DetailRows.at(25)[0], "view on end");
+  // Vw - Aw of the last readings, as a counter difference.
+  EXPECT_EQ(page.DetailRows.at(25)[3], basebrowse::TenthsText(int32_t(end - end / 10)));
+  EXPECT_EQ(page.DetailRows.at(24)[3], basebrowse::TenthsText(int32_t(base - base / 10)));
+  EXPECT_EQ(page.Section("Summary2").at(1), "24,0");
+  EXPECT_EQ(page.Section("Summary2").at(3), "21,6");  // Vw 24,0 less Aw 2,4
+}
+
 }  // namespace
 }  // namespace sheetouttest

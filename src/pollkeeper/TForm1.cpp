@@ -166,8 +166,7 @@ void TForm1::LogUnattended(void* self, const char* caption, const char* text) {
 
 void TForm1::Say(const std::string& text) {
   if (Log) {
-    Log->Prefix.clear();  // the program's own line, of no exchange
-    Log->AddLine(text);
+    Log->AddLineOf({}, text);  // the program's own line, of no exchange
   }
   LStatus->setText(QString::fromStdString(text));
 }
@@ -356,9 +355,8 @@ void TForm1::Timer1Timer() {
   if (!Tree || !ModemTask || !SBStartStop->isChecked() || closing_ || otherCopy_) return;
   if (ModemTask->Busy()) return;  // the running exchange's result restarts the search
   CurrentElement = Tree->FindDue(platform::Now(), [this](TVQ_Componentry& e) {
-    Log->Prefix = e.Name;
-    Log->AddLine(texts::kBadDueTime + e.Name + " " + std::to_string(e.NextUpHour) + ":" +
-                 std::to_string(e.NextUpMinute));
+    Log->AddLineOf(e.Name, texts::kBadDueTime + e.Name + " " + std::to_string(e.NextUpHour) + ":" +
+                               std::to_string(e.NextUpMinute));
     e.SetAttempts(e.Attempts() + 1);
   }, [this](const TVQ_Componentry& e) {
     // Its data library still works on an abandoned update: tried again at
@@ -406,8 +404,9 @@ const char* ResultReason(std::uint8_t code) {
 }  // namespace
 
 void TForm1::TaskBadResult(std::uint8_t code) {
-  Log->Prefix = CurrentElement ? CurrentElement->Name : std::string();
-  Log->AddLine(texts::kUpdateFailed + platform::Hex2(code) + " (" + ResultReason(code) + ")");
+  // The one line that says the exchange failed, with its code and why.
+  Log->AddLineOf(CurrentElement ? CurrentElement->Name : std::string(),
+                 texts::kUpdateFailed + platform::Hex2(code) + " (" + ResultReason(code) + ")");
   if (TVQ_Componentry* e = CurrentElement) {
     e->InExchange = false;
     e->SetAttempts(e->Attempts() + 1);
@@ -465,8 +464,7 @@ void TForm1::N2Click() {
     if (Tree->DeleteGroup(g)) SaveTree();
   } else if (TVQ_Componentry* e = Tree->ElementOf(SelectedNode)) {
     if (e->InExchange) {
-      Log->Prefix.clear();
-      Log->AddLine(texts::kBusyElement + e->Name);
+      Log->AddLineOf({}, texts::kBusyElement + e->Name);
       return;
     }
     if (CurrentElement == e) CurrentElement = nullptr;

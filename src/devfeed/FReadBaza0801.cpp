@@ -187,11 +187,16 @@ void TFReadBaza::Stop(const std::string& text) {
 }
 
 void TFReadBaza::BreakRead() {
+  // The module being read has its automatic reading switched off; with no
+  // module open (before the first, between two) no file is touched.
+  const std::string open = Reader.ImageIni() ? Reader.ImageIni()->FileName() : std::string();
   Halt();
-  platform::TIniFile* ini = Reader.ImageIni();
-  if (ini && !ini->WriteBool(registry::kSectionDeviceInfo, "AutoRead", false)) {
-    devfeed::SayRegistryFault(StatusControl, ini->FileName(), platform::TIniFile::LastError());
-    return;
+  if (!open.empty()) {
+    platform::TIniFile ini(open);
+    if (!ini.WriteBool(registry::kSectionDeviceInfo, "AutoRead", false)) {
+      devfeed::SayRegistryFault(StatusControl, open, platform::TIniFile::LastError());
+      return;
+    }
   }
   Show(Text(kTextBreakRead));
 }

@@ -374,6 +374,22 @@ TEST_F(LoggerRead, UnfinishedModuleStopsTheWalk) {
   EXPECT_TRUE(Requests(0x31).empty());
 }
 
+// A break before the first module of a read touches no module of the read
+// before it (whose folder may be gone by then): the break text, and the
+// earlier module's automatic reading as it was.
+TEST_F(LoggerRead, ABreakBeforeAnyModuleLeavesTheLastReadAlone) {
+  auto stop = reinterpret_cast<TBreakReadArhiveProc>(EntryPoint(LibFolder(), "arcpull_0801", entry::BreakReadArhive));
+  Logger({Corrector0701(1234, 3, 1)});
+  ASSERT_TRUE(RunLoggerRead());
+  const std::string earlier = platform::JoinPath(ModuleFolder(0), registry::kNetworkFile);
+  ASSERT_TRUE(platform::TIniFile(earlier).WriteBool("DeviceInfo", "AutoRead", true));
+  Logger({Corrector0701(1234, 3, 1)});
+  StartLoggerRead();
+  stop();
+  EXPECT_EQ(status.text().toStdString(), "Break_Read");
+  EXPECT_TRUE(platform::TIniFile(earlier).ReadBool("DeviceInfo", "AutoRead", false));
+}
+
 // _BreakReadArhive before any module: no AutoRead key anywhere, the break
 // text. During a ring: what arrives next is not stored, no further module.
 TEST_F(LoggerRead, BreakStopsTheReadWhereItIs) {

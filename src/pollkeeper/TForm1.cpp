@@ -150,12 +150,18 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 std::string TForm1::BoxLine(const std::string& caption, const std::string& text) {
-  // The box's own text; its caption only where it says something more (a
-  // library's box "Error" captioned "Error" is one word, not two).
+  // The box's own text; its caption only where it says something more: not
+  // where the text's first line names it already (a library's box "Error"
+  // captioned "Error" is one word, not two; a failed update's "Обновление
+  // не выполнено: № 1001" under "Обновление данных" would read
+  // "Обновление данных: Обновление не выполнено: ...").
   const std::string said = platform::Trim(text);
   const std::string title = platform::Trim(caption);
   if (said.empty()) return title;
-  if (title.empty() || platform::UpperCase(title) == platform::UpperCase(said)) return said;
+  if (title.empty()) return said;
+  const std::string firstLine = platform::UpperCase(said.substr(0, said.find('\n')));
+  const std::string firstWord = platform::UpperCase(title.substr(0, title.find(' ')));
+  if (firstLine.find(firstWord) != std::string::npos) return said;
   return title + ": " + said;
 }
 

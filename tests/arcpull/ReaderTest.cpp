@@ -501,8 +501,8 @@ TEST_F(Reader, AfterASilenceTheCorrectorOnTheLineIsKnownAgain) {
   } cases[] = {
       {"in the passport", 2},      // the firm's name
       {"in the current data", 7},  // the second of its three parts
-      {"in the hour ring", 12},    // hour record 1
-      {"in the day ring", 17},     // day record 1
+      {"in the hour ring", 12},    // hour record 2
+      {"in the day ring", 17},     // day record 2
   };
   const std::pair<TTable0701, Ring0701> rings[] = {{TTable0701::Houre, Ring0701::Hour},
                                                    {TTable0701::Day, Ring0701::Day},

@@ -8,6 +8,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/IniFile.h"
 #include "registry/DeviceText.h"
+#include "registry/TableFaultTexts.h"
 
 namespace {
 
@@ -36,7 +37,19 @@ void TFReadBaza::ZerEdeQZ1ReceivedIDDevice(const SIDDevice* id) {
     ErrorEvent(kResultError);
     return;
   }
+  // From here on the line is known again after every repetition.
+  serial_ = id->SerialDevice;
+  LineRecheck.Arm(TLineRecheck::Identification(id->IDDevice, id->SerialDevice),
+                  [this](const TLineFound& found) { AnotherOnTheLine(found.Serial); });
   ReadSensorSerial();
+}
+
+void TFReadBaza::AnotherOnTheLine(uint32_t serial) {
+  if (!running_ || hangingUp_) return;
+  EndRead();
+  ZerEdeQZ1.SetRepetitionCounter(0);
+  ShowStatus(library::OtherDeviceText(serial, serial_));
+  ErrorEvent(kResultError);
 }
 
 void TFReadBaza::ReadSensorSerial() {

@@ -142,6 +142,9 @@ void TFReadBaza::Answered(int16_t length, const char* buffer) {
     // (so the read's stop still fires) and asked again.
     const int32_t count = ZerEdeQZ1.GetRepetitionCounter() + 1;
     ZerEdeQZ1.SetRepetitionCounter(count);
+    // A bad answer that needs a resend is a repetition to the line's
+    // recheck too: the resend's answer waits until the corrector is known.
+    LineRecheck.Repeated();
     ZerEdeQZ1Repetition(count);
     if (running_ && !StopFlag) Resend();
     return;
@@ -224,6 +227,7 @@ void TFReadBaza::StartRead(const std::string& folder, TLangvige* catalogue, TLab
 
 void TFReadBaza::BreakRead() {
   if (!running_ || hangingUp_) return;  // nothing runs (or the read is over)
+  LineRecheck.Disarm();
   ZerEdeQZ1.BreakTransmit();
   CloseTables();
   ZerEdeQZ1.SetRepetitionCounter(0);
@@ -257,6 +261,7 @@ void TFReadBaza::ZerEdeQZ1Repetition(int32_t count) {
 void TFReadBaza::EndRead() {
   running_ = false;
   hangingUp_ = false;
+  LineRecheck.Disarm();
   HangUpTimer.SetEnabled(false);
   ZerEdeQZ1.BreakTransmit();
   CloseTables();
@@ -271,6 +276,7 @@ void TFReadBaza::FailRead() {
 
 void TFReadBaza::FinishRead() {
   if (!running_ || hangingUp_) return;
+  LineRecheck.Disarm();  // nothing more is asked of the corrector
   if (StopFlag) {
     // A stopped read: no callback and no hang-up.
     CloseTables();

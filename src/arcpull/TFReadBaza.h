@@ -8,6 +8,11 @@
 // Current row, the archive header, the five rings (only the records the
 // tables do not hold yet), then the end of the read.
 //
+// After any repetition (a silence, a bad answer) the corrector on the line
+// is asked for again (TLineRecheck) before an answer to the resent request
+// is kept: the same one, and the step goes on where it stood; another, and
+// the read ends there as failed.
+//
 // Every read that starts ends in exactly one callback, `done` with 0 or
 // `error` with 1 (tables unopenable or held by the viewer, another
 // instrument, 120 repetitions within this read, a table that failed), except
@@ -26,6 +31,7 @@
 #include "arcpull/ArchiveTables0701.h"
 #include "arcpull/RingPlan0701.h"
 #include "components/DateTimeQZ.h"
+#include "link/protocol/LineRecheck.h"
 #include "link/protocol/ZerEdeQZ.h"
 #include "platform/Timer.h"
 #include "registry/LibraryContracts.h"
@@ -50,6 +56,9 @@ class TFReadBaza : public QObject {
   // --- components ---
   ArchiveTables0701::TTableSet0701 Tables;  // Current, Day, Houre, Event, Edit, User
   TZerEdeQZ ZerEdeQZ1;
+  // After a repetition the corrector on the line is asked for again before
+  // an answer is kept: armed once the serial check has passed.
+  TLineRecheck LineRecheck{ZerEdeQZ1};
   TDateTimeQZ DateTimeQZ1;
   // Paces the hang-up at the end of a read (100 ms between its steps).
   platform::TTimer HangUpTimer{100, false};
@@ -101,6 +110,9 @@ class TFReadBaza : public QObject {
   // --- handlers and steps ---
   void ZerEdeQZ1Repetition(int32_t count);
   void ZerEdeQZ1ReceivedIDDevice(const SIDDevice* id);
+  // Another corrector answered after a repetition: the read ends as failed,
+  // naming both, and nothing more of the line is kept.
+  void AnotherOnTheLine(uint32_t serial);
   void ReadSensorSerial();
   void ReceiveSensorSerial(std::span<const uint8_t> data);
   void ReadNameFirm();
@@ -168,6 +180,7 @@ class TFReadBaza : public QObject {
   const char* const* tableFaultText_ = nullptr;
   int tableFaultError_ = 0;      // why, where known (an errno)
   bool registryFault_ = false;   // a registry write of this read failed
+  uint32_t serial_ = 0;          // the corrector's serial, once it answered
   struct TPending {
     TMemory Memory = TMemory::Flash;
     uint32_t Address = 0;

@@ -16,6 +16,7 @@
 #include "registry/R80M_DataDevice.h"
 #include "registry/R80M_DataModule.h"
 #include "registry/RegistryFiles.h"
+#include "registry/TableFaultTexts.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ void TAdapterWalk::Show(const std::string& text) {
 
 void TAdapterWalk::Report(uint8_t code) {
   busy_ = false;
+  ForgetEntry();
   for (platform::TTimer* t : {&Timer1, &TimerTrans, &TimerReceiveInfoRAM}) t->SetEnabled(false);
   DoneEvent(code);
 }
@@ -113,6 +115,7 @@ void TAdapterWalk::StopExchange() {
 
 void TAdapterWalk::Abort(const std::string& reason) {
   if (!busy_) return;
+  ForgetEntry();
   StopExchange();
   Outcome.NotRead(WalkIndex, reason);
   Outcome.NotReached(WalkIndex + 1, WalkCount);
@@ -208,6 +211,7 @@ void TAdapterWalk::StartAdapterWalk() {
   }
   AdapterLink->BreakTransmit();
   InstallHandlers();
+  adapterRecheck_ = std::make_unique<TLineRecheck>(*AdapterLink);
   AdapterLink->Repetition = true;
   AdapterLink->NullByteEnabled = false;
   SetLangTextLanguage(Request->Language);
@@ -252,8 +256,31 @@ void TAdapterWalk::ModuleInfoReceived(const SModuleInfoRAM& info) {
     SkipEntry(devfeed::EntryFaultText(verdict));
     return;
   }
+  KnowEntry(info);
   if (read0701) TimerReceiveInfoRAM.SetEnabled(true);
   else AdapterLink->GetFPointerLogInAdapter(FlashBase);
+}
+
+void TAdapterWalk::KnowEntry(const SModuleInfoRAM& info) {
+  const auto other = [this](const TLineFound& found) {
+    library::GuardHandler(variant_.Library, "another entry", [&] { OtherEntry(found); },
+                          [this] { Abort(ErrorText()); });
+  };
+  const TLineQuestion question = TLineRecheck::ModuleInformation(uint8_t(WalkIndex), info);
+  if (adapterRecheck_) adapterRecheck_->Arm(question, other);
+  ImageRecheck.Arm(question, other);
+}
+
+void TAdapterWalk::ForgetEntry() {
+  if (adapterRecheck_) adapterRecheck_->Disarm();
+  ImageRecheck.Disarm();
+}
+
+void TAdapterWalk::OtherEntry(const TLineFound& found) {
+  if (!busy_) return;
+  // Not the adapter or the entry that was walked: nothing more of this line
+  // is read or registered.
+  Abort(library::OtherDeviceText(found.Serial, ModuleInfo.SerialDevice));
 }
 
 void TAdapterWalk::AdapterPointersReceived(SLOGinFlash_K47v4xx* block) {
@@ -456,6 +483,7 @@ void TAdapterWalk::SkipEntry(const std::string& reason) {
 
 void TAdapterWalk::NextWalkEntry(bool noDevice) {
   if (!busy_) return;
+  ForgetEntry();
   if (!noDevice) FoundCount += 1;
   WalkIndex += 1;
   const bool more = variant_.WalkUntilEmptyEntries ? WalkIndex <= WalkCount + FoundCount

@@ -12,8 +12,9 @@
 // entry; the walk goes on with the next. A walk ends in exactly one
 // callback: 10 when every entry it met was read, kResultWalkFailed when one
 // was not or the walk was cut (the adapter silent for 120 repetitions, the
-// port failed, _BreakTransmit); the status control then names the entries
-// read and not read and why.
+// port failed, _BreakTransmit, another corrector in the entry's place when
+// the line came back after a repetition); the status control then names the
+// entries read and not read and why.
 //
 // Protocol answers only store what came and arm the form's timers, which run
 // the next step on the main thread; one request is outstanding at a time.
@@ -28,6 +29,7 @@
 #include "devfeed/WalkOutcome.h"
 #include "link/k47/ZerEdeQZ_LK47V4.h"
 #include "link/k47/ZerEdeQZ_LK47_08_01.h"
+#include "link/protocol/LineRecheck.h"
 #include "link/protocol/ModuleInfoRAM.h"
 #include "platform/Timer.h"
 #include "registry/LibraryContracts.h"
@@ -66,6 +68,8 @@ class TAdapterWalk : public QObject {
   platform::TTimer TimerReceiveInfoRAM{10, false};  // start of a 07.01 entry
   TZerEdeQZ_LK47_08_01 LK47;             // reads 07.01 images on the adapter's port
   TLoggerImageReader Reader;
+  // Knows the entry again after a repetition of a 07.01 image read.
+  TLineRecheck ImageRecheck{LK47};
 
   // --- state ---
   TDeviceInfoRequest* Request = nullptr;
@@ -141,7 +145,18 @@ class TAdapterWalk : public QObject {
   // The one final report: 10 when the walk is whole, else the outcome.
   void EndWalk();
 
+  // From the module information of an entry that is read on: after any
+  // repetition, on either link, the entry's module information is asked
+  // again before an answer is kept; another corrector there (or another
+  // adapter on the line) ends the walk.
+  void KnowEntry(const SModuleInfoRAM& info);
+  void ForgetEntry();
+  void OtherEntry(const TLineFound& found);
+
   const TAdapterWalkVariant& variant_;
   TFK47_0B01_UpDateBaza& update_;
   bool busy_ = false;
+  // The recheck on the caller's adapter link (made for each walk: the link
+  // is the caller's).
+  std::unique_ptr<TLineRecheck> adapterRecheck_;
 };

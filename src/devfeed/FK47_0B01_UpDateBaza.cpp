@@ -297,7 +297,17 @@ void TFK47_0B01_UpDateBaza::StartExchange() {
   }
   p.Initialization();
   p.SetRepetitionCounter(0);
+  // From the first request on, an answer after a repetition is kept only
+  // once the record's corrector has answered the identification again.
+  LineRecheck.Arm(TLineRecheck::Identification(Device->IDDevice, Device->SerialDevice),
+                  [this](const TLineFound& found) { OtherDevice(found.Serial); });
   p.GetDeviceID();
+}
+
+void TFK47_0B01_UpDateBaza::OtherDevice(uint32_t serial) {
+  if (!running_) return;
+  NoteFailure(library::OtherDeviceText(serial, Device->SerialDevice));
+  Finish(false);
 }
 
 void TFK47_0B01_UpDateBaza::ZerEdeQZ_K47V41Repetition(int32_t counter) {
@@ -313,9 +323,7 @@ void TFK47_0B01_UpDateBaza::ZerEdeQZ_K47V41Repetition(int32_t counter) {
 void TFK47_0B01_UpDateBaza::ZerEdeQZ_K47V41ReceivedIDDevice(SIDDevice* id) {
   if (!running_ || !id) return;
   if (id->IDDevice != Device->IDDevice || id->SerialDevice != Device->SerialDevice) {
-    NoteFailure(LangText(library::kTextOtherDevice) + std::to_string(id->SerialDevice) + " (" +
-                std::to_string(Device->SerialDevice) + ")");
-    Finish(false);
+    OtherDevice(id->SerialDevice);
     return;
   }
   ZerEdeQZ_K47V41.GedK47LOGinFlash();
@@ -578,6 +586,7 @@ void TFK47_0B01_UpDateBaza::Stop() {
   running_ = false;
   for (platform::TTimer* t : {&BeginEndArhivesTimer, &ConvertError, &TimerConvertCurrent, &BeginReadCurrent})
     t->SetEnabled(false);
+  LineRecheck.Disarm();
   StopLink();
   VQTable1.SetActive(false);
   VQTable2.SetActive(false);

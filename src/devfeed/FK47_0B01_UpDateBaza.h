@@ -6,6 +6,9 @@
 // after the last one stored. Every update that starts ends in exactly one
 // callback: `done` with 0, or `error` with 1 (wrong instrument, the link gave
 // up, a device record it cannot serve, a table it could not write).
+// After any repetition the corrector is known again before an answer is
+// kept (TLineRecheck): another one on the line ends the update as failed,
+// keeping nothing it sent.
 //
 // The same engine updates a corrector from its copy in a K47A adapter's
 // flash (devfeed0E00, devfeed0C00): StartUpdate takes the walk's adapter
@@ -25,6 +28,7 @@
 #include "link/k47/K47v4LogRing.h"
 #include "link/k47/ZerEdeQZ_K47V4.h"
 #include "link/k47/ZerEdeQZ_LK47V4.h"
+#include "link/protocol/LineRecheck.h"
 #include "platform/Timer.h"
 #include "registry/LibraryContracts.h"
 
@@ -61,6 +65,9 @@ class TFK47_0B01_UpDateBaza : public QObject {
   TVQCustomTable VQTable1;  // module 0's tables, and the alarm and edit tables of module 1
   TVQCustomTable VQTable2;  // module 1's hour, day, month and day-error tables
   TZerEdeQZ_K47V4 ZerEdeQZ_K47V41;
+  // Knows the corrector again after a repetition of the direct update (an
+  // adapter's copy is known again by the walk's recheck on its link).
+  TLineRecheck LineRecheck{ZerEdeQZ_K47V41};
 
   // --- state of the update ---
   TR80M_DataDevice* Device = nullptr;
@@ -138,6 +145,9 @@ class TFK47_0B01_UpDateBaza : public QObject {
   // Why the update failed when no file did (a silent device, another device
   // on the line, the port): the first cause is what the status says at the end.
   void NoteFailure(const std::string& reason);
+  // Another corrector (its serial) answered in place of the record's: the
+  // update ends as failed, saying both numbers.
+  void OtherDevice(uint32_t serial);
   void ShowStatus(const std::string& text);
   std::string ModuleFolder(int module) const;
   int ModuleCount() const;

@@ -4,6 +4,7 @@
 
 #include "devfeed/EntryRegistryFiles.h"
 #include "link/k47/ZerEdeQZ_LK47_08_01.h"
+#include "link/protocol/LineRecheck.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/serial/PortErrorTexts.h"
 #include "platform/IniFile.h"
@@ -11,6 +12,7 @@
 #include "registry/LangText.h"
 #include "registry/Langvige.h"
 #include "registry/RegistryFiles.h"
+#include "registry/TableFaultTexts.h"
 
 namespace arcpull0801 {
 
@@ -58,7 +60,9 @@ void TFReadBaza::ReadArhive(const char* folder, TLangvige* catalogue, TLabel* st
   StatusControl = status;
   Link = link;
   StopFlag = false;
+  recheck_.reset();
   if (!Link) return;
+  recheck_ = std::make_unique<TLineRecheck>(*Link);
   if (Catalogue) SetLangTextLanguage(Catalogue->GetLanguage());
   auto safe = [this](const char* where, auto&& fn) {
     library::GuardHandler("arcpull_0801", where, fn, [this] { Stop("Error"); });
@@ -86,7 +90,10 @@ void TFReadBaza::ReadArhive(const char* folder, TLangvige* catalogue, TLabel* st
   Reader.StatusControl = StatusControl;
   Reader.RootFolder = RootFolder;
   Reader.OnModuleEnd = [this, safe] { safe("module end", [this] { FinishRead(); }); };
-  Reader.OnWalkStopped = [this] { ClearBusy(); };
+  Reader.OnWalkStopped = [this] {
+    recheck_->Disarm();
+    ClearBusy();
+  };
   // A module's K47Reestr.ini that cannot be written ends the read, naming it.
   Reader.OnRegistryFault = [this, safe](const std::string& path, int error) {
     safe("registry file", [&] {
@@ -126,7 +133,21 @@ void TFReadBaza::LK47ReceiveInfoRAM(const SModuleInfoRAMOld& info) {
     FinishRead();
     return;
   }
+  // Who is on the line is this module's information: the same entry holds
+  // the same corrector at the same place. It stays the question until the
+  // next module starts, so a repetition of the next module's request is
+  // checked against this one.
+  moduleSerial_ = info.SerialDevice;
+  recheck_->Arm(TLineRecheck::ModuleInformation(uint8_t(ModuleIndex), info), [this](const TLineFound& found) {
+    library::GuardHandler("arcpull_0801", "line recheck", [&] { AnotherOnTheLine(found.Serial); },
+                          [this] { Stop("Error"); });
+  });
   Reader.StartModule(info);
+}
+
+void TFReadBaza::AnotherOnTheLine(uint32_t serial) {
+  if (StopFlag) return;
+  Stop(library::OtherDeviceText(serial, moduleSerial_));
 }
 
 void TFReadBaza::LK47Repetition(int32_t counter) {
@@ -144,12 +165,14 @@ void TFReadBaza::FinishRead() {
       return;
     }
   }
+  if (recheck_) recheck_->Disarm();
   ClearBusy();
   if (!StopFlag) Show(Text(kTextReadOut));
 }
 
 void TFReadBaza::Halt() {
   StopFlag = true;
+  if (recheck_) recheck_->Disarm();
   Reader.Abandon();
   if (Link) {
     Link->BreakTransmit();
@@ -164,11 +187,16 @@ void TFReadBaza::Stop(const std::string& text) {
 }
 
 void TFReadBaza::BreakRead() {
+  // The module being read has its automatic reading switched off; with no
+  // module open (before the first, between two) no file is touched.
+  const std::string open = Reader.ImageIni() ? Reader.ImageIni()->FileName() : std::string();
   Halt();
-  platform::TIniFile* ini = Reader.ImageIni();
-  if (ini && !ini->WriteBool(registry::kSectionDeviceInfo, "AutoRead", false)) {
-    devfeed::SayRegistryFault(StatusControl, ini->FileName(), platform::TIniFile::LastError());
-    return;
+  if (!open.empty()) {
+    platform::TIniFile ini(open);
+    if (!ini.WriteBool(registry::kSectionDeviceInfo, "AutoRead", false)) {
+      devfeed::SayRegistryFault(StatusControl, open, platform::TIniFile::LastError());
+      return;
+    }
   }
   Show(Text(kTextBreakRead));
 }

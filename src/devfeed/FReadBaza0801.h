@@ -7,15 +7,20 @@
 // status control says "The datas are read out" (text 359). There is no
 // callback: the caller learns the end from Busy and the status text, also
 // when the logger goes silent (120 repetitions) or _BreakReadArhive stops
-// the read.
+// the read. From the first module on, after any repetition the logger on
+// the line is asked for the module being read (its module information)
+// before an answer is kept: another module there ends the read, naming both
+// serial numbers, and nothing it answered is kept.
 #include <QObject>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "devfeed/LoggerImageReader.h"
 #include "registry/LibraryContracts.h"
 
 class TLangvige;
+class TLineRecheck;
 
 namespace arcpull0801 {
 
@@ -46,6 +51,8 @@ class TFReadBaza : public QObject {
   void RequestNextModule();
   void LK47ReceiveInfoRAM(const SModuleInfoRAMOld& info);
   void LK47Repetition(int32_t counter);
+  // The module on the line after a repetition is not the one being read.
+  void AnotherOnTheLine(uint32_t serial);
   void FinishRead();
   // Ends the read at once: the link stopped, tables closed, Busy cleared,
   // `text` shown.
@@ -58,6 +65,10 @@ class TFReadBaza : public QObject {
   void Halt();
   void Show(const std::string& text);
   std::string Text(int index) const;
+
+  // On the caller's link for the length of a read (made anew with each).
+  std::unique_ptr<TLineRecheck> recheck_;
+  uint32_t moduleSerial_ = 0;  // the corrector of the module being read
 };
 
 }  // namespace arcpull0801

@@ -122,6 +122,7 @@ void TLoggerImageReader::StartModule(const SModuleInfoRAM& info) {
     if (Variant == TVariant::Logger) {
       Show(Text(kTextReadingOf) + serial + Text(kTextNotCompleted));
       running_ = false;
+      imageIni_.reset();
       if (OnWalkStopped) OnWalkStopped();
       return;
     }
@@ -326,10 +327,13 @@ void TLoggerImageReader::EndModule() {
   if (!running_) return;
   running_ = false;
   ArchiveTables0701::CloseTables(Tables);
+  imageIni_.reset();
   if (OnModuleEnd) OnModuleEnd();
 }
 
 void TLoggerImageReader::Abandon() {
+  // No module is open from here on: a later stop finds none to write to.
+  imageIni_.reset();
   if (!running_) return;
   running_ = false;
   StopFlag = true;

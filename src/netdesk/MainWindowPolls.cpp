@@ -94,10 +94,11 @@ TNewDevCom* TFR80K47MMain::DevicePort(TR80M_DataDevice* device) {
   }
   // A port that lost its line (unplugged, perhaps back under its name) or
   // did not open at start is opened again before the exchange.
-  if (const int error = ReopenPortLink(*port)) {
-    // The device's own port name: a slot not enabled carries none.
-    const std::string name = port->GetCommNet().empty() ? device->PortName : port->GetCommNet();
-    ShowStatus(Tr(txt::PortClosed) + PortFailureText(name, error) + " (" + device->SerialText + ")");
+  // The device's own port name: a slot not enabled carries none.
+  const std::string name = port->GetCommNet().empty() ? device->PortName : port->GetCommNet();
+  if (const std::string why = ReopenPortOrSayWhy(*port, name, Tr(txt::PortClosed), device->SerialText);
+      !why.empty()) {
+    ShowStatus(why);
     return nullptr;
   }
   return port;
@@ -151,9 +152,10 @@ bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
   // As for a device: a port whose line was lost or that did not open at
   // start is opened again; what fails is said without a box, so a group
   // poll goes on to its next member.
-  if (const int error = ReopenPortLink(*port)) {
-    ShowStatus(Tr(txt::PortClosed) + PortFailureText(port->GetCommNet(), error) + " (" + network->SerialDevice +
-               ")");
+  if (const std::string why =
+          ReopenPortOrSayWhy(*port, port->GetCommNet(), Tr(txt::PortClosed), network->SerialDevice);
+      !why.empty()) {
+    ShowStatus(why);
     return false;
   }
   network->DevCom = port;

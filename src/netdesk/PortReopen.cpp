@@ -39,4 +39,11 @@ std::string PortFailureText(const std::string& port, int error) {
   return port + ": " + vqcomerr::PortErrorText(error, Settings().Language);
 }
 
+std::string ReopenPortOrSayWhy(TNewDevCom& link, const std::string& port, const std::string& lead,
+                               const std::string& whose) {
+  const int error = ReopenPortLink(link);
+  if (error == 0) return {};
+  return lead + PortFailureText(port, error) + (whose.empty() ? std::string() : " (" + whose + ")");
+}
+
 }  // namespace netdesk

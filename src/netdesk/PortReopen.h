@@ -25,5 +25,10 @@ int ReopenPortLink(TNewDevCom& link);
 bool CloseLostPortLink(TNewDevCom& link);
 // "<port>: <why>" in the window's language.
 std::string PortFailureText(const std::string& port, int error);
+// Every exchange's start: the link made ready (ReopenPortLink). "" when it
+// is; else what the operator reads: `lead` (the window's "port not open"),
+// "<port>: <why>", and `whose` in brackets when one is given.
+std::string ReopenPortOrSayWhy(TNewDevCom& link, const std::string& port, const std::string& lead,
+                               const std::string& whose = {});
 
 }  // namespace netdesk

@@ -221,8 +221,8 @@ void TFR80M_NewConnect::Start() {
   // A port that lost its line (unplugged, perhaps back under its name) or
   // did not open at start is opened again; what fails names it and why on
   // the status line, as a port that fails under the search does.
-  if (const int error = ReopenPortLink(*Link)) {
-    SetStatus(Tr(dlgtxt::PortNotOpen) + PortFailureText(portName, error));
+  if (const std::string why = ReopenPortOrSayWhy(*Link, portName, Tr(dlgtxt::PortNotOpen)); !why.empty()) {
+    SetStatus(why);
     ReleaseSB1();
     return;
   }

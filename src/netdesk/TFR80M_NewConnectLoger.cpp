@@ -125,8 +125,8 @@ void TFR80M_NewConnectLoger::SB1Click() {
   // A port that lost its line or did not open at start is opened again;
   // what fails names the port and why on the status line, as a port that
   // fails under the exchange does.
-  if (const int error = ReopenPortLink(*Link)) {
-    SetStatus(Tr(dlgtxt::PortNotOpen) + PortFailureText(portName, error));
+  if (const std::string why = ReopenPortOrSayWhy(*Link, portName, Tr(dlgtxt::PortNotOpen)); !why.empty()) {
+    SetStatus(why);
     ReleaseSB1();
     return;
   }

@@ -154,12 +154,18 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 std::string TForm1::BoxLine(const std::string& caption, const std::string& text) {
-  // The box's own text; its caption only where it says something more (a
-  // library's box "Error" captioned "Error" is one word, not two).
+  // The box's own text; its caption only where it says something more: not
+  // where the text's first line names it already (a library's box "Error"
+  // captioned "Error" is one word, not two; a failed update's "Обновление
+  // не выполнено: № 1001" under "Обновление данных" would read
+  // "Обновление данных: Обновление не выполнено: ...").
   const std::string said = platform::Trim(text);
   const std::string title = platform::Trim(caption);
   if (said.empty()) return title;
-  if (title.empty() || platform::UpperCase(title) == platform::UpperCase(said)) return said;
+  if (title.empty()) return said;
+  const std::string firstLine = platform::UpperCase(said.substr(0, said.find('\n')));
+  const std::string firstWord = platform::UpperCase(title.substr(0, title.find(' ')));
+  if (firstLine.find(firstWord) != std::string::npos) return said;
   return title + ": " + said;
 }
 
@@ -170,8 +176,7 @@ void TForm1::LogUnattended(void* self, const char* caption, const char* text) {
 
 void TForm1::Say(const std::string& text) {
   if (Log) {
-    Log->Prefix.clear();  // the program's own line, of no exchange
-    Log->AddLine(text);
+    Log->AddLineOf({}, text);  // the program's own line, of no exchange
   }
   LStatus->setText(QString::fromStdString(text));
 }
@@ -375,9 +380,8 @@ void TForm1::Timer1Timer() {
   if (!Tree || !ModemTask || !SBStartStop->isChecked() || closing_ || otherCopy_ || SettingsReadError) return;
   if (ModemTask->Busy()) return;  // the running exchange's result restarts the search
   CurrentElement = Tree->FindDue(platform::Now(), [this](TVQ_Componentry& e) {
-    Log->Prefix = e.Name;
-    Log->AddLine(texts::kBadDueTime + e.Name + " " + std::to_string(e.NextUpHour) + ":" +
-                 std::to_string(e.NextUpMinute));
+    Log->AddLineOf(e.Name, texts::kBadDueTime + e.Name + " " + std::to_string(e.NextUpHour) + ":" +
+                               std::to_string(e.NextUpMinute));
     e.SetAttempts(e.Attempts() + 1);
   }, [this](const TVQ_Componentry& e) {
     // Its data library still works on an abandoned update: tried again at
@@ -425,8 +429,9 @@ const char* ResultReason(std::uint8_t code) {
 }  // namespace
 
 void TForm1::TaskBadResult(std::uint8_t code) {
-  Log->Prefix = CurrentElement ? CurrentElement->Name : std::string();
-  Log->AddLine(texts::kUpdateFailed + platform::Hex2(code) + " (" + ResultReason(code) + ")");
+  // The one line that says the exchange failed, with its code and why.
+  Log->AddLineOf(CurrentElement ? CurrentElement->Name : std::string(),
+                 texts::kUpdateFailed + platform::Hex2(code) + " (" + ResultReason(code) + ")");
   if (TVQ_Componentry* e = CurrentElement) {
     e->InExchange = false;
     e->SetAttempts(e->Attempts() + 1);
@@ -491,8 +496,7 @@ void TForm1::N2Click() {
     if (Tree->DeleteGroup(g)) SaveTree();
   } else if (TVQ_Componentry* e = Tree->ElementOf(SelectedNode)) {
     if (e->InExchange) {
-      Log->Prefix.clear();
-      Log->AddLine(texts::kBusyElement + e->Name);
+      Log->AddLineOf({}, texts::kBusyElement + e->Name);
       return;
     }
     if (CurrentElement == e) CurrentElement = nullptr;

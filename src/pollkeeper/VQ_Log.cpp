@@ -91,9 +91,11 @@ int TVQ_Log::WriteWhole(const std::string& bytes) {
   return error;
 }
 
-void TVQ_Log::AddLine(const std::string& text) {
+void TVQ_Log::AddLine(const std::string& text) { AddLineOf(Prefix, text); }
+
+void TVQ_Log::AddLineOf(const std::string& name, const std::string& text) {
   const std::string line =
-      "#" + platform::DateTimeToStr(platform::Now()) + "# " + OnOneLine(Prefix) + "  " + OnOneLine(text);
+      "#" + platform::DateTimeToStr(platform::Now()) + "# " + OnOneLine(name) + "  " + OnOneLine(text);
   if (fd_ >= 0) {
     const int error = WriteWhole(platform::ToCp1251(line) + "\r");
     if (error == 0) {

@@ -31,7 +31,10 @@ class TVQ_Log {
   bool NewLog(const std::string& path);
   // Opens an existing file to append; false when that fails.
   bool OpenLog(const std::string& path);
+  // A line that names `Prefix`.
   void AddLine(const std::string& text);
+  // A line that names `name` (empty: no element), whatever `Prefix` holds.
+  void AddLineOf(const std::string& name, const std::string& text);
   bool IsOpen() const { return fd_ >= 0; }
   // The last open failed because another holder has the file locked (another
   // copy of the scheduler writes this log).
@@ -39,6 +42,9 @@ class TVQ_Log {
 
   bool AddInMemo = false;
   QPlainTextEdit* Memo = nullptr;
+  // The element of the exchange that runs now: the lines that come
+  // without a name of their own (a box a library shows during it) name it.
+  // Empty between exchanges.
   std::string Prefix;
   // Told, once, that lines no longer reach the file, with why.
   std::function<void(const std::string&)> OnFault;

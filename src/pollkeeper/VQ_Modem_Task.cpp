@@ -59,9 +59,18 @@ TVQ_Modem_Task::~TVQ_Modem_Task() {
 // Every line of an exchange names its element, whatever else wrote to the
 // log in between.
 void TVQ_Modem_Task::Log(const std::string& text) {
-  if (!FLog) return;
-  FLog->Prefix = elementName_;
-  FLog->AddLine(text);
+  if (FLog) FLog->AddLineOf(elementName_, text);
+}
+
+// While an exchange runs, what reaches the log without a name of its own (a
+// box its library shows) names its element; once it is over, nothing does.
+void TVQ_Modem_Task::ExchangeBegins() {
+  if (FLog) FLog->Prefix = elementName_;
+}
+
+void TVQ_Modem_Task::ExchangeEnds() {
+  state_ = State::kIdle;
+  if (FLog) FLog->Prefix.clear();
 }
 
 void TVQ_Modem_Task::StopTimers() {
@@ -105,6 +114,7 @@ void TVQ_Modem_Task::UpdataDev(TVQ_Componentry* element) {
   breakResult_ = false;
   FComponentry = element;
   elementName_ = element->Name;
+  ExchangeBegins();
   if (FNetTask->LibraryWait(*element) == TVQ_Net_Task::TLibraryWait::kGivenUp) {
     // Its library has not ended an abandoned update within the bound: this
     // element fails without a call, as any failure counts.
@@ -160,7 +170,7 @@ void TVQ_Modem_Task::UpdataDev(TVQ_Componentry* element) {
 void TVQ_Modem_Task::Fail(std::uint8_t code) {
   StopTimers();
   LinesOffAndClose();
-  state_ = State::kIdle;
+  ExchangeEnds();
   failCode_ = code;
   FTimerFailed->SetEnabled(true);
 }
@@ -229,7 +239,7 @@ void TVQ_Modem_Task::FTimerReachErrorTimer() {
   if (state_ != State::kDialling) return;
   Log(texts::kReachTimeout);
   Log(texts::kClosingPort);
-  state_ = State::kIdle;
+  ExchangeEnds();
   LinesOffAndClose();
   Report(false, kResultNoConnection);
 }
@@ -241,7 +251,7 @@ void TVQ_Modem_Task::FTimerUpDateErrorTimer() {
   Log(texts::kFreeingLibrary);
   FNetTask->BreakTrans();
   Log(texts::kClosingPort);
-  state_ = State::kIdle;
+  ExchangeEnds();
   LinesOffAndClose();
   Report(false, FXModem->GetOpened() ? kResultUpdateTimeoutPortOpen : kResultUpdateTimeout);
 }
@@ -257,7 +267,9 @@ void TVQ_Modem_Task::LibraryResult(bool good, std::uint8_t code) {
   FTimerUpDateError->SetEnabled(false);
   FUpdating = false;
   FNetTask->Finish();
-  Log(good ? texts::kUpdated : texts::kUpdateFailed);
+  // A failure is logged once, by the result's handler, with its code and
+  // why; a second line here would say the same again.
+  if (good) Log(texts::kUpdated);
   Log(texts::kHangingUp);
   state_ = State::kHangingUp;
   FTimerBreakConnect->SetInterval(1);
@@ -268,10 +280,7 @@ void TVQ_Modem_Task::LibraryResult(bool good, std::uint8_t code) {
 void TVQ_Modem_Task::BreakConnect() {
   const bool running = !(state_ == State::kIdle || state_ == State::kBreaking || state_ == State::kHangingUp);
   if (!running) {  // no exchange: the line names none
-    if (FLog) {
-      FLog->Prefix.clear();
-      FLog->AddLine(texts::kBreaking);
-    }
+    if (FLog) FLog->AddLineOf({}, texts::kBreaking);
     return;
   }
   Log(texts::kBreaking);
@@ -300,7 +309,7 @@ void TVQ_Modem_Task::FTimerBreakConnectTimer() {
   FTimerBreakConnect->SetEnabled(false);
   if (state_ != State::kHangingUp && state_ != State::kBreaking) return;
   if (FXModem->GetOpened()) PortStep("ATH", [this] { FXModem->SendString("ATH\r"); });
-  state_ = State::kIdle;
+  ExchangeEnds();
   LinesOffAndClose();  // a connected port reports its disconnect within the close
   if (breakResult_) Report(false, kResultBroken);
 }

@@ -109,6 +109,10 @@ class TVQ_Modem_Task {
   bool breakResult_ = false;  // the hang-up ends a break: it reports 144
   std::uint8_t failCode_ = kResultNoConnection;  // what FTimerFailed reports
   std::string elementName_;  // the element of the last exchange, for its log lines
+  // The log's Prefix names the element from an exchange's start to its end
+  // (ExchangeEnds also makes the task idle).
+  void ExchangeBegins();
+  void ExchangeEnds();
 };
 
 }  // namespace pollkeeper

@@ -34,6 +34,10 @@ const char* const kTextUpdateFailedCaption[3] = {"Update", "Обновление
 const char* const kTextUpdateFailed[3] = {"The update failed: № ", "Обновление не выполнено: № ",
                                           "Оновлення не виконано: № "};
 
+std::string OtherDeviceText(uint32_t found, uint32_t expected) {
+  return LangText(kTextOtherDevice) + std::to_string(found) + " (" + std::to_string(expected) + ")";
+}
+
 std::string FileFaultText(const char* const text[3], const std::string& path, int error) {
   return FileFaultText(text, path, error, LangTextLanguage());
 }

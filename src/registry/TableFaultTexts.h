@@ -2,6 +2,7 @@
 // Status texts of a data library whose archive table failed,
 // English / Russian / Ukrainian, for LangText. Each is followed by the
 // table's path. Shared by every library that appends archive rows.
+#include <cstdint>
 #include <string>
 
 namespace library {
@@ -46,6 +47,10 @@ std::string FileFaultText(const char* const text[3], const std::string& path, in
 std::string FileFaultText(const char* const text[3], const std::string& path, int error, int language);
 // "Port <port>: <reason>" (the reason as the port gave it).
 std::string PortFaultText(const std::string& port, const std::string& reason);
+// "Another device answered: № <found> (<expected>)", in the current language:
+// the instrument on the line is not the record's (at the start of an
+// exchange, or when the line is known again after a repetition).
+std::string OtherDeviceText(uint32_t found, uint32_t expected);
 // "The device does not answer: № <serial> (port <port>)".
 std::string NoAnswerText(const std::string& serial, const std::string& port);
 

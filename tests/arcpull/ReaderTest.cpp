@@ -465,6 +465,95 @@ TEST_F(Reader, APassportOrCorrectionsStepThatCannotBeWrittenFailsTheRead) {
   }
 }
 
+// A corrector of serial `serial` with a passport naming it and five hours,
+// six days, three edits and four events; `mark` is laid over each record's
+// bytes after its time (and over the system record), so another corrector
+// of the same type and address gives records of its own.
+std::shared_ptr<sim::K470701CorrectorModel> Numbered(uint32_t serial, uint8_t mark) {
+  auto m = std::make_shared<sim::K470701CorrectorModel>(201);
+  m->SerialDevice = serial;
+  m->HeaderTime = 700000000;
+  m->SetPassport(serial, 80, "Firm of corrector " + std::to_string(serial), "Street", "Boss", "User", "Meter");
+  sim::Bytes system(240);
+  for (size_t i = 0; i < system.size(); ++i) system[i] = uint8_t(i * 3 + 1) ^ mark;
+  m->SetSystem(system);
+  std::lock_guard<std::recursive_mutex> lock(m->Mutex);
+  for (auto [ring, counter] : {std::pair{Ring0701::Hour, 4u}, std::pair{Ring0701::Day, 5u},
+                               std::pair{Ring0701::Edit, 2u}, std::pair{Ring0701::Event, 3u}})
+    m->FillRing(ring, counter, [&m, ring, mark](uint32_t n) {
+      sim::Bytes r = m->MadeUpRecord(ring, n);
+      for (size_t i = 4; i < r.size(); ++i) r[i] ^= mark;
+      return r;
+    });
+  return m;
+}
+
+// The line goes silent in the middle of a read and comes back. With another
+// corrector of the same type and address on it (an optical head moved on,
+// a call that landed elsewhere), the read fails naming both serial numbers
+// and keeps nothing the other answered: no row, no Current row made of
+// both, no read date; what the first answered before the silence stays.
+// With the same corrector back, the read completes with every record once.
+TEST_F(Reader, AfterASilenceTheCorrectorOnTheLineIsKnownAgain) {
+  struct Case {
+    const char* name;
+    int after;  // requests answered before the silence
+  } cases[] = {
+      {"in the passport", 2},      // the firm's name
+      {"in the current data", 7},  // the second of its three parts
+      {"in the hour ring", 12},    // hour record 2
+      {"in the day ring", 17},     // day record 2
+  };
+  const std::pair<TTable0701, Ring0701> rings[] = {{TTable0701::Houre, Ring0701::Hour},
+                                                   {TTable0701::Day, Ring0701::Day},
+                                                   {TTable0701::Edit, Ring0701::Edit},
+                                                   {TTable0701::Event, Ring0701::Event}};
+  for (const Case& c : cases) {
+    for (const bool swapped : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (swapped ? ", another corrector" : ", the same corrector"));
+      MakeFolder("1001");
+      Connect(Numbered(1001, 0));
+      const auto first = model;
+      const auto other = Numbered(2002, 0xA5);
+      Slave().InjectFault(swapped ? sim::Fault::SilenceThen(other, 2).After(c.after)
+                                  : sim::Fault::Drop(2).After(c.after));
+      ASSERT_TRUE(RunRead(60000));
+      // Whatever a table holds is the first corrector's, each record once.
+      for (auto [table, ring] : rings) {
+        SCOPED_TRACE(ArchiveTables0701::TableName(table));
+        const auto rows = Rows(table);
+        std::vector<uint32_t> markers;
+        for (const Row& r : rows) {
+          markers.push_back(r.Marker);
+          std::lock_guard<std::recursive_mutex> lock(first->Mutex);
+          const sim::Ring0701Place p = first->Place(ring);
+          EXPECT_EQ(r.Record, first->Flash.Read(p.Start + (r.Marker % p.Capacity) * p.Size, p.Size))
+              << "record " << r.Marker;
+        }
+        // From the ring's first record on, with no gap: none lost, none twice.
+        std::vector<uint32_t> from0;
+        for (uint32_t n = 0; n < markers.size(); ++n) from0.push_back(n);
+        EXPECT_EQ(markers, swapped ? from0 : Range(0, first->Counter(ring)));
+      }
+      const auto current = Rows(TTable0701::Current);
+      for (const Row& r : current) EXPECT_EQ(r.Record, sim::Bytes(first->Ram.begin() + 0x200, first->Ram.begin() + 0x2F0));
+      EXPECT_NE(Reestr("NameFirm"), "Firm of corrector 2002");
+      EXPECT_EQ(link.Busy, 0);
+      if (swapped) {
+        EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+        EXPECT_EQ(Status(), "Another device answered: № 2002 (1001)");
+        EXPECT_EQ(Reestr("UserDateRead"), "<none>");
+        EXPECT_EQ(Reestr("SerialSensorPressure"), "1001");
+      } else {
+        EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+        EXPECT_EQ(Status(), "OK");
+        EXPECT_EQ(current.size(), 1u);
+        EXPECT_EQ(Reestr("NameFirm"), "Firm of corrector 1001");
+      }
+    }
+  }
+}
+
 TEST_F(Reader, HangUpGoesOutBeforeTheDoneCallback) {
   testsupport::ScaledTime real(1.0);
   ConnectEmpty();

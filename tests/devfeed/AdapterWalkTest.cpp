@@ -597,4 +597,62 @@ TEST_F(AdapterWalk, HourRingLargerThanOneReadIsReadWhole) {
   EXPECT_EQ(rows, ExpectedRows(k47v4::LogKind::Hour, a.hours, 0));
 }
 
+// Two adapters at one address, each holding a corrector at flash 0x10000
+// (adapter 90001 with corrector 1001, adapter 90002 with 2002): the line goes
+// silent in the middle of 1001's update (request 60, its logs) and comes
+// back with 90002, or with 90001 itself. With 90002 the walk ends as failed,
+// naming both correctors, with nothing of 2002's in 1001's folder; with
+// 90001 back every record lands once.
+TEST_F(AdapterWalk, AfterASilenceTheEntryIsKnownAgainBeforeItsRecordsAreKept) {
+  const sim::K47v4Archive first = Archive(1001, 9, 2, 21), second = Archive(2002, 9, 2, 22);
+  struct Case {
+    const char* library;
+    bool swap;
+  };
+  for (const Case c : {Case{"devfeed0E00", true}, Case{"devfeed0C00", true}, Case{"devfeed0E00", false},
+                       Case{"devfeed0C00", false}}) {
+    SCOPED_TRACE(std::string(c.library) + (c.swap ? ", adapter 90002" : ", adapter 90001 again"));
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    adapter->SerialDevice = 90001;
+    adapter->AddModule(sim::ModuleInfoOf(first, 0x10000, 4), &first);
+    auto other = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    other->SerialDevice = 90002;
+    other->AddModule(sim::ModuleInfoOf(second, 0x10000, 4), &second);
+    Connect(adapter);
+    pty->Slave().InjectFault(c.swap ? sim::Fault::SilenceThen(other, 3).After(60) : sim::Fault::Drop(3).After(60));
+    FillRequest(1);
+    status.clear();
+    ASSERT_TRUE(RunWalk(c.library));
+    const std::string folder = Folder("1001&9");
+    for (int m = 0; m < 2; ++m) {
+      SCOPED_TRACE(m);
+      const std::string moduleFolder = platform::JoinPath(folder, "#" + std::to_string(m));
+      for (auto [table, all] : {std::pair{TTable0B01::Hour, ExpectedRows(k47v4::LogKind::Hour, first.hours, m)},
+                                std::pair{TTable0B01::Day, ExpectedRows(k47v4::LogKind::Day, first.days, m)},
+                                std::pair{TTable0B01::Month, ExpectedRows(k47v4::LogKind::Month, first.months, m)},
+                                std::pair{TTable0B01::Error,
+                                          ExpectedRows(k47v4::LogKind::Error, first.alarms[size_t(m)], m)}}) {
+        SCOPED_TRACE(ArchiveTables0B01::TableName(table));
+        const Rows stored = TableRows0B01(moduleFolder, 1001, table);
+        if (c.swap) {
+          ASSERT_LE(stored.size(), all.size());
+          EXPECT_EQ(stored, Rows(all.begin(), all.begin() + long(stored.size())));
+        } else {
+          EXPECT_EQ(stored, all);
+        }
+      }
+    }
+    EXPECT_FALSE(platform::DirectoryExists(Folder("2002&9")));
+    if (c.swap) {
+      EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+      EXPECT_NE(status.text().toStdString().find("Another device answered: № 2002 (1001)"), std::string::npos)
+          << status.text().toStdString();
+    } else {
+      EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+    }
+  }
+}
+
 }  // namespace

@@ -622,4 +622,90 @@ TEST_F(Devfeed0B01Update, FullDiskEndsTheUpdateWithWholeRowsAndSaysWhatFailed) {
   EXPECT_EQ(TableRows(0, TTable0B01::Hour), all);
 }
 
+// Two correctors of one type at one address (serials 1001 and 2002): the
+// line goes silent in the middle of an update (the 3rd request: the current
+// data; the 40th: the middle of the logs) and comes back with 2002, or with
+// 1001 itself. With 2002 the update fails saying both numbers, and nothing of
+// 2002's reaches 1001's tables or registry; with 1001 back, or on the next
+// update, every record lands once.
+TEST_F(Devfeed0B01Update, AfterASilenceTheCorrectorIsKnownAgainBeforeAnythingIsKept) {
+  constexpr uint32_t kFirst = 1001, kSecond = 2002;
+  sim::K47v4Archive first = archive;
+  for (auto& info : first.deviceInfo) info.SerialDevice = kFirst;
+  sim::K47v4Archive second = sim::SmallWrappedArchive(7);
+  Grow(second, 10, 1, 1);
+  for (auto& info : second.deviceInfo) {
+    info.SerialDevice = kSecond;
+    info.IDDevice = kId;
+    k47v4::SetFieldText(info.NameFirm, "Firm of corrector 2002");
+  }
+  SetWorkingTime(first, 5000);
+  SetWorkingTime(second, 7000);
+  const std::string firm = "ООО «Теплогаз», котельная №3";
+  // Every stored row is 1001's, in 1001's order: a beginning of what a whole
+  // update stores.
+  const auto expectBeginningOfFirst = [&](int m) {
+    const auto beginning = [](const Rows& stored, const Rows& all) {
+      return stored.size() <= all.size() && Rows(all.begin(), all.begin() + long(stored.size())) == stored;
+    };
+    EXPECT_TRUE(beginning(TableRows(m, TTable0B01::Hour), ExpectedRows(LogKind::Hour, first.hours, m)));
+    EXPECT_TRUE(beginning(TableRows(m, TTable0B01::Day), ExpectedRows(LogKind::Day, first.days, m)));
+    EXPECT_TRUE(beginning(TableRows(m, TTable0B01::Month), ExpectedRows(LogKind::Month, first.months, m)));
+    EXPECT_TRUE(beginning(TableRows(m, TTable0B01::DayErr),
+                          ExpectedRows(LogKind::DayErr, first.dayErrors, m, 0, first.days.Counter())));
+    EXPECT_TRUE(beginning(TableRows(m, TTable0B01::Error), ExpectedRows(LogKind::Error, first.alarms[size_t(m)], m)));
+    EXPECT_TRUE(beginning(TableRows(m, TTable0B01::Edit), ExpectedRows(LogKind::Edit, first.edits[size_t(m)], m)));
+    const Rows current = TableRows(m, TTable0B01::Current);
+    ASSERT_LE(current.size(), 1u);
+    if (!current.empty()) {
+      const SCurrentData want = first.ExpectedCurrentData(m);
+      EXPECT_EQ(std::memcmp(current[0].data() + 20, &want, sizeof want), 0);
+    }
+  };
+  struct Case {
+    const char* name;
+    int after;
+    bool swap;
+  };
+  for (const Case c : {Case{"current data, 2002", 3, true}, Case{"logs, 2002", 40, true},
+                       Case{"current data, 1001 again", 3, false}, Case{"logs, 1001 again", 40, false}}) {
+    SCOPED_TRACE(c.name);
+    if (!deviceFolder.empty()) std::filesystem::remove_all(deviceFolder);
+    Connect(first);
+    MakeDevice(2, kFirst, kId);
+    device->Language = 1;
+    status.clear();
+    auto other = std::make_shared<sim::K47v4CorrectorModel>(second, 5);
+    Slave().InjectFault(c.swap ? sim::Fault::SilenceThen(other, 3).After(c.after)
+                               : sim::Fault::Drop(3).After(c.after));
+    linktest::DrivenClock clock;
+    ASSERT_TRUE(RunUpdateOn(clock));
+    clock.Release();
+    platform::TIniFile ini(platform::JoinPath(deviceFolder, registry::kDeviceFile));
+    // After the silence the identification went out again (the update's own
+    // one is the first request).
+    ASSERT_TRUE(LineDrained());
+    const auto frames = Slave().Frames(sim::LogEntry::kFromMaster);
+    EXPECT_GE(std::count_if(frames.begin() + 1, frames.end(), [](const sim::Bytes& f) { return f[2] == 0x0F; }), 1);
+    if (c.swap) {
+      ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+      EXPECT_EQ(status.text().toStdString(), "Ответил другой прибор: № 2002 (1001)");
+      for (int m : {0, 1}) {
+        SCOPED_TRACE("module " + std::to_string(m));
+        expectBeginningOfFirst(m);
+      }
+      EXPECT_NE(ini.ReadString("DeviceInfo", "NameFirm", ""), "Firm of corrector 2002");
+      // 1001 back on the line: its next update reads what the first left.
+      Connect(first);
+      ASSERT_TRUE(RunUpdate());
+    }
+    ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+    ExpectTablesHold(first, 2);
+    for (int m : {0, 1}) EXPECT_EQ(TableRows(m, TTable0B01::Current).size(), 1u);
+    EXPECT_EQ(platform::TIniFile(platform::JoinPath(deviceFolder, registry::kDeviceFile))
+                  .ReadString("DeviceInfo", "NameFirm", ""),
+              firm);
+  }
+}
+
 }  // namespace

@@ -283,6 +283,67 @@ TEST_F(LoggerRead, ModuleCountIsAnUnsignedByte) {
   }
 }
 
+// The logger's line goes silent in the middle of a module and comes back.
+// Another logger of the same type and address on it, whose module 0 holds
+// another corrector at the same flash base: the read ends naming both
+// serial numbers, and nothing the other logger answered is kept (no row in
+// the first corrector's folder, no folder of the other's); the rows read
+// before the silence stay. The same logger back: the read completes with
+// every record once.
+TEST_F(LoggerRead, AfterASilenceTheModuleOnTheLineIsKnownAgain) {
+  struct Case {
+    const char* name;
+    int after;  // flash reads answered before the silence
+  } cases[] = {
+      {"at the current data", 2},
+      {"in the hour ring", 5},  // its second block
+  };
+  for (const Case& c : cases) {
+    for (const bool swapped : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (swapped ? ", another logger" : ", the same logger"));
+      Logger({Corrector0701(4242, 30, 3)});
+      std::filesystem::remove_all(ModuleFolder(0));  // what the last case read
+      auto other = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
+      auto stranger = Corrector0701(5353, 30, 3);
+      {
+        // Records of its own, so that one stored in the wrong folder shows.
+        std::lock_guard<std::recursive_mutex> lock(stranger->Mutex);
+        for (auto ring : {sim::Ring0701::Hour, sim::Ring0701::Day})
+          stranger->FillRing(ring, stranger->Counter(ring), [&](uint32_t n) {
+            sim::Bytes r = stranger->MadeUpRecord(ring, n);
+            for (size_t i = 4; i < r.size(); ++i) r[i] ^= 0xA5;
+            return r;
+          });
+        for (size_t i = 0x200; i < 0x2F0; ++i) stranger->Ram[i] ^= 0xA5;
+      }
+      other->AddModule0701(sim::ModuleInfoOf(*stranger, kBase0), *stranger);
+      pty->Slave().InjectFault(swapped ? sim::Fault::SilenceThen(other, 2).ForCode(0x31).After(c.after)
+                                       : sim::Fault::Drop(2).ForCode(0x31).After(c.after));
+      SetStatusTag(&status, 1000);
+      ASSERT_TRUE(RunLoggerRead());
+      const auto& m = *correctors[0];
+      const std::string folder = ModuleFolder(0);
+      const Rows hours = Rows0701(folder, TTable0701::Houre);
+      const Rows current = Rows0701(folder, TTable0701::Current);
+      const sim::Bytes system(m.Ram.begin() + 0x200, m.Ram.begin() + 0x2F0);
+      for (const auto& row : current) EXPECT_EQ(sim::Bytes(row.begin() + 4, row.end()), system);
+      EXPECT_FALSE(platform::DirectoryExists(Folder(registry::DeviceFolderName(5353, stranger->IDDevice))));
+      if (swapped) {
+        EXPECT_EQ(status.text().toStdString(), "Another device answered: № 5353 (4242)");
+        // The blocks before the silence, none after it.
+        EXPECT_EQ(hours, c.after > 4 ? HourRows(m, 0, uint32_t(8 * (c.after - 4) - 1)) : Rows{});
+        EXPECT_TRUE(Rows0701(folder, TTable0701::Day).empty());
+        EXPECT_TRUE(current.empty() == (c.after < 3));
+      } else {
+        EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+        EXPECT_EQ(hours, HourRows(m, 0, m.Counter(sim::Ring0701::Hour)));
+        EXPECT_EQ(Rows0701(folder, TTable0701::Day).size(), m.Counter(sim::Ring0701::Day) + 1);
+        EXPECT_EQ(current.size(), 1u);
+      }
+    }
+  }
+}
+
 // A silent logger ends the read even when the status tag gives no time-out.
 TEST_F(LoggerRead, SilentLoggerWithoutTimeOutStillEnds) {
   // 120 default time-outs each; the requests answered before the silent one
@@ -311,6 +372,22 @@ TEST_F(LoggerRead, UnfinishedModuleStopsTheWalk) {
   EXPECT_EQ(status.text().toStdString(), "ReadingOfProofer1234IsNotCompleted");
   EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}}));
   EXPECT_TRUE(Requests(0x31).empty());
+}
+
+// A break before the first module of a read touches no module of the read
+// before it (whose folder may be gone by then): the break text, and the
+// earlier module's automatic reading as it was.
+TEST_F(LoggerRead, ABreakBeforeAnyModuleLeavesTheLastReadAlone) {
+  auto stop = reinterpret_cast<TBreakReadArhiveProc>(EntryPoint(LibFolder(), "arcpull_0801", entry::BreakReadArhive));
+  Logger({Corrector0701(1234, 3, 1)});
+  ASSERT_TRUE(RunLoggerRead());
+  const std::string earlier = platform::JoinPath(ModuleFolder(0), registry::kNetworkFile);
+  ASSERT_TRUE(platform::TIniFile(earlier).WriteBool("DeviceInfo", "AutoRead", true));
+  Logger({Corrector0701(1234, 3, 1)});
+  StartLoggerRead();
+  stop();
+  EXPECT_EQ(status.text().toStdString(), "Break_Read");
+  EXPECT_TRUE(platform::TIniFile(earlier).ReadBool("DeviceInfo", "AutoRead", false));
 }
 
 // _BreakReadArhive before any module: no AutoRead key anywhere, the break

@@ -140,8 +140,9 @@ TEST_F(LogTest, LineBreaksInAMessageStayOnItsLine) {
 }
 
 // A box shown while no one is at the screen reaches the log with its own
-// text: a library's "Error" captioned "Error" is one "Error", a caption that
-// says more stays in front of the text.
+// text: a library's "Error" captioned "Error" is one "Error", a failed
+// update's caption is not put before the text that names the update, a
+// caption that says more stays in front of the text.
 TEST_F(LogTest, ABoxReachesTheLogWithItsOwnText) {
   testsupport::DialogRecorder::Instance().Clear();
   pollkeeper::TForm1 form;
@@ -153,12 +154,17 @@ TEST_F(LogTest, ABoxReachesTheLogWithItsOwnText) {
   platform::MessageBox("NotLIB\n/opt/Lib/devfeed0B00.so", "Error");
   platform::MessageBox("Порт не открыт COM9", "Ошибка");
   platform::MessageBox("", "Ошибка");
+  // A failed update's box: its caption says no more than its text.
+  platform::MessageBox("Обновление не выполнено: № 1001\nОтветил другой прибор: № 2002 (1001)", "Обновление данных");
+  platform::MessageBox("The update failed: № 1001\nAnother device answered: № 2002 (1001)", "Update");
   platform::SetUnattended(false);
   EXPECT_EQ(ReadFileBytes(path).substr(before.size()),
             platform::ToCp1251("#10.03.2026 15:04:05#   Error\r"
                                "#10.03.2026 15:04:05#   Error: NotLIB /opt/Lib/devfeed0B00.so\r"
                                "#10.03.2026 15:04:05#   Ошибка: Порт не открыт COM9\r"
-                               "#10.03.2026 15:04:05#   Ошибка\r"));
+                               "#10.03.2026 15:04:05#   Ошибка\r"
+                               "#10.03.2026 15:04:05#   Обновление не выполнено: № 1001 Ответил другой прибор: № 2002 (1001)\r"
+                               "#10.03.2026 15:04:05#   The update failed: № 1001 Another device answered: № 2002 (1001)\r"));
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
 }
 

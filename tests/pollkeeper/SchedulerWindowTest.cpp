@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/MessageService.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/TForm1.h"
 #include "pollkeeper/VQ_Log.h"
@@ -312,6 +313,24 @@ TEST_F(WindowTest, ADoneWithCode1IsACountedFailureAndTheElementIsTriedAgain) {
   EXPECT_EQ(e->Attempts(), 3);
   EXPECT_TRUE(e->Failed);
   EXPECT_EQ(e->NextUpDate, pollkeeper::TTreeDate(QDate(2026, 3, 10)));
+}
+
+// A refused exchange is said once, with its code and why, naming its
+// element; a box shown once it is over names no element (the log's prefix
+// is the running exchange's alone).
+TEST_F(WindowTest, ARefusedExchangeIsLoggedOnceAndLaterLinesDoNotNameIt) {
+  Script("_UpDadaBaza=error 1 late");
+  TVQ_Componentry* e = Add(0, "14", 12);
+  Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return e->Attempts() == 1 && Idle(); }, 15000));
+  Stop();
+  platform::SetUnattended(true);  // the box reaches the window's log
+  platform::MessageBox("Порт не открыт COM9", "Ошибка");
+  platform::SetUnattended(false);
+  const QString memo = form->Memo1->toPlainText();
+  EXPECT_EQ(memo.count("Ошибка обновления данных."), 1) << memo.toStdString();
+  EXPECT_EQ(memo.count("E14  Ошибка обновления данных.01"), 1) << memo.toStdString();
+  EXPECT_TRUE(memo.endsWith("#   Ошибка: Порт не открыт COM9")) << memo.toStdString();
 }
 
 // The data library is one per process: after an update time-out it still

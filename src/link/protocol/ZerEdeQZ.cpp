@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "link/protocol/DeviceTexts.h"
+#include "link/protocol/LineRecheck.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/protocol/VQTimer.h"
 #include "platform/Clock.h"
@@ -29,6 +30,7 @@ TZerEdeQZ::TZerEdeQZ(void*)
 
 TZerEdeQZ::~TZerEdeQZ() {
   *alive_ = false;
+  if (lineRecheck_) lineRecheck_->ProtocolGone();
   TimeOutTimer->SetEnabled(false);
   NullByteTimer->SetEnabled(false);
   PackageTimer->SetEnabled(false);
@@ -123,6 +125,7 @@ void TZerEdeQZ::BreakTransmit() {
   // A held answer belongs to the exchange being stopped.
   heldAnswer_ = nullptr;
   EndHold();
+  if (lineRecheck_) lineRecheck_->Withdraw();
 }
 
 void TZerEdeQZ::SetTransmitEnabled(void*) { BreakTransmit(); }
@@ -156,6 +159,9 @@ void TZerEdeQZ::SetPacketLength(int32_t length) {
 void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   EchoLength = RequestLength;
   HeaderLength = headerLength;
+  // A request of the caller's own while the line is being asked about
+  // replaces the question and the answer it held.
+  if (lineRecheck_ && !askingLine_) lineRecheck_->Withdraw();
   // A new exchange replaces a held answer of the last one.
   heldAnswer_ = nullptr;
   EndHold();
@@ -276,9 +282,8 @@ void TZerEdeQZ::TNullByte() {
 void TZerEdeQZ::TOut() {
   ReceiveState = Receiving_back ? 0 : 1;
   if (Repetition) {
-    ++RepetitionCounter;
     TimeOutTimer->SetEnabled(false);
-    if (OnRepetition) OnRepetition(RepetitionCounter);
+    NoteRepetition();
     RestartAnswer();
     if (!BreakFlag) {
       PackageTimer->SetEnabled(true);
@@ -296,11 +301,11 @@ void TZerEdeQZ::DeliverAnswer(std::function<void()> fire) {
     // and without it no duplicate can come.
     PackageTimer->SetEnabled(false);
     ResendAfterSilence = false;
-    fire();
+    TakeAnswer(std::move(fire));
     return;
   }
   if (!ResentAfterTimeOut) {
-    fire();
+    TakeAnswer(std::move(fire));
     return;
   }
   ResentAfterTimeOut = false;
@@ -346,7 +351,51 @@ void TZerEdeQZ::LineSettled() {
   std::function<void()> fire = std::move(heldAnswer_);
   heldAnswer_ = nullptr;
   EndHold();
-  if (fire) fire();
+  if (fire) TakeAnswer(std::move(fire));
+}
+
+void TZerEdeQZ::NoteRepetition() {
+  ++RepetitionCounter;
+  if (lineRecheck_) lineRecheck_->Repeated();
+  if (OnRepetition) OnRepetition(RepetitionCounter);
+}
+
+void TZerEdeQZ::TakeAnswer(std::function<void()> fire) {
+  if (!lineRecheck_ || !lineRecheck_->HoldsAnswers()) {
+    fire();
+    return;
+  }
+  const int paramCount = RequestLength >= 6 ? RequestLength - 6 : 0;
+  if (lineRecheck_->IsQuestion(TransmitBuffer[2], TransmitBuffer + 3, paramCount)) {
+    // The caller asked the question itself: its answer is the verdict.
+    const int length = FixedLength >= 0 ? FixedLength : AnswerBuffer[1];
+    lineRecheck_->Judge(AnswerBuffer + 2, length, std::move(fire));
+    return;
+  }
+  // The question reuses the answer buffer and the fixed answer's target:
+  // the held answer keeps its own until it is handed on.
+  struct TKept {
+    uint8_t buffer[sizeof AnswerBuffer];
+    TReceiveExecuted fixedTarget;
+  };
+  auto kept = std::make_shared<TKept>();
+  std::memcpy(kept->buffer, AnswerBuffer, sizeof AnswerBuffer);
+  kept->fixedTarget = FixedTarget;
+  lineRecheck_->Hold([this, alive = alive_, kept, fire = std::move(fire)] {
+    if (!*alive) return;
+    std::memcpy(AnswerBuffer, kept->buffer, sizeof AnswerBuffer);
+    FixedTarget = kept->fixedTarget;
+    fire();
+  });
+}
+
+void TZerEdeQZ::AskLine(uint8_t code, const std::vector<uint8_t>& params, int answerLength, bool sumTested,
+                        TReceiveExecuted answer) {
+  if (!BuildFrame(SlaveNetAddress, code, params.data(), int(params.size()))) return;
+  PackageTimer->OnTimer = [this] { TPackage(); };
+  askingLine_ = true;
+  StartFixedRequest(answerLength, sumTested, std::move(answer), [this](uint8_t* packet) { FixedAnswer(packet); });
+  askingLine_ = false;
 }
 
 // Bytes kept coming for the whole bound: the answer cannot be told from what
@@ -363,8 +412,7 @@ void TZerEdeQZ::HoldExpired() {
     if (OnTimeOut) OnTimeOut(this);
     return;
   }
-  ++RepetitionCounter;
-  if (OnRepetition) OnRepetition(RepetitionCounter);
+  NoteRepetition();
   // Whatever answers now may still be followed by the bytes that kept the
   // line busy: the next answer is held as well.
   ResentAfterTimeOut = true;
@@ -387,8 +435,7 @@ void TZerEdeQZ::BadSum() {
   RestartAnswer();
   if (OnFalseCRC) OnFalseCRC(this);
   if (Repetition) {
-    ++RepetitionCounter;
-    if (OnRepetition) OnRepetition(RepetitionCounter);
+    NoteRepetition();
     if (!BreakFlag) PackageTimer->SetEnabled(true);
   }
 }

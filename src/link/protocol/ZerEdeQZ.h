@@ -46,6 +46,13 @@
 // routines always took it. Nothing that comes before a request has left is
 // taken for its answer.
 //
+// Knowing the line again: a TLineRecheck attached to the protocol
+// (LineRecheck.h) is told of every repetition, and once it is in doubt every
+// answer the protocol would hand to its caller (after the hold above) waits
+// while it asks who is on the line. The held answer keeps its own bytes and
+// target meanwhile, and goes to the caller unchanged when the instrument is
+// the same one.
+//
 // Port failures: a send that the port refuses (the device is gone, a write
 // fails) ends the exchange: it is stopped as by BreakTransmit and
 // OnPortError reports the system's reason. A caller that does not listen for
@@ -77,10 +84,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link/protocol/LinkEvents.h"
 #include "link/protocol/SIDDevice.h"
 
+class TLineRecheck;
 class TNewDevCom;
 class TVQTimer;
 namespace platform { class TTimer; }
@@ -190,6 +199,9 @@ class TZerEdeQZ {
   // Largest data count of one answer the engine takes, and of the writes.
   static constexpr int kMaxAnswerData = 252;
   static constexpr int kMaxFrame = 255;
+
+  // The recheck attached to this protocol (LineRecheck.h), or null.
+  TLineRecheck* LineRecheck() const { return lineRecheck_; }
 
  protected:
   using TAnswerRoutine = std::function<void(uint8_t* Packet)>;
@@ -324,6 +336,23 @@ class TZerEdeQZ {
   static constexpr int kAnswerTaken = 4;
 
  private:
+  friend class TLineRecheck;
+  void AttachRecheck(TLineRecheck* recheck) { lineRecheck_ = recheck; }
+  void DetachRecheck(TLineRecheck* recheck) {
+    if (lineRecheck_ == recheck) lineRecheck_ = nullptr;
+  }
+  // The recheck's question: a frame of `code` whose data answer goes to
+  // `answer` only (no event of the caller).
+  void AskLine(uint8_t code, const std::vector<uint8_t>& params, int answerLength, bool sumTested,
+               TReceiveExecuted answer);
+  // A repetition: counted, the recheck told, OnRepetition fired.
+  void NoteRepetition();
+  // Hands an answer to the caller, or to the recheck to hold when the line
+  // is in doubt.
+  void TakeAnswer(std::function<void()> fire);
+  TLineRecheck* lineRecheck_ = nullptr;
+  bool askingLine_ = false;
+
   void HoldUntilQuiet(std::function<void()> fire);
   void LineSettled();
   // The line stayed busy for the whole bound of a hold.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/k47/K47v4CurrentDataPlan.h"
+#include "link/LineSettled.h"
 #include "link/LinkTestSupport.h"
 #include "link/k47/ZerEdeQZ_K47V4.h"
 #include "link/k47/ZerEdeQZ_LK47V4.h"
@@ -461,6 +462,33 @@ TEST_F(AdapterOverPty, InformationBlockOfModuleOneReadsFromTheImage) {
   ASSERT_TRUE(line.device->Drain());
   EXPECT_FALSE(done);
   EXPECT_EQ(AskedReads(line.Slave()).size(), 4u);
+}
+
+// The 08.01 logger's count byte is a signed number, on a line that returns
+// the request first as on one that does not: its echo is skipped, the
+// request goes once, and 0x80 and above count below zero (its reader takes
+// the byte as it wants it).
+TEST(Logger0801OverPty, ModuleCountByteIsSignedAfterTheEcho) {
+  for (const uint8_t byte : {uint8_t(0xFF), uint8_t(0x80), uint8_t(0x7F)}) {
+    SCOPED_TRACE(int(byte));
+    auto model = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
+    model->Change([&] { model->CountByte = byte; });
+    OverPty<TZerEdeQZ_LK47_08_01> line{model};
+    line.Slave().SetEcho(true);
+    line.proto.Receiving_back = true;
+    bool done = false;
+    std::vector<int> counts;
+    line.proto.OnReceiveModuleCounter = [&](int32_t c) {
+      counts.push_back(c);
+      done = true;
+    };
+    ASSERT_TRUE(line.Run(done, [&] { line.proto.ReadModuleCouter(); }));
+    // A second count could only come from bytes still on the line.
+    ASSERT_TRUE(linktest::WaitUntil([&] { return linktest::LineSettled(line.link, *line.device); }, 20000));
+    EXPECT_EQ(counts, std::vector<int>{int(static_cast<int8_t>(byte))});
+    EXPECT_EQ(line.Slave().Frames(LogEntry::kFromMaster),
+              (std::vector<sim::Bytes>{{203, 0x01, 0x80, 0xF0, 0x3C, 0x02}}));
+  }
 }
 
 TEST(Logger0801OverPty, ModuleCountAndInformation) {

@@ -267,9 +267,9 @@ void TVQ_Modem_Task::LibraryResult(bool good, std::uint8_t code) {
   FTimerUpDateError->SetEnabled(false);
   FUpdating = false;
   FNetTask->Finish();
-  // A failure is logged once, by the result's handler, with its code and
-  // why; a second line here would say the same again.
-  if (good) Log(texts::kUpdated);
+  // The library's result as it came; the scheduler's handler adds its own
+  // line with the code and why.
+  Log(good ? texts::kUpdated : texts::kUpdateFailed);
   Log(texts::kHangingUp);
   state_ = State::kHangingUp;
   FTimerBreakConnect->SetInterval(1);

@@ -224,8 +224,7 @@ TEST_F(EndToEnd, ACorrectorFrozenMidUpdateIsAFailureAndIsTriedAgain) {
   // The library's box: why, without a caption that says the same again.
   EXPECT_EQ(memo.count("Котельная 3102  Обновление не выполнено: № 3102 Прибор не отвечает: № 3102"), 2);
   EXPECT_FALSE(memo.contains("Обновление данных: ")) << memo.toStdString();
-  // One line a failed exchange, with its code and why.
-  EXPECT_EQ(memo.count("Ошибка обновления данных."), 2) << memo.toStdString();
+  EXPECT_EQ(memo.count("Котельная 3102  Ошибка обновления данных.\n"), 2) << memo.toStdString();
   EXPECT_EQ(memo.count("Котельная 3102  Ошибка обновления данных.01"), 2);
   EXPECT_FALSE(memo.contains("Данные успешно обновлены."));
   EXPECT_EQ(e.Attempts(), 2);

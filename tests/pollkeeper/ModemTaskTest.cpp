@@ -262,8 +262,7 @@ TEST_F(ExchangeTest, ADoneWithACodeOtherThan0IsAFailedUpdate) {
     ASSERT_TRUE(Ended());
     EXPECT_EQ(results, (std::vector<std::pair<bool, int>>{{false, c.code}})) << memo.toPlainText().toStdString();
     const auto lines = Lines();
-    // The failure is said once, by the result's handler with its code: not here.
-    EXPECT_EQ(std::find(lines.begin(), lines.end(), "# Котельная  Ошибка обновления данных."), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "# Котельная  Ошибка обновления данных."), lines.end());
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "# Котельная  Данные успешно обновлены."), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "# Котельная  Отключение соединения."), lines.end());
   }

@@ -315,9 +315,9 @@ TEST_F(WindowTest, ADoneWithCode1IsACountedFailureAndTheElementIsTriedAgain) {
   EXPECT_EQ(e->NextUpDate, pollkeeper::TTreeDate(QDate(2026, 3, 10)));
 }
 
-// A refused exchange is said once, with its code and why, naming its
-// element; a box shown once it is over names no element (the log's prefix
-// is the running exchange's alone).
+// A refused exchange is said by the library's result and once with its code
+// and why, both naming its element; a box shown once it is over names no
+// element (the log's prefix is the running exchange's alone).
 TEST_F(WindowTest, ARefusedExchangeIsLoggedOnceAndLaterLinesDoNotNameIt) {
   Script("_UpDadaBaza=error 1 late");
   TVQ_Componentry* e = Add(0, "14", 12);
@@ -328,7 +328,7 @@ TEST_F(WindowTest, ARefusedExchangeIsLoggedOnceAndLaterLinesDoNotNameIt) {
   platform::MessageBox("Порт не открыт COM9", "Ошибка");
   platform::SetUnattended(false);
   const QString memo = form->Memo1->toPlainText();
-  EXPECT_EQ(memo.count("Ошибка обновления данных."), 1) << memo.toStdString();
+  EXPECT_EQ(memo.count("E14  Ошибка обновления данных.\n"), 1) << memo.toStdString();
   EXPECT_EQ(memo.count("E14  Ошибка обновления данных.01"), 1) << memo.toStdString();
   EXPECT_TRUE(memo.endsWith("#   Ошибка: Порт не открыт COM9")) << memo.toStdString();
 }

@@ -52,6 +52,17 @@ TFDeviceinfo::TFDeviceinfo() {
 
   ZerEdeQZ_K47V41.OnReceivedIDDevice = [this](SIDDevice* id) {
     if (!busy_ || Walking || !id || IdentificationStep != 0) return;
+    // The instrument the operator accepted, when the caller names it.
+    if (Request->FoundSerial != 0 &&
+        (id->SerialDevice != Request->FoundSerial || id->IDDevice != Request->FoundID)) {
+      OtherDevice(id->SerialDevice, Request->FoundSerial);
+      return;
+    }
+    if (!DirectRecheck.Armed())
+      DirectRecheck.Arm(TLineRecheck::Identification(id->IDDevice, id->SerialDevice),
+                        [this](const TLineFound& found) {
+                          Guarded(this, "another device", [&] { OtherDevice(found.Serial, SerialDevice); });
+                        });
     TypeDevice = id->TypeDevice;
     Version = id->VersionDevice;
     IDDevice = id->IDDevice;
@@ -83,6 +94,10 @@ TFDeviceinfo::TFDeviceinfo() {
     SerialDevice = info->SerialDevice;
     Condition = info->ConditionDevice;
     FlashBase = info->pFlash;
+    EntryRecheck.Arm(TLineRecheck::ModuleInformation(uint8_t(WalkIndex), *info),
+                     [this](const TLineFound& found) {
+                       Guarded(this, "another entry", [&] { OtherDevice(found.Serial, SerialDevice); });
+                     });
     ZerEdeQZ_LK47V41.GetK47Info1(FlashBase);
   };
   ZerEdeQZ_LK47V41.OnReadInfo1 = [this](SF149_K47v4xx* info1) {
@@ -102,8 +117,17 @@ void TFDeviceinfo::Fail() {
   Report(Walking ? kResultWalkFailed : kResultError);
 }
 
+void TFDeviceinfo::OtherDevice(uint32_t serial, uint32_t expected) {
+  if (!busy_) return;
+  if (Request && Request->StatusLabel)
+    Request->StatusLabel->setText(QString::fromStdString(library::OtherDeviceText(serial, expected)));
+  Fail();
+}
+
 void TFDeviceinfo::Report(uint8_t code) {
   busy_ = false;
+  DirectRecheck.Disarm();
+  EntryRecheck.Disarm();
   updating_ = false;
   for (platform::TTimer* t : {&Timer1, &TimerTrans, &TimerDTR}) t->SetEnabled(false);
   DoneEvent(code);
@@ -172,6 +196,15 @@ void TFDeviceinfo::StartDirectIdentification() {
   p.OnReceiveExecuted = [](int16_t, char*) {};
   p.Repetition = true;
   p.SetRepetitionCounter(0);
+  // With the accepted instrument named, even the first answer after a
+  // repetition is kept only once it has answered the identification again;
+  // otherwise from the identification this library gets.
+  DirectRecheck.Disarm();
+  if (Request->FoundSerial != 0)
+    DirectRecheck.Arm(TLineRecheck::Identification(Request->FoundID, Request->FoundSerial),
+                      [this](const TLineFound& found) {
+                        Guarded(this, "another device", [&] { OtherDevice(found.Serial, Request->FoundSerial); });
+                      });
   IdentificationStep = 0;
   TimerTrans.SetEnabled(true);
 }
@@ -288,6 +321,7 @@ void TFDeviceinfo::StartAdapterWalk() {
 }
 
 void TFDeviceinfo::AskWalkEntry() {
+  EntryRecheck.Disarm();
   ZerEdeQZ_LK47V41.Repetition = true;
   ZerEdeQZ_LK47V41.GetModuleInfoRAM(uint8_t(WalkIndex));
 }

@@ -2,12 +2,15 @@
 // The hidden form of devfeed0B00. It identifies a newly connected K47 V4
 // corrector and writes its registry files (directly, or for each entry of an
 // adapter's list), and hands a device's update on to devfeed0B01, pulsing
-// DTR when that library has reported. All on the main thread: protocol
+// DTR when that library has reported. A direct identification registers
+// only the instrument the caller accepted (the request's FoundSerial and
+// FoundID, when it names one). All on the main thread: protocol
 // answers only store what came and arm a timer; the steps run from timers.
 #include <QObject>
 #include <cstdint>
 #include <string>
 
+#include "link/protocol/LineRecheck.h"
 #include "link/protocol/ModuleInfoRAM.h"
 #include "link/k47/ZerEdeQZ_K47V4.h"
 #include "link/k47/ZerEdeQZ_LK47V4.h"
@@ -30,6 +33,11 @@ class TFDeviceinfo : public QObject {
   platform::TTimer TimerDTR{kDtrPulse, false};  // ends the DTR pulse
   TZerEdeQZ_K47V4 ZerEdeQZ_K47V41;
   TZerEdeQZ_LK47V4 ZerEdeQZ_LK47V41;
+  // After a repetition, the instrument (a walked entry) is known again
+  // before an answer is kept: another one ends the operation as failed and
+  // nothing of it is registered.
+  TLineRecheck DirectRecheck{ZerEdeQZ_K47V41};
+  TLineRecheck EntryRecheck{ZerEdeQZ_LK47V41};
 
   // --- state ---
   TDeviceInfoRequest* Request = nullptr;
@@ -85,6 +93,9 @@ class TFDeviceinfo : public QObject {
   void PortError(const std::string& reason);
   void Repetition(int32_t counter);
   void AskWalkEntry();
+  // Another instrument answered (`serial`) in place of `expected`: the
+  // status says so and the operation ends as failed.
+  void OtherDevice(uint32_t serial, uint32_t expected);
   // devfeed0B01 in the device record's library folder.
   std::string UpdateLibraryPath() const;
   bool busy_ = false;      // an identification or hand-over is under way

@@ -177,7 +177,8 @@ void TFK47_0B01_UpDateBaza::StartUpdate(TR80M_DataDevice* device, TZerEdeQZ_LK47
     return;
   }
   // HookAdapterLink: the identity was checked by the walk, the pointer block
-  // is the one it merged.
+  // is the one it merged; after a repetition the walk's recheck on the
+  // adapter link asks the entry's module information again.
   CurrentModule = 0;
   LogPointers = pointers;
   AdapterLink->StatusControl = Device->StatusLabel;

@@ -610,6 +610,9 @@ void TFR80M_NewConnect::Timer1Timer() {
   Request.WorkType = p.WorkType;
   Request.BaudValue = Link ? Link->GetBaudValue() : 0;
   Request.ReadDataTimeOut = ReadDataTimeOut;
+  // The library registers the instrument the operator accepted, or none.
+  Request.FoundID = Found.Id;
+  Request.FoundSerial = Found.Serial;
   entry(&Request, TDllResultEvent{&TFR80M_NewConnect::OnDeviceInfoDone, this},
         TDllResultEvent{&TFR80M_NewConnect::OnDeviceInfoError, this});
 }

@@ -87,7 +87,11 @@ struct TDeviceInfoRequest {
   std::string TelephonNumber;
   std::string PortName;
   std::int32_t NetAddress = 0;       // the protocol's slave address, 0..255
-  std::uint8_t Reserved34[8] = {};
+  // The instrument the caller found and the operator accepted (its ID and
+  // serial); 0 and 0 when the caller names none. A library that identifies
+  // the instrument again registers it only when it is this one.
+  std::uint32_t FoundID = 0;
+  std::uint32_t FoundSerial = 0;
   std::string ReservedText42;
   std::string ReservedText46;
   std::uint32_t Reserved50 = 0;

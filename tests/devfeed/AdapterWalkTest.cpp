@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "devfeed/ArchiveTableStore0B01.h"
@@ -651,6 +652,55 @@ TEST_F(AdapterWalk, AfterASilenceTheEntryIsKnownAgainBeforeItsRecordsAreKept) {
           << status.text().toStdString();
     } else {
       EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+    }
+  }
+}
+
+// The same for a 07.01 entry, whose image the walk reads on its own logger
+// component: adapter 90002 holds corrector 778 at the base of 777's entry.
+// Swapped mid-image, the walk fails naming both and 777's tables hold only
+// a beginning of what a whole read stores, nothing of 778's.
+TEST_F(AdapterWalk, AfterASilenceA0701EntryIsKnownAgainBeforeItsRecordsAreKept) {
+  const auto corrector = [](uint32_t serial, uint32_t now) {
+    auto m = sim::MakeK470701ArchiveModel(201, 2, now);
+    m->SerialDevice = serial;
+    auto made = [&m](sim::Ring0701 r) { return [&m, r](uint32_t n) { return m->MadeUpRecord(r, n); }; };
+    m->FillRing(sim::Ring0701::Hour, 30, made(sim::Ring0701::Hour));
+    m->FillRing(sim::Ring0701::Day, 3, made(sim::Ring0701::Day));
+    return m;
+  };
+  auto first = corrector(777, 800000000u), second = corrector(778, 810000000u);
+  const TTable0701 tables[] = {TTable0701::Houre, TTable0701::Day, TTable0701::Edit, TTable0701::Event};
+  std::map<TTable0701, fixtures::Rows0701List> whole;
+  for (bool swap : {false, true}) {
+    SCOPED_TRACE(swap ? "adapter 90002" : "adapter 90001 again");
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    adapter->AddModule0701(sim::ModuleInfoOf(*first, 0x110000), *first);
+    auto other = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    other->AddModule0701(sim::ModuleInfoOf(*second, 0x110000), *second);
+    Connect(adapter);
+    pty->Slave().InjectFault(swap ? sim::Fault::SilenceThen(other, 3).After(8) : sim::Fault::Drop(3).After(8));
+    FillRequest(1);
+    status.clear();
+    ASSERT_TRUE(RunWalk("devfeed0E00"));
+    const std::string image = Folder("777&" + std::to_string(first->IDDevice));
+    EXPECT_FALSE(platform::DirectoryExists(Folder("778&" + std::to_string(second->IDDevice))));
+    if (!swap) {
+      EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+      for (TTable0701 t : tables) whole[t] = Rows0701(image, t);
+      EXPECT_EQ(whole[TTable0701::Houre].size(), 31u);
+      continue;
+    }
+    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+    EXPECT_NE(status.text().toStdString().find("Another device answered: № 778 (777)"), std::string::npos)
+        << status.text().toStdString();
+    for (TTable0701 t : tables) {
+      SCOPED_TRACE(ArchiveTables0701::TableName(t));
+      const fixtures::Rows0701List stored = Rows0701(image, t);
+      ASSERT_LE(stored.size(), whole[t].size());
+      EXPECT_EQ(stored, fixtures::Rows0701List(whole[t].begin(), whole[t].begin() + long(stored.size())));
     }
   }
 }

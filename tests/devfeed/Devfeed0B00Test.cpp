@@ -237,6 +237,58 @@ TEST_F(Identification, AWalkCutShortByASilentAdapterEndsAsFailed) {
   EXPECT_FALSE(platform::DirectoryExists(platform::JoinPath(base.Path(), "502&62")));
 }
 
+// The operator accepted corrector 1001 (two modules); at devfeed0B00's own
+// identification or at its module count the line goes silent and comes back
+// with corrector 2002 (one module) of the same type and address, or with
+// 1001 itself. With 2002 the registration fails, saying both numbers in the
+// request's language, and nothing is registered (neither 2002 nor 1001 with
+// 2002's module count); with 1001 back it is registered with its two
+// modules. 2002 on the line from the start is refused as well.
+TEST_F(Identification, OnlyTheAcceptedInstrumentIsRegisteredAfterASilence) {
+  const auto corrector = [](uint32_t serial, int8_t modules) {
+    std::shared_ptr<sim::InstrumentModel> m = sim::MakeModel(0x0B01, 9);
+    m->SerialDevice = serial;
+    m->IDDevice = 456;
+    m->ModuleCount = modules;
+    return m;
+  };
+  struct Case {
+    const char* what;
+    int after;  // requests answered before the silence (-1: 2002 from the start)
+    bool swap;
+  };
+  for (const Case c : {Case{"identification, 2002", 0, true}, Case{"module count, 2002", 1, true},
+                       Case{"2002 from the start", -1, true}, Case{"identification, 1001 again", 0, false},
+                       Case{"module count, 1001 again", 1, false}}) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    Connect(c.after < 0 ? corrector(2002, 1) : corrector(1001, 2));
+    FillRequest(9);
+    request.FoundID = 456;
+    request.FoundSerial = 1001;
+    if (c.after >= 0)
+      pty->Slave().InjectFault(c.swap ? sim::Fault::SilenceThen(corrector(2002, 1), 2).After(c.after)
+                                      : sim::Fault::Drop(2).After(c.after));
+    status.clear();
+    callbacks.calls.clear();
+    ASSERT_TRUE(Run());
+    const std::string first = platform::JoinPath(base.Path(), "1001&456");
+    if (c.swap) {
+      EXPECT_EQ(callbacks.calls, (Calls{{0, 1}}));
+      EXPECT_EQ(status.text().toStdString(), "Ответил другой прибор: № 2002 (1001)");
+      EXPECT_FALSE(platform::DirectoryExists(first));
+      EXPECT_FALSE(platform::DirectoryExists(platform::JoinPath(base.Path(), "2002&456")));
+    } else {
+      EXPECT_EQ(callbacks.calls, (Calls{{0, 0}}));
+      EXPECT_EQ(platform::TIniFile(platform::JoinPath(first, "DeviceReestr.ini"))
+                    .ReadInteger("DeviceInfo", "AllModulesCounter", -1),
+                2);
+      EXPECT_TRUE(platform::FileExists(platform::JoinPath(first, "#1/ModuleReestr.ini")));
+    }
+  }
+}
+
 // A registry file that cannot be written (a full or failing disk) ends the
 // identification as failed, names the file in the request's language on the
 // status and in a box, and keeps the file's earlier bytes with no temporary

@@ -131,6 +131,20 @@ class NewConnectTest : public ConnectFixture {
     return out;
   }
 
+  // What a start of the desk shows of the database: the tree and the status.
+  std::vector<std::string> StartShows() {
+    WriteSettings(ProgramDir(), RealLibFolder(), Path("net"), Path("net"), 0);
+    netdesk::TFR80K47MMain window;
+    window.FormShow();
+    std::vector<std::string> shown{window.LStatus->text().toStdString()};
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+      shown.push_back(item->text(0).toStdString());
+      for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
+    };
+    for (int i = 0; i < window.TreeView1->topLevelItemCount(); ++i) walk(window.TreeView1->topLevelItem(i));
+    return shown;
+  }
+
   std::unique_ptr<TFR80M_NewConnect> dlg;
   QLineEdit search;
   QLabel mainStatus;
@@ -273,19 +287,7 @@ TEST_F(NewConnectTest, ARegistrationThatFailsPartWayLeavesNothing) {
     else files.insert(files.end(), {"#0/ModuleReestr.ini", "#1/ModuleReestr.ini"});
     return files;
   };
-  // What a start of the desk shows of the database: the tree and the status.
-  auto startShows = [&] {
-    WriteSettings(ProgramDir(), RealLibFolder(), Path("net"), Path("net"), 0);
-    netdesk::TFR80K47MMain window;
-    window.FormShow();
-    std::vector<std::string> shown{window.LStatus->text().toStdString()};
-    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
-      shown.push_back(item->text(0).toStdString());
-      for (int i = 0; i < item->childCount(); ++i) walk(item->child(i));
-    };
-    for (int i = 0; i < window.TreeView1->topLevelItemCount(); ++i) walk(window.TreeView1->topLevelItem(i));
-    return shown;
-  };
+  auto startShows = [this] { return StartShows(); };
   netdesk::Settings().PathLib = RealLibFolder();
   for (const Case& c : cases) {
     for (bool again : {false, true}) {
@@ -344,6 +346,59 @@ TEST_F(NewConnectTest, ARegistrationThatFailsPartWayLeavesNothing) {
       }
       EXPECT_EQ(startShows(), before);
     }
+  }
+}
+
+// The operator accepts corrector 1001 (two modules); then, at devfeed0B00's
+// identification or its module count, the line goes silent and comes back
+// with 2002 (one module), or with 1001 itself. With 2002 nothing is
+// registered: not 2002, not 1001 with 2002's module count, no stub of the
+// dialog's three keys; the status says both numbers and a desk start shows
+// the database as before. With 1001 back it is registered with both modules.
+TEST_F(NewConnectTest, OnlyTheAcceptedCorrectorIsRegisteredAfterASilence) {
+  namespace fs = std::filesystem;
+  const auto corrector = [](uint32_t serial, int8_t modules) {
+    auto m = Model(0x0B01, 7, serial, 12, 412);
+    m->ModuleCount = modules;
+    return m;
+  };
+  struct Case {
+    const char* what;
+    int after;  // the dialog's identification is request 1, the library's 2
+    bool swap;
+  };
+  for (const Case c : {Case{"library's identification, 2002", 1, true}, Case{"module count, 2002", 2, true},
+                       Case{"module count, 1001 again", 2, false}}) {
+    SCOPED_TRACE(c.what);
+    closings_.clear();
+    fs::remove_all(Path("net"));
+    fs::create_directories(Path("net"));
+    const std::vector<std::string> before = StartShows();
+    netdesk::Settings().PathLib = RealLibFolder();
+    MakeDialog();
+    dlg->ReadDataTimeOut = 20000;
+    sim::PtyDevice& line = Line(corrector(1001, 2));
+    line.Slave().InjectFault(c.swap ? sim::Fault::SilenceThen(corrector(2002, 1), 2).After(c.after)
+                                    : sim::Fault::Drop(2).After(c.after));
+    DialogRecorder::Instance().Clear();
+    DialogRecorder::Instance().Answer(platform::mrOk);
+    Start();
+    if (c.swap) {
+      ASSERT_TRUE(WaitFor([&] { return dlg->LStatus->text().contains("Another device answered"); }))
+          << dlg->LStatus->text().toStdString();
+      EXPECT_EQ(dlg->LStatus->text().toStdString(), "Another device answered: № 2002 (1001)");
+      dlg->BitBtn1Click();
+      ASSERT_TRUE(Closed());
+      EXPECT_FALSE(fs::exists(Path("net/1001&12")));
+      EXPECT_FALSE(fs::exists(Path("net/2002&12")));
+      EXPECT_EQ(StartShows(), before);
+    } else {
+      ASSERT_TRUE(Closed());
+      platform::TIniFile device(Path("net/1001&12/DeviceReestr.ini"));
+      EXPECT_EQ(device.ReadInteger("DeviceInfo", "AllModulesCounter", -1), 2);
+      EXPECT_TRUE(platform::FileExists(Path("net/1001&12/#1/ModuleReestr.ini")));
+    }
+    ASSERT_TRUE(WaitFor([&] { return SlotLink().Busy == 0; }));
   }
 }
 

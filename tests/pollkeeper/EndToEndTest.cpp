@@ -280,4 +280,76 @@ TEST_F(EndToEnd, AfterAnUpdateTimeOutTheNextCorrectorWaitsForTheLibraryAndIsReal
             Expected(LogKind::Hour, healthyArchive.hours, 0));
 }
 
+// Behind the modem, the K47 V4 update goes silent after request 40 (the
+// logs) and the line comes back with another corrector of the same type and
+// address (the call landed elsewhere), or with the same one. Another: the
+// update fails with nothing of the other's in the tables, pollkeeper logs the
+// failure, counts it and tries again (refused again at once: the other is
+// still there), and the element keeps its date. The same: every record once.
+TEST_F(EndToEnd, AfterASilenceBehindTheModemOnlyTheSameCorrectorIsKept) {
+  const sim::K47v4Archive archive = Archive(1001, 12);
+  sim::K47v4Archive otherArchive = sim::SmallWrappedArchive(7);
+  for (auto& info : otherArchive.deviceInfo) {
+    info.SerialDevice = 2002;
+    info.IDDevice = 12;
+  }
+  for (bool swap : {true, false}) {
+    SCOPED_TRACE(swap ? "2002 answers" : "1001 again");
+    testsupport::TempDir round;
+    const std::string base = round.File("baza");
+    polltest::ModemRig rig(std::make_shared<sim::K47v4CorrectorModel>(archive, 7), 200);
+    auto other = std::make_shared<sim::K47v4CorrectorModel>(otherArchive, 7);
+    rig.device.Slave().InjectFault(swap ? sim::Fault::SilenceThen(other, 2).After(40)
+                                        : sim::Fault::Drop(2).After(40));
+    testsupport::ProgramDirScope roundProgram{round.Path()};
+    fixtures::WriteSettings(round.Path(), polltest::RealLibFolder(), base, base);
+    const std::string ini =
+        polltest::WriteDevice(base, "1001&12", 0x0B01, "1001", "12", {{"ReadDataTimeOut", "20000"}});
+    pollkeeper::TForm1 form;
+    const auto elements = ShowWithElements(form, rig, {{"Котельная 1001", ini}});
+    ASSERT_EQ(elements.size(), 1u);
+    pollkeeper::TVQ_Componentry& e = *elements[0];
+    e.SetQuantityAttempt(2);
+    form.SBStartStop->setChecked(true);
+    form.SBStartStopClick();
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return (e.Failed || e.NextUpDate.Date() == QDate(2026, 3, 11)) && !form.ModemTask->Busy(); }, 90000))
+        << form.Memo1->toPlainText().toStdString();
+    const QString memo = form.Memo1->toPlainText();
+    TVQCustomTable table;
+    ArchiveTables0B01::PrepareTable(table, 1001);
+    for (int m : {0, 1}) {
+      SCOPED_TRACE(m);
+      const std::string folder = base + "/1001&12/#" + std::to_string(m + 1);
+      const auto hours = ArchiveTables0B01::ReadRows(table, folder, TTable0B01::Hour);
+      const auto days = ArchiveTables0B01::ReadRows(table, folder, TTable0B01::Day);
+      const auto allHours = Expected(LogKind::Hour, archive.hours, m);
+      const auto allDays = Expected(LogKind::Day, archive.days, m);
+      if (swap) {
+        // 1001's records up to the silence, none of 2002's.
+        ASSERT_LE(hours.size(), allHours.size());
+        EXPECT_EQ(hours, decltype(hours)(allHours.begin(), allHours.begin() + long(hours.size())));
+        ASSERT_LE(days.size(), allDays.size());
+        EXPECT_EQ(days, decltype(days)(allDays.begin(), allDays.begin() + long(days.size())));
+      } else {
+        EXPECT_EQ(hours, allHours);
+        EXPECT_EQ(days, allDays);
+      }
+    }
+    if (swap) {
+      EXPECT_TRUE(e.Failed);
+      EXPECT_EQ(e.Attempts(), 2);
+      EXPECT_EQ(e.NextUpDate, pollkeeper::TTreeDate(QDate(2026, 3, 10)));
+      EXPECT_EQ(memo.count("Ошибка обновления данных.01"), 2) << memo.toStdString();
+      EXPECT_FALSE(memo.contains("Данные успешно обновлены."));
+      const auto commands = rig.modem.Commands();
+      EXPECT_EQ(std::count(commands.begin(), commands.end(), "ATD55501001"), 2);
+    } else {
+      EXPECT_EQ(e.Attempts(), 0);
+      EXPECT_TRUE(memo.contains("Котельная 1001  Данные успешно обновлены.")) << memo.toStdString();
+    }
+    testsupport::DialogRecorder::Instance().Clear();
+  }
+}
+
 }  // namespace

@@ -300,8 +300,11 @@ TEST_F(AdapterWalk, AnEntrysRegistrationIsWholeOrNotAtAll) {
     const char* library;
     Before before;
     const char* op;
-    int n;  // among the writes of module files
+    int n;  // among the calls on files whose path holds `part`
     int error;
+    const char* part = "ModuleReestr.ini";
+    int module = -1;  // the module whose file fails; -1: the n-th
+    bool sticky = false;
   };
   const std::vector<Case> cases = {
       {"new device, first module file", "devfeed0E00", Before::Nothing, "rename", 1, ENOSPC},
@@ -310,6 +313,9 @@ TEST_F(AdapterWalk, AnEntrysRegistrationIsWholeOrNotAtAll) {
       {"registered before", "devfeed0E00", Before::Registered, "rename", 2, ENOSPC},
       {"registered before", "devfeed0C00", Before::Registered, "fsync", 2, EIO},
       {"registered before, a module file lost", "devfeed0E00", Before::ModuleFileLost, "rename", 2, ENOSPC},
+      // A database restored without the rights to read a module file.
+      {"registered before, a module file unreadable", "devfeed0C00", Before::Registered, "open", 1, EACCES,
+       "#1/ModuleReestr.ini", 1, true},
   };
   const std::string earlier = "[DeviceInfo]\r\nUserNameComment=boiler house\r\n";
   for (const Case& c : cases) {
@@ -338,12 +344,13 @@ TEST_F(AdapterWalk, AnEntrysRegistrationIsWholeOrNotAtAll) {
     callbacks.calls.clear();
     testsupport::DialogRecorder::Instance().Clear();
     {
-      faultshim::TArmed armed(c.op, c.n, c.error, "ModuleReestr.ini");
+      faultshim::TArmed armed(c.op, c.n, c.error, c.part, c.sticky);
       ASSERT_TRUE(RunWalk(c.library));
       ASSERT_GE(armed.Calls(), c.n) << "the fault was never reached";
     }
     EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
-    const std::string failed = platform::JoinPath(device, "#" + std::to_string(c.n - 1) + "/ModuleReestr.ini");
+    const int module = c.module >= 0 ? c.module : c.n - 1;
+    const std::string failed = platform::JoinPath(device, "#" + std::to_string(module) + "/ModuleReestr.ini");
     const std::string said = "Cannot write the registry file (" + platform::FileErrorReason(c.error, 0) + "): " + failed;
     const std::string head = "Not every module was read. Read: 2. Not read: 1 — " + said;
     EXPECT_EQ(status.text().toStdString().substr(0, head.size()), head);

@@ -17,6 +17,7 @@
 #include "registry/R80M_DataModule.h"
 #include "registry/RegistryFiles.h"
 #include "registry/TableFaultTexts.h"
+#include "registry/WholeRegistration.h"
 
 namespace {
 
@@ -384,9 +385,13 @@ std::string TAdapterWalk::WriteRegistryFiles() {
   RegistryError = 0;
   DeviceFolder = platform::JoinPath(r.BaseFolder,
                                     registry::DeviceFolderName(first.SerialDevice, first.IDDevice));
-  devfeed::MakeRegistryFolder(DeviceFolder);
+  // The device file and its module files stand together or not at all: a
+  // file refused undoes what was written before it (a new device leaves no
+  // folder, one registered before keeps its earlier files).
+  registry::TWholeRegistration registration;
+  devfeed::MakeRegistryFolder(registration, DeviceFolder);
   const std::string deviceFile = platform::JoinPath(DeviceFolder, registry::kDeviceFile);
-  if (!devfeed::WriteRegistryFile(deviceFile, [&](platform::TIniText& device) {
+  if (!devfeed::WriteRegistryFile(registration, deviceFile, [&](platform::TIniText& device) {
         devfeed::WriteConnectKeys(device, r);
         device.WriteString(kSectionDeviceInfo, "IDDevice", std::to_string(first.IDDevice));
         device.WriteString(kSectionDeviceInfo, "SerialDevice", std::to_string(first.SerialDevice));
@@ -399,9 +404,9 @@ std::string TAdapterWalk::WriteRegistryFiles() {
   for (int n = 0; n < ModuleCount; ++n) {
     const SDeviceInfo_K47v4xx& d = DeviceInfo[n];
     const std::string folder = platform::JoinPath(DeviceFolder, registry::ModuleFolderName(n));
-    devfeed::MakeRegistryFolder(folder);
+    devfeed::MakeRegistryFolder(registration, folder);
     const std::string moduleFile = platform::JoinPath(folder, registry::kModuleFile);
-    if (!devfeed::WriteRegistryFile(moduleFile, [&](platform::TIniText& module) {
+    if (!devfeed::WriteRegistryFile(registration, moduleFile, [&](platform::TIniText& module) {
           devfeed::WriteConnectKeys(module, r);
           module.WriteInteger(kSectionDeviceInfo, "TypeDevice", d.TypeDevice);
           module.WriteInteger(kSectionDeviceInfo, "Version", d.VersionDevice);
@@ -414,6 +419,7 @@ std::string TAdapterWalk::WriteRegistryFiles() {
         }, &RegistryError))
       return moduleFile;
   }
+  registration.Keep();
   return {};
 }
 

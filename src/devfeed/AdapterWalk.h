@@ -109,9 +109,9 @@ class TAdapterWalk : public QObject {
   void Info1Received(const SF149_K47v4xx& info1);
   void DeviceInfoReceived(const SDeviceInfo_K47v4xx& info);
   void Timer1Timer();
-  // The entry's registry files; the path of the one that could not be
-  // written (the rest are not written, RegistryError says why), empty when
-  // all were.
+  // The entry's registry files, whole or not at all; the path of the one
+  // that could not be written (nothing of the registration then stays,
+  // RegistryError says why), empty when all were.
   std::string WriteRegistryFiles();
   int RegistryError = 0;
   // A registry file of the entry that could not be written (`error`: an

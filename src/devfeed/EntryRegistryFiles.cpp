@@ -18,12 +18,6 @@ void MakeRegistryFolder(registry::TWholeRegistration& registration, const std::s
   if (!registration.MakeFolder(path)) platform::ShowMessageModeless("Cannot create " + path, "Error.");
 }
 
-void MakeRegistryFolder(const std::string& path) {
-  registry::TWholeRegistration registration;
-  MakeRegistryFolder(registration, path);
-  registration.Keep();
-}
-
 void WriteConnectKeys(platform::TIniText& text, const TDeviceInfoRequest& r) {
   text.WriteBool(registry::kSectionDeviceConnect, "Modem", r.Modem != 0);
   text.WriteBool(registry::kSectionDeviceConnect, "IrDA", r.IrDA != 0);
@@ -39,14 +33,6 @@ bool WriteRegistryFile(registry::TWholeRegistration& registration, const std::st
   platform::TIniText text = ini.Text();
   fill(text);
   return registration.Write(ini, text, error);
-}
-
-bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill,
-                       int* error) {
-  registry::TWholeRegistration registration;
-  const bool written = WriteRegistryFile(registration, path, fill, error);
-  registration.Keep();
-  return written;
 }
 
 std::string RegistryFaultText(const std::string& path, int error) {

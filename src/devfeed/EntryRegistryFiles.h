@@ -20,21 +20,17 @@ class TWholeRegistration;
 
 namespace devfeed {
 
-void MakeRegistryFolder(const std::string& path);
-// The same as a part of `registration`, which removes the folders it made
-// when it is undone.
+// The folder `path` as a part of `registration`, which removes the folders
+// it made when it is undone.
 void MakeRegistryFolder(registry::TWholeRegistration& registration, const std::string& path);
 // DeviceConnect: Modem, IrDA, TelephonNumber, PortName, PortNumber,
 // NetAddress, in this order.
 void WriteConnectKeys(platform::TIniText& text, const TDeviceInfoRequest& request);
 // The registry file at `path` as it reads now, changed by `fill`, written
-// in one write (none when nothing changed). False when it could not be
-// written: the file then stays as it was, and `error` (when given) holds
-// why (an errno value).
-bool WriteRegistryFile(const std::string& path, const std::function<void(platform::TIniText&)>& fill,
-                       int* error = nullptr);
-// The same as a part of `registration`, which puts the earlier file back
-// when it is undone.
+// in one write (none when nothing changed) as a part of `registration`,
+// which puts the earlier file back when it is undone. False when it could
+// not be written: the file then stays as it was, and `error` (when given)
+// holds why (an errno value).
 bool WriteRegistryFile(registry::TWholeRegistration& registration, const std::string& path,
                        const std::function<void(platform::TIniText&)>& fill, int* error = nullptr);
 // "Cannot write the registry file <path>" in the library's language, with

@@ -2,21 +2,29 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <string_view>
 
 namespace platform {
 namespace {
 
 constexpr char kTempMark[] = ".tmp";
-constexpr size_t kTempLetters = 6;  // mkstemp's "XXXXXX"
+// A name the writer makes: the file's, a mark, six random letters and six
+// check letters that follow from the three.
+constexpr size_t kOwnRandom = 6;
+constexpr size_t kOwnCheck = 6;
+constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+constexpr uint64_t kAlphabetSize = sizeof kAlphabet - 1;
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -39,14 +47,80 @@ mode_t CurrentUmask() {
   return 022;
 }
 
+// The check letters of a name the writer makes for the file `base` with the
+// mark `mark` and the random letters `random`. Only a name whose check
+// agrees is one the writer made: a name that merely looks like one
+// ("report.tmpbackup", an operator's "report.tmpAbCdEf123456") is never
+// taken for a leftover.
+std::string Check(const std::string& base, std::string_view mark, std::string_view random) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a over "<base>\0<mark>\0<random>"
+  auto mix = [&h](unsigned char c) {
+    h ^= c;
+    h *= 1099511628211ull;
+  };
+  for (char c : base) mix(static_cast<unsigned char>(c));
+  mix(0);
+  for (char c : mark) mix(static_cast<unsigned char>(c));
+  mix(0);
+  for (char c : random) mix(static_cast<unsigned char>(c));
+  // Spread every bit over the letters taken from it.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  std::string check;
+  for (size_t i = 0; i < kOwnCheck; ++i, h /= kAlphabetSize) check += kAlphabet[h % kAlphabetSize];
+  return check;
+}
+
+// Letters nobody can guess beforehand.
+std::string RandomLetters() {
+  unsigned char bytes[kOwnRandom] = {};
+  if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    static std::atomic<unsigned> counter{0};
+    uint64_t seed = uint64_t(now.tv_nsec) ^ (uint64_t(now.tv_sec) << 20) ^ (uint64_t(::getpid()) << 40) ^ ++counter;
+    for (unsigned char& b : bytes) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      b = static_cast<unsigned char>(seed >> 56);
+    }
+  }
+  std::string letters;
+  for (unsigned char b : bytes) letters += kAlphabet[b % kAlphabetSize];
+  return letters;
+}
+
 }  // namespace
 
+std::string OwnName(const std::string& path, const std::string& mark) {
+  const std::string random = RandomLetters();
+  return path + mark + random + Check(BaseOf(path), mark, random);
+}
+
+bool IsOwnName(const std::string& path, const std::string& name, const std::string& mark) {
+  const std::string base = BaseOf(path);
+  const size_t head = base.size() + mark.size();
+  if (name.size() != head + kOwnRandom + kOwnCheck || name.compare(0, base.size(), base) != 0 ||
+      name.compare(base.size(), mark.size(), mark) != 0)
+    return false;
+  const std::string_view random(name.data() + head, kOwnRandom);
+  return name.compare(head + kOwnRandom, kOwnCheck, Check(base, mark, random)) == 0;
+}
+
+bool IsTemporaryOf(const std::string& path, const std::string& name) { return IsOwnName(path, name, kTempMark); }
+
 int CreateAside(const std::string& path, std::string* tmp) {
-  *tmp = path + kTempMark + "XXXXXX";
-  const int fd = ::mkostemp(tmp->data(), O_CLOEXEC);
+  // Made exclusively and never through a link: a name planted beforehand
+  // is taken for a clash and another is drawn.
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    *tmp = OwnName(path, kTempMark);
+    fd = ::open(tmp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return -1;
+  }
   if (fd < 0) return -1;
-  // mkstemp makes the file private; give it the rights (and, for root, the
-  // owner) of the file it replaces, or those a new file gets.
+  // Made private; it gets the rights (and, for root, the owner) of the
+  // file it replaces, or those a new file gets.
   struct stat old {};
   const bool replaces = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   ::fchmod(fd, replaces ? (old.st_mode & 07777) : (0666 & ~CurrentUmask()));
@@ -164,17 +238,12 @@ int SaveChosenFile(const std::string& chosen, const std::string& bytes) {
 void RemoveLeftoversOf(const std::string& path, long minAgeSeconds) {
   DIR* dir = ::opendir(FolderOf(path).c_str());
   if (!dir) return;
-  const std::string prefix = BaseOf(path) + kTempMark;
   const time_t now = ::time(nullptr);
   while (dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
-    // Only the names CreateAside makes: the mark and exactly six letters or
-    // digits ("report.tmpl" or "report.tmp2" are the operator's own).
-    if (name.size() != prefix.size() + kTempLetters || name.compare(0, prefix.size(), prefix) != 0) continue;
-    bool plain = true;
-    for (size_t i = prefix.size(); i < name.size() && plain; ++i)
-      plain = std::isalnum(static_cast<unsigned char>(name[i])) != 0;
-    if (!plain) continue;
+    // Only the names CreateAside makes ("report.tmpl", "report.tmp2" or
+    // "report.tmpbackup" are the operator's own).
+    if (!IsTemporaryOf(path, name)) continue;
     struct stat st {};
     if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) || now - st.st_mtime < minAgeSeconds) continue;

@@ -4,9 +4,12 @@
 // name. This is the one way every file of the programs reaches the disk:
 // a name that is a symbolic link is written through to the file it leads
 // to (the temporary beside that file), a file the operator made read-only
-// is refused and stays, and only the writer's own temporaries are cleaned. The temporary is created exclusively under a name nobody can guess
-// beforehand ("<file>.tmp" and six random letters), so no link planted in
-// the folder can redirect the write.
+// is refused and stays, and only the writer's own temporaries are cleaned.
+// The temporary is created exclusively, never through a link, under a name
+// nobody can guess beforehand ("<file>.tmp", six random letters and six
+// check letters that follow from them and the file's name), so no link
+// planted in the folder can redirect the write, and no name the writer did
+// not make is ever taken for one of its leftovers.
 #include <cstddef>
 #include <string>
 
@@ -48,9 +51,19 @@ std::string ChosenTarget(const std::string& chosen, int* error);
 // 0 when the file was written whole, else why (an errno or kNotPlainFile);
 // an earlier file then stays byte for byte.
 int SaveChosenFile(const std::string& chosen, const std::string& bytes);
+// A name beside `path` that only the writer makes: "<file><mark>", six
+// random letters and six check letters that follow from the file's name,
+// the mark and the random letters. IsOwnName is true for such a name only
+// (`name` without its folder), so a leftover the writer finds is known for
+// its own, and a name someone else gave that merely looks like one is not.
+std::string OwnName(const std::string& path, const std::string& mark);
+bool IsOwnName(const std::string& path, const std::string& name, const std::string& mark);
+// True when `name` is a temporary CreateAside makes for `path`
+// (IsOwnName with the mark ".tmp").
+bool IsTemporaryOf(const std::string& path, const std::string& name);
 // Removes the temporaries of `path` that killed writers left: regular files
-// "<file>.tmp" + exactly six letters or digits (the names CreateAside
-// makes), older than `minAgeSeconds` (a younger
+// named as CreateAside names them (IsTemporaryOf), older than
+// `minAgeSeconds` (a younger
 // one may belong to a writer at work in another process; a caller that
 // holds the file's lock knows none is at work and passes 0).
 void RemoveLeftoversOf(const std::string& path, long minAgeSeconds = 60);

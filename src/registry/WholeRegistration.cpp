@@ -1,5 +1,7 @@
 #include "registry/WholeRegistration.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,11 +13,14 @@
 #include <system_error>
 
 #include "platform/FileAside.h"
+#include "platform/FileLock.h"
 #include "platform/IniFile.h"
 
 namespace registry {
 
 namespace {
+
+constexpr char kSideMark[] = ".undo";
 
 bool ReadBytes(const std::string& path, std::string* bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -24,12 +29,27 @@ bool ReadBytes(const std::string& path, std::string* bytes) {
   return !in.bad();
 }
 
-// 1 for a plain file, 0 for anything else under the name (a link), -1 for
-// nothing.
-int Kind(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return -1;
-  return S_ISREG(st.st_mode) ? 1 : 0;
+std::string FolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// Removes the side names a registration that never ended (a killed or
+// crashed program) left in `folder`: only names a registration makes, of
+// a file or a link, however they look otherwise.
+void ClearSideNamesIn(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    const size_t mark = name.rfind(kSideMark);
+    if (mark == std::string::npos || mark == 0) continue;
+    if (!platform::IsOwnName(folder + "/" + name.substr(0, mark), name, kSideMark)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) ::unlinkat(::dirfd(dir), name.c_str(), 0);
+  }
+  ::closedir(dir);
 }
 
 }  // namespace
@@ -62,24 +82,55 @@ bool TWholeRegistration::MakeFolder(const std::string& folder, int* error) {
   return true;
 }
 
+void TWholeRegistration::HoldFolder(const std::string& folder) {
+  for (const auto& held : held_)
+    if (held.first == folder) return;
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // the registration goes on; nothing is cleared here
+  // Alone in the folder (no registration of this or another program at
+  // work there): every side name in it is a dead registration's.
+  if (platform::TryLockFile(fd, platform::TLockKind::Exclusive)) ClearSideNamesIn(folder);
+  // Shared while at work, before any side name of its own is made.
+  if (!platform::LockFile(fd, platform::TLockKind::Shared)) {
+    ::close(fd);
+    return;
+  }
+  held_.emplace_back(folder, fd);
+}
+
+void TWholeRegistration::ReleaseFolders() {
+  for (const auto& held : held_) ::close(held.second);
+  held_.clear();
+}
+
 bool TWholeRegistration::Remember(const std::string& path, int* error) {
   if (error) *error = 0;
+  // A link's file is what the write replaces (the link stays as it is), so
+  // that file is the one kept.
+  int refused = 0;
+  const std::string target = platform::ChosenTarget(path, &refused);
+  if (target.empty()) {
+    if (error) *error = refused ? refused : ENOENT;
+    return false;
+  }
   for (const TFile& f : files_)
-    if (f.Path == path) return true;
+    if (f.Path == target) return true;
+  HoldFolder(FolderOf(target));
   TFile file;
-  file.Path = path;
-  const int kind = Kind(path);
-  file.Existed = kind >= 0;
+  file.Path = target;
+  struct stat st {};
+  file.Existed = ::lstat(target.c_str(), &st) == 0;
   if (file.Existed) {
-    // A second link to the name's own entry (a symbolic link stays one),
-    // under a side name no other registration of the file holds (a
-    // library's registration runs inside the dialog's one, on the same file).
-    for (int n = 0; n < 1000 && file.SideName.empty(); ++n) {
-      const std::string side = path + ".undo" + std::to_string(n);
-      if (::link(path.c_str(), side.c_str()) == 0) file.SideName = side;
+    // A second link to the file under a side name no other registration of
+    // the file holds (a library's registration runs inside the dialog's
+    // one, on the same file).
+    errno = 0;
+    for (int attempt = 0; attempt < 100 && file.SideName.empty(); ++attempt) {
+      const std::string side = platform::OwnName(target, kSideMark);
+      if (::link(target.c_str(), side.c_str()) == 0) file.SideName = side;
       else if (errno != EEXIST) break;
     }
-    if (file.SideName.empty() && (kind != 1 || !ReadBytes(path, &file.Bytes))) {
+    if (file.SideName.empty() && !ReadBytes(target, &file.Bytes)) {
       if (error) *error = errno ? errno : EIO;
       return false;
     }
@@ -109,6 +160,7 @@ void TWholeRegistration::Undo() {
   std::error_code ec;
   for (auto f = folders_.rbegin(); f != folders_.rend(); ++f) std::filesystem::remove_all(*f, ec);
   folders_.clear();
+  ReleaseFolders();
 }
 
 void TWholeRegistration::Keep() {
@@ -116,6 +168,7 @@ void TWholeRegistration::Keep() {
     if (!f.SideName.empty()) std::remove(f.SideName.c_str());
   files_.clear();
   folders_.clear();
+  ReleaseFolders();
 }
 
 }  // namespace registry

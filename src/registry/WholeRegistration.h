@@ -7,10 +7,19 @@
 // again keeps its earlier files byte for byte.
 //
 // Each file is written aside and renamed in place. The earlier file it
-// replaces stays reachable under a side name ("<file>.undo<n>", a second link
-// to it, which takes no room on a full disk) until the registration is kept;
-// Undo renames it back. A registration dropped without Keep is undone.
+// replaces stays reachable under a side name ("<file>.undo" and letters only
+// a registration makes: platform::OwnName; a second link to it, which takes
+// no room on a full disk) until the registration is kept; Undo renames it
+// back. A registry file reached through a symbolic link is written through
+// to the file the link leads to, so that file is the one kept and put back.
+// A registration dropped without Keep is undone.
+//
+// While at work a registration holds a shared lock on each folder whose
+// files it keeps. The first registration in a folder that finds no other
+// there (an exclusive lock granted) removes the side names a killed or
+// crashed registration left in it: no registration can put them back then.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -31,8 +40,9 @@ class TWholeRegistration {
   // ones it made, with all that was put in them. False, with the system's
   // error number in *error, when it cannot.
   bool MakeFolder(const std::string& folder, int* error = nullptr);
-  // Keeps the file `path` as it is now (or that there is none) for Undo,
-  // before it is written the way every registry file is. False, with the
+  // Keeps the file `path` (for a link: the file it leads to) as it is now
+  // (or that there is none) for Undo, before it is written the way every
+  // registry file is. False, with the
   // system's error number in *error, when it cannot be kept: it must not be
   // written then.
   bool Remember(const std::string& path, int* error = nullptr);
@@ -55,8 +65,14 @@ class TWholeRegistration {
     std::string SideName;
     std::string Bytes;
   };
+  // Takes the folder's shared lock (once), clearing a dead registration's
+  // side names first when it is the only one there.
+  void HoldFolder(const std::string& folder);
+  void ReleaseFolders();
+
   std::vector<TFile> files_;          // in the order first written
   std::vector<std::string> folders_;  // made, outermost first
+  std::vector<std::pair<std::string, int>> held_;  // folders locked, descriptors
 };
 
 }  // namespace registry

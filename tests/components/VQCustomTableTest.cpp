@@ -666,20 +666,19 @@ TEST_F(TableTest, CreateTableThatFailsMidwayLeavesNoTableOrAWholeEmptyOne) {
 // so no writer is at work on them), an open for reading the stale ones.
 TEST_F(TableTest, TheNextOpenRemovesTheTemporariesOfAKilledCreation) {
   table.CreateTable("K", "A,C,3,0,TRUE");
-  const std::vector<std::string> leftovers = {"K.VQD.tmpAb12Cd", "K.VQB.tmpXy34Zw"};
+  std::vector<std::string> leftovers;
   auto plant = [&](time_t age) {
-    for (const std::string& name : leftovers) {
-      WriteFileBytes(dir.File(name), "half a table");
-      const timespec times[2] = {{::time(nullptr) - age, 0}, {::time(nullptr) - age, 0}};
-      ::utimensat(AT_FDCWD, dir.File(name).c_str(), times, 0);
-    }
+    leftovers.clear();
+    for (const char* file : {"K.VQD", "K.VQB"})
+      leftovers.push_back(testsupport::KilledWritersTemporary(dir.File(file), "half a table", age));
   };
   auto left = [&] {
     int n = 0;
-    for (const std::string& name : leftovers) n += platform::FileExists(dir.File(name));
+    for (const std::string& name : leftovers) n += platform::FileExists(name);
     return n;
   };
   WriteFileBytes(dir.File("K.VQD.tmp-not-ours"), "another's");
+  WriteFileBytes(dir.File("K.VQD.tmpbackup"), "another's");
   struct Case {
     bool readOnly;
     time_t age;
@@ -695,5 +694,6 @@ TEST_F(TableTest, TheNextOpenRemovesTheTemporariesOfAKilledCreation) {
     t.SetActive(false);
   }
   EXPECT_TRUE(platform::FileExists(dir.File("K.VQD.tmp-not-ours")));
+  EXPECT_TRUE(platform::FileExists(dir.File("K.VQD.tmpbackup")));
   EXPECT_TRUE(Messages().empty());
 }

@@ -284,6 +284,94 @@ TEST_F(AdapterWalk, ARegistryFileThatCannotBeWrittenSkipsItsEntry) {
   }
 }
 
+// An entry's registration stands whole or not at all: a module file that
+// cannot be written (a full disk at its rename or write) undoes the
+// entry's folder and files. A new device leaves no folder (it used to stay
+// with its DeviceReestr.ini: a device in the tree that nothing was read
+// for); one registered before keeps its earlier files byte for byte (it
+// used to get a new DeviceReestr.ini beside its old module files), and a
+// module file it gained in a folder that was there goes again; nothing of
+// the registration (no temporary, no side name) is left. The next entry is
+// still registered and read.
+TEST_F(AdapterWalk, AnEntrysRegistrationIsWholeOrNotAtAll) {
+  enum class Before { Nothing, Registered, ModuleFileLost };
+  struct Case {
+    const char* what;
+    const char* library;
+    Before before;
+    const char* op;
+    int n;  // among the calls on files whose path holds `part`
+    int error;
+    const char* part = "ModuleReestr.ini";
+    int module = -1;  // the module whose file fails; -1: the n-th
+    bool sticky = false;
+  };
+  const std::vector<Case> cases = {
+      {"new device, first module file", "devfeed0E00", Before::Nothing, "rename", 1, ENOSPC},
+      {"new device, second module file", "devfeed0C00", Before::Nothing, "rename", 2, ENOSPC},
+      {"new device, its write", "devfeed0E00", Before::Nothing, "write", 2, ENOSPC},
+      {"registered before", "devfeed0E00", Before::Registered, "rename", 2, ENOSPC},
+      {"registered before", "devfeed0C00", Before::Registered, "fsync", 2, EIO},
+      {"registered before, a module file lost", "devfeed0E00", Before::ModuleFileLost, "rename", 2, ENOSPC},
+      // A database restored without the rights to read a module file.
+      {"registered before, a module file unreadable", "devfeed0C00", Before::Registered, "open", 1, EACCES,
+       "#1/ModuleReestr.ini", 1, true},
+  };
+  const std::string earlier = "[DeviceInfo]\r\nUserNameComment=boiler house\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ": " + c.library + ", " + c.op + " #" + std::to_string(c.n));
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    auto adapter = std::make_shared<sim::K47AdapterModel>(c.library == std::string("devfeed0E00") ? 0x0E00 : 0x0C00, 203);
+    const sim::K47v4Archive one = Archive(501, 61, 2, 1), two = Archive(502, 62, 1, 2);
+    adapter->AddModule(sim::ModuleInfoOf(one, 0x10000, 4), &one);
+    adapter->AddModule(sim::ModuleInfoOf(two, 0x40000, 6), &two);
+    Connect(adapter);
+    const std::string device = Folder("501&61");
+    // What the folder held before, file by file.
+    std::map<std::string, std::string> held;
+    if (c.before != Before::Nothing) {
+      held["DeviceReestr.ini"] = earlier;
+      held["#0/K47R_H.VQB"] = "the module's table";
+      held["#1/ModuleReestr.ini"] = earlier;
+      if (c.before == Before::Registered) held["#0/ModuleReestr.ini"] = earlier;
+      for (const auto& [file, bytes] : held) {
+        std::filesystem::create_directories(std::filesystem::path(platform::JoinPath(device, file)).parent_path());
+        testsupport::WriteFileBytes(platform::JoinPath(device, file), bytes);
+      }
+    }
+    FillRequest(2);
+    callbacks.calls.clear();
+    testsupport::DialogRecorder::Instance().Clear();
+    {
+      faultshim::TArmed armed(c.op, c.n, c.error, c.part, c.sticky);
+      ASSERT_TRUE(RunWalk(c.library));
+      ASSERT_GE(armed.Calls(), c.n) << "the fault was never reached";
+    }
+    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+    const int module = c.module >= 0 ? c.module : c.n - 1;
+    const std::string failed = platform::JoinPath(device, "#" + std::to_string(module) + "/ModuleReestr.ini");
+    const std::string said = "Cannot write the registry file (" + platform::FileErrorReason(c.error, 0) + "): " + failed;
+    const std::string head = "Not every module was read. Read: 2. Not read: 1 — " + said;
+    EXPECT_EQ(status.text().toStdString().substr(0, head.size()), head);
+    if (c.before == Before::Nothing) {
+      EXPECT_FALSE(std::filesystem::exists(device));
+    } else {
+      std::map<std::string, std::string> now;
+      for (const auto& e : std::filesystem::recursive_directory_iterator(device))
+        if (e.is_regular_file())
+          now[std::filesystem::relative(e.path(), device).string()] = testsupport::ReadFileBytes(e.path().string());
+      EXPECT_EQ(now, held);
+    }
+    // The next entry, registered and read.
+    EXPECT_EQ(platform::TIniFile(platform::JoinPath(Folder("502&62"), "#0/ModuleReestr.ini"))
+                  .ReadString("DeviceInfo", "SerialDevice", ""),
+              "502");
+    EXPECT_EQ(TableRows0B01(platform::JoinPath(Folder("502&62"), "#0"), 502, TTable0B01::Hour),
+              ExpectedRows(k47v4::LogKind::Hour, two.hours, 0));
+  }
+}
+
 // A walk cut short ends with its one report as failed, not as a whole walk
 // (it used to report 10), and the status names the entries read, the one
 // under way and those never reached: the adapter silent from a given

@@ -437,12 +437,12 @@ TEST(IniFile, WritesAsideThroughAnUnguessableTemporaryAndClearsLeftovers) {
   const std::string outside = dir.File("outside.txt");
   WriteFileBytes(outside, "keep");
   ASSERT_EQ(symlink(outside.c_str(), (file + ".tmp" + std::to_string(getpid())).c_str()), 0);
-  // What killed writers left (the writer's names: six letters or digits
-  // after ".tmp"): old ones go, a young one may be a writer at work.
-  for (const char* name : {"w.ini.tmp123456", "w.ini.tmpAb3xYz", "w.ini.tmp777777"}) WriteFileBytes(dir.File(name), "half");
+  // What killed writers left: old ones go, a young one may be a writer at
+  // work.
+  const std::string oldOnes[2] = {testsupport::KilledWritersTemporary(file, "half", 3600),
+                                  testsupport::KilledWritersTemporary(file, "half", 3600)};
+  const std::string young = testsupport::KilledWritersTemporary(file, "half");
   const utimbuf old{time(nullptr) - 3600, time(nullptr) - 3600};
-  ASSERT_EQ(utime(dir.File("w.ini.tmp123456").c_str(), &old), 0);
-  ASSERT_EQ(utime(dir.File("w.ini.tmpAb3xYz").c_str(), &old), 0);
   WriteFileBytes(dir.File("other.ini.tmp1"), "not ours");
   ASSERT_EQ(utime(dir.File("other.ini.tmp1").c_str(), &old), 0);
 
@@ -450,9 +450,8 @@ TEST(IniFile, WritesAsideThroughAnUnguessableTemporaryAndClearsLeftovers) {
   ASSERT_TRUE(ini.WriteString("S", "k", "v"));
   EXPECT_EQ(ReadFileBytes(outside), "keep");
   EXPECT_EQ(ReadFileBytes(file), "[S]\r\nk=v\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir.File("w.ini.tmp123456")));
-  EXPECT_FALSE(std::filesystem::exists(dir.File("w.ini.tmpAb3xYz")));
-  EXPECT_TRUE(std::filesystem::exists(dir.File("w.ini.tmp777777")));
+  for (const std::string& name : oldOnes) EXPECT_FALSE(std::filesystem::exists(name)) << name;
+  EXPECT_TRUE(std::filesystem::exists(young));
   EXPECT_TRUE(std::filesystem::exists(dir.File("other.ini.tmp1")));
   // No temporary of this write is left, and the file has the usual rights.
   size_t entries = 0;

@@ -335,23 +335,25 @@ TEST_F(OperatorFiles, ALinkIsWrittenThroughAndAReadOnlyFileStays) {
 }
 
 // Only the writer's own temporaries go: an operator's "report.tmpl",
-// "report.tmp2" stay, however old; a killed writer's "<file>.tmpXXXXXX"
-// does not.
+// "report.tmp2" stay, however old, and so do names that merely look like
+// the writer's ("report.tmpbackup", ".tmp" and six letters, was taken for
+// one; ".tmp" and twelve letters whose check does not agree); a killed
+// writer's temporary does not.
 TEST_F(OperatorFiles, OnlyTheWritersOwnTemporariesAreCleaned) {
   for (const TFile& f : Files()) {
     SCOPED_TRACE(f.what);
     testsupport::TempDir dir;
     const std::string target = dir.File(f.name);
     WriteFileBytes(target, platform::EncodeText(OperatorText(f), {}));
-    const std::vector<std::string> operators = {target + ".tmpl", target + ".tmp2", target + ".tmpl.bak",
-                                                target + ".tmpABCDEFG"};
-    const std::string leftover = target + ".tmpAb12Cd";
+    const std::vector<std::string> operators = {target + ".tmpl",          target + ".tmp2",
+                                                target + ".tmpl.bak",      target + ".tmpABCDEFG",
+                                                target + ".tmpbackup",     target + ".tmpAb12Cd",
+                                                target + ".tmpAbCdEf123456"};
     for (const std::string& name : operators) WriteFileBytes(name, "the operator's");
-    WriteFileBytes(leftover, "a killed writer's");
     // Old enough to be anyone's leftover.
     const timeval old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
     for (const std::string& name : operators) ::utimes(name.c_str(), old);
-    ::utimes(leftover.c_str(), old);
+    const std::string leftover = testsupport::KilledWritersTemporary(target, "a killed writer's", 3600);
     ASSERT_EQ(f.write(target), 0);
     for (const std::string& name : operators) EXPECT_EQ(ReadFileBytes(name), "the operator's") << name;
     EXPECT_FALSE(fs::exists(leftover));

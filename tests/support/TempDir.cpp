@@ -1,10 +1,17 @@
 #include "support/TempDir.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "platform/FileAside.h"
 
 namespace testsupport {
 
@@ -31,6 +38,18 @@ std::string ReadFileBytes(const std::string& path) {
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string KilledWritersTemporary(const std::string& path, const std::string& bytes, long ageSeconds) {
+  std::string tmp;
+  const int fd = platform::CreateAside(path, &tmp);
+  if (fd < 0) throw std::runtime_error("no temporary beside " + path);
+  const bool written = platform::WriteWhole(fd, bytes.data(), bytes.size());
+  ::close(fd);
+  if (!written) throw std::runtime_error("cannot write " + tmp);
+  const timespec times[2] = {{::time(nullptr) - ageSeconds, 0}, {::time(nullptr) - ageSeconds, 0}};
+  ::utimensat(AT_FDCWD, tmp.c_str(), times, 0);
+  return tmp;
 }
 
 }  // namespace testsupport

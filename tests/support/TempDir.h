@@ -19,5 +19,9 @@ class TempDir {
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// What a writer killed before its rename leaves beside `path`: its
+// temporary (made as the writer makes it), holding `bytes`, `ageSeconds`
+// old. Returns its path.
+std::string KilledWritersTemporary(const std::string& path, const std::string& bytes, long ageSeconds = 0);
 
 }  // namespace testsupport

@@ -22,6 +22,7 @@
 #include "registry/K47NetWork.h"
 #include "registry/Langvige.h"
 #include "registry/R80M_DataDevice.h"
+#include "registry/TableFaultTexts.h"
 
 namespace netdesk {
 
@@ -80,9 +81,20 @@ void TFR80K47MMain::UpDateBaza1Click() {
   }
 }
 
+void TFR80K47MMain::SayUpdateFailed(const std::string& serial) {
+  // The status line says what failed and why; a box that does not wait
+  // names the device and repeats it, so an operator who looked away still
+  // learns of it, and a group poll goes on behind it.
+  const int language = Settings().Language >= 0 && Settings().Language <= 2 ? Settings().Language : 0;
+  const std::string said = LStatus->text().toStdString();
+  platform::ShowMessageModeless(library::kTextUpdateFailed[language] + serial + (said.empty() ? "" : "\n" + said),
+                                library::kTextUpdateFailedCaption[language]);
+}
+
 TNewDevCom* TFR80K47MMain::DevicePort(TR80M_DataDevice* device) {
   if (device->PortNumber < 0 || device->PortNumber >= kPortSlots) {
     ShowStatus(Tr(txt::BadPortNumber) + std::to_string(device->PortNumber) + " (" + device->SerialText + ")");
+    SayUpdateFailed(device->SerialText);
     return nullptr;
   }
   TNewDevCom* port = Ports[device->PortNumber];
@@ -98,6 +110,7 @@ TNewDevCom* TFR80K47MMain::DevicePort(TR80M_DataDevice* device) {
     // The device's own port name: a slot not enabled carries none.
     const std::string name = port->GetCommNet().empty() ? device->PortName : port->GetCommNet();
     ShowStatus(Tr(txt::PortClosed) + PortFailureText(name, error) + " (" + device->SerialText + ")");
+    SayUpdateFailed(device->SerialText);
     return nullptr;
   }
   return port;
@@ -141,7 +154,10 @@ bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
       break;
     }
   if (!port) {
-    platform::MessageBox(Catalogue->GetMes(20) + " " + network->PortName, Catalogue->GetMes(2), platform::mbOK);
+    // No port of the desk has that name: said as every failed update is, so
+    // a group poll does not wait on it.
+    ShowStatus(Catalogue->GetMes(20) + " " + network->PortName + " (" + network->SerialDevice + ")");
+    SayUpdateFailed(network->SerialDevice);
     return false;
   }
   if (port->Busy) {
@@ -154,6 +170,7 @@ bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
   if (const int error = ReopenPortLink(*port)) {
     ShowStatus(Tr(txt::PortClosed) + PortFailureText(port->GetCommNet(), error) + " (" + network->SerialDevice +
                ")");
+    SayUpdateFailed(network->SerialDevice);
     return false;
   }
   network->DevCom = port;
@@ -261,6 +278,8 @@ void TFR80K47MMain::DialFailed() {
   const TRecordRef target = pollTarget_;
   pollTarget_.Clear();
   pollContext_ = nullptr;
+  if (target.Device) SayUpdateFailed(target.Device->SerialText);
+  if (target.Network) SayUpdateFailed(target.Network->SerialDevice);
   MemberFailed(target);
 }
 

@@ -106,9 +106,15 @@ TNewDevCom* TFR80K47MMain::DevicePort(TR80M_DataDevice* device) {
   }
   // A port that lost its line (unplugged, perhaps back under its name) or
   // did not open at start is opened again before the exchange.
+  if (port->GetCommNet().empty()) {
+    // A slot the settings do not tick: named as the settings list it.
+    const std::string name = device->PortName.empty() ? "COM" + std::to_string(device->PortNumber + 1) : device->PortName;
+    ShowStatus(Tr(txt::PortClosed) + name + ": " + Tr(txt::PortNotInSettings) + " (" + device->SerialText + ")");
+    SayUpdateFailed(device->SerialText);
+    return nullptr;
+  }
   if (const int error = ReopenPortLink(*port)) {
-    // The device's own port name: a slot not enabled carries none.
-    const std::string name = port->GetCommNet().empty() ? device->PortName : port->GetCommNet();
+    const std::string name = port->GetCommNet();
     ShowStatus(Tr(txt::PortClosed) + PortFailureText(name, error) + " (" + device->SerialText + ")");
     SayUpdateFailed(device->SerialText);
     return nullptr;

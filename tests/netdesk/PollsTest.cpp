@@ -295,7 +295,8 @@ TEST_F(PollsTest, DevicePollChecksItsPortFirst) {
 }
 
 // A failed update in each of the desk's languages: a device whose port
-// will not open and a corrector network whose port the desk does not have.
+// will not open, one whose port slot the settings do not tick and a
+// corrector network whose port the desk does not have.
 // The status line says what and why, and a box that does not wait names the
 // device and repeats it, in the window's language.
 TEST_F(PollsTest, AFailedUpdateIsSaidInABoxInTheWindowsLanguage) {
@@ -304,12 +305,15 @@ TEST_F(PollsTest, AFailedUpdateIsSaidInABoxInTheWindowsLanguage) {
     const char* box;      // followed by the serial number, a line end and the status
     const char* caption;
     const char* portNotOpen;
+    const char* notTicked;
   } cases[] = {
-      {0, "The update failed: № ", "Update", "Port is not open: "},
-      {1, "Обновление не выполнено: № ", "Обновление данных", "Порт не открыт: "},
-      {2, "Оновлення не виконано: № ", "Оновлення даних", "Порт не відкритий: "},
+      {0, "The update failed: № ", "Update", "Port is not open: ", "not ticked in the settings (Setup)"},
+      {1, "Обновление не выполнено: № ", "Обновление данных", "Порт не открыт: ", "не отмечен в настройках (Настройка)"},
+      {2, "Оновлення не виконано: № ", "Оновлення даних", "Порт не відкритий: ",
+       "не позначений у налаштуваннях (Настройка)"},
   };
   WriteDevice(net_, Device("22", false, 2));  // slot 3: enabled, but the system lacks it
+  WriteDevice(net_, Device("24", false, 4));  // slot 5: not ticked
   Network("4321", false, "/dev/no-such-port");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
@@ -320,14 +324,19 @@ TEST_F(PollsTest, AFailedUpdateIsSaidInABoxInTheWindowsLanguage) {
     w.UpDateBaza1Click();
     EXPECT_EQ(Status().rfind(std::string(c.portNotOpen) + "/nonexistent/tty: ", 0), 0u) << Status();
     const std::string portSaid = Status();
+    Select(w, "24");
+    w.UpDateBaza1Click();
+    const std::string notTickedSaid = c.portNotOpen + std::string("COM5: ") + c.notTicked + " (24)";
+    EXPECT_EQ(Status(), notTickedSaid);
     Select(w, "4321");
     w.UpDateBaza1Click();
     const std::string networkSaid = w.Catalogue->GetMes(20) + " /dev/no-such-port (4321)";
     EXPECT_EQ(Status(), networkSaid);
     const auto boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 2u);
+    ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].text, c.box + std::string("22\n") + portSaid);
-    EXPECT_EQ(boxes[1].text, c.box + std::string("4321\n") + networkSaid);
+    EXPECT_EQ(boxes[1].text, c.box + std::string("24\n") + notTickedSaid);
+    EXPECT_EQ(boxes[2].text, c.box + std::string("4321\n") + networkSaid);
     for (const auto& b : boxes) {
       EXPECT_EQ(b.kind, platform::dkMessageModeless);
       EXPECT_EQ(b.caption, c.caption);

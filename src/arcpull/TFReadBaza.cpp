@@ -3,10 +3,12 @@
 #include <QLabel>
 #include <cstring>
 
+#include "arcpull/ReadFaultTexts0701.h"
 #include "arcpull/UnpackK470701.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/serial/PortErrorTexts.h"
 #include "platform/IniFile.h"
+#include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/WallClock.h"
 #include "registry/HandlerGuard.h"
@@ -160,16 +162,18 @@ void TFReadBaza::Answered(int16_t length, const char* buffer) {
 void TFReadBaza::ReadArhive(const std::string& folder, TLangvige* catalogue, TLabel* status,
                             TNewDevCom* link, TDllResultEvent done, TDllResultEvent error) {
   if (running_) {
-    // One read at a time: the running one keeps the form. The caller's
-    // own link (when it is another) is freed for it.
+    // One read at a time: the running one keeps the form and its status
+    // line. The caller's own link (when it is another) is freed for it.
     if (link && link != Port) link->Busy = 0;
-    error(kResultError);
+    callerError_ = error;
+    ReportFailed(folder);
     return;
   }
   Langvige = catalogue;
   SetLangTextLanguage(catalogue ? catalogue->GetLanguage() : 0);
   DoneEvent = done;
-  ErrorEvent = error;
+  callerError_ = error;
+  ErrorEvent = {&TFReadBaza::ReadFailedProc, this};
   tableFault_.clear();
   tableFaultText_ = nullptr;
   tableFaultError_ = 0;
@@ -177,7 +181,8 @@ void TFReadBaza::ReadArhive(const std::string& folder, TLangvige* catalogue, TLa
   if (!OpenTables(folder)) {
     // The viewer holds the tables: nothing is read, and the caller hears so.
     if (link) link->Busy = 0;
-    error(kResultError);
+    StatusLabel = status;
+    ReportFailed(folder, LangText(arcpull::kTextViewerHoldsTables));
     return;
   }
   StartRead(folder, catalogue, status, link);
@@ -257,6 +262,21 @@ void TFReadBaza::ZerEdeQZ1Repetition(int32_t count) {
 
 // ---------------------------------------------------------------------------
 // End of a read
+
+void TFReadBaza::ReadFailedProc(void* self, uint8_t) {
+  auto* form = static_cast<TFReadBaza*>(self);
+  form->ReportFailed(form->folder_);
+}
+
+void TFReadBaza::ReportFailed(const std::string& folder, const std::string& why) {
+  if (!why.empty()) ShowStatus(why);
+  const std::string said = !why.empty() ? why : StatusLabel ? StatusLabel->text().toStdString() : std::string();
+  const std::string serial = platform::TIniFile(platform::JoinPath(folder, kReestrFile))
+                                 .ReadString(kSectionInfo, "SerialDevice", CatalogueText(7));
+  platform::ShowMessageModeless(LangText(library::kTextUpdateFailed) + serial + (said.empty() ? "" : "\n" + said),
+                                LangText(library::kTextUpdateFailedCaption));
+  callerError_(kResultError);
+}
 
 void TFReadBaza::EndRead() {
   running_ = false;

@@ -170,7 +170,14 @@ class TFReadBaza : public QObject {
   void EndRead();
   void HangUpStep();
   void BindEvents();
+  // A read that ends as failed is said in a box that does not wait (the
+  // caller, a group poll or the scheduler, goes on): it names the corrector
+  // of `folder` and repeats why, as the status line holds it, or `why`
+  // (then also shown in the status line). Then the caller's error callback.
+  void ReportFailed(const std::string& folder, const std::string& why = {});
+  static void ReadFailedProc(void* self, uint8_t code);
 
+  TDllResultEvent callerError_;  // the caller's error callback, reached through ReportFailed
   bool running_ = false;
   bool hangingUp_ = false;
   int hangUpStep_ = 0;

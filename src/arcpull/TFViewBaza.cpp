@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "arcpull/ReadFaultTexts0701.h"
 #include "arcpull/UnpackK470701.h"
 #include "components/CommandIcons.h"
 #include "components/DateTimeQZ.h"
@@ -316,6 +317,15 @@ void TFViewBaza::FillAll() {
   // The titles whole (two of them differ only at their ends).
   components::FitColumnsToText(*StringGrid2, {kCurrentColumnWidth, kCurrentColumnWidth});
   adv_AllDataText->clear();
+  // A reading cut short (a power loss during its append) is not shown: the
+  // operator learns which file and why, also when no whole reading is left
+  // to fill the sheet.
+  std::vector<std::string> notes;
+  const int language = Langvige ? Langvige->GetLanguage() : 0;
+  if (const int cut = current.GetActive() ? current.CutTailBytes() : 0) {
+    notes.push_back(arcpull::CutCurrentText(current.DataFilePath(), cut, current.GetRecordSize(), language));
+    adv_AllDataText->appendPlainText(QString::fromStdString(notes.back()));
+  }
   if (n > 0) {
     FillReadingList();
     {
@@ -332,10 +342,13 @@ void TFViewBaza::FillAll() {
   if (ContractHourText.empty()) {
     // Without a contract hour the periods start at midnight.
     ContractHourText = "00";
-    Status("No contract hour in the Current readings: the periods start at hour 00");
+    notes.push_back(arcpull::kTextNoContractHour[language >= 0 && language <= 2 ? language : 0]);
   } else if (ContractHourText.size() < 2) {
     ContractHourText = "0" + ContractHourText;
   }
+  std::string said;
+  for (const std::string& note : notes) said += (said.empty() ? "" : "; ") + note;
+  Status(said);
   for (TViewArchive0701 a : {TViewArchive0701::Day, TViewArchive0701::Houre, TViewArchive0701::Event,
                              TViewArchive0701::Edit, TViewArchive0701::User})
     FillDefaultPeriod(a);

@@ -329,6 +329,11 @@ int32_t TVQCustomTable::GetRecordsCount() {
   return fRecordCount;
 }
 
+int32_t TVQCustomTable::CutTailBytes() {
+  if (fDataFd < 0 || fRecordSize <= 0) return 0;
+  return static_cast<int32_t>(FileSize(fDataFd) % fRecordSize);
+}
+
 void TVQCustomTable::Scramble(uint8_t* bytes, size_t size) const {
   // Eight bytes at a time: the key repeats every four bytes from the
   // record's start, so a word of the key twice covers any 8-byte step.

@@ -90,6 +90,11 @@ class TVQCustomTable {
 
   // Whole records in the data file; 0 when no data file is open.
   int32_t GetRecordsCount();
+  // Bytes past the last whole record in the data file (a record cut short,
+  // as a power loss during an append leaves one); 0 when none or no file.
+  int32_t CutTailBytes();
+  // The data file of the open (or last named) table.
+  std::string DataFilePath() const { return DataPath(fPath, fTableName, TableType); }
   // The count as GetRecordsCount or an append last left it, without asking
   // the file again.
   int32_t KnownRecordsCount() const { return fRecordCount; }

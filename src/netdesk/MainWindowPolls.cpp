@@ -22,6 +22,7 @@
 #include "registry/K47NetWork.h"
 #include "registry/Langvige.h"
 #include "registry/R80M_DataDevice.h"
+#include "registry/TableFaultTexts.h"
 
 namespace netdesk {
 
@@ -80,9 +81,20 @@ void TFR80K47MMain::UpDateBaza1Click() {
   }
 }
 
+void TFR80K47MMain::SayUpdateFailed(const std::string& serial) {
+  // The status line says what failed and why; a box that does not wait
+  // names the device and repeats it, so an operator who looked away still
+  // learns of it, and a group poll goes on behind it.
+  const int language = Settings().Language >= 0 && Settings().Language <= 2 ? Settings().Language : 0;
+  const std::string said = LStatus->text().toStdString();
+  platform::ShowMessageModeless(library::kTextUpdateFailed[language] + serial + (said.empty() ? "" : "\n" + said),
+                                library::kTextUpdateFailedCaption[language]);
+}
+
 TNewDevCom* TFR80K47MMain::DevicePort(TR80M_DataDevice* device) {
   if (device->PortNumber < 0 || device->PortNumber >= kPortSlots) {
     ShowStatus(Tr(txt::BadPortNumber) + std::to_string(device->PortNumber) + " (" + device->SerialText + ")");
+    SayUpdateFailed(device->SerialText);
     return nullptr;
   }
   TNewDevCom* port = Ports[device->PortNumber];
@@ -94,11 +106,18 @@ TNewDevCom* TFR80K47MMain::DevicePort(TR80M_DataDevice* device) {
   }
   // A port that lost its line (unplugged, perhaps back under its name) or
   // did not open at start is opened again before the exchange.
-  // The device's own port name: a slot not enabled carries none.
-  const std::string name = port->GetCommNet().empty() ? device->PortName : port->GetCommNet();
-  if (const std::string why = ReopenPortOrSayWhy(*port, name, Tr(txt::PortClosed), device->SerialText);
+  if (port->GetCommNet().empty()) {
+    // A slot the settings do not tick: named as the settings list it.
+    const std::string name = device->PortName.empty() ? "COM" + std::to_string(device->PortNumber + 1) : device->PortName;
+    ShowStatus(Tr(txt::PortClosed) + name + ": " + Tr(txt::PortNotInSettings) + " (" + device->SerialText + ")");
+    SayUpdateFailed(device->SerialText);
+    return nullptr;
+  }
+  if (const std::string why =
+          ReopenPortOrSayWhy(*port, port->GetCommNet(), Tr(txt::PortClosed), device->SerialText);
       !why.empty()) {
     ShowStatus(why);
+    SayUpdateFailed(device->SerialText);
     return nullptr;
   }
   return port;
@@ -142,6 +161,9 @@ bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
       break;
     }
   if (!port) {
+    // No port of the desk has that name: a settings fault the operator must
+    // mend before any poll of this network, so the box waits for him.
+    ShowStatus(Catalogue->GetMes(20) + " " + network->PortName + " (" + network->SerialDevice + ")");
     platform::MessageBox(Catalogue->GetMes(20) + " " + network->PortName, Catalogue->GetMes(2), platform::mbOK);
     return false;
   }
@@ -156,6 +178,7 @@ bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
           ReopenPortOrSayWhy(*port, port->GetCommNet(), Tr(txt::PortClosed), network->SerialDevice);
       !why.empty()) {
     ShowStatus(why);
+    SayUpdateFailed(network->SerialDevice);
     return false;
   }
   network->DevCom = port;
@@ -263,6 +286,8 @@ void TFR80K47MMain::DialFailed() {
   const TRecordRef target = pollTarget_;
   pollTarget_.Clear();
   pollContext_ = nullptr;
+  if (target.Device) SayUpdateFailed(target.Device->SerialText);
+  if (target.Network) SayUpdateFailed(target.Network->SerialDevice);
   MemberFailed(target);
 }
 

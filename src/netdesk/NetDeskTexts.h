@@ -86,6 +86,10 @@ inline constexpr TTextTriple ErrorCaption = {"Error ", "Аварий ", "Ава�
 inline constexpr TTextTriple BadPortNumber = {"Port number outside 0..15: ", "Номер порта вне 0..15: ",
                                               "Номер порту поза 0..15: "};
 inline constexpr TTextTriple PortClosed = {"Port is not open: ", "Порт не открыт: ", "Порт не відкритий: "};
+// Why a device's port slot has no port: the settings do not tick it.
+inline constexpr TTextTriple PortNotInSettings = {"not ticked in the settings (Setup)",
+                                                  "не отмечен в настройках (Настройка)",
+                                                  "не позначений у налаштуваннях (Настройка)"};
 inline constexpr TTextTriple TooManyFolders = {"Device folders beyond the first 200, not shown: ",
                                                "Папок приборов сверх первых 200, не показаны: ",
                                                "Тек приладів понад перші 200, не показані: "};

@@ -279,6 +279,9 @@ class TFR80K47MMain : public QMainWindow {
   // The port refused the dial (the device is gone): the reason is shown and
   // the dial fails.
   void DialPortError(const std::string& reason);
+  // An update that could not start or whose dial failed: a box that does
+  // not wait names the device (`serial`) and repeats the status line.
+  void SayUpdateFailed(const std::string& serial);
   // A group member could not be updated: logged, and the group goes on.
   void MemberFailed(const TRecordRef& member);
   bool StartDeviceLibrary(TR80M_DataDevice* device, TPollContext* context);

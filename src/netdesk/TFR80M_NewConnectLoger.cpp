@@ -272,6 +272,8 @@ void TFR80M_NewConnectLoger::ReadLoggerArchive() {
   const std::string path = LibraryPath(Settings().PathLib, ArcpullLibraryName(Found.Type));
   auto entry = reinterpret_cast<TReadArhive0801Proc>(BindLibraryEntry(path, entry::ReadArhive, &ArchiveLibrary));
   if (!entry) return;
+  // The library's texts (its end, a break) in the window's language.
+  Catalogue->SetLanguage(static_cast<std::uint8_t>(Settings().Language));
   entry(BaseFolder.c_str(), Catalogue.get(), LStatus, LK47.get());
 }
 

@@ -15,6 +15,8 @@
 #include "link/LineSettled.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/TestSeams.h"
+#include "support/DialogRecorder.h"
 #include "support/FaultShim.h"
 #include "support/DefinedExports.h"
 #include "support/EventLoop.h"
@@ -75,6 +77,8 @@ TEST_F(Reader, FirstReadFillsTheTablesFromTheRings) {
   EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
   EXPECT_EQ(link.Busy, 0);
   EXPECT_EQ(Status(), "OK");
+  ASSERT_TRUE(testsupport::PastLibrarySteps());
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());  // a good read shows no box
 
   const auto hours = Rows(TTable0701::Houre);
   ASSERT_EQ(hours.size(), 6u);
@@ -194,6 +198,47 @@ TEST_F(Reader, AnotherSerialNumberEndsTheReadUntouched) {
   EXPECT_EQ(Reestr("Ro1"), "<none>");
   EXPECT_EQ(Reestr("UserDateRead"), "<none>");
   EXPECT_TRUE(Rows(TTable0701::Current).empty());
+}
+
+// A read that ends as failed is said in the catalogue's language twice: the
+// status line says why, and a box that does not wait names the corrector and
+// repeats it. Here a corrector gone silent after its identification (120
+// time-outs end the read with text 338) and one with another serial number.
+TEST_F(Reader, AFailedReadIsSaidInABoxNamingTheCorrector) {
+  struct Case {
+    const char* name;
+    int language;
+    const char* folderSerial;
+    bool silent;
+    const char* status;
+    const char* box;
+    const char* caption;
+  } cases[] = {
+      {"silent", 1, "1234", true, "Обрыв соединения", "Обновление не выполнено: № 1234\nОбрыв соединения",
+       "Обновление данных"},
+      {"silent", 0, "1234", true, "Break_Read", "The update failed: № 1234\nBreak_Read", "Update"},
+      {"another serial", 2, "01234", false, "не збіг ID №01234 №1234",
+       "Оновлення не виконано: № 01234\nне збіг ID №01234 №1234", "Оновлення даних"},
+  };
+  // Each silent request waits 50 ms (1000 ms scaled).
+  SetStatusTag(&status, 1000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.language));
+    testsupport::DialogRecorder::Instance().Clear();
+    catalogue.SetLanguage(static_cast<uint8_t>(c.language));
+    MakeFolder(c.folderSerial);
+    ConnectEmpty();
+    if (c.silent) Slave().InjectFault(sim::Fault::Drop(100000).After(1));
+    ASSERT_TRUE(RunRead(60000));
+    EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(Status(), c.status);
+    ASSERT_TRUE(testsupport::WaitUntil([] { return !testsupport::DialogRecorder::Instance().Requests().empty(); }));
+    const auto boxes = testsupport::DialogRecorder::Instance().Requests();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, platform::dkMessageModeless);
+    EXPECT_EQ(boxes[0].text, c.box);
+    EXPECT_EQ(boxes[0].caption, c.caption);
+  }
 }
 
 // Once the sensor serial number is known the passport is not read again.
@@ -342,6 +387,7 @@ TEST_F(Reader, BreakMidRingStoresNothingMore) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(link, *pty); }, 30000));
   ASSERT_TRUE(testsupport::PastLibrarySteps());
   EXPECT_TRUE(callbacks.calls.empty());
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());  // the operator's own break
   EXPECT_EQ(Rows(TTable0701::Day).size(), stored);
   EXPECT_EQ(Reestr("AutoRead"), "0");
   EXPECT_NE(Reestr("UserDateRead"), "<none>");
@@ -359,7 +405,13 @@ TEST_F(Reader, OpenViewerRefusesTheRead) {
   ASSERT_TRUE(RunRead(2000));
   EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
   EXPECT_EQ(link.Busy, 0);
-  EXPECT_EQ(Status(), "before");
+  // Said, as every refused read is: why in the status line, and a box that
+  // names the corrector.
+  const std::string why = "the viewer has the device's tables open: close it and update again";
+  EXPECT_EQ(Status(), why);
+  ASSERT_TRUE(testsupport::WaitUntil([] { return !testsupport::DialogRecorder::Instance().Requests().empty(); }));
+  EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(),
+            std::vector<std::string>{"The update failed: № 1234\n" + why});
   EXPECT_EQ(TableFilesIn(folder, "Current"), TTableFiles::Both);
   EXPECT_EQ(TableFilesIn(folder, "Day"), TTableFiles::None);
   EXPECT_TRUE(Slave().Frames(sim::LogEntry::kFromMaster).empty());

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <filesystem>
 
 #include "RecordBytes.h"
 #include "components/VQCustomTable.h"
@@ -73,6 +74,20 @@ TEST(Show0701Tool, PrintsEveryTableAndTheSheet) {
   EXPECT_NE(en.find("Reading given is executed"), std::string::npos) << en;
   const std::string uk = RunTool(dir.Path(), "2");
   EXPECT_NE(uk.find("Читання даних виконане :"), std::string::npos) << uk;
+}
+
+// A Current table whose only reading lost its last 7 bytes: no sheet to
+// print, and the tool says which file and why, where the sheet would stand.
+TEST(Show0701Tool, ACutCurrentReadingIsNamed) {
+  testsupport::TempDir dir;
+  WriteTable(dir.Path(), "Current", "DateTimePC,C,4,0,true,System,C,240,0,false",
+             {{Time(0), RecordBytes(240).U32(0, 86399).U32(78, 1)}});
+  const std::string data = TVQCustomTable::DataPath(dir.Path(), "Current", ttVQBin);
+  std::filesystem::resize_file(data, std::filesystem::file_size(data) - 7);
+  const std::string ru = RunTool(dir.Path(), "1");
+  const std::string said = "Текущие данные: последняя запись обрезана (237 из 244 байт) и не показана: " + data;
+  EXPECT_NE(ru.find("== Current: 0 records ==\n" + said), std::string::npos) << ru;
+  EXPECT_NE(ru.find("== Device sheet ==\n" + said), std::string::npos) << ru;
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <cstring>
+#include <filesystem>
 
 #include "arcpull/TFViewBaza.h"
 #include "arcpull/UnpackK470701.h"
+#include "components/VQCustomTable.h"
 #include "components/VQStringGrid.h"
 #include "fixtures/ArchiveWriter0701.h"
 #include "platform/Paths.h"
@@ -321,6 +323,43 @@ TEST_F(ViewBaza, TheReadingListShowsEachReadingAndAClickFindsTheFirstOfAMinute) 
   EXPECT_NE(pmaxOfFirst, pmaxOfNewest);
   list->setCurrentCell(1, 0);
   EXPECT_EQ(view.StringGrid2->Cells(1, 21), pmaxOfFirst);
+}
+
+// A Current reading cut short (a power loss during its append; here the last
+// 7 bytes are gone) is not shown, and the window says which file and why, in
+// its language: in the sheet when no whole reading is left to fill it, and in
+// the status line beside the whole readings shown.
+TEST_F(ViewBaza, ACutCurrentReadingIsNamedWithItsFileAndWhy) {
+  struct Case {
+    int readings;  // written before the last 7 bytes are cut
+    int language;
+    const char* said;
+  } cases[] = {
+      {1, 0, "Current readings: the last record is cut short (237 of 244 bytes) and is not shown: "},
+      {1, 1, "Текущие данные: последняя запись обрезана (237 из 244 байт) и не показана: "},
+      {2, 2, "Поточні дані: останній запис обрізано (237 з 244 байт) і не показано: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const std::string f = Folder("cut" + std::to_string(c.language));
+    std::vector<TimedRecord0701> rows;
+    for (int i = 0; i < c.readings; ++i) rows.push_back(Reading(Sec(2026, 3, 10, 10 + i), 10, 0.5f));
+    Write(f, TTable0701::Current, rows);
+    const std::string data = TVQCustomTable::DataPath(f, "Current", ttVQBin);
+    std::filesystem::resize_file(data, std::filesystem::file_size(data) - 7);
+    catalogue.SetLanguage(static_cast<uint8_t>(c.language));
+    Show(f);
+    const std::string said = c.said + data;
+    EXPECT_NE(view.ViewStatus->text().toStdString().find(said), std::string::npos) << view.ViewStatus->text().toStdString();
+    EXPECT_EQ(view.StringGrid1->RowCount(), c.readings == 1 ? 2 : c.readings);
+    const std::string sheet = view.adv_AllDataText->toPlainText().toStdString();
+    if (c.readings == 1)
+      EXPECT_EQ(sheet, said);
+    else
+      EXPECT_EQ(sheet.find(said), std::string::npos) << sheet;  // the whole reading's sheet
+  }
+  catalogue.SetLanguage(0);
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
 }
 
 // Every title of the current-values grid stands whole in its column, in the

@@ -343,9 +343,10 @@ TEST_F(LoggerConnectTest, CloseDuringAWalkStopsItInTheLibraryAndANewWalkRuns) {
 
 // A 08.01 logger goes to arcpull_0801 with the dialog's logger component;
 // the dialog stays open, the library reads both modules into their folders
-// and clears Busy with its end text.
+// and clears Busy with its end text, in the window's language (Russian).
 TEST_F(LoggerConnectTest, Logger0801GoesToArcpullAndStaysOpen) {
   netdesk::Settings().PathLib = RealLibFolder();
+  netdesk::Settings().Language = 1;
   auto logger = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
   logger->VersionDevice = 120;
   std::vector<std::shared_ptr<sim::K470701CorrectorModel>> images;
@@ -362,7 +363,7 @@ TEST_F(LoggerConnectTest, Logger0801GoesToArcpullAndStaysOpen) {
   DialogRecorder::Instance().Answer(platform::mrOk);
   Connect();
   ASSERT_TRUE(WaitFor([&] { return SlotLink().Busy == 0; }));
-  EXPECT_EQ(dlg->LStatus->text().toStdString(), "The datas are read out");
+  EXPECT_EQ(dlg->LStatus->text().toStdString(), "Данные считаны");
   EXPECT_EQ(dlg->LK47->GetDeviceComm(), &SlotLink());
   Settle();
   EXPECT_EQ(ModuleInfoRequests(line), (std::vector<int>{0, 1, 0, 1}));

@@ -118,9 +118,9 @@ class PollsTest : public DeskFixture {
     return platform::TIniFile(net_ + "/" + serial + "&1/K47Reestr.ini").ReadString("DeviceInfo", "UserDateRead", "");
   }
   TFR80K47MMain& Start(int slot = 1, const std::string& lib = SUITE_STUB_LIB_DIR,
-                       const std::string& port = "") {
+                       const std::string& port = "", int language = 0) {
     const std::string key = "ConnectCOM" + std::to_string(slot);
-    WriteSettings(ProgramDir(), lib, net_, net_, 0,
+    WriteSettings(ProgramDir(), lib, net_, net_, language,
                   {{key, "1"}, {key + "_Name", port.empty() ? pty_.SlavePath() : port},
                    {"ConnectCOM3", "1"}, {"ConnectCOM3_Name", "/nonexistent/tty"}});
     window_ = std::make_unique<TFR80K47MMain>();
@@ -166,6 +166,20 @@ class PollsTest : public DeskFixture {
     return node ? node->text(0).toStdString() : "<no node>";
   }
   bool WaitFor(const std::function<bool()>& done, int ms = 5000) { return QTest::qWaitFor(done, ms); }
+  // The boxes shown so far, once the event loop has shown those posted.
+  static std::vector<testsupport::RecordedDialog> Boxes() {
+    QCoreApplication::sendPostedEvents();
+    return testsupport::DialogRecorder::Instance().Requests();
+  }
+  // The one box a failed update shows: it does not wait, names the device
+  // and repeats the status line.
+  void ExpectFailureBox(const std::string& serial, const std::string& status) {
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, platform::dkMessageModeless);
+    EXPECT_EQ(boxes[0].text, "The update failed: № " + serial + "\n" + status);
+    EXPECT_EQ(boxes[0].caption, "Update");
+  }
 
   testsupport::TempDir stubDir_;
   sim::Pty pty_;
@@ -257,9 +271,13 @@ TEST_F(PollsTest, DevicePollChecksItsPortFirst) {
   Select(w, "21");
   w.UpDateBaza1Click();
   EXPECT_NE(Status().find("outside 0..15"), std::string::npos) << Status();
+  ExpectFailureBox("21", Status());
+  testsupport::DialogRecorder::Instance().Clear();
   Select(w, "22");
   w.UpDateBaza1Click();
   EXPECT_NE(Status().find("not open"), std::string::npos) << Status();
+  ExpectFailureBox("22", Status());
+  testsupport::DialogRecorder::Instance().Clear();
   // A library already drives the port.
   w.Ports[0]->Busy = 1;
   Select(w, "23");
@@ -267,12 +285,65 @@ TEST_F(PollsTest, DevicePollChecksItsPortFirst) {
   EXPECT_EQ(Status(), w.Catalogue->GetMes(31) + " " + pty_.SlavePath());
   ASSERT_TRUE(testsupport::WaitPastTimer(w.TimerModemConnect.Interval()));  // a start would have come
   EXPECT_TRUE(stubs::Calls("devfeed0B00").empty());
+  EXPECT_TRUE(Boxes().empty());  // the operator's second start on a port in use, not a failed update
 
   w.Ports[0]->Busy = 0;
   w.UpDateBaza1Click();
   ASSERT_TRUE(WaitFor([] { return stubs::Calls("devfeed0B00").size() == 1; }));
   EXPECT_EQ(w.Ports[0]->Busy, 1);  // until the library reports
   ASSERT_TRUE(WaitFor([&] { return w.Ports[0]->Busy == 0; }));
+}
+
+// A failed update in each of the desk's languages: a device whose port
+// will not open, one whose port slot the settings do not tick and a
+// corrector network whose port the desk does not have.
+// The status line says what and why, and a box that does not wait names the
+// device and repeats it, in the window's language.
+TEST_F(PollsTest, AFailedUpdateIsSaidInABoxInTheWindowsLanguage) {
+  struct Case {
+    int language;
+    const char* box;      // followed by the serial number, a line end and the status
+    const char* caption;
+    const char* portNotOpen;
+    const char* notTicked;
+  } cases[] = {
+      {0, "The update failed: № ", "Update", "Port is not open: ", "not ticked in the settings (Setup)"},
+      {1, "Обновление не выполнено: № ", "Обновление данных", "Порт не открыт: ", "не отмечен в настройках (Настройка)"},
+      {2, "Оновлення не виконано: № ", "Оновлення даних", "Порт не відкритий: ",
+       "не позначений у налаштуваннях (Настройка)"},
+  };
+  WriteDevice(net_, Device("22", false, 2));  // slot 3: enabled, but the system lacks it
+  WriteDevice(net_, Device("24", false, 4));  // slot 5: not ticked
+  Network("4321", false, "/dev/no-such-port");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    window_.reset();
+    TFR80K47MMain& w = Start(1, SUITE_STUB_LIB_DIR, "", c.language);
+    testsupport::DialogRecorder::Instance().Clear();
+    Select(w, "22");
+    w.UpDateBaza1Click();
+    EXPECT_EQ(Status().rfind(std::string(c.portNotOpen) + "/nonexistent/tty: ", 0), 0u) << Status();
+    const std::string portSaid = Status();
+    Select(w, "24");
+    w.UpDateBaza1Click();
+    const std::string notTickedSaid = c.portNotOpen + std::string("COM5: ") + c.notTicked + " (24)";
+    EXPECT_EQ(Status(), notTickedSaid);
+    Select(w, "4321");
+    w.UpDateBaza1Click();
+    const std::string networkSaid = w.Catalogue->GetMes(20) + " /dev/no-such-port (4321)";
+    EXPECT_EQ(Status(), networkSaid);
+    const auto boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[0].text, c.box + std::string("22\n") + portSaid);
+    EXPECT_EQ(boxes[1].text, c.box + std::string("24\n") + notTickedSaid);
+    EXPECT_EQ(boxes[2].text, c.box + std::string("4321\n") + networkSaid);
+    for (const auto& b : boxes) {
+      EXPECT_EQ(b.kind, platform::dkMessageModeless);
+      EXPECT_EQ(b.caption, c.caption);
+    }
+  }
+  EXPECT_TRUE(stubs::Calls("devfeed0B00").empty());
+  EXPECT_TRUE(stubs::Calls("arcpull_0701").empty());
 }
 
 struct DialFailure {
@@ -304,6 +375,8 @@ TEST_P(FailedDialTest, CallsNothingAndFreesTheLink) {
   ASSERT_TRUE(testsupport::WaitPastTimer(w.Timer3.Interval()));
   EXPECT_TRUE(stubs::Calls("arcpull_0701").empty());
   EXPECT_EQ(w.ModemConnected, 0);
+  // One box for the one failed update, with the first reason.
+  ExpectFailureBox("4321", first);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -316,8 +389,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The modem's port went away after the desk opened it: the update opens it
 // again, which fails, and ends at once with the port and the system's
-// reason, which stays, no box waits, nothing is dialled, and the port is
-// free for the next poll.
+// reason, which stays; a box that does not wait names the device and
+// repeats it, nothing is dialled, and the port is free for the next poll.
 TEST_F(PollsTest, DialOnAPortThatVanishedFailsWithTheSystemsReason) {
   Network("4321", true);
   TFR80K47MMain& w = Start();
@@ -333,7 +406,7 @@ TEST_F(PollsTest, DialOnAPortThatVanishedFailsWithTheSystemsReason) {
   // Past the reply time-out a dial would have armed.
   ASSERT_TRUE(testsupport::WaitPastTimer(w.Timer3.Interval()));
   EXPECT_EQ(Status(), said);
-  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Texts().empty());
+  ExpectFailureBox("4321", said);
   EXPECT_TRUE(stubs::Calls("arcpull_0701").empty());
 }
 
@@ -371,6 +444,34 @@ TEST_F(PollsTest, NetworkOnTheLastSlotIsFound) {
   EXPECT_FALSE(UserDateRead("4321").empty());
   EXPECT_GT(line.Slave().Count(sim::LogEntry::kFromMaster), 0u);
   EXPECT_EQ(w.LStatus->text().toStdString(), "OK");
+}
+
+// A 07.01 corrector that falls silent after its identification, updated
+// from a Russian window through the real archive library: the read ends
+// after its repetitions with the catalogue's Russian text, and a box that
+// does not wait names the corrector and repeats it; the port is free.
+TEST_F(PollsTest, ASilent0701CorrectorIsSaidInTheWindowsLanguage) {
+  sim::PtyDevice line(Corrector0701("4321"));
+  line.Slave().SetEcho(true);
+  line.Slave().InjectFault(sim::Fault::Drop(100000).After(1));
+  DeviceFolderFixture d = Device("4321", false);
+  d.Type = 0x1000;
+  WriteDevice(net_, d);
+  // Each unanswered request waits 60 ms (1000 ms scaled).
+  WriteNetwork(net_, d.Folder, 1793, "4321",
+               {{"PortName", line.Path()}, {"Modem", "0"}, {"ReadDataTimeOut", "1000"}});
+  TFR80K47MMain& w = Start(1, RealArcpullLib(), line.Path(), 1);
+  testsupport::DialogRecorder::Instance().Clear();
+  Select(w, "4321");
+  w.UpDateBaza1Click();
+  ASSERT_TRUE(WaitFor([&] { return w.Ports[0]->Busy == 0; }, 60000));
+  EXPECT_EQ(Status(), "Обрыв соединения");
+  ASSERT_TRUE(WaitFor([] { return !Boxes().empty(); }));
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].kind, platform::dkMessageModeless);
+  EXPECT_EQ(boxes[0].text, "Обновление не выполнено: № 4321\nОбрыв соединения");
+  EXPECT_EQ(boxes[0].caption, "Обновление данных");
 }
 
 TEST_F(PollsTest, DevicePollOnAPortANetworkReadsIsRefused) {
@@ -474,10 +575,13 @@ TEST_F(PollsTest, GroupPollGoesOnAfterAFailedMember) {
   const std::string memo = w.Memo1->toPlainText().toStdString();
   EXPECT_NE(memo.find("Not updated: 41"), std::string::npos) << memo;
   EXPECT_NE(memo.find("Not updated: 42"), std::string::npos) << memo;
+  // The busy line of 41 in a box that does not wait; the missing entry
+  // point of 42's library in the desk's own box.
   std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].rfind("Not function is found \n", 0), 0u) << boxes[0];
-  EXPECT_NE(boxes[0].find("devfeed0E00.so"), std::string::npos);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], "The update failed: № 41\n" + netdesk::Tr(netdesk::txt::ModemBusy));
+  EXPECT_EQ(boxes[1].rfind("Not function is found \n", 0), 0u) << boxes[1];
+  EXPECT_NE(boxes[1].find("devfeed0E00.so"), std::string::npos);
 }
 
 

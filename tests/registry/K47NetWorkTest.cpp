@@ -207,7 +207,11 @@ TEST_F(K47NetWorkTest, ReadArhiveRunsTheLibraryOnItsLinkAndLoadsOnce) {
   EXPECT_TRUE(done.codes.empty());
   EXPECT_EQ(error.codes, std::vector<int>{1});
   EXPECT_EQ(status_.text().toStdString(), "ID_Error №1234 №999");
-  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+  // No box of the binding; the library's own box that does not wait names
+  // the corrector and repeats why.
+  ASSERT_TRUE(testsupport::WaitUntil([] { return !testsupport::DialogRecorder::Instance().Requests().empty(); }));
+  EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(),
+            std::vector<std::string>{"The update failed: № 1234\nID_Error №1234 №999"});
   link.SetOpen(false);
 }
 

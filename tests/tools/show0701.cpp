@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "arcpull/ArchiveTables0701.h"
+#include "arcpull/ReadFaultTexts0701.h"
 #include "arcpull/UnpackK470701.h"
 #include "components/VQCustomTable.h"
 #include "platform/IniFile.h"
@@ -29,7 +30,10 @@ std::string Join(const std::vector<std::string>& texts) {
   return out;
 }
 
-void PrintTable(TUnpackK470701& decoder, const std::string& folder, TTable0701 which) {
+// What the device sheet cannot show (a Current reading cut short).
+std::string sheetNote;
+
+void PrintTable(TUnpackK470701& decoder, const std::string& folder, TTable0701 which, int language) {
   const char* name = ArchiveTables0701::TableName(which);
   const int kind = ArchiveTables0701::RowKind(which);
   TVQCustomTable table;
@@ -42,6 +46,15 @@ void PrintTable(TUnpackK470701& decoder, const std::string& folder, TTable0701 w
   }
   const int count = table.GetRecordsCount();
   std::printf("== %s: %d records ==\n", name, count);
+  if (const int cut = table.CutTailBytes()) {
+    const std::string note = kind == rkCurrent
+                                 ? arcpull::CutCurrentText(table.DataFilePath(), cut, table.GetRecordSize(), language)
+                                 : "a last record cut short (" + std::to_string(cut) + " of " +
+                                       std::to_string(table.GetRecordSize()) + " bytes), not shown: " +
+                                       table.DataFilePath();
+    std::printf("%s\n", note.c_str());
+    if (kind == rkCurrent) sheetNote = note;
+  }
   const std::vector<std::string> titles = decoder.Titles(kind);
   if (kind != rkCurrent) std::printf("%s\n", Join(titles).c_str());
   for (int i = 0; i < count; ++i) {
@@ -84,8 +97,9 @@ int main(int argc, char** argv) {
   decoder.FReestr = &reestr;
   std::vector<std::string> sheet;
   SetDeviceSheetSink([&sheet](const std::vector<std::string>& lines) { sheet = lines; });
-  for (TTable0701 t : ArchiveTables0701::kTables) PrintTable(decoder, folder, t);
+  for (TTable0701 t : ArchiveTables0701::kTables) PrintTable(decoder, folder, t, language);
   std::printf("== Device sheet ==\n");
+  if (!sheetNote.empty()) std::printf("%s\n", sheetNote.c_str());
   for (const std::string& line : sheet) std::printf("%s\n", line.c_str());
   return 0;
 }

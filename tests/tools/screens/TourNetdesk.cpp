@@ -121,6 +121,17 @@ void TourNetdesk(ScreenTour& tour) {
     window.FPrint->ShowModal();
     tour.Expect({"netdesk-groupprint-dialog"});
     window.FPrintGrup->ShowModal();
+    // An update whose port the tour's settings do not open: the box that
+    // names the device and repeats the status line.
+    if (QTreeWidgetItem* device = FirstNode(window.TreeView1, netdesk::nkDevice)) {
+      window.TreeView1->setCurrentItem(device);
+      window.TreeView1MouseDown(device);
+      tour.Expect({"netdesk-update-failed-box"});
+      const int saved = tour.Saved();
+      window.UpDateBaza1Click();
+      // The box does not wait: it is shown from the event loop.
+      ScreenTour::WaitUntil([&] { return tour.Saved() > saved; }, 5000);
+    }
     // The 07.01 corrector chosen (its network node).
     if (QTreeWidgetItem* network = FirstNode(window.TreeView1, netdesk::nkNetwork)) {
       window.TreeView1->setCurrentItem(network);

@@ -13,6 +13,7 @@
 #include "registry/LangText.h"
 #include "registry/R80M_DataDevice.h"
 #include "registry/R80M_DataModule.h"
+#include "registry/TableFaultTexts.h"
 
 namespace groupsheet {
 
@@ -37,6 +38,7 @@ Texts kPage = {"Page ", "Лист ", "Лист "};
 Texts kFrom = {" from ", " из ", " із "};
 Texts kNoGroupFile = {"The group file was not found: ", "Не найден файл групп: ",
                       "Не знайдено файл груп: "};
+Texts kGroupFileUnread = {"The group file cannot be read", "Файл групп не читается", "Файл груп не читається"};
 
 // The two signature blanks of the footer.
 std::string SignatureLine() {
@@ -163,12 +165,25 @@ void TFPrintBazaGrups0B01::BuildReport() {
                          platform::miWarning);
     return;
   }
-  GroupFile = std::make_unique<platform::TIniFile>(groupPath);
+  auto groupFile = std::make_unique<platform::TIniFile>(groupPath);
+  // A group file that cannot be read is no group without members.
+  if (const int error = groupFile->ReadError()) {
+    platform::MessageBox(library::FileFaultText(kGroupFileUnread, groupPath, error, Language), "groupsheet0B01",
+                         platform::mbOK, platform::miWarning);
+    return;
+  }
+  GroupFile = std::move(groupFile);
   setWindowTitle(QString::fromUtf8(LangText(kCaption)));
 
   FindPeriodBounds();
   CreatedText = platform::DateTimeToStr(platform::Now());
+  ModuleFaults.clear();
   ReadRows();
+  if (!ModuleFaults.empty()) {
+    std::string text;
+    for (const std::string& fault : ModuleFaults) text += (text.empty() ? "" : "\n") + fault;
+    platform::MessageBox(text, "groupsheet0B01", platform::mbOK, platform::miWarning);
+  }
   // Each report starts on the design's paper; the operator may choose other.
   VQPrSDay->PrinterOrientation = printsvc::poLandscape;
   LayOut();
@@ -277,6 +292,11 @@ void TFPrintBazaGrups0B01::FillGroupSections() {
 
 bool TFPrintBazaGrups0B01::OpenModuleTables(const TR80M_DataModule& module) {
   CloseModuleTables();
+  // A key that cannot be known never turns into sums: the module is named.
+  if (!module.KeyKnown()) {
+    ModuleFaults.push_back(module.KeyFaultText(Language));
+    return false;
+  }
   const char* name = ArchiveTables0B01::TableName(Table::Day);
   if (!ArchiveTables0B01::TableFilesPresent(module.ModuleFolder, name)) return false;
   ArchiveTables0B01::PrepareTable(VQTableDay, module.SerialDevice);

@@ -79,6 +79,9 @@ class TFPrintBazaGrups0B01 : public QWidget {
   std::vector<TR80M_DataDevice*> MemberDevices() const;
   static int RowsOf(const TR80M_DataDevice& device);
   std::string CreatedText;  // when the report was made
+  // What kept a member module out of the sums (one line each), said in one
+  // box once the rows are read.
+  std::vector<std::string> ModuleFaults;
 
   std::unique_ptr<printsvc::TVQPrS> VQPrSDay;
   TVQCustomTable VQTableDay;

@@ -12,6 +12,13 @@ const char* const kTextTableWriteFault[3] = {"Cannot write to table ", "Нево
 const char* const kTextRegistryWriteFault[3] = {"Cannot write the registry file ",
                                                 "Невозможно записать файл реестра ",
                                                 "Неможливо записати файл реєстру "};
+const char* const kTextModuleFileUnread[3] = {"The module's archives are left out, its registry file cannot be read",
+                                              "Архивы модуля пропущены, его файл реестра не читается",
+                                              "Архіви модуля пропущено, його файл реєстру не читається"};
+const char* const kTextModuleKeyMissing[3] = {
+    "The module's archives are left out, its registry file holds no serial number (SerialDevice), the key of its tables: ",
+    "Архивы модуля пропущены, в его файле реестра нет заводского номера (SerialDevice), ключа его таблиц: ",
+    "Архіви модуля пропущено, у його файлі реєстру немає заводського номера (SerialDevice), ключа його таблиць: "};
 const char* const kTextRegistryFaultCaption[3] = {"Error", "Ошибка", "Помилка"};
 const char* const kTextTableCreateFault[3] = {"Cannot create table ", "Невозможно создать таблицу ",
                                               "Неможливо створити таблицю "};
@@ -31,12 +38,16 @@ const char* const kTextUpdateFailedCaption[3] = {"Update", "Обновление
 const char* const kTextUpdateFailed[3] = {"The update failed: № ", "Обновление не выполнено: № ",
                                           "Оновлення не виконано: № "};
 
+const char* TextIn(const char* const text[3], int language) {
+  return text[language >= 0 && language <= 2 ? language : 0];
+}
+
 std::string FileFaultText(const char* const text[3], const std::string& path, int error) {
   return FileFaultText(text, path, error, LangTextLanguage());
 }
 
 std::string FileFaultText(const char* const text[3], const std::string& path, int error, int language) {
-  std::string what = text[language >= 0 && language <= 2 ? language : 0];
+  std::string what = TextIn(text, language);
   if (error == 0) return what + path;
   while (!what.empty() && what.back() == ' ') what.pop_back();
   return what + " (" + platform::FileErrorReason(error, language) + "): " + path;

@@ -36,6 +36,10 @@ Texts kConsolidated = {"ConsolidatedTable ", "Сводная таблица ", "
 Texts kGroup = {"Grup", "Группа", "Група"};
 Texts kPage = {"Page ", "Лист ", "Лист "};
 Texts kFrom = {" from ", " из ", " із "};
+Texts kModuleFaults = {"These modules' rows could not be read; they show \"---\":",
+                       "Строки этих модулей не прочитаны, в них \"---\":",
+                       "Рядки цих модулів не прочитано, у них \"---\":"};
+Texts kModule = {"module", "модуль", "модуль"};
 Texts kNoGroupFile = {"The group file was not found: ", "Не найден файл групп: ",
                       "Не знайдено файл груп: "};
 Texts kGroupFileUnread = {"The group file cannot be read", "Файл групп не читается", "Файл груп не читається"};
@@ -177,13 +181,8 @@ void TFPrintBazaGrups0B01::BuildReport() {
 
   FindPeriodBounds();
   CreatedText = platform::DateTimeToStr(platform::Now());
-  ModuleFaults.clear();
   ReadRows();
-  if (!ModuleFaults.empty()) {
-    std::string text;
-    for (const std::string& fault : ModuleFaults) text += (text.empty() ? "" : "\n") + fault;
-    platform::MessageBox(text, "groupsheet0B01", platform::mbOK, platform::miWarning);
-  }
+  ReportModuleFaults();
   // Each report starts on the design's paper; the operator may choose other.
   VQPrSDay->PrinterOrientation = printsvc::poLandscape;
   LayOut();
@@ -191,16 +190,19 @@ void TFPrintBazaGrups0B01::BuildReport() {
 
 void TFPrintBazaGrups0B01::ReadRows() {
   Members.clear();
+  ModuleFaults.clear();
   for (TR80M_DataDevice* device : MemberDevices()) {
     TMemberRows& member = Members.emplace_back();
     member.SerialText = device->SerialText;
     for (int k = 0; k < RowsOf(*device); ++k) {
       const TR80M_DataModule* module = device->Modules[k];
-      if (module && OpenModuleTables(*module)) {
+      std::string why;
+      if (module && OpenModuleTables(*module, &why)) {
         FindPeriod();
         member.Rows.push_back(ModuleRow(device->SerialText));
       } else {
         member.Rows.push_back(NoDataCells(device->SerialText));  // no Day table to sum
+        if (!why.empty()) ModuleFaults.push_back({device->SerialText, k, why});
       }
       CloseModuleTables();
     }
@@ -290,11 +292,11 @@ void TFPrintBazaGrups0B01::FillGroupSections() {
   }
 }
 
-bool TFPrintBazaGrups0B01::OpenModuleTables(const TR80M_DataModule& module) {
+bool TFPrintBazaGrups0B01::OpenModuleTables(const TR80M_DataModule& module, std::string* why) {
   CloseModuleTables();
   // A key that cannot be known never turns into sums: the module is named.
   if (!module.KeyKnown()) {
-    ModuleFaults.push_back(module.KeyFaultText(Language));
+    if (why) *why = module.KeyFaultText(Language);
     return false;
   }
   const char* name = ArchiveTables0B01::TableName(Table::Day);
@@ -311,6 +313,14 @@ bool TFPrintBazaGrups0B01::OpenModuleTables(const TR80M_DataModule& module) {
   }
   tableOpen_ = true;
   return true;
+}
+
+void TFPrintBazaGrups0B01::ReportModuleFaults() {
+  if (ModuleFaults.empty()) return;
+  std::string text = LangText(kModuleFaults);
+  for (const TModuleFault& f : ModuleFaults)
+    text += "\n" + f.SerialText + ", " + LangText(kModule) + " " + std::to_string(f.Module + 1) + ": " + f.Why;
+  platform::MessageBox(text, "groupsheet0B01", platform::mbOK, platform::miWarning);
 }
 
 void TFPrintBazaGrups0B01::CloseModuleTables() {

@@ -50,8 +50,11 @@ class TFPrintBazaGrups0B01 : public QWidget {
   // or paper is laid out again, from the rows read.
   void PrinterSetupChanged();
   void FillGroupSections();
-  // Opens the module's Day table; false when it has none that reads.
-  bool OpenModuleTables(const TR80M_DataModule& module);
+  // Opens the module's Day table; false when it has none that reads. A
+  // table that is there but does not open shows no box: why it failed is
+  // left in `why` (in the report's language), empty when the module simply
+  // has no Day table.
+  bool OpenModuleTables(const TR80M_DataModule& module, std::string* why = nullptr);
   void CloseModuleTables();
   // The period from the selection (seconds since 2000 and texts).
   void FindPeriodBounds();
@@ -68,6 +71,20 @@ class TFPrintBazaGrups0B01 : public QWidget {
     std::vector<std::vector<std::string>> Rows;
   };
   std::vector<TMemberRows> Members;
+
+  // The member modules whose row could not be read ("---" in its cells)
+  // though they should have one, each with why: a Day table that is there
+  // but damaged, locked or of another layout. Collected while the rows are
+  // read and said in one box for the whole report (ReportModuleFaults),
+  // never one box per module.
+  struct TModuleFault {
+    std::string SerialText;  // the device's
+    int Module = 0;          // the module's slot in the device, from 0
+    std::string Why;         // in the report's language
+  };
+  std::vector<TModuleFault> ModuleFaults;
+  // One warning naming every module of ModuleFaults; nothing when it is empty.
+  void ReportModuleFaults();
   // The number of pages the members give (at least one).
   int CountPages() const;
   // The members (indices into Members) of each page, in order (one empty
@@ -79,9 +96,6 @@ class TFPrintBazaGrups0B01 : public QWidget {
   std::vector<TR80M_DataDevice*> MemberDevices() const;
   static int RowsOf(const TR80M_DataDevice& device);
   std::string CreatedText;  // when the report was made
-  // What kept a member module out of the sums (one line each), said in one
-  // box once the rows are read.
-  std::vector<std::string> ModuleFaults;
 
   std::unique_ptr<printsvc::TVQPrS> VQPrSDay;
   TVQCustomTable VQTableDay;

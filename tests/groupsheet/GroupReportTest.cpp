@@ -268,6 +268,10 @@ TEST_F(GroupReportTest, AModuleWhoseKeyIsUnknownIsNamedNotSummed) {
   devices_.clear();
   for (const char* serial : {"8101", "8102", "8103"})
     devices_.push_back(std::make_unique<TR80M_DataDevice>(db_, db_ + "/" + serial + "&1", "", nullptr, 0));
+  const char* const head[3] = {"These modules' rows could not be read; they show \"---\":",
+                               "Строки этих модулей не прочитаны, в них \"---\":",
+                               "Рядки цих модулів не прочитано, у них \"---\":"};
+  const char* const module[3] = {"module", "модуль", "модуль"};
   const char* const said[3] = {
       "The module's archives are left out, its registry file holds no serial number (SerialDevice), the key of its "
       "tables: ",
@@ -286,7 +290,9 @@ TEST_F(GroupReportTest, AModuleWhoseKeyIsUnknownIsNamedNotSummed) {
     EXPECT_EQ(Cells(rows[3].begin() + 1, rows[3].end()), dashes);
     const auto texts = DialogRecorder::Instance().Texts();
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0], said[language] + emptyFile + "\n" + said[language] + secondFile);
+    const std::string m = module[language];
+    EXPECT_EQ(texts[0], head[language] + ("\n8102, " + m + " 1: ") + said[language] + emptyFile + "\n8103, " + m +
+                            " 2: " + said[language] + secondFile);
   }
 }
 

@@ -28,6 +28,7 @@
 #include "registry/LangText.h"
 #include "registry/ModuleCaption.h"
 #include "registry/R80M_DataModule.h"
+#include "registry/TableFaultTexts.h"
 
 using ArchiveTables0B01::TTable0B01;
 
@@ -254,7 +255,9 @@ TVQCustomTable& TFViewBaza0B01::Table(TPage page) {
 }
 
 void TFViewBaza0B01::OpenTables() {
-  if (!Module) return;
+  // A key that cannot be known never turns the tables into figures (the
+  // show names the module's file).
+  if (!Module || !Module->KeyKnown()) return;
   for (int p = 0; p < kPageCount; ++p) {
     const TPage page = TPage(p);
     TVQCustomTable& table = Table(page);
@@ -331,9 +334,11 @@ void TFViewBaza0B01::FormShow() {
     else g.moveTop((area.height() - g.height()) / 2);
     setGeometry(g);
   }
-  // 2. Caption.
+  // 2. Caption: a module whose serial number is unknown is named by its folder.
   setWindowTitle(QString::fromStdString(
-      registry::ModuleCaption(Module->SerialDevice, Module->ModuleType, registry::TModuleKindStyle::Letter)));
+      Module->KeyKnown()
+          ? registry::ModuleCaption(Module->SerialDevice, Module->ModuleType, registry::TModuleKindStyle::Letter)
+          : Module->ModuleFolder));
   // 3. Date and time formats of the library.
   platform::FormatSettings().ShortDateFormat = "dd.MM.yy";
   platform::FormatSettings().ShortTimeFormat = "hh.MM.ss";
@@ -395,4 +400,10 @@ void TFViewBaza0B01::FormShow() {
   FindPeriodRecords();
   FillAllPages();
   CloseTables();
+  // Said once the window stands, in its language; its pages stay empty.
+  if (!Module->KeyKnown()) {
+    const int language = LangTextLanguage();
+    platform::MessageBox(Module->KeyFaultText(language), library::TextIn(library::kTextRegistryFaultCaption, language),
+                         platform::mbOK, platform::miWarning);
+  }
 }

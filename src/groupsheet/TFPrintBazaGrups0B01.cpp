@@ -14,6 +14,7 @@
 #include "registry/LangText.h"
 #include "registry/R80M_DataDevice.h"
 #include "registry/R80M_DataModule.h"
+#include "registry/TableFaultTexts.h"
 
 namespace groupsheet {
 
@@ -50,6 +51,7 @@ Texts kDayLayout = {"the Day table holds records of another layout: ",
                     "у добовій таблиці записи іншого формату: "};
 Texts kNoGroupFile = {"The group file was not found: ", "Не найден файл групп: ",
                       "Не знайдено файл груп: "};
+Texts kGroupFileUnread = {"The group file cannot be read", "Файл групп не читается", "Файл груп не читається"};
 
 // The two signature blanks of the footer.
 std::string SignatureLine() {
@@ -176,7 +178,14 @@ void TFPrintBazaGrups0B01::BuildReport() {
                          platform::miWarning);
     return;
   }
-  GroupFile = std::make_unique<platform::TIniFile>(groupPath);
+  auto groupFile = std::make_unique<platform::TIniFile>(groupPath);
+  // A group file that cannot be read is no group without members.
+  if (const int error = groupFile->ReadError()) {
+    platform::MessageBox(library::FileFaultText(kGroupFileUnread, groupPath, error, Language), "groupsheet0B01",
+                         platform::mbOK, platform::miWarning);
+    return;
+  }
+  GroupFile = std::move(groupFile);
   setWindowTitle(QString::fromUtf8(LangText(kCaption)));
 
   FindPeriodBounds();
@@ -294,6 +303,11 @@ void TFPrintBazaGrups0B01::FillGroupSections() {
 
 bool TFPrintBazaGrups0B01::OpenModuleTables(const TR80M_DataModule& module, std::string* why) {
   CloseModuleTables();
+  // A key that cannot be known never turns into sums: the module is named.
+  if (!module.KeyKnown()) {
+    if (why) *why = module.KeyFaultText(Language);
+    return false;
+  }
   const char* name = ArchiveTables0B01::TableName(Table::Day);
   if (!ArchiveTables0B01::TableFilesPresent(module.ModuleFolder, name)) return false;
   const std::string description = TVQCustomTable::DescriptionPath(module.ModuleFolder, name);

@@ -1,7 +1,11 @@
 #include "registry/R80M_DataModule.h"
 
+#include <cerrno>
+
 #include "platform/Paths.h"
+#include "platform/TextUtil.h"
 #include "registry/RegistryFiles.h"
+#include "registry/TableFaultTexts.h"
 
 using namespace registry;
 
@@ -21,6 +25,11 @@ TR80M_DataModule::TR80M_DataModule(const std::string& deviceFolder,
   NetAddress = static_cast<std::uint8_t>(ini.ReadInteger(kSectionDeviceConnect, "NetAddress", 7));
   IDDevice = ReadUnsigned32(ini, kSectionDeviceInfo, "IDDevice", "0");
   SerialDevice = ReadUnsigned32Or(ini, kSectionDeviceInfo, "SerialDevice", 0);
+  KeyError = ini.ReadError();
+  long long serial = 0;
+  if (KeyError == 0 && !platform::FileExists(ini.FileName())) KeyError = ENOENT;
+  if (KeyError == 0 && !platform::ParseInt(ini.ReadString(kSectionDeviceInfo, "SerialDevice", ""), &serial))
+    KeyError = kNoTableKey;
   ModuleNumber = ini.ReadInteger(kSectionModule, "ModuleNumber", 1);
   VorM = ini.ReadBool(kSectionModule, "VorM", true);
   SiorSGS = ini.ReadBool(kSectionModule, "SiorSGS", true);
@@ -42,3 +51,10 @@ TR80M_DataModule::TR80M_DataModule(const std::string& deviceFolder,
 }
 
 TR80M_DataModule::~TR80M_DataModule() = default;
+
+std::string TR80M_DataModule::KeyFaultText(int language) const {
+  if (KeyKnown()) return std::string();
+  const std::string path = IniFile ? IniFile->FileName() : platform::JoinPath(ModuleFolder, kModuleFile);
+  if (KeyError == kNoTableKey) return library::FileFaultText(library::kTextModuleKeyMissing, path, 0, language);
+  return library::FileFaultText(library::kTextModuleFileUnread, path, KeyError, language);
+}

@@ -12,11 +12,15 @@
 #include "platform/LibraryLoader.h"
 #include "registry/LibraryContracts.h"
 
+// KeyError of a module file that was read but holds no number in SerialDevice.
+inline constexpr int kNoTableKey = -2;
+
 class TR80M_DataModule {
  public:
   // Reads <ModuleFolder>/ModuleReestr.ini. A missing file, section or key
   // gives the defaults; an IDDevice text that is not an integer raises
-  // platform::EConvertError naming the file.
+  // platform::EConvertError naming the file. Whether the key of the tables
+  // could be read is kept in KeyError.
   TR80M_DataModule(const std::string& deviceFolder, const std::string& moduleFolder,
                    const std::string& libFolder, TLabel* statusLabel,
                    std::int32_t showDataArhive);
@@ -39,6 +43,17 @@ class TR80M_DataModule {
   std::uint8_t NetAddress = 7;
   std::uint32_t IDDevice = 0;
   std::uint32_t SerialDevice = 0;  // also the XOR key of the module's tables
+  // Why SerialDevice, the key of the tables, is not known (0: it is read):
+  // the file's read error (an errno, platform::kNotPlainFile, EILSEQ),
+  // ENOENT for a missing file, kNoTableKey for a file without a number in
+  // SerialDevice. The tables of such a module are neither shown, printed
+  // nor summed: unscrambled with another key they read as plausible wrong
+  // figures.
+  int KeyError = 0;
+  bool KeyKnown() const { return KeyError == 0; }
+  // "<why the archives are left out> ...: <path of ModuleReestr.ini>" in
+  // `language` (0 English, 1 Russian, 2 Ukrainian); empty when the key is known.
+  std::string KeyFaultText(int language) const;
   std::uint16_t Version = 0;
   std::uint16_t TypeDevice = 4096;
   void* CurrentDataCopy = nullptr;  // written by the viewer and printing libraries

@@ -15,6 +15,13 @@ const char* const kTextRegistryWriteFault[3] = {"Cannot write the registry file 
 const char* const kTextRegistryReadFault[3] = {"Cannot read the registry file ",
                                                "Невозможно прочитать файл реестра ",
                                                "Неможливо прочитати файл реєстру "};
+const char* const kTextModuleFileUnread[3] = {"The module's archives are left out, its registry file cannot be read",
+                                              "Архивы модуля пропущены, его файл реестра не читается",
+                                              "Архіви модуля пропущено, його файл реєстру не читається"};
+const char* const kTextModuleKeyMissing[3] = {
+    "The module's archives are left out, its registry file holds no serial number (SerialDevice), the key of its tables: ",
+    "Архивы модуля пропущены, в его файле реестра нет заводского номера (SerialDevice), ключа его таблиц: ",
+    "Архіви модуля пропущено, у його файлі реєстру немає заводського номера (SerialDevice), ключа його таблиць: "};
 const char* const kTextRegistryFaultCaption[3] = {"Error", "Ошибка", "Помилка"};
 const char* const kTextTableCreateFault[3] = {"Cannot create table ", "Невозможно создать таблицу ",
                                               "Неможливо створити таблицю "};
@@ -38,12 +45,16 @@ std::string OtherDeviceText(uint32_t found, uint32_t expected) {
   return LangText(kTextOtherDevice) + std::to_string(found) + " (" + std::to_string(expected) + ")";
 }
 
+const char* TextIn(const char* const text[3], int language) {
+  return text[language >= 0 && language <= 2 ? language : 0];
+}
+
 std::string FileFaultText(const char* const text[3], const std::string& path, int error) {
   return FileFaultText(text, path, error, LangTextLanguage());
 }
 
 std::string FileFaultText(const char* const text[3], const std::string& path, int error, int language) {
-  std::string what = text[language >= 0 && language <= 2 ? language : 0];
+  std::string what = TextIn(text, language);
   if (error == 0) return what + path;
   while (!what.empty() && what.back() == ' ') what.pop_back();
   return what + " (" + platform::FileErrorReason(error, language) + "): " + path;

@@ -16,6 +16,10 @@ extern const char* const kTextRegistryWriteFault[3];
 // A registry file that exists and could not be read (the device is then
 // neither shown nor dialled).
 extern const char* const kTextRegistryReadFault[3];
+// A module whose registry file cannot be read, or holds no serial number
+// (the key of its tables): its archives are left out of a window or report.
+extern const char* const kTextModuleFileUnread[3];
+extern const char* const kTextModuleKeyMissing[3];
 // The caption of a box that says so.
 extern const char* const kTextRegistryFaultCaption[3];
 // A table an update could not create (a full disk, no permission).
@@ -36,6 +40,10 @@ extern const char* const kTextHeldByAdapter[3];
 // The caption of the box that says a device's update failed.
 extern const char* const kTextUpdateFailedCaption[3];
 extern const char* const kTextUpdateFailed[3];  // followed by the device's number
+
+// One of the texts above in `language` (0 English, 1 Russian, 2 Ukrainian;
+// another value is English).
+const char* TextIn(const char* const text[3], int language);
 
 // One of the file texts above with the file and why, in the current
 // language (LangText): "<text> (<reason>): <path>", the reason before the

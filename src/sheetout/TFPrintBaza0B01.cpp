@@ -8,8 +8,10 @@
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/ArchiveTables0B01.h"
 #include "link/k47/K47v4CurrentData.h"
+#include "platform/MessageService.h"
 #include "platform/QtTranslations.h"
 #include "registry/R80M_DataModule.h"
+#include "registry/TableFaultTexts.h"
 #include "basebrowse/ArchiveRecordFields.h"
 #include "basebrowse/ArchiveValueTexts.h"
 #include "sheetout/ReportTexts.h"
@@ -206,6 +208,13 @@ void TFPrintBaza0B01::PrintBaza(TR80M_DataModule* module, TDllResultEvent finish
 
 void TFPrintBaza0B01::PrepareReport() {
   reading_ = nullptr;  // this job reads its tables
+  // A key that cannot be known never turns the tables into figures: the
+  // module's file is named and nothing is printed.
+  if (!Module->KeyKnown()) {
+    platform::MessageBox(Module->KeyFaultText(Language), library::TextIn(library::kTextRegistryFaultCaption, Language),
+                         platform::mbOK, platform::miWarning);
+    return;
+  }
   OpenTables();
   CurrentBlock.fill(0);
   ContractHour = 0;

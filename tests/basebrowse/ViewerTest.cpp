@@ -6,7 +6,11 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "basebrowse/TFViewBaza0B01.h"
@@ -18,6 +22,7 @@
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataModule.h"
 #include "support/DefinedExports.h"
+#include "support/FaultShim.h"
 #include "support/DialogRecorder.h"
 #include "support/Scopes.h"
 #include "support/TempDir.h"
@@ -540,6 +545,89 @@ TEST_F(ViewerTest, DamagedOrShortTablesShowWhatCanBeRead) {
   const auto texts = testsupport::DialogRecorder::Instance().Texts();
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_NE(texts[0].find("Edit.VQD"), std::string::npos) << texts[0];
+}
+
+// A module whose ModuleReestr.ini cannot give the key of its tables (an
+// empty file, none, no SerialDevice or none that is a number, a file that
+// cannot be read) shows nothing of them: key 0 turns them into plausible
+// wrong figures. One box names the file and why, in the window's language.
+TEST_F(ViewerTest, AModuleWhoseKeyIsUnknownShowsNothingAndNamesItsFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& ini)> spoil;
+    const char* said;  // the English box less the path
+  };
+  const char* const kNoKey =
+      "The module's archives are left out, its registry file holds no serial number (SerialDevice), the key of its "
+      "tables: ";
+  const std::vector<Case> cases = {
+      {"empty", [](const std::string& ini) { testsupport::WriteFileBytes(ini, ""); }, kNoKey},
+      {"without serial",
+       [](const std::string& ini) {
+         testsupport::WriteFileBytes(ini, "[Module]\r\nModuleType=1\r\nModuleNumber=0\r\n");
+       },
+       kNoKey},
+      {"no number",
+       [](const std::string& ini) { testsupport::WriteFileBytes(ini, "[DeviceInfo]\r\nSerialDevice=4O123\r\n"); },
+       kNoKey},
+      {"missing", [](const std::string& ini) { std::remove(ini.c_str()); },
+       "The module's archives are left out, its registry file cannot be read (the file or its folder does not exist): "},
+      {"a folder",
+       [](const std::string& ini) {
+         std::remove(ini.c_str());
+         std::filesystem::create_directory(ini);
+       },
+       "The module's archives are left out, its registry file cannot be read (it is a folder, not a file): "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::DialogRecorder::Instance().Clear();
+    const std::string folder = Folder(std::string("m-") + c.name);
+    Write(folder, TTable::Current, {CurrentRow(kMarch2005, 9)});
+    Write(folder, TTable::Hour, {HourRow(1, kMarch2005 + 3600, 1000), HourRow(2, kMarch2005 + 7200, 1012)});
+    SFormatError_K47v4xx alarm{};
+    alarm.DATE = kMarch2005 + 60;
+    alarm.CodeError = 50;
+    Write(folder, TTable::Error,
+          {ArchiveTables0B01::BuildLogRow(LogKind::Error, 1, reinterpret_cast<uint8_t*>(&alarm), 0)});
+    const std::string ini = folder + "/ModuleReestr.ini";
+    c.spoil(ini);
+    auto module = Module(folder);
+    auto f = Show(*module);
+    EXPECT_EQ(f->windowTitle().toStdString(), folder);
+    EXPECT_EQ(f->ContractHour, 0);
+    for (TStringGrid* g : {f->GridHour, f->GridDay, f->GridMonth, f->GridUser}) {
+      EXPECT_EQ(g->RowCount(), 3);
+      for (int col = 0; col < g->ColCount(); ++col) EXPECT_EQ(Cell(g, col, 1) + Cell(g, col, 2), "");
+    }
+    for (TStringGrid* g : {f->GridCurrent, f->GridError, f->GridEdit}) EXPECT_EQ(Cell(g, 0, 1), "");
+    // The commands that read the tables again read nothing either.
+    f->OpenTables();
+    EXPECT_FALSE(f->VQHour.GetActive());
+    f->CloseTables();
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{c.said + ini});
+  }
+  // The window's language.
+  const char* const unread[3] = {
+      "The module's archives are left out, its registry file cannot be read (permission denied): ",
+      "Архивы модуля пропущены, его файл реестра не читается (доступ запрещён): ",
+      "Архіви модуля пропущено, його файл реєстру не читається (доступ заборонено): "};
+  for (int language = 0; language < 3; ++language) {
+    testsupport::DialogRecorder::Instance().Clear();
+    const std::string folder = Folder("unread" + std::to_string(language));
+    Write(folder, TTable::Hour, {HourRow(1, kMarch2005 + 3600, 1000)});
+    std::unique_ptr<TR80M_DataModule> module;
+    {
+      faultshim::TArmed denied("open", 1, EACCES, folder + "/ModuleReestr.ini", true);
+      module = Module(folder);
+    }
+    EXPECT_EQ(module->KeyError, EACCES);
+    SetLangTextLanguage(language);
+    auto f = Show(*module);
+    EXPECT_EQ(f->GridHour->RowCount(), 3);
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(),
+              std::vector<std::string>{unread[language] + folder + "/ModuleReestr.ini"});
+  }
 }
 
 }  // namespace

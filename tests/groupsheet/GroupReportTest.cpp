@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QProcess>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "support/DefinedExports.h"
 #include "platform/MessageService.h"
 #include "support/DialogRecorder.h"
+#include "support/FaultShim.h"
 #include "support/Pdf.h"
 #include "support/Scopes.h"
 #include "support/TempDir.h"
@@ -247,6 +249,54 @@ TEST_F(GroupReportTest, AWrongKeyReadsOtherValues) {
   d.Modules[0]->SerialDevice = 8002;  // the tables are keyed with 8001
   Print(Period(1, 4, 1));
   EXPECT_NE(Rows().at(0), right);
+}
+
+// A module whose ModuleReestr.ini gives no key for its tables is named, not
+// summed: key 0 would sum plausible wrong figures. The report names every
+// such module in one box, in its language, and sums the others.
+TEST_F(GroupReportTest, AModuleWhoseKeyIsUnknownIsNamedNotSummed) {
+  const Cells dashes(14, "---");
+  TR80M_DataDevice& good = AddDevice("8101");
+  Days(good, 0, PlainDays(1, 5));
+  TR80M_DataDevice& empty = AddDevice("8102");
+  Days(empty, 0, PlainDays(1, 5));
+  TR80M_DataDevice& two = AddDevice("8103", 2);
+  Days(two, 0, PlainDays(1, 5));
+  Days(two, 1, PlainDays(1, 5));
+  const std::string emptyFile = empty.Modules[0]->ModuleFolder + "/ModuleReestr.ini";
+  const std::string secondFile = two.Modules[1]->ModuleFolder + "/ModuleReestr.ini";
+  testsupport::WriteFileBytes(emptyFile, "");
+  testsupport::WriteFileBytes(secondFile, "[Module]\r\nModuleType=1\r\nModuleNumber=1\r\n");
+  // The records as the desk reads them again.
+  devices_.clear();
+  for (const char* serial : {"8101", "8102", "8103"})
+    devices_.push_back(std::make_unique<TR80M_DataDevice>(db_, db_ + "/" + serial + "&1", "", nullptr, 0));
+  const char* const head[3] = {"These modules' rows could not be read; they show \"---\":",
+                               "Строки этих модулей не прочитаны, в них \"---\":",
+                               "Рядки цих модулів не прочитано, у них \"---\":"};
+  const char* const module[3] = {"module", "модуль", "модуль"};
+  const char* const said[3] = {
+      "The module's archives are left out, its registry file holds no serial number (SerialDevice), the key of its "
+      "tables: ",
+      "Архивы модуля пропущены, в его файле реестра нет заводского номера (SerialDevice), ключа его таблиц: ",
+      "Архіви модуля пропущено, у його файлі реєстру немає заводського номера (SerialDevice), ключа його таблиць: "};
+  for (int language = 0; language < 3; ++language) {
+    SCOPED_TRACE(language);
+    devices_[0]->Modules[0]->Language = language;
+    DialogRecorder::Instance().Clear();
+    Print(Period(1, 4, 1));
+    const std::vector<Cells> rows = Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0][1], "40,0");
+    EXPECT_EQ(rows[1], [&] { Cells c = {"8102"}; c.insert(c.end(), dashes.begin(), dashes.end()); return c; }());
+    EXPECT_EQ(rows[2][1], "40,0");
+    EXPECT_EQ(Cells(rows[3].begin() + 1, rows[3].end()), dashes);
+    const auto texts = DialogRecorder::Instance().Texts();
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string m = module[language];
+    EXPECT_EQ(texts[0], head[language] + ("\n8102, " + m + " 1: ") + said[language] + emptyFile + "\n8103, " + m +
+                            " 2: " + said[language] + secondFile);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -466,6 +516,26 @@ TEST_F(GroupReportTest, NoGroupFileIsToldAndNothingIsPrinted) {
   EXPECT_TRUE(Pages().empty());
   ASSERT_EQ(DialogRecorder::Instance().Requests().size(), 1u);
   EXPECT_NE(DialogRecorder::Instance().Requests()[0].text.find(db_ + "/ZazudID.ini"), std::string::npos);
+}
+
+// A group file that exists and cannot be read is said with why, and no
+// report of a group without members is made.
+TEST_F(GroupReportTest, AGroupFileThatCannotBeReadIsToldAndNothingIsPrinted) {
+  TR80M_DataDevice& d = AddDevice("1200");
+  Days(d, 0, PlainDays(1, 5));
+  const char* const said[3] = {"The group file cannot be read (input/output error): ",
+                               "Файл групп не читается (ошибка ввода-вывода): ",
+                               "Файл груп не читається (помилка введення-виведення): "};
+  for (int language = 0; language < 3; ++language) {
+    d.Modules[0]->Language = language;
+    DialogRecorder::Instance().Clear();
+    {
+      faultshim::TArmed failing("read", 1, EIO, "ZazudID.ini", true);
+      Print(Period(1, 4, 1));
+    }
+    EXPECT_TRUE(Pages().empty());
+    EXPECT_EQ(DialogRecorder::Instance().Texts(), std::vector<std::string>{said[language] + db_ + "/ZazudID.ini"});
+  }
 }
 
 // ---------------------------------------------------------------------------

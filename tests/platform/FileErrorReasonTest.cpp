@@ -2,7 +2,9 @@
 // one set of words per kind of failure, and never in the C library's English.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 #include <cstring>
 
 #include "platform/FileErrorReason.h"
@@ -46,6 +48,28 @@ TEST(FileErrorReason, WithoutALanguageItSpeaksTheWindows) {
     platform::UseQtLanguage(language);
     EXPECT_EQ(platform::FileErrorReason(EACCES), platform::FileErrorReason(EACCES, language)) << language;
   }
+}
+
+// One table serves files and ports: a port has words of its own where the
+// same error means something else there, and any other error is said as for
+// a file; an error only a port meets has no words at a file.
+TEST(FileErrorReason, APortSaysTheSameTableWithItsOwnWordsWhereTheyDiffer) {
+  using platform::ErrorReason;
+  using platform::TErrorPlace;
+  for (int language = 0; language < 3; ++language) {
+    for (const int error : {ENOSPC, EROFS, EMFILE, ENAMETOOLONG, EPROTO})
+      EXPECT_EQ(ErrorReason(error, language, TErrorPlace::Port), platform::FileErrorReason(error, language)) << error;
+    for (const int error : {EIO, EBUSY, EACCES, ENOENT})
+      EXPECT_NE(ErrorReason(error, language, TErrorPlace::Port), platform::FileErrorReason(error, language)) << error;
+  }
+  EXPECT_EQ(ErrorReason(EBUSY, 1, TErrorPlace::Port), "порт занят другой программой");
+  EXPECT_EQ(platform::FileErrorReason(EBUSY, 1), "файл занят");
+  EXPECT_EQ(platform::FileErrorReason(ENXIO, 2), "системна помилка " + std::to_string(ENXIO));
+  const std::vector<int> port = platform::ErrorsWithWords(TErrorPlace::Port);
+  const std::vector<int> file = platform::ErrorsWithWords(TErrorPlace::File);
+  EXPECT_NE(std::find(port.begin(), port.end(), ENXIO), port.end());
+  EXPECT_EQ(std::find(file.begin(), file.end(), ENXIO), file.end());
+  EXPECT_NE(std::find(port.begin(), port.end(), ENOSPC), port.end());
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "platform/Convert.h"
+#include "platform/FileErrorReason.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "registry/R80M_DataDevice.h"
 #include "registry/RegistryFiles.h"
+#include "support/FaultShim.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -251,6 +254,47 @@ TEST_F(DeviceFolderTest, ModuleRecordReadsItsFile) {
   EXPECT_EQ(empty.TConst, 0.0f);
   EXPECT_EQ(empty.NetAddress, 7);
   EXPECT_EQ(empty.TypeDevice, 4096);
+}
+
+// Whether the key of a module's tables could be read: a number in
+// SerialDevice (0 too) is a key; a missing, empty or unreadable file, a
+// file without SerialDevice or without a number there is none, and says why.
+TEST_F(DeviceFolderTest, ModuleRecordTellsWhetherTheKeyOfItsTablesWasRead) {
+  const std::string folder = Folder();
+  struct Case {
+    const char* what;
+    const char* text;  // nullptr: no file
+    int error;
+  };
+  const Case cases[] = {
+      {"serial", "[DeviceInfo]\r\nSerialDevice=40123\r\n", 0},
+      {"serial 0", "[DeviceInfo]\r\nSerialDevice=0\r\n", 0},
+      {"no file", nullptr, ENOENT},
+      {"empty", "", kNoTableKey},
+      {"no key", "[Module]\r\nModuleType=0\r\n", kNoTableKey},
+      {"empty key", "[DeviceInfo]\r\nSerialDevice=\r\n", kNoTableKey},
+      {"no number", "[DeviceInfo]\r\nSerialDevice=4O123\r\n", kNoTableKey},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string module = Module(folder, "#" + std::to_string(n++));
+    if (c.text) testsupport::WriteFileBytes(platform::JoinPath(module, registry::kModuleFile), c.text);
+    TR80M_DataModule m(folder, module, "/lib", nullptr, 0);
+    EXPECT_EQ(m.KeyError, c.error);
+    EXPECT_EQ(m.KeyKnown(), c.error == 0);
+  }
+  // A file that cannot be read says why.
+  for (const int error : {EACCES, EIO}) {
+    const std::string module = Module(folder, "#" + std::to_string(n++));
+    const std::string file = platform::JoinPath(module, registry::kModuleFile);
+    testsupport::WriteFileBytes(file, "[DeviceInfo]\r\nSerialDevice=40123\r\n");
+    faultshim::TArmed failing(error == EACCES ? "open" : "read", 1, error, file, true);
+    TR80M_DataModule m(folder, module, "/lib", nullptr, 0);
+    EXPECT_EQ(m.KeyError, error);
+    EXPECT_EQ(m.KeyFaultText(1), "Архивы модуля пропущены, его файл реестра не читается (" +
+                                     platform::FileErrorReason(error, 1) + "): " + file);
+  }
 }
 
 // A small database as the system writes it: two devices, one with two

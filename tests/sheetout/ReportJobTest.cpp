@@ -13,6 +13,8 @@
 #include "platform/LibraryLoader.h"
 #include "sheetout/SheetoutFixture.h"
 #include "support/DefinedExports.h"
+#include "support/DialogRecorder.h"
+#include "support/TempDir.h"
 
 namespace sheetouttest {
 namespace {
@@ -91,7 +93,8 @@ TEST_F(SheetoutTest, BadRequestsStillReportOnceAndNeverReadPastTheTables) {
       {"kind -1", folder, -1, {2013, 3, 1}, {2013, 3, 2}, 0, 0},
       {"month 13", folder, 0, {2013, 13, 1}, {2013, 3, 2}, 0, 1},
       {"end before start", folder, 1, {2013, 3, 5}, {2013, 3, 2}, 0, 1},
-      {"no folder", dir_.Path() + "/none", 0, {2013, 3, 1}, {2013, 3, 2}, 0, 1},
+      // No registry file: the tables' key is unknown, nothing is printed.
+      {"no folder", dir_.Path() + "/none", 0, {2013, 3, 1}, {2013, 3, 2}, 0, 0},
       {"short table", shortFolder, 2, {2013, 3, 1}, {2013, 3, 2}, 0, 1},
       {"language 5", folder, 3, {2013, 3, 1}, {2013, 3, 2}, 5, 1},
   };
@@ -107,6 +110,36 @@ TEST_F(SheetoutTest, BadRequestsStillReportOnceAndNeverReadPastTheTables) {
   auto count = [](void* c, uint8_t) { ++*static_cast<int*>(c); };
   print_(nullptr, TDllResultEvent{count, &calls}, {}, nullptr);
   EXPECT_EQ(calls, 1);
+}
+
+// A module whose ModuleReestr.ini gives no key for its tables (empty,
+// without SerialDevice) prints nothing of them: key 0 would print plausible
+// wrong figures. One box names the file in the report's language; the call
+// still reports once.
+TEST_F(SheetoutTest, AModuleWhoseKeyIsUnknownPrintsNothingAndNamesItsFile) {
+  const char* const said[3] = {
+      "The module's archives are left out, its registry file holds no serial number (SerialDevice), the key of its "
+      "tables: ",
+      "Архивы модуля пропущены, в его файле реестра нет заводского номера (SerialDevice), ключа его таблиц: ",
+      "Архіви модуля пропущено, у його файлі реєстру немає заводського номера (SerialDevice), ключа його таблиць: "};
+  for (const char* registry : {"", "[Module]\r\nModuleType=0\r\nModuleNumber=0\r\n"})
+    for (int language = 0; language < 3; ++language) {
+      SCOPED_TRACE(std::string(registry) + " in " + std::to_string(language));
+      testsupport::DialogRecorder::Instance().Clear();
+      const std::string folder = Folder("nokey" + std::to_string(language) + std::to_string(*registry != 0));
+      Write(folder, TTable::Current, {CurrentRow(9)});
+      Write(folder, TTable::Day, {DayRow(1, At(2013, 3, 1, 9), Rising(100)), DayRow(2, At(2013, 3, 2, 9), Rising(200))});
+      testsupport::WriteFileBytes(folder + "/ModuleReestr.ini", registry);
+      auto module = Module(folder, language);
+      for (int kind : {0, 1, 2, 3}) {
+        TPrinted p = Print(*module, kind, {2013, 3, 1}, {2013, 3, 3});
+        EXPECT_EQ(p.codes, std::vector<int>{0});
+        EXPECT_TRUE(p.pages.empty());
+      }
+      const auto texts = testsupport::DialogRecorder::Instance().Texts();
+      ASSERT_EQ(texts.size(), 4u);
+      EXPECT_EQ(texts[0], said[language] + folder + "/ModuleReestr.ini");
+    }
 }
 
 TEST_F(SheetoutTest, ALanguageOutsideTheThreeGivesEmptyTexts) {

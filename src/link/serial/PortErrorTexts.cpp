@@ -17,28 +17,6 @@ struct Text3 {
   const char* ua;
 };
 
-struct ErrorText {
-  int error;
-  Text3 text;
-};
-
-// EIO is what a port answers once its device is unplugged; ENXIO and
-// ENODEV what opening it answers then.
-constexpr ErrorText kErrors[] = {
-    {EIO,
-     {"input/output error: the device or its cable may be unplugged",
-      "ошибка ввода-вывода: возможно, устройство или кабель отключены",
-      "помилка введення-виведення: можливо, пристрій або кабель від'єднано"}},
-    {ENXIO, {"the port is gone: its device is unplugged", "порт пропал: устройство отключено", "порт зник: пристрій від'єднано"}},
-    {ENODEV, {"the port is gone: its device is unplugged", "порт пропал: устройство отключено", "порт зник: пристрій від'єднано"}},
-    {EBUSY, {"the port is busy: another program holds it", "порт занят другой программой", "порт зайнятий іншою програмою"}},
-    {EACCES, {"no permission to use the port", "нет прав на доступ к порту", "немає прав доступу до порту"}},
-    {EPERM, {"no permission to use the port", "нет прав на доступ к порту", "немає прав доступу до порту"}},
-    {ENOENT, {"there is no such port", "такого порта нет", "такого порту немає"}},
-    // A file or device chosen that is no serial line.
-    {ENOTTY, {"this is not a serial port", "это не последовательный порт", "це не послідовний порт"}},
-};
-
 // The driver's own messages for a failed send and read.
 struct DriverText {
   const char* said;
@@ -56,10 +34,7 @@ const char* InLanguage(const Text3& text, int language) {
 }  // namespace
 
 std::string PortErrorText(int error, int language) {
-  for (const ErrorText& e : kErrors)
-    if (e.error == error) return InLanguage(e.text, language);
-  // Any other in the words every failed file is said with.
-  return platform::FileErrorReason(error, language);
+  return platform::ErrorReason(error, language, platform::TErrorPlace::Port);
 }
 
 std::string PortReasonInLanguage(const std::string& reason, int language) {
@@ -72,10 +47,10 @@ std::string PortReasonInLanguage(const std::string& reason, int language) {
     }
   }
   // The system's reason, as the driver wrote it: " (<its text>)" at the end.
-  for (const ErrorText& e : kErrors) {
-    const std::string system = std::string(" (") + std::strerror(e.error) + ")";
+  for (const int error : platform::ErrorsWithWords(platform::TErrorPlace::Port)) {
+    const std::string system = std::string(" (") + std::strerror(error) + ")";
     if (out.size() >= system.size() && out.compare(out.size() - system.size(), system.size(), system) == 0) {
-      out.replace(out.size() - system.size(), system.size(), " (" + PortErrorText(e.error, language) + ")");
+      out.replace(out.size() - system.size(), system.size(), " (" + PortErrorText(error, language) + ")");
       break;
     }
   }

@@ -10,6 +10,7 @@
 
 #include "platform/Convert.h"
 #include "platform/FileAside.h"
+#include "platform/IniText.h"
 #include "setupdesk/exchange/DeviceTime.h"
 
 namespace setupdesk {
@@ -38,15 +39,24 @@ SCurrentValuesRec MakeCurrentValuesRec(const SCurrentRAM_K47& ram, int channel) 
 namespace {
 
 // The header every collection writes; a file that starts otherwise is no
-// collection, or one cut or overwritten.
-bool HeaderIsWhole(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
+// collection, or one cut or overwritten. A file that cannot be read is
+// neither: `readError` says why, and the file is left as it is.
+bool HeaderIsWhole(const std::string& path, int* readError) {
+  *readError = 0;
+  const int fd = platform::OpenToRead(path, readError);
+  if (fd < 0) return false;
   SCurrentValuesHeader read;
-  const bool whole = std::fread(&read, sizeof read, 1, f) == 1;
-  std::fclose(f);
+  size_t got = 0;
+  while (got < sizeof read) {
+    const ssize_t n = ::read(fd, reinterpret_cast<char*>(&read) + got, sizeof read - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) *readError = errno ? errno : EIO;
+    if (n <= 0) break;
+    got += size_t(n);
+  }
+  ::close(fd);
   const SCurrentValuesHeader expected;
-  return whole && std::memcmp(&read, &expected, sizeof read) == 0;
+  return got == sizeof read && std::memcmp(&read, &expected, sizeof read) == 0;
 }
 
 bool PwriteWhole(int fd, const void* data, size_t size, off_t at) {
@@ -84,9 +94,14 @@ bool CreateCurrentValuesFile(const std::string& path, int* error) {
       *why = platform::kNotPlainFile;
       return false;
     }
-    if (HeaderIsWhole(path)) {
+    int readError = 0;
+    if (HeaderIsWhole(path, &readError)) {
       *why = 0;
       return true;
+    }
+    if (readError != 0) {
+      *why = readError;
+      return false;
     }
     // Cut inside its header (a kill right after creation) or not a
     // collection at all: kept aside for whoever wants it, and started again.
@@ -135,11 +150,21 @@ AppendResult AppendCurrentValuesRec(const std::string& path, const SCurrentValue
   return ok ? AppendResult::kWritten : AppendResult::kFailed;
 }
 
-bool CurrentValuesReader::Open(const std::string& path) {
+bool CurrentValuesReader::Open(const std::string& path, int* error) {
   Close();
   tailCut_ = false;
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) return false;
+  int failed = 0;
+  int* why = error ? error : &failed;
+  const int fd = platform::OpenToRead(path, why);
+  if (fd >= 0) file_ = ::fdopen(fd, "rb");
+  if (!file_) {
+    if (fd >= 0) {
+      *why = errno ? errno : EIO;
+      ::close(fd);
+    }
+    return false;
+  }
+  *why = 0;
   // The header is skipped unread; a file cut inside it lists nothing.
   SCurrentValuesHeader header;
   if (std::fread(&header, 1, sizeof header, file_) != sizeof header) tailCut_ = true;

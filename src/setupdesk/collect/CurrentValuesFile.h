@@ -78,8 +78,9 @@ class CurrentValuesReader {
   CurrentValuesReader(const CurrentValuesReader&) = delete;
   CurrentValuesReader& operator=(const CurrentValuesReader&) = delete;
 
-  // Opens the file and stands after the header; false when it cannot be read.
-  bool Open(const std::string& path);
+  // Opens the file and stands after the header; false when it cannot be
+  // read (`error`, when given, then says why).
+  bool Open(const std::string& path, int* error = nullptr);
   // The next whole record; false (and the file closed) at the end.
   bool Next(SCurrentValuesRec& rec);
   bool IsOpen() const { return file_ != nullptr; }

@@ -592,6 +592,18 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   // The pressure converter's unit lists in `language`.
   void ShowPressureUnits(int language);
   void ShowSettingsError(const std::string& what);
+  // The start, by what it reads: the panes, log and gas grid as a start
+  // finds them; the settings file that exists (its read error, 0 when read),
+  // or the one a first start creates (its write error); the window's place
+  // and the connection from the settings; the example gas set.
+  void ResetStartState();
+  int ReadSettingsFile(const std::string& path);
+  int CreateSettingsFile(const std::string& path);
+  void PlaceWindow(const platform::TIniFile& ini);
+  void ReadConnectionSettings(const platform::TIniFile& ini);
+  void CreateExampleGasSet();
+  // "<the settings file was not read> (<why>): <path>" in the window's language.
+  std::string SettingsNotReadText(const std::string& path, int error) const;
   bool SerialOpen() const;
   // Opens the serial port as chosen (its speed, its lines): true when open.
   bool OpenSerialPort();

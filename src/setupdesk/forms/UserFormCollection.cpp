@@ -56,6 +56,8 @@ constexpr Text3 kFileRefused = {" The collection is not started: the data file c
                                 " Сбор данных не начат: файл данных не создан ",
                                 " Збір даних не розпочато: файл даних не створено "};
 constexpr Text3 kViewedFile = {"File connected: ", "Подключен файл :", "Підключено файл: "};
+// Followed by " (<why>): <path>".
+constexpr Text3 kViewedNotRead = {"The file was not read", "Файл не прочитан", "Файл не прочитано"};
 constexpr Text3 kDataFileTitle = {"Data file", "Файл данных Flash", "Файл даних"};
 constexpr Text3 kDataFileFilter = {"Current values (*.cnl);;All types (*.*)", "Текущие значения (*.cnl);;Все типы (*.*)",
                                    "Поточні значення (*.cnl);;Усі типи (*.*)"};
@@ -312,7 +314,12 @@ void TUserForm::loadfileClick() {
     return;
   FileView.SetEnabled(false);
   Viewer.Close();
-  if (!Viewer.Open(path)) return;
+  int error = 0;
+  if (!Viewer.Open(path, &error)) {
+    L1->setText(QString::fromStdString(InLanguage(kViewedNotRead, Language) + (" (" + platform::FileErrorReason(error, Language)) +
+                                       "): " + path));
+    return;
+  }
   Panel10->hide();
   FileView.SetEnabled(true);
 }

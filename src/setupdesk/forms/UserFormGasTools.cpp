@@ -13,6 +13,7 @@
 
 #include "components/EditDigital.h"
 #include "platform/Convert.h"
+#include "platform/FileErrorReason.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "setupdesk/forms/EntryNumbers.h"
@@ -38,6 +39,10 @@ constexpr Text3 kCompositionNotWhole = {"The composition is entered wrongly (its
                                         "Компонентный состав введен неверно",
                                         "Компонентний склад введено невірно (сума не 100 %)"};
 constexpr Text3 kConverted = {" Converted", " Пересчет выполнен", " Перерахунок виконано"};
+// Followed by " (<why>): <path>".
+constexpr Text3 kGasSetNotRead = {" The gas set file was not read, the values are left as they were",
+                                  " Файл состава газа не прочитан, значения оставлены прежними",
+                                  " Файл складу газу не прочитано, значення залишено попередніми"};
 constexpr Text3 kOpenGasSetTitle = {"Open a new gas composition", "Открыть новый состав газа",
                                     "Відкрити новий склад газу"};
 
@@ -215,9 +220,16 @@ void TUserForm::SpeedButton1Click() {
   const std::string path =
       platform::OpenFileName(InLanguage(kOpenGasSetTitle, Language), "", "set gas (*.ini);;all files (*.*)");
   if (path.empty()) return;
+  platform::TIniFile set(path);
+  const bool exists = QFileInfo::exists(QString::fromStdString(path));
+  // A set that exists and cannot be read leaves the operator's values: the
+  // example's defaults would go out with the next write.
+  if (const int error = exists ? set.ReadError() : 0) {
+    Log(kGasSetNotRead, " (" + platform::FileErrorReason(error, Language) + "): " + path);
+    return;
+  }
   Log({" File is open: ", " Файл открыт: ", " файл "}, path, false);
-  if (QFileInfo::exists(QString::fromStdString(path))) {
-    platform::TIniFile set(path);
+  if (exists) {
     CommentSet->setText(QString::fromStdString(set.ReadString("SET", "Comment", "Example new gas ")));
     adv_ro->setText(QString::fromStdString(set.ReadString("SET", "Ro", "0,67990")));
     adv_xa->setText(QString::fromStdString(set.ReadString("SET", "Xa", "0,8858")));

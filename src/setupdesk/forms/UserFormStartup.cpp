@@ -43,6 +43,11 @@ constexpr const char* kSetting = "Setting_v.4.00";
 constexpr const char* kPhoneFile = "modem-phone.txt";
 constexpr Text3 kFileLoaded = {" Loaded file ", " Загружен файл ", " Завантажено файл "};
 constexpr Text3 kFileCreated = {" Created file ", " Создан файл ", " Створено файл "};
+// Followed by " (<why>): <path>".
+constexpr Text3 kSettingsNotRead = {
+    "The settings file was not read, the window starts on its defaults and leaves the file as it is",
+    "Файл настроек не прочитан, окно запущено с настройками по умолчанию, файл оставлен как есть",
+    "Файл налаштувань не прочитано, вікно запущено з типовими налаштуваннями, файл залишено як є"};
 // The gateway host the settings start with.
 constexpr const char* kDefaultServer = "127.0.0.1";
 
@@ -95,6 +100,33 @@ void TUserForm::ShowSettingsError(const std::string& what) {
 
 void TUserForm::FormShow() {
   const int portChangesBefore = PortChanges;
+  ResetStartState();
+  const std::string path = SettingsPath();
+  // Why the settings file was not written (0: it was, or needed no write)
+  // and why it could not be read (0: it was, or there was none).
+  int settingsError = 0;
+  int unread = 0;
+  if (QFile::exists(QString::fromStdString(path))) unread = ReadSettingsFile(path);
+  else settingsError = CreateSettingsFile(path);
+  switch (Language) {
+    case 0: SetLanguageEN(); break;
+    case 1: SetLanguageRU(); break;
+    case 2: SetLanguageUA(); break;
+    default: break;
+  }
+  // Said once the window speaks its language.
+  if (unread != 0) ShowSettingsError(SettingsNotReadText(path, unread));
+  if (settingsError != 0) ShowSettingsError(platform::FileNotSavedText(path, settingsError));
+  if (phoneListReadError_ != 0)
+    ShowSettingsError(platform::FileNotReadText(PhoneListPath(), phoneListReadError_) +
+                      InLanguage(kPhoneListUnread, Language));
+  // The connection kind's handler has opened the port with these settings
+  // already: once is enough (and logged once).
+  if (!Internet->Down() && PortChanges == portChangesBefore) adv_portChange();
+  CreateExampleGasSet();
+}
+
+void TUserForm::ResetStartState() {
   adv_AllDataText->clear();
   adv_comment->clear();
   term_comment->clear();
@@ -112,145 +144,154 @@ void TUserForm::FormShow() {
   // The two-line headings whole.
   StringGrid1->resizeColumnsToContents();
   StringGrid1->resizeRowToContents(0);
+}
 
-  const std::string path = SettingsPath();
-  // Why the settings file was not written (0: it was, or needed no write).
-  int settingsError = 0;
-  int languageInFile = 0;
-  if (QFile::exists(QString::fromStdString(path))) {
-    SettingsIni = std::make_unique<platform::TIniFile>(path);
-    platform::TIniFile& ini = *SettingsIni;
-    QRect g = geometry();
-    g.moveLeft(ini.ReadInteger(kMain, "Left", 50));
-    g.moveTop(ini.ReadInteger(kMain, "Top", 50));
-    g.setHeight(ini.ReadInteger(kMain, "Height", 545));
-    g.setWidth(ini.ReadInteger(kMain, "Width", 658));
-    // Bounds from the file are kept on the screen: a window saved on a
-    // screen that is gone, or edited by hand, would open out of reach.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QRect area = screen->availableGeometry();
-      g.setWidth(std::clamp(g.width(), 100, std::max(100, area.width())));
-      g.setHeight(std::clamp(g.height(), 100, std::max(100, area.height())));
-      g.moveLeft(std::clamp(g.left(), area.left(), std::max(area.left(), area.right() - g.width() + 1)));
-      g.moveTop(std::clamp(g.top(), area.top(), std::max(area.top(), area.bottom() - g.height() + 1)));
-    }
-    setGeometry(g);
-    languageInFile = ini.ReadInteger(kMain, "Language", kFallbackLanguage);
-    // A language the window has no texts of would leave every log line
-    // unsaid: the window shows its usual one, and says so below.
-    Language = languageInFile >= 0 && languageInFile <= 2 ? uint16_t(languageInFile) : kFallbackLanguage;
-    // Said in the language the window is about to show.
-    Log(kFileLoaded, path);
-    if (Language != languageInFile) Log(kLanguageUnknown, "Language=" + std::to_string(languageInFile));
-    // An address the frame cannot carry is said and not shown: the field
-    // keeps the corrector's usual address, which the frames then go to.
-    const std::string address = ini.ReadString(kMain, "Address", "201");
-    if (NetAddressOf(address)) adv_net_adr->setText(QString::fromStdString(address));
-    else Log(kNetAddressRefused, address + " (" + path + ")");
-    adv_port->blockSignals(true);
-    adv_port->setEditText(QString::fromStdString(ini.ReadString(kMain, "Port", "COM1")));
-    adv_port->blockSignals(false);
-    adv_TimeOut->setText(QString::fromStdString(ini.ReadString(kMain, "TimeOut", "2000")));
-    ConnectionKind = ini.ReadString(kMain, "TypeConnect", "9600");
-    PathLog->setText(QString::fromStdString(ini.ReadString(kMain, "FileLog", "")));
-    TimeRepeat->setText(QString::fromStdString(ini.ReadString(kMain, "FileLogPeriod", "")));
-    Server->setText(QString::fromStdString(ini.ReadString(kMain, "ServerName", kDefaultServer)));
-    Dev->setText(QString::fromStdString(ini.ReadString(kMain, "DevName", "1")));
-    // The calculation modules' folder, when they lie elsewhere than the program.
-    ModuleFolder = ini.ReadString(kMain, "ModuleFolder", "");
-    if (TimeRepeat->text().isEmpty()) TimeRepeat->setText("1");
-    if (ini.ReadInteger(kMain, "SaveToLog", 0) != 0) SaveToFile->setChecked(true);
-    struct KindButton {
-      const char* kind;
-      TSpeedButton* button;
-      void (TUserForm::*click)();
-    };
-    const KindButton kinds[] = {{"4800", SpeedButton6, &TUserForm::SpeedButton6Click},
-                                {"Irda", SpeedButton4, &TUserForm::SpeedButton4Click},
-                                {"9600", SpeedButton5, &TUserForm::SpeedButton5Click},
-                                {"115k", SpeedButton11, &TUserForm::SpeedButton11Click},
-                                {"INTERNET", Internet, &TUserForm::InternetClick}};
-    for (const KindButton& k : kinds) {
-      if (ConnectionKind != k.kind) continue;
-      k.button->SetDown(true);
-      (this->*k.click)();
-      break;
-    }
-    // The two balance queries only where there is no list: never in place
-    // of the operator's numbers.
-    phoneListReadError_ = LoadPhoneList(PhoneListBox);
-    if (phoneListReadError_ == ENOENT) {
-      phoneListReadError_ = 0;
-      for (const char* line : kDefaultPhoneLines) PhoneListBox->addItem(QString::fromUtf8(line));
-    }
-  } else {
-    SettingsIni = std::make_unique<platform::TIniFile>(path);
-    platform::TIniFile& ini = *SettingsIni;
-    const QDateTime now = platform::Now();
-    // Every key in one write of the file: a key at a time rewrote it
-    // eighteen times, and a failure part way left a part of the keys.
-    platform::TIniText text = ini.Text();
-    text.WriteString(kCreated, "Date", platform::DateToStr(now.date()));
-    text.WriteString(kCreated, "Time", platform::TimeToStr(now.time()));
-    text.WriteString(kMain, "Left", "50");
-    text.WriteString(kMain, "Top", "50");
-    text.WriteString(kMain, "Height", "545");
-    text.WriteString(kMain, "Width", "658");
-    text.WriteString(kMain, "Language", "1");
-    text.WriteString(kMain, "Address", "201");
-    text.WriteString(kMain, "Port", "COM2");
-    text.WriteString(kSetting, "CommandPhone", "ATP&K0D");
-    text.WriteString(kSetting, "TimeOut", "2000");
-    text.WriteString(kSetting, "TimePackage", "7");
-    text.WriteString(kMain, "TypeConnect", "9600");
-    text.WriteString(kMain, "FileLog", "");
-    text.WriteString(kMain, "SaveToLog", "0");
-    text.WriteString(kMain, "FileLogPeriod", "1");
-    text.WriteString(kMain, "ServerName", kDefaultServer);
-    text.WriteString(kMain, "DevName", "1");
-    if (!ini.WriteText(text, &settingsError) && settingsError == 0) settingsError = EIO;
-    Language = 1;
-    Log(kFileCreated, path);
-    adv_port->blockSignals(true);
-    adv_port->setEditText("COM1");
-    adv_port->blockSignals(false);
-    // The period the file now holds, as a later start shows it.
-    TimeRepeat->setText("1");
-    SpeedButton5->SetDown(true);
-    SpeedButton5Click();
-    // The list starts empty, but a list already in the folder is the
-    // operator's own (the settings file may be new beside it): it is shown,
-    // and the close keeps it.
-    phoneListReadError_ = LoadPhoneList(PhoneListBox);
-    if (phoneListReadError_ == ENOENT) phoneListReadError_ = 0;
-  }
-  switch (Language) {
-    case 0: SetLanguageEN(); break;
-    case 1: SetLanguageRU(); break;
-    case 2: SetLanguageUA(); break;
-    default: break;
-  }
-  // Said once the window speaks its language.
-  if (settingsError != 0) ShowSettingsError(platform::FileNotSavedText(path, settingsError));
-  if (phoneListReadError_ != 0)
-    ShowSettingsError(platform::FileNotReadText(PhoneListPath(), phoneListReadError_) +
-                      InLanguage(kPhoneListUnread, Language));
-  // The connection kind's handler has opened the port with these settings
-  // already: once is enough (and logged once).
-  if (!Internet->Down() && PortChanges == portChangesBefore) adv_portChange();
+std::string TUserForm::SettingsNotReadText(const std::string& path, int error) const {
+  return std::string(InLanguage(kSettingsNotRead, Language)) + " (" + platform::FileErrorReason(error, Language) +
+         "): " + path;
+}
 
+int TUserForm::ReadSettingsFile(const std::string& path) {
+  auto ini = std::make_unique<platform::TIniFile>(path);
+  // A file that exists and cannot be read is neither a first start nor a
+  // file of defaults: the window goes on with the defaults (every key of
+  // such a file reads as its default), says so, and the close leaves the
+  // file as it is.
+  const int unread = ini->ReadError();
+  PlaceWindow(*ini);
+  const int languageInFile = ini->ReadInteger(kMain, "Language", kFallbackLanguage);
+  // A language the window has no texts of would leave every log line
+  // unsaid: the window shows its usual one, and says so below.
+  Language = languageInFile >= 0 && languageInFile <= 2 ? uint16_t(languageInFile) : kFallbackLanguage;
+  // Said in the language the window is about to show.
+  if (unread != 0) LogSame(" " + SettingsNotReadText(path, unread));
+  else Log(kFileLoaded, path);
+  if (Language != languageInFile) Log(kLanguageUnknown, "Language=" + std::to_string(languageInFile));
+  ReadConnectionSettings(*ini);
+  // The two balance queries only where there is no list: never in place
+  // of the operator's numbers.
+  phoneListReadError_ = LoadPhoneList(PhoneListBox);
+  if (phoneListReadError_ == ENOENT) {
+    phoneListReadError_ = 0;
+    for (const char* line : kDefaultPhoneLines) PhoneListBox->addItem(QString::fromUtf8(line));
+  }
+  // The close writes only a file that was read.
+  if (unread == 0) SettingsIni = std::move(ini);
+  return unread;
+}
+
+void TUserForm::PlaceWindow(const platform::TIniFile& ini) {
+  QRect g = geometry();
+  g.moveLeft(ini.ReadInteger(kMain, "Left", 50));
+  g.moveTop(ini.ReadInteger(kMain, "Top", 50));
+  g.setHeight(ini.ReadInteger(kMain, "Height", 545));
+  g.setWidth(ini.ReadInteger(kMain, "Width", 658));
+  // Bounds from the file are kept on the screen: a window saved on a
+  // screen that is gone, or edited by hand, would open out of reach.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    g.setWidth(std::clamp(g.width(), 100, std::max(100, area.width())));
+    g.setHeight(std::clamp(g.height(), 100, std::max(100, area.height())));
+    g.moveLeft(std::clamp(g.left(), area.left(), std::max(area.left(), area.right() - g.width() + 1)));
+    g.moveTop(std::clamp(g.top(), area.top(), std::max(area.top(), area.bottom() - g.height() + 1)));
+  }
+  setGeometry(g);
+}
+
+void TUserForm::ReadConnectionSettings(const platform::TIniFile& ini) {
+  const std::string& path = ini.FileName();
+  // An address the frame cannot carry is said and not shown: the field
+  // keeps the corrector's usual address, which the frames then go to.
+  const std::string address = ini.ReadString(kMain, "Address", "201");
+  if (NetAddressOf(address)) adv_net_adr->setText(QString::fromStdString(address));
+  else Log(kNetAddressRefused, address + " (" + path + ")");
+  adv_port->blockSignals(true);
+  adv_port->setEditText(QString::fromStdString(ini.ReadString(kMain, "Port", "COM1")));
+  adv_port->blockSignals(false);
+  adv_TimeOut->setText(QString::fromStdString(ini.ReadString(kMain, "TimeOut", "2000")));
+  ConnectionKind = ini.ReadString(kMain, "TypeConnect", "9600");
+  PathLog->setText(QString::fromStdString(ini.ReadString(kMain, "FileLog", "")));
+  TimeRepeat->setText(QString::fromStdString(ini.ReadString(kMain, "FileLogPeriod", "")));
+  Server->setText(QString::fromStdString(ini.ReadString(kMain, "ServerName", kDefaultServer)));
+  Dev->setText(QString::fromStdString(ini.ReadString(kMain, "DevName", "1")));
+  // The calculation modules' folder, when they lie elsewhere than the program.
+  ModuleFolder = ini.ReadString(kMain, "ModuleFolder", "");
+  if (TimeRepeat->text().isEmpty()) TimeRepeat->setText("1");
+  if (ini.ReadInteger(kMain, "SaveToLog", 0) != 0) SaveToFile->setChecked(true);
+  struct KindButton {
+    const char* kind;
+    TSpeedButton* button;
+    void (TUserForm::*click)();
+  };
+  const KindButton kinds[] = {{"4800", SpeedButton6, &TUserForm::SpeedButton6Click},
+                              {"Irda", SpeedButton4, &TUserForm::SpeedButton4Click},
+                              {"9600", SpeedButton5, &TUserForm::SpeedButton5Click},
+                              {"115k", SpeedButton11, &TUserForm::SpeedButton11Click},
+                              {"INTERNET", Internet, &TUserForm::InternetClick}};
+  for (const KindButton& k : kinds) {
+    if (ConnectionKind != k.kind) continue;
+    k.button->SetDown(true);
+    (this->*k.click)();
+    break;
+  }
+}
+
+int TUserForm::CreateSettingsFile(const std::string& path) {
+  SettingsIni = std::make_unique<platform::TIniFile>(path);
+  platform::TIniFile& ini = *SettingsIni;
+  const QDateTime now = platform::Now();
+  // Every key in one write of the file: a key at a time rewrote it
+  // eighteen times, and a failure part way left a part of the keys.
+  platform::TIniText text = ini.Text();
+  text.WriteString(kCreated, "Date", platform::DateToStr(now.date()));
+  text.WriteString(kCreated, "Time", platform::TimeToStr(now.time()));
+  text.WriteString(kMain, "Left", "50");
+  text.WriteString(kMain, "Top", "50");
+  text.WriteString(kMain, "Height", "545");
+  text.WriteString(kMain, "Width", "658");
+  text.WriteString(kMain, "Language", "1");
+  text.WriteString(kMain, "Address", "201");
+  text.WriteString(kMain, "Port", "COM2");
+  text.WriteString(kSetting, "CommandPhone", "ATP&K0D");
+  text.WriteString(kSetting, "TimeOut", "2000");
+  text.WriteString(kSetting, "TimePackage", "7");
+  text.WriteString(kMain, "TypeConnect", "9600");
+  text.WriteString(kMain, "FileLog", "");
+  text.WriteString(kMain, "SaveToLog", "0");
+  text.WriteString(kMain, "FileLogPeriod", "1");
+  text.WriteString(kMain, "ServerName", kDefaultServer);
+  text.WriteString(kMain, "DevName", "1");
+  int error = 0;
+  if (!ini.WriteText(text, &error) && error == 0) error = EIO;
+  Language = 1;
+  Log(kFileCreated, path);
+  adv_port->blockSignals(true);
+  adv_port->setEditText("COM1");
+  adv_port->blockSignals(false);
+  // The period the file now holds, as a later start shows it.
+  TimeRepeat->setText("1");
+  SpeedButton5->SetDown(true);
+  SpeedButton5Click();
+  // The list starts empty, but a list already in the folder is the
+  // operator's own (the settings file may be new beside it): it is shown,
+  // and the close keeps it.
+  phoneListReadError_ = LoadPhoneList(PhoneListBox);
+  if (phoneListReadError_ == ENOENT) phoneListReadError_ = 0;
+  return error;
+}
+
+void TUserForm::CreateExampleGasSet() {
   const std::string gas = GasSetPath();
-  if (!QFile::exists(QString::fromStdString(gas))) {
-    GasSetIni = std::make_unique<platform::TIniFile>(gas);
-    // The example set whole, in one write.
-    platform::TIniText text = GasSetIni->Text();
-    text.WriteString("SET", "Comment", "Example new gas ");
-    text.WriteString("SET", "Ro", "0,67990");
-    text.WriteString("SET", "Xa", "0,8858");
-    text.WriteString("SET", "Xy", "0,0668");
-    int error = 0;
-    if (!GasSetIni->WriteText(text, &error)) ShowSettingsError(platform::FileNotSavedText(gas, error ? error : EIO));
-  }
+  if (QFile::exists(QString::fromStdString(gas))) return;  // an existing set is the operator's
+  GasSetIni = std::make_unique<platform::TIniFile>(gas);
+  // The example set whole, in one write.
+  platform::TIniText text = GasSetIni->Text();
+  text.WriteString("SET", "Comment", "Example new gas ");
+  text.WriteString("SET", "Ro", "0,67990");
+  text.WriteString("SET", "Xa", "0,8858");
+  text.WriteString("SET", "Xy", "0,0668");
+  int error = 0;
+  if (!GasSetIni->WriteText(text, &error)) ShowSettingsError(platform::FileNotSavedText(gas, error ? error : EIO));
 }
 
 void TUserForm::FormClose() {

@@ -3,10 +3,14 @@
 // line, and the channel state labels.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <utility>
 
 #include "setupdesk/collect/ChannelAlarms.h"
 #include "setupdesk/collect/CurrentValuesFile.h"
+#include "support/FaultShim.h"
 #include "support/FileSizeLimit.h"
 #include "support/Scopes.h"
 #include "support/TempDir.h"
@@ -153,6 +157,34 @@ TEST(CurrentValuesFile, ACutFileIsMendedBeforeTheNextRecordAndReadToTheLastWhole
     } else {
       EXPECT_EQ(testsupport::ReadFileBytes(path + ".damaged"), c.aside);
       EXPECT_EQ(damaged, path + ".damaged2");
+    }
+  }
+}
+
+// A collection file that cannot be read is no damaged one: the start of a
+// collection refuses it with why and leaves it where it is, and the reader
+// says why it could not open it.
+TEST(CurrentValuesFile, AFileThatCannotBeReadIsRefusedNotPutAside) {
+  for (const auto& [op, error] : {std::pair{"open", EACCES}, std::pair{"read", EIO}}) {
+    SCOPED_TRACE(op);
+    testsupport::TempDir dir;
+    const std::string path = dir.File("poll.cnl");
+    ASSERT_TRUE(CreateCurrentValuesFile(path));
+    ASSERT_EQ(AppendCurrentValuesRec(path, MakeCurrentValuesRec(TwoChannels(), 1)), AppendResult::kWritten);
+    const std::string before = testsupport::ReadFileBytes(path);
+    int why = 0;
+    {
+      faultshim::TArmed failing(op, 1, error, "poll.cnl", true);
+      EXPECT_FALSE(CreateCurrentValuesFile(path, &why));
+    }
+    EXPECT_EQ(why, error);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+    if (std::string(op) == "open") {
+      CurrentValuesReader reader;
+      faultshim::TArmed failing(op, 1, error, "poll.cnl", true);
+      EXPECT_FALSE(reader.Open(path, &why));
+      EXPECT_EQ(why, error);
     }
   }
 }

@@ -136,6 +136,23 @@ TEST_F(Collection, ViewerListsWholeRecordsNumberedFromOne) {
   dialogs.AnswerText(currentDir.File("none.cnl"));
   f.loadfileClick();
   EXPECT_EQ(dialogs.Requests().size(), asked + 1);
+  // One that cannot be read: said where the viewer speaks, with why, in the
+  // window's language; nothing listed.
+  f.adv_AllDataText->clear();
+  const struct {
+    void (setupdesk::TUserForm::*language)();
+    const char* said;
+  } languages[] = {{&setupdesk::TUserForm::langang_menuClick, "The file was not read (permission denied): "},
+                   {&setupdesk::TUserForm::langru_menuClick, "Файл не прочитан (доступ запрещён): "},
+                   {&setupdesk::TUserForm::langua_menuClick, "Файл не прочитано (доступ заборонено): "}};
+  for (const auto& l : languages) {
+    (f.*l.language)();
+    faultshim::TArmed denied("open", 1, EACCES, "poll.cnl", true);
+    view(platform::mrYes);
+    EXPECT_EQ(f.L1->text().toStdString(), l.said + path);
+    EXPECT_TRUE(f.adv_AllDataText->toPlainText().isEmpty());
+    EXPECT_FALSE(f.FileView.Enabled());
+  }
 }
 
 // A period the timer cannot run is refused before anything starts or is

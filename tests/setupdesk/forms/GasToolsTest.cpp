@@ -1,6 +1,8 @@
 // The gas tools of the window: fraction conversion through the sum field,
 // verification presets, the check-gas and kelvin buttons, the pressure
 // converter and the gas-property set files.
+#include <cerrno>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,7 @@
 #include "platform/Cp1251.h"
 #include "platform/MessageService.h"
 #include "setupdesk/forms/DeskFixture.h"
+#include "support/FaultShim.h"
 #include "setupdesk/gas/FractionConversion.h"
 #include "setupdesk/gas/GasComponents.h"
 
@@ -262,6 +265,61 @@ TEST_F(GasTools, GasPropertySetFiles) {
   EXPECT_EQ(messages[0], " Файл открыт: " + partial);
   EXPECT_EQ(messages[1], " Файл открыт: " + currentDir.File("gone.ini"));
   EXPECT_EQ(f.adv_comment->currentRow(), 1);
+}
+
+// A set that exists and cannot be read leaves the operator's values as they
+// were (the example's would go out with the next write), and the log says
+// it was not read and why, in the window's language.
+TEST_F(GasTools, AGasSetThatCannotBeReadLeavesTheValues) {
+  auto& f = StartStill();
+  auto& dialogs = testsupport::DialogRecorder::Instance();
+  const std::string set = currentDir.File("set.ini");
+  testsupport::WriteFileBytes(set, "[SET]\r\nComment=B\r\nRo=0,7123\r\nXa=1,5\r\nXy=0,2\r\n");
+  struct Fault {
+    const char* op;
+    int error;
+  };
+  struct Language {
+    void (TUserForm::*pick)();
+    const char* said;
+    const char* why[2];  // EACCES, EIO
+  };
+  const Language languages[] = {
+      {&TUserForm::langang_menuClick, " The gas set file was not read, the values are left as they were",
+       {"permission denied", "input/output error"}},
+      {&TUserForm::langru_menuClick, " Файл состава газа не прочитан, значения оставлены прежними",
+       {"доступ запрещён", "ошибка ввода-вывода"}},
+      {&TUserForm::langua_menuClick, " Файл складу газу не прочитано, значення залишено попередніми",
+       {"доступ заборонено", "помилка введення-виведення"}},
+  };
+  for (const Language& l : languages) {
+    (f.*l.pick)();
+    int k = 0;
+    for (const Fault& fault : {Fault{"open", EACCES}, Fault{"read", EIO}}) {
+      SCOPED_TRACE(std::string(l.said) + " " + fault.op);
+      f.CommentSet->setText("mine");
+      f.adv_ro->setText("0,7");
+      f.adv_xa->setText("2");
+      f.adv_xy->setText("0,5");
+      f.adv_comment->clear();
+      dialogs.AnswerText(set);
+      {
+        faultshim::TArmed failing(fault.op, 1, fault.error, "set.ini", true);
+        f.SpeedButton1Click();
+      }
+      EXPECT_EQ(f.CommentSet->text().toStdString(), "mine");
+      EXPECT_EQ(f.adv_ro->text().toStdString(), "0,7");
+      EXPECT_EQ(f.adv_xa->text().toStdString(), "2");
+      EXPECT_EQ(f.adv_xy->text().toStdString(), "0,5");
+      EXPECT_EQ(Messages(), std::vector<std::string>{std::string(l.said) + " (" + l.why[k++] + "): " + set});
+      EXPECT_EQ(f.adv_comment->currentRow(), 0);
+    }
+  }
+  // Readable again, it is read.
+  dialogs.AnswerText(set);
+  f.SpeedButton1Click();
+  EXPECT_EQ(f.adv_ro->text().toStdString(), "0,7123");
+  EXPECT_EQ(f.adv_xa->text().toStdString(), "1,5");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "support/FileSizeLimit.h"
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "setupdesk/forms/SpeedButton.h"
 
 namespace {
@@ -327,6 +329,62 @@ TEST_F(Desk, ACloseThatCannotWriteTheSettingsKeepsThemAsTheyWere) {
   EXPECT_NE(texts[0].find("диск заполнен"), std::string::npos) << texts[0];
   f.FormClose();
   EXPECT_NE(Settings().find("Address=77\r\n"), std::string::npos);
+}
+
+// A settings file that exists and cannot be read is not a file read: the
+// start says so in the window's language (Russian, the file could not name
+// another) with why, in the log and in one box, and goes on with the
+// defaults; the close leaves the file as it is and says nothing more.
+TEST_F(Desk, ASettingsFileThatCannotBeReadIsSaidAtStartAndNeverWrittenOver) {
+  struct Fault {
+    const char* op;
+    int error;
+    const char* why;
+  };
+  for (const Fault& fault : {Fault{"open", EACCES, "доступ запрещён"}, Fault{"read", EIO, "ошибка ввода-вывода"},
+                             Fault{"open", EMFILE, "открыто слишком много файлов"}}) {
+    SCOPED_TRACE(fault.why);
+    WriteSettings("Language=0\r\nAddress=17\r\nPort=COM2\r\nTypeConnect=115k\r\nServerName=10.0.0.5\r\n");
+    const std::string before = Settings();
+    testsupport::DialogRecorder::Instance().Clear();
+    {
+      faultshim::TArmed failing(fault.op, 1, fault.error, "ConfK47U.ini", true);
+      Start();
+    }
+    auto& f = *form;
+    const std::string said = "Файл настроек не прочитан, окно запущено с настройками по умолчанию, файл оставлен как есть (" +
+                             std::string(fault.why) + "): " + programDir.File("ConfK47U.ini");
+    const auto messages = Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), " " + said), 1);
+    for (const std::string& m : messages) EXPECT_EQ(m.find("Загружен файл"), std::string::npos) << m;
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{said});
+    EXPECT_EQ(f.Language, 1);
+    EXPECT_EQ(f.adv_reload->text().toStdString(), "Обновить");
+    EXPECT_EQ(f.adv_net_adr->text().toStdString(), "201");
+    EXPECT_TRUE(f.SpeedButton5->Down());
+    // Readable again by the close: what the window holds are defaults, not
+    // the operator's settings.
+    f.adv_net_adr->setText("77");
+    f.FormClose();
+    EXPECT_EQ(Settings(), before);
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts().size(), 1u);
+    form.reset();
+  }
+}
+
+// The same for a reader without root's rights: a file of mode 0200.
+TEST_F(Desk, AWriteOnlySettingsFileIsSaidAndKeptForAReaderWithoutRoot) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 0200; the shim's cases stand for it";
+  WriteSettings("Language=0\r\nAddress=17\r\n");
+  const std::string before = Settings();
+  ::chmod(programDir.File("ConfK47U.ini").c_str(), 0200);
+  auto& f = Start();
+  f.FormClose();
+  ::chmod(programDir.File("ConfK47U.ini").c_str(), 0600);
+  EXPECT_EQ(Settings(), before);
+  const auto texts = testsupport::DialogRecorder::Instance().Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("(доступ запрещён): "), std::string::npos) << texts[0];
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // connection panel in each connection kind, the report pane after the read,
 // printed, and the report of a corrector below firmware 4.xx, printed.
 #include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -120,6 +121,18 @@ void TourSetupdesk(ScreenTour& tour) {
     tour.PrintThrough("setupdesk-report-0701", [&] { form.adv_printClick(); });
   }
   form.close();
+
+  // A start on a settings file that cannot be read (a folder in its place):
+  // said in the log and in a box, the defaults taken, nothing written.
+  QFile::remove(QString::fromStdString(program + "/ConfK47U.ini"));
+  QDir().mkpath(QString::fromStdString(program + "/ConfK47U.ini"));
+  {
+    setupdesk::TUserForm unread;
+    tour.Expect({"setupdesk-settings-unread-box"});
+    tour.Shoot(&unread, "setupdesk-main-tab-settings-unread");
+    unread.close();
+  }
+  QDir(QString::fromStdString(program + "/ConfK47U.ini")).removeRecursively();
 }
 
 }  // namespace screens

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -106,6 +107,26 @@ void TourViewer0B01(ScreenTour& tour) {
   form->PageControl1->setCurrentIndex(TFViewBaza0B01::pgCurrent);
   tour.PrintThrough("0B01-sheet", [&] { form->SpeedButton1->click(); });
   form->close();
+
+  // The same tables beside a registry file that was emptied: their key is
+  // unknown, the window shows nothing of them and a box names the file.
+  const QString copy = QString::fromStdString(tour.Scratch("0B01-no-key") + "/#0");
+  QDir().mkpath(copy);
+  for (const QFileInfo& file : QDir(QString::fromStdString(moduleFolder)).entryInfoList(QDir::Files)) {
+    QFile::remove(copy + "/" + file.fileName());
+    QFile::copy(file.absoluteFilePath(), copy + "/" + file.fileName());
+  }
+  QFile emptied(copy + "/ModuleReestr.ini");
+  if (emptied.open(QIODevice::WriteOnly | QIODevice::Truncate)) emptied.close();
+  TR80M_DataModule unkeyed(device, copy.toStdString(), lib, &status, 0);
+  unkeyed.Language = tour.Language();
+  tour.Expect({"0B01-viewer-no-key-box"});
+  view(&unkeyed, {}, {});
+  if (TFViewBaza0B01* empty = *shown) {
+    empty->PageControl1->setCurrentIndex(TFViewBaza0B01::pgHour);
+    tour.Shoot(empty, "0B01-viewer-no-key");
+    empty->close();
+  }
 }
 
 }  // namespace screens

@@ -236,8 +236,13 @@ TEST_P(WriteAfterChange, AnotherCorrectorRefusesTheWriteNamingBothAndKeepsWhatWa
   auto first = Model(write.older, 1001, 4321);
   auto other = Model(write.older, 2002, 4321);
   auto& f = ReadThenChange(write.older, first, other, change);
-  // (The method check that met the silence went to the other already: nothing warned of it.)
+  // (The method check that met the silence asked who answers and stopped:
+  // its copy never reached the other.)
   const size_t before = Commands(*other).size();
+  if (change == Change::kAnswerAfterSilence) {
+    EXPECT_EQ(before, 0u);
+    EXPECT_EQ(Count(" Отвечает другой прибор, обмен остановлен: прочитан K47"), 1u);
+  }
   write.type(*this, f);
   write.press(f);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(kOtherRefuses) == 1; }, 30000))

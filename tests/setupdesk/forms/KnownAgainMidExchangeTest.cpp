@@ -8,14 +8,19 @@
 // the typed values stay, and a read stopped so lets no write out until the
 // corrector has been read whole. Both firmware generations, in the window
 // against simulated correctors on a pseudo-terminal.
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 
 #include <functional>
+#include <ostream>
 
 #include "components/EditDigital.h"
 #include "link/LineSettled.h"
+#include "setupdesk/exchange/DeviceVariables.h"
+#include "setupdesk/sequencer/CalculationModules.h"
+#include "setupdesk/sequencer/WriteScreens.h"
 #include "setupdesk/exchange/ConfiguratorProtocol.h"
 #include "setupdesk/forms/LineDeskFixture.h"
 #include "setupdesk/forms/SpeedButton.h"
@@ -99,6 +104,7 @@ struct WriteRow {
   const char* typed;
 };
 
+void PrintTo(const WriteRow& row, std::ostream* out) { *out << row.name; }
 void TypeIn(KnownAgain& t, const char* name, const char* text) { t.Edit(name)->setText(text); }
 
 const WriteRow kWriteRows[] = {
@@ -171,6 +177,59 @@ TEST_P(WriteMeetsSilence, TheSameCorrectorAfterTheSilenceIsAskedWhoItIsAndTheWri
 
 INSTANTIATE_TEST_SUITE_P(EachWrite, WriteMeetsSilence, ::testing::ValuesIn(kWriteRows),
                          [](const ::testing::TestParamInfo<WriteRow>& info) { return std::string(info.param.name); });
+
+// --- the calculation module's upload ---
+
+struct UploadMeetsSilence : KnownAgain {
+  static constexpr uint8_t kWriteRam = 0x20;
+  // `first` read, the module of the method the window shows beside the test,
+  // the fourth piece of the upload silent with `then` on the line after it;
+  // the upload started as the write head starts it once the method is written.
+  TUserForm& UploadWithSilence(std::shared_ptr<sim::InstrumentModel> first,
+                               std::shared_ptr<sim::InstrumentModel> then) {
+    auto& f = Read(false, std::move(first));
+    const int method = f.adv_method->currentIndex();
+    EXPECT_GE(method, 0);
+    const sim::Bytes module = writetest::SyntheticModule(setupdesk::MethodControlSum(method));
+    testsupport::WriteFileBytes(currentDir.File(setupdesk::CalculationModuleFile(method)),
+                                std::string(module.begin(), module.end()));
+    f.ModuleFolder = currentDir.Path();
+    device->Slave().InjectFault(sim::Fault::SilenceThen(std::move(then), 1).ForCode(kWriteRam).After(3));
+    f.ExchangeStep = 7000;
+    f.Transf();
+    return f;
+  }
+};
+
+// The fourth piece goes unanswered and another corrector is on the line:
+// no piece of the module reaches it.
+TEST_F(UploadMeetsSilence, AnotherCorrectorAfterTheSilenceGetsNoPieceAndTheUploadStops) {
+  auto& f = UploadWithSilence(Model(false, 1001), Model(false, 2002));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(kStopped) == 1; }, 30000)) << All();
+  EXPECT_NE(First(kStopped).find("№1001, отвечает K47 v.4.12 №2002" + kKept), std::string::npos) << First(kStopped);
+  const auto frames = Quiet(f);
+  ASSERT_GE(frames.size(), 5u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_EQ(frames[i][2], kWriteRam) << "frame " << i;
+  for (size_t i = 4; i < frames.size(); ++i) EXPECT_EQ(frames[i][2], kIdentify) << "frame " << i;
+  EXPECT_EQ(f.ExchangeStep, 0xFFFF);
+  EXPECT_FALSE(f.Timer2.Enabled());
+}
+
+// The same corrector: asked who it is, it gets the silent piece again and
+// the rest, and the control sum is read at the end.
+TEST_F(UploadMeetsSilence, TheSameCorrectorAfterTheSilenceGetsThePieceAgainAndTheWholeModule) {
+  auto first = Model(false, 1001);
+  auto& f = UploadWithSilence(first, first);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(" Контрольная сумма считана") == 1; }, 60000)) << All();
+  const auto frames = Quiet(f);
+  EXPECT_EQ(Count(" Отвечает другой прибор"), 0u) << All();
+  ASSERT_GE(frames.size(), 6u);
+  EXPECT_EQ(frames[4][2], kIdentify);
+  EXPECT_EQ(frames[5], frames[3]) << "the silent piece again";
+  size_t pieces = 0;
+  for (const sim::Bytes& frame : frames) pieces += frame[2] == kWriteRam;
+  EXPECT_EQ(pieces, setupdesk::kCalculationModuleSize / 64 + 1);
+}
 
 // --- reads ---
 
@@ -254,5 +313,67 @@ INSTANTIATE_TEST_SUITE_P(BothGenerations, ReadMeetsSilence, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Below4xx" : "Firmware4xx");
                          });
+
+// --- the window's language ---
+
+struct Language {
+  const char* name;
+  void (TUserForm::*choose)();
+  const char* readStopped;
+  const char* refused;
+  const char* writeStopped;
+};
+const Language kLanguages[] = {
+    {"English", &TUserForm::langang_menuClick,
+     " Another instrument answers, the exchange is stopped: read K47 v.4.12 №1001, answers K47 v.4.12 №2002; "
+     "what was read is not taken, read the corrector before writing",
+     " data not read ",
+     " Another instrument answers, the exchange is stopped: read K47 v.4.12 №1001, answers K47 v.4.12 №2002; "
+     "the typed values are kept, read the corrector before writing"},
+    {"Russian", &TUserForm::langru_menuClick,
+     " Отвечает другой прибор, обмен остановлен: прочитан K47 v.4.12 №1001, отвечает K47 v.4.12 №2002; "
+     "прочитанное не принято, прочитайте корректор перед записью",
+     " необходимо прочитать данные корректора ",
+     " Отвечает другой прибор, обмен остановлен: прочитан K47 v.4.12 №1001, отвечает K47 v.4.12 №2002; "
+     "введённые значения сохранены, прочитайте корректор перед записью"},
+    {"Ukrainian", &TUserForm::langua_menuClick,
+     " Відповідає інший прилад, обмін зупинено: прочитано K47 v.4.12 №1001, відповідає K47 v.4.12 №2002; "
+     "прочитане не прийнято, прочитайте коректор перед записом",
+     " потрібно прочітати данні коректора",
+     " Відповідає інший прилад, обмін зупинено: прочитано K47 v.4.12 №1001, відповідає K47 v.4.12 №2002; "
+     "введені значення збережено, прочитайте коректор перед записом"},
+};
+
+void PrintTo(const Language& language, std::ostream* out) { *out << language.name; }
+
+struct StoppedInLanguage : KnownAgain, ::testing::WithParamInterface<Language> {};
+
+// A read and a write stopped for another corrector, and the write refused
+// between them, each said in the window's language.
+TEST_P(StoppedInLanguage, TheStopsAndTheRefusalAreSaidInTheWindowsLanguage) {
+  const Language& language = GetParam();
+  auto first = Model(false, 1001);
+  auto& f = Read(false, first);
+  (f.*language.choose)();
+  auto has = [&](const std::string& line) { return Count(line) == 1; };
+  device->Slave().InjectFault(sim::Fault::SilenceThen(Model(false, 2002), 1).After(5));
+  f.adv_reload->Click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return has(language.readStopped); }, 30000)) << All();
+  Quiet(f);
+  device->Slave().ReplaceModel(0, first);
+  Edit("adv_dn_set")->setText("150");
+  f.adv_seve_strClick();
+  EXPECT_TRUE(has(language.refused)) << All();
+  f.adv_reload->Click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return f.DeviceDataRead && f.ExchangeStep == 0xFFFF; }, 30000));
+  Quiet(f);
+  device->Slave().InjectFault(sim::Fault::SilenceThen(Model(false, 2002), 1).ForCode(0x95));
+  Edit("adv_contract")->setText("7");
+  f.adv_savedata->Click();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return has(language.writeStopped); }, 30000)) << All();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachLanguage, StoppedInLanguage, ::testing::ValuesIn(kLanguages),
+                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -72,6 +72,15 @@ std::string Named(const SIDDevice& id) {
   return std::string(kind) + " v." + platform::FloatToStrFixed(id.VersionDevice / 100.0L, 8, 2) + " №" +
          Signed(id.SerialDevice);
 }
+
+// The corrector read and the instrument that answers in its place, and the
+// tail of the line (`tail`), in `language`.
+std::string ReadAndAnswering(const SIDDevice& read, const SIDDevice& id, uint16_t language, const Text3& tail) {
+  const char* answers = Pick(kAnswers, language);
+  const char* end = Pick(tail, language);
+  return Named(read) + (answers ? answers : "") + Named(id) + (end ? end : "");
+}
+constexpr Text3 kNoTail{"", "", ""};
 }  // namespace
 
 bool TSequencer::ConfirmWriteIdentity(const SIDDevice& id) {
@@ -88,9 +97,7 @@ bool TSequencer::ConfirmWriteIdentity(const SIDDevice& id) {
   // Nothing typed for the corrector read goes to another: the write ends
   // before its first frame, the typed values stay for the operator, and
   // the next write asks again.
-  const char* answers = Pick(kAnswers, state_.Language);
-  const char* kept = Pick(kTypedKept, state_.Language);
-  Log(kOtherRefusesWrite, Named(read) + (answers ? answers : "") + Named(id) + (kept ? kept : ""));
+  Log(kOtherRefusesWrite, ReadAndAnswering(read, id, state_.Language, kTypedKept));
   state_.ExchangeStep = kIdleStep;
   ReleaseWriteButtons();
   view_.ShowGauge(false);
@@ -167,8 +174,7 @@ bool TSequencer::ConfirmAfterRepetition(const SIDDevice& id) {
 }
 
 void TSequencer::StopForAnother(const SIDDevice& id) {
-  const char* answers = Pick(kAnswers, state_.Language);
-  const std::string both = Named(state_.DeviceIdentity) + (answers ? answers : "") + Named(id);
+  const SIDDevice& read = state_.DeviceIdentity;
   const uint16_t step = sentStep_;
   ForgetRepetition();
   state_.ExchangeStep = kIdleStep;
@@ -177,20 +183,18 @@ void TSequencer::StopForAnother(const SIDDevice& id) {
   view_.ShowGauge(false);
   if (view_.IsDown("Start")) {
     // The collection's poll: nothing of it is shown or written.
-    Log(kOtherCorrector, both);
+    Log(kOtherCorrector, ReadAndAnswering(read, id, state_.Language, kNoTail));
     lineLost_ = false;
     view_.StopCollection();
   } else if (step < 100) {
     // What the read put into the window is not the corrector's read: no
     // write goes out until one ends.
-    const char* tail = Pick(kReadNotTaken, state_.Language);
-    Log(kOtherStopsExchange, both + (tail ? tail : ""));
+    Log(kOtherStopsExchange, ReadAndAnswering(read, id, state_.Language, kReadNotTaken));
     state_.DeviceDataRead = false;
     readCut_ = true;
     view_.SetDown("adv_reload", false);
   } else {
-    const char* kept = Pick(kTypedKept, state_.Language);
-    Log(kOtherStopsExchange, both + (kept ? kept : ""));
+    Log(kOtherStopsExchange, ReadAndAnswering(read, id, state_.Language, kTypedKept));
     ReleaseWriteButtons();
     if (WriteControls* controls = view_.ParameterControls()) controls->RunUploadTimer(false);
   }
@@ -208,8 +212,7 @@ bool TSequencer::ConfirmCollectionIdentity(const SIDDevice& id) {
   }
   // Another instrument's answers are no figures of this one: nothing of them
   // is written, and the collection ends saying who was read and who answers.
-  const char* answers = Pick(kAnswers, state_.Language);
-  Log(kOtherCorrector, Named(read) + (answers ? answers : "") + Named(id));
+  Log(kOtherCorrector, ReadAndAnswering(read, id, state_.Language, kNoTail));
   state_.ExchangeStep = kIdleStep;
   lineLost_ = false;
   view_.StopCollection();

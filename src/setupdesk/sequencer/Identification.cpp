@@ -145,6 +145,8 @@ bool TSequencer::ConfirmAfterRepetition(const SIDDevice& id) {
   if (!asking_) return false;
   asking_ = false;
   repeated_ = false;
+  // The line answers again: the repetition's notice no longer stands.
+  view_.SetStatusText(std::string());
   std::function<void()> take = std::move(held_);
   held_ = nullptr;
   const SIDDevice& read = state_.DeviceIdentity;

@@ -9,6 +9,7 @@
 // corrector has been read whole. Both firmware generations, in the window
 // against simulated correctors on a pseudo-terminal.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -150,6 +151,7 @@ TEST_P(WriteMeetsSilence, AnotherCorrectorAfterTheSilenceGetsNoCopyAndTheWriteSt
     EXPECT_EQ(Edit(row.control)->text().toStdString(), row.typed);
   }
   EXPECT_EQ(f.ExchangeStep, 0xFFFF);
+  EXPECT_EQ(f.L1->text().toStdString(), "") << "the repetition's notice stands after the stop";
   EXPECT_FALSE(f.adv_savedata->Down());
   EXPECT_TRUE(f.adv_savedata->isEnabled());
   EXPECT_TRUE(f.adv_cort_buttom->isEnabled());

@@ -63,7 +63,7 @@ void TZerEdeQZ::SetMasterNetAddress(uint8_t v) {
 }
 
 void TZerEdeQZ::SetSlaveNetAddress(uint8_t v) {
-  if (v >= 1 && v <= 238) SlaveNetAddress = v;
+  if (v >= kSlaveAddressMin && v <= kSlaveAddressMax) SlaveNetAddress = v;
 }
 
 int32_t TZerEdeQZ::GetTimeOut() const { return static_cast<int32_t>(TimeOutTimer->GetInterval()); }

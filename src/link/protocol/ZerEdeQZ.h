@@ -133,7 +133,11 @@ class TZerEdeQZ {
   uint8_t GetMasterNetAddress() const { return MasterNetAddress; }
   void SetMasterNetAddress(uint8_t v);  // 1..254, others ignored
   uint8_t GetSlaveNetAddress() const { return SlaveNetAddress; }
-  void SetSlaveNetAddress(uint8_t v);   // 1..238, others ignored
+  void SetSlaveNetAddress(uint8_t v);   // kSlaveAddressMin..kSlaveAddressMax, others ignored
+  // The instrument addresses a frame carries; the others are the master's
+  // and the broadcast's.
+  static constexpr uint8_t kSlaveAddressMin = 1;
+  static constexpr uint8_t kSlaveAddressMax = 238;
   int32_t GetTimeOut() const;
   void SetTimeOut(int32_t ms);
   int32_t GetTimePackage() const;

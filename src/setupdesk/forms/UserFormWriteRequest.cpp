@@ -23,8 +23,6 @@ namespace setupdesk {
 
 namespace {
 
-constexpr Text3 kDataNotRead = {" data not read ", " необходимо прочитать данные корректора ",
-                                " потрібно прочітати данні коректора"};
 constexpr Text3 kNotCp1251 = {" Characters the corrector cannot hold, nothing written: ",
                               " Символы, которых корректор не хранит, ничего не записано: ",
                               " Символи, яких коректор не зберігає, нічого не записано: "};
@@ -108,7 +106,7 @@ void TUserForm::adv_savedataClick() {
   };
   InputError = 0;
   if (!DeviceDataRead) {
-    refuse(kDataNotRead, 70);
+    refuse(sequencer::kDataNotRead, 70);
     return;
   }
   // The corrector takes a 32-bit password: a longer number would reach it

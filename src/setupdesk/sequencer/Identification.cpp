@@ -5,6 +5,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/WallClock.h"
 #include "setupdesk/sequencer/Sequencer.h"
+#include "setupdesk/sequencer/WriteStepHost.h"
 
 namespace setupdesk::sequencer {
 
@@ -38,6 +39,26 @@ constexpr Text3 kSilenceEnded{" The corrector answers again; it is known again b
                               " Корректор снова отвечает; перед следующей записью он будет опознан",
                               " Коректор знову відповідає; перед наступним записом його буде впізнано"};
 constexpr Text3 kRepetitions{" repetitions", " повторов", " повторів"};
+constexpr Text3 kOtherStopsExchange{" Another instrument answers, the exchange is stopped: read ",
+                                    " Отвечает другой прибор, обмен остановлен: прочитан ",
+                                    " Відповідає інший прилад, обмін зупинено: прочитано "};
+constexpr Text3 kReadNotTaken{"; what was read is not taken, read the corrector before writing",
+                              "; прочитанное не принято, прочитайте корректор перед записью",
+                              "; прочитане не прийнято, прочитайте коректор перед записом"};
+constexpr Text3 kNoAnswerInTime{
+    " The corrector answers who it is but not the request within the time-out, the exchange is stopped: "
+    "raise the time-out",
+    " Корректор отвечает на опознание, но не на запрос за время ожидания, обмен остановлен: "
+    "увеличьте время ожидания",
+    " Коректор відповідає на впізнання, але не на запит за час очікування, обмін зупинено: "
+    "збільште час очікування"};
+
+// Requests that only read: the read's (below 100; the collection's poll
+// among them), the method check's result (201) and the module's control
+// sum (1012). A copy of one changes nothing in any corrector.
+bool OnlyReads(uint16_t step) { return step < 100 || step == 201 || step == 1012; }
+// The adapter's own exchanges, at the adapter's address.
+bool AdapterStep(uint16_t step) { return step >= 900 && step < 1000; }
 
 std::string Signed(uint32_t value) { return std::to_string(static_cast<int32_t>(value)); }
 
@@ -51,6 +72,15 @@ std::string Named(const SIDDevice& id) {
   return std::string(kind) + " v." + platform::FloatToStrFixed(id.VersionDevice / 100.0L, 8, 2) + " №" +
          Signed(id.SerialDevice);
 }
+
+// The corrector read and the instrument that answers in its place, and the
+// tail of the line (`tail`), in `language`.
+std::string ReadAndAnswering(const SIDDevice& read, const SIDDevice& id, uint16_t language, const Text3& tail) {
+  const char* answers = Pick(kAnswers, language);
+  const char* end = Pick(tail, language);
+  return Named(read) + (answers ? answers : "") + Named(id) + (end ? end : "");
+}
+constexpr Text3 kNoTail{"", "", ""};
 }  // namespace
 
 bool TSequencer::ConfirmWriteIdentity(const SIDDevice& id) {
@@ -67,49 +97,124 @@ bool TSequencer::ConfirmWriteIdentity(const SIDDevice& id) {
   // Nothing typed for the corrector read goes to another: the write ends
   // before its first frame, the typed values stay for the operator, and
   // the next write asks again.
-  const char* answers = Pick(kAnswers, state_.Language);
-  const char* kept = Pick(kTypedKept, state_.Language);
-  Log(kOtherRefusesWrite, Named(read) + (answers ? answers : "") + Named(id) + (kept ? kept : ""));
+  Log(kOtherRefusesWrite, ReadAndAnswering(read, id, state_.Language, kTypedKept));
   state_.ExchangeStep = kIdleStep;
-  view_.SetDown("adv_savedata", false);
-  for (const char* button : {"adv_savedata", "adv_st_meth", "adv_cort_buttom"}) view_.SetEnabled(button, true);
+  ReleaseWriteButtons();
   view_.ShowGauge(false);
   view_.SelectLastLogLine();
   return true;
 }
 
-bool TSequencer::PollAfterSilence() {
-  // No corrector read yet: none to know again.
-  if (!identityToConfirm_ || state_.DeviceType() == 0 || !view_.IsDown("Start")) return false;
-  pollHeld_ = true;
-  state_.ExchangeStep = IdentificationStep();
+void TSequencer::ReleaseWriteButtons() {
+  view_.SetDown("adv_savedata", false);
+  for (const char* button : {"adv_savedata", "adv_st_meth", "adv_cort_buttom"}) view_.SetEnabled(button, true);
+}
+
+bool TSequencer::AsksAfterRepetition(uint16_t step) const {
+  // No corrector read yet: none to compare with. The identification is the
+  // question itself; the adapter is no corrector.
+  return state_.DeviceType() != 0 && step != kIdleStep && step != IdentificationStep() && !AdapterStep(step);
+}
+
+void TSequencer::ForgetRepetition() {
+  sentStep_ = kIdleStep;
+  repeated_ = false;
+  asking_ = false;
+  held_ = nullptr;
+  writesAgain_ = 0;
+}
+
+bool TSequencer::AnswerHeld(std::function<void()> take) {
+  if (!repeated_) {
+    // The request's own answer, with no repetition before it: taken.
+    writesAgain_ = 0;
+    return false;
+  }
+  held_ = std::move(take);
+  AskWhoAnswers();
+  return true;
+}
+
+void TSequencer::AskWhoAnswers() {
+  asking_ = true;
+  // Its answer comes to ReceivedIDDevice; no other answer is taken meanwhile.
+  proto_.GetDeviceID();
+}
+
+bool TSequencer::ConfirmAfterRepetition(const SIDDevice& id) {
+  if (!asking_) return false;
+  asking_ = false;
+  repeated_ = false;
+  // The line answers again: the repetition's notice no longer stands.
+  view_.SetStatusText(std::string());
+  std::function<void()> take = std::move(held_);
+  held_ = nullptr;
+  const SIDDevice& read = state_.DeviceIdentity;
+  if (id.TypeDevice != read.TypeDevice || id.SerialDevice != read.SerialDevice) {
+    StopForAnother(id);
+    return true;
+  }
+  // The corrector read: the step goes on where it stood.
+  if (take) {
+    take();
+    return true;
+  }
+  if (++writesAgain_ > kMaxWritesAgain) {
+    // Known each time, answering never: resent without end it would never stop.
+    Log(kNoAnswerInTime);
+    ForgetRepetition();
+    state_.ExchangeStep = kIdleStep;
+    ReleaseWriteButtons();
+    view_.ShowGauge(false);
+    view_.SelectLastLogLine();
+    return true;
+  }
+  // The write goes out again, built afresh (a clock as it stands now).
+  state_.ExchangeStep = sentStep_;
   Transf();
   return true;
+}
+
+void TSequencer::StopForAnother(const SIDDevice& id) {
+  const SIDDevice& read = state_.DeviceIdentity;
+  const uint16_t step = sentStep_;
+  ForgetRepetition();
+  state_.ExchangeStep = kIdleStep;
+  expected_ = kNothingPending;
+  pendingWrite_ = 0;
+  view_.ShowGauge(false);
+  if (view_.IsDown("Start")) {
+    // The collection's poll: nothing of it is shown or written.
+    Log(kOtherCorrector, ReadAndAnswering(read, id, state_.Language, kNoTail));
+    lineLost_ = false;
+    view_.StopCollection();
+  } else if (step < 100) {
+    // What the read put into the window is not the corrector's read: no
+    // write goes out until one ends.
+    Log(kOtherStopsExchange, ReadAndAnswering(read, id, state_.Language, kReadNotTaken));
+    state_.DeviceDataRead = false;
+    readCut_ = true;
+    view_.SetDown("adv_reload", false);
+  } else {
+    Log(kOtherStopsExchange, ReadAndAnswering(read, id, state_.Language, kTypedKept));
+    ReleaseWriteButtons();
+    if (WriteControls* controls = view_.ParameterControls()) controls->RunUploadTimer(false);
+  }
+  view_.SelectLastLogLine();
 }
 
 bool TSequencer::ConfirmCollectionIdentity(const SIDDevice& id) {
   if (!identityToConfirm_ || !view_.IsDown("Start")) return false;
   identityToConfirm_ = false;
-  const bool held = pollHeld_;
-  pollHeld_ = false;
   const SIDDevice& read = state_.DeviceIdentity;
   if (id.TypeDevice == read.TypeDevice && id.SerialDevice == read.SerialDevice) {
-    if (held) {
-      // The poll answered before the silence ended is this corrector's:
-      // shown and written now, and the next poll at the period.
-      view_.ViewCurrentDataRepeat();
-      state_.ExchangeStep = 0;
-      view_.EnableRepeatTimer();
-      return true;
-    }
     state_.ExchangeStep = 10;  // the poll
     Transf();
     return true;
   }
   // Another instrument's answers are no figures of this one: nothing of them
   // is written, and the collection ends saying who was read and who answers.
-  const char* answers = Pick(kAnswers, state_.Language);
-  Log(kOtherCorrector, Named(read) + (answers ? answers : "") + Named(id));
+  Log(kOtherCorrector, ReadAndAnswering(read, id, state_.Language, kNoTail));
   state_.ExchangeStep = kIdleStep;
   lineLost_ = false;
   view_.StopCollection();
@@ -119,7 +224,7 @@ bool TSequencer::ConfirmCollectionIdentity(const SIDDevice& id) {
 
 void TSequencer::ReceivedIDDevice(const SIDDevice& id) {
   AnswerArrived();
-  if (ConfirmWriteIdentity(id) || ConfirmCollectionIdentity(id)) return;
+  if (ConfirmAfterRepetition(id) || ConfirmWriteIdentity(id) || ConfirmCollectionIdentity(id)) return;
   view_.SetVisible("Panel10", false);
   view_.SetEnabled("adv_port", false);
   view_.SetDown("SpeedButton8", false);
@@ -172,6 +277,7 @@ void TSequencer::ReceivedIDDevice(const SIDDevice& id) {
 }
 
 void TSequencer::ReceiveModuleCounter(int count) {
+  if (AnswerHeld([this, count] { ReceiveModuleCounter(count); })) return;
   AnswerArrived();
   if (count == 1) {
     state_.ExchangeStep = 2;
@@ -204,18 +310,29 @@ void TSequencer::Repetition(int) {
   // stops asking again within the period: resent without end, a poll
   // would never end. Its next period asks who answers first.
   const int period = view_.CollectionPeriodMs();
-  if (!view_.IsDown("Start") || period <= 0 || int64_t(silentTries_) * proto_.GetTimeOut() < period) return;
-  if (!silenceSaid_) {
-    silenceSaid_ = true;
-    const char* repetitions = Pick(kRepetitions, state_.Language);
-    Log(kSilence, std::to_string(silentTries_) + (repetitions ? repetitions : ""));
-    view_.SelectLastLogLine();
+  if (view_.IsDown("Start") && period > 0 && int64_t(silentTries_) * proto_.GetTimeOut() >= period) {
+    if (!silenceSaid_) {
+      silenceSaid_ = true;
+      const char* repetitions = Pick(kRepetitions, state_.Language);
+      Log(kSilence, std::to_string(silentTries_) + (repetitions ? repetitions : ""));
+      view_.SelectLastLogLine();
+    }
+    proto_.BreakTransmit();
+    state_.ExchangeStep = kIdleStep;
+    expected_ = kNothingPending;
+    ForgetRepetition();
+    view_.EnableRepeatTimer();
+    return;
   }
+  // The identification asked after a repetition goes out again as it is.
+  if (asking_ || !AsksAfterRepetition(sentStep_)) return;
+  repeated_ = true;
+  // A read's copy goes out; its answer waits for the identification (AnswerHeld).
+  if (OnlyReads(sentStep_)) return;
+  // A write's copy would reach whoever is on the line now: who it is is
+  // asked first, and the copy never leaves.
   proto_.BreakTransmit();
-  state_.ExchangeStep = kIdleStep;
-  expected_ = kNothingPending;
-  pollHeld_ = false;
-  view_.EnableRepeatTimer();
+  AskWhoAnswers();
 }
 
 void TSequencer::AnswerArrived() {

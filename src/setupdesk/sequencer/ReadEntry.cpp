@@ -53,6 +53,7 @@ int NumberOr(const std::string& text, int fallback) {
 void TSequencer::SpeedButton7Click() {
   state_.ExchangeStep = kIdleStep;
   pendingWrite_ = 0;
+  ForgetRepetition();
   proto_.BreakTransmit();
   view_.SetDown("SpeedButton7", false);
   view_.SetDown("adv_reload", false);
@@ -74,6 +75,7 @@ void TSequencer::adv_reloadClick() {
 
 void TSequencer::StartRead() {
   pendingWrite_ = 0;
+  ForgetRepetition();
   view_.ClearReport();
   view_.SetGaugeProgress(0);
   proto_.SetRepetitionCounter(0);

@@ -201,6 +201,7 @@ TReplyEnd TReadSteps4xx::Reply(TSequencer& seq, int length, const uint8_t* data)
     case 21:
       std::memcpy(&s.Blocks.EventDates, data, sizeof s.Blocks.EventDates);
       s.ExchangeStep = kReadDoneStep;
+      seq.ReadEnded();
       view.ViewCurrentData();
       break;
     default:
@@ -214,8 +215,6 @@ TReplyEnd TReadSteps4xx::Composition(TSequencer& seq, const uint8_t* data) {
   TExchangeView& view = seq.View();
   // The collection's poll ends here, whatever started the sequence.
   if (view.IsDown("Start")) {
-    // Answered after a silence: shown and written once the corrector is known again.
-    if (seq.PollAfterSilence()) return TReplyEnd::Return;
     view.ViewCurrentDataRepeat();
     s.ExchangeStep = 0;
     view.EnableRepeatTimer();

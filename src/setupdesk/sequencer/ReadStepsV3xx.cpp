@@ -198,6 +198,7 @@ TReplyEnd TReadStepsV3xx::Reply(TSequencer& seq, int length, const uint8_t* data
   } else if (step == 24) {
     seq.Report(kBattery, RecordText(data, 16));
   } else if (step == 25) {
+    seq.ReadEnded();
     view.SetDown("adv_reload", false);
     if (view.IsDown("Start")) {
       // This firmware keeps no current-values record the collection could

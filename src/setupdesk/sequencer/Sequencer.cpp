@@ -149,6 +149,7 @@ void TSequencer::PortError(const std::string& reason) {
   // Whatever answers once the port is back may be another corrector.
   identityToConfirm_ = true;
   pendingWrite_ = 0;
+  ForgetRepetition();
   const bool collection = CollectionLineFailed(kPortFailed, reason);
   if (!collection) Log(kPortFailed, reason);
   const char* failed = Pick(kPortFailed, state_.Language);
@@ -187,11 +188,20 @@ uint16_t TSequencer::IdentificationStep() const { return state_.DeviceType() == 
 void TSequencer::Begin() {
   for (const auto& g : groups_) g->ExchangeStarted();
   pendingWrite_ = 0;
+  ForgetRepetition();
   const uint16_t step = state_.ExchangeStep;
+  if (StartsCorrectorWrite(step) && readCut_) {
+    // The last read was stopped for another corrector: what the window
+    // shows is no read of this one, so nothing is written against it.
+    Log(kDataNotRead);
+    state_.ExchangeStep = kIdleStep;
+    ReleaseWriteButtons();
+    view_.SelectLastLogLine();
+    return;
+  }
   if (step != kIdleStep && !TakeAddress()) {
     state_.ExchangeStep = kIdleStep;
-    view_.SetDown("adv_savedata", false);
-    for (const char* button : {"adv_savedata", "adv_st_meth", "adv_cort_buttom"}) view_.SetEnabled(button, true);
+    ReleaseWriteButtons();
     PollMissed();
     view_.SelectLastLogLine();
     return;
@@ -230,7 +240,8 @@ void TSequencer::Transf() {
     }
     expected_ = kAnyLength;
     const TRequestEnd end = group->Request(*this);
-    if (end != TRequestEnd::Sent) expected_ = kNothingPending;
+    if (end == TRequestEnd::Sent) RequestOut(step);
+    else expected_ = kNothingPending;
     if (end == TRequestEnd::Again && state_.ExchangeStep != step) continue;
     // A skip that names its own step again would never end: idle instead.
     if (end == TRequestEnd::NoRequest || end == TRequestEnd::Again) state_.ExchangeStep = kIdleStep;
@@ -243,6 +254,10 @@ void TSequencer::ReceiveExecuted(int length, const uint8_t* data) {
   // An answer to no request (late, repeated, or after a request that was
   // never sent) is no step's answer: dropped.
   if (expected_ == kNothingPending) return;
+  if (AnswerHeld([this, length, bytes = std::vector<uint8_t>(data, data + (data && length > 0 ? length : 0))] {
+        ReceiveExecuted(length, bytes.data());
+      }))
+    return;
   AnswerArrived();
   view_.SetStatusText(std::string());
   TStepGroup* group = ReplyOwner(state_.ExchangeStep);
@@ -273,6 +288,7 @@ void TSequencer::BadAnswer(int length, int expected) {
   state_.ExchangeStep = kIdleStep;
   expected_ = kNothingPending;
   pendingWrite_ = 0;
+  ForgetRepetition();
   view_.SetDown("adv_reload", false);
   view_.ShowGauge(false);
   // Perhaps another instrument answers: known again before the next record

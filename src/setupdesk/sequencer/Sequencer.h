@@ -33,6 +33,10 @@ namespace setupdesk::sequencer {
 // Maximum of the read gauge: the passport answers and RAM chunks of a read.
 constexpr int kGaugeMaximum = 23;
 
+// A write refused because no whole read of the corrector stands behind it.
+constexpr Text3 kDataNotRead{" data not read ", " необходимо прочитать данные корректора ",
+                             " потрібно прочітати данні коректора"};
+
 class TSequencer {
  public:
   // Binds the identification, module-count and repetition events of `proto`.
@@ -82,9 +86,33 @@ class TSequencer {
   bool IdentityToConfirm() const { return identityToConfirm_; }
   // An answer came: a silence said in the log is said to have ended.
   void AnswerArrived();
-  // The addresses the frame can carry to a corrector.
-  static constexpr int kAddressMin = 1;
-  static constexpr int kAddressMax = 238;
+
+  // --- which corrector is on the line within an exchange ---
+  // After a repetition (a silence, a bad answer that needed the request
+  // again) nothing of the exchange goes on before the corrector on the line
+  // is asked who it is and compared with the one read: a read's answer that
+  // came after the repetition is held (a read's copy reaches no corrector's
+  // settings), a write is not sent again until then. The same corrector: the
+  // held answer is taken, or the write goes out again (built afresh). Another:
+  // the exchange stops naming both, nothing goes to it, the typed values stay,
+  // and a read stopped so is no read (no write until the corrector is read
+  // whole). The adapter's own exchanges and the identification requests
+  // themselves are not asked about.
+  // The sequencers call it when the request of `step` went out.
+  void RequestOut(uint16_t step) {
+    sentStep_ = step;
+    repeated_ = false;
+  }
+  // An answer handler calls it before it takes an answer; true when the
+  // answer is held (`take` runs once the corrector is known again).
+  bool AnswerHeld(std::function<void()> take);
+  // A read ran to its end: writes are no longer held back by a read stopped before.
+  void ReadEnded() { readCut_ = false; }
+  // Whether the last read was stopped for another corrector.
+  bool ReadCut() const { return readCut_; }
+  // How often one write is sent again after the corrector was known again
+  // without its answer coming: then the exchange stops saying why.
+  static constexpr int kMaxWritesAgain = 3;
 
   // --- the collection across a lost line ---
   // The collection's line was lost (said once): the window opens its port
@@ -96,10 +124,6 @@ class TSequencer {
   // Whether the next poll first asks who answers (after a lost line or an
   // answer that was not the corrector's).
   bool CollectionIdentityToConfirm() const { return identityToConfirm_; }
-  // A collection's poll answered after a silence that needed a repetition:
-  // the record is not written; the corrector is asked who it is and, when
-  // it is the one read, polled again (true). False: nothing to do.
-  bool PollAfterSilence();
   // The step a collection's poll starts at: 10, or, while the corrector is
   // to be known again, the identification request of its generation's
   // sequencer (0, or 1 for a corrector below 4.xx).
@@ -107,8 +131,8 @@ class TSequencer {
   // The collection stopped (by the operator or for another corrector).
   void CollectionStopped() {
     lineLost_ = false;
-    pollHeld_ = false;
     silenceSaid_ = false;
+    ForgetRepetition();
   }
 
   // --- entry points of the window ---
@@ -168,6 +192,19 @@ class TSequencer {
   bool ConfirmWriteIdentity(const SIDDevice& id);
   // The identification request of the corrector's generation (0, or 1 below 4.xx).
   uint16_t IdentificationStep() const;
+  // Whether a repetition of the request of `step` makes the frame ask who answers.
+  bool AsksAfterRepetition(uint16_t step) const;
+  // Sends the identification request of a repetition (see AnswerHeld).
+  void AskWhoAnswers();
+  // The identification answer after a repetition: the exchange goes on or
+  // stops. False when none was asked.
+  bool ConfirmAfterRepetition(const SIDDevice& id);
+  // Another corrector answers within an exchange: it stops, naming both.
+  void StopForAnother(const SIDDevice& id);
+  // The buttons a refused or stopped write leaves free again.
+  void ReleaseWriteButtons();
+  // Forgets a repetition and what waits on it (a stop, a break, a new exchange).
+  void ForgetRepetition();
   // The address the window shows into the protocol; false (said, nothing
   // sent) when it is not one the frame can carry.
   bool TakeAddress();
@@ -181,9 +218,17 @@ class TSequencer {
   bool identityToConfirm_ = false;
   // The write step that waits for the identification answer (0: none).
   uint16_t pendingWrite_ = 0;
-  // A collection's poll answered after a silence, shown and written only
-  // once the corrector is known again.
-  bool pollHeld_ = false;
+  // The step whose request is out, whether it needed a repetition, whether
+  // the identification that follows one is out, the answer it holds back
+  // (none: the request goes out again), and how often this write went out
+  // again after the corrector was known.
+  uint16_t sentStep_ = kIdleStep;
+  bool repeated_ = false;
+  bool asking_ = false;
+  std::function<void()> held_;
+  int writesAgain_ = 0;
+  // A read was stopped for another corrector: no write until a read ends.
+  bool readCut_ = false;
   // Repetitions since the last answer, and whether the silence is said.
   int silentTries_ = 0;
   bool silenceSaid_ = false;

@@ -89,7 +89,8 @@ void TSequencerV3xx::TransfV3xx() {
     if (!group) break;  // a step without a request: nothing is sent, the step stays
     expected_ = TSequencer::kAnyLength;
     const TRequestEnd end = group->Request(frame_);
-    if (end != TRequestEnd::Sent) expected_ = TSequencer::kNothingPending;
+    if (end == TRequestEnd::Sent) frame_.RequestOut(step);
+    else expected_ = TSequencer::kNothingPending;
     if (end == TRequestEnd::Again && State().ExchangeStep != step) continue;
     if (end == TRequestEnd::NoRequest) State().ExchangeStep = kIdleStep;
     break;
@@ -100,6 +101,10 @@ void TSequencerV3xx::TransfV3xx() {
 void TSequencerV3xx::ReceiveExecutedV3xx(int length, const uint8_t* data) {
   // An answer to no request is no step's answer: dropped.
   if (expected_ == TSequencer::kNothingPending) return;
+  if (frame_.AnswerHeld([this, length, bytes = std::vector<uint8_t>(data, data + (data && length > 0 ? length : 0))] {
+        ReceiveExecutedV3xx(length, bytes.data());
+      }))
+    return;
   frame_.AnswerArrived();
   View().SetStatusText(std::string());
   TStepGroup* group = Owner(State().ExchangeStep, true);

@@ -4,6 +4,7 @@
 
 #include "link/protocol/ZerEdeQZ_K47.h"
 #include "setupdesk/exchange/DeviceTime.h"
+#include "setupdesk/exchange/NetAddress.h"
 #include "setupdesk/forms/EntryNumbers.h"
 #include "setupdesk/sequencer/StepValues.h"
 #include "setupdesk/texts/MenuTextTable.h"
@@ -298,8 +299,8 @@ StepRequest SettingsWriteSteps::NetAddressRequest(WriteStepHost& host) {
   const auto x = IntegerOf(c, "adv_netaddr");
   if (!x) return Bad(host, "adv_netaddr");
   if (uint8_t(*x) == host.Images().CurrentRam.NetAddress) return Skip(host);
-  // The program talks to 1..238 only: another address would lose the corrector.
-  if (*x < 1 || *x > 238) {
+  // The frame carries no other address: the corrector written one would be lost.
+  if (*x < kNetAddressMin || *x > kNetAddressMax) {
     host.Log({" Network address outside 1..238, nothing written: ", " Сетевой адрес вне 1..238, запись остановлена: ",
               " Мережева адреса поза 1..238, запис зупинено: "},
              c.Text("adv_netaddr"));

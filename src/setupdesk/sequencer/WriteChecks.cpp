@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/Cp1251.h"
+#include "setupdesk/exchange/NetAddress.h"
 #include "setupdesk/forms/EntryNumbers.h"
 #include "setupdesk/sequencer/StepValues.h"
 
@@ -56,7 +57,7 @@ constexpr FieldRule kSettings4xx[] = {
     {"adv_pre_hour", Form::kWhole, When::kDeferred, 0, 23},
     {"adv_ta", Form::kNumber, When::kTouched, -kAny, kAny},
     {"adv_pa", Form::kNumber, When::kTouched, -kAny, kAny},
-    {"adv_netaddr", Form::kWhole, When::kTouched, 1, 238},
+    {"adv_netaddr", Form::kWhole, When::kTouched, kNetAddressMin, kNetAddressMax},
     {"adv_userpassword", Form::kDigits, When::kTyped, 0, kU32},
     {"adv_adminpasswd", Form::kDigits, When::kTyped, 0, kU32},
     {"adv_cimp", Form::kNumber, When::kPerM3Touched, -kAny, kAny},
@@ -89,7 +90,7 @@ constexpr FieldRule kSettingsV3xx[] = {
     {"adv_pre_xy", Form::kNumber, When::kDeferredTouched, -kAny, kAny},
     {"adv_pre_hour", Form::kDigits, When::kDeferred, 0, 23},
     {"adv_userlog", Form::kDigits, When::kTouched, 0, 255},
-    {"adv_netaddr", Form::kDigits, When::kTouched, 1, 238},
+    {"adv_netaddr", Form::kDigits, When::kTouched, kNetAddressMin, kNetAddressMax},
     {"adv_ta", Form::kNumber, When::kTouched, -kAny, kAny},
     {"adv_pa", Form::kNumber, When::kTouched, -kAny, kAny},
     {"adv_cimp", Form::kNumber, When::kTouched, 0, kU32 / 1000},

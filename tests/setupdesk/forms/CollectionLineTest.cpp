@@ -236,3 +236,35 @@ TEST_F(CollectionLine, AnOlderCorrectorSwappedBehindTheOpenPortStopsTheCollectio
 }
 
 }  // namespace
+
+namespace {
+
+// A poll loses one request inside a period longer than the time-out, and
+// the copy the window sends is answered by another corrector of the same
+// kind and address (a cable moved on while the line was silent). Nothing of
+// that poll is shown or written: the collection asks who answers, stops
+// naming both, and the file keeps its header alone.
+TEST_F(CollectionLine, APollWhoseLostRequestAnotherCorrectorAnswersWritesNothingAndStops) {
+  Plug(Corrector());
+  auto& f = ReadThrough();
+  ASSERT_TRUE(f.DeviceDataRead);
+  auto other = Corrector();
+  other->SerialDevice = 2002;
+  // The third request of the poll goes unanswered; its copy meets the other.
+  device->Slave().InjectFault(sim::Fault::SilenceThen(other, 1).After(2));
+  f.PathLog->setText(QString::fromStdString(path));
+  f.TimeRepeat->setText("2");  // two minutes: longer than the time-out
+  f.SaveToFile->setChecked(true);
+  f.Start->Click();
+  const std::string stopped = " Отвечает другой прибор, сбор данных остановлен: прочитан K47 v.";
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(stopped) == 1; }, 30000));
+  EXPECT_NE(First(stopped).find(", отвечает K47 v."), std::string::npos) << First(stopped);
+  EXPECT_NE(First(stopped).find("№2002"), std::string::npos) << First(stopped);
+  EXPECT_FALSE(f.Start->Down());
+  EXPECT_FALSE(f.TimerRepeatInfo.Enabled());
+  ASSERT_TRUE(device->Drain());
+  ASSERT_TRUE(testsupport::WaitPastTimer(f.ZerEdeQZ_K471->GetTimeOut()));
+  EXPECT_EQ(Size(), kHeader);
+}
+
+}  // namespace

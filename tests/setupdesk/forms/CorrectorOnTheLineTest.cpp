@@ -236,8 +236,13 @@ TEST_P(WriteAfterChange, AnotherCorrectorRefusesTheWriteNamingBothAndKeepsWhatWa
   auto first = Model(write.older, 1001, 4321);
   auto other = Model(write.older, 2002, 4321);
   auto& f = ReadThenChange(write.older, first, other, change);
-  // (The method check that met the silence went to the other already: nothing warned of it.)
+  // (The method check's first frame reached the other before anything
+  // showed the change; its answer lost, the window asked who answers and
+  // stopped: no copy followed.)
   const size_t before = Commands(*other).size();
+  if (change == Change::kAnswerAfterSilence) {
+    EXPECT_EQ(before, 1u);
+  }
   write.type(*this, f);
   write.press(f);
   ASSERT_TRUE(testsupport::WaitUntil([&] { return Count(kOtherRefuses) == 1; }, 30000))

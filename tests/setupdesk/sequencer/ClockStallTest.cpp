@@ -1,10 +1,11 @@
 // A clock write to a corrector that stalls: it stays silent past the
-// time-out, so the link sends the write again every 2 s, and it takes a
-// copy at last. Every copy carries the time its frame was built with; the
-// window's clock went on meanwhile. Once the corrector has said yes, its
-// clock must be within a second of the window's, on both firmware
-// generations and whatever the length of the stall. Time runs on the test's
-// clock, with the window's one-second tick on it as on the screen.
+// time-out, so after every 2 s of silence the window asks who answers and,
+// the corrector read answering, writes the time again, built afresh; it
+// takes one at last. A copy of the first frame would carry the time of the
+// press, and the window's clock went on meanwhile. Once the corrector has
+// said yes, its clock must be within a second of the window's, on both
+// firmware generations and whatever the length of the stall. Time runs on
+// the test's clock, with the window's one-second tick on it as on the screen.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -43,13 +44,13 @@ const Generation kGenerations[] = {
 struct Stall {
   const char* name;
   std::optional<sim::Fault> fault;
-  int silentTimeOuts;  // time-outs the corrector lets pass: copies the link sends
+  int silentTimeOuts;  // time-outs the corrector lets pass: writes the window sends again
 };
 const Stall kStalls[] = {
     {"none", std::nullopt, 0},
-    // Answers the write only once its copy has come, both answers together.
+    // Answers the write only once the next frame has come, both answers together.
     {"late answer", sim::Fault::Late(), 1},
-    // Silent to the write and to its first copies, then answers one.
+    // Silent to the write and to the first ones again, then answers one.
     {"2 s", sim::Fault::Drop(1), 1},
     {"4 s", sim::Fault::Drop(2), 2},
     {"6 s", sim::Fault::Drop(3), 3},
@@ -97,6 +98,13 @@ struct ClockStall : seqtest::Sequencer, ::testing::WithParamInterface<Case> {
       if (line.find("The new time is written") != std::string::npos) ++said;
     return said;
   }
+  // The log lines that say the corrector answers no write within the time-out.
+  int TimeOutSaid() const {
+    int said = 0;
+    for (const std::string& line : view.log)
+      if (line.find("not the request within the time-out") != std::string::npos) ++said;
+    return said;
+  }
   // The corrector's clock as the write left it.
   uint32_t CorrectorClock() {
     uint32_t clock = 0;
@@ -137,18 +145,29 @@ TEST_P(ClockStall, TheCorrectorsClockEndsWithinASecondOfTheWindowsOnceItSaidYes)
   EXPECT_GE(state.CorrectedClock - pressed, uint32_t(stall.silentTimeOuts * kTimeOutMs / 1000));
   const int64_t behind = int64_t(state.CorrectedClock) - int64_t(CorrectorClock());
   EXPECT_LE(std::abs(behind), 1) << "the corrector's clock is " << behind << " s behind the window's";
-  // The write and its copies carry the time of the press; a write the link
-  // had to send again is followed by one with the time of its answer.
+  // No copy of a frame with the time of the press: after each silence the
+  // corrector is asked who it is, then the time goes again as the window's
+  // clock shows it then.
   const std::vector<uint32_t> sent = ClockWrites();
-  const size_t copies = size_t(stall.silentTimeOuts) + 1;
-  ASSERT_EQ(sent.size(), stall.silentTimeOuts == 0 ? 1u : copies + 1);
-  for (size_t i = 0; i < copies; ++i) EXPECT_EQ(sent[i], pressed) << "copy " << i;
+  ASSERT_EQ(sent.size(), size_t(stall.silentTimeOuts) + 1);
+  EXPECT_EQ(sent[0], pressed);
+  for (size_t i = 1; i < sent.size(); ++i)
+    EXPECT_GE(sent[i], pressed + uint32_t(i) * uint32_t(kTimeOutMs / 1000)) << "write " << i;
+  // On the wire every write after the first follows the question who answers.
+  const std::vector<sim::Bytes> frames = Slave().Frames(sim::LogEntry::kFromMaster);
+  size_t writes = 0;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (frames[i][2] != g.code) continue;
+    if (writes++ > 0) EXPECT_EQ(frames[i - 1][2], 0x0F) << "frame " << i;
+  }
+  EXPECT_EQ(writes, sent.size());
   // Said once, and the correction is done: the read that follows has begun.
   EXPECT_EQ(TimesWrittenSaid(), 1);
 }
 
 // A corrector that stalls on every clock write: the time goes out again a
-// few times at most, then the correction ends with the last time it took.
+// few times at most, each after the corrector said who it is, then the
+// correction ends saying the corrector answers no write within the time-out.
 using ClockStallEveryWrite = ClockStall;
 
 TEST_P(ClockStallEveryWrite, GetsTheTimeAgainAFewTimesAtMostAndTheCorrectionEnds) {
@@ -162,9 +181,11 @@ TEST_P(ClockStallEveryWrite, GetsTheTimeAgainAFewTimesAtMostAndTheCorrectionEnds
   const auto settled = [&] { return linktest::LineSettled(link, *device); };
   ASSERT_TRUE(clock.RunUntil([&] { return state.ExchangeStep != 1150 && state.ExchangeStep != 1151; }, settled,
                              60000));
-  // Each write and its copy; the first and three more.
-  EXPECT_EQ(ClockWrites().size(), 2u * (1 + 3));
-  EXPECT_EQ(TimesWrittenSaid(), 1);
+  // The first and three more, none a copy.
+  EXPECT_EQ(ClockWrites().size(), 1u + setupdesk::sequencer::TSequencer::kMaxWritesAgain);
+  EXPECT_EQ(TimesWrittenSaid(), 0);
+  EXPECT_EQ(TimeOutSaid(), 1);
+  EXPECT_EQ(state.ExchangeStep, 0xFFFF);
 }
 
 // Two corrections while the program runs, both to a corrector that stalls
@@ -184,17 +205,15 @@ TEST_P(ClockStallEveryWrite, ASecondStalledCorrectionGetsItsOwnWritesAgain) {
     seq->Transf();
     ASSERT_TRUE(clock.RunUntil([&] { return state.ExchangeStep != 1150 && state.ExchangeStep != 1151; },
                                settled, 60000));
-    // The read the correction ends with is broken off where it is.
-    seq->SpeedButton7Click();
     ASSERT_TRUE(clock.RunUntil(settled, settled, 60000));
     const size_t writes = ClockWrites().size();
-    EXPECT_EQ(writes - before, 2u * (1 + 3));
+    EXPECT_EQ(writes - before, 1u + setupdesk::sequencer::TSequencer::kMaxWritesAgain);
     before = writes;
   }
-  EXPECT_EQ(TimesWrittenSaid(), 2);
+  EXPECT_EQ(TimeOutSaid(), 2);
 }
 
-// The corrector took a time the link had sent twice, and the time could not
+// The corrector stalled on the time, said who it is, and the time could not
 // go out again: the exchange stopped there (the password edit held no
 // number by then). The next correction the window starts is a new one,
 // with its own writes again, not what the cut one left of them.
@@ -215,15 +234,15 @@ TEST_P(ClockStallEveryWrite, ACorrectionStartedAfterOneCutShortGetsItsOwnWritesA
   ASSERT_TRUE(state.ExchangeStep == 1150 || state.ExchangeStep == 1151) << "the clock write is out";
   view.texts["passwdText"] = "x";
   ASSERT_TRUE(clock.RunUntilIdle(settled, 60000));
-  ASSERT_EQ(ClockWrites().size(), 2u) << "the write and its copy; the time again never left";
+  ASSERT_EQ(ClockWrites().size(), 1u) << "the write; no copy, and the time again never left";
   EXPECT_EQ(TimesWrittenSaid(), 0);
 
   view.texts["passwdText"] = "12345";
   state.ExchangeStep = 1150;
   seq->Begin();
-  ASSERT_TRUE(clock.RunUntil([&] { return TimesWrittenSaid() == 1; }, settled, 60000));
-  // Each write and its copy; the first and three more.
-  EXPECT_EQ(ClockWrites().size() - 2, 2u * (1 + 3));
+  ASSERT_TRUE(clock.RunUntil([&] { return TimeOutSaid() == 1; }, settled, 60000));
+  // The first and three more.
+  EXPECT_EQ(ClockWrites().size() - 1, 1u + setupdesk::sequencer::TSequencer::kMaxWritesAgain);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {

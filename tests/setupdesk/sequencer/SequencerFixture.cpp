@@ -31,6 +31,9 @@ Sequencer::Sequencer(std::shared_ptr<sim::InstrumentModel> instrument, bool pace
   EXPECT_TRUE(proto.Initialization());
   link.SetOpen(true);
   EXPECT_TRUE(link.GetOpen());
+  // The corrector read is the one on the line: a repetition (a stall, or a
+  // loaded machine) makes the sequencer ask who answers, and it goes on.
+  state.DeviceIdentity.SerialDevice = device->Slave().Model()->SerialDevice;
   seq = std::make_unique<setupdesk::sequencer::TSequencer>(state, view, proto);
   setupdesk::sequencer::RegisterStepGroups(*seq);
   // The sequencer set its handler when it was made.

@@ -15,6 +15,7 @@
 #include "components/EditDigital.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/protocol/SIDDevice.h"
+#include "link/protocol/ZerEdeQZ.h"
 #include "link/serial/DialString.h"
 #include "link/serial/PortErrorTexts.h"
 #include "link/serial/VQComErr.h"
@@ -43,8 +44,8 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 constexpr int kLastSearchAddress = 201;
 constexpr int kIrdaAddress = 201;
 // The addresses the frame protocol takes; it keeps the previous one for others.
-constexpr int kFirstAddress = 1;
-constexpr int kLastAddress = 238;
+constexpr int kFirstAddress = TZerEdeQZ::kSlaveAddressMin;
+constexpr int kLastAddress = TZerEdeQZ::kSlaveAddressMax;
 }  // namespace
 
 TFR80M_NewConnect::TFR80M_NewConnect(QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "link/protocol/ZerEdeQZ.h"
 #include "pollkeeper/TreeText.h"
 #include "pollkeeper/VQ_Componentry.h"
 
@@ -10,8 +11,8 @@ namespace pollkeeper {
 namespace {
 // The addresses the link takes for an instrument; any other it ignores and
 // would ask the last one it had.
-constexpr int32_t kFirstNetAddress = 1;
-constexpr int32_t kLastNetAddress = 238;
+constexpr int32_t kFirstNetAddress = TZerEdeQZ::kSlaveAddressMin;
+constexpr int32_t kLastNetAddress = TZerEdeQZ::kSlaveAddressMax;
 // A wait in seconds, kept in milliseconds: a wait of no time never ends.
 constexpr int32_t kMostSeconds = INT32_MAX / 1000;
 }  // namespace

@@ -332,15 +332,22 @@ TEST_F(PollsTest, AFailedUpdateIsSaidInABoxInTheWindowsLanguage) {
     w.UpDateBaza1Click();
     const std::string networkSaid = w.Catalogue->GetMes(20) + " /dev/no-such-port (4321)";
     EXPECT_EQ(Status(), networkSaid);
-    const auto boxes = Boxes();
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0].text, c.box + std::string("22\n") + portSaid);
-    EXPECT_EQ(boxes[1].text, c.box + std::string("24\n") + notTickedSaid);
-    EXPECT_EQ(boxes[2].text, c.box + std::string("4321\n") + networkSaid);
-    for (const auto& b : boxes) {
+    // The two that do not wait come in their order; the network's box,
+    // which waits, is met at once.
+    std::vector<testsupport::RecordedDialog> waiting, notWaiting;
+    for (const auto& b : Boxes()) (b.kind == platform::dkMessage ? waiting : notWaiting).push_back(b);
+    ASSERT_EQ(notWaiting.size(), 2u);
+    EXPECT_EQ(notWaiting[0].text, c.box + std::string("22\n") + portSaid);
+    EXPECT_EQ(notWaiting[1].text, c.box + std::string("24\n") + notTickedSaid);
+    for (const auto& b : notWaiting) {
       EXPECT_EQ(b.kind, platform::dkMessageModeless);
       EXPECT_EQ(b.caption, c.caption);
     }
+    // A network whose port the desk does not have is a settings fault to
+    // mend before any poll of it: its box waits for the operator.
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].text, w.Catalogue->GetMes(20) + " /dev/no-such-port");
+    EXPECT_EQ(waiting[0].caption, w.Catalogue->GetMes(2));
   }
   EXPECT_TRUE(stubs::Calls("devfeed0B00").empty());
   EXPECT_TRUE(stubs::Calls("arcpull_0701").empty());

@@ -113,14 +113,15 @@ TNewDevCom* TFR80K47MMain::DevicePort(TR80M_DataDevice* device) {
     SayUpdateFailed(device->SerialText);
     return nullptr;
   }
-  if (const std::string why =
-          ReopenPortOrSayWhy(*port, port->GetCommNet(), Tr(txt::PortClosed), device->SerialText);
-      !why.empty()) {
-    ShowStatus(why);
-    SayUpdateFailed(device->SerialText);
-    return nullptr;
-  }
-  return port;
+  return ReopenForUpdate(*port, device->SerialText) ? port : nullptr;
+}
+
+bool TFR80K47MMain::ReopenForUpdate(TNewDevCom& port, const std::string& serial) {
+  const std::string why = ReopenPortOrSayWhy(port, port.GetCommNet(), Tr(txt::PortClosed), serial);
+  if (why.empty()) return true;
+  ShowStatus(why);
+  SayUpdateFailed(serial);
+  return false;
 }
 
 bool TFR80K47MMain::StartPending() {
@@ -172,15 +173,9 @@ bool TFR80K47MMain::PollNetwork(TK47NetWork* network) {
     return false;
   }
   // As for a device: a port whose line was lost or that did not open at
-  // start is opened again; what fails is said without a box, so a group
-  // poll goes on to its next member.
-  if (const std::string why =
-          ReopenPortOrSayWhy(*port, port->GetCommNet(), Tr(txt::PortClosed), network->SerialDevice);
-      !why.empty()) {
-    ShowStatus(why);
-    SayUpdateFailed(network->SerialDevice);
-    return false;
-  }
+  // start is opened again; what fails is said in a box that does not wait,
+  // so a group poll goes on to its next member.
+  if (!ReopenForUpdate(*port, network->SerialDevice)) return false;
   network->DevCom = port;
   SetStatusTag(LStatus, network->ReadDataTimeOut);
   if (network->Modem == "1") {

@@ -282,6 +282,10 @@ class TFR80K47MMain : public QMainWindow {
   // An update that could not start or whose dial failed: a box that does
   // not wait names the device (`serial`) and repeats the status line.
   void SayUpdateFailed(const std::string& serial);
+  // Opens the port again when its line was lost or it did not open at
+  // start; false, with the status line and the box saying why, when it
+  // will not open.
+  bool ReopenForUpdate(TNewDevCom& port, const std::string& serial);
   // A group member could not be updated: logged, and the group goes on.
   void MemberFailed(const TRecordRef& member);
   bool StartDeviceLibrary(TR80M_DataDevice* device, TPollContext* context);

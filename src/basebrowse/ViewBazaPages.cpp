@@ -4,7 +4,6 @@
 #include <QString>
 #include <QTabWidget>
 #include <QToolButton>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "basebrowse/ArchiveValueTexts.h"
 #include "basebrowse/EditJournalCodes.h"
 #include "basebrowse/PeriodRecords.h"
+#include "basebrowse/ReadingsBefore.h"
 #include "basebrowse/TFViewBaza0B01.h"
 #include "components/GridColumns.h"
 #include "components/StringGrid.h"
@@ -135,35 +135,39 @@ void Rows(TStringGrid* grid, int rows) { grid->SetRowCount(rows); }
 
 // The record pass of the hour, day or month page: a row for each record of
 // the range, its readings and their increments against the record before
-// (the one before the range, when there is one). A record the table begins
-// with after the device's first only gives the readings the next
-// increments are taken against. A record without a time is passed over: it
-// shows no row and the next increments are taken against the record before
-// it. Ends at a record that cannot be read.
+// (the last one with a time before the range, when there is one). A first
+// record with none before it that is not the device's first only gives the
+// readings the next increments are taken against. A record without a time
+// is passed over: it shows no row and the next increments are taken against
+// the record before it. Ends at a record that cannot be read.
 std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse::TRecordRange& r, bool hourly,
                                          const basebrowse::TRecordTime& times) {
   std::vector<TCounterRow> rows;
   if (r.Empty()) return rows;
   rows.reserve(size_t(r.Count()));
   const int held = Count(table);
-  uint32_t previous[5] = {0, 0, 0, 0, 0};
-  if (const int before = basebrowse::RecordBefore(r.First, times); before >= 0)
-    if (const uint8_t* rec = Record(table, before, held))
-      for (int c = 0; c < 5; ++c) previous[c] = U32(rec + hour::Counters + 4 * size_t(c));
+  const basebrowse::TRecordBytes record = [&table, held](int i) { return Record(table, i, held); };
+  basebrowse::TCounterReadings previous{};
+  bool first = true;
   for (int i = r.First; i <= r.Last; ++i) {
     if (times(i) == 0) continue;
-    const uint8_t* rec = Record(table, i, held);
+    const uint8_t* rec = record(i);
     if (!rec) break;
-    uint32_t counters[5];
-    for (int c = 0; c < 5; ++c) counters[c] = U32(rec + hour::Counters + 4 * size_t(c));
-    const uint32_t number = U32(rec + hour::Number);
-    if (i == 0 && number != 0 && number != 1) {
-      std::memcpy(previous, counters, sizeof previous);
-      continue;
+    if (first) {
+      first = false;
+      const basebrowse::TReadingsBefore before =
+          basebrowse::ReadingsBefore(basebrowse::RecordBefore(i, times), U32(rec + hour::Number), record);
+      if (!(rec = record(i))) break;
+      if (!before.Known) {
+        previous = basebrowse::ReadCounterReadings(rec);
+        continue;
+      }
+      previous = before.Readings;
     }
+    const basebrowse::TCounterReadings counters = basebrowse::ReadCounterReadings(rec);
     TCounterRow& x = rows.emplace_back();
     x.date = U32(rec + hour::Date);
-    for (int c = 0; c < 5; ++c) {
+    for (size_t c = 0; c < counters.size(); ++c) {
       x.counters[c] = counters[c];
       x.increments[c] = basebrowse::CounterIncrement(counters[c], previous[c]);
     }
@@ -176,7 +180,7 @@ std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse
       x.op = int8_t(rec[day::Operator]);
       x.admin = int8_t(rec[day::Admin]);
     }
-    std::memcpy(previous, counters, sizeof previous);
+    previous = counters;
   }
   return rows;
 }

@@ -4,6 +4,7 @@
 
 #include "basebrowse/ArchiveRecordFields.h"
 #include "basebrowse/PeriodRecords.h"
+#include "basebrowse/ReadingsBefore.h"
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatSettings.h"
@@ -363,7 +364,7 @@ std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& seri
   TGroupDaySums sums;
   const int count = tableOpen_ ? VQTableDay.GetRecordsCount() : 0;
   const basebrowse::TRecordTime times = basebrowse::TableTimes(VQTableDay, day::Date);
-  uint32_t previous[5] = {};
+  basebrowse::TCounterReadings previous{};
   auto record = [this](int i) -> const uint8_t* {
     VQTableDay.GoToRecBytes(i);
     if (VQTableDay.FieldsPtr.empty() || VQTableDay.GetCurrentIndex() != i) return nullptr;
@@ -372,25 +373,28 @@ std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& seri
   bool first = true;
   for (int i = FirstRecord; i <= LastRecord && i < count; ++i) {
     // A record no device wrote is no day of the period; the next day's
-    // increments are taken against the record before it.
+    // increments are taken against the last record with a time before it.
     if (times(i) == 0) continue;
-    if (first) {
-      first = false;
-      if (const int before = basebrowse::RecordBefore(i, times); before >= 0)
-        if (const uint8_t* rec = record(before))
-          for (int c = 0; c < 5; ++c) previous[c] = U32(rec, day::Counters + 4 * size_t(c));
-    }
     const uint8_t* rec = record(i);
     if (!rec) break;
-    if (U32(rec, day::Date) > PeriodEnd) break;
-    // The oldest record held, when earlier ones are gone, has nothing to
-    // take its increments from: it only supplies the counters for the next.
-    const bool noPredecessor = i == 0 && U32(rec, day::Number) >= 2;
-    for (int c = 0; c < 5; ++c) {
-      const uint32_t value = U32(rec, day::Counters + 4 * size_t(c));
-      if (!noPredecessor) sums.Counters[c] += basebrowse::CounterIncrement(value, previous[c]);
-      previous[c] = value;
+    // The period's first record: with no record before it that has a time
+    // (only zeros a power loss left, or older records gone) it only
+    // supplies the counters for the next.
+    bool noPredecessor = false;
+    if (first) {
+      first = false;
+      const basebrowse::TReadingsBefore before = basebrowse::ReadingsBefore(
+          basebrowse::RecordBefore(i, times), U32(rec, day::Number), record);
+      noPredecessor = !before.Known;
+      previous = before.Readings;
+      if (!(rec = record(i))) break;
     }
+    if (U32(rec, day::Date) > PeriodEnd) break;
+    const basebrowse::TCounterReadings counters = basebrowse::ReadCounterReadings(rec);
+    if (!noPredecessor)
+      for (size_t c = 0; c < counters.size(); ++c)
+        sums.Counters[c] += basebrowse::CounterIncrement(counters[c], previous[c]);
+    previous = counters;
     for (int d = 0; d < 4; ++d) sums.Durations[d] += I32(rec, day::Durations + 4 * size_t(d));
     sums.OperatorEdits += int8_t(rec[day::Operator]);
     sums.AdminEdits += int8_t(rec[day::Admin]);

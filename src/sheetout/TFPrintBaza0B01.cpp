@@ -5,6 +5,7 @@
 
 #include "arcpull/UnpackK470701.h"
 #include "basebrowse/PeriodRecords.h"
+#include "basebrowse/ReadingsBefore.h"
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/ArchiveTables0B01.h"
 #include "link/k47/K47v4CurrentData.h"
@@ -602,25 +603,19 @@ void TFPrintBaza0B01::BuildPeriodPages(bool hourly) {
 
 // Reads record `index` as a record row of a page: its counters, and the
 // readings its increments are taken against. The first record row of a
-// page takes the record before it; the table's first record is the
-// device's first when its number is 0 or 1 (readings from zero), otherwise
-// it has no predecessor here (`known` false).
+// page takes the last record with a time before it; with none, the
+// device's first record (number 0 or 1) counts from zero, a later one has no
+// predecessor here (`known` false).
 bool TFPrintBaza0B01::TakeRecord(TVQCustomTable& table, const TPlannedRow& row, TReadings& counters,
                                  bool& known, TReadings& previous, bool firstOnPage) {
   const uint8_t* rec = Record(table, row.Index);
   if (!rec) return false;
   counters = ReadCounters(rec);
   if (firstOnPage) {
-    if (row.Before >= 0) {
-      const uint8_t* before = Record(table, uint32_t(row.Before));
-      known = before != nullptr;
-      previous = before ? ReadCounters(before) : TReadings{};
-    } else {
-      // No record before it in the table: the device's first record counts
-      // from 0, a later one only gives the readings.
-      known = ReadU32(rec + hour::Number) <= 1;
-      previous = TReadings{};
-    }
+    const basebrowse::TReadingsBefore before = basebrowse::ReadingsBefore(
+        row.Before, ReadU32(rec + hour::Number), [this, &table](int i) { return Record(table, uint32_t(i)); });
+    known = before.Known;
+    for (size_t c = 0; c < previous.size(); ++c) previous[c] = int32_t(before.Readings[c]);
     BeginReadings = known ? previous : counters;
   } else {
     known = true;

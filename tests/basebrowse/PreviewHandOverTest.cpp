@@ -224,6 +224,44 @@ TEST_F(PreviewHandOverTest, EachReportTypeTakesItsPageAndArrays) {
   EXPECT_FALSE(basebrowse::HandOverToPreview(*viewer_, form_, 9));
 }
 
+// A Day file begun at a power loss: record 0 is zeros on disk, the device's
+// records follow from its number 501. The daily report and its continuation
+// print what the Day page shows: the first record only gives the readings
+// the next day counts from.
+TEST_F(PreviewHandOverTest, AFileBegunAtAPowerLossPrintsTheDaysAfterItsFirstRecord) {
+  testsupport::DecimalSeparatorScope point('.');
+  const uint32_t kMarch2005 = kNow - 9u * 86400u - 12u * 3600u;
+  ASSERT_TRUE(fixtures::AppendZeroFill(folder_, kSerial, ArchiveTables0B01::TTable0B01::Day, 1));
+  const uint32_t vk[] = {1817959, 1818969, 1820000, 1822222, 1825000};
+  std::vector<fixtures::Row> rows;
+  for (uint32_t i = 0; i < 5; ++i) {
+    STEMPDayInFlash_K47v4xx d = fixtures::DayRecord(kMarch2005 + 86400 * (i + 1), vk[i]);
+    d.Module[0].Perror = 60;
+    rows.push_back(ArchiveTables0B01::BuildLogRow(k47v4::LogKind::Day, 501 + i, reinterpret_cast<uint8_t*>(&d), 0));
+  }
+  ASSERT_TRUE(fixtures::AppendRows(folder_, kSerial, ArchiveTables0B01::TTable0B01::Day, rows));
+  Open();
+  viewer_->Periods[TFViewBaza0B01::pgDay].BeginSeconds = kMarch2005;
+  viewer_->Periods[TFViewBaza0B01::pgDay].EndSeconds = kMarch2005 + 10 * 86400;
+  viewer_->OpenTables();
+  viewer_->FindPeriodRecords();
+  viewer_->FillAllPages();
+  viewer_->CloseTables();
+  // Vk, Vw 1010 + 1031 + 2222 + 2778, Vc four times that, Aw and Ac 101 +
+  // 104 + 222 + 278 tenths; the four days' Perror.
+  const auto day = PagesOf(rtDay);
+  ASSERT_EQ(day.size(), 1u);
+  EXPECT_EQ(day[0].DetailRows.size(), 4u);
+  EXPECT_EQ(day[0].Section("Summary2"),
+            (std::vector<std::string>{"Summ all", "704.1", "704.1", "2816.4", "70.5", "70.5", "0.3500", "8.00"}));
+  const auto continuation = PagesOf(rtDay1);
+  ASSERT_EQ(continuation.size(), 1u);
+  const auto& totals = continuation[0].Section("Summary2");
+  ASSERT_GE(totals.size(), 3u);
+  EXPECT_EQ(totals[1], "704.1");
+  EXPECT_EQ(totals[2], "0:04:00");
+}
+
 TEST_F(PreviewHandOverTest, EmptyTablePrintsNothing) {
   ASSERT_TRUE(fixtures::CreateModuleTables(folder_, kSerial));
   Open();

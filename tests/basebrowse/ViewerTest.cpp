@@ -444,6 +444,135 @@ TEST_F(ViewerTest, DayPageOverTablesWhoseDatesDoNotRise) {
   }
 }
 
+// A Day or Hour file begun at a power loss: record 0 is zeros on disk, the
+// device's records follow from its number 501. No record before the first
+// has a time, so the first shows no row and only gives the readings the
+// next counts from. Zeros between the record before a period and the
+// period's first record are no readings either: the first counts from the
+// record before them.
+TEST_F(ViewerTest, ThePeriodsFirstRecordCountsOnlyFromARecordWithATime) {
+  testsupport::DecimalSeparatorScope point('.');
+  struct TShape {
+    const char* name;
+    uint32_t zerosAt;                // how many records precede the zeros
+    uint32_t firstNumber;
+    std::vector<uint32_t> vk;        // the records' Vk readings, tenths
+    uint32_t begin;                  // the period's start, in periods after 1 March 2005
+    int shown;                       // rows of the period
+    std::vector<std::string> summa;  // Vk, Vw, Vc, Aw, Ac
+    std::string firstRow;            // Vk of the first row shown
+  };
+  // Vk, Vw 1010 + 1031 + 2222 + 2778, Vc four times that, Aw and Ac (a tenth
+  // of Vk, rounded down) 101 + 104 + 222 + 278 tenths.
+  const TShape shapes[] = {
+      {"file begun at a power loss", 0, 501, {1817959, 1818969, 1820000, 1822222, 1825000}, 0, 4,
+       {"704.1", "704.1", "2816.4", "70.5", "70.5"}, "181896.9 (101.0) "},
+      // Vk 500 + 200, Aw 50 + 20 tenths.
+      {"zeros before the period's first record", 1, 1, {1000, 1500, 1700}, 1, 2,
+       {"70.0", "70.0", "280.0", "7.0", "7.0"}, "150.0 (50.0) "},
+  };
+  struct TPage {
+    TFViewBaza0B01::TPage page;
+    TTable table;
+    uint32_t length;
+  };
+  const TPage pages[] = {{TFViewBaza0B01::pgDay, TTable::Day, 86400}, {TFViewBaza0B01::pgHour, TTable::Hour, 3600}};
+  int k = 0;
+  for (const TShape& s : shapes)
+    for (const TPage& p : pages) {
+      SCOPED_TRACE(std::string(s.name) + (p.page == TFViewBaza0B01::pgDay ? ", Day page" : ", Hour page"));
+      const std::string folder = Folder("first" + std::to_string(++k));
+      std::vector<Row> rows;
+      for (uint32_t i = 0; i < s.vk.size(); ++i) {
+        const uint32_t number = s.firstNumber + i, date = kMarch2005 + p.length * (i + 1);
+        if (p.page == TFViewBaza0B01::pgHour) {
+          rows.push_back(HourRow(number, date, s.vk[i]));
+        } else {
+          STEMPDayInFlash_K47v4xx d = fixtures::DayRecord(date, s.vk[i]);
+          rows.push_back(ArchiveTables0B01::BuildLogRow(LogKind::Day, number, reinterpret_cast<uint8_t*>(&d), 0));
+        }
+      }
+      Write(folder, p.table, std::vector<Row>(rows.begin(), rows.begin() + s.zerosAt));
+      ASSERT_TRUE(fixtures::AppendZeroFill(folder, kSerial, p.table, s.zerosAt == 0 ? 1 : 2));
+      Write(folder, p.table, std::vector<Row>(rows.begin() + s.zerosAt, rows.end()));
+      auto module = Module(folder);
+      auto f = Show(*module);
+      Refill(*f, p.page, kMarch2005 + s.begin * p.length, kMarch2005 + 20 * p.length);
+      TStringGrid* g = p.page == TFViewBaza0B01::pgDay ? f->GridDay : f->GridHour;
+      ASSERT_EQ(g->RowCount(), s.shown + 2);
+      for (int c = 0; c < 5; ++c) EXPECT_EQ(Cell(g, 1 + c, 1), s.summa[size_t(c)]) << c;
+      EXPECT_EQ(Cell(g, 1, 2), s.firstRow);
+      int64_t sum = 0;
+      for (int r = 2; r < g->RowCount(); ++r) sum += f->RowValues[p.page].Columns[0][size_t(r)];
+      EXPECT_EQ(std::to_string(sum / 10) + "." + std::to_string(sum % 10), s.summa[0]);
+    }
+}
+
+// Zeros between two records of the Current, User, Error and Edit tables (on
+// disk, as a power loss leaves them, or written through the table) are no
+// record: no page shows a row for them, no total takes them.
+TEST_F(ViewerTest, RecordsNoDeviceWroteShowOnNoPage) {
+  testsupport::DecimalSeparatorScope point('.');
+  auto dayErr = [](uint32_t number, uint32_t date, uint32_t volPmax, uint32_t timePmax) {
+    STEMPDayERRORSInFlash_K47v4xx d{};
+    d.Date = date;
+    d.Module[0].VolPmax = volPmax;
+    k47v4::SetUint24(d.Module[0].TimePmax, timePmax);
+    return ArchiveTables0B01::BuildLogRow(LogKind::DayErr, number, reinterpret_cast<uint8_t*>(&d), 0);
+  };
+  auto alarm = [](uint32_t number, uint32_t date, uint8_t code) {
+    SFormatError_K47v4xx e{};
+    e.DATE = date;
+    e.CodeError = code;
+    e.Vw = 70;
+    return ArchiveTables0B01::BuildLogRow(LogKind::Error, number, reinterpret_cast<uint8_t*>(&e), 0);
+  };
+  auto edit = [](uint32_t number, uint32_t date, uint8_t code) {
+    SFormatEdit_K47v4xx e{};
+    e.DATE = date;
+    e.CodeEdit = code;
+    return ArchiveTables0B01::BuildLogRow(LogKind::Edit, number, reinterpret_cast<uint8_t*>(&e), 0);
+  };
+  for (bool onDisk : {true, false}) {
+    SCOPED_TRACE(onDisk ? "zeros on disk" : "zeros written through the table");
+    const std::string folder = Folder(onDisk ? "zerosOnDisk" : "zerosWritten");
+    auto between = [&](TTable table, const Row& a, const Row& b) {
+      Write(folder, table, {a});
+      if (onDisk)
+        ASSERT_TRUE(fixtures::AppendZeroFill(folder, kSerial, table, 2));
+      else
+        Write(folder, table, std::vector<Row>(2, Row(ArchiveTables0B01::RecordSize(table), 0)));
+      Write(folder, table, {b});
+    };
+    between(TTable::Current, CurrentRow(kMarch2005 + 3600, 0), CurrentRow(kMarch2005 + 7200, 0));
+    between(TTable::DayErr, dayErr(1, kMarch2005 + 86400, 15, 3600), dayErr(2, kMarch2005 + 2 * 86400, 27, 60));
+    between(TTable::Error, alarm(1, kMarch2005 + 60, 50), alarm(2, kMarch2005 + 120, 1));
+    between(TTable::Edit, edit(1, kMarch2005 + 30, 17), edit(2, kMarch2005 + 90, 18));
+    auto module = Module(folder);
+    auto f = Show(*module);
+    for (auto page : {TFViewBaza0B01::pgCurrent, TFViewBaza0B01::pgUser, TFViewBaza0B01::pgError,
+                      TFViewBaza0B01::pgEdit})
+      Refill(*f, page, kMarch2005, kMarch2005 + 10 * 86400);
+    TStringGrid* current = f->GridCurrent;
+    ASSERT_EQ(current->RowCount(), 3);
+    EXPECT_EQ(Cell(current, 0, 1), "01.03.05 01:00");
+    EXPECT_EQ(Cell(current, 0, 2), "01.03.05 02:00");
+    TStringGrid* user = f->GridUser;
+    ASSERT_EQ(user->RowCount(), 4);
+    EXPECT_EQ(Cell(user, 0, 3), "03/03/05 00:00:00");
+    EXPECT_EQ(Cell(user, 2, 1), "4.2");  // 1.5 + 2.7
+    EXPECT_EQ(Cell(user, 8, 1), "1:01:00");
+    EXPECT_EQ(Cell(user, 1, 1), "0.0");
+    TStringGrid* error = f->GridError;
+    ASSERT_EQ(error->RowCount(), 3);
+    EXPECT_EQ(Cell(error, 0, 2), "01/03/05 00:02:00");
+    EXPECT_EQ(Cell(error, 3, 2), "70");
+    TStringGrid* edits = f->GridEdit;
+    ASSERT_EQ(edits->RowCount(), 3);
+    EXPECT_EQ(Cell(edits, 0, 2), "01/03/05 00:01:30");
+  }
+}
+
 TEST_F(ViewerTest, AlarmAndEditPages) {
   testsupport::DecimalSeparatorScope point('.');
   const std::string folder = Folder("journals");

@@ -368,6 +368,62 @@ TEST_F(GroupReportTest, CountersPastTwoToTheThirtyFirstGiveTheirIncrements) {
   EXPECT_EQ(Rows(), std::vector<Cells>{SteppedRow("7201", 5)});
 }
 
+// A Day file begun at a power loss: record 0 is zeros on disk, the device's
+// records follow from its number 501. No record before the first has a
+// time, so the first only gives the counters the next day counts from;
+// its pressure and temperature stay out of the averages, its durations and
+// edits count.
+TEST_F(GroupReportTest, AFileBegunAtAPowerLossCountsFromItsFirstRecordsReadings) {
+  TR80M_DataDevice& d = AddDevice("7501");
+  ASSERT_TRUE(fixtures::AppendZeroFill(d.Modules[0]->ModuleFolder, 7501, ArchiveTables0B01::TTable0B01::Day, 1));
+  const uint32_t vk[] = {1817959, 1818969, 1820000, 1822222, 1825000};
+  const uint32_t vw[] = {2124318, 2125500, 2126700, 2129000, 2132000};
+  const uint32_t vc[] = {7271836, 7275876, 7280000, 7288888, 7300000};
+  const uint32_t aw[] = {5000, 5010, 5030, 5030, 5100};
+  const uint32_t ac[] = {4000, 4004, 4010, 4010, 4040};
+  std::vector<fixtures::Row> rows;
+  for (uint32_t k = 0; k < 5; ++k) {
+    TDay t{501 + k, March2005(int(k) + 2), vk[k], vw[k], vc[k], aw[k], ac[k]};
+    t.pressure = k == 0 ? 9999 : 3500 + 2 * (k - 1);
+    if (k == 0) t.temperatureCode = 4315 + 2000;
+    t.durations[0] = 60;
+    t.op = 1;
+    rows.push_back(DayRow(t));
+  }
+  Days(d, 0, rows);
+  Print(Period(1, 3, 31));
+  // Vk 1010 + 1031 + 2222 + 2778, Vw 1182 + 1200 + 2300 + 3000, Vc 4040 +
+  // 4124 + 8888 + 11112, Aw 10 + 20 + 0 + 70, Ac 4 + 6 + 0 + 30 tenths;
+  // pressure (3500 + 3502 + 3504 + 3506) / 4; five days of 60 s and one edit.
+  const Cells expected = {"7501", "704,1", "768,2", "758,2", "2816,4", "10,0", "4,0", "0,3503", "8,00",
+                          "0:05:00", "0:00:00", "0:00:00", "0:00:00", "5", "0"};
+  EXPECT_EQ(Rows(), std::vector<Cells>{expected});
+}
+
+// Zeros between the last day before the period and its first: the first
+// day counts from the last record with a time, not from the zeros.
+TEST_F(GroupReportTest, ThePeriodsFirstDayCountsFromTheLastRecordWithATime) {
+  // 7502: zeros on disk, as a power loss leaves them; 7503: zeros written
+  // through the table.
+  for (const char* serial : {"7502", "7503"}) {
+    TR80M_DataDevice& d = AddDevice(serial);
+    Days(d, 0, {DayRow({1, March2005(1), 1000, 2000, 4000, 100, 50})});
+    if (std::string(serial) == "7502")
+      ASSERT_TRUE(fixtures::AppendZeroFill(d.Modules[0]->ModuleFolder, 7502, ArchiveTables0B01::TTable0B01::Day, 2));
+    else
+      Days(d, 0, {ZeroDay(), ZeroDay()});
+    Days(d, 0,
+         {DayRow({2, March2005(2), 1500, 2600, 4800, 110, 53}), DayRow({3, March2005(3), 1700, 2900, 5600, 130, 60})});
+  }
+  Print(Period(1, 3, 31));
+  // Vk 500 + 200, Vw 600 + 300, Vc 800 + 800, Aw 10 + 20, Ac 3 + 7 tenths.
+  auto row = [](const std::string& serial) {
+    return Cells{serial, "70,0", "90,0", "87,0", "160,0", "3,0", "1,0", "0,3500", "8,00",
+                 "0:00:00", "0:00:00", "0:00:00", "0:00:00", "0", "0"};
+  };
+  EXPECT_EQ(Rows(), (std::vector<Cells>{row("7502"), row("7503")}));
+}
+
 TEST_F(GroupReportTest, DamagedDayTablesAreNamedInOneBoxAndTheirRowsShowDashes) {
   auto& dialogs = DialogRecorder::Instance();
   TR80M_DataDevice& good = AddDevice("7301");

@@ -262,6 +262,36 @@ TEST_F(DayReportTest, TablesWhoseDatesDoNotRiseGiveEveryDayOfThePeriodOnce) {
   }
 }
 
+// A Day file begun at a power loss: record 0 is zeros on disk, the device's
+// records follow from its number 501. The first has no record with a time
+// before it: its day prints "---" increments and the period counts from its
+// readings, as the group report and the viewer's Day page do.
+TEST_F(DayReportTest, AFileBegunAtAPowerLossCountsFromItsFirstRecordsReadings) {
+  const std::string folder = Folder("powerloss");
+  Write(folder, TTable::Current, {CurrentRow(10)});
+  ASSERT_TRUE(fixtures::AppendZeroFill(folder, kSerial, TTable::Day, 1));
+  const uint32_t vk[] = {1817959, 1818969, 1820000, 1822222, 1825000};
+  std::vector<Row> days;
+  for (uint32_t i = 0; i < 5; ++i) days.push_back(DayRow(501 + i, DayEnd(int(i) + 1), Rising(vk[i])));
+  Write(folder, TTable::Day, days);
+  module_ = Module(folder);
+  const TPrinted p = Print(*module_, 1, {2013, 3, 1}, {2013, 3, 7});
+  ASSERT_EQ(p.pages.size(), 1u);
+  const auto rows = PeriodRows(p.pages[0]);
+  ASSERT_EQ(rows.size(), 6u);
+  for (int c = 1; c <= 6; ++c) EXPECT_EQ(rows[0][size_t(c)], "---");
+  EXPECT_EQ(rows[1][1], "101,0");
+  EXPECT_EQ(rows[5][1], "---");  // the sixth day has no record
+  // Vk, Vw 1010 + 1031 + 2222 + 2778, Vw less Aw, Vc twice Vk, Aw and Ac
+  // 101 + 104 + 222 + 278 tenths; the readings begin at the first record's.
+  const auto& sum = p.pages[0].Section("Summary2");
+  ASSERT_GE(sum.size(), 7u);
+  EXPECT_EQ(std::vector<std::string>(sum.begin() + 1, sum.begin() + 7),
+            (std::vector<std::string>{"704,1", "704,1", "633,6", "1408,2", "70,5", "70,5"}));
+  EXPECT_EQ(p.pages[0].DetailRows[6][1], "181795,9");
+  EXPECT_EQ(p.pages[0].DetailRows[7][1], "182500,0");
+}
+
 // One DayErr record dated 2099 (a clock set forward, then back) before the
 // period's: every later day's alarm volumes are still found.
 TEST_F(DayReportTest, ADayErrRecordFarAheadHidesNoLaterDay) {

@@ -553,23 +553,28 @@ TEST_F(ViewerTest, RecordsNoDeviceWroteShowOnNoPage) {
     for (auto page : {TFViewBaza0B01::pgCurrent, TFViewBaza0B01::pgUser, TFViewBaza0B01::pgError,
                       TFViewBaza0B01::pgEdit})
       Refill(*f, page, kMarch2005, kMarch2005 + 10 * 86400);
-    TStringGrid* current = f->GridCurrent;
-    ASSERT_EQ(current->RowCount(), 3);
-    EXPECT_EQ(Cell(current, 0, 1), "01.03.05 01:00");
-    EXPECT_EQ(Cell(current, 0, 2), "01.03.05 02:00");
-    TStringGrid* user = f->GridUser;
-    ASSERT_EQ(user->RowCount(), 4);
-    EXPECT_EQ(Cell(user, 0, 3), "03/03/05 00:00:00");
-    EXPECT_EQ(Cell(user, 2, 1), "4.2");  // 1.5 + 2.7
-    EXPECT_EQ(Cell(user, 8, 1), "1:01:00");
-    EXPECT_EQ(Cell(user, 1, 1), "0.0");
-    TStringGrid* error = f->GridError;
-    ASSERT_EQ(error->RowCount(), 3);
-    EXPECT_EQ(Cell(error, 0, 2), "01/03/05 00:02:00");
-    EXPECT_EQ(Cell(error, 3, 2), "70");
-    TStringGrid* edits = f->GridEdit;
-    ASSERT_EQ(edits->RowCount(), 3);
-    EXPECT_EQ(Cell(edits, 0, 2), "01/03/05 00:01:30");
+    struct TCell {
+      int col, row;
+      const char* text;
+    };
+    struct TSeen {
+      const char* page;
+      TStringGrid* grid;
+      int rows;  // titles and totals included
+      std::vector<TCell> cells;
+    };
+    const TSeen seen[] = {
+        {"Current", f->GridCurrent, 3, {{0, 1, "01.03.05 01:00"}, {0, 2, "01.03.05 02:00"}}},
+        // Summa: VolPmax 1.5 + 2.7, TimePmax 1:00:00 + 0:01:00.
+        {"User", f->GridUser, 4, {{0, 3, "03/03/05 00:00:00"}, {2, 1, "4.2"}, {8, 1, "1:01:00"}, {1, 1, "0.0"}}},
+        {"Error", f->GridError, 3, {{0, 2, "01/03/05 00:02:00"}, {3, 2, "70"}}},
+        {"Edit", f->GridEdit, 3, {{0, 2, "01/03/05 00:01:30"}}},
+    };
+    for (const TSeen& p : seen) {
+      SCOPED_TRACE(p.page);
+      EXPECT_EQ(p.grid->RowCount(), p.rows);
+      for (const TCell& c : p.cells) EXPECT_EQ(Cell(p.grid, c.col, c.row), c.text);
+    }
   }
 }
 

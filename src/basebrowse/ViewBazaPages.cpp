@@ -55,14 +55,9 @@ const TTimeField kTimeFields[TFViewBaza0B01::kPageCount] = {
     {0, 0},          {hour::Date, 3600},   {day::Date, 86400}, {day::Date, 86400},
     {dayerr::Date, 86400}, {journal::Date, 0}, {journal::Date, 0}};
 
-// A page's record range bounded by what the table holds now.
+// A page's records bounded by what the table holds now.
 basebrowse::TRecordRange Held(TVQCustomTable& table, const PagePeriod& p) {
-  basebrowse::TRecordRange r;
-  const int count = table.GetActive() ? table.GetRecordsCount() : 0;
-  if (p.LastRecord < p.FirstRecord || p.FirstRecord >= count) return r;
-  r.First = p.FirstRecord;
-  r.Last = std::min(p.LastRecord, count - 1);
-  return r;
+  return p.Found.Below(table.GetActive() ? table.GetRecordsCount() : 0);
 }
 
 const Triple kSumma = {"Summa :", "Итого :", "Всього :"};
@@ -139,7 +134,9 @@ void Rows(TStringGrid* grid, int rows) { grid->SetRowCount(rows); }
 // with after the device's first only gives the readings the next
 // increments are taken against. A record without a time is passed over: it
 // shows no row and the next increments are taken against the record before
-// it. Ends at a record that cannot be read.
+// it. A record dated past the period's end shows no row and adds to no
+// total; the next increments are taken against it. Ends at a record that
+// cannot be read.
 std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse::TRecordRange& r, bool hourly,
                                          const basebrowse::TRecordTime& times) {
   std::vector<TCounterRow> rows;
@@ -156,6 +153,10 @@ std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse
     if (!rec) break;
     uint32_t counters[5];
     for (int c = 0; c < 5; ++c) counters[c] = U32(rec + hour::Counters + 4 * size_t(c));
+    if (!r.Holds(i)) {  // passed over
+      std::memcpy(previous, counters, sizeof previous);
+      continue;
+    }
     const uint32_t number = U32(rec + hour::Number);
     if (i == 0 && number != 0 && number != 1) {
       std::memcpy(previous, counters, sizeof previous);
@@ -339,10 +340,8 @@ void TFViewBaza0B01::FindPeriodRecords() {
     PagePeriod& period = Periods[size_t(p)];
     TVQCustomTable& table = Table(TPage(p));
     const int count = table.GetActive() ? table.GetRecordsCount() : 0;
-    const basebrowse::TRecordRange r = basebrowse::FindPeriodRecords(
-        count, Times(TPage(p)), kTimeFields[p].length, period.BeginSeconds, period.EndSeconds);
-    period.FirstRecord = r.First;
-    period.LastRecord = r.Last;
+    period.Found = basebrowse::FindPeriodRecords(count, Times(TPage(p)), kTimeFields[p].length,
+                                                 period.BeginSeconds, period.EndSeconds);
   }
 }
 
@@ -390,9 +389,8 @@ void TFViewBaza0B01::FillCurrentPage() {
   Rows(g, std::max(2, r.Count() + 1));
   g->ClearRow(1);
   int row = 1;
-  const basebrowse::TRecordTime times = Times(pgCurrent);
   for (int i = r.First; i <= r.Last; ++i) {
-    if (times(i) == 0) continue;  // no device wrote it
+    if (!r.Holds(i)) continue;  // no device wrote it, or passed over
     const uint8_t* rec = Record(VQCurrent, i, count);
     if (!rec) break;
     const uint32_t pc = U32(rec);
@@ -452,9 +450,8 @@ void TFViewBaza0B01::FillUserPage() {
   int64_t volumes[5] = {0, 0, 0, 0, 0};
   uint64_t times[4] = {0, 0, 0, 0};
   int row = 2;
-  const basebrowse::TRecordTime dates = Times(pgUser);
   for (int i = r.First; i <= r.Last; ++i) {
-    if (dates(i) == 0) continue;  // no device wrote it
+    if (!r.Holds(i)) continue;  // no device wrote it, or passed over
     const uint8_t* rec = Record(VQUser, i, count);
     if (!rec) break;
     g->SetCells(0, row, Q(DateTimeText(U32(rec + dayerr::Date))));
@@ -490,9 +487,8 @@ void TFViewBaza0B01::FillErrorPage() {
   Rows(g, std::max(2, r.Count() + 1));
   g->ClearRow(1);
   int row = 1;
-  const basebrowse::TRecordTime times = Times(pgError);
   for (int i = r.First; i <= r.Last; ++i) {
-    if (times(i) == 0) continue;  // no device wrote it
+    if (!r.Holds(i)) continue;  // no device wrote it, or passed over
     const uint8_t* rec = Record(VQError, i, count);
     if (!rec) break;
     const uint8_t code = rec[journal::ErrorCode];
@@ -518,9 +514,8 @@ void TFViewBaza0B01::FillEditPage() {
   Rows(g, std::max(2, r.Count() + 1));
   g->ClearRow(1);
   int row = 1;
-  const basebrowse::TRecordTime times = Times(pgEdit);
   for (int i = r.First; i <= r.Last; ++i) {
-    if (times(i) == 0) continue;  // no device wrote it
+    if (!r.Holds(i)) continue;  // no device wrote it, or passed over
     const uint8_t* rec = Record(VQEdit, i, count);
     if (!rec) break;
     const uint8_t code = rec[journal::EditCode];

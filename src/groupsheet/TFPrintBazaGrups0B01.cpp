@@ -353,10 +353,10 @@ void TFPrintBazaGrups0B01::FindPeriod() {
   const int count = tableOpen_ ? VQTableDay.GetRecordsCount() : 0;
   // A day record closes its contract day: it counts from the day after the
   // start date up to the end date.
-  const basebrowse::TRecordRange range = basebrowse::FindPeriodRecords(
-      count, basebrowse::TableTimes(VQTableDay, day::Date), kDay, PeriodStart, PeriodEnd);
-  FirstRecord = range.First;
-  LastRecord = range.Last;
+  Found = basebrowse::FindPeriodRecords(count, basebrowse::TableTimes(VQTableDay, day::Date), kDay, PeriodStart,
+                                        PeriodEnd);
+  FirstRecord = Found.First;
+  LastRecord = Found.Last;
 }
 
 std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& serialText) {
@@ -382,7 +382,12 @@ std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& seri
     }
     const uint8_t* rec = record(i);
     if (!rec) break;
-    if (U32(rec, day::Date) > PeriodEnd) break;
+    // A record dated past the period (a clock set ahead) is passed over: it
+    // adds to no sum, and the next day's increments are taken against it.
+    if (!Found.Holds(i) || U32(rec, day::Date) > PeriodEnd) {
+      for (int c = 0; c < 5; ++c) previous[c] = U32(rec, day::Counters + 4 * size_t(c));
+      continue;
+    }
     // The oldest record held, when earlier ones are gone, has nothing to
     // take its increments from: it only supplies the counters for the next.
     const bool noPredecessor = i == 0 && U32(rec, day::Number) >= 2;

@@ -283,7 +283,7 @@ TEST_F(PreviewHandOverTest, DemoCorrectorsCloseTheirDaysAndTheHourReportSignsThe
     SCOPED_TRACE(device.toStdString());
     folder_ = database + "/" + device.toStdString() + "/" + registry::ModuleFolderName(1);
     Open();
-    for (auto& period : viewer_->Periods) period = PagePeriod{0, 0xFFFFFFF0u, 0, -1};
+    for (auto& period : viewer_->Periods) period = PagePeriod{0, 0xFFFFFFF0u, {}};
     viewer_->OpenTables();
     viewer_->FindPeriodRecords();
     viewer_->FillAllPages();

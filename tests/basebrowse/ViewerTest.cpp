@@ -336,7 +336,7 @@ TEST_F(ViewerTest, PeriodWithoutRecordsShowsNone) {
                  {0, kMarch2005 - 86400}};                      // before it
   for (const auto& p : periods) {
     for (int page = 0; page < TFViewBaza0B01::kPageCount; ++page)
-      f->Periods[size_t(page)] = PagePeriod{p.begin, p.end, 0, -1};
+      f->Periods[size_t(page)] = PagePeriod{p.begin, p.end, {}};
     f->OpenTables();
     f->FindPeriodRecords();
     f->FillAllPages();

@@ -6,22 +6,18 @@
 
 namespace basebrowse {
 
-bool TRecordRange::Holds(int index) const {
-  const auto at = std::lower_bound(Records.begin(), Records.end(), index,
-                                   [](const TPeriodRecord& r, int i) { return r.Index < i; });
-  return at != Records.end() && at->Index == index;
+namespace {
+
+void Close(TRecordRange& r) {
+  if (r.Records.empty()) return;
+  r.First = r.Records.front().Index;
+  r.Last = r.Records.back().Index;
+  r.Held.assign(size_t(r.Last - r.First + 1), false);
+  for (const TPeriodRecord& p : r.Records) r.Held[size_t(p.Index - r.First)] = true;
 }
 
-TRecordRange TRecordRange::Below(int count) const {
-  TRecordRange r;
-  for (const TPeriodRecord& p : Records)
-    if (p.Index < count) r.Records.push_back(p);
-  if (!r.Records.empty()) {
-    r.First = r.Records.front().Index;
-    r.Last = r.Records.back().Index;
-  }
-  return r;
-}
+}  // namespace
+
 
 TRecordTimes::TRecordTimes(int count, const TRecordTime& time) {
   times_.resize(size_t(std::max(count, 0)));
@@ -46,10 +42,7 @@ TRecordRange TRecordTimes::Find(uint32_t length, uint32_t begin, uint32_t end) c
     if (state == kIn) range.Records.push_back({i, t, before});
     before = i;
   }
-  if (!range.Records.empty()) {
-    range.First = range.Records.front().Index;
-    range.Last = range.Records.back().Index;
-  }
+  Close(range);
   return range;
 }
 

@@ -51,12 +51,14 @@ struct TRecordRange {
   int First = 0;
   int Last = -1;
   std::vector<TPeriodRecord> Records;
+  // For each record from First to Last, whether it is one of Records.
+  std::vector<bool> Held;
   bool Empty() const { return Records.empty(); }
   int Count() const { return int(Records.size()); }
   // Whether record `index` is one of the period's.
-  bool Holds(int index) const;
-  // The range without the records at or past `count` (a table read again).
-  TRecordRange Below(int count) const;
+  bool Holds(int index) const {
+    return index >= First && index <= Last && size_t(index - First) < Held.size() && Held[size_t(index - First)];
+  }
 };
 
 // The time of record i (0 <= i < count) in seconds since 2000; 0 for a

@@ -55,11 +55,6 @@ const TTimeField kTimeFields[TFViewBaza0B01::kPageCount] = {
     {0, 0},          {hour::Date, 3600},   {day::Date, 86400}, {day::Date, 86400},
     {dayerr::Date, 86400}, {journal::Date, 0}, {journal::Date, 0}};
 
-// A page's records bounded by what the table holds now.
-basebrowse::TRecordRange Held(TVQCustomTable& table, const PagePeriod& p) {
-  return p.Found.Below(table.GetActive() ? table.GetRecordsCount() : 0);
-}
-
 const Triple kSumma = {"Summa :", "Итого :", "Всього :"};
 
 const Triple kCounterTitles[8] = {
@@ -148,12 +143,13 @@ std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse
     if (const uint8_t* rec = Record(table, before, held))
       for (int c = 0; c < 5; ++c) previous[c] = U32(rec + hour::Counters + 4 * size_t(c));
   for (int i = r.First; i <= r.Last; ++i) {
-    if (times(i) == 0) continue;
+    const bool passed = !r.Holds(i);
+    if (passed && times(i) == 0) continue;
     const uint8_t* rec = Record(table, i, held);
     if (!rec) break;
     uint32_t counters[5];
     for (int c = 0; c < 5; ++c) counters[c] = U32(rec + hour::Counters + 4 * size_t(c));
-    if (!r.Holds(i)) {  // passed over
+    if (passed) {
       std::memcpy(previous, counters, sizeof previous);
       continue;
     }
@@ -384,7 +380,7 @@ void TPageRowValues::Resize(int rows) {
 void TFViewBaza0B01::FillCurrentPage() {
   TStringGrid* g = GridCurrent;
   g->BeginUpdate();
-  const basebrowse::TRecordRange r = Held(VQCurrent, Periods[pgCurrent]);
+  const basebrowse::TRecordRange& r = Periods[pgCurrent].Found;
   const int count = Count(VQCurrent);
   Rows(g, std::max(2, r.Count() + 1));
   g->ClearRow(1);
@@ -410,7 +406,7 @@ void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
   TVQCustomTable& table = Table(page);
   g->BeginUpdate();
   auto rows = std::make_shared<const std::vector<TCounterRow>>(
-      ReadCounterRows(table, Held(table, Periods[size_t(page)]), hourly, Times(page)));
+      ReadCounterRows(table, Periods[size_t(page)].Found, hourly, Times(page)));
   const int count = int(rows->size());
   Rows(g, std::max(3, count + 2));
   TPageRowValues& values = RowValues[size_t(page)];
@@ -434,7 +430,7 @@ void TFViewBaza0B01::FillMonthPage() { FillCounterPage(pgMonth, GridMonth, false
 void TFViewBaza0B01::FillUserPage() {
   TStringGrid* g = GridUser;
   g->BeginUpdate();
-  const basebrowse::TRecordRange r = Held(VQUser, Periods[pgUser]);
+  const basebrowse::TRecordRange& r = Periods[pgUser].Found;
   const int count = Count(VQUser);
   Rows(g, std::max(3, r.Count() + 2));
   TPageRowValues& values = RowValues[pgUser];
@@ -482,7 +478,7 @@ void TFViewBaza0B01::FillUserPage() {
 void TFViewBaza0B01::FillErrorPage() {
   TStringGrid* g = GridError;
   g->BeginUpdate();
-  const basebrowse::TRecordRange r = Held(VQError, Periods[pgError]);
+  const basebrowse::TRecordRange& r = Periods[pgError].Found;
   const int count = Count(VQError);
   Rows(g, std::max(2, r.Count() + 1));
   g->ClearRow(1);
@@ -509,7 +505,7 @@ void TFViewBaza0B01::FillErrorPage() {
 void TFViewBaza0B01::FillEditPage() {
   TStringGrid* g = GridEdit;
   g->BeginUpdate();
-  const basebrowse::TRecordRange r = Held(VQEdit, Periods[pgEdit]);
+  const basebrowse::TRecordRange& r = Periods[pgEdit].Found;
   const int count = Count(VQEdit);
   Rows(g, std::max(2, r.Count() + 1));
   g->ClearRow(1);

@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -472,6 +473,23 @@ TEST_F(ViewerTest, AWrongClockHidesNoDayAfterIt) {
     const TPageRowValues& values = f->RowValues[TFViewBaza0B01::pgDay];
     for (int r = 2; r < g->RowCount(); ++r) EXPECT_EQ(values.Columns[0][size_t(r)], 100) << Cell(g, 0, r);
   }
+}
+
+// A click on a row of the Current page shows the block of the record that
+// row shows: the records between that belong to no period (no time, dated
+// ahead) are no rows and are not counted.
+TEST_F(ViewerTest, ACurrentRowClickShowsTheRecordOfThatRow) {
+  const std::string folder = Folder("current");
+  Write(folder, TTable::Current,
+        {CurrentRow(kMarch2005 + 3600, 5), CurrentRow(0, 6), CurrentRow(kMarch2005 + 95u * 365u * 86400u, 7),
+         CurrentRow(kMarch2005 + 7200, 8)});
+  auto module = Module(folder);
+  auto f = Show(*module);
+  Refill(*f, TFViewBaza0B01::pgCurrent, kMarch2005, kMarch2005 + 86400);
+  ASSERT_EQ(f->GridCurrent->RowCount(), 3);
+  f->GridCurrentClick(2);
+  EXPECT_TRUE(f->adv_AllDataText->toPlainText().contains("Contract hour : 8"))
+      << f->adv_AllDataText->toPlainText().toStdString();
 }
 
 // An alarm dated 2099 (a clock set ahead, then right) among the period's:

@@ -16,6 +16,11 @@
 // beside it (the name and ".floor.pdf"); SUITE_BENCH_DAYS
 // prints the first days of the year only (a shorter run for a profiler).
 //
+// Beside it, the same year's pages built from the last year of a ten-year
+// table (2012 to 2021), in the same round as from the one-year table: a
+// report reads each record's date once, so the nine years before cost a
+// pass over their dates and no more (counter ten_over_one).
+//
 //   build/bench/sheetout_year_bench
 //   SUITE_BENCH_DAYS=31 valgrind --tool=callgrind build/bench/sheetout_year_bench
 #include "QtBenchMain.h"
@@ -66,23 +71,24 @@ struct TYear {
   std::unique_ptr<TR80M_DataModule> record;
 };
 
-// 2021 at contract hour 8: the hour before the year, then 8,760 hours; a
-// Day and a DayErr record for every day.
-TYear& Year() {
-  static TYear* y = [] {
-    auto* t = new TYear;
+// The years up to 2021 at contract hour 8: the hour before the first, then
+// every hour; a Day and a DayErr record for every day.
+std::unique_ptr<TYear> MakeYears(int years) {
+  auto t = std::make_unique<TYear>();
+  {
     t->folder = t->dir.path().toStdString() + "/#1";
     t->pdf = t->dir.path().toStdString() + "/year.pdf";
     fixtures::WriteIni(t->folder + "/ModuleReestr.ini", "DeviceInfo", {{"SerialDevice", std::to_string(kSerial)}});
     fixtures::WriteIni(t->folder + "/ModuleReestr.ini", "Module", {{"ModuleNumber", "0"}, {"ModuleType", "0"}});
-    const uint32_t start = At(2021, 1, 1, 8);
+    const uint32_t start = At(2022 - years, 1, 1, 8);
+    const uint32_t dayCount = (At(2022, 1, 1, 8) - start) / 86400;
     std::vector<fixtures::Row> hours, days, dayErrs;
-    for (uint32_t h = 0; h <= 8760; ++h) {
+    for (uint32_t h = 0; h <= dayCount * 24; ++h) {
       STEMPHoureInFlash_K47v4xx r = fixtures::HourRecord(start + h * 3600, 100000 + 17 * h);
       hours.push_back(ArchiveTables0B01::BuildLogRow(k47v4::LogKind::Hour, h + 1,
                                                      reinterpret_cast<uint8_t*>(&r), 0));
     }
-    for (uint32_t d = 0; d <= 365; ++d) {
+    for (uint32_t d = 0; d <= dayCount; ++d) {
       STEMPDayInFlash_K47v4xx r = fixtures::DayRecord(start + d * 86400, 100000 + 408 * d);
       days.push_back(ArchiveTables0B01::BuildLogRow(k47v4::LogKind::Day, d + 1, reinterpret_cast<uint8_t*>(&r), 0));
       STEMPDayERRORSInFlash_K47v4xx e{};
@@ -98,9 +104,21 @@ TYear& Year() {
         !fixtures::AppendRows(t->folder, kSerial, TTable0B01::DayErr, dayErrs))
       std::abort();
     t->record = std::make_unique<TR80M_DataModule>(t->dir.path().toStdString(), t->folder, "", nullptr, 0);
+  }
+  return t;
+}
+
+TYear& Year() {
+  static TYear* y = [] {
+    TYear* t = MakeYears(1).release();
     setenv("SUITE_PRINTER", ("pdf:" + t->pdf).c_str(), 1);
     return t;
   }();
+  return *y;
+}
+
+TYear& TenYears() {
+  static TYear* y = MakeYears(10).release();
   return *y;
 }
 
@@ -256,6 +274,50 @@ void BM_YearOfHourlyPagesIntoPdf(benchmark::State& state) {
   state.counters["pdf_kb"] = double(QFileInfo(QString::fromStdString(y.pdf)).size()) / 1024.0;
 }
 BENCHMARK(BM_YearOfHourlyPagesIntoPdf)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The pages of 2021 built from the last year of a ten-year table, and from
+// the one-year table in the same round (the iteration's time is the
+// ten-year build).
+void BM_LastYearOfTenYearsBuildsAsFastAsOneYear(benchmark::State& state) {
+  TYear& one = Year();
+  TYear& ten = TenYears();
+  sheetout::TFPrintBaza0B01 form;
+  form.ShowPreview = false;
+  const TPrintSelection selection{0, 0, 21, 1, 1, 22, 1, 1};
+  double oneSeconds = 0, tenSeconds = 0;
+  int pages = 0;
+  auto build = [&](TYear& y) {
+    const auto t0 = std::chrono::steady_clock::now();
+    form.PrintBaza(y.record.get(), {}, {}, &selection);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  bool oneFirst = false;  // the two take turns at going first
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (oneFirst) oneSeconds += build(one);
+    state.ResumeTiming();
+    const double t = build(ten);
+    pages = form.VQPrSHour.PageCount();
+    state.SetIterationTime(t);
+    tenSeconds += t;
+    state.PauseTiming();
+    if (!oneFirst) oneSeconds += build(one);
+    if (form.VQPrSHour.PageCount() != pages) std::abort();  // the same pages
+    oneFirst = !oneFirst;
+    state.ResumeTiming();
+  }
+  const double n = double(state.iterations());
+  std::printf("the year's hourly pages built from a ten-year table: %.0f ms; from a one-year table: %.0f ms; "
+              "ratio %.2f\n",
+              tenSeconds / n * 1000.0, oneSeconds / n * 1000.0, tenSeconds / oneSeconds);
+  state.counters["one_year_ms"] = oneSeconds / n * 1000.0;
+  state.counters["ten_over_one"] = tenSeconds / oneSeconds;
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_LastYearOfTenYearsBuildsAsFastAsOneYear)
+    ->Iterations(6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,45 +1,93 @@
 #pragma once
-// Which records of an archive table fall into a period: going up from the
-// table's first record, the first record whose key is at or after the start,
-// then every following one whose key lies before the end; the first record
-// at or after the end closes the range. A record's key is its time less the
-// length of the period it closes (an hour, a day; 0 for the logs and the
-// current readings). The viewer's pages and the printed reports walk the
-// same range, so the screen and the paper agree.
+// Which records of an archive table fall into a period, by a walk up from
+// the table's first record. A record's key is its time less the length of
+// the period it closes (an hour, a day; 0 for the logs and the current
+// readings), a signed number: the Day record of 01.01.2000 09:00 closes a
+// day that began on 31.12.1999, before any period.
 //
-// The walk, not a halving: a table's dates need not rise. A corrector whose
-// clock was reset logs dates of 2000 until someone sets it, and those
-// records lie inside the range the walk finds; a halving would land on them
-// and miss the period. The walk reads each record's time alone (no texts,
-// no other field), so a year of records costs a pass over a few hundred
-// kilobytes.
+// - The walk begins at the first record whose key lies in [begin, end).
+// - From there, a record whose key lies in [begin, end) is a record of the
+//   period; one whose key lies at or after the end (a clock set ahead) is
+//   passed over: the walk goes on, and the records dated inside the period
+//   that follow it are found.
+// - A record whose key lies before the begin once the walk has begun (a
+//   clock reset to 2000 logs such records until someone sets it) belongs
+//   where the record before it belongs: after a record of the period it is
+//   one of the period's, after a record passed over it is passed over too.
+//   So the days a reset clock logged inside the period are counted, and a
+//   reset logged after a later period is not counted in this one as well.
+// - A record with no time (0: a zero-filled tail a power loss left, a sparse
+//   file, a record that cannot be read) is no record of any period.
 //
-// A record with no time (0: a zero-filled tail a power loss left, a sparse
-// file, a record that cannot be read) is no record of any period: it neither
-// begins nor closes a range, and the readers of a range pass over it.
+// The walk, not a halving: a table's dates need not rise. It reads each
+// record's time once (TRecordTimes), and a report finds all its periods
+// and each record's predecessor from those times.
 //
-// A period that holds no record gives an empty range (Last below First):
-// a period after the newest record or before the oldest shows nothing.
+// A record passed over belongs to no total of the period; the increments of
+// the record that follows it are taken against it (its predecessor in the
+// table), so each record of the period shows the volume of its own period.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TVQCustomTable;
 
 namespace basebrowse {
 
+// One record of a period.
+struct TPeriodRecord {
+  int Index = 0;      // in the table
+  uint32_t Time = 0;  // its time (seconds since 2000)
+  int Before = -1;    // the nearest earlier record with a time (the readings
+                      // its increments are taken against); -1 none
+};
+
+// The records of a period, in table order. First and Last are the first and
+// the last of them (Last below First when there is none); records between
+// them that are not in Records (passed over, or without a time) belong to
+// no total of the period.
 struct TRecordRange {
   int First = 0;
   int Last = -1;
-  bool Empty() const { return Last < First; }
-  int Count() const { return Empty() ? 0 : Last - First + 1; }
+  std::vector<TPeriodRecord> Records;
+  // For each record from First to Last, whether it is one of Records.
+  std::vector<bool> Held;
+  bool Empty() const { return Records.empty(); }
+  int Count() const { return int(Records.size()); }
+  // Whether record `index` is one of the period's.
+  bool Holds(int index) const {
+    return index >= First && index <= Last && size_t(index - First) < Held.size() && Held[size_t(index - First)];
+  }
 };
 
 // The time of record i (0 <= i < count) in seconds since 2000; 0 for a
 // record without one.
 using TRecordTime = std::function<uint32_t(int)>;
 
-// Keys (time - length) and bounds compare as unsigned 32-bit numbers.
+// The times of a table's records, each read once.
+class TRecordTimes {
+ public:
+  TRecordTimes() = default;
+  TRecordTimes(int count, const TRecordTime& time);
+  int Count() const { return int(times_.size()); }
+  // 0 outside the table and for a record without a time.
+  uint32_t operator()(int i) const { return i >= 0 && i < Count() ? times_[size_t(i)] : 0; }
+  // The records whose key (time - length) lies in [begin, end), by the walk above.
+  TRecordRange Find(uint32_t length, uint32_t begin, uint32_t end) const;
+  // The nearest record before `index` that has a time; -1 when there is none.
+  int Before(int index) const;
+  // The first record with time `time` at or after `from`, else the first
+  // before `from`; -1 when no record has it. Answered from a list of
+  // (time, index) made at the first call.
+  int WithTime(uint32_t time, int from) const;
+
+ private:
+  std::vector<uint32_t> times_;
+  mutable std::vector<std::pair<uint32_t, int>> sorted_;
+};
+
+// The walk over `count` records whose times `time` gives, each read once.
 TRecordRange FindPeriodRecords(int count, const TRecordTime& time, uint32_t length,
                                uint32_t beginSeconds, uint32_t endSeconds);
 
@@ -51,5 +99,8 @@ int RecordBefore(int index, const TRecordTime& time);
 // read without going to the record. 0 past the table's end and for a
 // field stored as zeros (a zero-filled file reads as the key unscrambled).
 TRecordTime TableTimes(TVQCustomTable& table, size_t offset);
+
+// The same, read once: every record's time in one pass over the table.
+TRecordTimes ReadTableTimes(TVQCustomTable& table, size_t offset);
 
 }  // namespace basebrowse

@@ -44,8 +44,7 @@ void FillContractDays(TFViewBaza0B01& viewer, TFPreView0B01& form, const TPageRo
     const TRecordTime times = TableTimes(table, dayrow::Date);
     const TRecordRange range =
         FindPeriodRecords(count, times, 0, first, last == 0xFFFFFFFFu ? last : last + 1);
-    for (int i = range.First; i <= range.Last; ++i)
-      if (times(i) != 0) records.push_back(i);
+    for (const TPeriodRecord& r : range.Records) records.push_back(r.Index);
   }
   const size_t size = std::max(size_t(rows), records.size());
   form.RowDayDate.assign(size, -1);

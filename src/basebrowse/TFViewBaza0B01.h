@@ -28,13 +28,11 @@ class TFormStatus;
 class TR80M_DataModule;
 class TStringGrid;
 
-// One page's period: seconds since 2000 and the record range found for it
-// (none when LastRecord is below FirstRecord).
+// One page's period: seconds since 2000 and the records found for it.
 struct PagePeriod {
   uint32_t BeginSeconds = 0;
   uint32_t EndSeconds = 0;
-  int FirstRecord = 0;
-  int LastRecord = -1;
+  basebrowse::TRecordRange Found;
 };
 
 // The values of a page's rows as its fill read them, one element per grid

@@ -217,9 +217,10 @@ void TFViewBaza0B01::ExportPage(TPage page) { ExportStringGrid(GridOf(page)); }
 // The current-data sheet.
 
 void TFViewBaza0B01::GridCurrentClick(int row) {
-  const PagePeriod& p = Periods[pgCurrent];
-  const int record = p.FirstRecord + row - 1;
-  if (row < 1 || record > p.LastRecord || p.LastRecord < p.FirstRecord) return;
+  // Row r shows the period's r-th record.
+  const std::vector<basebrowse::TPeriodRecord>& found = Periods[pgCurrent].Found.Records;
+  if (row < 1 || size_t(row) > found.size()) return;
+  const int record = found[size_t(row - 1)].Index;
   OpenTables();
   bool read = false;
   if (VQCurrent.GetActive() && record < VQCurrent.GetRecordsCount()) {

@@ -55,16 +55,6 @@ const TTimeField kTimeFields[TFViewBaza0B01::kPageCount] = {
     {0, 0},          {hour::Date, 3600},   {day::Date, 86400}, {day::Date, 86400},
     {dayerr::Date, 86400}, {journal::Date, 0}, {journal::Date, 0}};
 
-// A page's record range bounded by what the table holds now.
-basebrowse::TRecordRange Held(TVQCustomTable& table, const PagePeriod& p) {
-  basebrowse::TRecordRange r;
-  const int count = table.GetActive() ? table.GetRecordsCount() : 0;
-  if (p.LastRecord < p.FirstRecord || p.FirstRecord >= count) return r;
-  r.First = p.FirstRecord;
-  r.Last = std::min(p.LastRecord, count - 1);
-  return r;
-}
-
 const Triple kSumma = {"Summa :", "Итого :", "Всього :"};
 
 const Triple kCounterTitles[8] = {
@@ -139,7 +129,9 @@ void Rows(TStringGrid* grid, int rows) { grid->SetRowCount(rows); }
 // record with none before it that is not the device's first only gives the
 // readings the next increments are taken against. A record without a time
 // is passed over: it shows no row and the next increments are taken against
-// the record before it. Ends at a record that cannot be read.
+// the record before it. A record dated past the period's end shows no row
+// and adds to no total; the next increments are taken against it. Ends at a
+// record that cannot be read.
 std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse::TRecordRange& r, bool hourly,
                                          const basebrowse::TRecordTime& times) {
   std::vector<TCounterRow> rows;
@@ -150,9 +142,14 @@ std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse
   basebrowse::TCounterReadings previous{};
   bool first = true;
   for (int i = r.First; i <= r.Last; ++i) {
-    if (times(i) == 0) continue;
+    const bool passed = !r.Holds(i);
+    if (passed && times(i) == 0) continue;
     const uint8_t* rec = record(i);
     if (!rec) break;
+    if (passed) {
+      previous = basebrowse::ReadCounterReadings(rec);
+      continue;
+    }
     if (first) {
       first = false;
       const basebrowse::TReadingsBefore before =
@@ -343,10 +340,8 @@ void TFViewBaza0B01::FindPeriodRecords() {
     PagePeriod& period = Periods[size_t(p)];
     TVQCustomTable& table = Table(TPage(p));
     const int count = table.GetActive() ? table.GetRecordsCount() : 0;
-    const basebrowse::TRecordRange r = basebrowse::FindPeriodRecords(
-        count, Times(TPage(p)), kTimeFields[p].length, period.BeginSeconds, period.EndSeconds);
-    period.FirstRecord = r.First;
-    period.LastRecord = r.Last;
+    period.Found = basebrowse::FindPeriodRecords(count, Times(TPage(p)), kTimeFields[p].length,
+                                                 period.BeginSeconds, period.EndSeconds);
   }
 }
 
@@ -389,14 +384,13 @@ void TPageRowValues::Resize(int rows) {
 void TFViewBaza0B01::FillCurrentPage() {
   TStringGrid* g = GridCurrent;
   g->BeginUpdate();
-  const basebrowse::TRecordRange r = Held(VQCurrent, Periods[pgCurrent]);
+  const basebrowse::TRecordRange& r = Periods[pgCurrent].Found;
   const int count = Count(VQCurrent);
   Rows(g, std::max(2, r.Count() + 1));
   g->ClearRow(1);
   int row = 1;
-  const basebrowse::TRecordTime times = Times(pgCurrent);
   for (int i = r.First; i <= r.Last; ++i) {
-    if (times(i) == 0) continue;  // no device wrote it
+    if (!r.Holds(i)) continue;  // no device wrote it, or passed over
     const uint8_t* rec = Record(VQCurrent, i, count);
     if (!rec) break;
     const uint32_t pc = U32(rec);
@@ -416,7 +410,7 @@ void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
   TVQCustomTable& table = Table(page);
   g->BeginUpdate();
   auto rows = std::make_shared<const std::vector<TCounterRow>>(
-      ReadCounterRows(table, Held(table, Periods[size_t(page)]), hourly, Times(page)));
+      ReadCounterRows(table, Periods[size_t(page)].Found, hourly, Times(page)));
   const int count = int(rows->size());
   Rows(g, std::max(3, count + 2));
   TPageRowValues& values = RowValues[size_t(page)];
@@ -440,7 +434,7 @@ void TFViewBaza0B01::FillMonthPage() { FillCounterPage(pgMonth, GridMonth, false
 void TFViewBaza0B01::FillUserPage() {
   TStringGrid* g = GridUser;
   g->BeginUpdate();
-  const basebrowse::TRecordRange r = Held(VQUser, Periods[pgUser]);
+  const basebrowse::TRecordRange& r = Periods[pgUser].Found;
   const int count = Count(VQUser);
   Rows(g, std::max(3, r.Count() + 2));
   TPageRowValues& values = RowValues[pgUser];
@@ -456,9 +450,8 @@ void TFViewBaza0B01::FillUserPage() {
   int64_t volumes[5] = {0, 0, 0, 0, 0};
   uint64_t times[4] = {0, 0, 0, 0};
   int row = 2;
-  const basebrowse::TRecordTime dates = Times(pgUser);
   for (int i = r.First; i <= r.Last; ++i) {
-    if (dates(i) == 0) continue;  // no device wrote it
+    if (!r.Holds(i)) continue;  // no device wrote it, or passed over
     const uint8_t* rec = Record(VQUser, i, count);
     if (!rec) break;
     g->SetCells(0, row, Q(DateTimeText(U32(rec + dayerr::Date))));
@@ -489,14 +482,13 @@ void TFViewBaza0B01::FillUserPage() {
 void TFViewBaza0B01::FillErrorPage() {
   TStringGrid* g = GridError;
   g->BeginUpdate();
-  const basebrowse::TRecordRange r = Held(VQError, Periods[pgError]);
+  const basebrowse::TRecordRange& r = Periods[pgError].Found;
   const int count = Count(VQError);
   Rows(g, std::max(2, r.Count() + 1));
   g->ClearRow(1);
   int row = 1;
-  const basebrowse::TRecordTime times = Times(pgError);
   for (int i = r.First; i <= r.Last; ++i) {
-    if (times(i) == 0) continue;  // no device wrote it
+    if (!r.Holds(i)) continue;  // no device wrote it, or passed over
     const uint8_t* rec = Record(VQError, i, count);
     if (!rec) break;
     const uint8_t code = rec[journal::ErrorCode];
@@ -517,14 +509,13 @@ void TFViewBaza0B01::FillErrorPage() {
 void TFViewBaza0B01::FillEditPage() {
   TStringGrid* g = GridEdit;
   g->BeginUpdate();
-  const basebrowse::TRecordRange r = Held(VQEdit, Periods[pgEdit]);
+  const basebrowse::TRecordRange& r = Periods[pgEdit].Found;
   const int count = Count(VQEdit);
   Rows(g, std::max(2, r.Count() + 1));
   g->ClearRow(1);
   int row = 1;
-  const basebrowse::TRecordTime times = Times(pgEdit);
   for (int i = r.First; i <= r.Last; ++i) {
-    if (times(i) == 0) continue;  // no device wrote it
+    if (!r.Holds(i)) continue;  // no device wrote it, or passed over
     const uint8_t* rec = Record(VQEdit, i, count);
     if (!rec) break;
     const uint8_t code = rec[journal::EditCode];

@@ -354,10 +354,10 @@ void TFPrintBazaGrups0B01::FindPeriod() {
   const int count = tableOpen_ ? VQTableDay.GetRecordsCount() : 0;
   // A day record closes its contract day: it counts from the day after the
   // start date up to the end date.
-  const basebrowse::TRecordRange range = basebrowse::FindPeriodRecords(
-      count, basebrowse::TableTimes(VQTableDay, day::Date), kDay, PeriodStart, PeriodEnd);
-  FirstRecord = range.First;
-  LastRecord = range.Last;
+  Found = basebrowse::FindPeriodRecords(count, basebrowse::TableTimes(VQTableDay, day::Date), kDay, PeriodStart,
+                                        PeriodEnd);
+  FirstRecord = Found.First;
+  LastRecord = Found.Last;
 }
 
 std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& serialText) {
@@ -377,6 +377,12 @@ std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& seri
     if (times(i) == 0) continue;
     const uint8_t* rec = record(i);
     if (!rec) break;
+    // A record dated past the period (a clock set ahead) is passed over: it
+    // adds to no sum, and the next day's increments are taken against it.
+    if (!Found.Holds(i) || U32(rec, day::Date) > PeriodEnd) {
+      previous = basebrowse::ReadCounterReadings(rec);
+      continue;
+    }
     // The period's first record: with no record before it that has a time
     // (only zeros a power loss left, or older records gone) it only
     // supplies the counters for the next.
@@ -389,7 +395,6 @@ std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& seri
       previous = before.Readings;
       if (!(rec = record(i))) break;
     }
-    if (U32(rec, day::Date) > PeriodEnd) break;
     const basebrowse::TCounterReadings counters = basebrowse::ReadCounterReadings(rec);
     if (!noPredecessor)
       for (size_t c = 0; c < counters.size(); ++c)

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "basebrowse/PeriodRecords.h"
 #include "components/DateTimeQZ.h"
 #include "components/VQCustomTable.h"
 #include "groupsheet/GroupDayRow.h"
@@ -108,6 +109,7 @@ class TFPrintBazaGrups0B01 : public QWidget {
   std::string PeriodEndText;
   int FirstRecord = 0;
   int LastRecord = -1;  // below FirstRecord: no record in the period
+  basebrowse::TRecordRange Found;  // the period's records, FirstRecord to LastRecord
   int PageNumber = 1;
   int PageCount = 1;
   int RowsOnPage = 0;

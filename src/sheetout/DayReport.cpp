@@ -61,38 +61,30 @@ void TFPrintBaza0B01::SetupDayLayout() {
 // The first record of `table` with `date`: at `hint` when it is there, else
 // the first from `from` on, else the first before `from`: the whole table
 // is searched, for its dates need not rise (a record dated far ahead by a
-// clock set forward and back lies before later days). In a table kept in
-// time order the search goes on from where the last one matched, so a
-// report's days are found in one pass. `from` moves to the record found.
-const uint8_t* TFPrintBaza0B01::FindByDate(TVQCustomTable& table, uint32_t date, uint32_t hint,
-                                           uint32_t& from) {
-  if (const uint8_t* rec = Record(table, hint); rec && ReadU32(rec + day::Date) == date) {
-    from = hint;
-    return rec;
-  }
-  const uint32_t count = Count(table);
-  const uint32_t start = std::min(from, count);
-  for (uint32_t k = 0; k < count; ++k) {
-    const uint32_t i = start + k < count ? start + k : start + k - count;
-    const uint8_t* rec = Record(table, i);
-    if (rec && ReadU32(rec + day::Date) == date) {
-      from = i;
-      return rec;
-    }
-  }
-  return nullptr;
+// clock set forward and back lies before later days). The search is
+// answered from the table's dates, read once per layout. `from` moves to
+// the record found.
+const uint8_t* TFPrintBaza0B01::FindByDate(TVQCustomTable& table, const basebrowse::TRecordTimes& dates,
+                                           uint32_t date, uint32_t hint, uint32_t& from) {
+  const int at = dates(int(std::min<uint32_t>(hint, INT32_MAX))) == date
+                     ? int(hint)
+                     : dates.WithTime(date, int(std::min<uint32_t>(from, INT32_MAX)));
+  const uint8_t* rec = at >= 0 ? Record(table, uint32_t(at)) : nullptr;
+  if (rec) from = uint32_t(at);
+  return rec;
 }
 
 void TFPrintBaza0B01::FillDayPage(size_t from, size_t to) {
   ResetPageSums();
   TReadings previous{};
+  int64_t previousRow = -1;  // the record of the last record row
   bool endsEmpty = false;
   for (size_t i = from; i < to; ++i) {
     const TPlannedRow& row = PlannedRows[i];
     TReadings counters{};
     bool known = false;
     const uint8_t* rec = nullptr;
-    if (row.IsRecord && TakeRecord(VQDay, row, counters, known, previous, RecordRowsOnPage == 0))
+    if (row.IsRecord && TakeRecord(VQDay, row, counters, known, previous, RecordRowsOnPage == 0, previousRow))
       rec = Record(VQDay, row.Index);
     ++RowsOnPage;
     endsEmpty = rec == nullptr;
@@ -124,9 +116,10 @@ void TFPrintBaza0B01::FillDayPage(size_t from, size_t to) {
     SumPerror += durations[0], SumTerror += durations[1], SumQerror += durations[2], SumQmin += durations[3];
     SumOperator += operatorEdits, SumAdmin += adminEdits;
     // The day's alarm volumes and times, from its DayErr record matched by date.
-    if (const uint8_t* err = FindByDate(VQUser, date, row.Index, DayErrSearchFrom))
+    if (const uint8_t* err = FindByDate(VQUser, DayErrDates, date, row.Index, DayErrSearchFrom))
       for (size_t v = 0; v < 9; ++v) DayErrSums[v] += int32_t(ReadU32(err + dayerr::Volumes + 4 * v));
     previous = counters;
+    previousRow = row.Index;
     EndReadings = counters;
   }
   if (from == to) {  // an empty period: the headers alone

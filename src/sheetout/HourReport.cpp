@@ -136,12 +136,13 @@ void TFPrintBaza0B01::AddPressureAndTemperature(uint32_t pt) {
 void TFPrintBaza0B01::FillHourPage(size_t from, size_t to) {
   ResetPageSums();
   TReadings previous{};
+  int64_t previousRow = -1;  // the record of the last record row
   for (size_t i = from; i < to; ++i) {
     const TPlannedRow& row = PlannedRows[i];
     TReadings counters{};
     bool known = false;
     const uint8_t* rec = nullptr;
-    if (row.IsRecord && TakeRecord(VQHour, row, counters, known, previous, RecordRowsOnPage == 0))
+    if (row.IsRecord && TakeRecord(VQHour, row, counters, known, previous, RecordRowsOnPage == 0, previousRow))
       rec = Record(VQHour, row.Index);
     ++RowsOnPage;
     if (!rec) {
@@ -169,6 +170,7 @@ void TFPrintBaza0B01::FillHourPage(size_t from, size_t to) {
       SumFactor += k;
     }
     previous = counters;
+    previousRow = row.Index;
     EndReadings = counters;
   }
   if (from == to) {  // no period at all: the headers alone
@@ -189,7 +191,7 @@ void TFPrintBaza0B01::FillHourPage(size_t from, size_t to) {
 void TFPrintBaza0B01::LookUpDay(uint32_t date) {
   DayFound = DayErrFound = false;
   DayErrSums.fill(0);
-  if (const uint8_t* rec = FindByDate(VQDay, date, DaySearchFrom, DaySearchFrom)) {
+  if (const uint8_t* rec = FindByDate(VQDay, DayDates, date, DaySearchFrom, DaySearchFrom)) {
     DayFound = true;
     DayPerror = ReadU32(rec + day::Durations);
     DayTerror = ReadU32(rec + day::Durations + 4);
@@ -198,7 +200,7 @@ void TFPrintBaza0B01::LookUpDay(uint32_t date) {
     DayOperator = int8_t(rec[day::Operator]);
     DayAdmin = int8_t(rec[day::Admin]);
   }
-  if (const uint8_t* rec = FindByDate(VQUser, date, DayErrSearchFrom, DayErrSearchFrom)) {
+  if (const uint8_t* rec = FindByDate(VQUser, DayErrDates, date, DayErrSearchFrom, DayErrSearchFrom)) {
     DayErrFound = true;
     for (size_t v = 0; v < 9; ++v) DayErrSums[v] = int32_t(ReadU32(rec + dayerr::Volumes + 4 * v));
   }

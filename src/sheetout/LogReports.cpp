@@ -77,8 +77,9 @@ void TFPrintBaza0B01::PlanLogRows(bool alarms) {
   LogRows.clear();
   TVQCustomTable& table = alarms ? VQError : VQEdit;
   const uint32_t count = Count(table);
-  for (uint32_t i = RangeFirst; RangeHasRecords && i <= RangeLast && i < count; ++i)
-    if (const uint8_t* rec = Record(table, i)) LogRows.push_back(LogRow(alarms, rec));
+  for (const basebrowse::TPeriodRecord& r : RangeRecords.Records)
+    if (const uint8_t* rec = uint32_t(r.Index) < count ? Record(table, uint32_t(r.Index)) : nullptr)
+      LogRows.push_back(LogRow(alarms, rec));
 }
 
 std::vector<std::string> TFPrintBaza0B01::LogRow(bool alarms, const uint8_t* rec) const {

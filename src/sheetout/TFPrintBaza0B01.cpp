@@ -264,6 +264,7 @@ void TFPrintBaza0B01::StartReport() {
       Layout->SetColCount(11);
       const TTablePeriod& p = TablePeriods[1];
       RangeFirst = p.First, RangeLast = p.Last, RangeHasRecords = p.HasRecords;
+      RangeRecords = p.Found;
       NextPeriodEnd = p.Start + kHourLength;
       PlanPeriodRows(VQHour, kHourLength);
       SetupHourLayout();
@@ -274,6 +275,7 @@ void TFPrintBaza0B01::StartReport() {
       Layout->SetColCount(15);
       const TTablePeriod& p = TablePeriods[2];
       RangeFirst = p.First, RangeLast = p.Last, RangeHasRecords = p.HasRecords;
+      RangeRecords = p.Found;
       NextPeriodEnd = p.Start + kDayLength;
       PlanPeriodRows(VQDay, kDayLength);
       SetupDayLayout();
@@ -285,6 +287,7 @@ void TFPrintBaza0B01::StartReport() {
       Layout->SetColCount(alarms ? 5 : 4);
       const TTablePeriod& p = TablePeriods[alarms ? 5 : 6];
       RangeFirst = p.First, RangeLast = p.Last, RangeHasRecords = p.HasRecords;
+      RangeRecords = p.Found;
       NextPeriodEnd = p.Start;
       LeadingPeriods = TrailingPeriods = 0;
       PlanLogRows(alarms);
@@ -347,6 +350,17 @@ void TFPrintBaza0B01::KeepReport(int kind) {
 
 void TFPrintBaza0B01::LayOut(int kind) {
   DaySearchFrom = DayErrSearchFrom = 0;
+  // The dates the pages look their Day and DayErr records up by, each read
+  // once (from the records the report kept).
+  auto dates = [this](TVQCustomTable& table, bool used) {
+    if (!used) return basebrowse::TRecordTimes();
+    return basebrowse::TRecordTimes(int(std::min<uint32_t>(Count(table), INT32_MAX)), [&](int i) {
+      const uint8_t* rec = Record(table, uint32_t(i));
+      return rec ? ReadU32(rec + basebrowse::dayrow::Date) : 0u;
+    });
+  };
+  DayDates = dates(VQDay, kind == pkHour);
+  DayErrDates = dates(VQUser, kind == pkHour || kind == pkDay);
   switch (kind) {
     case pkHour:
       RowsPerPage = RowsThatFit(kHourRowsPerPage, kReadingRows, true, kHourFooter1Lines, kHourFooter2Lines);
@@ -455,12 +469,13 @@ void TFPrintBaza0B01::FindRecords(int entry, uint32_t before) {
   TTablePeriod& p = TablePeriods[size_t(entry)];
   TVQCustomTable& table = Table(entry);
   const uint32_t count = Count(table);
-  const auto range = basebrowse::FindPeriodRecords(int(std::min<uint32_t>(count, INT32_MAX)),
-                                                   basebrowse::TableTimes(table, journal::Date), before,
-                                                   p.Start, p.End);
-  p.HasRecords = !range.Empty();
-  p.First = p.HasRecords ? uint32_t(range.First) : 0;
-  p.Last = p.HasRecords ? uint32_t(range.Last) : 0;
+  // Each record's time is read once; the rows, their predecessors and the
+  // records passed over are all known from the walk.
+  p.Found = basebrowse::FindPeriodRecords(int(std::min<uint32_t>(count, INT32_MAX)),
+                                          basebrowse::TableTimes(table, journal::Date), before, p.Start, p.End);
+  p.HasRecords = !p.Found.Empty();
+  p.First = p.HasRecords ? uint32_t(p.Found.First) : 0;
+  p.Last = p.HasRecords ? uint32_t(p.Found.Last) : 0;
 }
 
 // A record closes the period that ends at its time, so its period begins
@@ -470,16 +485,15 @@ void TFPrintBaza0B01::ScanHourOrDay(int entry, uint32_t length) {
   FindRecords(entry, length);
   const TTablePeriod& p = TablePeriods[size_t(entry)];
   const uint32_t periods = p.End > p.Start ? (p.End - p.Start) / length : 0;
-  const uint8_t* first = p.HasRecords ? Record(Table(entry), p.First) : nullptr;
-  const uint32_t firstBegin = first ? ReadU32(first + journal::Date) - length : 0;
-  const uint8_t* last = p.HasRecords ? Record(Table(entry), p.Last) : nullptr;
-  const uint32_t lastBegin = last ? ReadU32(last + journal::Date) - length : 0;
-  if (!first || !last) {
+  if (!p.HasRecords) {
     LeadingPeriods = int(periods);
     return;
   }
+  // Keys are signed: a record of a clock reset to 2000 began before 2000.
+  const int64_t firstBegin = int64_t(p.Found.Records.front().Time) - length;
+  const int64_t lastBegin = int64_t(p.Found.Records.back().Time) - length;
   LeadingPeriods = firstBegin > p.Start ? int((firstBegin - p.Start) / length) : 0;
-  const uint32_t afterLast = lastBegin + length;
+  const int64_t afterLast = lastBegin + length;
   TrailingPeriods = p.End > afterLast ? int((p.End - afterLast) / length) : 0;
 }
 
@@ -489,34 +503,31 @@ void TFPrintBaza0B01::ScanLog(int entry) { FindRecords(entry, 0); }
 // table order, or one "---" row when none does. Records whose time lies
 // past the last period end (a clock set back and forward) follow at the end,
 // so each record of the period is printed once. A record without a time
-// gets no row; the next record's increments are taken against the one
-// before it.
+// or passed over by the walk (dated past the period's end) gets no row; the
+// next record's increments are taken against the record before it.
 void TFPrintBaza0B01::PlanPeriodRows(TVQCustomTable& table, uint32_t length) {
   const TTablePeriod& p = TablePeriods[1];  // every entry has the same bounds
   const uint32_t periods = p.End > p.Start ? (p.End - p.Start) / length : 0;
-  const basebrowse::TRecordTime times = basebrowse::TableTimes(table, journal::Date);
-  uint32_t next = RangeFirst;
-  const uint32_t last = RangeHasRecords ? std::min(RangeLast, Count(table) - 1) : 0;
-  auto more = [&] { return RangeHasRecords && next <= last; };
-  auto recordRow = [&](uint32_t index, uint32_t date) {
-    PlannedRows.push_back({true, index, date, basebrowse::RecordBefore(int(index), times)});
+  const std::vector<basebrowse::TPeriodRecord>& found = RangeRecords.Records;
+  const uint32_t count = Count(table);
+  size_t next = 0;
+  auto more = [&] { return next < found.size() && uint32_t(found[next].Index) < count; };
+  auto recordRow = [&](const basebrowse::TPeriodRecord& r) {
+    PlannedRows.push_back({true, uint32_t(r.Index), r.Time, r.Before});
   };
   for (uint32_t k = 1; k <= periods; ++k) {
     const uint32_t end = p.Start + k * length;
     bool closed = false;
     while (more()) {
-      const uint32_t date = times(int(next));
-      if (date != 0 && date > end) break;
-      if (date != 0) {
-        recordRow(next, date);
-        if (date > end - length) closed = true;
-      }
+      const uint32_t date = found[next].Time;
+      if (date > end) break;
+      recordRow(found[next]);
+      if (date > end - length) closed = true;
       ++next;
     }
     if (!closed) PlannedRows.push_back({false, 0, end});
   }
-  for (; more(); ++next)
-    if (const uint32_t date = times(int(next)); date != 0) recordRow(next, date);
+  for (; more(); ++next) recordRow(found[next]);
 }
 
 // ---------------------------------------------------------------------------
@@ -605,13 +616,20 @@ void TFPrintBaza0B01::BuildPeriodPages(bool hourly) {
 // readings its increments are taken against. The first record row of a
 // page takes the last record with a time before it; with none, the
 // device's first record (number 0 or 1) counts from zero, a later one has no
-// predecessor here (`known` false).
+// predecessor here (`known` false). A later row whose predecessor in the
+// table is not the row before (`previousRow`, -1 none) takes that
+// predecessor too: a record passed over lies between them, and its volume
+// belongs to no row of the period.
 bool TFPrintBaza0B01::TakeRecord(TVQCustomTable& table, const TPlannedRow& row, TReadings& counters,
-                                 bool& known, TReadings& previous, bool firstOnPage) {
+                                 bool& known, TReadings& previous, bool firstOnPage, int64_t previousRow) {
   const uint8_t* rec = Record(table, row.Index);
   if (!rec) return false;
   counters = ReadCounters(rec);
-  if (firstOnPage) {
+  if (!firstOnPage && row.Before >= 0 && row.Before != previousRow) {
+    const uint8_t* before = Record(table, uint32_t(row.Before));
+    known = before != nullptr;
+    if (before) previous = ReadCounters(before);
+  } else if (firstOnPage) {
     const basebrowse::TReadingsBefore before = basebrowse::ReadingsBefore(
         row.Before, ReadU32(rec + hour::Number), [this, &table](int i) { return Record(table, uint32_t(i)); });
     known = before.Known;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "basebrowse/ArchiveRecordFields.h"
+#include "basebrowse/PeriodRecords.h"
 #include "components/DateTimeQZ.h"
 #include "components/VQCustomTable.h"
 #include "printsvc/ReportLayout.h"
@@ -39,7 +40,8 @@ struct TTablePeriod {
   std::string EndText;
   uint32_t First = 0;
   uint32_t Last = 0;
-  bool HasRecords = false;  // First..Last are records of the period
+  bool HasRecords = false;  // First..Last hold records of the period
+  basebrowse::TRecordRange Found;  // which they are
 };
 
 // One row of an hourly or daily page: a record, or a period without one.
@@ -111,6 +113,7 @@ class TFPrintBaza0B01 {
   uint32_t RangeFirst = 0;
   uint32_t RangeLast = 0;
   bool RangeHasRecords = false;
+  basebrowse::TRecordRange RangeRecords;  // the records of the report's period
   uint32_t NextPeriodEnd = 0;
   int ContractHour = 0;
   std::array<uint8_t, kCurrentBlockSize> CurrentBlock{};
@@ -148,6 +151,9 @@ class TFPrintBaza0B01 {
   int64_t VolumeQmin = 0;
   uint32_t DaySearchFrom = 0;
   uint32_t DayErrSearchFrom = 0;
+  // The dates of the Day and DayErr records, read once per layout: every
+  // lookup by date is answered from them.
+  basebrowse::TRecordTimes DayDates, DayErrDates;
 
   // Tests and the benchmark build the pages without opening the preview.
   bool ShowPreview = true;
@@ -213,7 +219,7 @@ class TFPrintBaza0B01 {
   void FillHourPage(size_t from, size_t to);
   void FillDayPage(size_t from, size_t to);
   bool TakeRecord(TVQCustomTable& table, const TPlannedRow& row, TReadings& counters, bool& known,
-                  TReadings& previous, bool firstOnPage);
+                  TReadings& previous, bool firstOnPage, int64_t previousRow);
   void LookUpDay(uint32_t date);
   void ResetPageSums();
   TReadings Increments(const TReadings& counters, const TReadings& previous);
@@ -222,7 +228,8 @@ class TFPrintBaza0B01 {
   void HourFooter(bool pageValues);
   void CompleteHourPage();
   void CompleteEmptyHourPage();
-  const uint8_t* FindByDate(TVQCustomTable& table, uint32_t date, uint32_t hint, uint32_t& from);
+  const uint8_t* FindByDate(TVQCustomTable& table, const basebrowse::TRecordTimes& dates, uint32_t date,
+                            uint32_t hint, uint32_t& from);
   void DayFooter(bool values);
   void CompleteDayPage(bool readingsCell3);
   void CompleteEmptyDayPage();

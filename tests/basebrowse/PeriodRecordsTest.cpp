@@ -1,6 +1,7 @@
 // The record range of a period: the walk up from the table's first record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "basebrowse/PeriodRecords.h"
@@ -44,8 +45,8 @@ TEST(PeriodRecords, RangeOfAPeriod) {
 }
 
 TEST(PeriodRecords, KeysCompareUnsigned) {
-  // An hour stamped in the first hour of 2000 has a key that wrapped to the
-  // top of the range: it lies after every period that ends before it.
+  // A time near the top of the range lies after every period that ends
+  // before it.
   const std::vector<uint32_t> keys = {10, 20, 0xFFFFFFF0u};
   const basebrowse::TRecordRange r = Find(keys, 0, 0x80000000u);
   EXPECT_EQ(r.First, 0);
@@ -94,6 +95,82 @@ TEST(PeriodRecords, TablesWhoseDatesDoNotRise) {
   }
   // Only zeros: nothing.
   EXPECT_TRUE(Find(std::vector<uint32_t>(5, 0), 0, 0xFFFFFFFFu).Empty());
+}
+
+std::vector<int> Indices(const basebrowse::TRecordRange& r) {
+  std::vector<int> out;
+  for (const basebrowse::TPeriodRecord& p : r.Records) out.push_back(p.Index);
+  return out;
+}
+
+// A wrong clock: keys are signed (a record of the first day of 2000 closes a
+// day of 1999), a record dated at or after the end is passed over and the
+// walk goes on, a record dated before the start belongs where the record
+// before it belongs. Days of 2013 here, the walk over days 11 to 20.
+TEST(PeriodRecords, AWrongClockNeitherEndsTheWalkNorHidesTheDaysAfterIt) {
+  constexpr uint32_t kDay = 86400, kHour9 = 9 * 3600;
+  const uint32_t y13 = 13 * 365 * kDay + kHour9;
+  auto day = [&](uint32_t d) { return y13 + d * kDay; };
+  const uint32_t begin = day(10), end = day(20);  // keys: time less a day
+  const uint32_t y2000 = kHour9;                  // 01.01.2000 09:00 closes 31.12.1999
+  struct {
+    const char* name;
+    std::vector<uint32_t> times;
+    std::vector<int> found;
+  } cases[] = {
+      {"the reset's first day", {day(11), day(12), y2000, y2000 + kDay, day(15), day(16)}, {0, 1, 2, 3, 4, 5}},
+      {"the reset's first day first", {y2000, day(11), day(12)}, {1, 2}},
+      {"a reset before the period", {day(5), y2000, y2000 + kDay, day(12)}, {3}},
+      {"days ahead, then right", {day(11), day(12), day(400), day(401), day(15), day(16)}, {0, 1, 4, 5}},
+      {"days ahead first", {day(400), day(11), day(12)}, {1, 2}},
+      {"a day of 2099 only", {day(36500)}, {}},
+      {"the next period, then a reset", {day(11), day(19), day(25), y2000, day(26)}, {0, 1}},
+      {"a reset, then the next period", {day(11), day(19), y2000, day(25)}, {0, 1, 2}},
+      {"days without a time between", {day(11), 0, day(400), 0, day(13)}, {0, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const basebrowse::TRecordRange r = Find(c.times, begin, end, kDay);
+    EXPECT_EQ(Indices(r), c.found);
+    for (int i = 0; i < int(c.times.size()); ++i)
+      EXPECT_EQ(r.Holds(i), std::count(c.found.begin(), c.found.end(), i) == 1) << i;
+    if (!c.found.empty()) {
+      EXPECT_EQ(r.First, c.found.front());
+      EXPECT_EQ(r.Last, c.found.back());
+    }
+  }
+  // The predecessor of each record is the record before it that has a time,
+  // passed over or not: a day after days ahead shows its own day's volume.
+  const basebrowse::TRecordRange r = Find({day(10), day(11), day(400), 0, day(12)}, begin, end, kDay);
+  ASSERT_EQ(r.Count(), 2);
+  EXPECT_EQ(r.Records[0].Before, 0);
+  EXPECT_EQ(r.Records[1].Before, 2);
+  EXPECT_EQ(r.Records[1].Time, day(12));
+  // An hour of the first hour of 2000 closes an hour of 1999.
+  const basebrowse::TRecordRange hours = Find({3600 * 5, 1800, 3600 * 6}, 3600 * 4, 3600 * 6, 3600);
+  EXPECT_EQ(Indices(hours), (std::vector<int>{0, 1, 2}));
+  EXPECT_TRUE(Find({1800}, 3600, 7200, 3600).Empty());
+}
+
+// The lookups a report makes by date come from the times read once.
+TEST(PeriodRecords, RecordsWithATimeAreFoundFromTheTimesReadOnce) {
+  const std::vector<uint32_t> times = {500, 100, 0, 200, 100, 300};
+  int reads = 0;
+  const basebrowse::TRecordTimes t(int(times.size()), [&](int i) {
+    ++reads;
+    return times[size_t(i)];
+  });
+  EXPECT_EQ(t.WithTime(100, 0), 1);
+  EXPECT_EQ(t.WithTime(100, 2), 4);  // from `from` on
+  EXPECT_EQ(t.WithTime(100, 5), 1);  // else the first before it
+  EXPECT_EQ(t.WithTime(300, 0), 5);
+  EXPECT_EQ(t.WithTime(400, 0), -1);
+  EXPECT_EQ(t.WithTime(0, 0), -1);  // no lookup finds a record without a time
+  EXPECT_EQ(t.Before(3), 1);
+  EXPECT_EQ(t.Before(0), -1);
+  t.Find(0, 0, 1000);
+  t.Find(100, 150, 400);
+  EXPECT_EQ(reads, int(times.size()));
 }
 
 TEST(PeriodRecords, TheRecordBeforeSkipsRecordsWithoutATime) {

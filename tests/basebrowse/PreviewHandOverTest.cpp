@@ -321,7 +321,7 @@ TEST_F(PreviewHandOverTest, DemoCorrectorsCloseTheirDaysAndTheHourReportSignsThe
     SCOPED_TRACE(device.toStdString());
     folder_ = database + "/" + device.toStdString() + "/" + registry::ModuleFolderName(1);
     Open();
-    for (auto& period : viewer_->Periods) period = PagePeriod{0, 0xFFFFFFF0u, 0, -1};
+    for (auto& period : viewer_->Periods) period = PagePeriod{0, 0xFFFFFFF0u, {}};
     viewer_->OpenTables();
     viewer_->FindPeriodRecords();
     viewer_->FillAllPages();
@@ -481,6 +481,53 @@ TEST_F(PreviewHandOverTest, JournalsPrintInTheirLayoutsTypeWhenTheirRowsFit) {
     }
   }
   SetLangTextLanguage(0);
+}
+
+// A clock reset to 01.01.2000 or set a year ahead, then set right: the
+// printed daily report of the Day page holds every day of the period whose
+// record is there, each with its own day's volume, and the period's total.
+TEST_F(PreviewHandOverTest, AWrongClockHidesNoDayAfterItOnPaper) {
+  const uint32_t dayEnd0 = kNow - 30 * 86400;
+  int k = 0;
+  for (const fixtures::TWrongClockDays& c : fixtures::WrongClockDays(dayEnd0)) {
+    SCOPED_TRACE(c.Name);
+    folder_ = dir_.Path() + "/clock" + std::to_string(++k);
+    fixtures::WriteIni(folder_ + "/ModuleReestr.ini", "Module", {{"ModuleType", "1"}, {"ModuleNumber", "0"}});
+    fixtures::WriteIni(folder_ + "/ModuleReestr.ini", "DeviceInfo", {{"SerialDevice", std::to_string(kSerial)}});
+    std::vector<fixtures::Row> rows;
+    for (const fixtures::TDatedVk& r : c.Records) {
+      STEMPDayInFlash_K47v4xx d = fixtures::DayRecord(r.Date, r.Vk);
+      rows.push_back(ArchiveTables0B01::BuildLogRow(k47v4::LogKind::Day, uint32_t(rows.size() + 1),
+                                                    reinterpret_cast<uint8_t*>(&d), 0));
+    }
+    ASSERT_TRUE(fixtures::AppendRows(folder_, kSerial, ArchiveTables0B01::TTable0B01::Day, rows));
+    Open();
+    viewer_->Periods[TFViewBaza0B01::pgDay] = PagePeriod{dayEnd0, dayEnd0 + 20 * 86400, {}};
+    viewer_->OpenTables();
+    viewer_->FindPeriodRecords();
+    viewer_->FillAllPages();
+    viewer_->CloseTables();
+    ASSERT_TRUE(basebrowse::HandOverToPreview(*viewer_, form_, rtDay));
+    int64_t vk = 0;
+    int days = 0;
+    for (size_t r = 2; r < form_.RowColumns[0].size(); ++r, ++days) {
+      EXPECT_EQ(form_.RowColumns[0][r], 100) << r;
+      vk += form_.RowColumns[0][r];
+    }
+    EXPECT_EQ(days, c.Rows);
+    EXPECT_EQ(vk, c.VkTenths);
+    printsvc::TPageSnapshotRecorder recorder;
+    form_.ShowReport();
+    ASSERT_FALSE(recorder.Pages().empty());
+    int printed = 0;
+    for (const auto& page : recorder.Pages())
+      for (const auto& row : page.DetailRows) {
+        ASSERT_GE(row.size(), 2u);
+        ++printed;
+        EXPECT_NE(row[1].find("(10,0)"), std::string::npos) << row[0] << " " << row[1];
+      }
+    EXPECT_EQ(printed, c.Rows);
+  }
 }
 
 }  // namespace

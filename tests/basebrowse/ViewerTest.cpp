@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "basebrowse/ArchiveValueTexts.h"
 #include "basebrowse/TFViewBaza0B01.h"
 #include "components/StringGrid.h"
 #include "fixtures/ArchiveWriter0B01.h"
@@ -336,7 +338,7 @@ TEST_F(ViewerTest, PeriodWithoutRecordsShowsNone) {
                  {0, kMarch2005 - 86400}};                      // before it
   for (const auto& p : periods) {
     for (int page = 0; page < TFViewBaza0B01::kPageCount; ++page)
-      f->Periods[size_t(page)] = PagePeriod{p.begin, p.end, 0, -1};
+      f->Periods[size_t(page)] = PagePeriod{p.begin, p.end, {}};
     f->OpenTables();
     f->FindPeriodRecords();
     f->FillAllPages();
@@ -779,6 +781,73 @@ uint64_t Digest(TStringGrid* g) {
   for (int r = 0; r < g->RowCount(); ++r)
     for (int c = 0; c < g->ColCount(); ++c) add(g->Cells(c, r).toStdString());
   return h;
+}
+
+// A clock reset to 01.01.2000 or set a year ahead, then set right: the Day
+// page shows every day of the period whose record is there, each with its
+// own day's volume; the days ahead are shown in no row and no total.
+TEST_F(ViewerTest, AWrongClockHidesNoDayAfterIt) {
+  testsupport::DecimalSeparatorScope point('.');
+  const uint32_t dayEnd0 = kMarch2005 + 9 * 3600;
+  int k = 0;
+  for (const fixtures::TWrongClockDays& c : fixtures::WrongClockDays(dayEnd0)) {
+    SCOPED_TRACE(c.Name);
+    std::vector<Row> rows;
+    for (const fixtures::TDatedVk& r : c.Records) {
+      STEMPDayInFlash_K47v4xx d = fixtures::DayRecord(r.Date, r.Vk);
+      rows.push_back(ArchiveTables0B01::BuildLogRow(LogKind::Day, uint32_t(rows.size() + 1),
+                                                    reinterpret_cast<uint8_t*>(&d), 0));
+    }
+    const std::string folder = Folder("clock" + std::to_string(++k));
+    Write(folder, TTable::Day, rows);
+    auto module = Module(folder);
+    auto f = Show(*module);
+    // The days closing from day 1 to day 20 (keys: the date less a day).
+    Refill(*f, TFViewBaza0B01::pgDay, dayEnd0, dayEnd0 + 20 * 86400);
+    TStringGrid* g = f->GridDay;
+    ASSERT_EQ(g->RowCount(), c.Rows + 2);
+    EXPECT_EQ(Cell(g, 1, 1), std::to_string(c.VkTenths / 10) + ".0");
+    const TPageRowValues& values = f->RowValues[TFViewBaza0B01::pgDay];
+    for (int r = 2; r < g->RowCount(); ++r) EXPECT_EQ(values.Columns[0][size_t(r)], 100) << Cell(g, 0, r);
+  }
+}
+
+// A click on a row of the Current page shows the block of the record that
+// row shows: the records between that belong to no period (no time, dated
+// ahead) are no rows and are not counted.
+TEST_F(ViewerTest, ACurrentRowClickShowsTheRecordOfThatRow) {
+  const std::string folder = Folder("current");
+  Write(folder, TTable::Current,
+        {CurrentRow(kMarch2005 + 3600, 5), CurrentRow(0, 6), CurrentRow(kMarch2005 + 95u * 365u * 86400u, 7),
+         CurrentRow(kMarch2005 + 7200, 8)});
+  auto module = Module(folder);
+  auto f = Show(*module);
+  Refill(*f, TFViewBaza0B01::pgCurrent, kMarch2005, kMarch2005 + 86400);
+  ASSERT_EQ(f->GridCurrent->RowCount(), 3);
+  f->GridCurrentClick(2);
+  EXPECT_TRUE(f->adv_AllDataText->toPlainText().contains("Contract hour : 8"))
+      << f->adv_AllDataText->toPlainText().toStdString();
+}
+
+// An alarm dated 2099 (a clock set ahead, then right) among the period's:
+// the alarms after it are shown.
+TEST_F(ViewerTest, AnAlarmDatedAheadHidesNoAlarmAfterIt) {
+  auto alarm = [](uint32_t number, uint32_t date, uint8_t code) {
+    SFormatError_K47v4xx e{};
+    e.DATE = date;
+    e.CodeError = code;
+    return ArchiveTables0B01::BuildLogRow(LogKind::Error, number, reinterpret_cast<uint8_t*>(&e), 0);
+  };
+  const uint32_t ahead = kMarch2005 + 95u * 365u * 86400u;
+  const std::string folder = Folder("alarms");
+  Write(folder, TTable::Error, {alarm(1, kMarch2005 + 3600, 1), alarm(2, ahead, 2), alarm(3, kMarch2005 + 7200, 3),
+                                alarm(4, kMarch2005 + 10800, 4)});
+  auto module = Module(folder);
+  auto f = Show(*module);
+  Refill(*f, TFViewBaza0B01::pgError, kMarch2005, kMarch2005 + 86400);
+  ASSERT_EQ(f->GridError->RowCount(), 4);
+  EXPECT_EQ(Cell(f->GridError, 0, 2), basebrowse::DateTimeText(kMarch2005 + 7200));
+  EXPECT_EQ(Cell(f->GridError, 0, 3), basebrowse::DateTimeText(kMarch2005 + 10800));
 }
 
 }  // namespace

@@ -357,6 +357,31 @@ TEST_F(GroupReportTest, ARowTakesEveryRecordOfThePeriodWhereverTheDatesGo) {
   EXPECT_EQ(Rows().at(0), SteppedRow("7101", 3));
 }
 
+// A clock reset to 01.01.2000 or set a year ahead, then set right: the row
+// sums every day of the period whose record is there, each against the
+// record before it; the days ahead add nothing.
+TEST_F(GroupReportTest, AWrongClockHidesNoDayAfterIt) {
+  const auto cases = fixtures::WrongClockDays(March2005(1));
+  for (size_t k = 0; k < cases.size(); ++k) {
+    TR80M_DataDevice& d = AddDevice(std::to_string(7201 + k));
+    std::vector<fixtures::Row> rows;
+    for (const fixtures::TDatedVk& r : cases[k].Records)
+      rows.push_back(DayRow({uint32_t(rows.size() + 1), r.Date, r.Vk, r.Vk, r.Vk, 0, 0}));
+    Days(d, 0, rows);
+  }
+  Print(Period(1, 3, 22));  // the days closing from the 2nd to the 21st
+  const std::vector<Cells> rows = Rows();
+  ASSERT_EQ(rows.size(), cases.size());
+  for (size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(cases[k].Name);
+    const int64_t t = cases[k].VkTenths;
+    const std::string vk = std::to_string(t / 10) + "," + std::to_string(t % 10);
+    EXPECT_EQ(rows[k][1], vk);  // Vk
+    EXPECT_EQ(rows[k][2], vk);  // Vw
+    EXPECT_EQ(rows[k][4], vk);  // Vc
+  }
+}
+
 TEST_F(GroupReportTest, CountersPastTwoToTheThirtyFirstGiveTheirIncrements) {
   // The counters pass 2^31 tenths (214 748 364,8 m3) inside the period.
   TR80M_DataDevice& d = AddDevice("7201");

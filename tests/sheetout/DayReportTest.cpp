@@ -309,4 +309,39 @@ TEST_F(DayReportTest, ADayErrRecordFarAheadHidesNoLaterDay) {
 }
 
 }  // namespace
+// A clock reset to 01.01.2000 or set a year ahead, then set right: every day
+// of the period whose record is there is printed on its day and counted;
+// the days ahead belong to no total; the days no record closes are "---".
+TEST_F(DayReportTest, AWrongClockHidesNoDayAfterIt) {
+  for (const fixtures::TWrongClockDays& c : fixtures::WrongClockDays(DayEnd(0))) {
+    SCOPED_TRACE(c.Name);
+    std::vector<Row> days;
+    for (const fixtures::TDatedVk& r : c.Records)
+      days.push_back(DayRow(uint32_t(days.size() + 1), r.Date, Rising(r.Vk)));
+    const TPrinted p = PrintDays(days, {2013, 3, 21});
+    ASSERT_FALSE(p.pages.empty());
+    int recorded = 0;
+    int64_t vk = 0;
+    std::vector<std::string> empty;
+    for (const auto& page : p.pages) {
+      for (const auto& r : PeriodRows(page)) {
+        if (r[1] == "---") {
+          empty.push_back(r[0]);
+          continue;
+        }
+        ++recorded;
+        EXPECT_EQ(r[1], "10,0") << r[0];  // each day's own volume
+      }
+      int64_t total = 0;
+      ASSERT_TRUE(ParseTenths(page.Section("Summary2").at(1), &total));
+      vk += total;
+    }
+    std::vector<std::string> expected;
+    for (int d : c.EmptyDays) expected.push_back(basebrowse::DayPeriodText(DayEnd(d)));
+    EXPECT_EQ(empty, expected);
+    EXPECT_EQ(recorded, c.Rows);
+    EXPECT_EQ(vk, c.VkTenths);
+  }
+}
+
 }  // namespace sheetouttest

@@ -290,6 +290,54 @@ TEST_F(HourReportTest, ADayRecordFarAheadHidesNoLaterFooter) {
   EXPECT_EQ(f1[12], "Admin edits (A)-1");
 }
 
+// Two contract days of hours with one hour more after hour 20: written at
+// 00:30 on 01.01.2000 by a clock reset (it closes an hour of 1999), or dated
+// 2099 by a clock set ahead, then the clock set right. The hours after it
+// are printed and counted: 1,0 m3 each. The reset's hour is a record of the
+// period (1,0 m3 too); the hour of 2099, 50,0 m3, belongs to no total.
+TEST_F(HourReportTest, AWrongClockHidesNoHourAfterIt) {
+  struct {
+    const char* name;
+    uint32_t date;
+    uint32_t volume;  // tenths
+    int rows;         // record rows
+    int64_t tenths;   // the Vk of the pages together
+  } cases[] = {{"an hour of 01.01.2000 00:30", 1800, 10, 49, 490},
+               {"an hour of 2099", At(2099, 1, 1, 10), 500, 48, 480}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Row> hours;
+    uint32_t vk = 1000;
+    for (uint32_t h = 0; h <= 48; ++h) {
+      hours.push_back(HourRow(uint32_t(hours.size() + 1), Start() + h * kHour, Rising(vk)));
+      vk += 10;
+      if (h == 20) {
+        vk += c.volume - 10;
+        hours.push_back(HourRow(uint32_t(hours.size() + 1), c.date, Rising(vk)));
+        vk += 10;
+      }
+    }
+    const TPrinted p = PrintHours(hours);
+    int recorded = 0;
+    int64_t total = 0;
+    std::set<std::string> labels;
+    for (const auto& page : p.pages) {
+      for (const auto& r : PeriodRows(page)) {
+        EXPECT_NE(r[1], "---") << r[0];
+        ++recorded;
+        labels.insert(r[0]);
+        if (r[0] != basebrowse::HourPeriodText(c.date)) EXPECT_EQ(r[1], "1,0") << r[0];
+      }
+      int64_t sum = 0;
+      ASSERT_TRUE(ParseTenths(page.Section("Summary2").at(1), &sum));
+      total += sum;
+    }
+    for (uint32_t h = 1; h <= 48; ++h) EXPECT_EQ(labels.count(basebrowse::HourPeriodText(Start() + h * kHour)), 1u);
+    EXPECT_EQ(recorded, c.rows);
+    EXPECT_EQ(total, c.tenths);
+  }
+}
+
 // Counters past 2^31 tenths (214 748 364,8 m3): the increments, the totals
 // and the readings' Vw less Aw are 32-bit counter differences.
 TEST_F(HourReportTest, CountersPastTwoToTheThirtyFirstKeepTheirDifferences) {

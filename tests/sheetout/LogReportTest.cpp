@@ -34,11 +34,16 @@ TEST_F(LogReportTest, ThirtySixRowsAPageAndEveryRecordOfThePeriodOnce) {
     for (int i = 0; i < after; ++i) rows.push_back(AlarmRow(n++, At(2013, 3, 3) + uint32_t(i), 1));
     return rows;
   };
+  // A record dated 2099 (a clock set ahead, then right) after the 10th: it
+  // is passed over, the records after it are printed.
+  std::vector<Row> ahead = alarms(0, 36, 0);
+  ahead.insert(ahead.begin() + 10, AlarmRow(99, At(2099, 1, 1), 1, 0, 999));
   struct Case {
     const char* name;
     std::vector<Row> rows;
     std::vector<size_t> pageRows;
   } cases[] = {
+      {"a record dated 2099 among them", ahead, {36}},
       {"36 records", alarms(2, 36, 2), {36}},
       {"37 records", alarms(0, 37, 0), {36, 1}},
       {"records before and after, none inside", alarms(3, 0, 3), {0}},

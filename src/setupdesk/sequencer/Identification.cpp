@@ -91,6 +91,12 @@ std::string ReadAndAnswering(const SIDDevice& read, const SIDDevice& id, uint16_
   return Named(read) + (answers ? answers : "") + Named(id) + (end ? end : "");
 }
 constexpr Text3 kNoTail{"", "", ""};
+
+// Whether an identification answer names the corrector read: the same kind
+// and factory number, wherever the frame asks who answers.
+bool SameCorrector(const SIDDevice& id, const SIDDevice& read) {
+  return id.TypeDevice == read.TypeDevice && id.SerialDevice == read.SerialDevice;
+}
 }  // namespace
 
 bool TSequencer::ConfirmWriteIdentity(const SIDDevice& id) {
@@ -98,7 +104,7 @@ bool TSequencer::ConfirmWriteIdentity(const SIDDevice& id) {
   const uint16_t write = pendingWrite_;
   pendingWrite_ = 0;
   const SIDDevice& read = state_.DeviceIdentity;
-  if (id.TypeDevice == read.TypeDevice && id.SerialDevice == read.SerialDevice) {
+  if (SameCorrector(id, read)) {
     identityToConfirm_ = false;
     state_.ExchangeStep = write;
     Transf();
@@ -162,7 +168,7 @@ bool TSequencer::ConfirmAfterRepetition(const SIDDevice& id) {
   std::function<void()> take = std::move(held_);
   held_ = nullptr;
   const SIDDevice& read = state_.DeviceIdentity;
-  if (id.TypeDevice != read.TypeDevice || id.SerialDevice != read.SerialDevice) {
+  if (!SameCorrector(id, read)) {
     StopForAnother(id);
     return true;
   }
@@ -242,7 +248,7 @@ bool TSequencer::ConfirmCollectionIdentity(const SIDDevice& id) {
   if (!identityToConfirm_ || !view_.IsDown("Start")) return false;
   identityToConfirm_ = false;
   const SIDDevice& read = state_.DeviceIdentity;
-  if (id.TypeDevice == read.TypeDevice && id.SerialDevice == read.SerialDevice) {
+  if (SameCorrector(id, read)) {
     state_.ExchangeStep = 10;  // the poll
     Transf();
     return true;

@@ -71,6 +71,17 @@ void FrameSlave::ClearFaults() {
   order_ = OrderRun{};
 }
 
+bool FrameSlave::SendLate() {
+  Bytes late;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    late.swap(lateAnswer_);
+  }
+  if (late.empty()) return false;
+  Send(late, nullptr);
+  return true;
+}
+
 void FrameSlave::Abort() {
   std::lock_guard<std::mutex> lock(mutex_);
   aborted_ = true;

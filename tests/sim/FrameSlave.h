@@ -146,6 +146,10 @@ class FrameSlave {
 
   void InjectFault(const Fault& fault);
   void ClearFaults();
+  // The answer a kLate fault holds goes out now, alone, later than any
+  // time-out (after the master stopped asking, say). False when none is
+  // held. Call it on the transport's thread (PtyDevice::SendLate does).
+  bool SendLate();
 
   // Called by the transport.
   void Feed(const uint8_t* data, size_t count);

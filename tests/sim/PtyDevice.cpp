@@ -41,6 +41,7 @@ void PtyDevice::Run() {
         AnswerDrain();
         continue;
       }
+      if (why == kSendLate) continue;  // nobody to hear it
       return;
     }
     pollfd p[2] = {{pty_.MasterFd(), POLLIN, 0}, {stop_[0], POLLIN, 0}};
@@ -56,6 +57,10 @@ void PtyDevice::Run() {
       }
       if (why == kDrain) {
         AnswerDrain();
+        continue;
+      }
+      if (why == kSendLate) {
+        slave_.SendLate();
         continue;
       }
       return;
@@ -79,6 +84,10 @@ void PtyDevice::Run() {
         }
         if (why == kDrain) {
           AnswerDrain();
+          continue;
+        }
+        if (why == kSendLate) {
+          slave_.SendLate();
           continue;
         }
         return;
@@ -144,6 +153,13 @@ void PtyDevice::Write(const uint8_t* data, size_t count) {
     done += n;
   }
   lineFree_ = start + std::chrono::microseconds(uint64_t(count) * 10'000'000u / baud);
+}
+
+void PtyDevice::SendLate() {
+  const char b = kSendLate;
+  if (stop_[1] < 0 || ::write(stop_[1], &b, 1) != 1) return;
+  // The drain is handled after it on the same thread.
+  Drain();
 }
 
 void PtyDevice::HangUp() {

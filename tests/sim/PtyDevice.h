@@ -39,6 +39,9 @@ class PtyDevice {
   // The far side hangs up (the instrument's line is gone): the master side
   // is closed, so the port under test sees a hang-up and its writes fail.
   void HangUp();
+  // The answer a kLate fault holds goes out now (FrameSlave::SendLate), on
+  // the device's thread; returns once it is on the line.
+  void SendLate();
   // Waits (real time, without running the event loop, so the code under test
   // sends nothing meanwhile) until the simulator has taken in every byte
   // written to the line before the call and handled each whole frame in
@@ -59,7 +62,7 @@ class PtyDevice {
   Pty pty_;
   FrameSlave slave_;
   int stop_[2] = {-1, -1};
-  static constexpr char kStop = 1, kHangUp = 2, kDrain = 3;
+  static constexpr char kStop = 1, kHangUp = 2, kDrain = 3, kSendLate = 4;
   // Drain requests asked and answered, in order.
   std::mutex drainMutex_;
   std::condition_variable drained_;

@@ -45,6 +45,16 @@ constexpr Text3 kOtherStopsExchange{" Another instrument answers, the exchange i
 constexpr Text3 kReadNotTaken{"; what was read is not taken, read the corrector before writing",
                               "; прочитанное не принято, прочитайте корректор перед записью",
                               "; прочитане не прийнято, прочитайте коректор перед записом"};
+constexpr Text3 kUnidentified{" The corrector does not answer who it is after a repetition, the exchange is stopped",
+                              " Корректор не отвечает на опознание после повтора, обмен остановлен",
+                              " Коректор не відповідає на впізнання після повтору, обмін зупинено"};
+constexpr Text3 kTypedKeptOnly{"; the typed values are kept", "; введённые значения сохранены",
+                               "; введені значення збережено"};
+// The report pane of a read that stopped before its end: the lines that said
+// it is reading give way to this one.
+constexpr Text3 kReadNotWhole{"        The read is stopped, the corrector is not read whole",
+                              "        Чтение остановлено, корректор не прочитан полностью",
+                              "        Читання припинено, коректор не прочитано повністю"};
 constexpr Text3 kNoAnswerInTime{
     " The corrector answers who it is but not the request within the time-out, the exchange is stopped: "
     "raise the time-out",
@@ -81,6 +91,12 @@ std::string ReadAndAnswering(const SIDDevice& read, const SIDDevice& id, uint16_
   return Named(read) + (answers ? answers : "") + Named(id) + (end ? end : "");
 }
 constexpr Text3 kNoTail{"", "", ""};
+
+// Whether an identification answer names the corrector read: the same kind
+// and factory number, wherever the frame asks who answers.
+bool SameCorrector(const SIDDevice& id, const SIDDevice& read) {
+  return id.TypeDevice == read.TypeDevice && id.SerialDevice == read.SerialDevice;
+}
 }  // namespace
 
 bool TSequencer::ConfirmWriteIdentity(const SIDDevice& id) {
@@ -88,7 +104,7 @@ bool TSequencer::ConfirmWriteIdentity(const SIDDevice& id) {
   const uint16_t write = pendingWrite_;
   pendingWrite_ = 0;
   const SIDDevice& read = state_.DeviceIdentity;
-  if (id.TypeDevice == read.TypeDevice && id.SerialDevice == read.SerialDevice) {
+  if (SameCorrector(id, read)) {
     identityToConfirm_ = false;
     state_.ExchangeStep = write;
     Transf();
@@ -122,6 +138,7 @@ void TSequencer::ForgetRepetition() {
   asking_ = false;
   held_ = nullptr;
   writesAgain_ = 0;
+  asksAgain_ = 0;
 }
 
 bool TSequencer::AnswerHeld(std::function<void()> take) {
@@ -137,6 +154,7 @@ bool TSequencer::AnswerHeld(std::function<void()> take) {
 
 void TSequencer::AskWhoAnswers() {
   asking_ = true;
+  asksAgain_ = 0;
   // Its answer comes to ReceivedIDDevice; no other answer is taken meanwhile.
   proto_.GetDeviceID();
 }
@@ -150,7 +168,7 @@ bool TSequencer::ConfirmAfterRepetition(const SIDDevice& id) {
   std::function<void()> take = std::move(held_);
   held_ = nullptr;
   const SIDDevice& read = state_.DeviceIdentity;
-  if (id.TypeDevice != read.TypeDevice || id.SerialDevice != read.SerialDevice) {
+  if (!SameCorrector(id, read)) {
     StopForAnother(id);
     return true;
   }
@@ -177,26 +195,49 @@ bool TSequencer::ConfirmAfterRepetition(const SIDDevice& id) {
 
 void TSequencer::StopForAnother(const SIDDevice& id) {
   const SIDDevice& read = state_.DeviceIdentity;
+  if (view_.IsDown("Start")) {
+    // The collection's poll: nothing of it is shown or written.
+    ForgetRepetition();
+    state_.ExchangeStep = kIdleStep;
+    expected_ = kNothingPending;
+    pendingWrite_ = 0;
+    view_.ShowGauge(false);
+    Log(kOtherCorrector, ReadAndAnswering(read, id, state_.Language, kNoTail));
+    lineLost_ = false;
+    view_.StopCollection();
+    view_.SelectLastLogLine();
+    return;
+  }
+  StopExchange(kOtherStopsExchange, ReadAndAnswering(read, id, state_.Language, kNoTail), kTypedKept);
+}
+
+void TSequencer::StopUnidentified() {
+  // Its copies would go on without end.
+  proto_.BreakTransmit();
+  identityToConfirm_ = true;
+  StopExchange(kUnidentified, std::string(), kTypedKeptOnly);
+}
+
+void TSequencer::StopExchange(const Text3& why, const std::string& detail, const Text3& writeTail) {
   const uint16_t step = sentStep_;
   ForgetRepetition();
   state_.ExchangeStep = kIdleStep;
   expected_ = kNothingPending;
   pendingWrite_ = 0;
   view_.ShowGauge(false);
-  if (view_.IsDown("Start")) {
-    // The collection's poll: nothing of it is shown or written.
-    Log(kOtherCorrector, ReadAndAnswering(read, id, state_.Language, kNoTail));
-    lineLost_ = false;
-    view_.StopCollection();
-  } else if (step < 100) {
+  if (step < 100) {
     // What the read put into the window is not the corrector's read: no
-    // write goes out until one ends.
-    Log(kOtherStopsExchange, ReadAndAnswering(read, id, state_.Language, kReadNotTaken));
+    // write goes out until one ends, and the pane no longer says it reads.
+    const char* tail = Pick(kReadNotTaken, state_.Language);
+    Log(why, detail + (tail ? tail : ""));
     state_.DeviceDataRead = false;
     readCut_ = true;
     view_.SetDown("adv_reload", false);
+    view_.ClearReport();
+    Report(kReadNotWhole);
   } else {
-    Log(kOtherStopsExchange, ReadAndAnswering(read, id, state_.Language, kTypedKept));
+    const char* tail = Pick(writeTail, state_.Language);
+    Log(why, detail + (tail ? tail : ""));
     ReleaseWriteButtons();
     if (WriteControls* controls = view_.ParameterControls()) controls->RunUploadTimer(false);
   }
@@ -207,7 +248,7 @@ bool TSequencer::ConfirmCollectionIdentity(const SIDDevice& id) {
   if (!identityToConfirm_ || !view_.IsDown("Start")) return false;
   identityToConfirm_ = false;
   const SIDDevice& read = state_.DeviceIdentity;
-  if (id.TypeDevice == read.TypeDevice && id.SerialDevice == read.SerialDevice) {
+  if (SameCorrector(id, read)) {
     state_.ExchangeStep = 10;  // the poll
     Transf();
     return true;
@@ -222,9 +263,19 @@ bool TSequencer::ConfirmCollectionIdentity(const SIDDevice& id) {
   return true;
 }
 
+bool TSequencer::IdentificationAwaited() const {
+  return asking_ || (sentStep_ == IdentificationStep() && state_.ExchangeStep == sentStep_);
+}
+
 void TSequencer::ReceivedIDDevice(const SIDDevice& id) {
+  // After a stop (or a copy of an answer already taken) nobody waits for
+  // it: taken, it would start a read of whoever answered.
+  if (!IdentificationAwaited()) return;
   AnswerArrived();
-  if (ConfirmAfterRepetition(id) || ConfirmWriteIdentity(id) || ConfirmCollectionIdentity(id)) return;
+  if (ConfirmAfterRepetition(id)) return;
+  // Taken once: a second copy is awaited by nobody.
+  sentStep_ = kIdleStep;
+  if (ConfirmWriteIdentity(id) || ConfirmCollectionIdentity(id)) return;
   view_.SetVisible("Panel10", false);
   view_.SetEnabled("adv_port", false);
   view_.SetDown("SpeedButton8", false);
@@ -277,6 +328,8 @@ void TSequencer::ReceivedIDDevice(const SIDDevice& id) {
 }
 
 void TSequencer::ReceiveModuleCounter(int count) {
+  // Only the read's module-count step waits for it (not after a stop).
+  if (state_.ExchangeStep != 1 || state_.DeviceType() == kTypeCorrectorV3xx) return;
   if (AnswerHeld([this, count] { ReceiveModuleCounter(count); })) return;
   AnswerArrived();
   if (count == 1) {
@@ -324,8 +377,14 @@ void TSequencer::Repetition(int) {
     view_.EnableRepeatTimer();
     return;
   }
-  // The identification asked after a repetition goes out again as it is.
-  if (asking_ || !AsksAfterRepetition(sentStep_)) return;
+  // The identification asked after a repetition goes out again as it is, a
+  // few times: a corrector that never says who it is ends the exchange (a
+  // running collection stops asking at its period, above).
+  if (asking_) {
+    if (++asksAgain_ > kMaxAsksAgain && !view_.IsDown("Start")) StopUnidentified();
+    return;
+  }
+  if (!AsksAfterRepetition(sentStep_)) return;
   repeated_ = true;
   // A read's copy goes out; its answer waits for the identification (AnswerHeld).
   if (OnlyReads(sentStep_)) return;

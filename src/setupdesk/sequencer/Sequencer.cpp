@@ -135,6 +135,14 @@ uint16_t TSequencer::CollectionPollStep() const {
   return state_.DeviceType() == kTypeCorrectorV3xx ? 1 : 0;
 }
 
+void TSequencer::CollectionStopped() {
+  lineLost_ = false;
+  silenceSaid_ = false;
+  ForgetRepetition();
+  expected_ = kNothingPending;
+  proto_.BreakTransmit();
+}
+
 void TSequencer::CollectionLineBack(const std::string& port) {
   lineLost_ = false;
   identityToConfirm_ = true;

@@ -113,6 +113,10 @@ class TSequencer {
   // How often one write is sent again after the corrector was known again
   // without its answer coming: then the exchange stops saying why.
   static constexpr int kMaxWritesAgain = 3;
+  // How often the identification asked after a repetition goes out again
+  // unanswered before the exchange (a read or a write) stops saying so; a
+  // running collection keeps to its period instead.
+  static constexpr int kMaxAsksAgain = 3;
 
   // --- the collection across a lost line ---
   // The collection's line was lost (said once): the window opens its port
@@ -128,12 +132,9 @@ class TSequencer {
   // to be known again, the identification request of its generation's
   // sequencer (0, or 1 for a corrector below 4.xx).
   uint16_t CollectionPollStep() const;
-  // The collection stopped (by the operator or for another corrector).
-  void CollectionStopped() {
-    lineLost_ = false;
-    silenceSaid_ = false;
-    ForgetRepetition();
-  }
+  // The collection stopped (by the operator or for another corrector):
+  // nothing more goes out, not even a copy of the poll that is out.
+  void CollectionStopped();
 
   // --- entry points of the window ---
   void SpeedButton7Click();  // break
@@ -199,8 +200,19 @@ class TSequencer {
   // The identification answer after a repetition: the exchange goes on or
   // stops. False when none was asked.
   bool ConfirmAfterRepetition(const SIDDevice& id);
+  // Whether an identification answer is awaited: the one asked after a
+  // repetition, or the request of the identification step that is out. An
+  // answer nobody waits for (to a request a stop cut short) starts nothing.
+  bool IdentificationAwaited() const;
   // Another corrector answers within an exchange: it stops, naming both.
   void StopForAnother(const SIDDevice& id);
+  // The identification asked after a repetition went unanswered
+  // kMaxAsksAgain times more: the exchange stops saying so.
+  void StopUnidentified();
+  // Ends the read or write whose request is out, saying `why` + `detail` and
+  // the tail of a read (what was read is not taken: no write until a read
+  // ends) or of a write (`writeTail`); nothing more goes out.
+  void StopExchange(const Text3& why, const std::string& detail, const Text3& writeTail);
   // The buttons a refused or stopped write leaves free again.
   void ReleaseWriteButtons();
   // Forgets a repetition and what waits on it (a stop, a break, a new exchange).
@@ -227,6 +239,8 @@ class TSequencer {
   bool asking_ = false;
   std::function<void()> held_;
   int writesAgain_ = 0;
+  // Repetitions of the identification asked after a repetition.
+  int asksAgain_ = 0;
   // A read was stopped for another corrector: no write until a read ends.
   bool readCut_ = false;
   // Repetitions since the last answer, and whether the silence is said.

@@ -268,6 +268,8 @@ TEST_P(ReadMeetsSilence, AnotherCorrectorAfterTheSilenceStopsTheReadAndNoWriteGo
   EXPECT_EQ(f.ExchangeStep, 0xFFFF);
   EXPECT_FALSE(f.adv_reload->Down());
   EXPECT_EQ(Count(" Чтение данных завершено"), 0u);
+  // The report pane no longer says it reads: it says the read stopped.
+  EXPECT_EQ(f.adv_AllDataText->toPlainText().toStdString(), "        Чтение остановлено, корректор не прочитан полностью");
   device->Slave().ClearLog();
 
   // The corrector read is back; the diameter changed and the description written.

@@ -345,6 +345,31 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
       EXPECT_EQ(e.path().filename().string().find(".undo"), std::string::npos) << e.path();
     }
   }
+  // An earlier module file that exists and cannot be read is said as not
+  // read, with why (not as a file that could not be written), and nothing
+  // is written over it: every file stands as it stood.
+  {
+    std::filesystem::remove_all(folder);
+    for (const char* f : {"DeviceReestr.ini", "#0/ModuleReestr.ini", "#1/ModuleReestr.ini"}) {
+      std::filesystem::create_directories(std::filesystem::path(platform::JoinPath(folder, f)).parent_path());
+      testsupport::WriteFileBytes(platform::JoinPath(folder, f), earlier);
+    }
+    ConnectTwoModuleCorrector();
+    callbacks.calls.clear();
+    testsupport::DialogRecorder::Instance().Clear();
+    {
+      faultshim::TArmed armed("open", 1, EACCES, "#1/ModuleReestr.ini", true);
+      ASSERT_TRUE(Run());
+      ASSERT_GE(armed.Calls(), 1) << "the fault was never reached";
+    }
+    EXPECT_EQ(callbacks.calls, (Calls{{0, 1}}));
+    const std::string said =
+        "Невозможно прочитать файл реестра (доступ запрещён): " + platform::JoinPath(folder, "#1/ModuleReestr.ini");
+    EXPECT_EQ(status.text().toStdString(), said);
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{said});
+    for (const char* f : {"DeviceReestr.ini", "#0/ModuleReestr.ini", "#1/ModuleReestr.ini"})
+      EXPECT_EQ(testsupport::ReadFileBytes(platform::JoinPath(folder, f)), earlier) << f;
+  }
   // A new device: a module file refused leaves no folder of it.
   std::filesystem::remove_all(folder);
   {

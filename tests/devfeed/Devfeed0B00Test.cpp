@@ -312,10 +312,9 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
   };
   const std::string earlier = "[DeviceInfo]\r\nTypeDevice=2817\r\nUserComment=kept\r\n";
   const std::string folder = platform::JoinPath(base.Path(), "123&456");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.op) + " #" + std::to_string(c.n) + " of " + c.path);
-    // The files an earlier identification left (the dialog has written its
-    // keys into the device file before the call).
+  // The files an earlier identification left (the dialog has written its
+  // keys into the device file before the call), and a new call.
+  auto registeredBefore = [&] {
     std::filesystem::remove_all(folder);
     for (const char* f : {"DeviceReestr.ini", "#0/ModuleReestr.ini", "#1/ModuleReestr.ini"}) {
       std::filesystem::create_directories(std::filesystem::path(platform::JoinPath(folder, f)).parent_path());
@@ -324,6 +323,10 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
     ConnectTwoModuleCorrector();
     callbacks.calls.clear();
     testsupport::DialogRecorder::Instance().Clear();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " #" + std::to_string(c.n) + " of " + c.path);
+    registeredBefore();
     {
       faultshim::TArmed armed(c.op, c.n, c.error, c.file);
       ASSERT_TRUE(Run());
@@ -349,14 +352,7 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
   // read, with why (not as a file that could not be written), and nothing
   // is written over it: every file stands as it stood.
   {
-    std::filesystem::remove_all(folder);
-    for (const char* f : {"DeviceReestr.ini", "#0/ModuleReestr.ini", "#1/ModuleReestr.ini"}) {
-      std::filesystem::create_directories(std::filesystem::path(platform::JoinPath(folder, f)).parent_path());
-      testsupport::WriteFileBytes(platform::JoinPath(folder, f), earlier);
-    }
-    ConnectTwoModuleCorrector();
-    callbacks.calls.clear();
-    testsupport::DialogRecorder::Instance().Clear();
+    registeredBefore();
     {
       faultshim::TArmed armed("open", 1, EACCES, "#1/ModuleReestr.ini", true);
       ASSERT_TRUE(Run());

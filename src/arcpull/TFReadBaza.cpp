@@ -102,7 +102,7 @@ void TFReadBaza::NoteRegistryFault(int error) {
   registryFault_ = true;
   if (!tableFault_.empty() || !Reestr) return;
   tableFault_ = Reestr->FileName();
-  tableFaultText_ = library::kTextRegistryWriteFault;
+  tableFaultText_ = library::RegistryRefusalText(tableFault_);
   tableFaultError_ = error;
 }
 

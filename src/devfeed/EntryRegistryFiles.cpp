@@ -36,7 +36,7 @@ bool WriteRegistryFile(registry::TWholeRegistration& registration, const std::st
 }
 
 std::string RegistryFaultText(const std::string& path, int error) {
-  return library::FileFaultText(library::kTextRegistryWriteFault, path, error);
+  return library::FileFaultText(library::RegistryRefusalText(path), path, error);
 }
 
 void SayRegistryFault(QLabel* status, const std::string& path, int error) {

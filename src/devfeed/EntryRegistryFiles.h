@@ -34,7 +34,8 @@ void WriteConnectKeys(platform::TIniText& text, const TDeviceInfoRequest& reques
 bool WriteRegistryFile(registry::TWholeRegistration& registration, const std::string& path,
                        const std::function<void(platform::TIniText&)>& fill, int* error = nullptr);
 // "Cannot write the registry file <path>" in the library's language, with
-// ": <reason>" when `error` (an errno value) is known.
+// ": <reason>" when `error` (an errno value) is known; "Cannot read ..."
+// for a file that exists and cannot be read (the write was refused).
 std::string RegistryFaultText(const std::string& path, int error = 0);
 // That text on the status control (when given) and in a box shown without
 // waiting (an operation that ends here may close the window that shows the

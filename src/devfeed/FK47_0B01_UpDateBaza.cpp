@@ -569,7 +569,7 @@ void TFK47_0B01_UpDateBaza::NoteRegistryFault(const std::string& file, int error
   registryFault_ = true;
   if (!tableFault_.empty()) return;
   tableFault_ = file;
-  tableFaultText_ = library::kTextRegistryWriteFault;
+  tableFaultText_ = library::RegistryRefusalText(file);
   tableFaultError_ = error;
 }
 

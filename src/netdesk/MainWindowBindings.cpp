@@ -35,9 +35,17 @@ void* TFR80K47MMain::BindLibrary(const std::string& path, platform::TLibHandle* 
   return fn;
 }
 
+bool TFR80K47MMain::ModuleFileReadOrSay(const TR80M_DataModule& m) {
+  if (!m.ReadFault()) return true;
+  // Its type is not known: no library is looked for in its name.
+  platform::MessageBox(m.KeyFaultText(Settings().Language), Tr(txt::ErrorCaption), platform::mbOK);
+  return false;
+}
+
 void TFR80K47MMain::View1Click() {
   const std::string& lib = Settings().PathLib;
   if (TR80M_DataModule* m = SelectedModule) {
+    if (!ModuleFileReadOrSay(*m)) return;
     const std::string path = LibraryPath(lib, BasebrowseLibraryName(m->TypeDevice));
     const std::string missingEntry =
         Tr(txt::NoFunction) + "\n" + platform::JoinPath(lib, "basebrowse" + platform::Hex2(m->TypeDevice >> 8));
@@ -77,7 +85,7 @@ void TFR80K47MMain::Print1Click() {
     return;
   }
   TR80M_DataModule* m = SelectedModule;
-  if (!m) return;
+  if (!m || !ModuleFileReadOrSay(*m)) return;
   FPrint->ShowModal();
   const std::string path = LibraryPath(lib, SheetoutLibraryName(m->TypeDevice));
   auto fn = reinterpret_cast<TPrintBazaProc>(

@@ -50,6 +50,12 @@ QIcon ImageList1(int index) {
   return platform::LazyStandardIcon(kImages[index & 3]);
 }
 
+// A folder not read, as the scan names it: "<folder> (<file>: <why>)".
+std::string UnreadFolderText(const std::string& folder, const std::string& file, int error, int language) {
+  return folder + " (" + file.substr(file.find_last_of('/') + 1) + ": " + platform::FileErrorReason(error, language) +
+         ")";
+}
+
 template <class T>
 T* NodeObject(const QTreeWidgetItem* node) {
   return reinterpret_cast<T*>(node->data(0, kObjectRole).value<quintptr>());
@@ -76,9 +82,7 @@ void TFR80K47MMain::ScanDatabase(const std::string& database, int& i, TScanResul
     // A registry file that cannot be read is no record of another kind:
     // the folder is left out and named with why.
     if (const registry::TRecordFault fault = registry::RecordReadFault(folder); fault.Error) {
-      const size_t slash = fault.Path.find_last_of('/');
-      result.Unread.push_back(folder + " (" + fault.Path.substr(slash + 1) + ": " +
-                              platform::FileErrorReason(fault.Error, s.Language) + ")");
+      result.Unread.push_back(UnreadFolderText(folder, fault.Path, fault.Error, s.Language));
       if (result.FirstUnreadable.empty()) result.FirstUnreadable = result.Unread.back();
       continue;
     }
@@ -103,6 +107,11 @@ void TFR80K47MMain::ScanDatabase(const std::string& database, int& i, TScanResul
       device->TypeDevice = static_cast<std::uint16_t>(type);
       device->SerialText = network->SerialDevice;
     }
+    // A module file that cannot be read names no type: the module is shown
+    // without one, and said.
+    for (const TR80M_DataModule* m : device->Modules)
+      if (m && m->ReadFault())
+        result.ModulesUnread.push_back(UnreadFolderText(m->ModuleFolder, m->IniFile->FileName(), m->ReadFault(), s.Language));
     Devices[i] = device.get();
     Networks[i] = network.get();
     deviceRecords_.push_back(std::move(device));
@@ -119,7 +128,7 @@ std::string ScanListFilePath() {
 void TFR80K47MMain::ReportScan(const TScanResult& result) {
   scanNotice_.clear();
   const std::string list = ScanListFilePath();
-  if (result.Beyond.empty() && result.Unread.empty()) {
+  if (result.Beyond.empty() && result.Unread.empty() && result.ModulesUnread.empty()) {
     ::unlink(list.c_str());
     return;
   }
@@ -133,11 +142,13 @@ void TFR80K47MMain::ReportScan(const TScanResult& result) {
     // The first folder not read for a file that could not be read shows in
     // the line too, with why.
     if (&folders == &result.Unread && !result.FirstUnreadable.empty()) counts += ", " + result.FirstUnreadable;
+    if (&folders == &result.ModulesUnread) counts += ", " + folders.front();
     text += heading + "\n";
     for (const std::string& f : folders) text += f + "\n";
   };
   add(txt::TooManyFolders, result.Beyond);
   add(txt::FolderSkipped, result.Unread);
+  add(txt::ModuleFilesUnread, result.ModulesUnread);
   scanNotice_ = counts;
   if (platform::WriteFileAside(list, text)) scanNotice_ += " (" + Tr(txt::ScanList) + list + ")";
   ShowStatus(scanNotice_);
@@ -154,11 +165,10 @@ int TFR80K47MMain::ScanDevices() {
   FGrups->NetFolder = s.PathBazaNet;
   FGrups->LogerFolder = s.PathBazaLoger;
   FGrups->Scanned = std::move(taken);
-  // A groups file that cannot be written is said in the status line (a
-  // start or rescan waits on no box).
-  if (const int error = FGrups->RebuildGroupsFile()) {
-    scanNotice_ = (scanNotice_.empty() ? "" : scanNotice_ + "; ") +
-                  platform::FileNotSavedText(FGrups->GroupsIniFile()->FileName(), error);
+  // A groups file that cannot be read or written is said in the status line
+  // (a start or rescan waits on no box).
+  if (const std::string why = FGrups->RebuildGroupsFileNotice(); !why.empty()) {
+    scanNotice_ = (scanNotice_.empty() ? "" : scanNotice_ + "; ") + why;
     ShowStatus(scanNotice_);
   }
   return i;
@@ -188,12 +198,28 @@ bool TFR80K47MMain::InShownGroup(const std::string& serialText) const {
   return GroupsIni->ValueExists(ShownGroupSection(), platform::TIniFile::CleanKey(serialText));
 }
 
-void TFR80K47MMain::LoadGroupNames() {
+bool TFR80K47MMain::ReadGroupNames() {
   OpenGroupsIni();
+  const int error = GroupsIni->ReadError();
+  if (error) {
+    // The operator's groups are still in the file: the list keeps what it
+    // shows, and why they cannot be chosen now is said.
+    const std::string why = TFGrups::GroupsUnreadText(GroupsIni->FileName(), error);
+    if (scanNotice_.find(why) == std::string::npos) scanNotice_ = (scanNotice_.empty() ? "" : scanNotice_ + "; ") + why;
+    ShowStatus(scanNotice_);
+    return false;
+  }
+  if (!platform::FileExists(GroupsIni->FileName())) return false;
   QSignalBlocker block(CBGrups1);
   CBGrups1->clear();
-  if (platform::FileExists(GroupsIni->FileName()))
-    for (const std::string& name : GroupsIni->ReadSections()) CBGrups1->addItem(Q(name));
+  for (const std::string& name : GroupsIni->ReadSections()) CBGrups1->addItem(Q(name));
+  return true;
+}
+
+void TFR80K47MMain::LoadGroupNames() {
+  QSignalBlocker block(CBGrups1);
+  CBGrups1->clear();
+  ReadGroupNames();
   CBGrups1->setCurrentIndex(CBGrups1->count() > 0 ? 0 : -1);
   CBGrups1->setEditText(Q(Tr(txt::All)));
   GroupFilter = 0;
@@ -319,6 +345,8 @@ void TFR80K47MMain::FillTree() {
       TR80M_DataModule* m = d->Modules[k];
       if (!m) break;
       std::string mtext = Tr(txt::Module) + std::to_string(k + 1) + " ";
+      if (m->ReadFault())
+        mtext += "(" + Tr(txt::ModuleUnread) + platform::FileErrorReason(m->ReadFault(), Settings().Language) + ")";
       if (m->ModuleType < 255) {
         mtext += Tr(txt::ModuleType) + " ";
         if (m->ModuleType == 0) mtext += "P";
@@ -423,18 +451,14 @@ void TFR80K47MMain::Edit1KeyPress(int key) {
 }
 
 void TFR80K47MMain::CBGrups1Change() {
-  OpenGroupsIni();
-  if (platform::FileExists(GroupsIni->FileName())) {
-    QSignalBlocker block(CBGrups1);
-    const QString text = CBGrups1->currentText();
-    const int index = CBGrups1->currentIndex();
-    CBGrups1->clear();
-    for (const std::string& name : GroupsIni->ReadSections()) CBGrups1->addItem(Q(name));
+  QSignalBlocker block(CBGrups1);
+  const QString text = CBGrups1->currentText();
+  const int index = CBGrups1->currentIndex();
+  if (ReadGroupNames()) {
     CBGrups1->setCurrentIndex(index < CBGrups1->count() ? index : -1);
     CBGrups1->setEditText(text);
     GroupFilter = text.toStdString() == Tr(txt::All) ? 0 : 1;
   } else {
-    QSignalBlocker block(CBGrups1);
     CBGrups1->setEditText(Q(Tr(txt::All)));
     GroupFilter = 0;
   }

@@ -96,6 +96,12 @@ inline constexpr TTextTriple TooManyFolders = {"Device folders beyond the first 
 inline constexpr TTextTriple ScanList = {"list: ", "список: ", "перелік: "};
 inline constexpr TTextTriple FolderSkipped = {"Device folders not read: ", "Папок приборов не прочитано: ",
                                               "Тек приладів не прочитано: "};
+// Module folders whose ModuleReestr.ini could not be read: shown without a
+// type, neither viewed nor printed.
+inline constexpr TTextTriple ModuleFilesUnread = {"Module files not read: ", "Файлов модулей не прочитано: ",
+                                                  "Файлів модулів не прочитано: "};
+// In a module's node, before why its file was not read.
+inline constexpr TTextTriple ModuleUnread = {"file not read: ", "файл не прочитан: ", "файл не прочитано: "};
 inline constexpr TTextTriple TooManyModules = {"Module count larger than the modules present: ",
                                                "Число модулей больше найденных: ",
                                                "Кількість модулів більша за знайдені: "};
@@ -119,6 +125,11 @@ inline constexpr TTextTriple PlacesUnread = {
     " The windows open at their usual places; the file is not written over at the close.",
     " Окна открыты на обычных местах; при закрытии файл не перезаписывается.",
     " Вікна відкрито на звичайних місцях; під час закриття файл не перезаписується."};
+// After "The file "…ZazudID.ini" could not be read: <reason>.".
+inline constexpr TTextTriple GroupsUnread = {
+    " Until it can be read the groups do not filter the tree and are not changed; the file is not written over.",
+    " Пока файл не прочитан, группы не отбирают приборы в дереве и не изменяются; файл не перезаписывается.",
+    " Доки файл не прочитано, групи не відбирають прилади в дереві й не змінюються; файл не перезаписується."};
 // After "The file "…ComPorts.ini" could not be read: <reason>.".
 inline constexpr TTextTriple AliasesUnread = {
     " Which device each COM name stands for is unknown: ports named so are not opened.",

@@ -13,6 +13,7 @@
 #include "platform/FileAside.h"
 #include "platform/FileAsideReport.h"
 #include "platform/FileHoldsText.h"
+#include "platform/FileNotRead.h"
 #include "platform/IniFile.h"
 #include "platform/IniText.h"
 #include "platform/MessageService.h"
@@ -72,9 +73,20 @@ TFGrups::~TFGrups() = default;
 
 void TFGrups::FormShow() {
   ApplyLanguage();
-  if (const int error = RebuildGroupsFile())
-    platform::SayFileNotSaved(GroupsIni->FileName(), error);
+  if (const std::string why = RebuildGroupsFileNotice(); !why.empty())
+    platform::MessageBox(why, platform::SaveCaption(), platform::mbOK, platform::miError);
   FillLists();
+}
+
+std::string TFGrups::GroupsUnreadText(const std::string& path, int error) {
+  return platform::FileNotReadText(path, error) + Tr(txt::GroupsUnread);
+}
+
+std::string TFGrups::RebuildGroupsFileNotice() {
+  OpenGroupsFile();
+  if (const int error = GroupsIni->ReadError()) return GroupsUnreadText(GroupsIni->FileName(), error);
+  const int error = RebuildGroupsFile();
+  return error ? platform::FileNotSavedText(GroupsIni->FileName(), error) : std::string();
 }
 
 void TFGrups::ApplyLanguage() {
@@ -119,8 +131,12 @@ int TFGrups::RebuildGroupsFile() {
   OpenGroupsFile();
   const std::string all = Tr(txt::All), net = Tr(txt::Net), loger = Tr(txt::LogerK47A);
   // The sections are rebuilt in memory and the file written once: a write
-  // per key would read and replace the whole file for every device.
-  platform::TIniText text = GroupsIni->Text();
+  // per key would read and replace the whole file for every device. A file
+  // that cannot be read holds the operator's groups all the same: it is
+  // left alone.
+  int readError = 0;
+  platform::TIniText text = GroupsIni->Text(&readError);
+  if (readError) return readError;
   bool changed = false;
   for (const std::string& section : {all, net, loger}) changed |= text.EraseSection(section);
   auto write = [&](const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) {

@@ -33,8 +33,15 @@ class TFGrups : public TDeskDialog {
   void ApplyLanguage();
   // The all-devices, network and logger sections from the folders, in one
   // write when they changed: 0, or the errno of the write that failed (the
-  // earlier file then stays as it was).
+  // earlier file then stays as it was). A file that cannot be read is not
+  // rebuilt: its read error, nothing written.
   int RebuildGroupsFile();
+  // RebuildGroupsFile, and what the operator is told when it failed (empty
+  // when it did not): the file not read and why, or not written and why.
+  std::string RebuildGroupsFileNotice();
+  // "The file "<path>" could not be read: <reason>." and what the desk does
+  // without its groups, in the windows' language.
+  static std::string GroupsUnreadText(const std::string& path, int error);
   void FillLists();
   void BitBtn2Click();  // add the ticked devices to the group
   void Button1Click();  // remove ticked members, or ticked groups

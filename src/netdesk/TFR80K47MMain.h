@@ -248,11 +248,17 @@ class TFR80K47MMain : public QMainWindow {
   void SayUnusableNumbers();
   void OpenPorts();
   void LoadGroupNames();
+  // The groups file's section names into the group box: true when read. A
+  // file that cannot be read leaves the box's list as it is and is said in
+  // the status line; a missing one leaves it too.
+  bool ReadGroupNames();
   void OpenGroupsIni();
-  // What a scan left out: folders past the arrays' bound, and folders whose
-  // registry files could not be read.
+  // What a scan left out: folders past the arrays' bound, folders whose
+  // registry files could not be read, and module folders whose module file
+  // could not be read (the module is shown with no type, and neither viewed
+  // nor printed).
   struct TScanResult {
-    std::vector<std::string> Beyond, Unread;
+    std::vector<std::string> Beyond, Unread, ModulesUnread;
     // The first of Unread left out for a registry file that could not be
     // read, as listed: "<folder> (<file>: <why>)".
     std::string FirstUnreadable;
@@ -301,6 +307,9 @@ class TFR80K47MMain : public QMainWindow {
   // missing.
   void* BindLibrary(const std::string& path, platform::TLibHandle* handle, const char* entryName,
                     const std::string& missingEntryText, const std::string& missingLibraryText);
+  // False, with a box naming the module's file and why, when that file
+  // could not be read: the module is neither viewed nor printed.
+  bool ModuleFileReadOrSay(const TR80M_DataModule& m);
 
   bool shown_ = false;
   std::string scanNotice_;  // what the last scan left out

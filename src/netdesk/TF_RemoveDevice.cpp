@@ -10,8 +10,10 @@
 #include "netdesk/ConnectTexts.h"
 #include "netdesk/DeviceFolders.h"
 #include "netdesk/NetDeskSettings.h"
+#include "netdesk/TFGrups.h"
 #include "platform/FileAsideReport.h"
 #include "platform/IniFile.h"
+#include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
 #include "registry/K47NetWork.h"
@@ -140,6 +142,13 @@ void TF_RemoveDevice::BitBtn1Click() {
   const std::string groups = GroupsFilePath(BaseFolder);
   if ((SelectedNetwork || SelectedDevice) && platform::FileExists(groups)) {
     if (!GroupsIni) GroupsIni = std::make_unique<platform::TIniFile>(groups);
+    // A file that cannot be read keeps the device's entries: said, never
+    // written over.
+    if (const int error = GroupsIni->ReadError()) {
+      platform::MessageBox(TFGrups::GroupsUnreadText(groups, error), Tr(dlgtxt::Attention), platform::mbOK);
+      accept();
+      return;
+    }
     ListBox1->clear();
     for (const std::string& s : GroupsIni->ReadSections()) ListBox1->addItem(Q(s));
     // Entries are keyed as the groups file writes them.

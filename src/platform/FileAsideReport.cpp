@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/FileAside.h"
+#include "platform/FileNotRead.h"
 #include "platform/IniFile.h"
 #include "platform/MessageService.h"
 #include "platform/QtTranslations.h"
@@ -32,10 +33,19 @@ void SayFileNotSaved(const std::string& path, const int error) {
   MessageBox(FileNotSavedText(path, error), SaveCaption(), mbOK, miError);
 }
 
+std::string FileNotReadKeptText(const std::string& path, const int error) {
+  return FileNotReadText(path, error) +
+         Pick(" The file is left as it is.", " Файл оставлен без изменений.", " Файл залишено без змін.");
+}
+
 bool WriteTextOrSay(TIniFile& file, const TIniText& text) {
   int error = 0;
   if (file.WriteText(text, &error)) return true;
-  SayFileNotSaved(file.FileName(), error);
+  // Refused because the file cannot be read: that is what is said.
+  if (const int readError = file.ReadError())
+    MessageBox(FileNotReadKeptText(file.FileName(), readError), SaveCaption(), mbOK, miError);
+  else
+    SayFileNotSaved(file.FileName(), error);
   return false;
 }
 

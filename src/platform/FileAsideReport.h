@@ -18,9 +18,13 @@ std::string SaveCaption();
 std::string FileNotSavedText(const std::string& path, int error);
 // That text in a box (caption SaveCaption).
 void SayFileNotSaved(const std::string& path, int error);
+// "The file "<path>" could not be read: <reason>. The file is left as it
+// is.": a write refused because the file exists and cannot be read.
+std::string FileNotReadKeptText(const std::string& path, int error);
 // TIniFile::WriteText (no write when the file holds the text already; a
 // file that could not be read is never written over), and on failure the
-// box above. True when the file holds the text.
+// box above, or for a file that could not be read the one before it. True
+// when the file holds the text.
 bool WriteTextOrSay(TIniFile& file, const TIniText& text);
 // SaveChosenFile, and on failure the box above. True when written whole.
 bool SaveChosenFileOrSay(const std::string& path, const std::string& bytes);

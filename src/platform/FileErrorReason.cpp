@@ -48,6 +48,7 @@ constexpr Reason kReasons[] = {
      {"it is not a plain file (a folder, a device or a fifo)", "это не обычный файл (папка, устройство или канал)",
       "це не звичайний файл (тека, пристрій або канал)"},
      kNone},
+    {kEmptyFile, {"the file is empty", "файл пуст", "файл порожній"}, kNone},
     {EMFILE, kTooManyFiles, kNone},
     {ENFILE, kTooManyFiles, kNone},
     {ENOENT,

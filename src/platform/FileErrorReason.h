@@ -12,13 +12,16 @@ namespace platform {
 // A reason of the suite's own beside the errno values: the name is a
 // folder, a device, a fifo or a socket where a plain file was expected.
 constexpr int kNotPlainFile = -1;
+// A file that must hold a record and holds no bytes at all (emptied): read,
+// it would give every key its default, a record of another kind.
+constexpr int kEmptyFile = -3;
 
 // Where the failure was met. A port has words of its own where the same
 // errno means something else there (EIO: a device unplugged; EBUSY: another
 // program holds it); any other error is said as for a file.
 enum class TErrorPlace { File, Port };
 
-// The reason for `error` (an errno value or kNotPlainFile) in `language`
+// The reason for `error` (an errno value, kNotPlainFile or kEmptyFile) in `language`
 // (0 English, 1 Russian, 2 Ukrainian; any other value is English), lower
 // case, no final full stop: "the disk is full", "доступ запрещён". Values
 // without words of their own read "system error <n>".

@@ -25,7 +25,7 @@ TR80M_DataModule::TR80M_DataModule(const std::string& deviceFolder,
   NetAddress = static_cast<std::uint8_t>(ini.ReadInteger(kSectionDeviceConnect, "NetAddress", 7));
   IDDevice = ReadUnsigned32(ini, kSectionDeviceInfo, "IDDevice", "0");
   SerialDevice = ReadUnsigned32Or(ini, kSectionDeviceInfo, "SerialDevice", 0);
-  KeyError = ini.ReadError();
+  KeyError = RegistryFileFault(ini);
   long long serial = 0;
   if (KeyError == 0 && !platform::FileExists(ini.FileName())) KeyError = ENOENT;
   if (KeyError == 0 && !platform::ParseInt(ini.ReadString(kSectionDeviceInfo, "SerialDevice", ""), &serial))
@@ -48,6 +48,8 @@ TR80M_DataModule::TR80M_DataModule(const std::string& deviceFolder,
   UserNameComment = ini.ReadString(kSectionDeviceInfo, "UserNameComment", "");
   StatusLabel = statusLabel;
   Notes = ReadNotes(ini);
+  // Defaults are no type: a file that gives no record names none.
+  if (ReadFault()) ModuleType = 255;
 }
 
 TR80M_DataModule::~TR80M_DataModule() = default;

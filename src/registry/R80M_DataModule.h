@@ -3,6 +3,7 @@
 // Handed by pointer to the viewer, printing and chart libraries, which run
 // their own copy of this class on the caller's object: every deliverable
 // compiles this one definition and reads the fields by name.
+#include <cerrno>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,7 +19,7 @@ inline constexpr int kNoTableKey = -2;
 class TR80M_DataModule {
  public:
   // Reads <ModuleFolder>/ModuleReestr.ini. A missing file, section or key
-  // gives the defaults; an IDDevice text that is not an integer raises
+  // gives the defaults (a file that cannot be read or is empty: ReadFault); an IDDevice text that is not an integer raises
   // platform::EConvertError naming the file. Whether the key of the tables
   // could be read is kept in KeyError.
   TR80M_DataModule(const std::string& deviceFolder, const std::string& moduleFolder,
@@ -51,6 +52,12 @@ class TR80M_DataModule {
   // figures.
   int KeyError = 0;
   bool KeyKnown() const { return KeyError == 0; }
+  // Why the module file exists and gives no record (registry::
+  // RegistryFileFault: it cannot be read, or it is empty); 0 when it was
+  // read or there is none. Such a module's type is not known (ModuleType
+  // 255, whatever the defaults say): its viewer and printer are not looked
+  // for.
+  int ReadFault() const { return KeyError == ENOENT || KeyError == kNoTableKey ? 0 : KeyError; }
   // "<why the archives are left out> ...: <path of ModuleReestr.ini>" in
   // `language` (0 English, 1 Russian, 2 Ukrainian); empty when the key is known.
   std::string KeyFaultText(int language) const;

@@ -1,6 +1,7 @@
 #include "registry/RegistryFiles.h"
 
 #include "platform/Convert.h"
+#include "platform/FileErrorReason.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/TextUtil.h"
@@ -17,10 +18,19 @@ std::string DeviceFolderName(const std::string& serialText, const std::string& i
 
 std::string ModuleFolderName(int moduleNumber) { return "#" + std::to_string(moduleNumber); }
 
+int RegistryFileFault(const platform::TIniFile& ini) {
+  if (const int error = ini.ReadError()) return error;
+  // Emptied: no line at all (a byte-order mark at most), where a missing
+  // file gives no line either.
+  if (!ini.ReadSections().empty()) return 0;
+  if (ini.Text().Lines().empty() && platform::FileExists(ini.FileName())) return platform::kEmptyFile;
+  return 0;
+}
+
 TRecordFault RecordReadFault(const std::string& deviceFolder) {
   for (const char* file : {kDeviceFile, kNetworkFile}) {
     const platform::TIniFile ini(platform::JoinPath(deviceFolder, file));
-    if (const int error = ini.ReadError()) return {ini.FileName(), error};
+    if (const int error = RegistryFileFault(ini)) return {ini.FileName(), error};
   }
   return {};
 }

@@ -1,6 +1,7 @@
 #include "registry/TableFaultTexts.h"
 
 #include "platform/FileErrorReason.h"
+#include "platform/IniFile.h"
 #include "registry/LangText.h"
 
 namespace library {
@@ -40,6 +41,10 @@ const char* const kTextHeldByAdapter[3] = {"Read through its adapter, not direct
 const char* const kTextUpdateFailedCaption[3] = {"Update", "Обновление данных", "Оновлення даних"};
 const char* const kTextUpdateFailed[3] = {"The update failed: № ", "Обновление не выполнено: № ",
                                           "Оновлення не виконано: № "};
+
+const char* const* RegistryRefusalText(const std::string& path) {
+  return platform::TIniFile(path).ReadError() ? kTextRegistryReadFault : kTextRegistryWriteFault;
+}
 
 std::string OtherDeviceText(uint32_t found, uint32_t expected) {
   return LangText(kTextOtherDevice) + std::to_string(found) + " (" + std::to_string(expected) + ")";

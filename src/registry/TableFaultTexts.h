@@ -16,6 +16,11 @@ extern const char* const kTextRegistryWriteFault[3];
 // A registry file that exists and could not be read (the device is then
 // neither shown nor dialled).
 extern const char* const kTextRegistryReadFault[3];
+// Which of the two a registry file whose write was refused is said with:
+// the read fault when the file exists and cannot be read (a write never goes
+// over such a file, and its reason is the read's), the write fault
+// otherwise.
+const char* const* RegistryRefusalText(const std::string& path);
 // A module whose registry file cannot be read, or holds no serial number
 // (the key of its tables): its archives are left out of a window or report.
 extern const char* const kTextModuleFileUnread[3];

@@ -697,7 +697,8 @@ TEST_F(ViewerTest, AModuleWhoseKeyIsUnknownShowsNothingAndNamesItsFile) {
       "The module's archives are left out, its registry file holds no serial number (SerialDevice), the key of its "
       "tables: ";
   const std::vector<Case> cases = {
-      {"empty", [](const std::string& ini) { testsupport::WriteFileBytes(ini, ""); }, kNoKey},
+      {"empty", [](const std::string& ini) { testsupport::WriteFileBytes(ini, ""); },
+       "The module's archives are left out, its registry file cannot be read (the file is empty): "},
       {"without serial",
        [](const std::string& ini) {
          testsupport::WriteFileBytes(ini, "[Module]\r\nModuleType=1\r\nModuleNumber=0\r\n");

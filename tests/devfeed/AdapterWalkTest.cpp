@@ -305,6 +305,7 @@ TEST_F(AdapterWalk, AnEntrysRegistrationIsWholeOrNotAtAll) {
     const char* part = "ModuleReestr.ini";
     int module = -1;  // the module whose file fails; -1: the n-th
     bool sticky = false;
+    bool unread = false;  // the file cannot be read: said as not read, not as not written
   };
   const std::vector<Case> cases = {
       {"new device, first module file", "devfeed0E00", Before::Nothing, "rename", 1, ENOSPC},
@@ -315,7 +316,7 @@ TEST_F(AdapterWalk, AnEntrysRegistrationIsWholeOrNotAtAll) {
       {"registered before, a module file lost", "devfeed0E00", Before::ModuleFileLost, "rename", 2, ENOSPC},
       // A database restored without the rights to read a module file.
       {"registered before, a module file unreadable", "devfeed0C00", Before::Registered, "open", 1, EACCES,
-       "#1/ModuleReestr.ini", 1, true},
+       "#1/ModuleReestr.ini", 1, true, true},
   };
   const std::string earlier = "[DeviceInfo]\r\nUserNameComment=boiler house\r\n";
   for (const Case& c : cases) {
@@ -351,7 +352,8 @@ TEST_F(AdapterWalk, AnEntrysRegistrationIsWholeOrNotAtAll) {
     EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
     const int module = c.module >= 0 ? c.module : c.n - 1;
     const std::string failed = platform::JoinPath(device, "#" + std::to_string(module) + "/ModuleReestr.ini");
-    const std::string said = "Cannot write the registry file (" + platform::FileErrorReason(c.error, 0) + "): " + failed;
+    const std::string said = std::string(c.unread ? "Cannot read" : "Cannot write") + " the registry file (" +
+                             platform::FileErrorReason(c.error, 0) + "): " + failed;
     const std::string head = "Not every module was read. Read: 2. Not read: 1 — " + said;
     EXPECT_EQ(status.text().toStdString().substr(0, head.size()), head);
     if (c.before == Before::Nothing) {

@@ -312,10 +312,9 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
   };
   const std::string earlier = "[DeviceInfo]\r\nTypeDevice=2817\r\nUserComment=kept\r\n";
   const std::string folder = platform::JoinPath(base.Path(), "123&456");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.op) + " #" + std::to_string(c.n) + " of " + c.path);
-    // The files an earlier identification left (the dialog has written its
-    // keys into the device file before the call).
+  // The files an earlier identification left (the dialog has written its
+  // keys into the device file before the call), and a new call.
+  auto registeredBefore = [&] {
     std::filesystem::remove_all(folder);
     for (const char* f : {"DeviceReestr.ini", "#0/ModuleReestr.ini", "#1/ModuleReestr.ini"}) {
       std::filesystem::create_directories(std::filesystem::path(platform::JoinPath(folder, f)).parent_path());
@@ -324,6 +323,10 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
     ConnectTwoModuleCorrector();
     callbacks.calls.clear();
     testsupport::DialogRecorder::Instance().Clear();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.op) + " #" + std::to_string(c.n) + " of " + c.path);
+    registeredBefore();
     {
       faultshim::TArmed armed(c.op, c.n, c.error, c.file);
       ASSERT_TRUE(Run());
@@ -344,6 +347,24 @@ TEST_F(Identification, ARegistryFileThatCannotBeWrittenEndsItAsFailed) {
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
       EXPECT_EQ(e.path().filename().string().find(".undo"), std::string::npos) << e.path();
     }
+  }
+  // An earlier module file that exists and cannot be read is said as not
+  // read, with why (not as a file that could not be written), and nothing
+  // is written over it: every file stands as it stood.
+  {
+    registeredBefore();
+    {
+      faultshim::TArmed armed("open", 1, EACCES, "#1/ModuleReestr.ini", true);
+      ASSERT_TRUE(Run());
+      ASSERT_GE(armed.Calls(), 1) << "the fault was never reached";
+    }
+    EXPECT_EQ(callbacks.calls, (Calls{{0, 1}}));
+    const std::string said =
+        "Невозможно прочитать файл реестра (доступ запрещён): " + platform::JoinPath(folder, "#1/ModuleReestr.ini");
+    EXPECT_EQ(status.text().toStdString(), said);
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{said});
+    for (const char* f : {"DeviceReestr.ini", "#0/ModuleReestr.ini", "#1/ModuleReestr.ini"})
+      EXPECT_EQ(testsupport::ReadFileBytes(platform::JoinPath(folder, f)), earlier) << f;
   }
   // A new device: a module file refused leaves no folder of it.
   std::filesystem::remove_all(folder);

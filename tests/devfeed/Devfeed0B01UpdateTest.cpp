@@ -538,6 +538,30 @@ TEST_F(Devfeed0B01Update, ARegistryFileThatCannotBeWrittenFailsTheUpdate) {
   }
 }
 
+// A module file that exists and cannot be read, met by the update's write
+// of the module type: said as not read, with why (not as one that could not
+// be written), never written over, and no other registry file is written.
+TEST_F(Devfeed0B01Update, AModuleFileThatCannotBeReadIsSaidAsNotRead) {
+  SetWorkingTime(archive, 5000);
+  Connect(archive);
+  MakeDevice(1, kSerial, kId);
+  const std::string file = platform::JoinPath(ModuleFolder(0), registry::kModuleFile);
+  const std::string before = testsupport::ReadFileBytes(file);
+  const std::string deviceFile = platform::JoinPath(deviceFolder, registry::kDeviceFile);
+  const std::string deviceBefore = testsupport::ReadFileBytes(deviceFile);
+  bool called = false;
+  {
+    faultshim::TArmed armed("open", 1, EACCES, registry::kModuleFile, true);
+    called = RunUpdate();
+    ASSERT_GE(armed.Calls(), 1);
+  }
+  ASSERT_TRUE(called);
+  EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(status.text().toStdString(), "Cannot read the registry file (permission denied): " + file);
+  EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+  EXPECT_EQ(testsupport::ReadFileBytes(deviceFile), deviceBefore);
+}
+
 // A disk full before the tables are made: one message naming the cause and
 // the table, no box, and no table left half made (no empty data file).
 TEST_F(Devfeed0B01Update, TablesThatCannotBeCreatedEndTheUpdateOnceWithTheReason) {

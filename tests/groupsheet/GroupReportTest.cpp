@@ -280,6 +280,10 @@ TEST_F(GroupReportTest, AModuleWhoseKeyIsUnknownIsNamedNotSummed) {
       "tables: ",
       "Архивы модуля пропущены, в его файле реестра нет заводского номера (SerialDevice), ключа его таблиц: ",
       "Архіви модуля пропущено, у його файлі реєстру немає заводського номера (SerialDevice), ключа його таблиць: "};
+  const char* const emptied[3] = {
+      "The module's archives are left out, its registry file cannot be read (the file is empty): ",
+      "Архивы модуля пропущены, его файл реестра не читается (файл пуст): ",
+      "Архіви модуля пропущено, його файл реєстру не читається (файл порожній): "};
   for (int language = 0; language < 3; ++language) {
     SCOPED_TRACE(language);
     devices_[0]->Modules[0]->Language = language;
@@ -294,7 +298,7 @@ TEST_F(GroupReportTest, AModuleWhoseKeyIsUnknownIsNamedNotSummed) {
     const auto texts = DialogRecorder::Instance().Texts();
     ASSERT_EQ(texts.size(), 1u);
     const std::string m = module[language];
-    EXPECT_EQ(texts[0], head[language] + ("\n8102, " + m + " 1: ") + said[language] + emptyFile + "\n8103, " + m +
+    EXPECT_EQ(texts[0], head[language] + ("\n8102, " + m + " 1: ") + emptied[language] + emptyFile + "\n8103, " + m +
                             " 2: " + said[language] + secondFile);
   }
 }

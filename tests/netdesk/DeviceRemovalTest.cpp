@@ -11,6 +11,8 @@
 #include "platform/Paths.h"
 #include "registry/K47NetWork.h"
 #include "registry/R80M_DataDevice.h"
+#include "support/DialogRecorder.h"
+#include "support/FaultShim.h"
 
 namespace fs = std::filesystem;
 using netdesk::TF_RemoveDevice;
@@ -62,6 +64,29 @@ TEST_F(DeviceRemovalTest, DeletesFolderWithModulesAndEveryGroupEntry) {
     EXPECT_FALSE(groups.ValueExists(section, "55")) << section;
   EXPECT_TRUE(groups.ValueExists("Boiler", "66"));
   EXPECT_TRUE(groups.ValueExists("All", "66"));
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// A groups file that cannot be read keeps the removed device's entries: the
+// removal says so, naming the file and why, and writes nothing over it.
+TEST_F(DeviceRemovalTest, AGroupsFileThatCannotBeReadIsSaidAndKept) {
+  const std::string folder = Path("net/55&7");
+  WriteIni(folder + "/DeviceReestr.ini", "DeviceInfo", {{"SerialDevice", "55"}, {"IDDevice", "7"}});
+  WriteIni(Path("net/ZazudID.ini"), "Boiler", {{"55", "a"}});
+  const std::string before = testsupport::ReadFileBytes(Path("net/ZazudID.ini"));
+  auto device = Device(folder);
+  netdesk::Settings().Language = 0;
+  testsupport::DialogRecorder::Instance().Clear();
+  {
+    faultshim::TArmed armed("open", 1, EACCES, "ZazudID.ini", true);
+    Remove(device.get());
+  }
+  EXPECT_FALSE(fs::exists(folder));
+  const auto boxes = testsupport::DialogRecorder::Instance().Texts();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("The file \"" + Path("net/ZazudID.ini") + "\" could not be read: permission denied.", 0), 0u)
+      << boxes[0];
+  EXPECT_EQ(testsupport::ReadFileBytes(Path("net/ZazudID.ini")), before);
   EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 

@@ -17,6 +17,7 @@
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80K47MMain.h"
+#include "platform/FileErrorReason.h"
 #include "platform/IniFile.h"
 #include "registry/K47NetWork.h"
 #include "registry/R80M_DataDevice.h"
@@ -382,14 +383,16 @@ TEST_F(DeviceTreeTest, AModuleCountThatCannotBeUsedIsNamedAndNoFolderIsDroppedUn
 TEST_F(DeviceTreeTest, ARegistryFileThatCannotBeReadLeavesItsFolderOutNamingWhy) {
   struct Case {
     const char* file;
-    const char* op;  // nullptr: a folder of the file's name
+    const char* op;  // nullptr: a folder of the file's name (EISDIR), or the file emptied
     int error;
     const char* why;
   };
   for (const Case& c : {Case{"DeviceReestr.ini", "open", EACCES, "permission denied"},
                         Case{"DeviceReestr.ini", "read", EIO, "input/output error"},
                         Case{"K47Reestr.ini", "open", EACCES, "permission denied"},
-                        Case{"DeviceReestr.ini", nullptr, EISDIR, "it is a folder, not a file"}}) {
+                        Case{"DeviceReestr.ini", nullptr, EISDIR, "it is a folder, not a file"},
+                        Case{"DeviceReestr.ini", nullptr, platform::kEmptyFile, "the file is empty"},
+                        Case{"K47Reestr.ini", nullptr, platform::kEmptyFile, "the file is empty"}}) {
     SCOPED_TRACE(std::string(c.file) + " " + (c.op ? c.op : "folder"));
     const std::string folder = net_ + "/u5001&1";
     std::filesystem::remove_all(folder);
@@ -401,7 +404,10 @@ TEST_F(DeviceTreeTest, ARegistryFileThatCannotBeReadLeavesItsFolderOutNamingWhy)
     if (std::string(c.file) == "K47Reestr.ini") WriteNetwork(net_, d.Folder, 1793, "5001");
     if (!c.op) {
       std::filesystem::remove(folder + "/" + c.file);
-      std::filesystem::create_directory(folder + "/" + c.file);
+      if (c.error == EISDIR)
+        std::filesystem::create_directory(folder + "/" + c.file);
+      else
+        testsupport::WriteFileBytes(folder + "/" + c.file, "");
     }
     std::optional<faultshim::TArmed> armed;
     if (c.op) armed.emplace(c.op, 1, c.error, "u5001&1/" + std::string(c.file), true);
@@ -418,6 +424,62 @@ TEST_F(DeviceTreeTest, ARegistryFileThatCannotBeReadLeavesItsFolderOutNamingWhy)
     const std::string list = testsupport::ReadFileBytes(netdesk::ScanListFilePath());
     EXPECT_NE(list.find(named + "\n"), std::string::npos) << list;
     EXPECT_FALSE(platform::TIniFile(net_ + "/ZazudID.ini").ValueExists("All", "5001"));
+  }
+}
+
+// A module file that exists and cannot be read, or is empty, names no type:
+// the device is shown, the module under it without a type ("T" is only
+// the default) and with why its file was not read, and the scan says it in
+// the status line and the list, naming the module folder, the file and why.
+TEST_F(DeviceTreeTest, AModuleFileThatCannotBeReadIsShownWithoutATypeAndSaid) {
+  struct Case {
+    const char* what;
+    const char* op;  // the shim's failing call; nullptr: the file made so on disk
+    int error;
+    const char* why;
+  };
+  for (const Case& c : {Case{"no permission", "open", EACCES, "permission denied"},
+                        Case{"failing disk", "read", EIO, "input/output error"},
+                        Case{"a folder in its place", nullptr, EISDIR, "it is a folder, not a file"},
+                        Case{"emptied", nullptr, 0, "the file is empty"}}) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = net_ + "/m6001&1";
+    std::filesystem::remove_all(folder);
+    DeviceFolderFixture d;
+    d.Folder = "m6001&1";
+    d.Serial = "6001";
+    d.Modules = 2;
+    d.ModuleTypes = {0, 0};
+    d.ModuleComments = {"boiler", "flat"};
+    WriteDevice(net_, d);
+    const std::string file = folder + "/#1/ModuleReestr.ini";
+    if (!c.op && c.error == EISDIR) {
+      std::filesystem::remove(file);
+      std::filesystem::create_directory(file);
+    } else if (!c.op) {
+      testsupport::WriteFileBytes(file, "");
+    }
+    std::optional<faultshim::TArmed> armed;
+    if (c.op) armed.emplace(c.op, 1, c.error, "m6001&1/#1/ModuleReestr.ini", true);
+    TFR80K47MMain w;
+    w.FormShow();
+    armed.reset();
+    EXPECT_EQ(w.DeviceCount, 4);
+    QTreeWidgetItem* device = Node(w, "K47 №6001");
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(Texts(device), (std::vector<std::string>{"Module №1 (file not read: " + std::string(c.why) + ") ",
+                                                       "Module №2  type  P flat"}));
+    const std::string named = folder + "/#1 (ModuleReestr.ini: " + c.why + ")";
+    const std::string status = w.LStatus->text().toStdString();
+    EXPECT_NE(status.find("Module files not read: 1, " + named), std::string::npos) << status;
+    const std::string list = testsupport::ReadFileBytes(netdesk::ScanListFilePath());
+    EXPECT_NE(list.find("Module files not read: 1\n" + named + "\n"), std::string::npos) << list;
+    // Read, nothing of it was written.
+    if (c.op) {
+      EXPECT_NE(testsupport::ReadFileBytes(file).find("ModuleType=0"), std::string::npos);
+    } else if (c.error == 0) {
+      EXPECT_EQ(testsupport::ReadFileBytes(file), "");
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 // ZazudID.ini: the rebuilt sections, the operator's groups and the dialog's
 // add and remove commands.
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -9,6 +11,7 @@
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFGrups.h"
+#include "netdesk/TFR80K47MMain.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "support/DialogRecorder.h"
@@ -249,6 +252,76 @@ TEST_F(GroupsFileTest, ARebuildTheFileCannotTakeKeepsItAndIsSaid) {
   ASSERT_NO_FATAL_FAILURE(ExpectRefusedAndKept(file, "was not written: input/output error", before));
   EXPECT_EQ(g.RebuildGroupsFile(), 0);
   EXPECT_EQ(Groups().ReadSection("All"), (std::vector<std::string>{"11", "22"}));
+}
+
+// A groups file that exists and cannot be read holds the operator's groups
+// all the same: wherever it is read it is said as not read, with why (not
+// as a file that was not written), it is never written over, and the
+// groups the list shows stay in it.
+TEST_F(GroupsFileTest, AGroupsFileThatCannotBeReadIsSaidAndKept) {
+  AddDevice("net", "a&1", "11");
+  AddDevice("net", "b&1", "22");
+  WriteSettings(ProgramDir(), Path("lib"), Path("net"), Path("net"));
+  const std::string file = Path("net/ZazudID.ini");
+  const std::string bytes = "[All]\r\n11=" + Path("net/a&1/DeviceReestr.ini") + "\r\n22=" +
+                            Path("net/b&1/DeviceReestr.ini") + "\r\n\r\n[Net]\r\n11=x\r\n22=x\r\n\r\n"
+                            "[Boilers]\r\n11=" + Path("net/a&1/DeviceReestr.ini") + "\r\n";
+  testsupport::WriteFileBytes(file, bytes);
+  const std::string notRead = "The file \"" + file + "\" could not be read: permission denied.";
+  auto expectSaid = [&](const std::string& text) {
+    EXPECT_NE(text.find(notRead), std::string::npos) << text;
+    EXPECT_EQ(text.find("was not written"), std::string::npos) << text;
+  };
+  auto tree = [](netdesk::TFR80K47MMain& w) { return w.TreeView1->topLevelItem(0)->childCount(); };
+
+  // The start: said in the status line, waiting on no box.
+  {
+    faultshim::TArmed armed("open", 1, EACCES, "ZazudID.ini", true);
+    netdesk::TFR80K47MMain w;
+    w.FormShow();
+    expectSaid(w.LStatus->text().toStdString());
+    EXPECT_TRUE(testsupport::DialogRecorder::Instance().Texts().empty());
+    EXPECT_EQ(tree(w), 2);
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(file), bytes);
+
+  // Read at the start, unreadable at a rescan and a choice of group: the
+  // list keeps the operator's group, the tree is not filtered by what could
+  // not be read, and why is said.
+  netdesk::TFR80K47MMain w;
+  w.FormShow();
+  ASSERT_EQ(w.CBGrups1->count(), 3);
+  const std::string rebuilt = testsupport::ReadFileBytes(file);  // read, the start rebuilt it
+  {
+    faultshim::TArmed armed("open", 1, EACCES, "ZazudID.ini", true);
+    w.RescanAndFill();
+    expectSaid(w.LStatus->text().toStdString());
+    const int boilers = w.CBGrups1->findText("Boilers");
+    ASSERT_GE(boilers, 0);
+    w.CBGrups1->setCurrentIndex(boilers);
+    w.CBGrups1Change();
+    EXPECT_EQ(w.CBGrups1->count(), 3);
+    EXPECT_EQ(w.CBGrups1->itemText(boilers).toStdString(), "Boilers");
+    EXPECT_EQ(tree(w), 2);
+    expectSaid(w.LStatus->text().toStdString());
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(file), rebuilt);
+
+  // The groups dialog: its opening and a change each say it in a box.
+  TFGrups g;
+  testsupport::DialogRecorder::Instance().Clear();
+  {
+    faultshim::TArmed armed("open", 1, EACCES, "ZazudID.ini", true);
+    Show(g);
+    SetGroup(g, "Boilers");
+    g.BitBtn2Click();
+  }
+  const std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
+  ASSERT_EQ(boxes.size(), 2u);
+  for (const std::string& box : boxes) expectSaid(box);
+  EXPECT_NE(boxes[0].find("the groups do not filter the tree"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[1].find("The file is left as it is."), std::string::npos) << boxes[1];
+  EXPECT_EQ(testsupport::ReadFileBytes(file), rebuilt);
 }
 
 TEST_F(GroupsFileTest, FolderWithoutSerialIsEnteredWithAnEmptyKey) {

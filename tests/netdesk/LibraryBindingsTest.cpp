@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <filesystem>
+#include <optional>
 
 #include "arcpull/ViewerForms0701.h"
 #include "components/VQStringGrid.h"
@@ -29,6 +30,7 @@
 #include "sheetout/TFPrintBaza0B01.h"
 #include "stubs/StubControl.h"
 #include "support/DialogRecorder.h"
+#include "support/FaultShim.h"
 #include "support/Scopes.h"
 
 using netdesk::TFR80K47MMain;
@@ -141,6 +143,48 @@ TEST_F(LibraryBindingsTest, MissingViewerOrEntryPointIsReported) {
   EXPECT_EQ(boxes[0].text, "Not function is found \n" + lib_ + "/basebrowse0C");
   EXPECT_EQ(boxes[0].caption, "Error ");
   EXPECT_EQ(boxes[1].text, lib_ + "/basebrowse1401.so");
+}
+
+// A module whose file cannot be read (or is empty) has no type: View and
+// Print look for no library in the name of the default type, and say the
+// module's file and why instead, in the window's language; the print
+// dialog does not ask for a period that will not be printed.
+TEST_F(LibraryBindingsTest, AModuleWhoseFileCannotBeReadIsNeitherViewedNorPrinted) {
+  struct Case {
+    const char* what;
+    int language;
+    int error;  // EACCES through the shim, else the file emptied
+    const char* said;
+  };
+  for (const Case& c : {Case{"no permission", 0, EACCES,
+                             "The module's archives are left out, its registry file cannot be read (permission denied): "},
+                        Case{"emptied", 1, 0, "Архивы модуля пропущены, его файл реестра не читается (файл пуст): "},
+                        Case{"no permission, Ukrainian", 2, EACCES,
+                             "Архіви модуля пропущено, його файл реєстру не читається (доступ заборонено): "}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(net_);
+    AddDevice("41", 0x0B01);
+    const std::string file = net_ + "/41&1/#1/ModuleReestr.ini";
+    if (c.error == 0) testsupport::WriteFileBytes(file, "");
+    {
+      std::optional<faultshim::TArmed> armed;
+      if (c.error) armed.emplace("open", 1, c.error, "41&1/#1/ModuleReestr.ini", true);
+      WriteSettings(ProgramDir(), lib_, net_, net_, c.language, {{"PathBazaZip", Path("zip")}});
+      window_ = std::make_unique<TFR80K47MMain>();
+      window_->FormShow();
+    }
+    TFR80K47MMain& w = *window_;
+    SelectModule(w, "41");
+    ASSERT_NE(w.SelectedModule, nullptr);
+    testsupport::DialogRecorder::Instance().Clear();
+    modalCount_ = 0;
+    w.View1Click();
+    w.Print1Click();
+    EXPECT_EQ(Boxes(), (std::vector<std::string>{c.said + file, c.said + file}));
+    EXPECT_EQ(w.SelectedModule->ViewLibrary, nullptr);
+    EXPECT_EQ(w.SelectedModule->PrintLibrary, nullptr);
+    EXPECT_EQ(modalCount_, 0);
+  }
 }
 
 TEST_F(LibraryBindingsTest, NetworkViewerWaitsWhileItsLinkIsBusy) {

@@ -28,6 +28,7 @@ TEST(FileErrorReason, EachFailureHasItsWordsInEveryLanguage) {
       {platform::kNotPlainFile,
        {"it is not a plain file (a folder, a device or a fifo)", "это не обычный файл (папка, устройство или канал)",
         "це не звичайний файл (тека, пристрій або канал)"}},
+      {platform::kEmptyFile, {"the file is empty", "файл пуст", "файл порожній"}},
       {EMFILE, {"too many files are open", "открыто слишком много файлов", "відкрито забагато файлів"}},
       {ENFILE, {"too many files are open", "открыто слишком много файлов", "відкрито забагато файлів"}},
       {ENOENT,

@@ -17,6 +17,7 @@
 #include "pollkeeper/VQ_Modem_Task.h"
 #include "pollkeeper/VQ_Net_Task.h"
 #include "registry/R80M_DataDevice.h"
+#include "platform/FileErrorReason.h"
 #include "support/FaultShim.h"
 
 using pollkeeper::TVQ_Modem_Task;
@@ -441,14 +442,15 @@ TEST_F(ExchangeTest, ADeviceWhoseRegistryFileCannotBeReadIsNeverDialled) {
   struct Case {
     int type;
     const char* file;
-    const char* op;  // nullptr: a folder of the file's name
+    const char* op;  // nullptr: a folder of the file's name (EISDIR), or the file emptied
     int error;
     const char* why;
   };
   for (const Case& c : {Case{2817, "DeviceReestr.ini", "open", EACCES, "доступ запрещён"},
                         Case{2817, "DeviceReestr.ini", "read", EIO, "ошибка ввода-вывода"},
                         Case{0x0701, "K47Reestr.ini", "open", EACCES, "доступ запрещён"},
-                        Case{2817, "DeviceReestr.ini", nullptr, EISDIR, "это папка, а не файл"}}) {
+                        Case{2817, "DeviceReestr.ini", nullptr, EISDIR, "это папка, а не файл"},
+                        Case{2817, "DeviceReestr.ini", nullptr, platform::kEmptyFile, "файл пуст"}}) {
     SCOPED_TRACE(std::string(c.file) + " " + (c.op ? c.op : "folder"));
     std::filesystem::remove_all(dir.File("baza/5678&1"));
     const std::string ini = polltest::WriteDevice(dir.File("baza"), "5678&1", c.type, "5678", "1");
@@ -457,7 +459,10 @@ TEST_F(ExchangeTest, ADeviceWhoseRegistryFileCannotBeReadIsNeverDialled) {
     const std::string path = dir.File("baza/5678&1/") + c.file;
     if (!c.op) {
       std::filesystem::remove(path);
-      std::filesystem::create_directory(path);
+      if (c.error == EISDIR)
+        std::filesystem::create_directory(path);
+      else
+        testsupport::WriteFileBytes(path, "");
     }
     results.clear();
     memo.clear();

@@ -280,6 +280,14 @@ TEST_F(TreeEdits, ADeviceWhoseRegistryFileCannotBeReadIsRefusedInTheElementDialo
   EXPECT_EQ(form.F_NE->result(), QDialog::Rejected);
   EXPECT_TRUE(form.Tree->AllElements().empty());
   EXPECT_EQ(ReadFileBytes(treePath), file);
+  // Emptied (0 bytes), it would be an R80 meter without a serial number:
+  // refused the same way.
+  const std::string emptied = Device("4343");
+  testsupport::WriteFileBytes(emptied, "");
+  EXPECT_EQ(AddElement(form, 0, "Склад", emptied).toStdString(),
+            "Невозможно прочитать файл реестра (файл пуст): " + emptied + pollkeeper::texts::kElementNotAdded);
+  EXPECT_TRUE(form.Tree->AllElements().empty());
+  EXPECT_EQ(ReadFileBytes(treePath), file);
   // Readable, it is added.
   EXPECT_EQ(AddElement(form, 0, "Котельная", device), "");
   EXPECT_EQ(form.Tree->AllElements().size(), 1u);

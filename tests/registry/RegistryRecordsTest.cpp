@@ -259,6 +259,8 @@ TEST_F(DeviceFolderTest, ModuleRecordReadsItsFile) {
 // Whether the key of a module's tables could be read: a number in
 // SerialDevice (0 too) is a key; a missing, empty or unreadable file, a
 // file without SerialDevice or without a number there is none, and says why.
+// An empty or unreadable file gives no record at all (ReadFault): its
+// module names no type, where the defaults would say "T".
 TEST_F(DeviceFolderTest, ModuleRecordTellsWhetherTheKeyOfItsTablesWasRead) {
   const std::string folder = Folder();
   struct Case {
@@ -270,7 +272,9 @@ TEST_F(DeviceFolderTest, ModuleRecordTellsWhetherTheKeyOfItsTablesWasRead) {
       {"serial", "[DeviceInfo]\r\nSerialDevice=40123\r\n", 0},
       {"serial 0", "[DeviceInfo]\r\nSerialDevice=0\r\n", 0},
       {"no file", nullptr, ENOENT},
-      {"empty", "", kNoTableKey},
+      {"empty", "", platform::kEmptyFile},
+      {"a byte-order mark alone", "\xEF\xBB\xBF", platform::kEmptyFile},
+      {"blank lines", "\r\n\r\n", kNoTableKey},
       {"no key", "[Module]\r\nModuleType=0\r\n", kNoTableKey},
       {"empty key", "[DeviceInfo]\r\nSerialDevice=\r\n", kNoTableKey},
       {"no number", "[DeviceInfo]\r\nSerialDevice=4O123\r\n", kNoTableKey},
@@ -283,6 +287,9 @@ TEST_F(DeviceFolderTest, ModuleRecordTellsWhetherTheKeyOfItsTablesWasRead) {
     TR80M_DataModule m(folder, module, "/lib", nullptr, 0);
     EXPECT_EQ(m.KeyError, c.error);
     EXPECT_EQ(m.KeyKnown(), c.error == 0);
+    const bool noRecord = c.error == platform::kEmptyFile;
+    EXPECT_EQ(m.ReadFault(), noRecord ? c.error : 0);
+    EXPECT_EQ(m.ModuleType, noRecord ? 255 : std::string(c.what) == "no key" ? 0 : 1);
   }
   // A file that cannot be read says why.
   for (const int error : {EACCES, EIO}) {
@@ -292,6 +299,8 @@ TEST_F(DeviceFolderTest, ModuleRecordTellsWhetherTheKeyOfItsTablesWasRead) {
     faultshim::TArmed failing(error == EACCES ? "open" : "read", 1, error, file, true);
     TR80M_DataModule m(folder, module, "/lib", nullptr, 0);
     EXPECT_EQ(m.KeyError, error);
+    EXPECT_EQ(m.ReadFault(), error);
+    EXPECT_EQ(m.ModuleType, 255);
     EXPECT_EQ(m.KeyFaultText(1), "Архивы модуля пропущены, его файл реестра не читается (" +
                                      platform::FileErrorReason(error, 1) + "): " + file);
   }

@@ -112,8 +112,8 @@ TEST_F(SheetoutTest, BadRequestsStillReportOnceAndNeverReadPastTheTables) {
   EXPECT_EQ(calls, 1);
 }
 
-// A module whose ModuleReestr.ini gives no key for its tables (empty,
-// without SerialDevice) prints nothing of them: key 0 would print plausible
+// A module whose ModuleReestr.ini gives no key for its tables (emptied: said
+// as a file that cannot be read; without SerialDevice) prints nothing of them: key 0 would print plausible
 // wrong figures. One box names the file in the report's language; the call
 // still reports once.
 TEST_F(SheetoutTest, AModuleWhoseKeyIsUnknownPrintsNothingAndNamesItsFile) {
@@ -122,6 +122,10 @@ TEST_F(SheetoutTest, AModuleWhoseKeyIsUnknownPrintsNothingAndNamesItsFile) {
       "tables: ",
       "Архивы модуля пропущены, в его файле реестра нет заводского номера (SerialDevice), ключа его таблиц: ",
       "Архіви модуля пропущено, у його файлі реєстру немає заводського номера (SerialDevice), ключа його таблиць: "};
+  const char* const emptied[3] = {
+      "The module's archives are left out, its registry file cannot be read (the file is empty): ",
+      "Архивы модуля пропущены, его файл реестра не читается (файл пуст): ",
+      "Архіви модуля пропущено, його файл реєстру не читається (файл порожній): "};
   for (const char* registry : {"", "[Module]\r\nModuleType=0\r\nModuleNumber=0\r\n"})
     for (int language = 0; language < 3; ++language) {
       SCOPED_TRACE(std::string(registry) + " in " + std::to_string(language));
@@ -138,7 +142,7 @@ TEST_F(SheetoutTest, AModuleWhoseKeyIsUnknownPrintsNothingAndNamesItsFile) {
       }
       const auto texts = testsupport::DialogRecorder::Instance().Texts();
       ASSERT_EQ(texts.size(), 4u);
-      EXPECT_EQ(texts[0], said[language] + folder + "/ModuleReestr.ini");
+      EXPECT_EQ(texts[0], (*registry ? said : emptied)[language] + folder + "/ModuleReestr.ini");
     }
 }
 

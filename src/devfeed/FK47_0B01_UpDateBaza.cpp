@@ -140,6 +140,7 @@ void TFK47_0B01_UpDateBaza::Begin(TR80M_DataDevice* device, TZerEdeQZ_LK47V4* ad
   tableFaultError_ = 0;
   registryFault_ = false;
   failure_.clear();
+  readDate_.clear();
   repeatLog_ = false;
   ArchiveState = 0;
 }
@@ -373,25 +374,17 @@ void TFK47_0B01_UpDateBaza::TimerConvertCurrentTimer() {
   if (!stored) NoteTableFault(folder, TableName(TTable0B01::Current));
   if (CurrentIsNewer(WorkingTime(reinterpret_cast<const uint8_t*>(&block)), stored.value_or(0))) {
     const auto* first = reinterpret_cast<const uint8_t*>(&CurrentBlocks[0]);
-    // A registry file that cannot be written ends the update as failed,
-    // naming the file and why (its earlier content stays as it was); from
-    // then on the update writes no registry file.
-    auto write = [this](const std::string& path, const std::vector<std::pair<std::string, std::string>>& keys,
-                        const char* section) {
-      if (registryFault_) return;
-      platform::TIniFile file(path);
-      platform::TIniText text = file.Text();
-      for (const auto& [key, value] : keys) text.WriteString(section, key, value);
-      int error = 0;
-      if (!file.WriteText(text, &error)) NoteRegistryFault(path, error);
-    };
-    write(platform::JoinPath(folder, registry::kModuleFile),
-          {{"ModuleType", std::to_string(first[k47v4::cd::NoPressureSensor(m)])}}, registry::kSectionModule);
-    write(platform::JoinPath(Device->DeviceFolder, registry::kDeviceFile),
-          {{"NameFirm",
-            library::SanitizedDeviceText(CurrentBlocks[0].NameFirm, sizeof CurrentBlocks[0].NameFirm)},
-           {"UserDateRead", platform::DateTimeToStr(now)}},
-          registry::kSectionDeviceInfo);
+    WriteRegistryKeys(platform::JoinPath(folder, registry::kModuleFile),
+                      {{"ModuleType", std::to_string(first[k47v4::cd::NoPressureSensor(m)])}},
+                      registry::kSectionModule);
+    WriteRegistryKeys(platform::JoinPath(Device->DeviceFolder, registry::kDeviceFile),
+                      {{"NameFirm", library::SanitizedDeviceText(CurrentBlocks[0].NameFirm,
+                                                                 sizeof CurrentBlocks[0].NameFirm)}},
+                      registry::kSectionDeviceInfo);
+    // The read date is this reading's moment, written only once the update
+    // has ended whole: a silence, a break or a failed table after the
+    // current data leaves the last whole update's date.
+    readDate_ = platform::DateTimeToStr(now);
     if (stored && !AppendRow(VQTable1, BuildCurrentRow(pcSeconds, block)))
       NoteTableFault(folder, TableName(TTable0B01::Current), true);
   }
@@ -577,9 +570,27 @@ void TFK47_0B01_UpDateBaza::NoteFailure(const std::string& reason) {
   if (failure_.empty()) failure_ = reason;
 }
 
+bool TFK47_0B01_UpDateBaza::WriteRegistryKeys(const std::string& path,
+                                               const std::vector<std::pair<std::string, std::string>>& keys,
+                                               const char* section) {
+  if (registryFault_) return false;
+  platform::TIniFile file(path);
+  platform::TIniText text = file.Text();
+  for (const auto& [key, value] : keys) text.WriteString(section, key, value);
+  int error = 0;
+  if (file.WriteText(text, &error)) return true;
+  NoteRegistryFault(path, error);
+  return false;
+}
+
 void TFK47_0B01_UpDateBaza::ConvertErrorTimer() {
   ConvertError.SetEnabled(false);
   if (!running_) return;
+  // Every log read and every row stored: now the device record may call
+  // this update its last read.
+  if (tableFault_.empty() && !readDate_.empty())
+    WriteRegistryKeys(platform::JoinPath(Device->DeviceFolder, registry::kDeviceFile),
+                      {{"UserDateRead", readDate_}}, registry::kSectionDeviceInfo);
   Finish(tableFault_.empty());
 }
 

@@ -17,6 +17,8 @@
 
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/UpdateFixture.h"
+#include "components/DateTimeQZ.h"
+#include "link/k47/K47v4CurrentDataPlan.h"
 #include "link/LinkTestSupport.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -330,6 +332,68 @@ TEST_F(Devfeed0B01Update, StallMidLogEndsAtTheLimitAndTheNextUpdateContinues) {
   ExpectTablesHold(archive, 1);
 }
 
+// A corrector that goes silent once it has given the current data of both
+// modules: the update ends at its repetition limit saying that the device
+// does not answer. The current data it took stays (the Current rows, the
+// firm's name), no log row is stored, and the device keeps the read date of
+// its last whole update; the next update that ends whole dates it with the
+// moment of its own current data.
+TEST_F(Devfeed0B01Update, ACorrectorSilentAfterTheCurrentDataLeavesTheReadDate) {
+  SetWorkingTime(archive, 5000);
+  auto frozen = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
+  // The identification, the log pointers, then each module's current data.
+  const int answered = 2 + int(k47v4::CurrentDataPlan(k47v4::DirectCurrentDataSources(0)).size() +
+                               k47v4::CurrentDataPlan(k47v4::DirectCurrentDataSources(1)).size());
+  frozen->Change([&] { frozen->FreezeAfter = answered; });
+  Connect(frozen);
+  MakeDevice(2, kSerial, kId);
+  device->Language = 1;
+  const std::string file = platform::JoinPath(deviceFolder, registry::kDeviceFile);
+  platform::TIniFile(file).WriteString("DeviceInfo", "UserDateRead", "01.01.26 08:00:00");
+  status.clear();
+  linktest::DrivenClock clock;
+  ASSERT_TRUE(RunUpdateOn(clock));
+  clock.Release();
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(status.text().toStdString().rfind("Прибор не отвечает: № " + device->SerialText, 0), 0u)
+      << status.text().toStdString();
+  int asked = 0;
+  frozen->Change([&] { asked = frozen->RequestsAsked; });
+  EXPECT_GT(asked, answered);  // the logs were asked for
+  for (int m : {0, 1}) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(TableRows(m, TTable0B01::Current).size(), 1u);
+    EXPECT_TRUE(TableRows(m, TTable0B01::Hour).empty());
+    EXPECT_TRUE(TableRows(m, TTable0B01::Day).empty());
+  }
+  EXPECT_EQ(platform::TIniFile(file).ReadString("DeviceInfo", "NameFirm", ""), "ООО «Теплогаз», котельная №3");
+  EXPECT_EQ(platform::TIniFile(file).ReadString("DeviceInfo", "UserDateRead", ""), "01.01.26 08:00:00");
+
+  // Answering again, with current data newer than the stored: a whole update.
+  SetWorkingTime(archive, 6000);
+  Connect(archive);
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  ExpectTablesHold(archive, 2);
+  const std::string date = platform::TIniFile(file).ReadString("DeviceInfo", "UserDateRead", "");
+  EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d\d\.\d\d\.\d\d [0-2]\d:[0-5]\d:[0-5]\d)"))) << date;
+  // The moment of the newest Current row, as the viewer lists it.
+  const auto current = TableRows(1, TTable0B01::Current);
+  ASSERT_EQ(current.size(), 2u);
+  uint32_t seconds = 0;
+  std::memcpy(&seconds, current.back().data(), 4);
+  TDateTimeQZ qz;
+  qz.Century = 0;
+  qz.ShowCentury = false;
+  qz.ShowSecond = true;
+  SDeviceDateTime dt{};
+  qz.SecToDateTime(&seconds, &dt);
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "%02u.%02u.%02u %02u:%02u:%02u", dt.Day, dt.Month, dt.Year, dt.Hour,
+                dt.Minute, dt.Second);
+  EXPECT_EQ(date, expected);
+}
+
 TEST_F(Devfeed0B01Update, RecordsItCannotServeStillGetOneCallback) {
   struct Case {
     const char* what;
@@ -394,10 +458,11 @@ TEST_F(Devfeed0B01Update, CurrentTableThatCannotBeOpenedStillRefreshesTheRegistr
   EXPECT_NE(status.text().toStdString().find(platform::JoinPath(ModuleFolder(0), "Current")),
             std::string::npos);
   // The block is newer than the empty reading: the device's values are
-  // refreshed although no row could be stored.
+  // refreshed although no row could be stored; the update failed, so no read
+  // date claims it.
   platform::TIniFile ini(platform::JoinPath(deviceFolder, registry::kDeviceFile));
   EXPECT_EQ(ini.ReadString("DeviceInfo", "NameFirm", ""), "ООО «Теплогаз», котельная №3");
-  EXPECT_EQ(ini.ReadString("DeviceInfo", "UserDateRead", "").size(), 17u);
+  EXPECT_FALSE(ini.ValueExists("DeviceInfo", "UserDateRead"));
   const SCurrentData first = archive.ExpectedCurrentData(0);
   platform::TIniFile module(platform::JoinPath(ModuleFolder(0), registry::kModuleFile));
   EXPECT_EQ(module.ReadInteger("Module", "ModuleType", -1), reinterpret_cast<const uint8_t*>(&first)[450]);
@@ -536,6 +601,24 @@ TEST_F(Devfeed0B01Update, ARegistryFileThatCannotBeWrittenFailsTheUpdate) {
     // The tables were still filled.
     EXPECT_EQ(TableRows(0, TTable0B01::Hour), ExpectedRows(LogKind::Hour, archive.hours, 0));
   }
+  // The read date, the last write of a whole update, cannot be written: the
+  // update ends as failed all the same, naming the file, with no date; the
+  // firm's name written with the current data stays.
+  std::filesystem::remove_all(deviceFolder);
+  Connect(archive);
+  MakeDevice(1, kSerial, kId);
+  const std::string deviceFile = platform::JoinPath(deviceFolder, registry::kDeviceFile);
+  {
+    faultshim::TArmed armed("rename", 2, ENOSPC, registry::kDeviceFile);
+    ASSERT_TRUE(RunUpdate());
+    ASSERT_GE(armed.Calls(), 2);
+  }
+  EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(status.text().toStdString(),
+            "Cannot write the registry file (" + platform::FileErrorReason(ENOSPC, 0) + "): " + deviceFile);
+  platform::TIniFile ini(deviceFile);
+  EXPECT_EQ(ini.ReadString("DeviceInfo", "NameFirm", ""), "ООО «Теплогаз», котельная №3");
+  EXPECT_FALSE(ini.ValueExists("DeviceInfo", "UserDateRead"));
 }
 
 // A disk full before the tables are made: one message naming the cause and

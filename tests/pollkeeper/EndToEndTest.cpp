@@ -9,6 +9,7 @@
 #include "arcpull/ArchiveTables0701.h"
 #include "components/VQCustomTable.h"
 #include "devfeed/ArchiveTableStore0B01.h"
+#include "platform/IniFile.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/TForm1.h"
 #include "pollkeeper/VQ_Log.h"
@@ -198,6 +199,61 @@ std::vector<pollkeeper::TVQ_Componentry*> ShowWithElements(
     elements.push_back(e);
   }
   return elements;
+}
+
+// The operator's "Обрыв связи" in the middle of a 07.01 read behind the
+// modem: the exchange fails with code 90, the hour table keeps the rows read
+// so far, and the corrector keeps the read date of its last whole read. The
+// next exchange reads it whole and dates it.
+TEST_F(EndToEnd, ABreakInTheMiddleOfA0701ReadLeavesItsReadDate) {
+  auto model = std::make_shared<sim::K470701CorrectorModel>(201);
+  model->SerialDevice = 1234;
+  {
+    std::lock_guard<std::recursive_mutex> lock(model->Mutex);
+    model->FillRing(sim::Ring0701::Hour, 150, [&](uint32_t n) { return model->MadeUpRecord(sim::Ring0701::Hour, n); });
+  }
+  polltest::ModemRig rig(model, 200);
+  fixtures::WriteSettings(dir.Path(), polltest::RealLibFolder(), baza, baza);
+  const std::string ini = polltest::WriteDevice(baza, "1234&1", 0x0701, "1234", "1");
+  const std::string reestr = baza + "/1234&1/K47Reestr.ini";
+  fixtures::WriteIni(reestr, "DeviceConnect", {{"ReadDataTimeOut", "100000"}, {"NetAddress", "201"}, {"Modem", "1"}});
+  platform::TIniFile(reestr).WriteString("DeviceInfo", "UserDateRead", "01.03.26 09:00:00");
+  const auto readDate = [&] { return platform::TIniFile(reestr).ReadString("DeviceInfo", "UserDateRead", ""); };
+
+  pollkeeper::TForm1 form;
+  const auto elements = ShowWithElements(form, rig, {{"Котельная 1234", ini}});
+  ASSERT_EQ(elements.size(), 1u);
+  pollkeeper::TVQ_Componentry& e = *elements[0];
+  form.SBStartStop->setChecked(true);
+  form.SBStartStopClick();
+  // Some way into the hour ring: no new search after this exchange.
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    int asked = 0;
+    model->Change([&] { asked = model->RequestsAsked; });
+    return asked >= 40;
+  }, 90000)) << form.Memo1->toPlainText().toStdString();
+  form.SBStartStop->setChecked(false);
+  form.SBStartStopClick();
+  form.SBAbortClick();
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return form.Memo1->toPlainText().contains("Ошибка обновления данных.90") && !form.ModemTask->Busy(); },
+      90000))
+      << form.Memo1->toPlainText().toStdString();
+  EXPECT_FALSE(form.Memo1->toPlainText().contains("Данные успешно обновлены."));
+  EXPECT_EQ(e.Attempts(), 1);
+  const size_t hours = Rows0701(baza + "/1234&1", TTable0701::Houre).size();
+  EXPECT_GT(hours, 0u);
+  EXPECT_LT(hours, 151u);
+  EXPECT_EQ(readDate(), "01.03.26 09:00:00");
+
+  form.SBStartStop->setChecked(true);
+  form.SBStartStopClick();
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return e.NextUpDate.Date() == QDate(2026, 3, 11) && !form.ModemTask->Busy(); }, 90000))
+      << form.Memo1->toPlainText().toStdString();
+  EXPECT_TRUE(form.Memo1->toPlainText().contains("Котельная 1234  Данные успешно обновлены."));
+  EXPECT_EQ(Rows0701(baza + "/1234&1", TTable0701::Houre).size(), 151u);
+  EXPECT_EQ(readDate(), "10.03.26 15:00:00");
 }
 
 // A corrector that goes silent in the middle of its update: devfeed0B01

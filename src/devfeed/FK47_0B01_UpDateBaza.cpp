@@ -14,6 +14,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/WallClock.h"
 #include "registry/LangText.h"
 #include "link/serial/PortErrorTexts.h"
 #include "registry/R80M_DataDevice.h"
@@ -140,7 +141,6 @@ void TFK47_0B01_UpDateBaza::Begin(TR80M_DataDevice* device, TZerEdeQZ_LK47V4* ad
   tableFaultError_ = 0;
   registryFault_ = false;
   failure_.clear();
-  readDate_.clear();
   repeatLog_ = false;
   ArchiveState = 0;
 }
@@ -381,10 +381,6 @@ void TFK47_0B01_UpDateBaza::TimerConvertCurrentTimer() {
                       {{"NameFirm", library::SanitizedDeviceText(CurrentBlocks[0].NameFirm,
                                                                  sizeof CurrentBlocks[0].NameFirm)}},
                       registry::kSectionDeviceInfo);
-    // The read date is this reading's moment, written only once the update
-    // has ended whole: a silence, a break or a failed table after the
-    // current data leaves the last whole update's date.
-    readDate_ = platform::DateTimeToStr(now);
     if (stored && !AppendRow(VQTable1, BuildCurrentRow(pcSeconds, block)))
       NoteTableFault(folder, TableName(TTable0B01::Current), true);
   }
@@ -586,11 +582,13 @@ bool TFK47_0B01_UpDateBaza::WriteRegistryKeys(const std::string& path,
 void TFK47_0B01_UpDateBaza::ConvertErrorTimer() {
   ConvertError.SetEnabled(false);
   if (!running_) return;
-  // Every log read and every row stored: now the device record may call
-  // this update its last read.
-  if (tableFault_.empty() && !readDate_.empty())
+  // Every log read and every row stored: only now may the device record
+  // call this update its last read, dated as it ends (as a 07.01 read is).
+  // A silence, a break or a failed table after the current data leaves the
+  // date of the last whole update.
+  if (tableFault_.empty())
     WriteRegistryKeys(platform::JoinPath(Device->DeviceFolder, registry::kDeviceFile),
-                      {{"UserDateRead", readDate_}}, registry::kSectionDeviceInfo);
+                      {{"UserDateRead", platform::DateTimeToStr(platform::Now())}}, registry::kSectionDeviceInfo);
   Finish(tableFault_.empty());
 }
 

@@ -178,9 +178,6 @@ class TFK47_0B01_UpDateBaza : public QObject {
   int tableFaultError_ = 0;                      // why, where known (an errno)
   bool registryFault_ = false;                   // a registry write failed
   std::string failure_;                          // see NoteFailure
-  // The moment of this update's newest Current record, as the read date
-  // reads (empty: none yet); written at a whole end only.
-  std::string readDate_;
   // The log being read: its step, plan and target tables.
   TLogStep log_{};
   ArchiveTables0B01::TAppendPlan plan_{};

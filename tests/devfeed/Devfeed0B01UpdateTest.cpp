@@ -17,7 +17,6 @@
 
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/UpdateFixture.h"
-#include "components/DateTimeQZ.h"
 #include "link/k47/K47v4CurrentDataPlan.h"
 #include "link/LinkTestSupport.h"
 #include "platform/IniFile.h"
@@ -27,6 +26,7 @@
 #include "support/DialogRecorder.h"
 #include "support/Packed.h"
 #include "support/FaultShim.h"
+#include "support/Scopes.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -336,8 +336,7 @@ TEST_F(Devfeed0B01Update, StallMidLogEndsAtTheLimitAndTheNextUpdateContinues) {
 // modules: the update ends at its repetition limit saying that the device
 // does not answer. The current data it took stays (the Current rows, the
 // firm's name), no log row is stored, and the device keeps the read date of
-// its last whole update; the next update that ends whole dates it with the
-// moment of its own current data.
+// its last whole update; the next update that ends whole dates it.
 TEST_F(Devfeed0B01Update, ACorrectorSilentAfterTheCurrentDataLeavesTheReadDate) {
   SetWorkingTime(archive, 5000);
   auto frozen = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
@@ -369,29 +368,21 @@ TEST_F(Devfeed0B01Update, ACorrectorSilentAfterTheCurrentDataLeavesTheReadDate) 
   EXPECT_EQ(platform::TIniFile(file).ReadString("DeviceInfo", "NameFirm", ""), "ООО «Теплогаз», котельная №3");
   EXPECT_EQ(platform::TIniFile(file).ReadString("DeviceInfo", "UserDateRead", ""), "01.01.26 08:00:00");
 
-  // Answering again, with current data newer than the stored: a whole update.
-  SetWorkingTime(archive, 6000);
-  Connect(archive);
-  ASSERT_TRUE(RunUpdate());
-  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
-  ExpectTablesHold(archive, 2);
-  const std::string date = platform::TIniFile(file).ReadString("DeviceInfo", "UserDateRead", "");
-  EXPECT_TRUE(std::regex_match(date, std::regex(R"(\d\d\.\d\d\.\d\d [0-2]\d:[0-5]\d:[0-5]\d)"))) << date;
-  // The moment of the newest Current row, as the viewer lists it.
-  const auto current = TableRows(1, TTable0B01::Current);
-  ASSERT_EQ(current.size(), 2u);
-  uint32_t seconds = 0;
-  std::memcpy(&seconds, current.back().data(), 4);
-  TDateTimeQZ qz;
-  qz.Century = 0;
-  qz.ShowCentury = false;
-  qz.ShowSecond = true;
-  SDeviceDateTime dt{};
-  qz.SecToDateTime(&seconds, &dt);
-  char expected[32];
-  std::snprintf(expected, sizeof expected, "%02u.%02u.%02u %02u:%02u:%02u", dt.Day, dt.Month, dt.Year, dt.Hour,
-                dt.Minute, dt.Second);
-  EXPECT_EQ(date, expected);
+  // Answering again: an update that ends whole dates the device as it ends,
+  // also one that reads no current data.
+  for (const int readInfo : {1, 0}) {
+    SCOPED_TRACE(readInfo);
+    testsupport::FixedNow now(QDateTime(QDate(2026, 3, 4 + readInfo), QTime(9, 5, 7)));
+    SetWorkingTime(archive, 6000 + uint32_t(readInfo));
+    Connect(archive);
+    device->ReadInfo = readInfo;
+    ASSERT_TRUE(RunUpdate());
+    ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+    ExpectTablesHold(archive, 2);
+    EXPECT_EQ(TableRows(1, TTable0B01::Current).size(), 2u);
+    EXPECT_EQ(platform::TIniFile(file).ReadString("DeviceInfo", "UserDateRead", ""),
+              readInfo ? "05.03.26 09:05:07" : "04.03.26 09:05:07");
+  }
 }
 
 TEST_F(Devfeed0B01Update, RecordsItCannotServeStillGetOneCallback) {

@@ -239,11 +239,11 @@ void TFReadBaza::BreakRead() {
   if (Port) Port->Busy = 0;
   StopFlag = true;
   running_ = false;
-  // A break ends automatic reading; a registry file that cannot be written
-  // is said in place of the break's text.
-  if (Reestr && (registryFault_ ||
-                 !WriteRegistryKeys({{"AutoRead", "0"},
-                                     {"UserDateRead", platform::Now().toString("dd.MM.yy HH:mm:ss").toStdString()}}))) {
+  // A break ends automatic reading. The read date stays the last whole
+  // read's: a stopped read (the caller's break, the repetition limit) is no
+  // read. A registry file that cannot be written is said in place of the
+  // break's text.
+  if (Reestr && (registryFault_ || !WriteRegistryKeys({{"AutoRead", "0"}}))) {
     ShowStatus(library::FileFaultText(library::kTextRegistryWriteFault, Reestr->FileName(), tableFaultError_));
     return;
   }
@@ -298,9 +298,8 @@ void TFReadBaza::FinishRead() {
   if (!running_ || hangingUp_) return;
   LineRecheck.Disarm();  // nothing more is asked of the corrector
   if (StopFlag) {
-    // A stopped read: no callback and no hang-up.
+    // A stopped read: no callback, no hang-up and no read date.
     CloseTables();
-    WriteUserDateRead();
     if (Port) Port->Busy = 0;
     running_ = false;
     ShowStatus("BreakRead");
@@ -316,9 +315,10 @@ void TFReadBaza::FinishRead() {
   }
   CloseTables();
   ZerEdeQZ1.BreakTransmit();
-  // A registry file that cannot be written ends the read as failed, naming
-  // the file (its earlier content stays as it was).
-  WriteUserDateRead();
+  // The read date only for a read that ends whole: a table that failed
+  // ends it as failed, and so does a registry file that cannot be written
+  // (named, its earlier content kept as it was).
+  if (tableFault_.empty()) WriteUserDateRead();
   if (tableFault_.empty())
     ShowStatus("OK");
   else

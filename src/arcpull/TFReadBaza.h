@@ -100,7 +100,8 @@ class TFReadBaza : public QObject {
   bool OpenTables(const std::string& folder);
   void CloseTables();
   void StartRead(const std::string& folder, TLangvige* catalogue, TLabel* status, TNewDevCom* link);
-  // Stops a running read: no callback, automatic reading switched off.
+  // Stops a running read: no callback, automatic reading switched off, the
+  // read date left as the last whole read wrote it.
   void BreakRead();
   void FinishRead();
   // Ends a running read as failed (an unexpected fault): tables closed,
@@ -155,7 +156,9 @@ class TFReadBaza : public QObject {
   std::string CatalogueText(int index) const;
   std::string Progress() const;  // catalogue text 40
   uint32_t NowMinutes() const;
-  // False when the registry file could not be written.
+  // The read date: now, written only by a read that ends whole (never by a
+  // break, the repetition limit or a failed table). False when the registry
+  // file could not be written.
   bool WriteUserDateRead();
   void NoteTableFault(const char* table, bool writeFailed);
   // The registry file could not be written (why: an errno): the read ends

@@ -14,6 +14,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/WallClock.h"
 #include "registry/LangText.h"
 #include "link/serial/PortErrorTexts.h"
 #include "registry/R80M_DataDevice.h"
@@ -373,25 +374,13 @@ void TFK47_0B01_UpDateBaza::TimerConvertCurrentTimer() {
   if (!stored) NoteTableFault(folder, TableName(TTable0B01::Current));
   if (CurrentIsNewer(WorkingTime(reinterpret_cast<const uint8_t*>(&block)), stored.value_or(0))) {
     const auto* first = reinterpret_cast<const uint8_t*>(&CurrentBlocks[0]);
-    // A registry file that cannot be written ends the update as failed,
-    // naming the file and why (its earlier content stays as it was); from
-    // then on the update writes no registry file.
-    auto write = [this](const std::string& path, const std::vector<std::pair<std::string, std::string>>& keys,
-                        const char* section) {
-      if (registryFault_) return;
-      platform::TIniFile file(path);
-      platform::TIniText text = file.Text();
-      for (const auto& [key, value] : keys) text.WriteString(section, key, value);
-      int error = 0;
-      if (!file.WriteText(text, &error)) NoteRegistryFault(path, error);
-    };
-    write(platform::JoinPath(folder, registry::kModuleFile),
-          {{"ModuleType", std::to_string(first[k47v4::cd::NoPressureSensor(m)])}}, registry::kSectionModule);
-    write(platform::JoinPath(Device->DeviceFolder, registry::kDeviceFile),
-          {{"NameFirm",
-            library::SanitizedDeviceText(CurrentBlocks[0].NameFirm, sizeof CurrentBlocks[0].NameFirm)},
-           {"UserDateRead", platform::DateTimeToStr(now)}},
-          registry::kSectionDeviceInfo);
+    WriteRegistryKeys(platform::JoinPath(folder, registry::kModuleFile),
+                      {{"ModuleType", std::to_string(first[k47v4::cd::NoPressureSensor(m)])}},
+                      registry::kSectionModule);
+    WriteRegistryKeys(platform::JoinPath(Device->DeviceFolder, registry::kDeviceFile),
+                      {{"NameFirm", library::SanitizedDeviceText(CurrentBlocks[0].NameFirm,
+                                                                 sizeof CurrentBlocks[0].NameFirm)}},
+                      registry::kSectionDeviceInfo);
     if (stored && !AppendRow(VQTable1, BuildCurrentRow(pcSeconds, block)))
       NoteTableFault(folder, TableName(TTable0B01::Current), true);
   }
@@ -577,9 +566,29 @@ void TFK47_0B01_UpDateBaza::NoteFailure(const std::string& reason) {
   if (failure_.empty()) failure_ = reason;
 }
 
+bool TFK47_0B01_UpDateBaza::WriteRegistryKeys(const std::string& path,
+                                               const std::vector<std::pair<std::string, std::string>>& keys,
+                                               const char* section) {
+  if (registryFault_) return false;
+  platform::TIniFile file(path);
+  platform::TIniText text = file.Text();
+  for (const auto& [key, value] : keys) text.WriteString(section, key, value);
+  int error = 0;
+  if (file.WriteText(text, &error)) return true;
+  NoteRegistryFault(path, error);
+  return false;
+}
+
 void TFK47_0B01_UpDateBaza::ConvertErrorTimer() {
   ConvertError.SetEnabled(false);
   if (!running_) return;
+  // Every log read and every row stored: only now may the device record
+  // call this update its last read, dated as it ends (as a 07.01 read is).
+  // A silence, a break or a failed table after the current data leaves the
+  // date of the last whole update.
+  if (tableFault_.empty())
+    WriteRegistryKeys(platform::JoinPath(Device->DeviceFolder, registry::kDeviceFile),
+                      {{"UserDateRead", platform::DateTimeToStr(platform::Now())}}, registry::kSectionDeviceInfo);
   Finish(tableFault_.empty());
 }
 

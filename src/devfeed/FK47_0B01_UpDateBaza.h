@@ -20,6 +20,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "components/DateTimeQZ.h"
 #include "components/VQCustomTable.h"
@@ -142,6 +144,12 @@ class TFK47_0B01_UpDateBaza : public QObject {
   // ends as failed and writes no more of the registry, so no later key (the
   // read date above all) claims a read that failed.
   void NoteRegistryFault(const std::string& file, int error);
+  // Keys of one section of a registry file, in one write. A file that
+  // cannot be written ends the update as failed, naming the file and why
+  // (its earlier content stays as it was); from then on the update writes
+  // no registry file. False when nothing was written.
+  bool WriteRegistryKeys(const std::string& path, const std::vector<std::pair<std::string, std::string>>& keys,
+                         const char* section);
   // Why the update failed when no file did (a silent device, another device
   // on the line, the port): the first cause is what the status says at the end.
   void NoteFailure(const std::string& reason);

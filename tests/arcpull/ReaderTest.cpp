@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "arcpull/ReadFixture.h"
@@ -365,6 +366,8 @@ TEST_F(Reader, AnswersOfAnotherLengthAreAskedAgain) {
 // free, automatic reads off, and an answer still on its way not stored.
 TEST_F(Reader, BreakMidRingStoresNothingMore) {
   platform::TIniFile(platform::JoinPath(folder, "K47Reestr.ini")).WriteInteger("DeviceInfo", "AutoRead", 1);
+  platform::TIniFile(platform::JoinPath(folder, "K47Reestr.ini")).WriteString("DeviceInfo", "UserDateRead",
+                                                                             "01.01.26 08:00:00");
   auto m = std::make_shared<sim::K470701CorrectorModel>(201);
   Fill(*m, Ring0701::Day, 300);
   Connect(m);
@@ -390,10 +393,12 @@ TEST_F(Reader, BreakMidRingStoresNothingMore) {
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());  // the operator's own break
   EXPECT_EQ(Rows(TTable0701::Day).size(), stored);
   EXPECT_EQ(Reestr("AutoRead"), "0");
-  EXPECT_NE(Reestr("UserDateRead"), "<none>");
-  // The next read goes on after the last row stored.
+  // A broken read is no read: the device keeps the date of its last whole one.
+  EXPECT_EQ(Reestr("UserDateRead"), "01.01.26 08:00:00");
+  // The next read goes on after the last row stored, and ends whole.
   ASSERT_TRUE(RunRead(60000));
   EXPECT_EQ(Markers(TTable0701::Day), Range(0, 300));
+  EXPECT_NE(Reestr("UserDateRead"), "01.01.26 08:00:00");
 }
 
 // The viewer holding the tables: the read does not start, the caller hears
@@ -603,6 +608,60 @@ TEST_F(Reader, AfterASilenceTheCorrectorOnTheLineIsKnownAgain) {
         EXPECT_EQ(Reestr("NameFirm"), "Firm of corrector 1001");
       }
     }
+  }
+}
+
+// The read date names the last read that ended whole. A corrector that
+// stops answering in the middle of the hour ring (the read ends at its
+// 120th repetition, the failure said in a box) and a table that fails both
+// end the read as failed with what they stored kept, and the date stays the
+// earlier whole read's. Once the line answers again and the table is
+// mended, the next read ends whole and dates the device.
+TEST_F(Reader, OnlyAReadThatEndsWholeDatesTheDevice) {
+  struct Case {
+    const char* name;
+    bool silent;       // else a table that cannot be opened
+    const char* said;  // the status line at the failed end
+  } cases[] = {
+      {"corrector silent mid ring", true, "Break_Read"},
+      {"table that failed", false, nullptr},
+  };
+  testsupport::FixedNow now(QDateTime(QDate(2026, 3, 4), QTime(14, 37, 52)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each silent request waits 50 ms (1000 ms scaled); where no silence is
+    // at stake, an answer time no stall of a loaded machine outlasts.
+    SetStatusTag(&status, c.silent ? 1000 : 20000);
+    testsupport::DialogRecorder::Instance().Clear();
+    MakeFolder("1001");
+    const std::string event = platform::JoinPath(folder, "Event.VQD");
+    platform::TIniFile(platform::JoinPath(folder, "K47Reestr.ini")).WriteString("DeviceInfo", "UserDateRead",
+                                                                               "01.01.26 08:00:00");
+    if (!c.silent) testsupport::WriteFileBytes(event, "not a table");
+    Connect(Numbered(1001, 0));
+    // Identification, passport, corrections, current data and header, then
+    // hour records 0 and 1.
+    if (c.silent) Slave().InjectFault(sim::Fault::Drop(100000).After(12));
+    ASSERT_TRUE(RunRead(60000));
+    EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+    if (c.said) EXPECT_EQ(Status(), c.said);
+    else EXPECT_EQ(Status(), "Cannot open table " + platform::JoinPath(folder, "Event"));
+    ASSERT_TRUE(testsupport::WaitUntil([] { return !testsupport::DialogRecorder::Instance().Requests().empty(); }));
+    EXPECT_EQ(Reestr("UserDateRead"), "01.01.26 08:00:00");
+    // What the read stored stays: the current data, the hours it got.
+    EXPECT_EQ(Rows(TTable0701::Current).size(), 1u);
+    EXPECT_EQ(Markers(TTable0701::Houre), c.silent ? Range(0, 1) : Range(0, 4));
+    EXPECT_EQ(link.Busy, 0);
+
+    Slave().ClearFaults();
+    SetStatusTag(&status, 20000);
+    if (!c.silent)  // the broken table goes, and the next read makes it anew
+      for (const auto& f : std::filesystem::directory_iterator(folder))
+        if (f.path().stem() == "Event") std::filesystem::remove(f.path());
+    ASSERT_TRUE(RunRead(60000));
+    EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}})) << Status();
+    EXPECT_EQ(Reestr("UserDateRead"), "04.03.26 14:37:52");
+    EXPECT_EQ(Markers(TTable0701::Houre), Range(0, 4));
   }
 }
 

@@ -387,17 +387,20 @@ TEST_F(AdapterWalk, AWalkCutShortEndsAsFailedNamingWhatWasNotRead) {
     int after;     // below 0: entry -after's 0x81 and what follows
     bool hangUp;   // the line goes instead
     const char* said;
+    int read;  // entries read whole, which alone carry a read date
   };
   const std::vector<Case> cases = {
-      {"devfeed0E00", 0x81, 0, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached."},
-      {"devfeed0C00", 0x81, 0, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached."},
-      {"devfeed0E00", 0x31, 0, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached."},
+      {"devfeed0E00", 0x81, 0, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached.", 0},
+      {"devfeed0C00", 0x81, 0, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached.", 0},
+      {"devfeed0E00", 0x31, 0, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached.", 0},
       // Inside entry 1's log reads (its alarm and edit logs never read).
-      {"devfeed0E00", 0x31, 40, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached."},
+      {"devfeed0E00", 0x31, 40, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached.", 0},
+      // Past its current data (43 reads), in its logs.
+      {"devfeed0E00", 0x31, 60, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached.", 0},
       // Entries by their number: a resend on a loaded machine counts no entry.
-      {"devfeed0C00", 0x81, -1, false, "Read: 1. Not read: 2 — the adapter does not answer; 3 — not reached."},
-      {"devfeed0E00", 0x81, -2, false, "Read: 1, 2. Not read: 3 — the adapter does not answer."},
-      {"devfeed0C00", 0x31, 0, true, "Read: none. Not read: 1 — "},
+      {"devfeed0C00", 0x81, -1, false, "Read: 1. Not read: 2 — the adapter does not answer; 3 — not reached.", 1},
+      {"devfeed0E00", 0x81, -2, false, "Read: 1, 2. Not read: 3 — the adapter does not answer.", 2},
+      {"devfeed0C00", 0x31, 0, true, "Read: none. Not read: 1 — ", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.library) + " " + std::to_string(c.dropCode) + " after " + std::to_string(c.after) +
@@ -430,6 +433,17 @@ TEST_F(AdapterWalk, AWalkCutShortEndsAsFailedNamingWhatWasNotRead) {
     EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
     const std::string head = std::string("Not every module was read. ") + c.said;
     EXPECT_EQ(status.text().toStdString().substr(0, head.size()), head);
+    // Only an entry read whole is dated; one cut off after its current data
+    // has its firm's name but no read date.
+    const char* folders[] = {"44&4", "45&5", "46&6"};
+    for (int e = 0; e < 3; ++e) {
+      SCOPED_TRACE(folders[e]);
+      platform::TIniFile device(platform::JoinPath(Folder(folders[e]), registry::kDeviceFile));
+      EXPECT_EQ(device.ValueExists("DeviceInfo", "UserDateRead"), e < c.read);
+      if (c.dropCode == 0x31 && c.after == 60 && e == 0) {
+        EXPECT_TRUE(device.ValueExists("DeviceInfo", "NameFirm"));
+      }
+    }
     // The port's reason in the request's language, not the C library's.
     if (c.hangUp)
       EXPECT_NE(status.text().toStdString().find("(input/output error: the device or its cable may be unplugged)"),

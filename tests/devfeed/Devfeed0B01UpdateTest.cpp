@@ -17,6 +17,7 @@
 
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/UpdateFixture.h"
+#include "link/k47/K47v4CurrentDataPlan.h"
 #include "link/LinkTestSupport.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -25,6 +26,7 @@
 #include "support/DialogRecorder.h"
 #include "support/Packed.h"
 #include "support/FaultShim.h"
+#include "support/Scopes.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -330,6 +332,59 @@ TEST_F(Devfeed0B01Update, StallMidLogEndsAtTheLimitAndTheNextUpdateContinues) {
   ExpectTablesHold(archive, 1);
 }
 
+// A corrector that goes silent once it has given the current data of both
+// modules: the update ends at its repetition limit saying that the device
+// does not answer. The current data it took stays (the Current rows, the
+// firm's name), no log row is stored, and the device keeps the read date of
+// its last whole update; the next update that ends whole dates it.
+TEST_F(Devfeed0B01Update, ACorrectorSilentAfterTheCurrentDataLeavesTheReadDate) {
+  SetWorkingTime(archive, 5000);
+  auto frozen = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
+  // The identification, the log pointers, then each module's current data.
+  const int answered = 2 + int(k47v4::CurrentDataPlan(k47v4::DirectCurrentDataSources(0)).size() +
+                               k47v4::CurrentDataPlan(k47v4::DirectCurrentDataSources(1)).size());
+  frozen->Change([&] { frozen->FreezeAfter = answered; });
+  Connect(frozen);
+  MakeDevice(2, kSerial, kId);
+  device->Language = 1;
+  const std::string file = platform::JoinPath(deviceFolder, registry::kDeviceFile);
+  platform::TIniFile(file).WriteString("DeviceInfo", "UserDateRead", "01.01.26 08:00:00");
+  status.clear();
+  linktest::DrivenClock clock;
+  ASSERT_TRUE(RunUpdateOn(clock));
+  clock.Release();
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(status.text().toStdString().rfind("Прибор не отвечает: № " + device->SerialText, 0), 0u)
+      << status.text().toStdString();
+  int asked = 0;
+  frozen->Change([&] { asked = frozen->RequestsAsked; });
+  EXPECT_GT(asked, answered);  // the logs were asked for
+  for (int m : {0, 1}) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(TableRows(m, TTable0B01::Current).size(), 1u);
+    EXPECT_TRUE(TableRows(m, TTable0B01::Hour).empty());
+    EXPECT_TRUE(TableRows(m, TTable0B01::Day).empty());
+  }
+  EXPECT_EQ(platform::TIniFile(file).ReadString("DeviceInfo", "NameFirm", ""), "ООО «Теплогаз», котельная №3");
+  EXPECT_EQ(platform::TIniFile(file).ReadString("DeviceInfo", "UserDateRead", ""), "01.01.26 08:00:00");
+
+  // Answering again: an update that ends whole dates the device as it ends,
+  // also one that reads no current data.
+  for (const int readInfo : {1, 0}) {
+    SCOPED_TRACE(readInfo);
+    testsupport::FixedNow now(QDateTime(QDate(2026, 3, 4 + readInfo), QTime(9, 5, 7)));
+    SetWorkingTime(archive, 6000 + uint32_t(readInfo));
+    Connect(archive);
+    device->ReadInfo = readInfo;
+    ASSERT_TRUE(RunUpdate());
+    ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+    ExpectTablesHold(archive, 2);
+    EXPECT_EQ(TableRows(1, TTable0B01::Current).size(), 2u);
+    EXPECT_EQ(platform::TIniFile(file).ReadString("DeviceInfo", "UserDateRead", ""),
+              readInfo ? "05.03.26 09:05:07" : "04.03.26 09:05:07");
+  }
+}
+
 TEST_F(Devfeed0B01Update, RecordsItCannotServeStillGetOneCallback) {
   struct Case {
     const char* what;
@@ -394,10 +449,11 @@ TEST_F(Devfeed0B01Update, CurrentTableThatCannotBeOpenedStillRefreshesTheRegistr
   EXPECT_NE(status.text().toStdString().find(platform::JoinPath(ModuleFolder(0), "Current")),
             std::string::npos);
   // The block is newer than the empty reading: the device's values are
-  // refreshed although no row could be stored.
+  // refreshed although no row could be stored; the update failed, so no read
+  // date claims it.
   platform::TIniFile ini(platform::JoinPath(deviceFolder, registry::kDeviceFile));
   EXPECT_EQ(ini.ReadString("DeviceInfo", "NameFirm", ""), "ООО «Теплогаз», котельная №3");
-  EXPECT_EQ(ini.ReadString("DeviceInfo", "UserDateRead", "").size(), 17u);
+  EXPECT_FALSE(ini.ValueExists("DeviceInfo", "UserDateRead"));
   const SCurrentData first = archive.ExpectedCurrentData(0);
   platform::TIniFile module(platform::JoinPath(ModuleFolder(0), registry::kModuleFile));
   EXPECT_EQ(module.ReadInteger("Module", "ModuleType", -1), reinterpret_cast<const uint8_t*>(&first)[450]);
@@ -536,6 +592,24 @@ TEST_F(Devfeed0B01Update, ARegistryFileThatCannotBeWrittenFailsTheUpdate) {
     // The tables were still filled.
     EXPECT_EQ(TableRows(0, TTable0B01::Hour), ExpectedRows(LogKind::Hour, archive.hours, 0));
   }
+  // The read date, the last write of a whole update, cannot be written: the
+  // update ends as failed all the same, naming the file, with no date; the
+  // firm's name written with the current data stays.
+  std::filesystem::remove_all(deviceFolder);
+  Connect(archive);
+  MakeDevice(1, kSerial, kId);
+  const std::string deviceFile = platform::JoinPath(deviceFolder, registry::kDeviceFile);
+  {
+    faultshim::TArmed armed("rename", 2, ENOSPC, registry::kDeviceFile);
+    ASSERT_TRUE(RunUpdate());
+    ASSERT_GE(armed.Calls(), 2);
+  }
+  EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(status.text().toStdString(),
+            "Cannot write the registry file (" + platform::FileErrorReason(ENOSPC, 0) + "): " + deviceFile);
+  platform::TIniFile ini(deviceFile);
+  EXPECT_EQ(ini.ReadString("DeviceInfo", "NameFirm", ""), "ООО «Теплогаз», котельная №3");
+  EXPECT_FALSE(ini.ValueExists("DeviceInfo", "UserDateRead"));
 }
 
 // A module file that exists and cannot be read, met by the update's write

@@ -456,7 +456,8 @@ TEST_F(PollsTest, NetworkOnTheLastSlotIsFound) {
 // A 07.01 corrector that falls silent after its identification, updated
 // from a Russian window through the real archive library: the read ends
 // after its repetitions with the catalogue's Russian text, and a box that
-// does not wait names the corrector and repeats it; the port is free.
+// does not wait names the corrector and repeats it; the port is free. Its
+// node beside the box still shows the date of its last whole read.
 TEST_F(PollsTest, ASilent0701CorrectorIsSaidInTheWindowsLanguage) {
   sim::PtyDevice line(Corrector0701("4321"));
   line.Slave().SetEcho(true);
@@ -467,6 +468,7 @@ TEST_F(PollsTest, ASilent0701CorrectorIsSaidInTheWindowsLanguage) {
   // Each unanswered request waits 60 ms (1000 ms scaled).
   WriteNetwork(net_, d.Folder, 1793, "4321",
                {{"PortName", line.Path()}, {"Modem", "0"}, {"ReadDataTimeOut", "1000"}});
+  platform::TIniFile(net_ + "/4321&1/K47Reestr.ini").WriteString("DeviceInfo", "UserDateRead", "01.03.26 09:00:00");
   TFR80K47MMain& w = Start(1, RealArcpullLib(), line.Path(), 1);
   testsupport::DialogRecorder::Instance().Clear();
   Select(w, "4321");
@@ -479,6 +481,8 @@ TEST_F(PollsTest, ASilent0701CorrectorIsSaidInTheWindowsLanguage) {
   EXPECT_EQ(boxes[0].kind, platform::dkMessageModeless);
   EXPECT_EQ(boxes[0].text, "Обновление не выполнено: № 4321\nОбрыв соединения");
   EXPECT_EQ(boxes[0].caption, "Обновление данных");
+  EXPECT_EQ(UserDateRead("4321"), "01.03.26 09:00:00");
+  EXPECT_NE(NodeText(w, "4321").find("[01.03.26 09:00:00]"), std::string::npos) << NodeText(w, "4321");
 }
 
 TEST_F(PollsTest, DevicePollOnAPortANetworkReadsIsRefused) {

@@ -9,6 +9,8 @@
 #include "arcpull/ArchiveTables0701.h"
 #include "components/VQCustomTable.h"
 #include "devfeed/ArchiveTableStore0B01.h"
+#include "link/k47/K47v4CurrentDataPlan.h"
+#include "platform/IniFile.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/TForm1.h"
 #include "pollkeeper/VQ_Log.h"
@@ -200,37 +202,117 @@ std::vector<pollkeeper::TVQ_Componentry*> ShowWithElements(
   return elements;
 }
 
+// The operator's "Обрыв связи" in the middle of a 07.01 read behind the
+// modem: the exchange fails with code 90, the hour table keeps the rows read
+// so far, and the corrector keeps the read date of its last whole read. The
+// next exchange reads it whole and dates it.
+TEST_F(EndToEnd, ABreakInTheMiddleOfA0701ReadLeavesItsReadDate) {
+  auto model = std::make_shared<sim::K470701CorrectorModel>(201);
+  model->SerialDevice = 1234;
+  {
+    std::lock_guard<std::recursive_mutex> lock(model->Mutex);
+    model->FillRing(sim::Ring0701::Hour, 150, [&](uint32_t n) { return model->MadeUpRecord(sim::Ring0701::Hour, n); });
+  }
+  polltest::ModemRig rig(model, 200);
+  fixtures::WriteSettings(dir.Path(), polltest::RealLibFolder(), baza, baza);
+  const std::string ini = polltest::WriteDevice(baza, "1234&1", 0x0701, "1234", "1");
+  const std::string reestr = baza + "/1234&1/K47Reestr.ini";
+  fixtures::WriteIni(reestr, "DeviceConnect", {{"ReadDataTimeOut", "100000"}, {"NetAddress", "201"}, {"Modem", "1"}});
+  platform::TIniFile(reestr).WriteString("DeviceInfo", "UserDateRead", "01.03.26 09:00:00");
+  const auto readDate = [&] { return platform::TIniFile(reestr).ReadString("DeviceInfo", "UserDateRead", ""); };
+
+  pollkeeper::TForm1 form;
+  const auto elements = ShowWithElements(form, rig, {{"Котельная 1234", ini}});
+  ASSERT_EQ(elements.size(), 1u);
+  pollkeeper::TVQ_Componentry& e = *elements[0];
+  form.SBStartStop->setChecked(true);
+  form.SBStartStopClick();
+  // Some way into the hour ring: no new search after this exchange.
+  ASSERT_TRUE(testsupport::WaitUntil([&] {
+    int asked = 0;
+    model->Change([&] { asked = model->RequestsAsked; });
+    return asked >= 40;
+  }, 90000)) << form.Memo1->toPlainText().toStdString();
+  form.SBStartStop->setChecked(false);
+  form.SBStartStopClick();
+  form.SBAbortClick();
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return form.Memo1->toPlainText().contains("Ошибка обновления данных.90") && !form.ModemTask->Busy(); },
+      90000))
+      << form.Memo1->toPlainText().toStdString();
+  EXPECT_FALSE(form.Memo1->toPlainText().contains("Данные успешно обновлены."));
+  EXPECT_EQ(e.Attempts(), 1);
+  const size_t hours = Rows0701(baza + "/1234&1", TTable0701::Houre).size();
+  EXPECT_GT(hours, 0u);
+  EXPECT_LT(hours, 151u);
+  EXPECT_EQ(readDate(), "01.03.26 09:00:00");
+
+  form.SBStartStop->setChecked(true);
+  form.SBStartStopClick();
+  ASSERT_TRUE(testsupport::WaitUntil(
+      [&] { return e.NextUpDate.Date() == QDate(2026, 3, 11) && !form.ModemTask->Busy(); }, 90000))
+      << form.Memo1->toPlainText().toStdString();
+  EXPECT_TRUE(form.Memo1->toPlainText().contains("Котельная 1234  Данные успешно обновлены."));
+  EXPECT_EQ(Rows0701(baza + "/1234&1", TTable0701::Houre).size(), 151u);
+  EXPECT_EQ(readDate(), "10.03.26 15:00:00");
+}
+
 // A corrector that goes silent in the middle of its update: devfeed0B01
 // gives up after its repetitions and devfeed0B00 reports that with done(1).
 // The update failed: logged with its code, counted, tried again at the next
-// search, and the element keeps its date.
+// search, and the element keeps its date. Silent before its current data or
+// once it has given it: its Day and Hour tables stay empty, and the device
+// keeps the read date of its last whole update.
 TEST_F(EndToEnd, ACorrectorFrozenMidUpdateIsAFailureAndIsTriedAgain) {
-  auto model = std::make_shared<sim::K47v4CorrectorModel>(Archive(), 7);
-  model->Change([&] { model->FreezeAfter = 2; });  // the identity and the log pointers, then silence
-  polltest::ModemRig rig(model, 200);
-  fixtures::WriteSettings(dir.Path(), polltest::RealLibFolder(), baza, baza);
-  const std::string ini = polltest::WriteDevice(baza, "3102&12", 0x0B01, "3102", "12", {{"ReadDataTimeOut", "1000"}});
+  // The identification and the log pointers; then each module's current data.
+  const int currentData = int(k47v4::CurrentDataPlan(k47v4::DirectCurrentDataSources(0)).size() +
+                              k47v4::CurrentDataPlan(k47v4::DirectCurrentDataSources(1)).size());
+  for (const int freezeAfter : {2, 2 + currentData}) {
+    SCOPED_TRACE(freezeAfter);
+    testsupport::TempDir round;
+    const std::string base = round.File("baza");
+    testsupport::ProgramDirScope roundProgram{round.Path()};
+    testsupport::DialogRecorder::Instance().Clear();
+    auto model = std::make_shared<sim::K47v4CorrectorModel>(Archive(), 7);
+    model->Change([&] { model->FreezeAfter = freezeAfter; });
+    polltest::ModemRig rig(model, 200);
+    fixtures::WriteSettings(round.Path(), polltest::RealLibFolder(), base, base);
+    const std::string ini =
+        polltest::WriteDevice(base, "3102&12", 0x0B01, "3102", "12", {{"ReadDataTimeOut", "1000"}});
+    platform::TIniFile(ini).WriteString("DeviceInfo", "UserDateRead", "01.03.26 09:00:00");
 
-  pollkeeper::TForm1 form;
-  const auto elements = ShowWithElements(form, rig, {{"Котельная 3102", ini}});
-  ASSERT_EQ(elements.size(), 1u);
-  pollkeeper::TVQ_Componentry& e = *elements[0];
-  e.SetQuantityAttempt(2);
-  form.SBStartStop->setChecked(true);
-  form.SBStartStopClick();
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return e.Failed && !form.ModemTask->Busy(); }, 90000))
-      << form.Memo1->toPlainText().toStdString();
-  const QString memo = form.Memo1->toPlainText();
-  // The library's box: why, without a caption that says the same again.
-  EXPECT_EQ(memo.count("Котельная 3102  Обновление не выполнено: № 3102 Прибор не отвечает: № 3102"), 2);
-  EXPECT_FALSE(memo.contains("Обновление данных: ")) << memo.toStdString();
-  EXPECT_EQ(memo.count("Котельная 3102  Ошибка обновления данных.\n"), 2) << memo.toStdString();
-  EXPECT_EQ(memo.count("Котельная 3102  Ошибка обновления данных.01"), 2);
-  EXPECT_FALSE(memo.contains("Данные успешно обновлены."));
-  EXPECT_EQ(e.Attempts(), 2);
-  EXPECT_EQ(e.NextUpDate, pollkeeper::TTreeDate(QDate(2026, 3, 10)));
-  const auto commands = rig.modem.Commands();
-  EXPECT_EQ(std::count(commands.begin(), commands.end(), "ATD55503102"), 2);
+    pollkeeper::TForm1 form;
+    const auto elements = ShowWithElements(form, rig, {{"Котельная 3102", ini}});
+    ASSERT_EQ(elements.size(), 1u);
+    pollkeeper::TVQ_Componentry& e = *elements[0];
+    e.ReadInfo = 1;
+    e.SetQuantityAttempt(2);
+    form.SBStartStop->setChecked(true);
+    form.SBStartStopClick();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return e.Failed && !form.ModemTask->Busy(); }, 90000))
+        << form.Memo1->toPlainText().toStdString();
+    const QString memo = form.Memo1->toPlainText();
+    // The library's box: why, without a caption that says the same again.
+    EXPECT_EQ(memo.count("Котельная 3102  Обновление не выполнено: № 3102 Прибор не отвечает: № 3102"), 2);
+    EXPECT_FALSE(memo.contains("Обновление данных: ")) << memo.toStdString();
+    EXPECT_EQ(memo.count("Котельная 3102  Ошибка обновления данных.\n"), 2) << memo.toStdString();
+    EXPECT_EQ(memo.count("Котельная 3102  Ошибка обновления данных.01"), 2);
+    EXPECT_FALSE(memo.contains("Данные успешно обновлены."));
+    EXPECT_EQ(e.Attempts(), 2);
+    EXPECT_EQ(e.NextUpDate, pollkeeper::TTreeDate(QDate(2026, 3, 10)));
+    const auto commands = rig.modem.Commands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "ATD55503102"), 2);
+    TVQCustomTable table;
+    ArchiveTables0B01::PrepareTable(table, 3102);
+    for (int m : {0, 1}) {
+      SCOPED_TRACE(m);
+      const std::string folder = base + "/3102&12/#" + std::to_string(m + 1);
+      EXPECT_TRUE(ArchiveTables0B01::ReadRows(table, folder, TTable0B01::Hour).empty());
+      EXPECT_TRUE(ArchiveTables0B01::ReadRows(table, folder, TTable0B01::Day).empty());
+      EXPECT_EQ(ArchiveTables0B01::ReadRows(table, folder, TTable0B01::Current).size(), freezeAfter > 2 ? 1u : 0u);
+    }
+    EXPECT_EQ(platform::TIniFile(ini).ReadString("DeviceInfo", "UserDateRead", ""), "01.03.26 09:00:00");
+  }
 }
 
 // Two correctors on one line behind the modem, both through devfeed0B00. The

@@ -1,5 +1,7 @@
 #include "arcpull/TFViewBaza.h"
 
+#include <cerrno>
+
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -290,8 +292,13 @@ bool TFViewBaza::OpenTable(TTable0701 t) {
   table.SetTableName(ArchiveTables0701::TableName(t));
   table.ReadOnly = true;
   // A folder not read yet lacks some tables: its tabs stay empty, with no
-  // box for each missing table.
-  if (!TVQCustomTable::DescriptionReadable(BasePath, ArchiveTables0701::TableName(t))) return false;
+  // box for each missing table. One whose description exists and cannot be
+  // read (no permission, an I/O error) is opened, so the table says the file
+  // and why.
+  int error = 0;
+  if (!TVQCustomTable::DescriptionReadable(BasePath, ArchiveTables0701::TableName(t), &error) &&
+      (error == 0 || error == ENOENT))
+    return false;
   table.SetActive(true);
   return table.GetActive();
 }

@@ -28,6 +28,7 @@
 #include "registry/LangText.h"
 #include "registry/ModuleCaption.h"
 #include "registry/R80M_DataModule.h"
+#include "platform/QtTranslations.h"
 #include "registry/TableFaultTexts.h"
 
 using ArchiveTables0B01::TTable0B01;
@@ -279,10 +280,11 @@ void TFViewBaza0B01::OpenTables() {
       // Rows of another layout would be read at the wrong offsets.
       table.SetActive(false);
       failed_[size_t(p)] = true;
-      platform::MessageBox("Файл поврежден " +
-                               TVQCustomTable::DescriptionPath(Module->ModuleFolder,
-                                                               ArchiveTables0B01::TableName(name)),
-                           "Ошибка");
+      const int language = platform::QtLanguage();
+      platform::MessageBox(
+          TVQCustomTable::DamagedText(
+              TVQCustomTable::DescriptionPath(Module->ModuleFolder, ArchiveTables0B01::TableName(name)), language),
+          library::TextIn(library::kTextRegistryFaultCaption, language));
     }
   }
 }

@@ -119,11 +119,6 @@ inline constexpr TTextTriple PlacesUnread = {
     " The windows open at their usual places; the file is not written over at the close.",
     " Окна открыты на обычных местах; при закрытии файл не перезаписывается.",
     " Вікна відкрито на звичайних місцях; під час закриття файл не перезаписується."};
-// After "The file "…ComPorts.ini" could not be read: <reason>.".
-inline constexpr TTextTriple AliasesUnread = {
-    " Which device each COM name stands for is unknown: ports named so are not opened.",
-    " Неизвестно, какое устройство стоит за каждым именем COM: такие порты не открываются.",
-    " Невідомо, який пристрій стоїть за кожною назвою COM: такі порти не відкриваються."};
 inline constexpr TTextTriple ModuleCountUnusable = {
     "Module count that cannot be used, every module folder shown: ",
     "Число модулей нельзя использовать, показаны все папки модулей: ",

@@ -291,6 +291,7 @@ bool TFViewBaza::OpenTable(TTable0701 t) {
   table.SetPath(BasePath);
   table.SetTableName(ArchiveTables0701::TableName(t));
   table.ReadOnly = true;
+  table.Language = Langvige ? Langvige->GetLanguage() : -1;  // a fault said in the window's language
   // A folder not read yet lacks some tables: its tabs stay empty, with no
   // box for each missing table. One whose description exists and cannot be
   // read (no permission, an I/O error) is opened, so the table says the file

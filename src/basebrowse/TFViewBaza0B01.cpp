@@ -28,7 +28,6 @@
 #include "registry/LangText.h"
 #include "registry/ModuleCaption.h"
 #include "registry/R80M_DataModule.h"
-#include "platform/QtTranslations.h"
 #include "registry/TableFaultTexts.h"
 
 using ArchiveTables0B01::TTable0B01;
@@ -268,6 +267,7 @@ void TFViewBaza0B01::OpenTables() {
       continue;
     ArchiveTables0B01::PrepareTable(table, Module->SerialDevice);
     table.ReadOnly = true;  // the viewer never writes; a shared lock lets other readers in
+    table.Language = LangTextLanguage();  // a table that does not open says why in the window's language
     table.SetPath(Module->ModuleFolder);
     table.SetTableName(ArchiveTables0B01::TableName(name));
     table.SetActive(true);
@@ -280,7 +280,7 @@ void TFViewBaza0B01::OpenTables() {
       // Rows of another layout would be read at the wrong offsets.
       table.SetActive(false);
       failed_[size_t(p)] = true;
-      const int language = platform::QtLanguage();
+      const int language = LangTextLanguage();
       platform::MessageBox(
           TVQCustomTable::DamagedText(
               TVQCustomTable::DescriptionPath(Module->ModuleFolder, ArchiveTables0B01::TableName(name)), language),

@@ -81,13 +81,15 @@ int64_t FileSize(int fd) {
 // pays one system call per block, not per record.
 constexpr size_t kBlockBytes = 64 * 1024;
 
-// Opens and locks without waiting; -1 when either fails. A symbolic link is
-// never followed: a table's files are the files in its folder.
+// Opens and locks without waiting; -1 (errno says why) when either fails. A
+// symbolic link is never followed: a table's files are the files in its folder.
 int OpenLocked(const std::string& path, int flags, platform::TLockKind lock) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return -1;
   if (!platform::TryLockFile(fd, lock)) {
+    const int error = errno;  // why, for the caller (a lock held elsewhere)
     ::close(fd);
+    errno = error;
     return -1;
   }
   return fd;
@@ -265,8 +267,17 @@ bool TVQCustomTable::OpenVQTable() {
   const std::string descPath = DescriptionPath(fPath, fTableName);
   const std::string dataPath = DataPath(fPath, fTableName, TableType);
   if (!IsPlainName(fTableName) || !PlainFileExists(descPath) || !PlainFileExists(dataPath)) {
-    const bool entries = IsPlainName(fTableName) && EntryExists(descPath) && EntryExists(dataPath);
-    OpenFault(TFault::Missing, platform::JoinPath(fPath, fTableName), entries ? platform::kNotPlainFile : ENOENT);
+    // The box names the table (the design's text); a caller gets the file
+    // that is missing, or that is no plain file.
+    const std::string table = platform::JoinPath(fPath, fTableName);
+    std::string file = table;
+    int error = ENOENT;
+    if (IsPlainName(fTableName)) {
+      file = PlainFileExists(descPath) ? dataPath : descPath;
+      if (EntryExists(file)) error = platform::kNotPlainFile;
+    }
+    OpenFault(TFault::Missing, table, error);
+    fLastOpenFaultPath = file;
     return false;
   }
   const int flags = ReadOnly ? O_RDONLY : O_RDWR;

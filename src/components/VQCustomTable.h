@@ -79,8 +79,9 @@ class TVQCustomTable {
   bool OpenVQTable();
   // Why the last open failed (the box's text); empty after one that opened.
   const std::string& LastOpenFault() const { return fLastOpenFault; }
-  // The file the last failed open stopped at (the folder and table name
-  // when one of its files is missing), and why in `language` (0 English,
+  // The file the last failed open stopped at (the one missing when a file
+  // is missing; the folder and table name for a name that is no plain
+  // file's), and why in `language` (0 English,
   // 1 Russian, 2 Ukrainian): the system's reason, "the description is
   // damaged", or that the file does not exist. For a caller that says the
   // fault in words of its own.

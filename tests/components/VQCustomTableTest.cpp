@@ -317,7 +317,8 @@ TEST_F(TableTest, TableFaultsAreSaidInTheWindowsLanguageWithTheFileAndWhy) {
       armed.reset();
       EXPECT_EQ(Messages(), std::vector<std::string>{c.said[language] + c.file});
       EXPECT_EQ(t.LastOpenFault(), c.said[language] + c.file);
-      EXPECT_EQ(t.LastOpenFaultPath(), c.file);
+      // A missing table's box names the table; the caller gets the file missing.
+      EXPECT_EQ(t.LastOpenFaultPath(), c.name == "None" ? dir.File("None.VQD") : c.file);
       for (int other : {0, 1, 2}) EXPECT_EQ(t.LastOpenFaultReason(other), c.reason[other]);
       // A caller's language of its own, and a quiet open, say the same.
       TVQCustomTable quiet;

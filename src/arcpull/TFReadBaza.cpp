@@ -98,6 +98,14 @@ void TFReadBaza::NoteTableFault(const char* table, bool writeFailed) {
   tableFaultText_ = writeFailed ? library::kTextTableWriteFault : library::kTextTableFault;
 }
 
+void TFReadBaza::NoteOpenFault(const TVQCustomTable& table, const char* name) {
+  // A table that opened with another layout has no open fault of its own.
+  if (table.LastOpenFaultPath().empty()) return NoteTableFault(name, false);
+  if (!tableFault_.empty()) return;
+  tableFault_ = table.LastOpenFaultPath();
+  tableFaultSaid_ = library::TableOpenFaultText(table, LangTextLanguage());
+}
+
 void TFReadBaza::NoteRegistryFault(int error) {
   registryFault_ = true;
   if (!tableFault_.empty() || !Reestr) return;
@@ -175,6 +183,7 @@ void TFReadBaza::ReadArhive(const std::string& folder, TLangvige* catalogue, TLa
   callerError_ = error;
   ErrorEvent = {&TFReadBaza::ReadFailedProc, this};
   tableFault_.clear();
+  tableFaultSaid_.clear();
   tableFaultText_ = nullptr;
   tableFaultError_ = 0;
   registryFault_ = false;
@@ -192,12 +201,17 @@ bool TFReadBaza::OpenTables(const std::string& folder) {
   folder_ = folder;
   Reestr = std::make_unique<platform::TIniFile>(platform::JoinPath(folder, kReestrFile));
   Switches = ArchiveTables0701::ReadSwitches(*Reestr);
+  // A table that does not open is said once, with the file and why, by the
+  // read's end (its status line and box), not by a box of the table's own.
+  for (ArchiveTables0701::TTable0701 t : ArchiveTables0701::kTables) Tables[t].ShowOpenFaults = false;
   const auto result = ArchiveTables0701::OpenTables(Tables, folder, ViewerHoldsTables);
   if (!result.Started) {
     CloseTables();
     return false;
   }
-  for (const std::string& name : result.Unopened) NoteTableFault(name.c_str(), false);
+  for (ArchiveTables0701::TTable0701 t : ArchiveTables0701::kTables)
+    for (const std::string& name : result.Unopened)
+      if (name == ArchiveTables0701::TableName(t)) NoteOpenFault(Tables[t], name.c_str());
   return true;
 }
 
@@ -321,6 +335,8 @@ void TFReadBaza::FinishRead() {
   if (tableFault_.empty()) WriteUserDateRead();
   if (tableFault_.empty())
     ShowStatus("OK");
+  else if (!tableFaultSaid_.empty())
+    ShowStatus(tableFaultSaid_);
   else
     ShowStatus(library::FileFaultText(tableFaultText_, tableFault_, tableFaultError_));
   // The line is hung up before the caller hears of the end, so it never

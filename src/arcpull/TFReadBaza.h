@@ -161,6 +161,8 @@ class TFReadBaza : public QObject {
   // file could not be written.
   bool WriteUserDateRead();
   void NoteTableFault(const char* table, bool writeFailed);
+  // A table the component could not open: the file and why, as it says them.
+  void NoteOpenFault(const TVQCustomTable& table, const char* name);
   // The registry file could not be written (why: an errno): the read ends
   // as failed and writes no more of the registry, so no later key (the read
   // date above all) claims a read that failed.
@@ -189,6 +191,7 @@ class TFReadBaza : public QObject {
   std::string tableFault_;
   const char* const* tableFaultText_ = nullptr;
   int tableFaultError_ = 0;      // why, where known (an errno)
+  std::string tableFaultSaid_;   // a table's open fault, said whole
   bool registryFault_ = false;   // a registry write of this read failed
   uint32_t serial_ = 0;          // the corrector's serial, once it answered
   struct TPending {

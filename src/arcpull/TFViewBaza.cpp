@@ -1,5 +1,7 @@
 #include "arcpull/TFViewBaza.h"
 
+#include <cerrno>
+
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -289,9 +291,15 @@ bool TFViewBaza::OpenTable(TTable0701 t) {
   table.SetPath(BasePath);
   table.SetTableName(ArchiveTables0701::TableName(t));
   table.ReadOnly = true;
+  table.Language = Langvige ? Langvige->GetLanguage() : -1;  // a fault said in the window's language
   // A folder not read yet lacks some tables: its tabs stay empty, with no
-  // box for each missing table.
-  if (!TVQCustomTable::DescriptionReadable(BasePath, ArchiveTables0701::TableName(t))) return false;
+  // box for each missing table. One whose description exists and cannot be
+  // read (no permission, an I/O error) is opened, so the table says the file
+  // and why.
+  int error = 0;
+  if (!TVQCustomTable::DescriptionReadable(BasePath, ArchiveTables0701::TableName(t), &error) &&
+      (error == 0 || error == ENOENT))
+    return false;
   table.SetActive(true);
   return table.GetActive();
 }

@@ -267,6 +267,7 @@ void TFViewBaza0B01::OpenTables() {
       continue;
     ArchiveTables0B01::PrepareTable(table, Module->SerialDevice);
     table.ReadOnly = true;  // the viewer never writes; a shared lock lets other readers in
+    table.Language = LangTextLanguage();  // a table that does not open says why in the window's language
     table.SetPath(Module->ModuleFolder);
     table.SetTableName(ArchiveTables0B01::TableName(name));
     table.SetActive(true);
@@ -279,10 +280,11 @@ void TFViewBaza0B01::OpenTables() {
       // Rows of another layout would be read at the wrong offsets.
       table.SetActive(false);
       failed_[size_t(p)] = true;
-      platform::MessageBox("Файл поврежден " +
-                               TVQCustomTable::DescriptionPath(Module->ModuleFolder,
-                                                               ArchiveTables0B01::TableName(name)),
-                           "Ошибка");
+      const int language = LangTextLanguage();
+      platform::MessageBox(
+          TVQCustomTable::DamagedText(
+              TVQCustomTable::DescriptionPath(Module->ModuleFolder, ArchiveTables0B01::TableName(name)), language),
+          library::TextIn(library::kTextRegistryFaultCaption, language));
     }
   }
 }

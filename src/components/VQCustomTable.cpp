@@ -9,10 +9,12 @@
 #include <cstring>
 
 #include "platform/Cp1251.h"
+#include "platform/FileErrorReason.h"
 #include "platform/FileAside.h"
 #include "platform/FileLock.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "platform/QtTranslations.h"
 
 namespace {
 
@@ -20,17 +22,37 @@ namespace {
 // description that claims more is treated as damaged, not allocated.
 constexpr int64_t kMaxRecordSize = 16 * 1024 * 1024;
 
-const char kCaptionError[] = "Ошибка.";
+using Texts = const char* const[3];
+// The table's own boxes; a reason from FileErrorReason goes in brackets
+// before the file, so a line that cuts a long path keeps it.
+Texts kNotFound = {"The table's file was not found: ", "Файл таблицы не найден: ", "Файл таблиці не знайдено: "};
+Texts kCannotOpen = {"Cannot open the table's file", "Невозможно открыть файл таблицы",
+                     "Неможливо відкрити файл таблиці"};
+Texts kDamaged = {"The table's description is damaged: ", "Описание таблицы повреждено: ",
+                  "Опис таблиці пошкоджено: "};
+Texts kDamagedReason = {"its description is damaged", "её описание повреждено", "її опис пошкоджено"};
+Texts kReadOnly = {"The table is open for reading only.", "Файл только для чтения.",
+                   "Таблицю відкрито лише для читання."};
+Texts kOverwrite = {"The table's file exists: ", "Файл существует ", "Файл таблиці існує: "};
+Texts kOverwriteQuestion = {" Overwrite it?", " переписать?", " Переписати?"};
+Texts kCaptionNotFound = {"Error", "Ошибка", "Помилка"};
+Texts kCaptionError = {"Error", "Ошибка.", "Помилка"};
+Texts kCaptionWarning = {"Warning", "Внимание.", "Увага"};
+
+int LanguageIndex(int language) { return language == 1 || language == 2 ? language : 0; }
 
 // The base name must name a file directly inside Path.
 bool IsPlainName(const std::string& name) { return platform::SafeName(name) == name; }
 
-bool ReadAt(int fd, void* buffer, size_t size, off_t offset, size_t* got = nullptr) {
+// `error` gets the errno of a read that failed (0 when the file ended first).
+bool ReadAt(int fd, void* buffer, size_t size, off_t offset, size_t* got = nullptr, int* error = nullptr) {
   size_t done = 0;
   auto* p = static_cast<uint8_t*>(buffer);
+  if (error) *error = 0;
   while (done < size) {
     ssize_t n = pread(fd, p + done, size - done, offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && error) *error = errno;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
@@ -59,13 +81,15 @@ int64_t FileSize(int fd) {
 // pays one system call per block, not per record.
 constexpr size_t kBlockBytes = 64 * 1024;
 
-// Opens and locks without waiting; -1 when either fails. A symbolic link is
-// never followed: a table's files are the files in its folder.
+// Opens and locks without waiting; -1 (errno says why) when either fails. A
+// symbolic link is never followed: a table's files are the files in its folder.
 int OpenLocked(const std::string& path, int flags, platform::TLockKind lock) {
   int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) return -1;
   if (!platform::TryLockFile(fd, lock)) {
+    const int error = errno;  // why, for the caller (a lock held elsewhere)
     ::close(fd);
+    errno = error;
     return -1;
   }
   return fd;
@@ -203,39 +227,81 @@ void TVQCustomTable::CloseVQTable() {
   fActive = false;
 }
 
-void TVQCustomTable::OpenFault(const std::string& text, const std::string& caption) {
-  fLastOpenFault = text;
-  if (ShowOpenFaults) platform::MessageBox(text, caption);
+int TVQCustomTable::BoxLanguage() const { return LanguageIndex(Language < 0 ? platform::QtLanguage() : Language); }
+
+std::string TVQCustomTable::DamagedText(const std::string& descriptionPath, int language) {
+  return kDamaged[LanguageIndex(language)] + descriptionPath;
+}
+
+std::string TVQCustomTable::LastOpenFaultReason(int language) const {
+  if (fLastFault == TFault::Damaged) return kDamagedReason[LanguageIndex(language)];
+  return platform::FileErrorReason(fLastOpenError, LanguageIndex(language));
+}
+
+void TVQCustomTable::OpenFault(TFault fault, const std::string& path, int error) {
+  const int l = BoxLanguage();
+  fLastFault = fault;
+  fLastOpenFaultPath = path;
+  fLastOpenError = error;
+  const char* caption = kCaptionError[l];
+  switch (fault) {
+    case TFault::Missing:
+      fLastOpenFault = kNotFound[l] + path;
+      caption = kCaptionNotFound[l];
+      break;
+    case TFault::CannotOpen:
+      fLastOpenFault = std::string(kCannotOpen[l]) + " (" + LastOpenFaultReason(l) + "): " + path;
+      break;
+    case TFault::Damaged: fLastOpenFault = DamagedText(path, l); break;
+  }
+  if (ShowOpenFaults) platform::MessageBox(fLastOpenFault, caption);
 }
 
 bool TVQCustomTable::OpenVQTable() {
   CloseVQTable();
   fLastOpenFault.clear();
+  fLastOpenFaultPath.clear();
+  fLastOpenError = 0;
   // A reopen starts from empty lists, so the counts always match the file.
   ClearFieldLists();
   const std::string descPath = DescriptionPath(fPath, fTableName);
   const std::string dataPath = DataPath(fPath, fTableName, TableType);
   if (!IsPlainName(fTableName) || !PlainFileExists(descPath) || !PlainFileExists(dataPath)) {
-    OpenFault("Файл ненайден. " + platform::JoinPath(fPath, fTableName), "Ошибка");
+    // The box names the table (the design's text); a caller gets the file
+    // that is missing, or that is no plain file.
+    const std::string table = platform::JoinPath(fPath, fTableName);
+    std::string file = table;
+    int error = ENOENT;
+    if (IsPlainName(fTableName)) {
+      file = PlainFileExists(descPath) ? dataPath : descPath;
+      if (EntryExists(file)) error = platform::kNotPlainFile;
+    }
+    OpenFault(TFault::Missing, table, error);
+    fLastOpenFaultPath = file;
     return false;
   }
   const int flags = ReadOnly ? O_RDONLY : O_RDWR;
   const auto lock = ReadOnly ? platform::TLockKind::Shared : platform::TLockKind::Exclusive;
+  // Why a file does not open (no permission, an I/O error, a lock held
+  // elsewhere) is said with it: an unreadable table is no missing one.
   fDescriptionFd = OpenLocked(descPath, flags, lock);
   if (fDescriptionFd < 0) {
-    OpenFault("Невозможно открыть Файл " + descPath, kCaptionError);
+    OpenFault(TFault::CannotOpen, descPath, errno);
     return false;
   }
   fDataFd = OpenLocked(dataPath, flags, lock);
   if (fDataFd < 0) {
+    const int error = errno;
     CloseFiles();
-    OpenFault("Невозможно открыть Файл " + dataPath, kCaptionError);
+    OpenFault(TFault::CannotOpen, dataPath, error);
     return false;
   }
-  if (!ReadDescription()) {
+  int readError = 0;
+  if (!ReadDescription(&readError)) {
     CloseVQTable();
     ClearFieldLists();
-    OpenFault("Файл поврежден " + descPath, kCaptionError);
+    if (readError) OpenFault(TFault::CannotOpen, descPath, readError);
+    else OpenFault(TFault::Damaged, descPath, 0);
     return false;
   }
   // The temporaries a killed creation of this table left beside its files
@@ -251,19 +317,20 @@ bool TVQCustomTable::OpenVQTable() {
   return true;
 }
 
-bool TVQCustomTable::ReadDescription() {
+bool TVQCustomTable::ReadDescription(int* error) {
+  *error = 0;
   const int64_t fileSize = FileSize(fDescriptionFd);
   char signature[kVQTableSignature.size()];
-  if (!ReadAt(fDescriptionFd, signature, sizeof signature, 0) ||
+  if (!ReadAt(fDescriptionFd, signature, sizeof signature, 0, nullptr, error) ||
       std::string_view(signature, sizeof signature) != kVQTableSignature)
     return false;
   uint8_t header[sizeof(STableHeader)];
-  if (!ReadAt(fDescriptionFd, header, sizeof header, kVQTableSignature.size())) return false;
+  if (!ReadAt(fDescriptionFd, header, sizeof header, kVQTableSignature.size(), nullptr, error)) return false;
   fOpenHeader = DecodeTableHeader(header);
   const int64_t listLength = fOpenHeader.ListLength;
   if (listLength < 0 || listLength > fileSize - static_cast<int64_t>(kVQListOffset)) return false;
   std::string list(static_cast<size_t>(listLength), '\0');
-  if (!ReadAt(fDescriptionFd, list.data(), list.size(), kVQListOffset)) return false;
+  if (!ReadAt(fDescriptionFd, list.data(), list.size(), kVQListOffset, nullptr, error)) return false;
   list.resize(std::strlen(list.c_str()));  // the list is a NUL-terminated text
   return ParseFieldList(UpperCp1251(std::move(list)));
 }
@@ -405,7 +472,7 @@ void TVQCustomTable::GoTo(int32_t index, bool texts) {
 
 void TVQCustomTable::Insert() {
   if (ReadOnly) {
-    platform::MessageBox("Файл только для чтения.", kCaptionError);
+    platform::MessageBox(kReadOnly[BoxLanguage()], kCaptionError[BoxLanguage()]);
     return;
   }
   if (!fActive) return;
@@ -415,7 +482,7 @@ void TVQCustomTable::Insert() {
 
 bool TVQCustomTable::AppendChecks() {
   if (ReadOnly) {
-    platform::MessageBox("Файл только для чтения.", kCaptionError);
+    platform::MessageBox(kReadOnly[BoxLanguage()], kCaptionError[BoxLanguage()]);
     return false;
   }
   return fActive && fAppending && fDataFd >= 0;
@@ -479,8 +546,9 @@ int TVQCustomTable::CreateTable(const std::string& baseName, const std::string& 
   if (!IsPlainName(baseName)) return EINVAL;
   const std::string descPath = DescriptionPath(fPath, baseName);
   const std::string dataPath = DataPath(fPath, baseName, TableType);
+  const int l = BoxLanguage();
   if (EntryExists(descPath) &&
-      platform::MessageBox("Файл существует " + descPath + " переписать?", "Внимание.",
+      platform::MessageBox(kOverwrite[l] + descPath + kOverwriteQuestion[l], kCaptionWarning[l],
                            platform::mbYesNo, platform::miQuestion) != platform::mrYes)
     return EEXIST;
   SetActive(false);
@@ -543,12 +611,18 @@ int TVQCustomTable::CreateTable(const std::string& baseName, const std::string& 
   return error;
 }
 
-bool TVQCustomTable::DescriptionReadable(const std::string& folder, const std::string& baseName) {
+bool TVQCustomTable::DescriptionReadable(const std::string& folder, const std::string& baseName, int* error) {
   const std::string path = DescriptionPath(folder, baseName);
   TVQCustomTable probe;
+  int failed = 0;
+  if (!error) error = &failed;
+  *error = 0;
   probe.fDescriptionFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (probe.fDescriptionFd < 0) return false;
-  const bool readable = probe.ReadDescription();
+  if (probe.fDescriptionFd < 0) {
+    *error = errno;
+    return false;
+  }
+  const bool readable = probe.ReadDescription(error);
   ::close(probe.fDescriptionFd);
   probe.fDescriptionFd = -1;
   return readable;

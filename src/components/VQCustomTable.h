@@ -41,6 +41,9 @@ class TVQCustomTable {
   // False: a failed open shows no box; its text stays in LastOpenFault()
   // for the caller to say, with others, in one message of its own.
   bool ShowOpenFaults = true;
+  // The language of the table's boxes and fault texts: 0 English, 1
+  // Russian, 2 Ukrainian; -1 the windows' language (QtLanguage).
+  int Language = -1;
   // Type of data file used by the next open or CreateTable. The declared
   // default of the original component was text, but a new table is binary.
   TVQTableType TableType = ttVQBin;
@@ -70,11 +73,22 @@ class TVQCustomTable {
   void SetPath(const std::string& path);  // closes and deactivates first
 
   // Opens both files, reads the description, goes to record 0. Reports a
-  // missing, locked or damaged table in a message box (see ShowOpenFaults)
-  // and returns false with nothing open.
+  // missing, locked, unreadable or damaged table in a message box (see
+  // ShowOpenFaults), naming the file and why, and returns false with
+  // nothing open.
   bool OpenVQTable();
   // Why the last open failed (the box's text); empty after one that opened.
   const std::string& LastOpenFault() const { return fLastOpenFault; }
+  // The file the last failed open stopped at (the one missing when a file
+  // is missing; the folder and table name for a name that is no plain
+  // file's), and why in `language` (0 English,
+  // 1 Russian, 2 Ukrainian): the system's reason, "the description is
+  // damaged", or that the file does not exist. For a caller that says the
+  // fault in words of its own.
+  const std::string& LastOpenFaultPath() const { return fLastOpenFaultPath; }
+  std::string LastOpenFaultReason(int language) const;
+  // The box text of a description that is not this reader's table.
+  static std::string DamagedText(const std::string& descriptionPath, int language);
   void CloseVQTable();
   // Writes a new description file and an empty data file for baseName in
   // Path (after asking before it overwrites one); leaves this table inactive.
@@ -85,8 +99,11 @@ class TVQCustomTable {
   // (an errno; EEXIST when the operator kept an existing table).
   int CreateTable(const std::string& baseName, const std::string& fieldList);
   // True when the description of baseName in folder opens and reads as a
-  // whole field list (nothing is shown).
-  static bool DescriptionReadable(const std::string& folder, const std::string& baseName);
+  // whole field list (nothing is shown). When it does not, `error` (when
+  // given) gets why it could not be opened or read (an errno), or 0 when it
+  // was read and is no table's description.
+  static bool DescriptionReadable(const std::string& folder, const std::string& baseName,
+                                  int* error = nullptr);
 
   // Whole records in the data file; 0 when no data file is open.
   int32_t GetRecordsCount();
@@ -137,12 +154,16 @@ class TVQCustomTable {
     int32_t length1;
   };
 
-  bool ReadDescription();
+  // False when the description is no table's; `error` gets the errno of a
+  // read that failed (0 when the bytes read are no description).
+  bool ReadDescription(int* error);
+  enum class TFault { Missing, CannotOpen, Damaged };
+  void OpenFault(TFault fault, const std::string& path, int error);
+  int BoxLanguage() const;
   bool ParseFieldList(const std::string& list);
   bool AppendChecks();
   bool AppendRecord(std::vector<uint8_t>& record);
   void Scramble(uint8_t* bytes, size_t size) const;
-  void OpenFault(const std::string& text, const std::string& caption);
   void CloseFiles();
   void ClearFieldLists();
   // The stored bytes of record index (scrambled as on disk) from the block
@@ -172,4 +193,7 @@ class TVQCustomTable {
   int32_t fBlockCount = 0;
   bool fAppending = false;
   std::string fLastOpenFault;
+  std::string fLastOpenFaultPath;
+  TFault fLastFault = TFault::Missing;
+  int fLastOpenError = 0;
 };

@@ -1,6 +1,7 @@
 #include "components/WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <QRect>
 #include <QScreen>
 #include <QSize>
@@ -21,6 +22,26 @@ void PlaceCentred(QWidget& window, const QSize& designSize) {
   QRect frame(QPoint(0, 0), size);
   frame.moveCenter(area.center());
   window.move(frame.topLeft());
+}
+
+void KeepOnScreen(QWidget& window) {
+  const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  // The frame the window manager adds, once it is known (shown).
+  const QRect inner = window.geometry();
+  const QRect outer = window.isVisible() ? window.frameGeometry() : inner;
+  const int frameWidth = outer.width() - inner.width();
+  const int frameHeight = outer.height() - inner.height();
+  QSize size = inner.size().expandedTo(window.minimumSizeHint()).expandedTo(window.minimumSize());
+  size = size.boundedTo(QSize(std::max(1, area.width() - frameWidth), std::max(1, area.height() - frameHeight)));
+  if (size != inner.size()) window.resize(size);
+  // move() places the frame's corner.
+  int left = outer.left();
+  int top = outer.top();
+  left = std::max(area.left(), std::min(left, area.right() + 1 - (window.width() + frameWidth)));
+  top = std::max(area.top(), std::min(top, area.bottom() + 1 - (window.height() + frameHeight)));
+  if (left != outer.left() || top != outer.top()) window.move(left, top);
 }
 
 }  // namespace components

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "components/TableFiles.h"
@@ -24,7 +25,11 @@ bool EmptyDamagedTable(const std::string& folder, TTable0B01 name) {
   struct stat st {};
   const std::string data = TVQCustomTable::DataPath(folder, TableName(name), ttVQBin);
   if (::lstat(data.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_size != 0)) return false;
-  return !TVQCustomTable::DescriptionReadable(folder, TableName(name));
+  // A description that exists and cannot be read (no permission, an I/O
+  // error) is no damaged one: it is said as it is, never cleared.
+  int error = 0;
+  if (TVQCustomTable::DescriptionReadable(folder, TableName(name), &error)) return false;
+  return error == 0 || error == ENOENT;
 }
 
 bool CreateMissingTables(TVQCustomTable& table, const std::vector<std::string>& moduleFolders,

@@ -23,8 +23,10 @@ void PrepareTable(TVQCustomTable& table, uint32_t serial);
 bool TableFilesPresent(const std::string& folder, const std::string& baseName);
 
 // True when a table holds no record (its data file is missing or empty)
-// and its description does not read: what a crash during its creation
-// leaves. Such a pair may be created again; a pair with records never is.
+// and its description is missing or is no description: what a crash
+// during its creation leaves. Such a pair may be created again; a pair with
+// records never is, nor one whose description cannot be read (no
+// permission, an I/O error).
 bool EmptyDamagedTable(const std::string& folder, TTable0B01 name);
 
 // A table that could not be made: its description file and why (an errno).

@@ -53,6 +53,10 @@ TFK47_0B01_UpDateBaza::TFK47_0B01_UpDateBaza() {
   for (TVQCustomTable* t : {&VQTable1, &VQTable2}) {
     t->XOR = true;
     t->TableType = ttVQBin;
+    // A table that does not open is said once, with the file and why, by
+    // the update's end (its status line and the caller's box), not by a box
+    // of the table's own before it.
+    t->ShowOpenFaults = false;
   }
   ZerEdeQZ_K47V41.SetMasterNetAddress(240);
   ZerEdeQZ_K47V41.SetSlaveNetAddress(7);
@@ -138,6 +142,7 @@ void TFK47_0B01_UpDateBaza::Begin(TR80M_DataDevice* device, TZerEdeQZ_LK47V4* ad
   ErrorEvent = error;
   running_ = true;
   tableFault_.clear();
+  tableFaultSaid_.clear();
   tableFaultError_ = 0;
   registryFault_ = false;
   failure_.clear();
@@ -371,7 +376,7 @@ void TFK47_0B01_UpDateBaza::TimerConvertCurrentTimer() {
   const auto stored = LastWorkingTime(VQTable1, folder);
   // A Current table that cannot be opened reads as empty: it takes no row,
   // but the device's registry values are still refreshed from the block.
-  if (!stored) NoteTableFault(folder, TableName(TTable0B01::Current));
+  if (!stored) NoteOpenFault(VQTable1, folder, TableName(TTable0B01::Current));
   if (CurrentIsNewer(WorkingTime(reinterpret_cast<const uint8_t*>(&block)), stored.value_or(0))) {
     const auto* first = reinterpret_cast<const uint8_t*>(&CurrentBlocks[0]);
     WriteRegistryKeys(platform::JoinPath(folder, registry::kModuleFile),
@@ -447,9 +452,10 @@ void TFK47_0B01_UpDateBaza::StartLog(const TLogStep& step) {
     target_[t] = false;
     if (t >= targets) continue;
     const std::string folder = ModuleFolder(perModule ? int(step.module) : t);
-    const auto last = LastNumber(t == 0 ? VQTable1 : VQTable2, folder, table);
+    TVQCustomTable& component = t == 0 ? VQTable1 : VQTable2;
+    const auto last = LastNumber(component, folder, table);
     if (!last) {
-      NoteTableFault(folder, TableName(table));
+      NoteOpenFault(component, folder, TableName(table));
       continue;
     }
     target_[t] = true;
@@ -529,7 +535,8 @@ void TFK47_0B01_UpDateBaza::AppendLogRecord(const uint8_t* record) {
       // Later rows would leave a gap the next update could not fill: this
       // table takes no more rows in this update.
       target_[t] = false;
-      NoteTableFault(folder, TableName(table), opened);
+      if (opened) NoteTableFault(folder, TableName(table), true);
+      else NoteOpenFault(component, folder, TableName(table));
     }
   }
 }
@@ -552,6 +559,16 @@ void TFK47_0B01_UpDateBaza::NoteTableFault(const std::string& folder, const char
   if (!tableFault_.empty()) return;
   tableFault_ = platform::JoinPath(folder, table);
   tableFaultText_ = writeFailed ? library::kTextTableWriteFault : library::kTextTableFault;
+}
+
+void TFK47_0B01_UpDateBaza::NoteOpenFault(const TVQCustomTable& component, const std::string& folder,
+                                          const char* table) {
+  // A table that opened with another layout has no open fault of its own.
+  if (component.LastOpenFaultPath().empty()) return NoteTableFault(folder, table);
+  logFault_ = true;
+  if (!tableFault_.empty()) return;
+  tableFault_ = component.LastOpenFaultPath();
+  tableFaultSaid_ = library::TableOpenFaultText(component, LangTextLanguage());
 }
 
 void TFK47_0B01_UpDateBaza::NoteRegistryFault(const std::string& file, int error) {
@@ -614,7 +631,8 @@ void TFK47_0B01_UpDateBaza::Finish(bool ok) {
     DoneEvent(0);
   } else {
     // Said once, in the library's language: the file and why, else the cause.
-    if (!tableFault_.empty()) ShowStatus(library::FileFaultText(tableFaultText_, tableFault_, tableFaultError_));
+    if (!tableFaultSaid_.empty()) ShowStatus(tableFaultSaid_);
+    else if (!tableFault_.empty()) ShowStatus(library::FileFaultText(tableFaultText_, tableFault_, tableFaultError_));
     else if (!failure_.empty()) ShowStatus(failure_);
     ErrorEvent(1);
   }

@@ -140,6 +140,8 @@ class TFK47_0B01_UpDateBaza : public QObject {
   // A table that could not be opened, or (writeFailed) one that opened but
   // did not take a row; the first fault is what the status names.
   void NoteTableFault(const std::string& folder, const char* table, bool writeFailed = false);
+  // A table the component could not open: the file and why, as it says them.
+  void NoteOpenFault(const TVQCustomTable& component, const std::string& folder, const char* table);
   // A registry file the update could not write (why: an errno): the update
   // ends as failed and writes no more of the registry, so no later key (the
   // read date above all) claims a read that failed.
@@ -176,6 +178,7 @@ class TFK47_0B01_UpDateBaza : public QObject {
   std::string tableFault_;
   const char* const* tableFaultText_ = nullptr;  // what failed, for tableFault_
   int tableFaultError_ = 0;                      // why, where known (an errno)
+  std::string tableFaultSaid_;                   // a table's open fault, said whole
   bool registryFault_ = false;                   // a registry write failed
   std::string failure_;                          // see NoteFailure
   // The log being read: its step, plan and target tables.

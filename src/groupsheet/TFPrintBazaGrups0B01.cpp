@@ -44,9 +44,9 @@ Texts kModuleFaults = {"These modules' rows could not be read; they show \"---\"
 Texts kModule = {"module", "модуль", "модуль"};
 Texts kDayDamaged = {"the Day table is damaged: ", "суточная таблица повреждена: ",
                      "добова таблиця пошкоджена: "};
-Texts kDayLocked = {"the Day table cannot be opened (in use or no access): ",
-                    "суточную таблицу не удалось открыть (занята или нет доступа): ",
-                    "добову таблицю не вдалося відкрити (зайнята або немає доступу): "};
+// Followed by " (<why>): <file>".
+Texts kDayUnopened = {"the Day table cannot be opened", "суточную таблицу не удалось открыть",
+                      "добову таблицю не вдалося відкрити"};
 Texts kDayLayout = {"the Day table holds records of another layout: ",
                     "в суточной таблице записи другого формата: ",
                     "у добовій таблиці записи іншого формату: "};
@@ -316,7 +316,11 @@ bool TFPrintBazaGrups0B01::OpenModuleTables(const TR80M_DataModule& module, std:
     if (why) *why = LangText(text) + description;
     return false;
   };
-  if (!TVQCustomTable::DescriptionReadable(module.ModuleFolder, name)) return fail(kDayDamaged);
+  // A description that cannot be read (no permission, an I/O error) is no
+  // damaged one: the open below says why.
+  int error = 0;
+  if (!TVQCustomTable::DescriptionReadable(module.ModuleFolder, name, &error) && error == 0)
+    return fail(kDayDamaged);
   ArchiveTables0B01::PrepareTable(VQTableDay, module.SerialDevice);
   VQTableDay.ReadOnly = true;  // the report never writes; other readers may share the table
   VQTableDay.ShowOpenFaults = false;  // said with the others in one box
@@ -324,10 +328,14 @@ bool TFPrintBazaGrups0B01::OpenModuleTables(const TR80M_DataModule& module, std:
   VQTableDay.SetTableName(name);
   VQTableDay.SetActive(true);
   if (!VQTableDay.GetActive()) {
-    // The description reads: a missing data file is damage, anything else
-    // a lock or the rights.
+    // A missing data file beside a description is damage; anything else is
+    // said with the file and why (a lock held elsewhere, the rights, the disk).
     const std::string data = TVQCustomTable::DataPath(module.ModuleFolder, name, ttVQBin);
-    return fail(platform::FileExists(data) ? kDayLocked : kDayDamaged);
+    if (!platform::FileExists(data)) return fail(kDayDamaged);
+    if (why)
+      *why = LangText(kDayUnopened) + std::string(" (") + VQTableDay.LastOpenFaultReason(LangTextLanguage()) +
+             "): " + VQTableDay.LastOpenFaultPath();
+    return false;
   }
   if (size_t(VQTableDay.GetRecordSize()) != ArchiveTables0B01::RecordSize(Table::Day)) {
     VQTableDay.SetActive(false);  // another layout would be read at the wrong offsets

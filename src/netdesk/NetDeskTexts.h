@@ -130,11 +130,6 @@ inline constexpr TTextTriple GroupsUnread = {
     " Until it can be read the groups do not filter the tree and are not changed; the file is not written over.",
     " Пока файл не прочитан, группы не отбирают приборы в дереве и не изменяются; файл не перезаписывается.",
     " Доки файл не прочитано, групи не відбирають прилади в дереві й не змінюються; файл не перезаписується."};
-// After "The file "…ComPorts.ini" could not be read: <reason>.".
-inline constexpr TTextTriple AliasesUnread = {
-    " Which device each COM name stands for is unknown: ports named so are not opened.",
-    " Неизвестно, какое устройство стоит за каждым именем COM: такие порты не открываются.",
-    " Невідомо, який пристрій стоїть за кожною назвою COM: такі порти не відкриваються."};
 inline constexpr TTextTriple ModuleCountUnusable = {
     "Module count that cannot be used, every module folder shown: ",
     "Число модулей нельзя использовать, показаны все папки модулей: ",

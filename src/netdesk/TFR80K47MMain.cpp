@@ -312,7 +312,7 @@ void TFR80K47MMain::OpenPorts() {
       named = named || (s.ConnectCOM[n] && !s.ConnectCOMName[n].empty() &&
                         s.ConnectCOMName[n].find('/') == std::string::npos);
     if (named) {
-      failures += platform::FileNotReadText(PortAliasPath(), aliasError) + Tr(txt::AliasesUnread) + "\n";
+      failures += PortAliasFaultText(Settings().Language) + "\n";
       portNotice_ = platform::FileNotReadText(PortAliasPath(), aliasError);
     }
   }

@@ -67,6 +67,11 @@ constexpr Reason kReasons[] = {
     {EFBIG, {"the file is too large", "файл слишком велик", "файл завеликий"}, kNone},
     {ETXTBSY, kFileBusy, kNone},
     {EBUSY, kFileBusy, {"the port is busy: another program holds it", "порт занят другой программой", "порт зайнятий іншою програмою"}},
+    // A lock another program or window holds (a table open elsewhere).
+    {EWOULDBLOCK,
+     {"another program or window has it open", "его открыла другая программа или окно",
+      "його відкрила інша програма або вікно"},
+     kNone},
     {ENXIO, kNone, kPortGone},
     {ENODEV, kNone, kPortGone},
     // A file or device chosen that is no serial line.

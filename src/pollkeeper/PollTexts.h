@@ -6,7 +6,8 @@ namespace pollkeeper::texts {
 inline constexpr int kLanguage = 1;
 
 inline constexpr const char kLogCreated[] = "Создание лога.";
-inline constexpr const char kLogNotOpened[] = "Лог не открыт.";
+// "<kLogNotOpened><path>: <why>"
+inline constexpr const char kLogNotOpened[] = "Лог не открыт, строки обмена видны только в окне: ";
 inline constexpr const char kLogWriteFailed[] = "Запись в файл лога не удалась: ";
 inline constexpr const char kCaptionError[] = "Ошибка";
 
@@ -50,6 +51,10 @@ inline constexpr const char kTreeNotRead[] = "Файл конфигурации 
 inline constexpr const char kSettingsNotRead[] =
     " Папки библиотек и базы неизвестны: обмен не запускается, дерево не правится и не сохраняется.";
 inline constexpr const char kOtherCopy[] = "Программа уже работает с этой папкой, обмен не запускается: ";
+// "<kCopyLockFailed><path>: <why>": which copy runs the folder is unknown.
+inline constexpr const char kCopyLockFailed[] =
+    "Файл блокировки папки не открыт, не узнать, работает ли с папкой другая копия программы: обмен не "
+    "запускается, дерево не правится и не сохраняется: ";
 inline constexpr const char kTreeDamaged[] = "Файл конфигурации повреждён, начато пустое дерево; файл сохранён как ";
 inline constexpr const char kTreeDamagedNotKept[] =
     "Файл конфигурации повреждён и не переименован, начато пустое дерево, оно не сохраняется: ";

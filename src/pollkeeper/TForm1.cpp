@@ -44,6 +44,7 @@ namespace pollkeeper {
 namespace {
 constexpr const char kLogFile[] = "VQLogK47.vq_log";
 constexpr const char kTreeFile[] = "ConfTreeDefault.vqtree";
+constexpr const char kCopyLockFile[] = "pollkeeper.lock";
 
 template <class F>
 void Wire(QPushButton* b, QObject* ctx, F f) {
@@ -143,6 +144,7 @@ TForm1::~TForm1() {
 
 std::string TForm1::LogPath() const { return platform::JoinPath(platform::ProgramFolder(), kLogFile); }
 std::string TForm1::TreePath() const { return platform::JoinPath(platform::ProgramFolder(), kTreeFile); }
+std::string TForm1::CopyLockPath() const { return platform::JoinPath(platform::ProgramFolder(), kCopyLockFile); }
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -185,13 +187,17 @@ void TForm1::OpenLogFile() {
   const std::string logPath = LogPath();
   if (platform::FileExists(logPath)) {
     if (Log->OpenLog(logPath)) return;
-    if (Log->HeldElsewhere()) StandAside();
-    else Log->AddLine(std::string(texts::kLogNotOpened) + " " + logPath);
+    // A copy of a version before the folder's lock file holds the log.
+    if (Log->HeldElsewhere()) {
+      StandAside();
+      return;
+    }
   } else if (Log->NewLog(logPath)) {
     Log->AddLine(texts::kLogCreated);
-  } else {
-    Log->AddLine(std::string(texts::kLogNotOpened) + " " + logPath);
+    return;
   }
+  // The copy runs on (it holds the folder); its lines reach the memo only.
+  Say(texts::kLogNotOpened + logPath + ": " + platform::FileErrorReason(Log->OpenError(), texts::kLanguage));
 }
 
 void TForm1::StandAside() {
@@ -201,6 +207,22 @@ void TForm1::StandAside() {
   std::fprintf(stderr, "%s\n", text.c_str());
   ReadOnly();
   printsvc::CheckPreviousAppInstance(InstanceName());
+}
+
+void TForm1::TakeFolder() {
+  switch (CopyLock.Take(CopyLockPath())) {
+    case TCopyLock::TState::kTaken: return;
+    case TCopyLock::TState::kHeldElsewhere: StandAside(); return;
+    case TCopyLock::TState::kFailed: break;
+  }
+  // Another copy may run the folder: this one neither polls nor saves, as
+  // a second copy does.
+  otherCopy_ = true;
+  const std::string text = texts::kCopyLockFailed + CopyLockPath() + ": " +
+                           platform::FileErrorReason(CopyLock.Error(), texts::kLanguage);
+  Say(text);
+  std::fprintf(stderr, "%s\n", text.c_str());
+  ReadOnly();
 }
 
 void TForm1::ReadOnly() {
@@ -255,14 +277,16 @@ std::unique_ptr<platform::TMemIniFile> TForm1::PrepareTreeFile(const std::string
 }
 
 void TForm1::FormShow() {
-  // 1. The log; its lock tells whether another copy runs on this folder.
+  // 1. The folder's lock tells whether another copy runs on this folder,
+  // whatever state the log is in; the log is opened by the copy that holds it.
   Log = std::make_unique<TVQ_Log>();
   Log->Memo = Memo1;
   Log->AddInMemo = true;
   Log->OnFault = [this](const std::string& said) { LStatus->setText(QString::fromStdString(said)); };
   platform::InstallUnattendedSink(&LogUnattended, this);
-  OpenLogFile();
-  if (Log->IsOpen()) {
+  TakeFolder();
+  if (CopyLock.Taken()) {
+    OpenLogFile();
     printsvc::ApplicationInit(InstanceName(), static_cast<uint32_t>(::getpid()), this);
     instanceRegistered_ = true;
   }

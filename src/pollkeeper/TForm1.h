@@ -37,6 +37,7 @@
 #include <string>
 
 #include "platform/Timer.h"
+#include "pollkeeper/CopyLock.h"
 
 namespace platform {
 class TIniFile;
@@ -80,12 +81,16 @@ class TForm1 : public QWidget {
   // Where the log and the tree file are (the program folder).
   std::string LogPath() const;
   std::string TreePath() const;
+  // The folder's lock file (see TCopyLock).
+  std::string CopyLockPath() const;
   // The log line of a message box shown while no one is at the screen.
   static std::string BoxLine(const std::string& caption, const std::string& text);
-  // Another copy of the program runs on the same folder: this one does not
-  // exchange and does not save.
+  // Another copy of the program runs on the same folder, or may (the
+  // folder's lock file could not be taken): this one does not exchange and
+  // does not save.
   bool OtherCopyRuns() const { return otherCopy_; }
 
+  TCopyLock CopyLock;
   std::unique_ptr<TVQ_Modem_Task> ModemTask;
   std::unique_ptr<TVQ_Log> Log;
   std::unique_ptr<TVQ_Tree> Tree;
@@ -139,6 +144,8 @@ class TForm1 : public QWidget {
   std::string DeviceRefusal(int32_t groupNumber, const std::string& deviceIni) const;
   void OpenLogFile();
   void StandAside();
+  // Takes the folder's lock, or stands aside saying why.
+  void TakeFolder();
   // Reads the tree file once: creates a missing one, keeps aside one that
   // cannot be read as a tree and says so. The file the tree loads from, or
   // null when the tree must start empty.

@@ -44,16 +44,22 @@ void TVQ_Log::Close() {
 bool TVQ_Log::Open(const std::string& path, int flags) {
   Close();
   heldElsewhere_ = false;
+  openError_ = 0;
   const int fd = ::open(path.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    openError_ = errno;
+    return false;
+  }
   // Held without sharing: a second scheduler cannot write into the same log.
   if (!platform::TryLockFile(fd, platform::TLockKind::Exclusive)) {
+    openError_ = errno;
     heldElsewhere_ = errno == EWOULDBLOCK;
     ::close(fd);
     return false;
   }
   if (flags & O_TRUNC) {
     if (::ftruncate(fd, 0) != 0) {
+      openError_ = errno;
       platform::UnlockFile(fd);
       ::close(fd);
       return false;
@@ -69,7 +75,10 @@ bool TVQ_Log::NewLog(const std::string& path) { return Open(path, O_WRONLY | O_C
 
 bool TVQ_Log::OpenLog(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return false;
+  if (::stat(path.c_str(), &st) != 0) {
+    openError_ = errno;
+    return false;
+  }
   return Open(path, O_RDWR | O_APPEND);
 }
 

@@ -39,6 +39,8 @@ class TVQ_Log {
   // The last open failed because another holder has the file locked (another
   // copy of the scheduler writes this log).
   bool HeldElsewhere() const { return heldElsewhere_; }
+  // Why the last open failed (an errno; 0 after one that opened).
+  int OpenError() const { return openError_; }
 
   bool AddInMemo = false;
   QPlainTextEdit* Memo = nullptr;
@@ -63,6 +65,7 @@ class TVQ_Log {
   // line end, so it stands whole.
   bool torn_ = false;
   bool heldElsewhere_ = false;
+  int openError_ = 0;
 };
 
 }  // namespace pollkeeper

@@ -70,14 +70,19 @@ platform::TLibHandle TVQ_Net_Task::Library(const std::string& path) {
 }
 
 bool TVQ_Net_Task::UpDateBaza(const TVQ_Componentry& element) {
-  // A link that drove the last exchange to its end is used again; one left
-  // to an abandoned exchange stays with it.
+  // A link that drove the last exchange to its end is used again, else one
+  // an abandoned exchange's library has ended with; one left to an abandoned
+  // exchange still at work stays with it.
   std::unique_ptr<TNewDevCom> link;
   if (current_ && current_->link) {
     current_->link->DetachPort();
     link = std::move(current_->link);
   }
   current_.reset();
+  if (!link && !spareLinks_.empty()) {
+    link = std::move(spareLinks_.back());
+    spareLinks_.pop_back();
+  }
   if (!link) link = std::make_unique<TNewDevCom>();
   auto x = std::make_unique<TExchange>();
   x->link = std::move(link);
@@ -135,6 +140,9 @@ bool TVQ_Net_Task::StartArcpull(TExchange& x, const TVQ_Componentry& element) {
     return false;
   }
   n.DevCom = x.link.get();
+  // The archive library clears it when it has ended with the link (a read
+  // broken off ends at once, with no callback).
+  x.link->Busy = 1;
   // The record's own boxes (a missing library) reach the log through the
   // unattended mark; nothing was called when it says false.
   if (!n.ReadArhive(bridge_.GoodEvent(x.id), bridge_.BadEvent(x.id))) {
@@ -208,11 +216,34 @@ void TVQ_Net_Task::BreakTrans() {
     x->link->DetachPort();
   }
   if (x->breakEntry) x->breakEntry();
-  if (x->id == 0 || !x->started) return;  // nothing was started: nothing will report
-  if (x->link) retiredLinks_.push_back(std::move(x->link));
+  if (x->id == 0 || !x->started) {
+    // Nothing was started: nothing will report, no library holds the link.
+    Retire(std::move(x->link));
+    return;
+  }
+  // A 07.01 read the break ended at once has cleared its link and will not
+  // report; one that was hanging up its line goes on with it and reports.
+  if (x->library.empty() && x->link && x->link->Busy == 0) {
+    Retire(std::move(x->link));
+    return;
+  }
   x->holdsLibrary = !x->library.empty();
   x->abandonedAt = platform::GetTickCount();
   abandoned_[x->id] = std::move(x);
+}
+
+void TVQ_Net_Task::Retire(std::unique_ptr<TNewDevCom> link) {
+  if (!link) return;
+  // Kept, not freed: the library's protocol may still point at it until its
+  // next update is given another link (it never uses it meanwhile).
+  link->DetachPort();
+  spareLinks_.push_back(std::move(link));
+}
+
+size_t TVQ_Net_Task::LinksKept() const {
+  size_t n = spareLinks_.size() + (current_ && current_->link ? 1 : 0);
+  for (const auto& [id, x] : abandoned_) n += x->link ? 1 : 0;
+  return n;
 }
 
 std::string TVQ_Net_Task::DataLibraryOf(const TVQ_Componentry& element) {
@@ -246,7 +277,9 @@ void TVQ_Net_Task::Finish() {
 void TVQ_Net_Task::BridgeResult(uint32_t exchange, bool good, std::uint8_t code) {
   auto it = abandoned_.find(exchange);
   if (it != abandoned_.end()) {
-    abandoned_.erase(it);  // the library is done with them
+    // The library is done with them: its link serves a later exchange.
+    Retire(std::move(it->second->link));
+    abandoned_.erase(it);
     return;
   }
   if (!current_ || current_->id != exchange) return;

@@ -84,6 +84,9 @@ class TVQ_Net_Task {
   TR80M_DataDevice* Device() const;
   TK47NetWork* NetWork() const;
   size_t AbandonedWaiting() const { return abandoned_.size(); }
+  // The link objects the task holds (the running exchange's, those of
+  // abandoned exchanges still at work, and those kept for reuse).
+  size_t LinksKept() const;
   TVQ_BridgeResult& Bridge() { return bridge_; }
 
  private:
@@ -97,14 +100,19 @@ class TVQ_Net_Task {
   // ends its read at once.
   static std::string DataLibraryOf(const TVQ_Componentry& element);
   void Fault(const std::string& text);
+  // A link no library works with any more, kept for the next exchange.
+  void Retire(std::unique_ptr<TNewDevCom> link);
 
   TVQ_BridgeResult bridge_;
   std::unique_ptr<TLangvige> FLangvige;
   std::unique_ptr<TExchange> current_;
   std::map<uint32_t, std::unique_ptr<TExchange>> abandoned_;
-  // Links of abandoned exchanges: a library's protocol may keep pointing at
-  // its link after it has reported, so they live as long as the task.
-  std::vector<std::unique_ptr<TNewDevCom>> retiredLinks_;
+  // Links of abandoned exchanges whose library has ended with them (its
+  // callback came, or a 07.01 read's break cleared the link): a library's
+  // protocol may keep pointing at its link after it has reported, so they
+  // live as long as the task, and the next exchanges take them before a new
+  // one. An abandoned exchange keeps its own link until its library ends.
+  std::vector<std::unique_ptr<TNewDevCom>> spareLinks_;
   std::map<std::string, platform::TLibHandle> libraries_;
 };
 

@@ -1,5 +1,6 @@
 #include "registry/TableFaultTexts.h"
 
+#include "components/VQCustomTable.h"
 #include "platform/FileErrorReason.h"
 #include "platform/IniFile.h"
 #include "registry/LangText.h"
@@ -63,6 +64,12 @@ std::string FileFaultText(const char* const text[3], const std::string& path, in
   if (error == 0) return what + path;
   while (!what.empty() && what.back() == ' ') what.pop_back();
   return what + " (" + platform::FileErrorReason(error, language) + "): " + path;
+}
+
+std::string TableOpenFaultText(const TVQCustomTable& table, int language) {
+  std::string what = TextIn(kTextTableFault, language);
+  while (!what.empty() && what.back() == ' ') what.pop_back();
+  return what + " (" + table.LastOpenFaultReason(language) + "): " + table.LastOpenFaultPath();
 }
 
 std::string PortFaultText(const std::string& port, const std::string& reason) {

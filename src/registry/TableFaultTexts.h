@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+class TVQCustomTable;
+
 namespace library {
 
 // A table that could not be opened (damaged, locked, one of its files missing).
@@ -58,6 +60,9 @@ std::string FileFaultText(const char* const text[3], const std::string& path, in
 // The same in `language` (0 English, 1 Russian, 2 Ukrainian), for a caller
 // that speaks one language whatever LangText holds.
 std::string FileFaultText(const char* const text[3], const std::string& path, int error, int language);
+// A table whose last open failed: "Cannot open table (<why>): <file>", the
+// file the open stopped at and why, in `language`.
+std::string TableOpenFaultText(const TVQCustomTable& table, int language);
 // "Port <port>: <reason>" (the reason as the port gave it).
 std::string PortFaultText(const std::string& port, const std::string& reason);
 // "Another device answered: № <found> (<expected>)", in the current language:

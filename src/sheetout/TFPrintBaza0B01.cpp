@@ -236,6 +236,7 @@ void TFPrintBaza0B01::OpenTables() {
     if (!ArchiveTables0B01::TableFilesPresent(Module->ModuleFolder, name)) continue;
     ArchiveTables0B01::PrepareTable(table, Module->SerialDevice);
     table.ReadOnly = true;  // a report never writes; readers share the lock
+    table.Language = Language;  // a table that does not open says why in the report's language
     table.SetPath(Module->ModuleFolder);
     table.SetTableName(name);
     table.SetActive(true);

@@ -439,10 +439,42 @@ TEST_F(Reader, BrokenTableIsNamedAndTheOthersAreFilled) {
   Connect(m);
   ASSERT_TRUE(RunRead());
   EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
-  EXPECT_EQ(Status(), "Cannot open table " + platform::JoinPath(folder, "Event"));
+  EXPECT_EQ(Status(), "Cannot open table (the file or its folder does not exist): " + platform::JoinPath(folder, "Event.VQB"));
   EXPECT_EQ(Markers(TTable0701::Day), Range(0, 2));
   EXPECT_EQ(testsupport::ReadFileBytes(platform::JoinPath(folder, "Event.VQD")), "not a table");
   EXPECT_EQ(link.Busy, 0);
+}
+
+// A table that exists and cannot be read (no permission, through the shim
+// as the tests run as root) is said once, in the read's box and status,
+// with the file and why; it is neither created again nor written, and the
+// other tables take their rows.
+TEST_F(Reader, AnUnreadableTableIsSaidOnceWithTheFileAndWhy) {
+  auto m = std::make_shared<sim::K470701CorrectorModel>(201);
+  Fill(*m, Ring0701::Day, 2);
+  Fill(*m, Ring0701::Hour, 2);
+  Connect(m);
+  const std::string hour = platform::JoinPath(folder, "Houre.VQD");
+  ASSERT_TRUE(RunRead());  // the tables are made and filled
+  const std::string description = testsupport::ReadFileBytes(hour);
+  const std::string rows = testsupport::ReadFileBytes(platform::JoinPath(folder, "Houre.VQB"));
+  Fill(*m, Ring0701::Day, 3);
+  Fill(*m, Ring0701::Hour, 3);
+  Connect(m);
+  testsupport::DialogRecorder::Instance().Clear();
+  {
+    faultshim::TArmed unreadable("open", 1, EACCES, hour, true);
+    ASSERT_TRUE(RunRead());
+  }
+  EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+  const std::string said = "Cannot open table (permission denied): " + hour;
+  EXPECT_EQ(Status(), said);
+  const std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
+  ASSERT_EQ(boxes.size(), 1u) << testing::PrintToString(boxes);
+  EXPECT_NE(boxes[0].find(said), std::string::npos) << boxes[0];
+  EXPECT_EQ(testsupport::ReadFileBytes(hour), description);
+  EXPECT_EQ(testsupport::ReadFileBytes(platform::JoinPath(folder, "Houre.VQB")), rows);
+  EXPECT_EQ(Markers(TTable0701::Day), Range(0, 3));
 }
 
 // The end of a read moves the automatic read on (or leaves it), and hangs

@@ -683,6 +683,52 @@ TEST_F(ViewerTest, DamagedOrShortTablesShowWhatCanBeRead) {
   EXPECT_NE(texts[0].find("Edit.VQD"), std::string::npos) << texts[0];
 }
 
+// A table that exists and cannot be read (no permission, an I/O error;
+// through the shim, as the tests run as root) is said once per show, in the
+// window's language, with the file and why; its page stays empty, the others
+// show, and nothing is written to it.
+TEST_F(ViewerTest, AnUnreadableTableIsSaidOnceInTheWindowsLanguageWithTheFileAndWhy) {
+  struct Case {
+    const char* op;
+    int error;
+    const char* said[3];
+  };
+  const Case cases[] = {
+      {"open", EACCES,
+       {"Cannot open the table's file (permission denied): ", "Невозможно открыть файл таблицы (доступ запрещён): ",
+        "Неможливо відкрити файл таблиці (доступ заборонено): "}},
+      {"read", EIO,
+       {"Cannot open the table's file (input/output error): ",
+        "Невозможно открыть файл таблицы (ошибка ввода-вывода): ",
+        "Неможливо відкрити файл таблиці (помилка введення-виведення): "}},
+  };
+  for (const Case& c : cases) {
+    for (int language = 0; language < 3; ++language) {
+      SCOPED_TRACE(std::string(c.op) + " " + std::to_string(language));
+      testsupport::DialogRecorder::Instance().Clear();
+      const std::string folder = Folder(std::string("unreadable-") + c.op + std::to_string(language));
+      Write(folder, TTable::Hour, {HourRow(1, kMarch2005 + 3600, 10), HourRow(2, kMarch2005 + 7200, 20)});
+      Write(folder, TTable::Current, {CurrentRow(kMarch2005, 9)});
+      const std::string hour = folder + "/Hour.VQD";
+      const std::string description = testsupport::ReadFileBytes(hour);
+      const std::string rows = testsupport::ReadFileBytes(folder + "/Hour.VQB");
+      auto module = Module(folder);
+      SetLangTextLanguage(language);
+      std::unique_ptr<TFViewBaza0B01> f;
+      {
+        faultshim::TArmed unreadable(c.op, 1, c.error, hour, true);
+        f = Show(*module);
+      }
+      EXPECT_EQ(f->GridHour->RowCount(), 3);
+      EXPECT_EQ(Cell(f->GridHour, 1, 1), "");
+      EXPECT_EQ(f->ContractHour, 9);
+      EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{c.said[language] + hour});
+      EXPECT_EQ(testsupport::ReadFileBytes(hour), description);
+      EXPECT_EQ(testsupport::ReadFileBytes(folder + "/Hour.VQB"), rows);
+    }
+  }
+}
+
 // A module whose ModuleReestr.ini cannot give the key of its tables (an
 // empty file, none, no SerialDevice or none that is a number, a file that
 // cannot be read) shows nothing of them: key 0 turns them into plausible

@@ -16,7 +16,9 @@
 #include "platform/FileLock.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
+#include "platform/QtTranslations.h"
 #include "support/DialogRecorder.h"
+#include "support/FaultShim.h"
 #include "support/FileSizeLimit.h"
 #include "support/Scopes.h"
 #include "support/TempDir.h"
@@ -81,11 +83,17 @@ const std::string kTwoFields = "DateTimePC,C,4,0,true,System,C,240,0,false";
 
 class TableTest : public ::testing::Test {
  protected:
+  // The boxes speak the windows' language: Russian here, the others in
+  // TableFaultsAreSaidInTheWindowsLanguageWithTheFileAndWhy.
   void SetUp() override {
     DialogRecorder::Instance().Clear();
+    platform::UseQtLanguage(1);
     table.SetPath(dir.Path());
   }
-  void TearDown() override { DialogRecorder::Instance().Clear(); }
+  void TearDown() override {
+    DialogRecorder::Instance().Clear();
+    platform::UseQtLanguage(0);
+  }
 
   // Opens name with the current settings and says whether it worked.
   bool Open(TVQCustomTable& t, const std::string& name) {
@@ -204,7 +212,7 @@ TEST_F(TableTest, DamagedDescriptionOpensNothing) {
     TVQCustomTable t;
     t.CurrentRecord = {"kept"};
     EXPECT_FALSE(Open(t, "D"));
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Файл поврежден " + dir.File("D.VQD")});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Описание таблицы повреждено: " + dir.File("D.VQD")});
     EXPECT_EQ(Caption(), "Ошибка.");
     EXPECT_EQ(t.GetFieldCount(), 0);
     EXPECT_EQ(t.GetRecordsCount(), 0);
@@ -220,7 +228,7 @@ TEST_F(TableTest, DamagedDescriptionOpensNothing) {
   quiet.ShowOpenFaults = false;
   EXPECT_FALSE(Open(quiet, "D"));
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(quiet.LastOpenFault(), "Файл поврежден " + dir.File("D.VQD"));
+  EXPECT_EQ(quiet.LastOpenFault(), "Описание таблицы повреждено: " + dir.File("D.VQD"));
 }
 
 TEST_F(TableTest, MissingFileIsReportedWithoutExtension) {
@@ -239,9 +247,104 @@ TEST_F(TableTest, MissingFileIsReportedWithoutExtension) {
     TVQCustomTable t;
     t.TableType = c.type;
     EXPECT_FALSE(Open(t, c.name));
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Файл ненайден. " + dir.File(c.name)});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Файл таблицы не найден: " + dir.File(c.name)});
     EXPECT_EQ(Caption(), "Ошибка");
   }
+}
+
+// A table that cannot be opened is said in the windows' language with the
+// file and why: an unreadable description or data file, one whose read
+// fails, one another window holds, a missing and a damaged one. A failed
+// open writes nothing, and the caller that says it itself gets the file
+// and the reason in its own language.
+TEST_F(TableTest, TableFaultsAreSaidInTheWindowsLanguageWithTheFileAndWhy) {
+  table.CreateTable("Hour", "A,C,4,0,TRUE");
+  WriteFileBytes(dir.File("Hour.VQB"), "abcdefgh");
+  WriteFileBytes(dir.File("D.VQD"), Description("A,C,4X,0,TRUE"));
+  WriteFileBytes(dir.File("D.VQB"), "");
+  const std::string description = ReadFileBytes(dir.File("Hour.VQD"));
+  struct Case {
+    const char* what;
+    std::string name;
+    const char* op;  // a fault of the shim on the file named `part`, or none
+    std::string part;
+    int error;
+    bool held;  // another window holds the table for writing
+    std::string file;
+    const char* said[3];
+    const char* reason[3];
+  };
+  const std::string desc = dir.File("Hour.VQD"), data = dir.File("Hour.VQB");
+  const Case cases[] = {
+      {"unreadable description", "Hour", "open", "Hour.VQD", EACCES, false, desc,
+       {"Cannot open the table's file (permission denied): ", "Невозможно открыть файл таблицы (доступ запрещён): ",
+        "Неможливо відкрити файл таблиці (доступ заборонено): "},
+       {"permission denied", "доступ запрещён", "доступ заборонено"}},
+      {"unreadable data file", "Hour", "open", "Hour.VQB", EACCES, false, data,
+       {"Cannot open the table's file (permission denied): ", "Невозможно открыть файл таблицы (доступ запрещён): ",
+        "Неможливо відкрити файл таблиці (доступ заборонено): "},
+       {"permission denied", "доступ запрещён", "доступ заборонено"}},
+      {"a description whose read fails", "Hour", "read", "Hour.VQD", EIO, false, desc,
+       {"Cannot open the table's file (input/output error): ",
+        "Невозможно открыть файл таблицы (ошибка ввода-вывода): ",
+        "Неможливо відкрити файл таблиці (помилка введення-виведення): "},
+       {"input/output error", "ошибка ввода-вывода", "помилка введення-виведення"}},
+      {"held by another window", "Hour", nullptr, "", 0, true, desc,
+       {"Cannot open the table's file (another program or window has it open): ",
+        "Невозможно открыть файл таблицы (его открыла другая программа или окно): ",
+        "Неможливо відкрити файл таблиці (його відкрила інша програма або вікно): "},
+       {"another program or window has it open", "его открыла другая программа или окно",
+        "його відкрила інша програма або вікно"}},
+      {"missing", "None", nullptr, "", 0, false, dir.File("None"),
+       {"The table's file was not found: ", "Файл таблицы не найден: ", "Файл таблиці не знайдено: "},
+       {"the file or its folder does not exist", "файл или его папка не существует", "файл або його тека не існує"}},
+      {"damaged", "D", nullptr, "", 0, false, dir.File("D.VQD"),
+       {"The table's description is damaged: ", "Описание таблицы повреждено: ", "Опис таблиці пошкоджено: "},
+       {"its description is damaged", "её описание повреждено", "її опис пошкоджено"}},
+  };
+  for (const Case& c : cases) {
+    for (int language : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + " " + std::to_string(language));
+      platform::UseQtLanguage(language);
+      DialogRecorder::Instance().Clear();
+      TVQCustomTable holder;
+      if (c.held) ASSERT_TRUE(Open(holder, c.name));
+      TVQCustomTable t;
+      t.ReadOnly = c.held;
+      std::optional<faultshim::TArmed> armed;
+      if (c.op) armed.emplace(c.op, 1, c.error, c.part, true);
+      EXPECT_FALSE(Open(t, c.name));
+      armed.reset();
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.said[language] + c.file});
+      EXPECT_EQ(t.LastOpenFault(), c.said[language] + c.file);
+      // A missing table's box names the table; the caller gets the file missing.
+      EXPECT_EQ(t.LastOpenFaultPath(), c.name == "None" ? dir.File("None.VQD") : c.file);
+      for (int other : {0, 1, 2}) EXPECT_EQ(t.LastOpenFaultReason(other), c.reason[other]);
+      // A caller's language of its own, and a quiet open, say the same.
+      TVQCustomTable quiet;
+      quiet.Language = (language + 1) % 3;
+      quiet.ShowOpenFaults = false;
+      quiet.ReadOnly = c.held;
+      DialogRecorder::Instance().Clear();
+      if (c.op) armed.emplace(c.op, 1, c.error, c.part, true);
+      EXPECT_FALSE(Open(quiet, c.name));
+      armed.reset();
+      EXPECT_TRUE(Messages().empty());
+      EXPECT_EQ(quiet.LastOpenFault(), c.said[(language + 1) % 3] + c.file);
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(desc), description);
+  EXPECT_EQ(ReadFileBytes(data), "abcdefgh");
+  // An unreadable description is no damaged one to a caller that probes it.
+  int error = -5;
+  {
+    faultshim::TArmed armed("open", 1, EACCES, "Hour.VQD", true);
+    EXPECT_FALSE(TVQCustomTable::DescriptionReadable(dir.Path(), "Hour", &error));
+  }
+  EXPECT_EQ(error, EACCES);
+  EXPECT_FALSE(TVQCustomTable::DescriptionReadable(dir.Path(), "D", &error));
+  EXPECT_EQ(error, 0);
+  EXPECT_TRUE(TVQCustomTable::DescriptionReadable(dir.Path(), "Hour", &error));
 }
 
 TEST_F(TableTest, WriterExcludesEveryOtherOpenAndReadersShare) {
@@ -261,7 +364,9 @@ TEST_F(TableTest, WriterExcludesEveryOtherOpenAndReadersShare) {
     ASSERT_TRUE(Open(first, "L"));
     EXPECT_EQ(Open(second, "L"), c.secondOpens);
     if (!c.secondOpens) {
-      EXPECT_EQ(Messages(), std::vector<std::string>{"Невозможно открыть Файл " + dir.File("L.VQD")});
+      EXPECT_EQ(Messages(), std::vector<std::string>{
+                                "Невозможно открыть файл таблицы (его открыла другая программа или окно): " +
+                                dir.File("L.VQD")});
       EXPECT_EQ(Caption(), "Ошибка.");
       first.SetActive(false);
       EXPECT_TRUE(Open(second, "L"));  // the lock went with the close
@@ -545,9 +650,10 @@ TEST_F(TableTest, UnattendedTableBoxesGoToTheLogNotTheScreen) {
   EXPECT_FALSE(Open(damaged, "D"));
   EXPECT_TRUE(DialogRecorder::Instance().Requests().empty());
   EXPECT_EQ(unattended.Lines(), (std::vector<std::string>{
-                                    "Ошибка|Файл ненайден. " + dir.File("None"),
-                                    "Ошибка.|Невозможно открыть Файл " + dir.File("L.VQD"),
-                                    "Ошибка.|Файл поврежден " + dir.File("D.VQD")}));
+                                    "Ошибка|Файл таблицы не найден: " + dir.File("None"),
+                                    "Ошибка.|Невозможно открыть файл таблицы (его открыла другая программа "
+                                    "или окно): " + dir.File("L.VQD"),
+                                    "Ошибка.|Описание таблицы повреждено: " + dir.File("D.VQD")}));
 }
 
 // Records of a 28-byte table whose bytes tell their index.

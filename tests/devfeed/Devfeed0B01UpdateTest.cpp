@@ -436,6 +436,46 @@ TEST_F(Devfeed0B01Update, TableThatCannotBeOpenedIsReported) {
   ExpectTablesHold(archive, 2);
 }
 
+// A table that exists and cannot be read (no permission, here through the
+// shim since the tests run as root) is said once, by the update's end, in
+// the device's language with the file and why; no box of the table's own
+// comes before it, and the table is neither cleared nor created again, even
+// with an empty data file beside it. Everything else is stored.
+TEST_F(Devfeed0B01Update, AnUnreadableTableIsSaidOnceWithTheFileAndWhyAndKept) {
+  MakeDevice(2, kSerial, kId);
+  ASSERT_TRUE(ArchiveTables0B01::CreateMissingTables(*std::make_unique<TVQCustomTable>(),
+                                                     {ModuleFolder(0), ModuleFolder(1)}, 2, kSerial));
+  const std::string hour = TVQCustomTable::DescriptionPath(ModuleFolder(1), "Hour");
+  const std::string hourData = TVQCustomTable::DataPath(ModuleFolder(1), "Hour", ttVQBin);
+  const std::string description = testsupport::ReadFileBytes(hour);
+  ASSERT_EQ(testsupport::ReadFileBytes(hourData), "");
+  struct Case {
+    int language;
+    std::string said;
+  };
+  for (const Case& c : {Case{0, "Cannot open table (permission denied): " + hour},
+                        Case{1, "Невозможно открыть таблицу (доступ запрещён): " + hour},
+                        Case{2, "Неможливо відкрити таблицю (доступ заборонено): " + hour}}) {
+    SCOPED_TRACE(c.language);
+    device->Language = c.language;
+    Connect(archive);
+    callbacks.calls.clear();
+    testsupport::DialogRecorder::Instance().Clear();
+    {
+      faultshim::TArmed unreadable("open", 1, EACCES, hour, true);
+      ASSERT_TRUE(RunUpdate());
+    }
+    ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(status.text().toStdString(), c.said);
+    EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+    EXPECT_EQ(testsupport::ReadFileBytes(hour), description);
+    EXPECT_TRUE(std::filesystem::exists(hourData));
+    EXPECT_EQ(testsupport::ReadFileBytes(hourData), "");
+    EXPECT_EQ(TableRows(0, TTable0B01::Hour), ExpectedRows(LogKind::Hour, archive.hours, 0));
+    EXPECT_EQ(TableRows(1, TTable0B01::Day), ExpectedRows(LogKind::Day, archive.days, 1));
+  }
+}
+
 TEST_F(Devfeed0B01Update, CurrentTableThatCannotBeOpenedStillRefreshesTheRegistry) {
   SetWorkingTime(archive, 5000);
   Connect(archive);
@@ -550,7 +590,7 @@ TEST_F(Devfeed0B01Update, TablesLeftEmptyByAKilledCreationAreCreatedAgain) {
   EXPECT_EQ(testsupport::ReadFileBytes(dayData), std::string(52 * 3, 'd'));
   EXPECT_EQ(testsupport::ReadFileBytes(TVQCustomTable::DescriptionPath(ModuleFolder(0), "Day")), "");
   EXPECT_EQ(status.text().toStdString(),
-            "Cannot open table " + platform::JoinPath(ModuleFolder(0), "Day"));
+            "Cannot open table (its description is damaged): " + platform::JoinPath(ModuleFolder(0), "Day.VQD"));
 }
 
 // A registry file the update cannot write (a full or failing disk) ends it

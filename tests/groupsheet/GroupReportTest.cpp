@@ -488,7 +488,10 @@ TEST_F(GroupReportTest, DamagedDayTablesAreNamedInOneBoxAndTheirRowsShowDashes) 
   const std::string text = dialogs.Requests()[0].text;
   EXPECT_NE(text.find("rows could not be read; they show \"---\""), std::string::npos) << text;
   EXPECT_NE(text.find("7302, module 2: the Day table is damaged: " + damaged), std::string::npos) << text;
-  EXPECT_NE(text.find("7303, module 1: the Day table cannot be opened"), std::string::npos) << text;
+  EXPECT_NE(text.find("7303, module 1: the Day table cannot be opened (another program or window has it open): " +
+                      locked.Modules[0]->ModuleFolder + "/Day.VQD"),
+            std::string::npos)
+      << text;
   EXPECT_EQ(text.find("7301"), std::string::npos) << text;
   ASSERT_EQ(form_->ModuleFaults.size(), 2u);
 
@@ -838,6 +841,44 @@ TEST_F(GroupReportTest, TheChosenOrientationReachesThePages) {
   EXPECT_LT(words[0].pageWidth, words[0].pageHeight);
   EXPECT_EQ(testsupport::PdfPageFaults(pdf), std::vector<std::string>{});
   dialogs.Clear();
+}
+
+// A member's Day table that exists and cannot be read (no permission, an
+// I/O error; through the shim, as the tests run as root) is no damaged one:
+// the one box names the file and why in the report's language, its row
+// shows dashes and the table is left as it is.
+TEST_F(GroupReportTest, AnUnreadableDayTableIsNamedWithWhyNotAsDamaged) {
+  auto& dialogs = DialogRecorder::Instance();
+  TR80M_DataDevice& good = AddDevice("7401");
+  Days(good, 0, PlainDays(1, 5));
+  TR80M_DataDevice& unreadable = AddDevice("7402");
+  Days(unreadable, 0, PlainDays(1, 5));
+  const std::string day = unreadable.Modules[0]->ModuleFolder + "/Day.VQD";
+  const std::string description = testsupport::ReadFileBytes(day);
+  struct Case {
+    const char* op;
+    int error;
+    int language;
+    std::string said;
+  };
+  for (const Case& c : {Case{"open", EACCES, 0, "7402, module 1: the Day table cannot be opened (permission denied): "},
+                        Case{"read", EIO, 0, "7402, module 1: the Day table cannot be opened (input/output error): "},
+                        Case{"open", EACCES, 1, "7402, модуль 1: суточную таблицу не удалось открыть (доступ запрещён): "}}) {
+    SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.language));
+    devices_[0]->Modules[0]->Language = c.language;
+    dialogs.Clear();
+    {
+      faultshim::TArmed failing(c.op, 1, c.error, day, true);
+      Print(Period(1, 4, 1));
+    }
+    const std::vector<Cells> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Cells(rows[1].begin() + 1, rows[1].end()), Cells(14, "---"));
+    ASSERT_EQ(dialogs.Requests().size(), 1u);
+    const std::string text = dialogs.Requests()[0].text;
+    EXPECT_NE(text.find(c.said + day), std::string::npos) << text;
+    EXPECT_EQ(testsupport::ReadFileBytes(day), description);
+  }
 }
 
 }  // namespace

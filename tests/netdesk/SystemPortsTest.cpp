@@ -108,7 +108,7 @@ TEST_F(SystemPortsTest, AnAliasTableThatCannotBeReadIsSaidAndNoComNameFallsBackT
   w.FormShow();
   const std::string notRead = "The file \"" + Path("ComPorts.ini") + "\" could not be read: permission denied.";
   EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(),
-            std::vector<std::string>{notRead + netdesk::txt::AliasesUnread[0]});
+            std::vector<std::string>{notRead + " Which device each COM name stands for is unknown: ports named so are not opened."});
   EXPECT_EQ(w.LStatus->text().toStdString(), notRead);
   EXPECT_FALSE(w.Ports[0]->GetOpen());
   EXPECT_EQ(w.PortOpenErrors[0], EACCES);

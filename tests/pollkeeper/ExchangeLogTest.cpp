@@ -13,6 +13,7 @@
 #include "platform/MessageService.h"
 #include "pollkeeper/LogMemo.h"
 #include "pollkeeper/PollFixture.h"
+#include "pollkeeper/PollTexts.h"
 #include "pollkeeper/TForm1.h"
 #include "pollkeeper/VQ_Log.h"
 
@@ -56,7 +57,11 @@ TEST_F(LogTest, ALogThatDoesNotOpenKeepsTheMemoGoingAndSaysSoOnce) {
   EXPECT_FALSE(form.OtherCopyRuns());
   form.Log->AddLine("Открываем порт.");
   const QString memo = form.Memo1->toPlainText();
-  EXPECT_EQ(memo.count("Лог не открыт."), 1);
+  // Said with the file and why, in the memo and the status line.
+  const QString said = QString::fromStdString(std::string(pollkeeper::texts::kLogNotOpened) + path) +
+                       QString::fromUtf8(": это папка, а не файл");
+  EXPECT_EQ(memo.count(said), 1) << memo.toStdString();
+  EXPECT_EQ(form.LStatus->text(), said);
   EXPECT_TRUE(memo.contains("Открываем порт."));
   EXPECT_TRUE(form.SBStartStop->isEnabled());
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());

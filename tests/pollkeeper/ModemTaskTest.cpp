@@ -192,6 +192,54 @@ TEST_F(ExchangeTest, AnUpdateTimeoutGives160AndALateResultIsIgnored) {
   EXPECT_EQ(results.size(), 1u);
 }
 
+// Weeks of unattended updates broken off: each abandoned exchange's link is
+// kept only until its library has ended with it, then serves a later
+// exchange, so the links the task holds stay few however many updates were
+// abandoned. A link is never handed on while its library may still use it.
+TEST_F(ExchangeTest, TheLinkOfAnAbandonedUpdateServesALaterOneOnceItsLibraryHasEnded) {
+  Script("devfeed0B00", "_UpDadaBaza=never");
+  pollkeeper::TVQ_Net_Task net;
+  net.FPathLib = polltest::StubFolder();
+  net.FPathBazaNet = dir.File("baza");
+  net.FXModem = task->Port();
+  static const QRegularExpression call("_UpDadaBaza[^\\n]*link=0x([0-9a-f]+)[^\\n]*done=0x([0-9a-f]+)/0x([0-9a-f]+)");
+  struct TCall {
+    std::string link;
+    TDllResultProc done;
+    void* context;
+  };
+  auto abandonedUpdate = [&] {
+    EXPECT_TRUE(net.UpDateBaza(*element));
+    net.BreakTrans();
+    TCall c{};
+    auto it = call.globalMatch(QString::fromStdString(Calls("devfeed0B00")));
+    while (it.hasNext()) {
+      const auto m = it.next();
+      c = {m.captured(1).toStdString(), reinterpret_cast<TDllResultProc>(m.captured(2).toULongLong(nullptr, 16)),
+           reinterpret_cast<void*>(m.captured(3).toULongLong(nullptr, 16))};
+    }
+    return c;
+  };
+  // The first library has not ended: the next update gets another link.
+  const TCall first = abandonedUpdate();
+  ASSERT_FALSE(first.link.empty());
+  const TCall second = abandonedUpdate();
+  EXPECT_NE(second.link, first.link);
+  EXPECT_EQ(net.AbandonedWaiting(), 2u);
+  EXPECT_EQ(net.LinksKept(), 2u);
+  // Once the libraries have reported, their links serve the later updates.
+  for (const TCall& c : {first, second}) c.done(c.context, 1);
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return net.AbandonedWaiting() == 0; }, 15000));
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    const TCall c = abandonedUpdate();
+    EXPECT_TRUE(c.link == first.link || c.link == second.link) << c.link;
+    c.done(c.context, 1);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return net.AbandonedWaiting() == 0; }, 15000));
+    EXPECT_EQ(net.LinksKept(), 2u);
+  }
+}
+
 TEST_F(ExchangeTest, APortThatStaysOpenGives161) {
   auto port = std::make_unique<StuckPort>();
   StuckPort* stuck = port.get();

@@ -123,6 +123,74 @@ TEST_F(StartUp, OnceTheFirstCopyHasEndedTheNextOneRuns) {
   EXPECT_TRUE(next.SBStartStop->isEnabled());
 }
 
+// The copies find each other through the folder's own lock, not the log's:
+// a log that cannot be opened (an unreadable one, one that cannot be made)
+// lets no second copy run beside the first, and the first says the log's
+// fault with the file and why, in the status line and the memo.
+TEST_F(StartUp, ALogThatCannotBeOpenedLetsNoSecondCopyRunAndIsSaidWithItsFileAndWhy) {
+  ASSERT_NO_FATAL_FAILURE(WriteTree());
+  for (const bool logExists : {true, false}) {
+    SCOPED_TRACE(logExists ? "an unreadable log" : "a log that cannot be made");
+    if (!logExists) std::remove(logPath.c_str());
+    const std::string tree = ReadFileBytes(treePath);
+    faultshim::TArmed armed("open", 1, EACCES, "VQLogK47.vq_log", true);
+    pollkeeper::TForm1 first;
+    first.showMinimized();
+    ASSERT_FALSE(first.Log->IsOpen());
+    EXPECT_FALSE(first.OtherCopyRuns());
+    EXPECT_TRUE(first.SBStartStop->isEnabled());
+    const std::string said = std::string(pollkeeper::texts::kLogNotOpened) + logPath + ": доступ запрещён";
+    EXPECT_EQ(first.LStatus->text().toStdString(), said);
+    EXPECT_TRUE(first.Memo1->toPlainText().contains(QString::fromStdString(said)));
+
+    testing::internal::CaptureStderr();
+    auto second = std::make_unique<pollkeeper::TForm1>();
+    second->FormShow();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(second->OtherCopyRuns());
+    EXPECT_FALSE(second->SBStartStop->isEnabled());
+    EXPECT_FALSE(second->N3->isEnabled());
+    EXPECT_TRUE(second->Memo1->toPlainText().contains(
+        QString::fromStdString(std::string(pollkeeper::texts::kOtherCopy) + dir.Path())));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !first.isMinimized(); }, 5000));
+    second->Tree->Groups[0]->Elements[0]->NextUpHour = 3;
+    QCloseEvent close;
+    second->FormClose(&close);
+    second.reset();
+    EXPECT_EQ(ReadFileBytes(treePath), tree);
+    first.close();
+  }
+}
+
+// A lock file that cannot be taken leaves which copy runs the folder
+// unknown: the copy says the file and why, and neither polls nor saves.
+TEST_F(StartUp, AFolderLockThatCannotBeTakenIsSaidAndTheCopyNeitherPollsNorSaves) {
+  ASSERT_NO_FATAL_FAILURE(WriteTree());
+  const std::string tree = ReadFileBytes(treePath);
+  const std::string log = ReadFileBytes(logPath);
+  testing::internal::CaptureStderr();
+  {
+    faultshim::TArmed armed("open", 1, EIO, "pollkeeper.lock", true);
+    pollkeeper::TForm1 form;
+    form.FormShow();
+    EXPECT_TRUE(form.OtherCopyRuns());
+    EXPECT_FALSE(form.Log->IsOpen());
+    EXPECT_FALSE(form.SBStartStop->isEnabled());
+    EXPECT_FALSE(form.Button5->isEnabled());
+    EXPECT_EQ(form.Tree->Count(), 2);
+    const std::string said =
+        std::string(pollkeeper::texts::kCopyLockFailed) + form.CopyLockPath() + ": ошибка ввода-вывода";
+    EXPECT_EQ(form.LStatus->text().toStdString(), said);
+    form.Tree->Groups[0]->Elements[0]->NextUpHour = 3;
+    QCloseEvent close;
+    form.FormClose(&close);
+    EXPECT_TRUE(close.isAccepted());
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadFileBytes(treePath), tree);
+  EXPECT_EQ(ReadFileBytes(logPath), log);
+}
+
 TEST_F(StartUp, AnUnchangedTreeIsNotWrittenAtStartOrAtClose) {
   ASSERT_NO_FATAL_FAILURE(WriteTree());
   const std::string bytes = ReadFileBytes(treePath);

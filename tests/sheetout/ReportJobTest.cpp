@@ -14,6 +14,7 @@
 #include "sheetout/SheetoutFixture.h"
 #include "support/DefinedExports.h"
 #include "support/DialogRecorder.h"
+#include "support/FaultShim.h"
 #include "support/TempDir.h"
 
 namespace sheetouttest {
@@ -144,6 +145,34 @@ TEST_F(SheetoutTest, AModuleWhoseKeyIsUnknownPrintsNothingAndNamesItsFile) {
       ASSERT_EQ(texts.size(), 4u);
       EXPECT_EQ(texts[0], (*registry ? said : emptied)[language] + folder + "/ModuleReestr.ini");
     }
+}
+
+// A table that exists and cannot be read (no permission; through the shim,
+// as the tests run as root) is said once per report, in the report's
+// language, with the file and why; the report still comes and the call
+// reports once; the table is left as it is.
+TEST_F(SheetoutTest, AnUnreadableTableIsSaidInTheReportsLanguageWithTheFileAndWhy) {
+  const char* const said[3] = {"Cannot open the table's file (permission denied): ",
+                               "Невозможно открыть файл таблицы (доступ запрещён): ",
+                               "Неможливо відкрити файл таблиці (доступ заборонено): "};
+  for (int language = 0; language < 3; ++language) {
+    SCOPED_TRACE(language);
+    testsupport::DialogRecorder::Instance().Clear();
+    const std::string folder = Folder("unreadable" + std::to_string(language));
+    Write(folder, TTable::Current, {CurrentRow(9)});
+    Write(folder, TTable::Day, {DayRow(1, At(2013, 3, 1, 9), Rising(100)), DayRow(2, At(2013, 3, 2, 9), Rising(200))});
+    const std::string day = folder + "/Day.VQD";
+    const std::string description = testsupport::ReadFileBytes(day);
+    auto module = Module(folder, language);
+    TPrinted p;
+    {
+      faultshim::TArmed unreadable("open", 1, EACCES, day, true);
+      p = Print(*module, 1, {2013, 3, 1}, {2013, 3, 3});
+    }
+    EXPECT_EQ(p.codes, std::vector<int>{0});
+    EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{said[language] + day});
+    EXPECT_EQ(testsupport::ReadFileBytes(day), description);
+  }
 }
 
 TEST_F(SheetoutTest, ALanguageOutsideTheThreeGivesEmptyTexts) {

@@ -209,4 +209,24 @@ __attribute__((visibility("default"))) ssize_t read(int fd, void* data, size_t s
   return real(fd, data, size);
 }
 
+// A read at an offset (what the table component reads records with) is a
+// read too.
+__attribute__((visibility("default"))) ssize_t pread(int fd, void* data, size_t size, off_t offset) {
+  static auto real = Real<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+  if (Counted(kRead, fd, nullptr)) {
+    errno = g_arm.error;
+    return -1;
+  }
+  return real(fd, data, size, offset);
+}
+
+__attribute__((visibility("default"))) ssize_t pread64(int fd, void* data, size_t size, off64_t offset) {
+  static auto real = Real<ssize_t (*)(int, void*, size_t, off64_t)>("pread64");
+  if (Counted(kRead, fd, nullptr)) {
+    errno = g_arm.error;
+    return -1;
+  }
+  return real(fd, data, size, offset);
+}
+
 }  // extern "C"

@@ -1,6 +1,6 @@
 #pragma once
 // A fault shim for tests: the Nth write, fsync, fdatasync, close, rename,
-// open or read on a file whose name holds a given part (a close: one open
+// open or read (pread too) on a file whose name holds a given part (a close: one open
 // for writing) fails with a given errno, as a full or failing disk, a file
 // without permission or too many open files make it fail (for root too). The shim is a shared library that
 // takes the place of the C library's functions: a test program linked with

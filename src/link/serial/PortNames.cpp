@@ -1,5 +1,6 @@
 #include "link/serial/PortNames.h"
 
+#include "platform/FileNotRead.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/TextUtil.h"
@@ -25,6 +26,17 @@ int PortNumber(const std::string& upper, const char* prefix) {
 std::string PortAliasPath() { return platform::JoinPath(platform::ProgramFolder(), kPortAliasFile); }
 
 int PortAliasReadError() { return platform::TIniFile(PortAliasPath()).ReadError(); }
+
+std::string PortAliasFaultText(int language) {
+  const int error = PortAliasReadError();
+  if (error == 0) return std::string();
+  static const char* const kNamesLeadNowhere[3] = {
+      " Which device each COM name stands for is unknown: ports named so are not opened.",
+      " Неизвестно, какое устройство стоит за каждым именем COM: такие порты не открываются.",
+      " Невідомо, який пристрій стоїть за кожною назвою COM: такі порти не відкриваються."};
+  const int l = language >= 0 && language <= 2 ? language : 0;
+  return platform::FileNotReadText(PortAliasPath(), error, l) + kNamesLeadNowhere[l];
+}
 
 std::string PortDevicePath(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;

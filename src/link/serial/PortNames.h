@@ -22,3 +22,7 @@ std::string PortAliasPath();
 // Why the alias table cannot be read (an errno, or platform::kNotPlainFile);
 // 0 when it can or there is none.
 int PortAliasReadError();
+// What the operator is told while the alias table cannot be read, in
+// `language` (0 English, 1 Russian, 2 Ukrainian): the file, why, and that
+// the COM names lead nowhere meanwhile; empty while it can be read.
+std::string PortAliasFaultText(int language);

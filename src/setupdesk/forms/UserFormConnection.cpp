@@ -19,6 +19,7 @@
 #include "platform/SafeCall.h"
 #include "setupdesk/exchange/ConfiguratorProtocol.h"
 #include "link/serial/PortErrorTexts.h"
+#include "link/serial/PortNames.h"
 #include "setupdesk/exchange/NetAddress.h"
 #include "setupdesk/forms/PageFlow.h"
 #include "setupdesk/forms/SpeedButton.h"
@@ -159,10 +160,16 @@ void TUserForm::adv_portChange() {
   for (QWidget* w : std::initializer_list<QWidget*>{BitBtn6, SpeedButton11, adv_st_meth, SpeedButton4, SpeedButton5,
                                                     SpeedButton6, Adapter})
     w->setEnabled(open);
-  // A port that stays closed says why, when the system said.
+  // A port that stays closed says why, when the system said. A COM name
+  // leads nowhere while the alias table cannot be read: that file is why.
   const int error = open || !NewDevCom1->GetPort() ? 0 : NewDevCom1->GetPort()->OpenErrno();
+  const std::string aliasFault =
+      open || port.find('/') != std::string::npos ? std::string() : PortAliasFaultText(Language);
+  const std::string why = !aliasFault.empty() ? aliasFault
+                          : error > 0         ? vqcomerr::PortErrorText(error, Language)
+                                              : std::string();
   if (const char* state = Pick(open ? kPortOpened : kPortClosed, Language))
-    LogSame(" " + port + state + (error > 0 ? "(" + vqcomerr::PortErrorText(error, Language) + ")" : std::string()));
+    LogSame(" " + port + state + (why.empty() ? std::string() : "(" + why + ")"));
   ModemName.clear();
   adv_reload->setEnabled(false);
   if (open) SearchModem.SetEnabled(true);

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTableWidget>
 
+#include "components/WindowPlacement.h"
 #include "components/EditDigital.h"
 #include "platform/Cp1251.h"
 #include "platform/FileAside.h"
@@ -124,6 +125,10 @@ void TUserForm::FormShow() {
   // already: once is enough (and logged once).
   if (!Internet->Down() && PortChanges == portChangesBefore) adv_portChange();
   CreateExampleGasSet();
+  // Whole on the screen at the size its layout takes in its language (wider
+  // than the file's or the design's), where the file put it or, at a first
+  // start, where the window manager did.
+  components::KeepOnScreen(*this);
 }
 
 void TUserForm::ResetStartState() {
@@ -186,15 +191,11 @@ void TUserForm::PlaceWindow(const platform::TIniFile& ini) {
   g.moveTop(ini.ReadInteger(kMain, "Top", 50));
   g.setHeight(ini.ReadInteger(kMain, "Height", 545));
   g.setWidth(ini.ReadInteger(kMain, "Width", 658));
-  // Bounds from the file are kept on the screen: a window saved on a
-  // screen that is gone, or edited by hand, would open out of reach.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    g.setWidth(std::clamp(g.width(), 100, std::max(100, area.width())));
-    g.setHeight(std::clamp(g.height(), 100, std::max(100, area.height())));
-    g.moveLeft(std::clamp(g.left(), area.left(), std::max(area.left(), area.right() - g.width() + 1)));
-    g.moveTop(std::clamp(g.top(), area.top(), std::max(area.top(), area.bottom() - g.height() + 1)));
-  }
+  // Bounds from the file are kept on the screen when the window has its
+  // texts (FormShow): a window saved on a screen that is gone, or edited by
+  // hand, would open out of reach.
+  g.setWidth(std::max(100, g.width()));
+  g.setHeight(std::max(100, g.height()));
   setGeometry(g);
 }
 

@@ -15,6 +15,7 @@
 #include "sim/GatewayFront.h"
 #include "sim/K47v4Models.h"
 #include "sim/Pty.h"
+#include "support/FaultShim.h"
 
 namespace {
 
@@ -147,6 +148,42 @@ TEST_F(Panel, APortThatStaysClosedSaysWhyInTheWindowsLanguage) {
   f.adv_port->setEditText(QString::fromStdString(pty.SlavePath()));
   EXPECT_TRUE(f.NewDevCom1->GetOpen());
   EXPECT_TRUE(Has(" " + pty.SlavePath() + " - Відкрито "));
+}
+
+// An alias table that cannot be read is why a COM name stays closed: the
+// file and the reason are named in the window's language, not "no such
+// port"; a port named by its device path opens as ever.
+TEST_F(Panel, AnAliasTableThatCannotBeReadIsNamedAsWhyAComNameStaysClosed) {
+  auto& f = Start();
+  auto armed = std::make_unique<faultshim::TArmed>("open", 1, EACCES, "ComPorts.ini", true);
+  const std::string table = programDir.File("ComPorts.ini");
+  struct Case {
+    void (setupdesk::TUserForm::*click)();
+    std::string said;
+  };
+  const Case cases[] = {
+      {&setupdesk::TUserForm::langang_menuClick,
+       " COM1 - closed (The file \"" + table + "\" could not be read: permission denied. Which device each COM "
+       "name stands for is unknown: ports named so are not opened.)"},
+      {&setupdesk::TUserForm::langru_menuClick,
+       " COM1 - Закрыт (Файл \"" + table + "\" не прочитан: доступ запрещён. Неизвестно, какое устройство стоит "
+       "за каждым именем COM: такие порты не открываются.)"},
+      {&setupdesk::TUserForm::langua_menuClick,
+       " COM1 - Закрито (Файл \"" + table + "\" не прочитано: доступ заборонено. Невідомо, який пристрій стоїть "
+       "за кожною назвою COM: такі порти не відкриваються.)"},
+  };
+  for (const Case& c : cases) {
+    (f.*c.click)();
+    f.adv_comment->clear();
+    f.adv_port->setEditText("COM1");
+    f.adv_portChange();
+    EXPECT_FALSE(f.NewDevCom1->GetOpen());
+    EXPECT_TRUE(Has(c.said)) << f.Language << ": " << testing::PrintToString(Messages());
+  }
+  f.adv_port->setEditText(QString::fromStdString(pty.SlavePath()));
+  EXPECT_TRUE(f.NewDevCom1->GetOpen());
+  armed.reset();
+  EXPECT_EQ(testsupport::ReadFileBytes(table), "[Aliases]\r\nCOM1=/nonexistent/ttyS0\r\nCOM2=/nonexistent/ttyS1\r\n");
 }
 
 struct GatewayRoad : Desk {

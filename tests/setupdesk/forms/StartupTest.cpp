@@ -3,6 +3,8 @@
 // cannot be written.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -61,9 +63,10 @@ TEST_F(Desk, FirstStartCreatesTheSettingsAndComesUpRussianAt9600) {
   EXPECT_NE(std::find(messages.begin(), messages.end(), " COM1 - Закрыт (такого порта нет)"), messages.end());
   // The collection's period shows what the new file holds, and the window
   // opens at the size of its own layout (the file's size is the next
-  // start's).
+  // start's), no wider than the screen.
   EXPECT_EQ(f.TimeRepeat->text(), "1");
-  EXPECT_EQ(f.geometry().size(), QSize(999, 656));
+  EXPECT_EQ(f.geometry().size(),
+            QSize(std::min(999, QGuiApplication::primaryScreen()->availableGeometry().width()), 656));
   EXPECT_EQ(ReadFileBytes(programDir.File("NewSetGas.ini")),
             "[SET]\r\nComment=Example new gas \r\nRo=0,67990\r\nXa=0,8858\r\nXy=0,0668\r\n");
 
@@ -171,6 +174,30 @@ TEST_F(Desk, WindowBoundsFromTheFileStayOnTheScreen) {
   EXPECT_GE(g.top(), 0);
   EXPECT_LT(g.top(), 5000);
   EXPECT_LT(g.width(), 100000);
+}
+
+// The window opens whole on the screen: a place from the file near the
+// right edge, and a first start (at the size its layout takes, 999 wide,
+// where the window manager put it) are moved in; on a screen narrower than
+// that the window is as wide as the screen.
+TEST_F(Desk, TheWindowOpensWholeOnTheScreenAtItsLayoutsSize) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  auto inside = [&](const QRect& g) {
+    if (g.width() > area.width()) return g.left() == area.left();
+    return g.left() >= area.left() && g.right() <= area.right();
+  };
+  WriteSettings("Left=" + std::to_string(area.right() - 700) + "\r\nTop=50\r\nWidth=658\r\nHeight=545\r\n");
+  auto& f = Start();
+  EXPECT_TRUE(inside(f.geometry())) << f.geometry().x() << "+" << f.geometry().width() << " in " << area.width();
+  EXPECT_GE(f.geometry().top(), area.top());
+  EXPECT_LE(f.geometry().bottom(), std::max(area.bottom(), area.top() + f.geometry().height() - 1));
+  form.reset();
+  std::filesystem::remove(programDir.File("ConfK47U.ini"));
+  Create();
+  form->move(area.right() - 600, area.top() + 40);  // where a window manager may put it
+  form->FormShow();
+  EXPECT_EQ(form->geometry().size(), QSize(std::min(999, area.width()), 656));
+  EXPECT_TRUE(inside(form->geometry())) << form->geometry().x() << " in " << area.width();
 }
 
 TEST_F(Desk, SettingsThatCannotBeWrittenAreReportedAndTheTelephoneListStillSaved) {

@@ -1,5 +1,6 @@
 // pollkeeper: the scheduler's window with a task tree over the demo
 // database, its tree dialogs and its log, running and stopped.
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QPushButton>
@@ -54,6 +55,19 @@ void TourPollkeeper(ScreenTour& tour) {
     }
     pollkeeper::TForm1 form;
     tour.Shoot(&form, "pollkeeper-main-damaged");
+    form.close();
+    setenv("SUITE_PROGRAM_DIR", program.c_str(), 1);
+  }
+  {
+    // A log that cannot be opened (a folder in its place): the copy runs on
+    // and says the file and why in its status line and memo.
+    const std::string noLog = tour.Scratch("pollkeeper-no-log");
+    setenv("SUITE_PROGRAM_DIR", noLog.c_str(), 1);
+    fixtures::WriteSettings(noLog, netdesk::DefaultLibraryFolder(), tour.Database(), tour.Scratch("loger"),
+                            tour.Language());
+    QDir().mkpath(QString::fromStdString(noLog + "/VQLogK47.vq_log"));
+    pollkeeper::TForm1 form;
+    tour.Shoot(&form, "pollkeeper-main-log-not-opened");
     form.close();
     setenv("SUITE_PROGRAM_DIR", program.c_str(), 1);
   }

@@ -61,6 +61,18 @@ void TourSetupdesk(ScreenTour& tour) {
   device.SetLineRate(9600);
   device.Slave().SetEcho(true);
   WriteSettings(program, tour.Language(), device.Path());
+  {
+    // An alias table that cannot be read (a folder in its place): the COM
+    // name's line says the file and why.
+    const std::string noAliases = tour.Scratch("setupdesk-no-aliases");
+    setenv("SUITE_PROGRAM_DIR", noAliases.c_str(), 1);
+    QDir().mkpath(QString::fromStdString(noAliases + "/ComPorts.ini"));
+    WriteSettings(noAliases, tour.Language(), "COM1");
+    setupdesk::TUserForm form;
+    tour.Shoot(&form, "setupdesk-main-aliases-unread");
+    form.close();
+    setenv("SUITE_PROGRAM_DIR", program.c_str(), 1);
+  }
   setupdesk::TUserForm form;
   tour.Shoot(&form, "setupdesk-main-tab-start");
   ShootTabs(tour, form, "empty");

@@ -1,0 +1,31 @@
+#pragma once
+// One scheduler per program folder: the copy that holds the folder's lock
+// file (an exclusive flock on pollkeeper.lock beside the tree file, held as
+// long as the window lives) is the one that polls and saves. The lock is
+// the scheduler's own, so a log file that cannot be opened or locked never
+// lets a second copy run beside the first.
+#include <string>
+
+namespace pollkeeper {
+
+class TCopyLock {
+ public:
+  TCopyLock() = default;
+  ~TCopyLock();
+  TCopyLock(const TCopyLock&) = delete;
+  TCopyLock& operator=(const TCopyLock&) = delete;
+
+  enum class TState { kTaken, kHeldElsewhere, kFailed };
+  // Opens (creates when missing) the lock file and takes it without
+  // waiting. kFailed: the file could not be opened or locked, Error() says
+  // why; which copy runs on the folder is then unknown.
+  TState Take(const std::string& path);
+  int Error() const { return error_; }
+  bool Taken() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+}  // namespace pollkeeper

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 
+#include "basebrowse/ArchiveValueTexts.h"
 #include "fixtures/RegistryWriters.h"
 #include "link/k47/K47v4CurrentData.h"
 #include "platform/LibraryLoader.h"
@@ -180,7 +181,11 @@ TEST(SheetoutPdf, TwoDaysOfHoursMakeATwoPagePdf) {
     const std::string folder = dir.Path() + "/m";
     fixtures::WriteIni(folder + "/ModuleReestr.ini", "DeviceInfo", {{"SerialDevice", std::to_string(kSerial)}});
     std::vector<Row> hours;
-    for (uint32_t h = 0; h <= 48; ++h) hours.push_back(HourRow(h + 1, At(2013, 3, 1, 10) + h * 3600, Rising(1000 + 10 * h)));
+    for (uint32_t h = 0; h <= 48; ++h) {
+      hours.push_back(HourRow(uint32_t(hours.size() + 1), At(2013, 3, 1, 10) + h * 3600, Rising(1000 + 10 * h)));
+      // The second day's 01-02:00 written twice: a page of 25 hours.
+      if (h == 40) hours.push_back(HourRow(uint32_t(hours.size() + 1), At(2013, 3, 1, 10) + h * 3600, Rising(1000 + 10 * h)));
+    }
     ASSERT_TRUE(fixtures::AppendRows(folder, kSerial, TTable::Current, {CurrentRow(10)}));
     ASSERT_TRUE(fixtures::AppendRows(folder, kSerial, TTable::Hour, hours));
     TR80M_DataModule module(dir.Path(), folder, dir.Path(), nullptr, 0);
@@ -217,6 +222,12 @@ TEST(SheetoutPdf, TwoDaysOfHoursMakeATwoPagePdf) {
   const std::string body = text.readAllStandardOutput().toStdString();
   EXPECT_NE(body.find("Page 1 from 2"), std::string::npos) << body;
   EXPECT_NE(body.find("Page 2 from 2"), std::string::npos);
+  // The repeated hour's two rows stand on the second page, before its footer.
+  const size_t second = body.find("Page 2 from 2");
+  const std::string repeated = basebrowse::HourPeriodText(At(2013, 3, 3, 2));
+  const size_t once = body.find(repeated, body.find("Page 1 from 2"));
+  ASSERT_NE(once, std::string::npos);
+  EXPECT_LT(body.find(repeated, once + 1), second);
 }
 
 }  // namespace

@@ -181,10 +181,13 @@ TEST(SheetoutPdf, TwoDaysOfHoursMakeATwoPagePdf) {
     const std::string folder = dir.Path() + "/m";
     fixtures::WriteIni(folder + "/ModuleReestr.ini", "DeviceInfo", {{"SerialDevice", std::to_string(kSerial)}});
     std::vector<Row> hours;
+    auto add = [&](uint32_t h) {
+      const uint32_t n = uint32_t(hours.size());
+      hours.push_back(HourRow(n + 1, At(2013, 3, 1, 10) + h * 3600, Rising(1000 + 10 * n)));
+    };
     for (uint32_t h = 0; h <= 48; ++h) {
-      hours.push_back(HourRow(uint32_t(hours.size() + 1), At(2013, 3, 1, 10) + h * 3600, Rising(1000 + 10 * h)));
-      // The second day's 01-02:00 written twice: a page of 25 hours.
-      if (h == 40) hours.push_back(HourRow(uint32_t(hours.size() + 1), At(2013, 3, 1, 10) + h * 3600, Rising(1000 + 10 * h)));
+      add(h);
+      if (h == 40) add(h);  // the second day's 01-02:00 written twice: a page of 25 hours
     }
     ASSERT_TRUE(fixtures::AppendRows(folder, kSerial, TTable::Current, {CurrentRow(10)}));
     ASSERT_TRUE(fixtures::AppendRows(folder, kSerial, TTable::Hour, hours));

@@ -264,39 +264,20 @@ TEST_F(DayReportTest, TablesWhoseDatesDoNotRiseGiveEveryDayOfThePeriodOnce) {
 
 // The daily report's "view on begin" and "view on end" print the counters
 // as the unsigned readings they are, past 2^31 tenths and across the wrap at
-// 2^32, where every day still counts its 10,0 (column 3, Vw less Aw, shows
+// 2^32, where every day still counts its 2,4 (column 3, Vw less Aw, shows
 // on a page that ends with a day without a record).
 TEST_F(DayReportTest, ReadingsPastTwoToTheThirtyFirstAndAcrossTheWrapPrintUnsigned) {
-  struct Case {
-    const char* name;
-    uint32_t base;  // Vk of the day before the period
-    const char *begin, *end, *endVwWithoutAw;
-  } const cases[] = {
-      {"past 2^31", 0x80000000u - 150, "214748349,8", "214748449,8", "85,0"},
-      {"across 2^32", 0xFFFFFFFFu - 150, "429496714,5", "84,9", "214748449,7"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const TWideReadings& c : kWideReadings) {
+    SCOPED_TRACE(c.Name);
     std::vector<Row> days;
-    for (uint32_t d = 0; d <= 10; ++d) {
-      const uint32_t v = c.base + 100 * d;
-      days.push_back(DayRow(d + 1, DayEnd(int(d)), {v, v, v, 0x80000000u, 0xFFFFFFFFu}));
-    }
+    for (uint32_t d = 0; d <= 10; ++d) days.push_back(DayRow(d + 1, DayEnd(int(d)), WideCounters(c.Base + 24 * d)));
     const TPrinted p = PrintDays(days, {2013, 3, 12});  // the 11th day has no record
     ASSERT_EQ(p.pages.size(), 1u);
     const auto rows = PeriodRows(p.pages[0]);
     ASSERT_EQ(rows.size(), 11u);
-    for (size_t r = 0; r < 10; ++r) EXPECT_EQ(rows[r][1], "10,0");
-    EXPECT_EQ(p.pages[0].Section("Summary2").at(1), "100,0");
-    const auto& begin = p.pages[0].DetailRows.at(11);
-    const auto& end = p.pages[0].DetailRows.at(12);
-    EXPECT_EQ(begin[1], c.begin);
-    EXPECT_EQ(begin[4], c.begin);
-    EXPECT_EQ(end[1], c.end);
-    EXPECT_EQ(end[2], c.end);
-    EXPECT_EQ(end[3], c.endVwWithoutAw);
-    EXPECT_EQ(end[5], "214748364,8");
-    EXPECT_EQ(end[6], "429496729,5");
+    for (size_t r = 0; r < 10; ++r) EXPECT_EQ(rows[r][1], "2,4");
+    EXPECT_EQ(p.pages[0].Section("Summary2").at(1), "24,0");
+    ExpectWideReadings(p.pages[0], 11, c);
   }
 }
 

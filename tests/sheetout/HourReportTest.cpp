@@ -376,35 +376,15 @@ TEST_F(HourReportTest, AnHourWrittenTwiceKeepsItsContractDayOnOnePage) {
 // readings they are: past 2^31 tenths, and across the wrap at 2^32, where
 // every hour still counts its 1,0.
 TEST_F(HourReportTest, ReadingsPastTwoToTheThirtyFirstAndAcrossTheWrapPrintUnsigned) {
-  struct Case {
-    const char* name;
-    uint32_t base;  // Vk of the record before the page
-    const char *begin, *end, *endVwWithoutAw;
-  } const cases[] = {
-      {"past 2^31", 0x80000000u - 120, "214748352,8", "214748376,8", "12,0"},
-      {"across 2^32", 0xFFFFFFFFu - 150, "429496714,5", "8,9", "214748373,7"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const TWideReadings& c : kWideReadings) {
+    SCOPED_TRACE(c.Name);
     std::vector<Row> hours;
-    for (uint32_t h = 0; h <= 24; ++h) {
-      const uint32_t v = c.base + 10 * h;
-      hours.push_back(HourRow(h + 1, Start() + h * kHour, {v, v, v, 0x80000000u, 0xFFFFFFFFu}));
-    }
+    for (uint32_t h = 0; h <= 24; ++h) hours.push_back(HourRow(h + 1, Start() + h * kHour, WideCounters(c.Base + 10 * h)));
     const TPrinted p = PrintHours(hours);
     ASSERT_FALSE(p.pages.empty());
-    const auto& page = p.pages[0];
-    for (const auto& r : PeriodRows(page)) EXPECT_EQ(r[1], "1,0");
-    EXPECT_EQ(page.Section("Summary2").at(1), "24,0");
-    const auto& begin = page.DetailRows.at(24);
-    const auto& end = page.DetailRows.at(25);
-    EXPECT_EQ(begin[1], c.begin);
-    EXPECT_EQ(begin[4], c.begin);
-    EXPECT_EQ(end[1], c.end);
-    EXPECT_EQ(end[2], c.end);
-    EXPECT_EQ(end[3], c.endVwWithoutAw);
-    EXPECT_EQ(end[5], "214748364,8");
-    EXPECT_EQ(end[6], "429496729,5");
+    for (const auto& r : PeriodRows(p.pages[0])) EXPECT_EQ(r[1], "1,0");
+    EXPECT_EQ(p.pages[0].Section("Summary2").at(1), "24,0");
+    ExpectWideReadings(p.pages[0], 24, c);
   }
 }
 

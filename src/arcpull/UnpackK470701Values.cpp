@@ -5,6 +5,7 @@
 #include "arcpull/Records0701.h"
 #include "arcpull/UnpackK470701.h"
 #include "components/DateTimeQZ.h"
+#include "components/DeviceCounter.h"
 #include "platform/Convert.h"
 #include "platform/FormatSettings.h"
 
@@ -55,9 +56,7 @@ std::string TUnpackK470701::DayPeriodText(uint32_t seconds) const {
          Field2(dt.Hour) + ":" + Field2(dt.Minute);
 }
 
-std::string TUnpackK470701::TenthsText(uint32_t value) const {
-  return std::to_string(value / 10) + Separator() + Padded(value % 10, 1);
-}
+std::string TUnpackK470701::TenthsText(uint32_t value) const { return components::CounterReadingText(value); }
 
 std::string TUnpackK470701::ThousandthsText(uint32_t value) const {
   return std::to_string(value / 1000) + Separator() + Padded(value % 1000, 3);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "arcpull/CounterCell0701.h"
 #include "arcpull/TFViewBaza.h"
 #include "arcpull/UnpackK470701.h"
 #include "components/DateTimeQZ.h"
@@ -207,18 +208,11 @@ void TFViewBaza::Fill(TViewArchive0701 archive, uint32_t start, uint32_t end, bo
     for (int c = 0; c < l.Columns && c < static_cast<int>(texts.size()); ++c)
       grid->SetCells(c, row, QString::fromStdString(texts[c]));
     for (int c : l.Counters) {
-      std::string cell = texts[c] + " (   )";
-      if (i > 0) {
-        const auto now = CellNumber(texts[c]);
-        const auto was = CellNumber(before[c]);
-        if (now && was) {
-          const std::string increment = Fixed(*now - *was, 1);
-          cell = texts[c] + " (" + increment + ")";
-          // The total adds what the cells show.
-          sums[c] += CellNumber(increment).value_or(0.0L);
-        }
-      }
-      grid->SetCells(c, row, QString::fromStdString(cell));
+      const TCounterCell0701 cell =
+          CounterCell0701(texts[c], i > 0 ? std::optional<std::string>(before[c]) : std::nullopt);
+      // The total adds what the cells show.
+      if (cell.Increment) sums[c] += CellNumber(*cell.Increment).value_or(0.0L);
+      grid->SetCells(c, row, QString::fromStdString(cell.Text));
     }
     for (const TColumnTotal& s : l.Sums) sums[s.Column] += CellNumber(texts[s.Column]).value_or(0.0L);
     for (const TColumnTotal& a : l.Averages) {

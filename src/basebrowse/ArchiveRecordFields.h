@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "components/DeviceCounter.h"
+
 namespace basebrowse {
 
 namespace hourrow {
@@ -34,14 +36,8 @@ inline float ReadF32(const uint8_t* p) {
   return f;
 }
 
-// The one way a counter difference is taken, by every page and report: the
-// counters (and the alarm volumes beside them) are 32-bit unsigned readings
-// that wrap, so a reading minus an earlier one is the 32-bit difference,
-// signed. A counter past 2^31 tenths of a cubic metre (214 748 364,8 m3)
-// still gives the volume between the two readings; a counter that went back
-// gives a negative one.
-inline int32_t CounterIncrement(uint32_t reading, uint32_t previous) {
-  return int32_t(reading - previous);
-}
+// The one way a counter difference is taken, by every page and report (the
+// alarm volumes beside the counters wrap alike): see components/DeviceCounter.h.
+using components::CounterIncrement;
 
 }  // namespace basebrowse

@@ -97,15 +97,16 @@ std::string TenthsText(int64_t v) {
 
 std::string TenthsDigitText(int64_t v) { return TenthsText(v); }
 
-std::string CounterCellText(int64_t reading, int64_t increment) {
-  char text[64];
-  char* p = Scaled(text, reading, 1);
+std::string CounterCellText(uint32_t reading, int64_t increment) {
+  std::string text = CounterReadingText(reading);
+  char rest[32];
+  char* p = rest;
   *p++ = ' ';
   *p++ = '(';
   p = Scaled(p, increment, 1);
   *p++ = ')';
   *p++ = ' ';
-  return std::string(text, p);
+  return text.append(rest, p);
 }
 
 std::string HundredthsText(int64_t v) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "components/DeviceCounter.h"
+
 namespace basebrowse {
 
 // Hours unpadded (not limited to 24), ":", minutes, ":", seconds.
@@ -29,9 +31,11 @@ std::string DayPeriodText(uint32_t seconds);
 // An hour record's end as "dd/mm/yy hh-hh:mm" (the previous hour, two blanks
 // at midnight).
 std::string HourPeriodText(uint32_t seconds);
+// A counter's reading in tenths, unsigned (components/DeviceCounter.h).
+using components::CounterReadingText;
 // A counter cell of the viewer's hour, day and month pages: the reading, a
 // blank, the increment over the record before in round brackets, a blank.
-std::string CounterCellText(int64_t reading, int64_t increment);
+std::string CounterCellText(uint32_t reading, int64_t increment);
 // "dd/mm/yy hh:mm:ss"; 0 and 0xFFFFFFFF give "--/--/-- --:--:--".
 std::string DateTimeText(uint32_t seconds);
 

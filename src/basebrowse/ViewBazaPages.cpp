@@ -210,7 +210,7 @@ void CounterRowTexts(const TCounterRow& x, bool hourly, QString* cells, int colu
     if (c < columns) cells[c] = QString::fromStdString(text);
   };
   set(0, hourly ? basebrowse::HourPeriodText(x.date) : basebrowse::DayPeriodText(x.date));
-  for (int c = 0; c < 5; ++c) set(1 + c, basebrowse::CounterCellText(int32_t(x.counters[c]), x.increments[c]));
+  for (int c = 0; c < 5; ++c) set(1 + c, basebrowse::CounterCellText(x.counters[c], x.increments[c]));
   set(6, basebrowse::PressureText(x.pt));
   set(7, basebrowse::TemperatureText(x.pt));
   if (hourly) {

@@ -139,7 +139,7 @@ void TFPrintBaza0B01::FillDayPage(size_t from, size_t to) {
 void TFPrintBaza0B01::CompleteDayPage(bool readingsCell3) {
   auto reading = [&](const Triple& title, const TReadings& r) {
     std::vector<std::string> cells = {Text(title)};
-    std::vector<std::string> counts = CounterCells(r, false);
+    std::vector<std::string> counts = ReadingCells(r);
     if (!readingsCell3) counts[2].clear();
     cells.insert(cells.end(), counts.begin(), counts.end());
     AddRow(cells);

@@ -1,4 +1,4 @@
-// The hourly report: one page per contract day, 24 hour rows, the counter
+// The hourly report: one page per contract day, its hour rows, the counter
 // readings at the start and the end of the page, the page's totals and
 // averages, and the day's alarm and edit summary from the day archives.
 #include <algorithm>
@@ -106,22 +106,29 @@ void TFPrintBaza0B01::ResetPageSums() {
 }
 
 // The five increments of a record row against the readings before it.
-TReadings TFPrintBaza0B01::Increments(const TReadings& counters, const TReadings& previous) {
-  TReadings d{};
-  for (size_t c = 0; c < d.size(); ++c)
-    d[c] = basebrowse::CounterIncrement(uint32_t(counters[c]), uint32_t(previous[c]));
+TIncrements TFPrintBaza0B01::Increments(const TReadings& counters, const TReadings& previous) {
+  TIncrements d{};
+  for (size_t c = 0; c < d.size(); ++c) d[c] = basebrowse::CounterIncrement(counters[c], previous[c]);
   SumVk += d[0], SumVw += d[1], SumVc += d[2], SumAw += d[3], SumAc += d[4];
   return d;
 }
 
-// Counter cells 1 to 6 of a row: Vk, Vw, Vw without the alarm volume (never
-// below 0 for increments), Vc, Aw, Ac. Vw less Aw is a counter difference
-// like any other: of readings past 2^31 tenths it is still the volume
-// without alarms.
-std::vector<std::string> TFPrintBaza0B01::CounterCells(const TReadings& v, bool clampNoAlarm) {
+// Counter cells 1 to 6 of a row of increments or sums: Vk, Vw, Vw without
+// the alarm volume (never below 0 when `clampNoAlarm`), Vc, Aw, Ac.
+std::vector<std::string> TFPrintBaza0B01::CounterCells(const TIncrements& v, bool clampNoAlarm) {
   const int32_t noAlarm = basebrowse::CounterIncrement(uint32_t(v[1]), uint32_t(v[3]));
   return {TenthsText(v[0]), TenthsText(v[1]), TenthsText(clampNoAlarm ? std::max<int32_t>(0, noAlarm) : noAlarm),
           TenthsText(v[2]), TenthsText(v[3]), TenthsText(v[4])};
+}
+
+// The same cells of a "view on begin" or "view on end" row: the counters as
+// the unsigned readings they are. Vw less Aw is a counter difference like
+// any other: of readings past 2^31 tenths it is still the reading of the
+// volume without alarms.
+std::vector<std::string> TFPrintBaza0B01::ReadingCells(const TReadings& r) {
+  using basebrowse::CounterReadingText;
+  return {CounterReadingText(r[0]), CounterReadingText(r[1]), CounterReadingText(r[1] - r[3]),
+          CounterReadingText(r[2]), CounterReadingText(r[3]), CounterReadingText(r[4])};
 }
 
 void TFPrintBaza0B01::AddPressureAndTemperature(uint32_t pt) {
@@ -177,7 +184,10 @@ void TFPrintBaza0B01::FillHourPage(size_t from, size_t to) {
     Layout->Summary2.clear();
     Layout->PageFooter1.clear();
   } else {
-    LookUpDay(PlannedRows[to - 1].PeriodEnd);
+    // The footer is the day's that the page ends; a page the day goes on
+    // after (a day longer than the paper holds) signs none.
+    const bool endsDay = to == PlannedRows.size() || DayCloseOf(to) != DayCloseOf(to - 1);
+    LookUpDay(endsDay ? DayCloseOf(to - 1) : 0, endsDay);
     if (RecordRowsOnPage > 0)
       CompleteHourPage();
     else
@@ -188,9 +198,10 @@ void TFPrintBaza0B01::FillHourPage(size_t from, size_t to) {
 
 // The Day and DayErr records that close the page's day, matched by date;
 // each search goes on from where the last one matched.
-void TFPrintBaza0B01::LookUpDay(uint32_t date) {
+void TFPrintBaza0B01::LookUpDay(uint32_t date, bool search) {
   DayFound = DayErrFound = false;
   DayErrSums.fill(0);
+  if (!search) return;
   if (const uint8_t* rec = FindByDate(VQDay, DayDates, date, DaySearchFrom, DaySearchFrom)) {
     DayFound = true;
     DayPerror = ReadU32(rec + day::Durations);
@@ -209,7 +220,7 @@ void TFPrintBaza0B01::LookUpDay(uint32_t date) {
 void TFPrintBaza0B01::CompleteHourPage() {
   auto reading = [&](const Triple& title, const TReadings& r) {
     std::vector<std::string> cells = {Text(title)};
-    const std::vector<std::string> counts = CounterCells(r, false);
+    const std::vector<std::string> counts = ReadingCells(r);
     cells.insert(cells.end(), counts.begin(), counts.end());
     AddRow(cells);
   };

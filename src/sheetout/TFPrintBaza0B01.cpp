@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "arcpull/UnpackK470701.h"
+#include "basebrowse/ContractDay.h"
 #include "basebrowse/PeriodRecords.h"
 #include "basebrowse/ReadingsBefore.h"
 #include "devfeed/ArchiveTableStore0B01.h"
@@ -47,11 +48,12 @@ const Triple kConsumer = {"  Potreb ______________ ", "  Потребитель 
 
 constexpr uint32_t kHourLength = 3600;
 constexpr uint32_t kDayLength = 86400;
-// Rows a page holds at most: a contract day of hours, the log's 36 records;
-// a daily page holds the period's days. Fewer where the page's headers,
-// totals, footers and signature would not fit below them.
+// Rows a page holds at most: a contract day of hours (25 on the day a
+// corrector on local time writes the hour of the autumn change twice), the
+// log's 36 records; a daily page holds the period's days. Fewer where the
+// page's headers, totals, footers and signature would not fit below them.
 constexpr int kLogRowsPerPage = 36;
-constexpr int kHourRowsPerPage = 24;
+constexpr int kHourRowsPerPage = 25;
 // Lines of the page footers: the kind's own and the frame's (FinishPage).
 constexpr int kHourFooter1Lines = 14 + 3, kHourFooter2Lines = 2;
 constexpr int kDayFooter1Lines = 2 + 2, kDayFooter2Lines = 1;
@@ -82,7 +84,7 @@ std::vector<std::string> Masks(std::initializer_list<int> widths) {
 
 TReadings ReadCounters(const uint8_t* row) {
   TReadings c{};
-  for (size_t i = 0; i < c.size(); ++i) c[i] = int32_t(ReadU32(row + hour::Counters + 4 * i));
+  for (size_t i = 0; i < c.size(); ++i) c[i] = ReadU32(row + hour::Counters + 4 * i);
   return c;
 }
 
@@ -315,6 +317,7 @@ void TFPrintBaza0B01::KeepReport(int kind) {
   kept.RangeFirst = RangeFirst, kept.RangeLast = RangeLast, kept.RangeHasRecords = RangeHasRecords;
   kept.PlannedRows = PlannedRows;
   kept.LogRows = LogRows;
+  kept.ContractHour = ContractHour;
   auto copy = [&](int entry, uint32_t first, uint32_t last) {
     TVQCustomTable& table = Table(entry);
     TRecordCopy& c = kept.Tables[size_t(entry)];
@@ -379,8 +382,13 @@ void TFPrintBaza0B01::LayOut(int kind) {
   }
   // Pages drawn: the planned rows split into pages, and one page of headers
   // when there is no row at all.
-  const size_t rows = kind <= pkDay ? PlannedRows.size() : LogRows.size();
-  PageTotal = int(std::max<size_t>(1, (rows + size_t(RowsPerPage) - 1) / size_t(RowsPerPage)));
+  if (kind <= pkDay) {
+    PlanPeriodPages(kind == pkHour);
+    PageTotal = int(PageStarts.size());
+  } else {
+    const size_t rows = LogRows.size();
+    PageTotal = int(std::max<size_t>(1, (rows + size_t(RowsPerPage) - 1) / size_t(RowsPerPage)));
+  }
   PageNumberNext = 1;
   BuildPages();
   kept_[size_t(kind)].LaidOutMm = Layout->Printer().PrintableMm();
@@ -399,6 +407,7 @@ void TFPrintBaza0B01::PrinterSetupChanged(int kind) {
   RangeFirst = kept.RangeFirst, RangeLast = kept.RangeLast, RangeHasRecords = kept.RangeHasRecords;
   PlannedRows = kept.PlannedRows;
   LogRows = kept.LogRows;
+  ContractHour = kept.ContractHour;
   Caption = Text(kCaptions[kind]);
   reading_ = &kept;
   Layout = layout;
@@ -599,18 +608,38 @@ void TFPrintBaza0B01::FinishPage(bool dayFrame) {
   ++PageNumberNext;
 }
 
-void TFPrintBaza0B01::BuildPeriodPages(bool hourly) {
+// The contract day a planned row belongs to: the moment that closes it.
+uint32_t TFPrintBaza0B01::DayCloseOf(size_t row) const {
+  return basebrowse::ContractDayClose(PlannedRows[row].PeriodEnd, ContractHour);
+}
+
+// The pages of the rows: a daily report's are as many rows as a page holds;
+// an hourly report's are its contract days, cut where the next row closes
+// on another contract-hour moment (the one rule of the viewer's preview),
+// so a day of 25 hours (an hour written twice at the autumn change) or of
+// fewer stays one page with its own footer. A day longer than the paper
+// holds goes on over the next page.
+void TFPrintBaza0B01::PlanPeriodPages(bool hourly) {
+  PageStarts.assign(1, 0);
   const size_t perPage = size_t(RowsPerPage);
-  size_t from = 0;
-  do {
-    const size_t to = std::min(PlannedRows.size(), from + perPage);
+  size_t onPage = 0;
+  for (size_t i = 0; i < PlannedRows.size(); ++i, ++onPage)
+    if (i > 0 && (onPage == perPage || (hourly && DayCloseOf(i) != DayCloseOf(i - 1)))) {
+      PageStarts.push_back(i);
+      onPage = 0;
+    }
+}
+
+void TFPrintBaza0B01::BuildPeriodPages(bool hourly) {
+  for (size_t p = 0; p < PageStarts.size(); ++p) {
+    const size_t from = PageStarts[p];
+    const size_t to = p + 1 < PageStarts.size() ? PageStarts[p + 1] : PlannedRows.size();
     BeginPage();
     if (hourly)
       FillHourPage(from, to);
     else
       FillDayPage(from, to);
-    from = to;
-  } while (from < PlannedRows.size());
+  }
 }
 
 // Reads record `index` as a record row of a page: its counters, and the
@@ -634,7 +663,7 @@ bool TFPrintBaza0B01::TakeRecord(TVQCustomTable& table, const TPlannedRow& row, 
     const basebrowse::TReadingsBefore before = basebrowse::ReadingsBefore(
         row.Before, ReadU32(rec + hour::Number), [this, &table](int i) { return Record(table, uint32_t(i)); });
     known = before.Known;
-    for (size_t c = 0; c < previous.size(); ++c) previous[c] = int32_t(before.Readings[c]);
+    previous = before.Readings;
     BeginReadings = known ? previous : counters;
   } else {
     known = true;

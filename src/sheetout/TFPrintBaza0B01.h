@@ -77,6 +77,7 @@ struct TKeptReport {
   bool RangeHasRecords = false;
   std::vector<TPlannedRow> PlannedRows;
   std::vector<std::vector<std::string>> LogRows;
+  int ContractHour = 0;  // the hourly pages are cut by its contract days
   // The records the hourly and daily pages read: the period's, the one
   // before it, and the Day and DayErr tables whole.
   std::array<TRecordCopy, 7> Tables;
@@ -84,8 +85,10 @@ struct TKeptReport {
 };
 
 // Counter readings of a record: Vk_Global, Vw_Global, Vc_Global, Aw_Period,
-// Ac_Period, in tenths of a cubic metre.
-using TReadings = std::array<int32_t, 5>;
+// Ac_Period, in tenths of a cubic metre: unsigned 32-bit counters.
+using TReadings = std::array<uint32_t, 5>;
+// The five increments of a row (32-bit counter differences) or a page's sums.
+using TIncrements = std::array<int32_t, 5>;
 // The five counters of an hour, day or month row.
 TReadings ReadCounters(const uint8_t* row);
 
@@ -127,6 +130,9 @@ class TFPrintBaza0B01 {
   int Language = 0;  // 0 English, 1 Russian, 2 Ukrainian; other values give empty texts
   // The rows of an hourly or daily report, in page order.
   std::vector<TPlannedRow> PlannedRows;
+  // Where each page of an hourly or daily report begins among PlannedRows
+  // (one entry, 0, for a report without rows: a page of headers).
+  std::vector<size_t> PageStarts;
   // The cells of a log's rows, in page order.
   std::vector<std::vector<std::string>> LogRows;
 
@@ -215,15 +221,18 @@ class TFPrintBaza0B01 {
   void SetCounterHeads(const char* const (*head1)[3], const char* const (*head2)[3], int own);
   void AddRow(const std::vector<std::string>& cells);
   // Hourly and daily pages.
+  void PlanPeriodPages(bool hourly);
+  uint32_t DayCloseOf(size_t row) const;
   void BuildPeriodPages(bool hourly);
   void FillHourPage(size_t from, size_t to);
   void FillDayPage(size_t from, size_t to);
   bool TakeRecord(TVQCustomTable& table, const TPlannedRow& row, TReadings& counters, bool& known,
                   TReadings& previous, bool firstOnPage, int64_t previousRow);
-  void LookUpDay(uint32_t date);
+  void LookUpDay(uint32_t date, bool search);
   void ResetPageSums();
-  TReadings Increments(const TReadings& counters, const TReadings& previous);
-  static std::vector<std::string> CounterCells(const TReadings& v, bool clampNoAlarm);
+  TIncrements Increments(const TReadings& counters, const TReadings& previous);
+  static std::vector<std::string> CounterCells(const TIncrements& v, bool clampNoAlarm);
+  static std::vector<std::string> ReadingCells(const TReadings& r);
   void AddPressureAndTemperature(uint32_t packedPT);
   void HourFooter(bool pageValues);
   void CompleteHourPage();

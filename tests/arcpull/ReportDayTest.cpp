@@ -92,6 +92,21 @@ TEST_F(DayReport, RecordZeroInThePeriodHasNoIncrementAndBlanksTheCounterTotal) {
   EXPECT_EQ(totals[8], "5,00");
 }
 
+// A day's increment is the 32-bit difference of the readings, as the 0B01
+// reports take it: a wrap at 2^32 counts the volume between the readings,
+// a counter that went back still gives a negative increment.
+TEST_F(DayReport, ACounterThatWrapsCountsTheVolumeBetweenItsReadings) {
+  PrintDays({Day(ReportSec(2024, 2, 1, 10), {.Vk = 4294967000u}),
+             Day(ReportSec(2024, 2, 2, 10), {.Vk = 4294967290u}),
+             Day(ReportSec(2024, 2, 3, 10), {.Vk = 100}),
+             Day(ReportSec(2024, 2, 4, 10), {.Vk = 10})});
+  ASSERT_EQ(Pages().size(), 1u);
+  const RecordedPage& page = Pages()[0];
+  for (const char* cell : {"429496729.0 (29.0)", "10.0 (10.6)", "1.0 (-9.0)"})
+    EXPECT_NE(page.Find(cell), nullptr) << cell;
+  EXPECT_EQ(page.RowOf(kTotals, 9).at(1), "30.6");
+}
+
 TEST_F(DayReport, NoRecordInThePeriodPrintsNoPage) {
   PrintDays({Day(ReportSec(2024, 2, 1, 10), {.Vk = 1}), Day(ReportSec(2024, 3, 2, 10), {.Vk = 2})});
   EXPECT_TRUE(Pages().empty());

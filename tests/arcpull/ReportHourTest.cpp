@@ -105,6 +105,30 @@ TEST_F(HourReport, OneRowMoreThanAPageGivesASecondPageWithItsOwnAverages) {
   EXPECT_EQ(second[8], "5.55");
 }
 
+// The increments are the 32-bit differences of the readings, as the 0B01
+// reports take them: 429 496 729,0 -> 10,0 is a wrap at 2^32 and counts
+// 10,6 m3; a counter that went back (reset) still gives a negative
+// increment; readings past 2^31 tenths print and count as they are. Each
+// column's total is the sum of its printed increments.
+TEST_F(HourReport, ACounterThatWrapsCountsTheVolumeBetweenItsReadings) {
+  PrintHours(prHourMonth,
+             {// At the start bound: out of the period, the first increment's reading.
+              Hour(ReportSec(2024, 2, 1, 10), 4294967000u, 2147483600u, 10, 0, 0, ReportPT(1, 1), 1.0f),
+              Hour(ReportSec(2024, 2, 1, 11), 4294967290u, 2147483650u, 20, 0, 0, ReportPT(1, 1), 1.0f),
+              Hour(ReportSec(2024, 2, 1, 12), 100, 2147483700u, 30, 0, 0, ReportPT(1, 1), 1.0f),
+              Hour(ReportSec(2024, 2, 1, 13), 10, 2147483750u, 15, 0, 0, ReportPT(1, 1), 1.0f)});
+  ASSERT_EQ(Pages().size(), 1u);
+  const RecordedPage& page = Pages()[0];
+  EXPECT_EQ(page.RowOf("429496729.0 (29.0)", 9)[2], "214748365.0 (5.0)");
+  EXPECT_EQ(page.RowOf("10.0 (10.6)", 9)[2], "214748370.0 (5.0)");
+  EXPECT_EQ(page.RowOf("1.0 (-9.0)", 9)[2], "214748375.0 (5.0)");
+  EXPECT_EQ(page.RowOf("1.0 (-9.0)", 9)[3], "1.5 (-1.5)");
+  const std::vector<std::string> totals = page.RowOf(kTotals, 9);
+  EXPECT_EQ(totals[1], "30.6");
+  EXPECT_EQ(totals[2], "15.0");
+  EXPECT_EQ(totals[3], "0.5");
+}
+
 TEST_F(HourReport, NoRecordInThePeriodPrintsNoPage) {
   PrintHours(prHourMonth, SetBackHours(), "01.02.24.14", "01.02.24.10");
   EXPECT_TRUE(Printer().Calls().empty());

@@ -145,6 +145,32 @@ TEST_F(ViewBaza, CounterCellsShowTheirIncrementAndTheTotalTheirSum) {
   EXPECT_EQ(Grid(kDay)->currentRow(), 2);
 }
 
+// The grids take an increment as the reports do, the 32-bit difference of
+// the readings: a counter that wraps at 2^32 (429 496 729,0 -> 10,0) counts
+// the 10,6 m3 between them, one that went back a negative increment.
+TEST_F(ViewBaza, ACounterThatWrapsCountsTheVolumeBetweenItsReadings) {
+  const std::string f = Folder("a");
+  Write(f, TTable0701::Current, {Reading(Sec(2026, 3, 10, 8), 10)});
+  Write(f, TTable0701::Day,
+        {Day(Sec(2026, 2, 2, 10), 4294967000u), Day(Sec(2026, 2, 3, 10), 4294967290u), Day(Sec(2026, 2, 4, 10), 100),
+         Day(Sec(2026, 2, 5, 10), 10)});
+  Write(f, TTable0701::Houre,
+        {Hour(Sec(2026, 2, 2, 10), 4294967000u, 2147483600u, 0, 0, 0, 1.0f),
+         Hour(Sec(2026, 2, 2, 11), 4294967290u, 2147483650u, 0, 0, 0, 1.0f),
+         Hour(Sec(2026, 2, 2, 12), 100, 2147483700u, 0, 0, 0, 1.0f),
+         Hour(Sec(2026, 2, 2, 13), 10, 2147483750u, 0, 0, 0, 1.0f)});
+  Show(f);
+  const std::vector<std::string> increments = {"429496700.0 (   )", "429496729.0 (29.0)", "10.0 (10.6)",
+                                               "1.0 (-9.0)"};
+  EXPECT_EQ(Column(kDay, 1), increments);
+  EXPECT_EQ(Total(kDay, 1), "30.6");
+  EXPECT_EQ(Column(kHoure, 1), increments);
+  EXPECT_EQ(Total(kHoure, 1), "30.6");
+  EXPECT_EQ(Column(kHoure, 2), (std::vector<std::string>{"214748360.0 (   )", "214748365.0 (5.0)",
+                                                          "214748370.0 (5.0)", "214748375.0 (5.0)"}));
+  EXPECT_EQ(Total(kHoure, 2), "15.0");
+}
+
 // Each total is the sum of the texts its column prints, digit for digit,
 // also where binary sums of such values drift off a rounding half.
 TEST_F(ViewBaza, EveryTotalIsTheSumOfItsPrintedCells) {

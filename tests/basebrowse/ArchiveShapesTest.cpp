@@ -80,12 +80,14 @@ TEST(ArchiveShapes, HourPageAddsUpWhateverTheArchiveHolds) {
         const auto [reading, step] = ReadingAndStep(g->Cells(c, row).toStdString());
         const auto [before, unused] =
             row > 2 ? ReadingAndStep(g->Cells(c, row - 1).toStdString()) : std::pair<int64_t, int64_t>{0, 0};
-        EXPECT_EQ(reading - before, step) << "column " << c << " row " << row;
+        // Readings are unsigned 32-bit counters (one that went below 0 reads
+        // near 2^32): the step is their 32-bit difference.
+        EXPECT_EQ(int32_t(uint32_t(reading - before)), step) << "column " << c << " row " << row;
         sum += step;
       }
       EXPECT_EQ(Tenths(g->Cells(c, 1).toStdString()), sum) << "column " << c;
       const auto [last, step] = ReadingAndStep(g->Cells(c, g->RowCount() - 1).toStdString());
-      EXPECT_EQ(last, sum) << "column " << c;  // the table starts with the device's first record
+      EXPECT_EQ(uint32_t(last), uint32_t(sum)) << "column " << c;  // the table starts with the device's first record
     }
     const bool anyTemperature = s.name != std::string("no temperatures");
     EXPECT_EQ(g->Cells(7, 1).isEmpty(), !anyTemperature);

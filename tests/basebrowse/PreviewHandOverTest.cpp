@@ -43,8 +43,8 @@ constexpr uint32_t kExtremes[] = {0, 0xFFFFFFFFu, 0x80000000u, 0xFF7FFFFFu, 0x7F
 // The highest pressure and the lowest temperature a packed word holds.
 constexpr uint32_t kExtremePT = (1u << 18) | 0x3FFFFu;
 
-// Counters alternating between the int32 extreme and 0, so that every
-// reading and every increment prints as -214748364,8.
+// Counters alternating between 2^31 tenths and 0, so that every reading
+// prints as the unsigned 214748364,8 and every increment as -214748364,8.
 template <class Module>
 void ExtremeCounters(Module& m, size_t i) {
   const uint32_t v = i % 2 == 0 ? 0x80000000u : 0u;
@@ -413,7 +413,8 @@ TEST_F(PreviewHandOverTest, DemoCorrectorsCloseTheirDaysAndTheHourReportSignsThe
 TEST_F(PreviewHandOverTest, EveryReportKindHoldsItsWidestValues) {
   const sim::K47v4Archive archive = ExtremeArchive();
   ASSERT_TRUE(fixtures::WriteModule(folder_, kSerial, archive, 0, kNow, 7));
-  const std::string widestCounter = basebrowse::CounterCellText(INT32_MIN, INT32_MIN);
+  const std::string widestCounter = basebrowse::CounterCellText(0x80000000u, INT32_MIN);
+  ASSERT_EQ(widestCounter.rfind("214748364", 0), 0u);
   for (int language : {0, 1, 2}) {
     SetLangTextLanguage(language);
     Open();
@@ -425,10 +426,14 @@ TEST_F(PreviewHandOverTest, EveryReportKindHoldsItsWidestValues) {
       SCOPED_TRACE("language " + std::to_string(language) + ", report type " + std::to_string(type));
       const std::vector<printsvc::TPageSnapshot> pages = PagesOf(type);
       ASSERT_FALSE(pages.empty());
+      bool reading = false;
       for (const printsvc::TPageSnapshot& page : pages) {
         EXPECT_EQ(printsvc::TextsCutOrOutsideTheirCells(page), std::vector<std::string>{});
         EXPECT_EQ(printsvc::DrawnOffThePage(page), std::vector<std::string>{});
+        for (const auto& row : page.DetailRows) reading = reading || (row.size() > 1 && row[1] == widestCounter);
       }
+      // The hour and day reports print the grid's readings, unsigned.
+      if (type == rtHour || type == rtDay || type == rtMonth) EXPECT_TRUE(reading);
     }
   }
 }

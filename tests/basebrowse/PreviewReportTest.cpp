@@ -515,6 +515,39 @@ TEST_F(PreviewReportTest, HourFootersSurviveGapsInTheHourArchive) {
   }
 }
 
+// A corrector on local time writes the hour 01-02:00 twice at the autumn
+// change and leaves out the hour the spring change skips: the pages are
+// still its contract days, of 25 and of 23 rows, each signed with its own
+// Day record, as the single-device hourly report cuts them.
+TEST_F(PreviewReportTest, AnHourWrittenTwiceOrSkippedKeepsItsContractDayOnOnePage) {
+  constexpr int kContractHour = 7;
+  SetContractHour(kContractHour);
+  std::vector<uint32_t> times;
+  for (uint32_t i = 1; i <= 3 * 24 + 7; ++i) {
+    const uint32_t t = kMarch2005 + i * kHour;
+    if (i == 24 + 3) continue;  // 2 March 02-03:00 skipped
+    times.push_back(t);
+    if (i == 2 * 24 + 2) times.push_back(t);  // 3 March 01-02:00 written twice
+  }
+  HourGridAt(times);
+  Arrays();
+  for (int d = 0; d <= 3; ++d) {
+    form_.RowDayDate[size_t(d)] = int32_t(kMarch2005 + uint32_t(d) * kDay + kContractHour * kHour);
+    form_.RowOperatorEdits[size_t(d)] = d + 1;
+  }
+  const auto& pages = Print(rtHour);
+  EXPECT_EQ(RowsPerPage(pages), (std::vector<int>{7, 23, 25, 24}));
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[2].DetailRows[18][0], basebrowse::HourPeriodText(kMarch2005 + (2 * 24 + 2) * kHour));
+  EXPECT_EQ(pages[2].DetailRows[19][0], pages[2].DetailRows[18][0]);
+  for (size_t p = 0; p < pages.size(); ++p) {
+    const auto& footer = pages[p].Section("PageFooter1");
+    ASSERT_GT(footer.size(), 7u) << "page " << p + 1;
+    EXPECT_EQ(footer[1], basebrowse::DayPeriodText(kMarch2005 + uint32_t(p) * kDay + kContractHour * kHour));
+    EXPECT_EQ(footer[7], "User edits (O)" + std::to_string(p + 1));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Daily, monthly and user-archive reports.
 

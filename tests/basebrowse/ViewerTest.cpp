@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "basebrowse/ArchiveValueTexts.h"
+#include "basebrowse/ExportStringGrid.h"
 #include "basebrowse/TFViewBaza0B01.h"
 #include "components/StringGrid.h"
 #include "fixtures/ArchiveWriter0B01.h"
@@ -895,6 +896,48 @@ TEST_F(ViewerTest, AnAlarmDatedAheadHidesNoAlarmAfterIt) {
   ASSERT_EQ(f->GridError->RowCount(), 4);
   EXPECT_EQ(Cell(f->GridError, 0, 2), basebrowse::DateTimeText(kMarch2005 + 7200));
   EXPECT_EQ(Cell(f->GridError, 0, 3), basebrowse::DateTimeText(kMarch2005 + 10800));
+}
+
+// The hour and day pages print the counters as the unsigned readings they
+// are, past 2^31 tenths and across the wrap at 2^32 (where every record
+// still counts its 10,0); the CSV export writes the cells as they show.
+TEST_F(ViewerTest, ReadingsPastTwoToTheThirtyFirstAndAcrossTheWrapShowUnsigned) {
+  testsupport::DecimalSeparatorScope point('.');
+  struct TCase {
+    const char* name;
+    uint32_t base;  // Vk of the record before the period
+    std::vector<std::string> cells;
+  } const cases[] = {
+      {"past 2^31", 0x80000000u - 150, {"214748359.8 (10.0) ", "214748369.8 (10.0) ", "214748379.8 (10.0) "}},
+      {"across 2^32", 0xFFFFFFFFu - 150, {"429496724.5 (10.0) ", "4.9 (10.0) ", "14.9 (10.0) "}},
+  };
+  int k = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = Folder("readings" + std::to_string(++k));
+    std::vector<Row> hours, days;
+    for (uint32_t i = 0; i < 4; ++i) {
+      const uint32_t vk = c.base + 100 * i;
+      hours.push_back(HourRow(i + 1, kMarch2005 + 3600 * (i + 1), vk));
+      STEMPDayInFlash_K47v4xx d = fixtures::DayRecord(kMarch2005 + 86400 * (i + 1), vk);
+      days.push_back(ArchiveTables0B01::BuildLogRow(LogKind::Day, i + 1, reinterpret_cast<uint8_t*>(&d), 0));
+    }
+    Write(folder, TTable::Hour, hours);
+    Write(folder, TTable::Day, days);
+    auto module = Module(folder);
+    auto f = Show(*module);
+    Refill(*f, TFViewBaza0B01::pgHour, kMarch2005 + 3600, kMarch2005 + 86400);
+    Refill(*f, TFViewBaza0B01::pgDay, kMarch2005 + 86400, kMarch2005 + 5 * 86400);
+    for (TStringGrid* g : {f->GridHour, f->GridDay}) {
+      ASSERT_EQ(g->RowCount(), 5);
+      for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(Cell(g, 1, r + 2), c.cells[size_t(r)]);
+        EXPECT_EQ(Cell(g, 2, r + 2), c.cells[size_t(r)]);  // Vw = Vk
+      }
+      EXPECT_EQ(Cell(g, 1, 1), "30.0");
+      EXPECT_NE(basebrowse::GridCsvBytes(*g).find(";" + c.cells[1] + ";"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -344,4 +344,23 @@ TEST_F(DayReportTest, AWrongClockHidesNoDayAfterIt) {
   }
 }
 
+// The daily report's "view on begin" and "view on end" print the counters
+// as the unsigned readings they are, past 2^31 tenths and across the wrap at
+// 2^32, where every day still counts its 2,4 (column 3, Vw less Aw, shows
+// on a page that ends with a day without a record).
+TEST_F(DayReportTest, ReadingsPastTwoToTheThirtyFirstAndAcrossTheWrapPrintUnsigned) {
+  for (const TWideReadings& c : kWideReadings) {
+    SCOPED_TRACE(c.Name);
+    std::vector<Row> days;
+    for (uint32_t d = 0; d <= 10; ++d) days.push_back(DayRow(d + 1, DayEnd(int(d)), WideCounters(c.Base + 24 * d)));
+    const TPrinted p = PrintDays(days, {2013, 3, 12});  // the 11th day has no record
+    ASSERT_EQ(p.pages.size(), 1u);
+    const auto rows = PeriodRows(p.pages[0]);
+    ASSERT_EQ(rows.size(), 11u);
+    for (size_t r = 0; r < 10; ++r) EXPECT_EQ(rows[r][1], "2,4");
+    EXPECT_EQ(p.pages[0].Section("Summary2").at(1), "24,0");
+    ExpectWideReadings(p.pages[0], 11, c);
+  }
+}
+
 }  // namespace sheetouttest

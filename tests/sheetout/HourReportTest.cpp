@@ -357,5 +357,84 @@ TEST_F(HourReportTest, CountersPastTwoToTheThirtyFirstKeepTheirDifferences) {
   EXPECT_EQ(page.Section("Summary2").at(3), "21,6");  // Vw 24,0 less Aw 2,4
 }
 
+// A corrector on local time writes the hour 01-02:00 twice at the autumn
+// change and none for an hour the spring change skips. The pages are still
+// the contract days: the day of the repeated hour has 25 rows, both hours
+// counted; the day of the missing hour 24, the hour "---"; each page's
+// footer is its own day's Day and DayErr records. The hour records: Vk rises
+// 1,0 a record from 100,0 (record 0, the first row's predecessor).
+TEST_F(HourReportTest, AnHourWrittenTwiceKeepsItsContractDayOnOnePage) {
+  std::vector<Row> hours;
+  uint32_t n = 0;
+  auto add = [&](uint32_t h) {
+    hours.push_back(HourRow(n + 1, Start() + h * kHour, Rising(1000 + 10 * n)));
+    ++n;
+  };
+  for (uint32_t h = 0; h <= 48; ++h) {
+    if (h == 17) continue;  // 02.03 02-03:00 never written
+    add(h);
+    if (h == 40) add(h);  // 03.03 01-02:00 written twice
+  }
+  const uint32_t day1 = Start() + 24 * kHour, day2 = Start() + 48 * kHour;
+  const std::vector<Row> days = {DayRow(1, day1, Rising(1230), 0, {3725, 0, 0, 0}, 3, 0),
+                                 DayRow(2, day2, Rising(1480), 0, {60, 0, 0, 0}, 5, 1)};
+  const std::vector<Row> dayErrs = {DayErrRow(1, day1, {0, 20, 0, 0, 25, 0, 0, 63, 64}),
+                                    DayErrRow(2, day2, {0, 7, 0, 0, 8, 0, 0, 9, 10})};
+  const TPrinted p = PrintHours(hours, 1, {}, days, dayErrs);
+  ASSERT_EQ(p.pages.size(), 2u);
+  EXPECT_EQ(Form().VQPrSHour.PageCount(), 2);
+  struct Page {
+    size_t rows;
+    uint32_t firstHour;
+    const char *sum, *begin, *end, *operatorEdits, *pTimes, *pVolumes;
+  } const expected[] = {
+      {24, 1, "23,0", "100,0", "123,0", "User edits (O)3", "-     time Pmin,Pmax,PS errors (P)1:02:05 Aw = 4,5m3",
+       "[P < Pmin] 0:01:04   Aw = 2,5m3 [P > Pmax] 0:01:03   Aw = 2,0m3"},
+      {25, 25, "25,0", "123,0", "148,0", "User edits (O)5", "-     time Pmin,Pmax,PS errors (P)0:01:00 Aw = 1,5m3",
+       "[P < Pmin] 0:00:10   Aw = 0,8m3 [P > Pmax] 0:00:09   Aw = 0,7m3"},
+  };
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const Page& e = expected[i];
+    const auto& page = p.pages[i];
+    EXPECT_EQ(PageLine(page), "Page " + std::to_string(i + 1) + " from 2");
+    const auto rows = PeriodRows(page);
+    ASSERT_EQ(rows.size(), e.rows);
+    EXPECT_EQ(rows.front()[0], basebrowse::HourPeriodText(Start() + e.firstHour * kHour));
+    EXPECT_EQ(rows.back()[0], basebrowse::HourPeriodText(Start() + (e.firstHour + 23) * kHour));
+    EXPECT_EQ(page.DetailRows.at(e.rows)[1], e.begin);
+    EXPECT_EQ(page.DetailRows.at(e.rows + 1)[1], e.end);
+    EXPECT_EQ(page.Section("Summary2").at(1), e.sum);
+    const auto& footer = page.Section("PageFooter1");
+    ASSERT_GE(footer.size(), 14u);
+    EXPECT_EQ(footer[4], e.pVolumes);
+    EXPECT_EQ(footer[5], e.pTimes);
+    EXPECT_EQ(footer[11], e.operatorEdits);
+  }
+  const auto first = PeriodRows(p.pages[0]), second = PeriodRows(p.pages[1]);
+  EXPECT_EQ(first[16][0], basebrowse::HourPeriodText(Start() + 17 * kHour));
+  EXPECT_EQ(first[16][1], "---");
+  for (size_t r : {size_t(15), size_t(16)}) {
+    EXPECT_EQ(second[r][0], basebrowse::HourPeriodText(Start() + 40 * kHour));
+    EXPECT_EQ(second[r][1], "1,0");
+  }
+}
+
+// "view on begin" and "view on end" print the counters as the unsigned
+// readings they are: past 2^31 tenths, and across the wrap at 2^32, where
+// every hour still counts its 1,0.
+TEST_F(HourReportTest, ReadingsPastTwoToTheThirtyFirstAndAcrossTheWrapPrintUnsigned) {
+  for (const TWideReadings& c : kWideReadings) {
+    SCOPED_TRACE(c.Name);
+    std::vector<Row> hours;
+    for (uint32_t h = 0; h <= 24; ++h) hours.push_back(HourRow(h + 1, Start() + h * kHour, WideCounters(c.Base + 10 * h)));
+    const TPrinted p = PrintHours(hours);
+    ASSERT_FALSE(p.pages.empty());
+    for (const auto& r : PeriodRows(p.pages[0])) EXPECT_EQ(r[1], "1,0");
+    EXPECT_EQ(p.pages[0].Section("Summary2").at(1), "24,0");
+    ExpectWideReadings(p.pages[0], 24, c);
+  }
+}
+
 }  // namespace
 }  // namespace sheetouttest

@@ -82,10 +82,18 @@ TEST_F(PaperFitTest, HourlyPagesHoldAContractDayOnThePaper) {
   for (int language : {0, 1, 2}) {
     SCOPED_TRACE("language " + std::to_string(language));
     TPrinted one = PrintRows(0, TTable::Hour, hourRows(24), language, {2013, 3, 1}, {2013, 3, 2});
-    EXPECT_EQ(Form().RowsPerPage, 24);
+    // Room for the longest contract day: 25 hours at the autumn change.
+    EXPECT_EQ(Form().RowsPerPage, 25);
     ASSERT_EQ(one.pages.size(), 1u);
     EXPECT_EQ(PeriodRows(one.pages[0]).size(), 24u);
     ExpectPagesOnPaper(one, false);
+    // An hour written twice: the day's 25 rows on one page, on the paper.
+    std::vector<Row> repeated = hourRows(24);
+    repeated.insert(repeated.begin() + 17, HourRow(30, At(2013, 3, 2, 2), Rising(1150)));
+    TPrinted autumn = PrintRows(0, TTable::Hour, repeated, language, {2013, 3, 1}, {2013, 3, 2});
+    ASSERT_EQ(autumn.pages.size(), 1u);
+    EXPECT_EQ(PeriodRows(autumn.pages[0]).size(), 25u);
+    ExpectPagesOnPaper(autumn, false);
     // A record past the period's last hour (a clock set back) is one row more.
     std::vector<Row> more = hourRows(24);
     more.push_back(HourRow(26, At(2013, 3, 2, 10) + 30 * 60, Rising(1300)));

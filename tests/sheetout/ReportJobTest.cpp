@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 
+#include "basebrowse/ArchiveValueTexts.h"
 #include "fixtures/RegistryWriters.h"
 #include "link/k47/K47v4CurrentData.h"
 #include "platform/LibraryLoader.h"
@@ -213,7 +214,14 @@ TEST(SheetoutPdf, TwoDaysOfHoursMakeATwoPagePdf) {
     const std::string folder = dir.Path() + "/m";
     fixtures::WriteIni(folder + "/ModuleReestr.ini", "DeviceInfo", {{"SerialDevice", std::to_string(kSerial)}});
     std::vector<Row> hours;
-    for (uint32_t h = 0; h <= 48; ++h) hours.push_back(HourRow(h + 1, At(2013, 3, 1, 10) + h * 3600, Rising(1000 + 10 * h)));
+    auto add = [&](uint32_t h) {
+      const uint32_t n = uint32_t(hours.size());
+      hours.push_back(HourRow(n + 1, At(2013, 3, 1, 10) + h * 3600, Rising(1000 + 10 * n)));
+    };
+    for (uint32_t h = 0; h <= 48; ++h) {
+      add(h);
+      if (h == 40) add(h);  // the second day's 01-02:00 written twice: a page of 25 hours
+    }
     ASSERT_TRUE(fixtures::AppendRows(folder, kSerial, TTable::Current, {CurrentRow(10)}));
     ASSERT_TRUE(fixtures::AppendRows(folder, kSerial, TTable::Hour, hours));
     TR80M_DataModule module(dir.Path(), folder, dir.Path(), nullptr, 0);
@@ -250,6 +258,12 @@ TEST(SheetoutPdf, TwoDaysOfHoursMakeATwoPagePdf) {
   const std::string body = text.readAllStandardOutput().toStdString();
   EXPECT_NE(body.find("Page 1 from 2"), std::string::npos) << body;
   EXPECT_NE(body.find("Page 2 from 2"), std::string::npos);
+  // The repeated hour's two rows stand on the second page, before its footer.
+  const size_t second = body.find("Page 2 from 2");
+  const std::string repeated = basebrowse::HourPeriodText(At(2013, 3, 3, 2));
+  const size_t once = body.find(repeated, body.find("Page 1 from 2"));
+  ASSERT_NE(once, std::string::npos);
+  EXPECT_LT(body.find(repeated, once + 1), second);
 }
 
 }  // namespace

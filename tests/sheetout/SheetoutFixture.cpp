@@ -122,6 +122,25 @@ Row CurrentRow(int contractHour, const std::function<void(uint8_t*)>& edit) {
   return ArchiveTables0B01::BuildCurrentRow(At(2013, 1, 1), block);
 }
 
+const TWideReadings kWideReadings[2] = {
+    {"past 2^31", 0x80000000u - 120, "214748352,8", "214748376,8", "12,0"},
+    {"across 2^32", 0xFFFFFFFFu - 150, "429496714,5", "8,9", "214748373,7"},
+};
+
+Counters WideCounters(uint32_t v) { return {v, v, v, 0x80000000u, 0xFFFFFFFFu}; }
+
+void ExpectWideReadings(const printsvc::TPageSnapshot& page, size_t beginRow, const TWideReadings& c) {
+  const auto& begin = page.DetailRows.at(beginRow);
+  const auto& end = page.DetailRows.at(beginRow + 1);
+  EXPECT_EQ(begin[1], c.Begin);
+  EXPECT_EQ(begin[4], c.Begin);
+  EXPECT_EQ(end[1], c.End);
+  EXPECT_EQ(end[2], c.End);
+  EXPECT_EQ(end[3], c.EndVwWithoutAw);
+  EXPECT_EQ(end[5], "214748364,8");
+  EXPECT_EQ(end[6], "429496729,5");
+}
+
 std::vector<std::vector<std::string>> PeriodRows(const printsvc::TPageSnapshot& page, int readingRows) {
   std::vector<std::vector<std::string>> rows = page.DetailRows;
   rows.resize(rows.size() >= size_t(readingRows) ? rows.size() - size_t(readingRows) : 0);

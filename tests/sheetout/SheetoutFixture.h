@@ -79,6 +79,21 @@ class SheetoutTest : public ::testing::Test {
 // The detail rows of a page that are period or record rows (the reading
 // rows come after them).
 std::vector<std::vector<std::string>> PeriodRows(const printsvc::TPageSnapshot& page, int readingRows = 2);
+// Counter readings past 2^31 tenths and across the wrap at 2^32: the record
+// before the page reads `Base` and the page's records add 24,0 to it; each
+// record holds Vk = Vw = Vc and the alarm counters Aw = 2^31 and
+// Ac = 2^32 - 1 tenths (WideCounters). Readings print unsigned.
+struct TWideReadings {
+  const char* Name;
+  uint32_t Base;
+  const char *Begin, *End, *EndVwWithoutAw;
+};
+extern const TWideReadings kWideReadings[2];
+Counters WideCounters(uint32_t v);
+// The "view on begin" row at `beginRow` of a page of such records and the
+// "view on end" row after it.
+void ExpectWideReadings(const printsvc::TPageSnapshot& page, size_t beginRow, const TWideReadings& c);
+
 // The page line of an hourly or log page (PageFooter2), or of a daily page
 // (the last line of PageFooter1).
 std::string PageLine(const printsvc::TPageSnapshot& page, bool daily = false);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "arcpull/CounterCell0701.h"
+
 #include "platform/Convert.h"
 
 std::optional<long double> ReportNumber0701(const std::string& text) {
@@ -18,13 +20,9 @@ std::string ReportFixed0701(long double value, int digits) { return platform::Fl
 
 std::string IncrementCell0701(const std::string& current, const std::optional<std::string>& previous,
                               std::optional<long double>* increment) {
-  if (increment) increment->reset();
-  const std::optional<long double> cur = ReportNumber0701(current);
-  const std::optional<long double> prev = previous ? ReportNumber0701(*previous) : std::nullopt;
-  if (!cur || !prev) return current + " (   )";
-  const std::string printed = ReportFixed0701(*cur - *prev, 1);
-  if (increment) *increment = ReportNumber0701(printed);
-  return current + " (" + printed + ")";
+  const TCounterCell0701 cell = CounterCell0701(current, previous);
+  if (increment) *increment = cell.Increment ? ReportNumber0701(*cell.Increment) : std::nullopt;
+  return cell.Text;
 }
 
 std::string TReportSum0701::AverageText(int digits) const {

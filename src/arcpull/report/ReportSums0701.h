@@ -14,8 +14,9 @@ std::optional<long double> ReportNumber0701(const std::string& text);
 std::string ReportFixed0701(long double value, int digits);
 
 // A counter cell: the counter's text and, in brackets, its increment over
-// the record stored before ("10.0 (-2.5)"); " (   )" when there is none.
-// The increment is also given back, as printed, for the page's sum.
+// the record stored before ("10.0 (-2.5)"); " (   )" when there is none
+// (CounterCell0701: the 32-bit difference of the readings). The increment
+// is also given back, as printed, for the page's sum.
 std::string IncrementCell0701(const std::string& current, const std::optional<std::string>& previous,
                               std::optional<long double>* increment);
 

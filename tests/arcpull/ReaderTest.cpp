@@ -677,7 +677,7 @@ TEST_F(Reader, OnlyAReadThatEndsWholeDatesTheDevice) {
     ASSERT_TRUE(RunRead(60000));
     EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
     if (c.said) EXPECT_EQ(Status(), c.said);
-    else EXPECT_EQ(Status(), "Cannot open table " + platform::JoinPath(folder, "Event"));
+    else EXPECT_EQ(Status(), "Cannot open table (the file or its folder does not exist): " + platform::JoinPath(folder, "Event.VQB"));
     ASSERT_TRUE(testsupport::WaitUntil([] { return !testsupport::DialogRecorder::Instance().Requests().empty(); }));
     EXPECT_EQ(Reestr("UserDateRead"), "01.01.26 08:00:00");
     // What the read stored stays: the current data, the hours it got.

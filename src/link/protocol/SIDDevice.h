@@ -29,4 +29,23 @@ struct SNextTime {
 #pragma pack(pop)
 
 static_assert(sizeof(SIDDevice) == 15, "identification record is 15 bytes");
+
+// The one rule of "the same instrument": the same identifier and serial
+// number, and the same type where the known record names one (a data
+// library's device record holds none: 0). Every exchange that knows its
+// instrument again (the data libraries, the recheck of the line, the
+// configurator) asks it.
+inline bool SameInstrument(const SIDDevice& known, const SIDDevice& answered) {
+  return known.IDDevice == answered.IDDevice && known.SerialDevice == answered.SerialDevice &&
+         (known.TypeDevice == 0 || known.TypeDevice == answered.TypeDevice);
+}
+
+// The record of an instrument known by its identifier and serial (and type).
+inline SIDDevice KnownInstrument(uint32_t id, uint32_t serial, uint16_t type = 0) {
+  SIDDevice d{};
+  d.TypeDevice = type;
+  d.IDDevice = id;
+  d.SerialDevice = serial;
+  return d;
+}
 static_assert(sizeof(SNextTime) == 20, "clock record is 20 bytes");

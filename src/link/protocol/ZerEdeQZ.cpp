@@ -275,6 +275,7 @@ void TZerEdeQZ::TPackage() {
     return;
   }
   ++SendCount;
+  lastSentAt_ = platform::TimerNow();
   TimeOutTimer->SetEnabled(true);
 }
 
@@ -333,27 +334,32 @@ void TZerEdeQZ::DeliverAnswer(std::function<void()> fire) {
     return;
   }
   ResentAfterTimeOut = false;
+  answerDelay_ = platform::TimerNow() - lastSentAt_;
   HoldUntilQuiet(std::move(fire));
 }
 
 int TZerEdeQZ::HoldGuard() const {
   // The duplicate is the instrument's answer to a resend, no longer than the
   // longest answer. An instrument that answers at once starts it at the
-  // latest one resend and one turnaround after the held answer ended. One
-  // whose answers come late (a slow modem link, a busy instrument) answers a
-  // resend as late after the resend as it answered the copy before: the
-  // held answer may be the first copy's, and each resend after a time-out
-  // left a time-out and a send pause after the copy before it. Half as much
-  // again allows for an instrument whose lateness varies.
+  // latest one resend and one turnaround after the held answer ended (and an
+  // answer that came at once after the resend is most likely the resend's:
+  // a lost answer costs no more than this short guard). One whose answer
+  // came late after the last copy left (a slow modem link, a busy
+  // instrument) answers a resend as late after the resend as it answered
+  // the copy before: the held answer may be the first copy's, and each
+  // resend after a time-out left a time-out and a send pause after the copy
+  // before it. Half as much again allows for an instrument whose lateness
+  // varies.
   uint32_t baud = DeviceComm ? DeviceComm->GetBaudValue() : 0;
   if (baud < 300) baud = 9600;
   const uint64_t bytes = uint64_t(RequestLength) + kMaxAnswerData + 5;
   const int lineMs = int((bytes * 10000 + baud - 1) / baud);
+  const int shortGuard = lineMs + kTurnaroundMs;
+  if (answerDelay_ <= platform::ScaledInterval(shortGuard)) return shortGuard;
   const int64_t between = int64_t(GetTimeOut()) + GetTimePackage() + kTurnaroundMs +
                           (NullByteEnabled ? kWakePauseMs : 0);
   const int64_t spread = int64_t(silentResends_) * between;
-  const int64_t guard = int64_t(lineMs) + kTurnaroundMs + spread + spread / 2;
-  return int(std::min<int64_t>(guard, kMaxHoldGuardMs));
+  return int(std::min<int64_t>(shortGuard + spread + spread / 2, kMaxHoldGuardMs));
 }
 
 // The answer to a request that was resent after a time-out. The instrument

@@ -427,6 +427,10 @@ class TZerEdeQZ {
   // current request: each puts a copy on the line whose answer may come as
   // late after it as the held one came after its own.
   int silentResends_ = 0;
+  // When the last copy of the request left, and how long after it the held
+  // answer was complete (platform::TimerNow units).
+  int64_t lastSentAt_ = 0;
+  int64_t answerDelay_ = 0;
 
   void HoldUntilQuiet(std::function<void()> fire);
   void LineSettled();

@@ -433,14 +433,16 @@ void TZerEdeQZ::TakeAnswer(std::function<void()> fire) {
       std::move(frame));
 }
 
-bool TZerEdeQZ::NoAnswerOfTheWatch() const {
+bool TZerEdeQZ::WatchJudges() const {
   if (!lineRecheck_) return false;
-  bool judged = lineRecheck_->Asking();
-  if (!judged && lineRecheck_->HoldsAnswers()) {
-    const int paramCount = RequestLength >= 6 ? RequestLength - 6 : 0;
-    judged = lineRecheck_->IsQuestion(TransmitBuffer[2], TransmitBuffer + 3, paramCount);
-  }
-  return judged && !lineRecheck_->CanAnswer(AnswerBuffer + 2, AnswerBuffer[1]);
+  if (lineRecheck_->Asking()) return true;
+  if (!lineRecheck_->HoldsAnswers()) return false;
+  const int paramCount = RequestLength >= 6 ? RequestLength - 6 : 0;
+  return lineRecheck_->IsQuestion(TransmitBuffer[2], TransmitBuffer + 3, paramCount);
+}
+
+bool TZerEdeQZ::NoAnswerOfTheWatch() const {
+  return WatchJudges() && !lineRecheck_->CanAnswer(AnswerBuffer + 2, AnswerBuffer[1]);
 }
 
 void TZerEdeQZ::ListenOn() {
@@ -620,7 +622,8 @@ bool TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
     else BadSum();
     return false;
   }
-  if (!good && FixedSumTested && FixedLength >= 0 && AnswerBuffer[1] > FixedLength && AnswerBuffer[1] <= kMaxAnswerData) {
+  if (!good && FixedSumTested && FixedLength >= 0 && AnswerBuffer[1] > FixedLength &&
+      AnswerBuffer[1] <= kMaxAnswerData && WatchJudges()) {
     readingOn_ = true;
     BodyLength = AnswerBodyLength(AnswerBuffer[1]);
     if (!BreakFlag) TimeOutTimer->SetEnabled(true);

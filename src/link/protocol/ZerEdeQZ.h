@@ -59,11 +59,12 @@
 // the protocol's public side.
 //
 // Fixed-length answers (the identification, the module count) are taken at
-// their length whatever their length byte. When such an answer's sum does
-// not hold but its length byte names a longer frame, the frame is read to
-// that length: a whole frame with a good sum of its own is a late answer to
-// an earlier request, dropped and counted as a repetition, and the answer is
-// waited for on.
+// their length whatever their length byte. When the watch's question is such
+// an answer and its sum does not hold but its length byte names a longer
+// frame, the frame is read to that length: a whole frame with a good sum of
+// its own is a late answer to an earlier request, dropped and counted as a
+// repetition, and the answer is waited for on. (The caller's own requests
+// keep the bad-sum steps.)
 //
 // Port failures: a send that the port refuses (the device is gone, a write
 // fails) ends the exchange: it is stopped as by BreakTransmit and
@@ -409,6 +410,9 @@ class TZerEdeQZ {
   // Hands an answer to the caller, or to the watch to hold when the line
   // is in doubt.
   void TakeAnswer(std::function<void()> fire);
+  // The answer of the current request is to be judged by the watch (its
+  // question's, or the caller's request that is the question).
+  bool WatchJudges() const;
   // The good frame in AnswerBuffer is to be judged by the watch (its
   // question's, or the caller's request that is the question) but cannot be
   // its answer.

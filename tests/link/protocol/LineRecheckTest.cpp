@@ -377,9 +377,10 @@ TEST_F(LineRecheckTest, TheIdentificationsLengthByteIsNotExamined) {
   }
 }
 
-// A late answer of another length where the identification is awaited: read
-// to its own end, it is dropped as no answer (counted as a repetition, not
-// asked again), and the identification that follows it is taken.
+// A late answer of another length where the recheck's identification is
+// awaited: read to its own end, it is dropped as no answer (counted as a
+// repetition, not asked again), and the identification that follows it is
+// taken.
 TEST_F(LineRecheckTest, ALongerLateFrameIsNoIdentification) {
   Bytes late = {0xF0, 16};
   for (int i = 0; i < 16; ++i) late.push_back(uint8_t(0x30 + i));
@@ -388,14 +389,16 @@ TEST_F(LineRecheckTest, ALongerLateFrameIsNoIdentification) {
   for (uint8_t b : late) sum = uint16_t(sum + b);
   late.push_back(uint8_t(sum & 0xFF));
   late.push_back(uint8_t(sum >> 8));
+  Arm();
+  device.Slave().InjectFault(Fault::Drop());
   device.Slave().InjectFault(Fault::Garbage(late).ForCode(0x0F));
-  proto.GetDeviceID();
-  ASSERT_TRUE(Run([&] { return !ids.empty(); }));
+  proto.ReadRAM(0x300, 4);
+  ASSERT_TRUE(Run([&] { return !answers.empty() || !others.empty(); }));
   ASSERT_TRUE(RunOut());
-  ASSERT_EQ(ids.size(), 1u);
-  EXPECT_EQ(ids[0].SerialDevice, kSerial);
-  EXPECT_EQ(repetitions, 1);
-  EXPECT_EQ(Codes(), (std::vector<int>{0x0F}));
+  EXPECT_TRUE(others.empty());
+  EXPECT_EQ(answers, std::vector<Bytes>{Ram(0x10, 4)});
+  EXPECT_EQ(repetitions, 2);
+  EXPECT_EQ(Codes(), (std::vector<int>{0x10, 0x10, 0x0F}));
 }
 
 // The protocol object may go before its recheck, and the other way round.

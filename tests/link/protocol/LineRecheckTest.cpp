@@ -358,6 +358,9 @@ TEST_F(LineRecheckTest, TheIdentificationsLengthByteIsNotExamined) {
     answers.clear();
     others.clear();
     ids.clear();
+    ASSERT_TRUE(RunOut());
+    device.Slave().ClearLog();
+    proto.SetRepetitionCounter(0);
     Arm();
     device.Slave().InjectFault(Fault::Drop());
     device.Slave().InjectFault(Fault::LengthByte(lengthByte).ForCode(0x0F));
@@ -366,6 +369,9 @@ TEST_F(LineRecheckTest, TheIdentificationsLengthByteIsNotExamined) {
     ASSERT_TRUE(RunOut());
     EXPECT_TRUE(others.empty());
     EXPECT_EQ(answers, std::vector<Bytes>{Ram(0x10, 4)});
+    // Known at the first answer: asked once.
+    EXPECT_EQ(Codes(), (std::vector<int>{0x10, 0x10, 0x0F}));
+    EXPECT_EQ(repetitions, 1);
 
     device.Slave().InjectFault(Fault::LengthByte(lengthByte).ForCode(0x0F));
     proto.GetDeviceID();

@@ -744,6 +744,64 @@ TEST_F(AdapterWalk, AfterASilenceTheEntryIsKnownAgainBeforeItsRecordsAreKept) {
   }
 }
 
+// A slow line in the middle of 1001's update (request 60): its answer comes
+// 1.3 time-outs after it, and the answer to its resend as late after the
+// resend, without and with echo. The late copy is never the entry's module
+// information: the same adapter's walk stores every record once; adapter
+// 90002, on the line from the recheck's question on, ends the walk naming
+// both correctors.
+TEST_F(AdapterWalk, LateAnswersOfAResentRequestAreNoOtherDevice) {
+  const sim::K47v4Archive first = Archive(1001, 9, 2, 21), second = Archive(2002, 9, 2, 22);
+  for (const bool echo : {false, true}) {
+    for (const bool swap : {false, true}) {
+      SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + (swap ? ", adapter 90002" : ", adapter 90001"));
+      std::filesystem::remove_all(base.Path());
+      std::filesystem::create_directories(base.Path());
+      auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+      adapter->SerialDevice = 90001;
+      adapter->AddModule(sim::ModuleInfoOf(first, 0x10000, 4), &first);
+      auto other = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+      other->SerialDevice = 90002;
+      other->AddModule(sim::ModuleInfoOf(second, 0x10000, 4), &second);
+      Connect(adapter);
+      pty->Slave().SetEcho(echo);
+      adapterLink.Receiving_back = echo;
+      // The time-out is 2 s (scaled 0.4 s): each copy answered 2.6 s late.
+      pty->Slave().InjectFault(sim::Fault::LateBy(520).After(60).Times(2));
+      if (swap) pty->Slave().InjectFault(sim::Fault::SilenceThen(other, 1).ForCode(0x81).After(1));
+      FillRequest(1);
+      status.clear();
+      ASSERT_TRUE(RunWalk("devfeed0E00"));
+      const std::string folder = Folder("1001&9");
+      for (int m = 0; m < 2; ++m) {
+        SCOPED_TRACE(m);
+        const std::string moduleFolder = platform::JoinPath(folder, "#" + std::to_string(m));
+        for (auto [table, all] : {std::pair{TTable0B01::Hour, ExpectedRows(k47v4::LogKind::Hour, first.hours, m)},
+                                  std::pair{TTable0B01::Day, ExpectedRows(k47v4::LogKind::Day, first.days, m)},
+                                  std::pair{TTable0B01::Month, ExpectedRows(k47v4::LogKind::Month, first.months, m)}}) {
+          SCOPED_TRACE(ArchiveTables0B01::TableName(table));
+          const Rows stored = TableRows0B01(moduleFolder, 1001, table);
+          if (swap) {
+            ASSERT_LE(stored.size(), all.size());
+            EXPECT_EQ(stored, Rows(all.begin(), all.begin() + long(stored.size())));
+          } else {
+            EXPECT_EQ(stored, all);
+          }
+        }
+      }
+      EXPECT_FALSE(platform::DirectoryExists(Folder("2002&9")));
+      if (swap) {
+        EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+        EXPECT_NE(status.text().toStdString().find("Another device answered: № 2002 (1001)"), std::string::npos)
+            << status.text().toStdString();
+      } else {
+        EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+        EXPECT_EQ(status.text().toStdString().find("Another device"), std::string::npos) << status.text().toStdString();
+      }
+    }
+  }
+}
+
 // The same for a 07.01 entry, whose image the walk reads on its own logger
 // component: adapter 90002 holds corrector 778 at the base of 777's entry.
 // Swapped mid-image, the walk fails naming both and 777's tables hold only

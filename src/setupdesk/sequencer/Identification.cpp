@@ -88,7 +88,7 @@ bool TSequencer::ConfirmWriteIdentity(const SIDDevice& id) {
   const uint16_t write = pendingWrite_;
   pendingWrite_ = 0;
   const SIDDevice& read = state_.DeviceIdentity;
-  if (id.TypeDevice == read.TypeDevice && id.SerialDevice == read.SerialDevice) {
+  if (SameInstrument(read, id)) {
     identityToConfirm_ = false;
     state_.ExchangeStep = write;
     Transf();
@@ -150,7 +150,7 @@ bool TSequencer::ConfirmAfterRepetition(const SIDDevice& id) {
   std::function<void()> take = std::move(held_);
   held_ = nullptr;
   const SIDDevice& read = state_.DeviceIdentity;
-  if (id.TypeDevice != read.TypeDevice || id.SerialDevice != read.SerialDevice) {
+  if (!SameInstrument(read, id)) {
     StopForAnother(id);
     return true;
   }
@@ -207,7 +207,7 @@ bool TSequencer::ConfirmCollectionIdentity(const SIDDevice& id) {
   if (!identityToConfirm_ || !view_.IsDown("Start")) return false;
   identityToConfirm_ = false;
   const SIDDevice& read = state_.DeviceIdentity;
-  if (id.TypeDevice == read.TypeDevice && id.SerialDevice == read.SerialDevice) {
+  if (SameInstrument(read, id)) {
     state_.ExchangeStep = 10;  // the poll
     Transf();
     return true;

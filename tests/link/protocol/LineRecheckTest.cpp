@@ -84,6 +84,18 @@ struct LineRecheckTest : ::testing::Test {
     for (const Bytes& f : device.Slave().Frames(LogEntry::kFromMaster)) codes.push_back(f[2]);
     return codes;
   }
+  // A read the line is silent at once, whose recheck's identification is
+  // answered as `atQuestion` has it: the read's own bytes come, none named.
+  void ReadThroughTheQuestion(const Fault& atQuestion) {
+    Arm();
+    device.Slave().InjectFault(Fault::Drop());
+    device.Slave().InjectFault(atQuestion);
+    proto.ReadRAM(0x300, 4);
+    ASSERT_TRUE(Run([&] { return !answers.empty() || !others.empty(); }));
+    ASSERT_TRUE(RunOut());
+    EXPECT_TRUE(others.empty());
+    EXPECT_EQ(answers, std::vector<Bytes>{Ram(0x10, 4)});
+  }
   Bytes Ram(uint8_t fill, int count) {
     Bytes b;
     for (int i = 0; i < count; ++i) b.push_back(uint8_t(fill + i));
@@ -361,14 +373,7 @@ TEST_F(LineRecheckTest, TheIdentificationsLengthByteIsNotExamined) {
     ASSERT_TRUE(RunOut());
     device.Slave().ClearLog();
     proto.SetRepetitionCounter(0);
-    Arm();
-    device.Slave().InjectFault(Fault::Drop());
-    device.Slave().InjectFault(Fault::LengthByte(lengthByte).ForCode(0x0F));
-    proto.ReadRAM(0x300, 4);
-    ASSERT_TRUE(Run([&] { return !answers.empty() || !others.empty(); }));
-    ASSERT_TRUE(RunOut());
-    EXPECT_TRUE(others.empty());
-    EXPECT_EQ(answers, std::vector<Bytes>{Ram(0x10, 4)});
+    ReadThroughTheQuestion(Fault::LengthByte(lengthByte).ForCode(0x0F));
     // Known at the first answer: asked once.
     EXPECT_EQ(Codes(), (std::vector<int>{0x10, 0x10, 0x0F}));
     EXPECT_EQ(repetitions, 1);
@@ -395,14 +400,7 @@ TEST_F(LineRecheckTest, ALongerLateFrameIsNoIdentification) {
   for (uint8_t b : late) sum = uint16_t(sum + b);
   late.push_back(uint8_t(sum & 0xFF));
   late.push_back(uint8_t(sum >> 8));
-  Arm();
-  device.Slave().InjectFault(Fault::Drop());
-  device.Slave().InjectFault(Fault::Garbage(late).ForCode(0x0F));
-  proto.ReadRAM(0x300, 4);
-  ASSERT_TRUE(Run([&] { return !answers.empty() || !others.empty(); }));
-  ASSERT_TRUE(RunOut());
-  EXPECT_TRUE(others.empty());
-  EXPECT_EQ(answers, std::vector<Bytes>{Ram(0x10, 4)});
+  ReadThroughTheQuestion(Fault::Garbage(late).ForCode(0x0F));
   EXPECT_EQ(repetitions, 2);
   EXPECT_EQ(Codes(), (std::vector<int>{0x10, 0x10, 0x0F}));
 }

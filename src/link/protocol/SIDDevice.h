@@ -30,13 +30,15 @@ struct SNextTime {
 
 static_assert(sizeof(SIDDevice) == 15, "identification record is 15 bytes");
 
-// The one rule of "the same instrument": the same identifier and serial
-// number, and the same type where the known record names one (a data
-// library's device record holds none: 0). Every exchange that knows its
+// The one rule of "the same instrument": the same serial number, and the
+// same identifier and type where the known record names them (0: not kept;
+// a data library's device record keeps no type, the configurator's record of
+// a corrector below 4.xx no identifier). Every exchange that knows its
 // instrument again (the data libraries, the recheck of the line, the
 // configurator) asks it.
 inline bool SameInstrument(const SIDDevice& known, const SIDDevice& answered) {
-  return known.IDDevice == answered.IDDevice && known.SerialDevice == answered.SerialDevice &&
+  return known.SerialDevice == answered.SerialDevice &&
+         (known.IDDevice == 0 || known.IDDevice == answered.IDDevice) &&
          (known.TypeDevice == 0 || known.TypeDevice == answered.TypeDevice);
 }
 

@@ -53,8 +53,7 @@ TFDeviceinfo::TFDeviceinfo() {
   ZerEdeQZ_K47V41.OnReceivedIDDevice = [this](SIDDevice* id) {
     if (!busy_ || Walking || !id || IdentificationStep != 0) return;
     // The instrument the operator accepted, when the caller names it.
-    if (Request->FoundSerial != 0 &&
-        (id->SerialDevice != Request->FoundSerial || id->IDDevice != Request->FoundID)) {
+    if (Request->FoundSerial != 0 && !SameInstrument(KnownInstrument(Request->FoundID, Request->FoundSerial), *id)) {
       OtherDevice(id->SerialDevice, Request->FoundSerial);
       return;
     }

@@ -329,7 +329,7 @@ void TFK47_0B01_UpDateBaza::ZerEdeQZ_K47V41Repetition(int32_t counter) {
 
 void TFK47_0B01_UpDateBaza::ZerEdeQZ_K47V41ReceivedIDDevice(SIDDevice* id) {
   if (!running_ || !id) return;
-  if (id->IDDevice != Device->IDDevice || id->SerialDevice != Device->SerialDevice) {
+  if (!SameInstrument(KnownInstrument(Device->IDDevice, Device->SerialDevice), *id)) {
     OtherDevice(id->SerialDevice);
     return;
   }

@@ -29,6 +29,12 @@ int ScaledInterval(int ms) {
   return static_cast<int>(v);
 }
 
+int64_t TimerNow() {
+  if (const TTimerClock* clock = TimerClock()) return clock->Now();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 uint32_t GetTickCount() {
   using namespace std::chrono;
   return static_cast<uint32_t>(

@@ -13,6 +13,10 @@ double TimeScale();
 int ScaledInterval(int ms);
 // Milliseconds of a monotonic clock (wraps like the system tick count).
 uint32_t GetTickCount();
+// Milliseconds of the clock the timers go by (a test's driven clock when one
+// is set, TestSeams.h; else a monotonic clock), in the timers' scaled units:
+// what a time-out of ScaledInterval(ms) waits for.
+int64_t TimerNow();
 // Blocks the calling thread for the scaled interval (or hands it to the
 // sleep hook a test set).
 void Sleep(int ms);

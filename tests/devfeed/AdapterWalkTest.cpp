@@ -53,7 +53,40 @@ Rows TableRows0B01(const std::string& folder, uint32_t serial, TTable0B01 table)
   return ArchiveTables0B01::ReadRows(component, folder, table);
 }
 
-struct AdapterWalk : WalkFixture {};
+struct AdapterWalk : WalkFixture {
+  // Adapter `serial` at address 203 holding `archive`'s corrector (four
+  // modules' place) at flash 0x10000.
+  static std::shared_ptr<sim::K47AdapterModel> AdapterWith(uint32_t serial, const sim::K47v4Archive& archive) {
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    adapter->SerialDevice = serial;
+    adapter->AddModule(sim::ModuleInfoOf(archive, 0x10000, 4), &archive);
+    return adapter;
+  }
+  // Each module's hour, day, month and alarm rows of corrector 1001 (folder
+  // "1001&9"): all of `archive`'s, or, for a walk cut short, a beginning of
+  // them.
+  void ExpectRowsOf1001(const sim::K47v4Archive& archive, bool cut) {
+    const std::string folder = Folder("1001&9");
+    for (int m = 0; m < 2; ++m) {
+      SCOPED_TRACE(m);
+      const std::string moduleFolder = platform::JoinPath(folder, "#" + std::to_string(m));
+      for (auto [table, all] :
+           {std::pair{TTable0B01::Hour, ExpectedRows(k47v4::LogKind::Hour, archive.hours, m)},
+            std::pair{TTable0B01::Day, ExpectedRows(k47v4::LogKind::Day, archive.days, m)},
+            std::pair{TTable0B01::Month, ExpectedRows(k47v4::LogKind::Month, archive.months, m)},
+            std::pair{TTable0B01::Error, ExpectedRows(k47v4::LogKind::Error, archive.alarms[size_t(m)], m)}}) {
+        SCOPED_TRACE(ArchiveTables0B01::TableName(table));
+        const Rows stored = TableRows0B01(moduleFolder, 1001, table);
+        if (cut) {
+          ASSERT_LE(stored.size(), all.size());
+          EXPECT_EQ(stored, Rows(all.begin(), all.begin() + long(stored.size())));
+        } else {
+          EXPECT_EQ(stored, all);
+        }
+      }
+    }
+  }
+};
 
 TEST_F(AdapterWalk, NothingToWalkEndsWithTenAndSendsNothing) {
   Connect(std::make_shared<sim::K47AdapterModel>(0x0E00, 203));
@@ -719,36 +752,13 @@ TEST_F(AdapterWalk, AfterASilenceTheEntryIsKnownAgainBeforeItsRecordsAreKept) {
     SCOPED_TRACE(std::string(c.library) + (c.swap ? ", adapter 90002" : ", adapter 90001 again"));
     std::filesystem::remove_all(base.Path());
     std::filesystem::create_directories(base.Path());
-    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
-    adapter->SerialDevice = 90001;
-    adapter->AddModule(sim::ModuleInfoOf(first, 0x10000, 4), &first);
-    auto other = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
-    other->SerialDevice = 90002;
-    other->AddModule(sim::ModuleInfoOf(second, 0x10000, 4), &second);
-    Connect(adapter);
+    auto other = AdapterWith(90002, second);
+    Connect(AdapterWith(90001, first));
     pty->Slave().InjectFault(c.swap ? sim::Fault::SilenceThen(other, 3).After(60) : sim::Fault::Drop(3).After(60));
     FillRequest(1);
     status.clear();
     ASSERT_TRUE(RunWalk(c.library));
-    const std::string folder = Folder("1001&9");
-    for (int m = 0; m < 2; ++m) {
-      SCOPED_TRACE(m);
-      const std::string moduleFolder = platform::JoinPath(folder, "#" + std::to_string(m));
-      for (auto [table, all] : {std::pair{TTable0B01::Hour, ExpectedRows(k47v4::LogKind::Hour, first.hours, m)},
-                                std::pair{TTable0B01::Day, ExpectedRows(k47v4::LogKind::Day, first.days, m)},
-                                std::pair{TTable0B01::Month, ExpectedRows(k47v4::LogKind::Month, first.months, m)},
-                                std::pair{TTable0B01::Error,
-                                          ExpectedRows(k47v4::LogKind::Error, first.alarms[size_t(m)], m)}}) {
-        SCOPED_TRACE(ArchiveTables0B01::TableName(table));
-        const Rows stored = TableRows0B01(moduleFolder, 1001, table);
-        if (c.swap) {
-          ASSERT_LE(stored.size(), all.size());
-          EXPECT_EQ(stored, Rows(all.begin(), all.begin() + long(stored.size())));
-        } else {
-          EXPECT_EQ(stored, all);
-        }
-      }
-    }
+    ExpectRowsOf1001(first, c.swap);
     EXPECT_FALSE(platform::DirectoryExists(Folder("2002&9")));
     if (c.swap) {
       EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
@@ -756,6 +766,43 @@ TEST_F(AdapterWalk, AfterASilenceTheEntryIsKnownAgainBeforeItsRecordsAreKept) {
           << status.text().toStdString();
     } else {
       EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+    }
+  }
+}
+
+// A slow line in the middle of 1001's update (request 60): its answer comes
+// 1.3 time-outs after it, and the answer to its resend as late after the
+// resend, without and with echo. The late copy is never the entry's module
+// information: the same adapter's walk stores every record once; adapter
+// 90002, on the line from the recheck's question on, ends the walk naming
+// both correctors.
+TEST_F(AdapterWalk, LateAnswersOfAResentRequestAreNoOtherDevice) {
+  const sim::K47v4Archive first = Archive(1001, 9, 2, 21), second = Archive(2002, 9, 2, 22);
+  for (const bool echo : {false, true}) {
+    for (const bool swap : {false, true}) {
+      SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + (swap ? ", adapter 90002" : ", adapter 90001"));
+      std::filesystem::remove_all(base.Path());
+      std::filesystem::create_directories(base.Path());
+      auto other = AdapterWith(90002, second);
+      Connect(AdapterWith(90001, first));
+      pty->Slave().SetEcho(echo);
+      adapterLink.Receiving_back = echo;
+      // The time-out is 2 s (scaled 0.4 s): each copy answered 2.6 s late.
+      pty->Slave().InjectFault(sim::Fault::LateBy(520).After(60).Times(2));
+      if (swap) pty->Slave().InjectFault(sim::Fault::SilenceThen(other, 1).ForCode(0x81).After(1));
+      FillRequest(1);
+      status.clear();
+      ASSERT_TRUE(RunWalk("devfeed0E00"));
+      ExpectRowsOf1001(first, swap);
+      EXPECT_FALSE(platform::DirectoryExists(Folder("2002&9")));
+      if (swap) {
+        EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+        EXPECT_NE(status.text().toStdString().find("Another device answered: № 2002 (1001)"), std::string::npos)
+            << status.text().toStdString();
+      } else {
+        EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+        EXPECT_EQ(status.text().toStdString().find("Another device"), std::string::npos) << status.text().toStdString();
+      }
     }
   }
 }

@@ -344,6 +344,47 @@ TEST_F(LoggerRead, AfterASilenceTheModuleOnTheLineIsKnownAgain) {
   }
 }
 
+// A slow line: one ring block's answer comes 1.8 time-outs after its request,
+// and the answer to its resend as late after the resend, without and with
+// echo. The recheck after the repetition never takes the late copy (flash
+// bytes) for the module's information: the same logger's read completes
+// whole, every record once; another logger on the line from the question on
+// is refused, naming its corrector.
+TEST_F(LoggerRead, LateAnswersOfAResentBlockAreNoOtherDevice) {
+  for (const bool echo : {false, true}) {
+    for (const bool swapped : {false, true}) {
+      SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + (swapped ? ", another logger" : ", the same logger"));
+      Logger({Corrector0701(4242, 30, 3)});
+      std::filesystem::remove_all(ModuleFolder(0));
+      pty->Slave().SetEcho(echo);
+      loggerLink.Receiving_back = echo;
+      auto other = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
+      auto stranger = Corrector0701(5353, 30, 3);
+      other->AddModule0701(sim::ModuleInfoOf(*stranger, kBase0), *stranger);
+      SetStatusTag(&status, 1000);
+      // The second hour-ring block and its resend, each late.
+      pty->Slave().InjectFault(sim::Fault::LateBy(360).ForCode(0x31).After(5).Times(2));
+      // The recheck's question (the second 0x81) finds the other logger.
+      if (swapped) pty->Slave().InjectFault(sim::Fault::SilenceThen(other, 1).ForCode(0x81).After(1));
+      ASSERT_TRUE(RunLoggerRead());
+      const auto& m = *correctors[0];
+      const std::string folder = ModuleFolder(0);
+      const Rows hours = Rows0701(folder, TTable0701::Houre);
+      EXPECT_FALSE(platform::DirectoryExists(Folder(registry::DeviceFolderName(5353, stranger->IDDevice))));
+      if (swapped) {
+        EXPECT_EQ(status.text().toStdString(), "Another device answered: № 5353 (4242)");
+        EXPECT_EQ(hours, HourRows(m, 0, 7));  // the first block, none after it
+        EXPECT_TRUE(Rows0701(folder, TTable0701::Day).empty());
+      } else {
+        EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+        EXPECT_EQ(hours, HourRows(m, 0, m.Counter(sim::Ring0701::Hour)));
+        EXPECT_EQ(Rows0701(folder, TTable0701::Day).size(), m.Counter(sim::Ring0701::Day) + 1);
+        EXPECT_EQ(Rows0701(folder, TTable0701::Current).size(), 1u);
+      }
+    }
+  }
+}
+
 // A silent logger ends the read even when the status tag gives no time-out.
 TEST_F(LoggerRead, SilentLoggerWithoutTimeOutStillEnds) {
   // 120 default time-outs each; the requests answered before the silent one

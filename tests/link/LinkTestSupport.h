@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -109,8 +110,19 @@ class DrivenClock {
   // Milliseconds on the clock (scaled ones, as the timers count them).
   int64_t Now() const { return clock_.Now(); }
   void Advance(int64_t ms) { clock_.Advance(ms); }
-  // No timer is armed: nothing more happens until something arrives.
-  bool Idle() const { return clock_.NextDue() < 0; }
+  // No timer is armed (nor due on the far side): nothing more happens until
+  // something arrives.
+  bool Idle() const { return clock_.NextDue() < 0 && (!farDue_ || farDue_() < 0); }
+  // A far side that keeps time by this clock too (the simulator's late
+  // answers, sim::FrameSlave::LateBy): `due` says when it next has something
+  // to do (-1: nothing), `reach` tells it the time. The clock stops at each
+  // of its due times, and tells it every time it moves before the timers due
+  // then fire, so a request sent at that time is stamped with it.
+  void Follow(std::function<int64_t()> due, std::function<void(int64_t)> reach) {
+    farDue_ = std::move(due);
+    farReach_ = std::move(reach);
+    if (farReach_) farReach_(clock_.Now());
+  }
 
   // Runs the event loop until cond holds. Whenever cond does not hold yet,
   // the loop runs on until `settled` says that nothing is on its way (every
@@ -132,7 +144,16 @@ class DrivenClock {
         continue;
       }
       const int64_t due = clock_.NextDue();
+      const int64_t far = farDue_ ? farDue_() : -1;
+      if (far >= 0 && (due < 0 || far <= due)) {
+        if (far > end) return false;
+        const int64_t at = std::max(far, clock_.Now());
+        farReach_(at);
+        clock_.AdvanceTo(at);
+        continue;
+      }
       if (due < 0 || due > end) return false;
+      if (farReach_) farReach_(due);
       clock_.Step();
     }
   }
@@ -144,6 +165,8 @@ class DrivenClock {
 
  private:
   platform::TTimerClock clock_;
+  std::function<int64_t()> farDue_;
+  std::function<void(int64_t)> farReach_;
 };
 
 // Polls cond without running the event loop, for a wait inside the code

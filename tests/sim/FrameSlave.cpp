@@ -171,11 +171,61 @@ void FrameSlave::Feed(const uint8_t* data, size_t count) {
 }
 
 void FrameSlave::Idle() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!in_.empty() && static_cast<int>(platform::GetTickCount() - lastByteTick_) > frameGapMs_) {
-    AddLog(LogEntry::kNoise, in_);
-    in_.clear();
+  bool ownClock;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!in_.empty() && static_cast<int>(platform::GetTickCount() - lastByteTick_) > frameGapMs_) {
+      AddLog(LogEntry::kNoise, in_);
+      in_.clear();
+    }
+    ownClock = !drivenClock_;
   }
+  if (ownClock) SendDue();
+}
+
+int64_t FrameSlave::NowMs() const {
+  if (drivenClock_) return drivenNow_;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void FrameSlave::DriveClock(int64_t now) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  drivenClock_ = true;
+  drivenNow_ = now;
+}
+
+void FrameSlave::ReachTime(int64_t now) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    drivenClock_ = true;
+    drivenNow_ = now;
+  }
+  SendDue();
+}
+
+int64_t FrameSlave::NextDue() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return due_.empty() ? -1 : due_.front().at;
+}
+
+void FrameSlave::Enqueue(int64_t at, Bytes answer) {
+  // Behind an answer held longer, an answer waits its turn.
+  if (!due_.empty()) at = std::max(at, due_.back().at);
+  due_.push_back({at, std::move(answer)});
+}
+
+void FrameSlave::SendDue() {
+  std::vector<Bytes> out;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const int64_t now = NowMs();
+    while (!due_.empty() && due_.front().at <= now) {
+      out.push_back(std::move(due_.front().answer));
+      due_.pop_front();
+    }
+  }
+  for (const Bytes& answer : out) Send(answer, nullptr);
 }
 
 bool FrameSlave::TakeFault(const Bytes& frame, Fault& out) {
@@ -273,6 +323,14 @@ void FrameSlave::Dispatch(const Bytes& frame, bool echo) {
     SendTogether(answer.empty() ? std::vector<Bytes>{late} : std::vector<Bytes>{late, answer});
     return;
   }
+  if (!answer.empty() && !faulty) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!due_.empty()) {
+      // An answer held back is still to go: this one goes after it.
+      Enqueue(NowMs(), answer);
+      answer.clear();
+    }
+  }
   if (!faulty) {
     if (!answer.empty()) Send(answer, nullptr);
     return;
@@ -311,6 +369,24 @@ void FrameSlave::Dispatch(const Bytes& frame, bool echo) {
     case Fault::kDelay:
       if (!Pause(fault.delayMs)) return;
       break;
+    case Fault::kLengthByte:
+      if (reply.kind == Reply::kData && answer.size() >= 5) {
+        answer[1] = uint8_t(fault.lengthByte);
+        uint16_t sum = 0;
+        for (size_t i = 0; i + 2 < answer.size(); ++i) sum = uint16_t(sum + answer[i]);
+        answer[answer.size() - 2] = uint8_t(sum & 0xFF);
+        answer[answer.size() - 1] = uint8_t(sum >> 8);
+      }
+      break;
+    case Fault::kLateBy: {
+      if (answer.empty()) return;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Enqueue(NowMs() + fault.delayMs, answer);
+      }
+      SendDue();
+      return;
+    }
     case Fault::kSplit:
     case Fault::kNoise:
     case Fault::kOrder:

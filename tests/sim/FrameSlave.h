@@ -38,6 +38,8 @@ struct Fault {
                   // copy and the request after in the order `order` gives (see Order)
     kShortData,   // a data answer of only its first `keep` data bytes, in a frame with a
                   // good sum (0: a valid frame with no data)
+    kLateBy,      // the answer goes out delayMs after the request came (see LateBy)
+    kLengthByte,  // the data answer's length byte says `lengthByte`; its data stay, its sum holds
   };
   Kind kind = kDrop;
   int times = 1;
@@ -67,6 +69,15 @@ struct Fault {
   static Fault ShortData(int keep) { Fault f = Make(kShortData, 1); f.keep = keep; return f; }
   static Fault OverLong(int lengthByte = 253) { Fault f = Make(kOverLong, 1); f.lengthByte = lengthByte; return f; }
   static Fault Delay(int delayMs) { Fault f = Make(kDelay, 1); f.delayMs = delayMs; return f; }
+  // A slow line or a busy instrument: the answer goes out `ms` after its
+  // request came in, on the slave's clock (see SetClock), while the line
+  // goes on taking requests; an answer due meanwhile waits behind it, so
+  // the answers keep the order of their requests. With Times(2) a request
+  // and its resend are both answered late, each as late after its own copy.
+  static Fault LateBy(int ms) { Fault f = Make(kLateBy, 1); f.delayMs = ms; return f; }
+  // The answer as it is but for its length byte, which says `n` (an
+  // instrument that fills it in wrong); the sum is made over it.
+  static Fault LengthByte(int n) { Fault f = Make(kLengthByte, 1); f.lengthByte = n; return f; }
   static Fault Extra(Bytes tail) { Fault f = Make(kExtraBytes, 1); f.bytes = std::move(tail); return f; }
   // A late answer that crosses the resend: it arrives after the master's
   // time-out whatever the machine's speed, with the resend's answer right
@@ -151,6 +162,15 @@ class FrameSlave {
   // held. Call it on the transport's thread (PtyDevice::SendLate does).
   bool SendLate();
 
+  // The clock LateBy answers go by. Unset: the machine's steady clock, and
+  // answers that fall due go out from Idle. Set (a test that drives its
+  // timers' clock): its time is what ReachTime said last, and they go out
+  // from ReachTime, on the caller's thread while the line is quiet.
+  void DriveClock(int64_t now);
+  void ReachTime(int64_t now);
+  // When the first answer held back is due (on the slave's clock); -1: none.
+  int64_t NextDue() const;
+
   // Called by the transport.
   void Feed(const uint8_t* data, size_t count);
   // Drops a stale partial frame; call when the line has been quiet.
@@ -198,6 +218,20 @@ class FrameSlave {
   uint32_t lastByteTick_ = 0;
   std::deque<Fault> faults_;
   Bytes lateAnswer_;  // held by a kLate fault until the next request
+  // Answers held back by kLateBy faults, and those behind them, in order.
+  struct Due {
+    int64_t at;
+    Bytes answer;
+  };
+  std::deque<Due> due_;
+  bool drivenClock_ = false;
+  int64_t drivenNow_ = 0;
+  // The slave's clock (mutex_ held).
+  int64_t NowMs() const;
+  // Writes the answers due by now, in order (mutex_ not held).
+  void SendDue();
+  // Holds `answer` until `at` (mutex_ held).
+  void Enqueue(int64_t at, Bytes answer);
   // A running kOrder fault: its steps, the frames seen since the stall, the
   // pieces known so far and those written.
   struct OrderRun {

@@ -7,37 +7,39 @@
 
 namespace {
 
-template <typename T>
-bool Whole(const uint8_t* data, int length, T& out) {
-  std::memset(&out, 0, sizeof out);
-  if (!data || length <= 0) return false;
-  std::memcpy(&out, data, std::min<size_t>(size_t(length), sizeof out));
-  return size_t(length) >= sizeof out;
+// The identification's data count, its length byte (the address byte
+// follows the data, and the record takes it too).
+constexpr int kIdentificationData = int(sizeof(SIDDevice)) - 1;
+
+SModuleInfoRAM ModuleInfoOf(const uint8_t* data, int length) {
+  SModuleInfoRAM m;
+  std::memset(&m, 0, sizeof m);
+  if (data && length > 0) std::memcpy(&m, data, std::min<size_t>(size_t(length), sizeof m));
+  return m;
 }
 
 }  // namespace
 
-TLineRecheck::TLineRecheck(TZerEdeQZ& protocol) : protocol_(&protocol) { protocol.AttachRecheck(this); }
+TLineRecheck::TLineRecheck(TZerEdeQZ& protocol) : protocol_(&protocol) { protocol.AttachLineWatch(this); }
 
 TLineRecheck::~TLineRecheck() {
-  if (protocol_) protocol_->DetachRecheck(this);
+  if (protocol_) protocol_->DetachLineWatch(this);
 }
 
 TLineQuestion TLineRecheck::Identification(uint32_t id, uint32_t serial) {
   TLineQuestion q;
   q.Code = 0x0F;
-  // The identification's data, as GetDeviceID takes it: the record without
-  // its address byte.
-  q.AnswerLength = int(sizeof(SIDDevice)) - 1;
+  // Taken as every identification answer is: its data at their fixed length,
+  // whatever the length byte says.
+  q.AnswerLength = kIdentificationData;
+  q.Length = kIdentificationData;
   q.SumTested = true;
-  q.Same = [id, serial](const uint8_t* data, int length) {
-    SIDDevice d;
-    Whole(data, length, d);
-    return length >= int(sizeof d) - 1 && d.IDDevice == id && d.SerialDevice == serial;
+  const SIDDevice known = KnownInstrument(id, serial);
+  q.Same = [known](const uint8_t* data, int) {
+    return SameInstrument(known, TZerEdeQZ::IdentificationOf(reinterpret_cast<const char*>(data)));
   };
-  q.Found = [](const uint8_t* data, int length) {
-    SIDDevice d;
-    Whole(data, length, d);
+  q.Found = [](const uint8_t* data, int) {
+    const SIDDevice d = TZerEdeQZ::IdentificationOf(reinterpret_cast<const char*>(data));
     return TLineFound{d.SerialDevice, d.IDDevice};
   };
   return q;
@@ -48,16 +50,17 @@ TLineQuestion TLineRecheck::ModuleInformation(uint8_t entry, const SModuleInfoRA
   q.Code = 0x81;
   q.Params = {entry};
   q.AnswerLength = -1;
+  q.Length = int(sizeof(SModuleInfoRAM));
   q.SumTested = true;
   q.Same = [expected](const uint8_t* data, int length) {
-    SModuleInfoRAM m;
-    if (!Whole(data, length, m)) return false;
-    return m.TypeDevice == expected.TypeDevice && m.IDDevice == expected.IDDevice &&
-           m.SerialDevice == expected.SerialDevice && m.pFlash == expected.pFlash;
+    if (length != int(sizeof(SModuleInfoRAM))) return false;
+    const SModuleInfoRAM m = ModuleInfoOf(data, length);
+    return SameInstrument(KnownInstrument(expected.IDDevice, expected.SerialDevice, expected.TypeDevice),
+                          KnownInstrument(m.IDDevice, m.SerialDevice, m.TypeDevice)) &&
+           m.pFlash == expected.pFlash;
   };
   q.Found = [](const uint8_t* data, int length) {
-    SModuleInfoRAM m;
-    Whole(data, length, m);
+    const SModuleInfoRAM m = ModuleInfoOf(data, length);
     return TLineFound{m.SerialDevice, m.IDDevice};
   };
   return q;
@@ -84,12 +87,13 @@ void TLineRecheck::Repeated() {
   if (armed_) inDoubt_ = true;
 }
 
-void TLineRecheck::Hold(std::function<void()> take) {
+void TLineRecheck::Hold(std::function<void()> take, std::vector<uint8_t> frame) {
   if (!protocol_) {
     take();
     return;
   }
   held_ = std::move(take);
+  heldFrame_ = std::move(frame);
   checking_ = true;
   ++questions_;
   const uint32_t round = ++round_;
@@ -101,6 +105,7 @@ void TLineRecheck::Hold(std::function<void()> take) {
 
 void TLineRecheck::Withdraw() {
   held_ = nullptr;
+  heldFrame_.clear();
   checking_ = false;
   ++round_;
 }
@@ -110,15 +115,31 @@ bool TLineRecheck::IsQuestion(uint8_t code, const uint8_t* params, int count) co
          std::equal(question_.Params.begin(), question_.Params.end(), params);
 }
 
+bool TLineRecheck::IsSame(const uint8_t* data, int length) const {
+  return question_.Same && question_.Same(data, length);
+}
+
+bool TLineRecheck::CanAnswer(const uint8_t* data, int length) const {
+  if (IsSame(data, length)) return true;
+  if (length != question_.Length) return false;
+  // The held answer's own bytes again: the late answer to a copy of the
+  // request that was held, whatever its length.
+  const size_t frame = size_t(length) + 5;
+  const bool copy = heldFrame_.size() == frame && heldFrame_[1] == length &&
+                    std::equal(heldFrame_.begin() + 2, heldFrame_.begin() + 2 + length, data);
+  return !copy;
+}
+
 void TLineRecheck::Heard(int16_t length, const char* data) {
   checking_ = false;
   std::function<void()> take = std::move(held_);
   held_ = nullptr;
-  Judge(reinterpret_cast<const uint8_t*>(data), length, std::move(take));
+  heldFrame_.clear();
+  Judge(reinterpret_cast<const uint8_t*>(data), uint8_t(length), std::move(take));
 }
 
 void TLineRecheck::Judge(const uint8_t* bytes, int length, std::function<void()> take) {
-  if (question_.Same && question_.Same(bytes, length)) {
+  if (IsSame(bytes, length)) {
     inDoubt_ = false;
     if (take) take();
     return;

@@ -23,7 +23,18 @@
 // repeated (the line still silent); its answer is never held, and the
 // caller's count of repetitions still ends a line that stays silent.
 //
-// Use (one recheck per protocol object; either may be destroyed first):
+// Only an answer that can be the question's is judged. The same instrument
+// is known by its answer whatever the answer's length byte says (the
+// identification's is not examined). Another is named only on an answer that
+// can only be the question's: its length byte the question's (14 for the
+// identification, 20 for an entry's module information) and not the bytes of
+// the answer held. Anything else (a late copy of an earlier answer, a frame
+// of another length) is no verdict: the protocol drops it, counts it as a
+// repetition and waits on for the question's answer.
+//
+// Use (one recheck per protocol object; either may be destroyed first, and a
+// recheck attached to the protocol after this one takes its place: this one
+// then lets the protocol alone and checks nothing more):
 //   TLineRecheck recheck(protocol);
 //   // once the exchange knows its instrument (the record's identity, the
 //   // entry's module information, the instrument the operator accepted):
@@ -50,17 +61,19 @@ struct TLineFound {
 // One way of asking who is on the line: a frame of `Code` with `Params`,
 // whose data answer (`AnswerLength` bytes; -1: as its length byte says) is
 // judged by `Same` (true: the record's instrument), and whose instrument
-// `Found` names.
+// `Found` names. Another instrument answers with exactly `Length` data bytes
+// (its length byte). Both judges get the data and the length byte.
 struct TLineQuestion {
   uint8_t Code = 0x0F;
   std::vector<uint8_t> Params;
   int AnswerLength = -1;
+  int Length = 0;
   bool SumTested = true;
   std::function<bool(const uint8_t* data, int length)> Same;
   std::function<TLineFound(const uint8_t* data, int length)> Found;
 };
 
-class TLineRecheck {
+class TLineRecheck : private TLineWatch {
  public:
   using TAnother = std::function<void(const TLineFound& found)>;
 
@@ -69,7 +82,8 @@ class TLineRecheck {
   TLineRecheck(const TLineRecheck&) = delete;
   TLineRecheck& operator=(const TLineRecheck&) = delete;
 
-  // The identification (0x0F): the same instrument has this ID and serial.
+  // The identification (0x0F): the same instrument (SameInstrument) has this
+  // ID and serial.
   static TLineQuestion Identification(uint32_t id, uint32_t serial);
   // An adapter's or logger's entry (0x81 with the entry's number): the same
   // entry holds the same corrector (type, ID, serial) at the same flash base.
@@ -91,33 +105,34 @@ class TLineRecheck {
   bool Checking() const { return checking_; }
   // Questions asked since Arm.
   int Questions() const { return questions_; }
+  // Still attached to a protocol (none once it is gone or another recheck
+  // took its place).
+  bool Attached() const { return protocol_ != nullptr; }
 
-  // --- the protocol's side (TZerEdeQZ calls these) ---
-  // A repetition of the protocol.
-  void Repeated();
-  // True when the next answer must wait for the question.
-  bool HoldsAnswers() const { return armed_ && inDoubt_ && !checking_; }
-  // Holds the answer (`take` delivers it as it came) and asks the question.
-  void Hold(std::function<void()> take);
-  // The request answered is the question itself (its code and parameters):
-  // its answer is judged as the question's would be, at no extra cost.
-  bool IsQuestion(uint8_t code, const uint8_t* params, int count) const;
-  // Judges `data` as the question's answer: the same instrument gets `take`
-  // run, another OnAnother.
-  void Judge(const uint8_t* data, int length, std::function<void()> take);
-  // The exchange was stopped (BreakTransmit), or the caller started a
-  // request of its own meanwhile: the held answer and the question go.
-  void Withdraw();
-  // The protocol object is being destroyed.
-  void ProtocolGone() { protocol_ = nullptr; }
+  // A repetition the caller counts itself (an answer of a length it did not
+  // ask for, sent again): the line is in doubt as after the protocol's own.
+  void Repeated() override;
 
  private:
+  // --- the line watch (the protocol's side) ---
+  bool HoldsAnswers() const override { return protocol_ && armed_ && inDoubt_ && !checking_; }
+  bool Asking() const override { return checking_; }
+  bool IsQuestion(uint8_t code, const uint8_t* params, int count) const override;
+  bool CanAnswer(const uint8_t* data, int length) const override;
+  void Judge(const uint8_t* data, int length, std::function<void()> take) override;
+  void Hold(std::function<void()> take, std::vector<uint8_t> frame) override;
+  void Withdraw() override;
+  void Detached() override { protocol_ = nullptr; }
+
   void Heard(int16_t length, const char* data);
+  bool IsSame(const uint8_t* data, int length) const;
 
   TZerEdeQZ* protocol_;
   TLineQuestion question_;
   TAnother onAnother_;
   std::function<void()> held_;
+  // The held answer's frame, header to sum.
+  std::vector<uint8_t> heldFrame_;
   bool armed_ = false;
   bool inDoubt_ = false;
   bool checking_ = false;

@@ -29,4 +29,25 @@ struct SNextTime {
 #pragma pack(pop)
 
 static_assert(sizeof(SIDDevice) == 15, "identification record is 15 bytes");
+
+// The one rule of "the same instrument": the same serial number, and the
+// same identifier and type where the known record names them (0: not kept;
+// a data library's device record keeps no type, the configurator's record of
+// a corrector below 4.xx no identifier). Every exchange that knows its
+// instrument again (the data libraries, the recheck of the line, the
+// configurator) asks it.
+inline bool SameInstrument(const SIDDevice& known, const SIDDevice& answered) {
+  return known.SerialDevice == answered.SerialDevice &&
+         (known.IDDevice == 0 || known.IDDevice == answered.IDDevice) &&
+         (known.TypeDevice == 0 || known.TypeDevice == answered.TypeDevice);
+}
+
+// The record of an instrument known by its identifier and serial (and type).
+inline SIDDevice KnownInstrument(uint32_t id, uint32_t serial, uint16_t type = 0) {
+  SIDDevice d{};
+  d.TypeDevice = type;
+  d.IDDevice = id;
+  d.SerialDevice = serial;
+  return d;
+}
 static_assert(sizeof(SNextTime) == 20, "clock record is 20 bytes");

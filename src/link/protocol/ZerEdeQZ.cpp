@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "link/protocol/DeviceTexts.h"
-#include "link/protocol/LineRecheck.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/protocol/VQTimer.h"
 #include "platform/Clock.h"
@@ -30,7 +29,10 @@ TZerEdeQZ::TZerEdeQZ(void*)
 
 TZerEdeQZ::~TZerEdeQZ() {
   *alive_ = false;
-  if (lineRecheck_) lineRecheck_->ProtocolGone();
+  if (TLineWatch* watch = lineRecheck_) {
+    lineRecheck_ = nullptr;
+    watch->Detached();
+  }
   TimeOutTimer->SetEnabled(false);
   NullByteTimer->SetEnabled(false);
   PackageTimer->SetEnabled(false);
@@ -56,6 +58,25 @@ void TZerEdeQZ::SetDeviceComm(TNewDevCom* link) {
   link->OnPortError = [this, alive = alive_](const std::string& reason) {
     if (*alive) PortFailed(reason);
   };
+}
+
+void TZerEdeQZ::AttachLineWatch(TLineWatch* watch) {
+  if (watch == lineRecheck_) return;
+  // One watch at a time: the earlier one is told it no longer belongs here,
+  // so it never reaches a protocol object that may be gone before it.
+  TLineWatch* earlier = lineRecheck_;
+  lineRecheck_ = watch;
+  if (earlier) earlier->Detached();
+}
+
+void TZerEdeQZ::DetachLineWatch(TLineWatch* watch) {
+  if (watch && lineRecheck_ == watch) lineRecheck_ = nullptr;
+}
+
+SIDDevice TZerEdeQZ::IdentificationOf(const char* data) {
+  SIDDevice id{};
+  if (data) std::memcpy(&id, data, sizeof id);
+  return id;
 }
 
 void TZerEdeQZ::SetMasterNetAddress(uint8_t v) {
@@ -168,6 +189,8 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   // The last request went out more than once: the late echo or answer of a
   // copy may still come, before this request's echo.
   EchoChecked = SendCount > 1;
+  silentResends_ = 0;
+  readingOn_ = false;
   ResentAfterTimeOut = false;
   ResendAfterSilence = false;
   SendCount = 0;
@@ -213,7 +236,7 @@ void TZerEdeQZ::WakeByteStep() {
     NullByteTimer->SetEnabled(false);
     NullByteTimer->SetEnabled(true);
     DeviceComm->Transmit_Byte(0x00);
-    platform::Sleep(100);
+    platform::Sleep(kWakePauseMs);
     // A line that returns what is sent returns the wake byte too: it is
     // dropped here, or the request's echo and the answer would be taken
     // one byte late (every request after an idle line lost, and with an
@@ -252,6 +275,7 @@ void TZerEdeQZ::TPackage() {
     return;
   }
   ++SendCount;
+  lastSentAt_ = platform::TimerNow();
   TimeOutTimer->SetEnabled(true);
 }
 
@@ -288,6 +312,7 @@ void TZerEdeQZ::TOut() {
     if (!BreakFlag) {
       PackageTimer->SetEnabled(true);
       ResendAfterSilence = true;
+      ++silentResends_;
     }
   } else {
     TimeOutTimer->SetEnabled(false);
@@ -309,18 +334,32 @@ void TZerEdeQZ::DeliverAnswer(std::function<void()> fire) {
     return;
   }
   ResentAfterTimeOut = false;
+  answerDelay_ = platform::TimerNow() - lastSentAt_;
   HoldUntilQuiet(std::move(fire));
 }
 
 int TZerEdeQZ::HoldGuard() const {
-  // The duplicate is the instrument's answer to the resend: it starts at the
-  // latest one resend and one turnaround after the held answer ended, and it
-  // is no longer than the longest answer.
+  // The duplicate is the instrument's answer to a resend, no longer than the
+  // longest answer. An instrument that answers at once starts it at the
+  // latest one resend and one turnaround after the held answer ended (and an
+  // answer that came at once after the resend is most likely the resend's:
+  // a lost answer costs no more than this short guard). One whose answer
+  // came late after the last copy left (a slow modem link, a busy
+  // instrument) answers a resend as late after the resend as it answered
+  // the copy before: the held answer may be the first copy's, and each
+  // resend after a time-out left a time-out and a send pause after the copy
+  // before it. Half as much again allows for an instrument whose lateness
+  // varies.
   uint32_t baud = DeviceComm ? DeviceComm->GetBaudValue() : 0;
   if (baud < 300) baud = 9600;
   const uint64_t bytes = uint64_t(RequestLength) + kMaxAnswerData + 5;
   const int lineMs = int((bytes * 10000 + baud - 1) / baud);
-  return lineMs + kTurnaroundMs;
+  const int shortGuard = lineMs + kTurnaroundMs;
+  if (answerDelay_ <= platform::ScaledInterval(shortGuard)) return shortGuard;
+  const int64_t between = int64_t(GetTimeOut()) + GetTimePackage() + kTurnaroundMs +
+                          (NullByteEnabled ? kWakePauseMs : 0);
+  const int64_t spread = int64_t(silentResends_) * between;
+  return int(std::min<int64_t>(shortGuard + spread + spread / 2, kMaxHoldGuardMs));
 }
 
 // The answer to a request that was resent after a time-out. The instrument
@@ -368,8 +407,7 @@ void TZerEdeQZ::TakeAnswer(std::function<void()> fire) {
   const int paramCount = RequestLength >= 6 ? RequestLength - 6 : 0;
   if (lineRecheck_->IsQuestion(TransmitBuffer[2], TransmitBuffer + 3, paramCount)) {
     // The caller asked the question itself: its answer is the verdict.
-    const int length = FixedLength >= 0 ? FixedLength : AnswerBuffer[1];
-    lineRecheck_->Judge(AnswerBuffer + 2, length, std::move(fire));
+    lineRecheck_->Judge(AnswerBuffer + 2, AnswerBuffer[1], std::move(fire));
     return;
   }
   // The question reuses the answer buffer and the fixed answer's target:
@@ -381,12 +419,40 @@ void TZerEdeQZ::TakeAnswer(std::function<void()> fire) {
   auto kept = std::make_shared<TKept>();
   std::memcpy(kept->buffer, AnswerBuffer, sizeof AnswerBuffer);
   kept->fixedTarget = FixedTarget;
-  lineRecheck_->Hold([this, alive = alive_, kept, fire = std::move(fire)] {
-    if (!*alive) return;
-    std::memcpy(AnswerBuffer, kept->buffer, sizeof AnswerBuffer);
-    FixedTarget = kept->fixedTarget;
-    fire();
-  });
+  // The held frame as it came, header to sum: a late copy of it is never
+  // taken for the question's answer.
+  const size_t frameLength = std::min<size_t>(size_t(AnswerBuffer[1]) + 5, sizeof AnswerBuffer);
+  std::vector<uint8_t> frame(AnswerBuffer, AnswerBuffer + frameLength);
+  lineRecheck_->Hold(
+      [this, alive = alive_, kept, fire = std::move(fire)] {
+        if (!*alive) return;
+        std::memcpy(AnswerBuffer, kept->buffer, sizeof AnswerBuffer);
+        FixedTarget = kept->fixedTarget;
+        fire();
+      },
+      std::move(frame));
+}
+
+bool TZerEdeQZ::WatchJudges() const {
+  if (!lineRecheck_) return false;
+  if (lineRecheck_->Asking()) return true;
+  if (!lineRecheck_->HoldsAnswers()) return false;
+  const int paramCount = RequestLength >= 6 ? RequestLength - 6 : 0;
+  return lineRecheck_->IsQuestion(TransmitBuffer[2], TransmitBuffer + 3, paramCount);
+}
+
+bool TZerEdeQZ::NoAnswerOfTheWatch() const {
+  return WatchJudges() && !lineRecheck_->CanAnswer(AnswerBuffer + 2, AnswerBuffer[1]);
+}
+
+void TZerEdeQZ::ListenOn() {
+  readingOn_ = false;
+  AnswerFill = 0;
+  ReceiveState = 1;
+  SetPacketLength(ByBytes ? 1 : HeaderLength);
+  if (!BreakFlag) TimeOutTimer->SetEnabled(true);
+  // Last: the caller may stop the exchange on the count.
+  NoteRepetition();
 }
 
 void TZerEdeQZ::AskLine(uint8_t code, const std::vector<uint8_t>& params, int answerLength, bool sumTested,
@@ -419,6 +485,7 @@ void TZerEdeQZ::HoldExpired() {
   if (!BreakFlag) {
     PackageTimer->SetEnabled(true);
     ResendAfterSilence = true;
+    ++silentResends_;
   }
 }
 
@@ -477,10 +544,21 @@ void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
       ReceiveState = 2;
       return;
     }
-    default:
-      std::memcpy(AnswerBuffer + 2, packet, BodyLength);
+    case kReadOn:
+      // The rest of a frame longer than the fixed answer.
+      std::memcpy(AnswerBuffer + readOnAt_, packet, size_t(BodyLength + 2 - readOnAt_));
       FinishData(target);
       return;
+    default: {
+      const int body = BodyLength;
+      std::memcpy(AnswerBuffer + 2, packet, body);
+      if (FinishData(target)) {
+        readOnAt_ = 2 + body;
+        ReceiveState = kReadOn;
+        SetPacketLength(BodyLength - body);
+      }
+      return;
+    }
   }
 }
 
@@ -517,7 +595,11 @@ void TZerEdeQZ::DataBytes(const uint8_t* packet, int count, const TReceiveExecut
         AnswerBuffer[2 + AnswerFill] = b;
         if (++AnswerFill < BodyLength) continue;
         ReceiveState = kAnswerTaken;
-        FinishData(target);
+        // A longer frame than the fixed answer is read on to its end.
+        if (FinishData(target)) {
+          ReceiveState = 2;
+          continue;
+        }
         return;
       default:
         return;  // the answer is taken: the rest is the copies'
@@ -526,12 +608,32 @@ void TZerEdeQZ::DataBytes(const uint8_t* packet, int count, const TReceiveExecut
   SetPacketLength(ReceiveState == 2 ? BodyLength - AnswerFill : 1);
 }
 
-void TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
+bool TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
   TimeOutTimer->SetEnabled(false);
-  if (!target) return;
+  if (!target) return false;
   const uint16_t sum = CRC(AnswerBuffer, BodyLength);
   const uint16_t carried = static_cast<uint16_t>(AnswerBuffer[BodyLength] | (AnswerBuffer[BodyLength + 1] << 8));
-  if (sum == carried || !FixedSumTested) {
+  const bool good = sum == carried;
+  if (readingOn_) {
+    // Read on to the length its length byte names: whole and sound, it is a
+    // late answer to an earlier request.
+    readingOn_ = false;
+    if (good) ListenOn();
+    else BadSum();
+    return false;
+  }
+  if (!good && FixedSumTested && FixedLength >= 0 && AnswerBuffer[1] > FixedLength &&
+      AnswerBuffer[1] <= kMaxAnswerData && WatchJudges()) {
+    readingOn_ = true;
+    BodyLength = AnswerBodyLength(AnswerBuffer[1]);
+    if (!BreakFlag) TimeOutTimer->SetEnabled(true);
+    return true;
+  }
+  if (good || !FixedSumTested) {
+    if (NoAnswerOfTheWatch()) {
+      ListenOn();
+      return false;
+    }
     DeliverAnswer([this, event = &target] {
       // A copy keeps the handler alive when it replaces itself.
       const TReceiveExecuted handler = *event;
@@ -540,6 +642,7 @@ void TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
   } else {
     BadSum();
   }
+  return false;
 }
 
 void TZerEdeQZ::ReceivedData(uint8_t* packet) { DataAnswer(packet, OnReceiveExecuted); }
@@ -629,8 +732,9 @@ void TZerEdeQZ::TakeAcknowledgement(uint8_t verdict) {
 }
 
 uint8_t TZerEdeQZ::AnswerBodyLength(int n) const {
-  // A fixed-length answer is taken at its length whatever its length byte.
-  return static_cast<uint8_t>((FixedLength >= 0 ? FixedLength : n) + 3);
+  // A fixed-length answer is taken at its length whatever its length byte
+  // (unless it is being read on as a longer frame).
+  return static_cast<uint8_t>((FixedLength >= 0 && !readingOn_ ? FixedLength : n) + 3);
 }
 
 void TZerEdeQZ::ReceivedIDDevice(uint8_t* packet) { FixedAnswer(packet); }

@@ -46,12 +46,25 @@
 // routines always took it. Nothing that comes before a request has left is
 // taken for its answer.
 //
-// Knowing the line again: a TLineRecheck attached to the protocol
-// (LineRecheck.h) is told of every repetition, and once it is in doubt every
-// answer the protocol would hand to its caller (after the hold above) waits
-// while it asks who is on the line. The held answer keeps its own bytes and
-// target meanwhile, and goes to the caller unchanged when the instrument is
-// the same one.
+// Knowing the line again: a watch of the line (TLineWatch below; the one
+// there is, TLineRecheck in LineRecheck.h) attached to the protocol is told
+// of every repetition, and once it is in doubt every answer the protocol
+// would hand to its caller (after the hold above) waits while it asks who is
+// on the line (AskLine). The held answer keeps its own bytes and target
+// meanwhile, and goes to the caller unchanged when the instrument is the same
+// one. A good frame that cannot be the question's answer (a late copy of an
+// earlier answer, of another length or the held answer's own bytes) is no
+// verdict: it is dropped, counted as a repetition, and the question's answer
+// is waited for on. The protocol knows only the interface; the watch uses
+// the protocol's public side.
+//
+// Fixed-length answers (the identification, the module count) are taken at
+// their length whatever their length byte. When the watch's question is such
+// an answer and its sum does not hold but its length byte names a longer
+// frame, the frame is read to that length: a whole frame with a good sum of
+// its own is a late answer to an earlier request, dropped and counted as a
+// repetition, and the answer is waited for on. (The caller's own requests
+// keep the bad-sum steps.)
 //
 // Port failures: a send that the port refuses (the device is gone, a write
 // fails) ends the exchange: it is stopped as by BreakTransmit and
@@ -89,7 +102,6 @@
 #include "link/protocol/LinkEvents.h"
 #include "link/protocol/SIDDevice.h"
 
-class TLineRecheck;
 class TNewDevCom;
 class TVQTimer;
 namespace platform { class TTimer; }
@@ -110,6 +122,38 @@ using TReceiveExecuted = std::function<void(int16_t Length, char* Buffer)>;
 using TReceivedIDDevice = std::function<void(SIDDevice* ID)>;
 using TReceiveModuleCounter = std::function<void(int32_t Count)>;
 using TModemCommandEvent = std::function<void(void* Buf, int32_t Size)>;
+
+// What watches the line for a protocol object (see the class comment of
+// TZerEdeQZ): the protocol calls it, it reaches the protocol only through its
+// public side. Attached to one protocol object at a time; Detached tells it
+// that the protocol no longer knows it (destroyed, or another watch attached
+// in its place), after which it must not use the protocol again.
+class TLineWatch {
+ public:
+  // A repetition of the protocol (a time-out, a bad answer).
+  virtual void Repeated() = 0;
+  // True when the next answer must wait for the line to be known again.
+  virtual bool HoldsAnswers() const = 0;
+  // True while the watch's own question (AskLine) is out.
+  virtual bool Asking() const = 0;
+  // The request (code, parameters) is the watch's question itself: its
+  // answer is judged as the question's would be.
+  virtual bool IsQuestion(uint8_t code, const uint8_t* params, int count) const = 0;
+  // A good frame (length byte `n`, its data) can be the question's answer.
+  virtual bool CanAnswer(const uint8_t* data, int n) const = 0;
+  // Judges the question's answer (one CanAnswer took): `take` runs for the
+  // same instrument.
+  virtual void Judge(const uint8_t* data, int n, std::function<void()> take) = 0;
+  // Keeps the answer `take` delivers (its frame `frame`) and asks the question.
+  virtual void Hold(std::function<void()> take, std::vector<uint8_t> frame) = 0;
+  // The exchange was stopped, or the caller asked something of its own:
+  // the held answer and the question go.
+  virtual void Withdraw() = 0;
+  virtual void Detached() = 0;
+
+ protected:
+  ~TLineWatch() = default;
+};
 
 
 class TZerEdeQZ {
@@ -204,8 +248,21 @@ class TZerEdeQZ {
   static constexpr int kMaxAnswerData = 252;
   static constexpr int kMaxFrame = 255;
 
-  // The recheck attached to this protocol (LineRecheck.h), or null.
-  TLineRecheck* LineRecheck() const { return lineRecheck_; }
+  // The watch of the line attached to this protocol, or null. Attaching one
+  // detaches an earlier one (it is told, Detached); detaching a watch that
+  // is not the attached one changes nothing.
+  TLineWatch* LineWatch() const { return lineRecheck_; }
+  void AttachLineWatch(TLineWatch* watch);
+  void DetachLineWatch(TLineWatch* watch);
+  // The watch's question: a frame of `code` whose data answer (`answerLength`
+  // data bytes; -1: as its length byte says) goes to `answer` only, with its
+  // length byte, never to an event of the caller.
+  void AskLine(uint8_t code, const std::vector<uint8_t>& params, int answerLength, bool sumTested,
+               TReceiveExecuted answer);
+  // The identification answer's data (14 bytes and the address byte after
+  // them, as every fixed-length identification answer is taken) as the
+  // record. The one reader of it.
+  static SIDDevice IdentificationOf(const char* data);
 
  protected:
   using TAnswerRoutine = std::function<void(uint8_t* Packet)>;
@@ -273,6 +330,10 @@ class TZerEdeQZ {
   // The instrument's time between a request and its answer, as the hold
   // allows for it.
   static constexpr int kTurnaroundMs = 50;
+  // The pause after the idle wake byte, before the frame goes.
+  static constexpr int kWakePauseMs = 100;
+  // The longest hold (ms): a line that slow is as good as silent.
+  static constexpr int kMaxHoldGuardMs = 120000;
 
   TNewDevCom* DeviceComm = nullptr;
   char* AnswerCursor = nullptr;
@@ -334,28 +395,46 @@ class TZerEdeQZ {
   void DataBytes(const uint8_t* packet, int count, const TReceiveExecuted& target);
   // The answer frame is in AnswerBuffer (BodyLength bytes after the header):
   // its sum is checked and it goes to `target`, or the bad-sum steps run.
-  void FinishData(const TReceiveExecuted& target);
+  // True when the frame is longer than a fixed-length answer and is read on
+  // (BodyLength is then its whole length; see the class comment).
+  bool FinishData(const TReceiveExecuted& target);
   // ReceiveState of a routine that has taken its answer: what comes after
   // is the copies', never an answer of its own.
   static constexpr int kAnswerTaken = 4;
+  // ReceiveState of the packet-wise reading of the rest of a longer frame.
+  static constexpr int kReadOn = 5;
 
  private:
-  friend class TLineRecheck;
-  void AttachRecheck(TLineRecheck* recheck) { lineRecheck_ = recheck; }
-  void DetachRecheck(TLineRecheck* recheck) {
-    if (lineRecheck_ == recheck) lineRecheck_ = nullptr;
-  }
-  // The recheck's question: a frame of `code` whose data answer goes to
-  // `answer` only (no event of the caller).
-  void AskLine(uint8_t code, const std::vector<uint8_t>& params, int answerLength, bool sumTested,
-               TReceiveExecuted answer);
-  // A repetition: counted, the recheck told, OnRepetition fired.
+  // A repetition: counted, the watch told, OnRepetition fired.
   void NoteRepetition();
-  // Hands an answer to the caller, or to the recheck to hold when the line
+  // Hands an answer to the caller, or to the watch to hold when the line
   // is in doubt.
   void TakeAnswer(std::function<void()> fire);
-  TLineRecheck* lineRecheck_ = nullptr;
+  // The answer of the current request is to be judged by the watch (its
+  // question's, or the caller's request that is the question).
+  bool WatchJudges() const;
+  // The good frame in AnswerBuffer is to be judged by the watch (its
+  // question's, or the caller's request that is the question) but cannot be
+  // its answer.
+  bool NoAnswerOfTheWatch() const;
+  // A good frame that is not the answer: dropped, counted as a repetition,
+  // and the answer waited for on from its start.
+  void ListenOn();
+  TLineWatch* lineRecheck_ = nullptr;
   bool askingLine_ = false;
+  // A fixed-length answer whose sum failed is being read on to the length
+  // its length byte names (see the class comment); the rest goes to
+  // AnswerBuffer + 2 + readOnAt_ (the packet-wise reading).
+  bool readingOn_ = false;
+  int readOnAt_ = 0;
+  // Resends after a time-out (or after a hold the line never let end) of the
+  // current request: each puts a copy on the line whose answer may come as
+  // late after it as the held one came after its own.
+  int silentResends_ = 0;
+  // When the last copy of the request left, and how long after it the held
+  // answer was complete (platform::TimerNow units).
+  int64_t lastSentAt_ = 0;
+  int64_t answerDelay_ = 0;
 
   void HoldUntilQuiet(std::function<void()> fire);
   void LineSettled();

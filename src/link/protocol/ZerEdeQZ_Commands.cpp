@@ -35,7 +35,8 @@ void TZerEdeQZ::GetDeviceID() {
       int(sizeof(SIDDevice)) - 1, true,
       [this](int16_t, char* data) {
         const TReceivedIDDevice handler = OnReceivedIDDevice;
-        if (handler) handler(reinterpret_cast<SIDDevice*>(data));
+        SIDDevice id = IdentificationOf(data);
+        if (handler) handler(&id);
       },
       ROUTINE(ReceivedIDDevice));
 }

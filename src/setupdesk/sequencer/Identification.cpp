@@ -92,11 +92,6 @@ std::string ReadAndAnswering(const SIDDevice& read, const SIDDevice& id, uint16_
 }
 constexpr Text3 kNoTail{"", "", ""};
 
-// Whether an identification answer names the corrector read: the same kind
-// and factory number, wherever the frame asks who answers.
-bool SameCorrector(const SIDDevice& id, const SIDDevice& read) {
-  return id.TypeDevice == read.TypeDevice && id.SerialDevice == read.SerialDevice;
-}
 }  // namespace
 
 bool TSequencer::ConfirmWriteIdentity(const SIDDevice& id) {
@@ -104,7 +99,7 @@ bool TSequencer::ConfirmWriteIdentity(const SIDDevice& id) {
   const uint16_t write = pendingWrite_;
   pendingWrite_ = 0;
   const SIDDevice& read = state_.DeviceIdentity;
-  if (SameCorrector(id, read)) {
+  if (SameInstrument(read, id)) {
     identityToConfirm_ = false;
     state_.ExchangeStep = write;
     Transf();
@@ -168,7 +163,7 @@ bool TSequencer::ConfirmAfterRepetition(const SIDDevice& id) {
   std::function<void()> take = std::move(held_);
   held_ = nullptr;
   const SIDDevice& read = state_.DeviceIdentity;
-  if (!SameCorrector(id, read)) {
+  if (!SameInstrument(read, id)) {
     StopForAnother(id);
     return true;
   }
@@ -248,7 +243,7 @@ bool TSequencer::ConfirmCollectionIdentity(const SIDDevice& id) {
   if (!identityToConfirm_ || !view_.IsDown("Start")) return false;
   identityToConfirm_ = false;
   const SIDDevice& read = state_.DeviceIdentity;
-  if (SameCorrector(id, read)) {
+  if (SameInstrument(read, id)) {
     state_.ExchangeStep = 10;  // the poll
     Transf();
     return true;

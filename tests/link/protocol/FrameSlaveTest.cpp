@@ -114,6 +114,39 @@ TEST_F(SlaveFixture, FaultsApplyPerRequestThenWearOff) {
   EXPECT_EQ(out, good);
 }
 
+// A late answer goes out when the slave's clock reaches its time; the
+// answers of requests that came meanwhile wait behind it, in their order. A
+// wrong length byte keeps the data and makes the sum over itself.
+TEST_F(SlaveFixture, LateAnswersKeepTheirOrderOnTheSlavesClock) {
+  slave.DriveClock(1000);
+  slave.InjectFault(Fault::LateBy(300));
+  const Bytes ask = sim::BuildRequest(7, 0x08, {}, 0xF0);
+  const Bytes id = sim::BuildRequest(7, 0x0F, {}, 0xF0);
+  Send(ask);
+  slave.ReachTime(1100);
+  Send(id);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(slave.NextDue(), 1300);
+  slave.ReachTime(1299);
+  EXPECT_TRUE(out.empty());
+  slave.ReachTime(1300);
+  Bytes both = sim::BuildAnswer(0xF0, {2}, 7);
+  const Bytes identification = sim::BuildAnswer(0xF0, model->Identification(), 7);
+  both.insert(both.end(), identification.begin(), identification.end());
+  EXPECT_EQ(out, both);
+  EXPECT_EQ(slave.NextDue(), -1);
+
+  out.clear();
+  slave.InjectFault(Fault::LengthByte(13));
+  Send(id);
+  Bytes odd = identification;
+  odd[1] = 13;
+  const uint16_t sum = sim::FrameSum(odd.data(), odd.size() - 2);
+  odd[odd.size() - 2] = uint8_t(sum & 0xFF);
+  odd[odd.size() - 1] = uint8_t(sum >> 8);
+  EXPECT_EQ(out, odd);
+}
+
 TEST_F(SlaveFixture, SplitAnswerGoesOutByteByByte) {
   slave.InjectFault(Fault::Split(1));
   Send(sim::BuildRequest(7, 0x08, {}, 0xF0));

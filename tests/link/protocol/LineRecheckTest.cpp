@@ -8,6 +8,7 @@
 #include "link/LinkTestSupport.h"
 #include "link/protocol/LineRecheck.h"
 #include "link/protocol/ZerEdeQZ.h"
+#include "sim/K47v4Models.h"
 #include "sim/PtyDevice.h"
 
 namespace {
@@ -56,6 +57,17 @@ struct LineRecheckTest : ::testing::Test {
     EXPECT_TRUE(proto.Initialization());
     link.SetOpen(true);
     EXPECT_TRUE(link.GetOpen());
+    // The simulator's late answers go by the test's clock.
+    clock.Follow([this] { return device.Slave().NextDue(); }, [this](int64_t t) { device.Slave().ReachTime(t); });
+  }
+  // A line that returns what is sent, or one that does not.
+  void Echo(bool on) {
+    device.Slave().SetEcho(on);
+    proto.Receiving_back = on;
+  }
+  // Module information as an adapter's entry gives it.
+  void ArmEntry(const SModuleInfoRAM& info) {
+    recheck.Arm(TLineRecheck::ModuleInformation(0, info), [this](const TLineFound& f) { others.push_back(f); });
   }
   void Arm() {
     recheck.Arm(TLineRecheck::Identification(77, kSerial), [this](const TLineFound& f) { others.push_back(f); });
@@ -71,6 +83,18 @@ struct LineRecheckTest : ::testing::Test {
     std::vector<int> codes;
     for (const Bytes& f : device.Slave().Frames(LogEntry::kFromMaster)) codes.push_back(f[2]);
     return codes;
+  }
+  // A read the line is silent at once, whose recheck's identification is
+  // answered as `atQuestion` has it: the read's own bytes come, none named.
+  void ReadThroughTheQuestion(const Fault& atQuestion) {
+    Arm();
+    device.Slave().InjectFault(Fault::Drop());
+    device.Slave().InjectFault(atQuestion);
+    proto.ReadRAM(0x300, 4);
+    ASSERT_TRUE(Run([&] { return !answers.empty() || !others.empty(); }));
+    ASSERT_TRUE(RunOut());
+    EXPECT_TRUE(others.empty());
+    EXPECT_EQ(answers, std::vector<Bytes>{Ram(0x10, 4)});
   }
   Bytes Ram(uint8_t fill, int count) {
     Bytes b;
@@ -217,17 +241,196 @@ TEST_F(LineRecheckTest, ASilentQuestionEndsInTheCallersLimit) {
   EXPECT_FALSE(recheck.Checking());
 }
 
+// Answers late past the time-out (1 s): the read's first answer 1.6 s after
+// it, and the answer to its resend as late after the resend (or later than
+// that by more than the copies' spacing). The late copy is never taken: not
+// for the next request's answer (the same bytes read twice would shift a
+// record), not for the recheck's answer (flash or RAM bytes read as
+// "another device"). The same instrument completes with every answer once;
+// another, on the line from the question on, is named. Without and with echo.
+TEST_F(LineRecheckTest, ALateCopyOfAnEarlierAnswerIsNeverTheRechecksAnswer) {
+  struct Case {
+    const char* name;
+    int resendLateMs;  // 0: the resend is answered at once (behind the late answer)
+    bool another;
+  };
+  const Case cases[] = {
+      {"one late, the same", 0, false},
+      {"one late and its resend, the same", 1600, false},
+      {"its resend later still, the same", 3000, false},
+      {"one late and its resend, another", 1600, true},
+      {"its resend later still, another", 3000, true},
+  };
+  for (const bool echo : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (echo ? ", echo" : ", no echo"));
+      Echo(echo);
+      answers.clear();
+      others.clear();
+      device.Slave().ReplaceModel(0, Corrector(kSerial, 0x10));
+      ASSERT_TRUE(RunOut());
+      device.Slave().ClearLog();
+      proto.SetRepetitionCounter(0);
+      Arm();
+      device.Slave().InjectFault(Fault::LateBy(1600));
+      if (c.resendLateMs > 0) device.Slave().InjectFault(Fault::LateBy(c.resendLateMs));
+      proto.ReadRAM(0x300, 16);
+      if (c.another) {
+        // Both copies in, their answers on their way: from now on another
+        // instrument answers.
+        ASSERT_TRUE(Run([&] { return device.Slave().Count(LogEntry::kFromMaster) == 2; }));
+        device.Slave().ReplaceModel(0, Corrector(kOther, 0x80));
+      }
+      ASSERT_TRUE(Run([&] { return !answers.empty() || !others.empty(); }));
+      if (!c.another) {
+        // The next read gets its own bytes.
+        proto.ReadRAM(0x340, 8);
+        ASSERT_TRUE(Run([&] { return answers.size() == 2 || !others.empty(); }));
+      }
+      ASSERT_TRUE(RunOut());
+      EXPECT_TRUE(ids.empty()) << "the question's answer reached the caller's event";
+      EXPECT_EQ(recheck.Questions(), 1);
+      if (c.another) {
+        EXPECT_TRUE(answers.empty());
+        ASSERT_EQ(others.size(), 1u);
+        EXPECT_EQ(others[0].Serial, kOther);
+        EXPECT_EQ(others[0].ID, 77u);
+      } else {
+        EXPECT_TRUE(others.empty());
+        ASSERT_EQ(answers.size(), 2u);
+        EXPECT_EQ(answers[0], Ram(0x10, 16));
+        EXPECT_EQ(answers[1], Ram(0x10 + 0x40, 8));
+        EXPECT_FALSE(recheck.InDoubt());
+        EXPECT_EQ(Codes(), (std::vector<int>{0x10, 0x10, 0x0F, 0x10}));
+      }
+    }
+  }
+}
+
+// The same with an adapter entry's module information as the question: a
+// late copy of the held answer is no verdict, of another length or of the
+// question's own (twenty bytes, its very bytes again). The same entry
+// completes the read; another corrector in the entry is named.
+TEST_F(LineRecheckTest, ALateCopyIsNeverTheEntrysModuleInformation) {
+  const auto Adapter = [](uint32_t serial) {
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 7);
+    SModuleInfoRAM info{};
+    info.TypeDevice = 0x0B01;
+    info.IDDevice = 77;
+    info.SerialDevice = serial;
+    info.pFlash = 0x10000;
+    info.NetAddress = 7;
+    adapter->AddRawModule(info, [](uint32_t at) { return uint8_t(0x40 + at); }, 0x100);
+    return adapter;
+  };
+  const SModuleInfoRAM expected = Adapter(kSerial)->Modules()[0];
+  for (const bool echo : {false, true}) {
+    for (const int length : {16, 20}) {
+      for (const bool another : {false, true}) {
+        SCOPED_TRACE(std::to_string(length) + (echo ? " bytes, echo" : " bytes, no echo") +
+                     (another ? ", another" : ", the same"));
+        Echo(echo);
+        answers.clear();
+        others.clear();
+        device.Slave().ReplaceModel(0, Adapter(kSerial));
+        ASSERT_TRUE(RunOut());
+        device.Slave().ClearLog();
+        proto.SetRepetitionCounter(0);
+        ArmEntry(expected);
+        device.Slave().InjectFault(Fault::LateBy(1600));
+        device.Slave().InjectFault(Fault::LateBy(3000));  // later than the copies' spacing allows for
+        proto.ReadFlashLarge(0x10000, uint8_t(length));
+        if (another) {
+          ASSERT_TRUE(Run([&] { return device.Slave().Count(LogEntry::kFromMaster) == 2; }));
+          device.Slave().ReplaceModel(0, Adapter(kOther));
+        }
+        ASSERT_TRUE(Run([&] { return !answers.empty() || !others.empty(); }));
+        ASSERT_TRUE(RunOut());
+        EXPECT_EQ(recheck.Questions(), 1);
+        EXPECT_EQ(Codes(), (std::vector<int>{0x31, 0x31, 0x81}));
+        if (another) {
+          EXPECT_TRUE(answers.empty());
+          ASSERT_EQ(others.size(), 1u);
+          EXPECT_EQ(others[0].Serial, kOther);
+        } else {
+          EXPECT_TRUE(others.empty()) << "a late copy named serial " << (others.empty() ? 0 : others[0].Serial);
+          EXPECT_EQ(answers, std::vector<Bytes>{Ram(0x40, length)});
+        }
+      }
+    }
+  }
+}
+
+// The identification's length byte is not examined: the same corrector
+// answering with 13 or 0 there is the same corrector, to the recheck and to
+// the caller's own identification alike.
+TEST_F(LineRecheckTest, TheIdentificationsLengthByteIsNotExamined) {
+  for (const int lengthByte : {13, 0, 14}) {
+    SCOPED_TRACE(lengthByte);
+    answers.clear();
+    others.clear();
+    ids.clear();
+    ASSERT_TRUE(RunOut());
+    device.Slave().ClearLog();
+    proto.SetRepetitionCounter(0);
+    ReadThroughTheQuestion(Fault::LengthByte(lengthByte).ForCode(0x0F));
+    // Known at the first answer: asked once.
+    EXPECT_EQ(Codes(), (std::vector<int>{0x10, 0x10, 0x0F}));
+    EXPECT_EQ(repetitions, 1);
+
+    device.Slave().InjectFault(Fault::LengthByte(lengthByte).ForCode(0x0F));
+    proto.GetDeviceID();
+    ASSERT_TRUE(Run([&] { return !ids.empty(); }));
+    EXPECT_EQ(ids[0].SerialDevice, kSerial);
+    EXPECT_EQ(ids[0].IDDevice, 77u);
+    EXPECT_EQ(ids[0].NetAddress, 7);
+    ASSERT_TRUE(RunOut());
+  }
+}
+
+// A late answer of another length where the recheck's identification is
+// awaited: read to its own end, it is dropped as no answer (counted as a
+// repetition, not asked again), and the identification that follows it is
+// taken.
+TEST_F(LineRecheckTest, ALongerLateFrameIsNoIdentification) {
+  Bytes late = {0xF0, 16};
+  for (int i = 0; i < 16; ++i) late.push_back(uint8_t(0x30 + i));
+  late.push_back(7);
+  uint16_t sum = 0;
+  for (uint8_t b : late) sum = uint16_t(sum + b);
+  late.push_back(uint8_t(sum & 0xFF));
+  late.push_back(uint8_t(sum >> 8));
+  ReadThroughTheQuestion(Fault::Garbage(late).ForCode(0x0F));
+  EXPECT_EQ(repetitions, 2);
+  EXPECT_EQ(Codes(), (std::vector<int>{0x10, 0x10, 0x0F}));
+}
+
 // The protocol object may go before its recheck, and the other way round.
 TEST(LineRecheckLifetime, EitherSideMayGoFirst) {
   auto proto = std::make_unique<TZerEdeQZ>();
   auto recheck = std::make_unique<TLineRecheck>(*proto);
-  EXPECT_EQ(proto->LineRecheck(), recheck.get());
+  EXPECT_NE(proto->LineWatch(), nullptr);
   recheck.reset();
-  EXPECT_EQ(proto->LineRecheck(), nullptr);
+  EXPECT_EQ(proto->LineWatch(), nullptr);
   recheck = std::make_unique<TLineRecheck>(*proto);
   proto.reset();
+  EXPECT_FALSE(recheck->Attached());
   recheck->Repeated();
   recheck.reset();
+}
+
+// A second recheck on one protocol object takes the first one's place: the
+// first lets the protocol alone from then on, so it may outlive it.
+TEST(LineRecheckLifetime, ALaterRecheckTakesTheEarliersPlace) {
+  auto proto = std::make_unique<TZerEdeQZ>();
+  auto first = std::make_unique<TLineRecheck>(*proto);
+  auto second = std::make_unique<TLineRecheck>(*proto);
+  EXPECT_FALSE(first->Attached());
+  EXPECT_TRUE(second->Attached());
+  proto.reset();
+  EXPECT_FALSE(second->Attached());
+  first.reset();  // would reach the gone protocol if it still held it
+  second.reset();
 }
 
 }  // namespace

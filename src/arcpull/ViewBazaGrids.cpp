@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "arcpull/CounterCell0701.h"
+#include "arcpull/PeriodWalk0701.h"
 #include "arcpull/TFViewBaza.h"
 #include "arcpull/UnpackK470701.h"
 #include "components/DateTimeQZ.h"
@@ -166,24 +167,7 @@ void TFViewBaza::Fill(TViewArchive0701 archive, uint32_t start, uint32_t end, bo
   const bool totals = l.FixedRows == 2;
   if (totals) grid->SetCells(0, 1, kTotalsLabel);
   const int n = table.GetActive() ? table.GetRecordsCount() : 0;
-
-  int first = 0;
-  int limit = initial ? l.InitialRows : l.PeriodRows;
-  if (initial) {
-    first = std::max(0, n - l.InitialRows);
-  } else {
-    if (n == 0) return;
-    table.GoToRec(n - 1);
-    if (ArchiveTables0701::RowTime(table) < start) return;
-    // The tables are in time order: the period's first record is found by
-    // stepping back from the end, however densely the records come.
-    first = n;
-    while (first > 0) {
-      table.GoToRec(first - 1);
-      if (ArchiveTables0701::RowTime(table) <= start) break;
-      --first;
-    }
-  }
+  const int limit = initial ? l.InitialRows : l.PeriodRows;
 
   std::vector<long double> sums(l.Columns, 0.0L);
   std::vector<long double> averageSums(l.Columns, 0.0L);
@@ -192,10 +176,12 @@ void TFViewBaza::Fill(TViewArchive0701 archive, uint32_t start, uint32_t end, bo
   std::vector<std::string> before;
   int beforeIndex = -2;
   int shown = 0;
-  for (int i = first; i < n && shown < limit; ++i) {
-    table.GoToRec(i);
-    const uint32_t t = ArchiveTables0701::RowTime(table);
-    if (!(start < t && t <= end)) continue;
+  // A showing looks at the newest ring's worth of records; a period at the
+  // whole table, as the reports do: records stored after the corrector's
+  // clock was reset or set back stand anywhere in the table.
+  const int from = initial ? std::max(0, n - l.InitialRows) : 0;
+  ForEachRecordInPeriod0701(&table, start, end, [&](int i) {
+    if (i < from || shown >= limit) return;
     if (!l.Counters.empty() && i > 0 && beforeIndex != i - 1) {
       table.GoToRec(i - 1);
       before = Unpacker->Unpack(&table, l.Kind);
@@ -225,7 +211,7 @@ void TFViewBaza::Fill(TViewArchive0701 archive, uint32_t start, uint32_t end, bo
     before = texts;
     beforeIndex = i;
     ++shown;
-  }
+  });
   if (!initial && shown > 0) grid->setCurrentCell(l.FixedRows, 0);
   if (shown == 0) grid->SetRowCount(l.FixedRows + 1);
   if (!totals) return;

@@ -15,10 +15,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "arcpull/TFGraf.h"
 #include "arcpull/TFViewBaza.h"
 #include "arcpull/UnpackK470701.h"
 #include "components/VQCustomTable.h"
 #include "components/VQStringGrid.h"
+#include "forms/chart/TChart.h"
 #include "fixtures/ArchiveWriter0701.h"
 #include "platform/Paths.h"
 #include "registry/Langvige.h"
@@ -27,6 +29,7 @@
 #include "support/Scopes.h"
 #include "support/TempDir.h"
 
+#include "arcpull/JumpingClock0701.h"
 #include "arcpull/ReadFixture.h"
 #include "arcpull/RecordBytes.h"
 #include "arcpull/ViewerRecords.h"
@@ -255,6 +258,101 @@ TEST_F(ViewBaza, DenseEventsOfAPeriodAreAllShown) {
   ASSERT_EQ(shown.size(), 40u);
   EXPECT_EQ(shown.front(), "02/03/26 10:15:00");
   EXPECT_EQ(shown.back(), "03/03/26 02:30:00");
+}
+
+// A period entered over tables a corrector wrote while its clock was reset
+// or set: every record of start < time <= end is a row, wherever it stands
+// in the table, in the Houre and Day grids, their totals and their charts.
+// Each run of hours adds its own volume an hour, so a total names the runs
+// it took. The period is applied after one that showed every record, so a
+// row left from that fill shows too.
+TEST_F(ViewBaza, APeriodOverAClockResetOrSetBackShowsEveryRecordOfThePeriod) {
+  const std::string start = "06.11.26.10";
+  const std::string end = "10.11.26.10";
+  struct Case {
+    const char* name;
+    std::vector<ClockRun0701> runs;
+    int hourRows;
+    std::string hourTotal;
+    std::string firstHour, lastHour;
+    int dayRows;
+    std::string dayTotal;
+  } cases[] = {
+      // Reset to 2000 on 07.11 at 14:30, set right on 09.11 before noon:
+      // 28 hours of 1,5 and 23 of 3,5 m3; the days of 07.11 (24 hours of
+      // 1,5) and 10.11 (10 hours of 2,0 under the reset, 23 of 3,5).
+      {"reset to 2000 and set right",
+       {{Sec(2026, 11, 6, 1), 38, 15}, {Sec(2000, 1, 1, 1), 44, 20}, {Sec(2026, 11, 9, 12), 26, 35}},
+       51, "122.5", "06/11/26 10-11:00", "10/11/26 09-10:00", 2, "136.5"},
+      // Set back one day at 14:30 on 06.11: four hours of 1,5 before it,
+      // the period's four days again at 2,0 after it.
+      {"set back a day after the start",
+       {{Sec(2026, 11, 6, 1), 14, 15}, {Sec(2026, 11, 5, 15), 119, 20}},
+       100, "198.0", "06/11/26 10-11:00", "10/11/26 09-10:00", 4, "192.0"},
+      // A month ahead and right again on 07.11, three hours back on 08.11,
+      // reset to 2000 on 09.11 and right again: 16 x 1,0 + 22 x 3,0 +
+      // 33 x 4,0 + 14 x 6,0; the hours ahead and under the reset are out.
+      {"several jumps",
+       {{Sec(2026, 11, 6, 1), 26, 10},
+        {Sec(2026, 12, 7, 3), 6, 20},
+        {Sec(2026, 11, 7, 9), 22, 30},
+        {Sec(2026, 11, 8, 4), 33, 40},
+        {Sec(2000, 1, 1, 1), 5, 50},
+        {Sec(2026, 11, 9, 21), 16, 60}},
+       85, "298.0", "06/11/26 10-11:00", "10/11/26 09-10:00", 4, "335.0"},
+      // Reset to 2000 after the period: the table ends before the start.
+      {"reset at the table's end",
+       {{Sec(2026, 11, 6, 1), 106, 25}, {Sec(2000, 1, 1, 1), 12, 15}},
+       96, "240.0", "06/11/26 10-11:00", "10/11/26 09-10:00", 4, "240.0"},
+  };
+  TFGraf graf;
+  view.FGraf = &graf;
+  int chartPoints = -1;
+  TFGraf::SetModalHook([&chartPoints](TFGraf& g) {
+    g.show();
+    chartPoints = g.Chart1->PointCount(0);
+    g.close();
+    return 0;
+  });
+  auto chart = [&](QToolButton* button) {
+    chartPoints = -1;
+    button->click();
+    return chartPoints;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string f = Folder(c.name);
+    const JumpingClockTables0701 tables = JumpingClock0701(c.runs, 10);
+    Write(f, TTable0701::Current, {Reading(Sec(2026, 11, 12, 8), 10)});
+    Write(f, TTable0701::Houre, tables.Hours);
+    Write(f, TTable0701::Day, tables.Days);
+    Show(f);
+    SetPeriod(kHoure, "01.01.00.00", "01.01.27.00");
+    ASSERT_TRUE(view.PeriodFieldEnter(kHoure));
+    ASSERT_EQ(Column(kDay, 0).size(), tables.Days.size());
+
+    SetPeriod(kHoure, start, end);
+    ASSERT_TRUE(view.PeriodFieldEnter(kHoure));
+    const std::vector<std::string> hours = Column(kHoure, 0);
+    ASSERT_EQ(hours.size(), static_cast<size_t>(c.hourRows));
+    EXPECT_EQ(hours.front(), c.firstHour);
+    EXPECT_EQ(hours.back(), c.lastHour);
+    EXPECT_EQ(Total(kHoure, 1), c.hourTotal);
+    EXPECT_EQ(chart(view.SpeedButton2), c.hourRows);
+    EXPECT_EQ(Column(kDay, 0).size(), static_cast<size_t>(c.dayRows));
+    EXPECT_EQ(Total(kDay, 1), c.dayTotal);
+    EXPECT_EQ(chart(view.SpeedButton1), c.dayRows);
+
+    // A period that holds nothing keeps no row of the one before.
+    SetPeriod(kDay, "01.01.25.10", "01.02.25.10");
+    ASSERT_TRUE(view.PeriodFieldEnter(kDay));
+    for (TViewArchive0701 a : {kDay, kHoure}) {
+      EXPECT_EQ(Column(a, 0), std::vector<std::string>{""});
+      EXPECT_EQ(Total(a, 1), "0.0");
+    }
+    EXPECT_EQ(chart(view.SpeedButton2), 0);
+  }
+  TFGraf::SetModalHook({});
 }
 
 TEST_F(ViewBaza, AShowingWithoutReadingsKeepsNothingOfTheDeviceBefore) {

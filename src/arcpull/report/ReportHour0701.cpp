@@ -7,7 +7,7 @@
 
 #include "arcpull/UnpackK470701.h"
 #include "arcpull/report/ReportSums0701.h"
-#include "arcpull/report/ReportWalk0701.h"
+#include "arcpull/PeriodWalk0701.h"
 #include "arcpull/report/TFprView.h"
 #include "components/VQCustomTable.h"
 

@@ -3,7 +3,7 @@
 // of its table stamped within the period, one to a row, in table order,
 // with no totals and no notes.
 #include "arcpull/UnpackK470701.h"
-#include "arcpull/report/ReportWalk0701.h"
+#include "arcpull/PeriodWalk0701.h"
 #include "arcpull/report/TFprView.h"
 
 namespace {

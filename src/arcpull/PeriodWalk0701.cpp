@@ -1,4 +1,4 @@
-#include "arcpull/report/ReportWalk0701.h"
+#include "arcpull/PeriodWalk0701.h"
 
 #include "arcpull/ArchiveTables0701.h"
 #include "components/VQCustomTable.h"

@@ -334,7 +334,7 @@ TEST_F(ViewBaza, APeriodOverAClockResetOrSetBackShowsEveryRecordOfThePeriod) {
     SetPeriod(kHoure, start, end);
     ASSERT_TRUE(view.PeriodFieldEnter(kHoure));
     const std::vector<std::string> hours = Column(kHoure, 0);
-    ASSERT_EQ(hours.size(), static_cast<size_t>(c.hourRows));
+    EXPECT_EQ(hours.size(), static_cast<size_t>(c.hourRows));
     EXPECT_EQ(hours.front(), c.firstHour);
     EXPECT_EQ(hours.back(), c.lastHour);
     EXPECT_EQ(Total(kHoure, 1), c.hourTotal);

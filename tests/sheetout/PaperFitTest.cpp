@@ -107,7 +107,7 @@ TEST_F(PaperFitTest, HourlyPagesHoldAContractDayOnThePaper) {
 
 // A clock set back `back` hours at 02.03.2013 06:30 (contract hour 10): a
 // contract day of 24 + `back` hour records, 1,0 m3 each. A day that fits
-// is one page; a longer one goes on over the next page, and only its last
+// (27 hours do) is one page; a longer one goes on over the next page, and only its last
 // page carries the readings at its start and end, the day's total over
 // every row and its footer (the Day record's 4 operator edits).
 TEST_F(PaperFitTest, AContractDayLongerThanAPageGoesOnOverTheNextPage) {
@@ -131,6 +131,8 @@ TEST_F(PaperFitTest, AContractDayLongerThanAPageGoesOnOverTheNextPage) {
       const int fit = Form().RowsPerPage;
       const int rows = int(24 + back);
       ASSERT_EQ(p.pages.size(), size_t((rows + fit - 1) / fit));
+      // 27 hours fit on the paper, as in the viewer's preview.
+      if (rows == 27) EXPECT_EQ(p.pages.size(), 1u);
       ExpectPagesOnPaper(p, false);
       int printed = 0;
       for (size_t i = 0; i < p.pages.size(); ++i) {

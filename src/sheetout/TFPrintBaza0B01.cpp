@@ -629,11 +629,11 @@ bool TFPrintBaza0B01::BeginsContractDay(size_t row) const {
 }
 
 // The pages of the rows: a daily report's are as many rows as a page holds;
-// an hourly report's are its contract days, cut where the next row closes
-// on another contract-hour moment (the one rule of the viewer's preview),
-// so a day of 25 hours (an hour written twice at the autumn change) or of
-// fewer stays one page with its own footer. A day longer than the paper
-// holds goes on over the next page.
+// an hourly report's are its contract days, cut where a row begins another
+// contract day (the one rule of the viewer's preview), so a day of 25 hours
+// (an hour written twice at the autumn change) or of fewer stays one page
+// with its own footer. A day longer than the paper holds goes on over the
+// next page.
 void TFPrintBaza0B01::PlanPeriodPages(bool hourly) {
   PageStarts.assign(1, 0);
   const size_t perPage = size_t(RowsPerPage);

@@ -177,7 +177,6 @@ void TFPreView0B01::PrinterSetupChanged() {
 void TFPreView0B01::SpeedButton1Click() {
   if (ReportType < rtError) RowCursor = 2;
   if (!ActiveLayout || LayoutOf(ReportType) != ActiveLayout) return;
-
   ActiveLayout->SetPageCount(0);
   ActiveLayout->BeginDoc();
   int pages = 0;

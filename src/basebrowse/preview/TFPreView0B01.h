@@ -151,8 +151,10 @@ class TFPreView0B01 : public QWidget {
   bool BeginsContractDay(int row) const;
   // The element of the day arrays holding the Day record of the contract
   // day the hourly page signs: the day its first closing row closes, or, on
-  // a page a gap ended before its closing row, the day its last row belongs
-  // to; -1 for none (also the period's last, unfinished day). The pages
+  // a page a gap ended before its closing row (the rows after it belong to
+  // a later day), the day its last row belongs to; -1 for none (also the
+  // period's last, unfinished day, and hours a clock set back cut off
+  // before their day closed). The pages
   // ask in their order: each goes on in the day arrays from the record the
   // page before matched.
   int PageDayIndex();

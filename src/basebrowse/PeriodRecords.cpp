@@ -1,6 +1,7 @@
 #include "basebrowse/PeriodRecords.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "components/VQCustomTable.h"
 
@@ -62,8 +63,8 @@ int TRecordTimes::WithTime(uint32_t time, int from) const {
   }
   const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), std::make_pair(time, std::max(from, 0)));
   if (at != sorted_.end() && at->first == time) return at->second;
-  const auto first = std::lower_bound(sorted_.begin(), sorted_.end(), std::make_pair(time, 0));
-  return first != sorted_.end() && first->first == time ? first->second : -1;
+  // None from `from` on: the nearest one before it, if it has the time.
+  return at != sorted_.begin() && std::prev(at)->first == time ? std::prev(at)->second : -1;
 }
 
 TRecordRange FindPeriodRecords(int count, const TRecordTime& time, uint32_t length,

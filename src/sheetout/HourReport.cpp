@@ -140,10 +140,20 @@ void TFPrintBaza0B01::AddPressureAndTemperature(uint32_t pt) {
   }
 }
 
+// The rows of a contract day, or of the part of it a page holds. A day
+// longer than the paper holds goes on over the next page: the pages before
+// its last carry its rows alone, and the last one its readings, its totals
+// and its footer, over all its rows.
 void TFPrintBaza0B01::FillHourPage(size_t from, size_t to) {
-  ResetPageSums();
-  TReadings previous{};
-  int64_t previousRow = -1;  // the record of the last record row
+  const bool continuesDay = from > 0 && from < to && !BeginsContractDay(from);
+  const bool dayGoesOn = to < PlannedRows.size() && from < to && !BeginsContractDay(to);
+  if (!continuesDay) {
+    ResetPageSums();
+    DayPrevious = TReadings{};
+    DayPreviousRow = -1;
+  }
+  TReadings& previous = DayPrevious;
+  int64_t& previousRow = DayPreviousRow;  // the record of the last record row
   for (size_t i = from; i < to; ++i) {
     const TPlannedRow& row = PlannedRows[i];
     TReadings counters{};
@@ -180,14 +190,17 @@ void TFPrintBaza0B01::FillHourPage(size_t from, size_t to) {
     previousRow = row.Index;
     EndReadings = counters;
   }
-  if (from == to) {  // no period at all: the headers alone
+  if (from == to || dayGoesOn) {  // no period at all, or a day the next page goes on with
     Layout->Summary2.clear();
     Layout->PageFooter1.clear();
   } else {
-    // The footer is the day's that the page ends; a page the day goes on
-    // after (a day longer than the paper holds) signs none.
-    const bool endsDay = to == PlannedRows.size() || DayCloseOf(to) != DayCloseOf(to - 1);
-    LookUpDay(endsDay ? DayCloseOf(to - 1) : 0, endsDay);
+    // The footer is the day's that the page closes: the page holds the
+    // row that closes it, or the rows after it belong to a later day (a
+    // gap ended the day before its closing hour). A page the clock was
+    // set back after, before its day closed, signs none: its day closes
+    // on a later page, and its Day record signs that one.
+    const bool signs = to == PlannedRows.size() || ClosesItsDay(to - 1) || DayCloseOf(to) > DayCloseOf(to - 1);
+    LookUpDay(signs ? DayCloseOf(to - 1) : 0, signs);
     if (RecordRowsOnPage > 0)
       CompleteHourPage();
     else

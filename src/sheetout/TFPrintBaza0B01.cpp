@@ -48,12 +48,14 @@ const Triple kConsumer = {"  Potreb ______________ ", "  Потребитель 
 
 constexpr uint32_t kHourLength = 3600;
 constexpr uint32_t kDayLength = 86400;
-// Rows a page holds at most: a contract day of hours (25 on the day a
-// corrector on local time writes the hour of the autumn change twice), the
-// log's 36 records; a daily page holds the period's days. Fewer where the
-// page's headers, totals, footers and signature would not fit below them.
+// Rows a page holds at most: the log's 36 records; a daily page holds the
+// period's days, an hourly page a contract day of any length (25 hours on
+// the day a corrector on local time writes the hour of the autumn change
+// twice, more after a clock set back). Fewer where the page's headers,
+// totals, footers and signature would not fit below them: a day longer than
+// that goes on over the next page.
 constexpr int kLogRowsPerPage = 36;
-constexpr int kHourRowsPerPage = 25;
+constexpr int kHourRowsPerPage = INT32_MAX;
 // Lines of the page footers: the kind's own and the frame's (FinishPage).
 constexpr int kHourFooter1Lines = 14 + 3, kHourFooter2Lines = 2;
 constexpr int kDayFooter1Lines = 2 + 2, kDayFooter2Lines = 1;
@@ -613,18 +615,31 @@ uint32_t TFPrintBaza0B01::DayCloseOf(size_t row) const {
   return basebrowse::ContractDayClose(PlannedRows[row].PeriodEnd, ContractHour);
 }
 
+// Whether a planned row is the one that closes its contract day.
+bool TFPrintBaza0B01::ClosesItsDay(size_t row) const {
+  return basebrowse::ClosesContractDay(PlannedRows[row].PeriodEnd, ContractHour);
+}
+
+// Whether planned row `row` (> 0) begins another contract day than the row
+// before it: it closes on another moment, or the row before closed its day
+// and the clock was set back across the contract hour (the corrector closes
+// that day again, with a Day record of the same date).
+bool TFPrintBaza0B01::BeginsContractDay(size_t row) const {
+  return DayCloseOf(row) != DayCloseOf(row - 1) || ClosesItsDay(row - 1);
+}
+
 // The pages of the rows: a daily report's are as many rows as a page holds;
-// an hourly report's are its contract days, cut where the next row closes
-// on another contract-hour moment (the one rule of the viewer's preview),
-// so a day of 25 hours (an hour written twice at the autumn change) or of
-// fewer stays one page with its own footer. A day longer than the paper
-// holds goes on over the next page.
+// an hourly report's are its contract days, cut where a row begins another
+// contract day (the one rule of the viewer's preview), so a day of 25 hours
+// (an hour written twice at the autumn change) or of fewer stays one page
+// with its own footer. A day longer than the paper holds goes on over the
+// next page.
 void TFPrintBaza0B01::PlanPeriodPages(bool hourly) {
   PageStarts.assign(1, 0);
   const size_t perPage = size_t(RowsPerPage);
   size_t onPage = 0;
   for (size_t i = 0; i < PlannedRows.size(); ++i, ++onPage)
-    if (i > 0 && (onPage == perPage || (hourly && DayCloseOf(i) != DayCloseOf(i - 1)))) {
+    if (i > 0 && (onPage == perPage || (hourly && BeginsContractDay(i)))) {
       PageStarts.push_back(i);
       onPage = 0;
     }

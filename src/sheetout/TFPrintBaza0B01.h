@@ -144,7 +144,11 @@ class TFPrintBaza0B01 {
   double SumFactor = 0;
   int AverageCount = 0;      // rows in the pressure and K averages
   int TemperatureCount = 0;  // of them, the readings that carry a temperature
-  int RecordRowsOnPage = 0;
+  int RecordRowsOnPage = 0;  // of the day, on an hourly page (a day may go on over pages)
+  // The readings the next record row of the day takes its increments
+  // against, and that record (-1 none): a day goes on over pages with them.
+  TReadings DayPrevious{};
+  int64_t DayPreviousRow = -1;
   int64_t SumPerror = 0, SumTerror = 0, SumQerror = 0, SumQmin = 0;
   int64_t SumOperator = 0, SumAdmin = 0;
   // The day footer of an hourly page, found by the date the page closes on.
@@ -223,6 +227,8 @@ class TFPrintBaza0B01 {
   // Hourly and daily pages.
   void PlanPeriodPages(bool hourly);
   uint32_t DayCloseOf(size_t row) const;
+  bool ClosesItsDay(size_t row) const;
+  bool BeginsContractDay(size_t row) const;
   void BuildPeriodPages(bool hourly);
   void FillHourPage(size_t from, size_t to);
   void FillDayPage(size_t from, size_t to);

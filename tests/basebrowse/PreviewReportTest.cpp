@@ -548,6 +548,59 @@ TEST_F(PreviewReportTest, AnHourWrittenTwiceOrSkippedKeepsItsContractDayOnOnePag
   }
 }
 
+// A clock set back makes the corrector close a contract day twice: two Day
+// records of one date in the viewer's Day rows, the later written a day (or
+// a few hours) later. Each signs the page of the day it closes, in table
+// order; the hours logged before the clock went back, their day unclosed,
+// sign none. Contract hour 7; the grid's rows in table order.
+TEST_F(PreviewReportTest, EachDayRecordSignsTheDayItClosesAlsoTwoOfOneDate) {
+  constexpr int kContractHour = 7;
+  auto closeOf = [](int d) { return kMarch2005 + uint32_t(d) * kDay + kContractHour * kHour; };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> hours;  // runs of hours ending at 1 March 00:00 + i h, both ends in
+    std::vector<std::pair<int, int>> pages;  // rows, and the Day row signing (-1 none)
+  } const cases[] = {
+      {"set back one day at 2 March 11:30", {{8, 35}, {12, 79}}, {{24, 0}, {4, -1}, {20, 1}, {24, 2}, {24, 3}}},
+      {"set back 3 h at 2 March 07:30, across the contract hour", {{8, 31}, {29, 79}},
+       {{24, 0}, {3, 1}, {24, 2}, {24, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetContractHour(kContractHour);
+    std::vector<uint32_t> times;
+    for (const auto& [from, to] : c.hours)
+      for (int i = from; i <= to; ++i) times.push_back(kMarch2005 + uint32_t(i) * kHour);
+    HourGridAt(times);
+    Arrays();
+    // Day rows: 2 March 07:00 twice, then 3 and 4 March, each with its own
+    // operator edits.
+    const uint32_t dates[] = {closeOf(1), closeOf(1), closeOf(2), closeOf(3)};
+    for (size_t k = 0; k < 4; ++k) {
+      form_.RowDayDate[k] = int32_t(dates[k]);
+      form_.RowOperatorEdits[k] = int32_t(k + 1);
+    }
+    for (int run = 0; run < 2; ++run) {  // printed twice: the same pages
+      SCOPED_TRACE(run == 0 ? "first print" : "printed again");
+      const auto& pages = Print(rtHour);
+      ASSERT_EQ(pages.size(), c.pages.size());
+      for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        EXPECT_EQ(pages[p].DetailRows.size(), size_t(c.pages[p].first));
+        const auto& footer = pages[p].Section("PageFooter1");
+        const int day = c.pages[p].second;
+        if (day < 0) {
+          EXPECT_EQ(footer.size(), 4u) << (footer.size() > 1 ? footer[1] : "");
+          continue;
+        }
+        ASSERT_GT(footer.size(), 7u);
+        EXPECT_EQ(footer[1], basebrowse::DayPeriodText(dates[day]));
+        EXPECT_EQ(footer[7], "User edits (O)" + std::to_string(day + 1));
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Daily, monthly and user-archive reports.
 

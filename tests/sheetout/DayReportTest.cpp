@@ -195,6 +195,31 @@ TEST_F(DayReportTest, AveragesAndAlarmVolumesTakeOnlyWhatBelongs) {
             "93,3m3 [T > Tmax] 1:00:00   Aw = 94,4m3   [Q > Qmax]  Aw = 91,1m3");
 }
 
+// A clock set back a day: two Day records close 2 March, the later a day
+// later, and so do two DayErr records, in a DayErr table one record out of
+// step with the Day table (it begins a day earlier). Each day row takes its
+// own DayErr record, in table order: the period's alarm volumes are the
+// three days' own, none counted twice.
+TEST_F(DayReportTest, TwoDaysOfOneDateTakeTheirOwnDayErrRecords) {
+  const std::vector<Row> days = {DayRow(1, DayEnd(1), Rising(1000)), DayRow(2, DayEnd(1), Rising(1100)),
+                                 DayRow(3, DayEnd(2), Rising(1200))};
+  const std::vector<Row> dayErrs = {DayErrRow(1, DayEnd(0), {9000, 9000, 9000, 9000, 9000, 0, 0, 0, 0}),
+                                    DayErrRow(2, DayEnd(1), {1, 2, 3, 4, 5, 3600, 60, 61, 62}),
+                                    DayErrRow(3, DayEnd(1), {10, 20, 30, 40, 50, 0, 0, 0, 1}),
+                                    DayErrRow(4, DayEnd(2), {100, 200, 300, 400, 500, 0, 0, 0, 0})};
+  // Ten days: the first page holds ten rows, the three records among them.
+  TPrinted p = PrintDays(days, {2013, 3, 11}, dayErrs);
+  ASSERT_FALSE(p.pages.empty());
+  const auto rows = PeriodRows(p.pages[0]);
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0][0], rows[1][0]);
+  const auto& footer = p.pages[0].Section("PageFooter1");
+  ASSERT_GE(footer.size(), 2u);
+  EXPECT_EQ(footer[1],
+            "[P < Pmin] 0:01:03   Aw = 55,5m3 [P > Pmax] 0:01:01   Aw = 22,2m3  [T < Tmin] 0:01:00   Aw = "
+            "33,3m3 [T > Tmax] 1:00:00   Aw = 44,4m3   [Q > Qmax]  Aw = 11,1m3");
+}
+
 // Day tables as operators' tables are: a clock reset that logged five days
 // of 2000 inside the period, zeros between two days and a zero-filled tail
 // (written through the table and left on disk), counters past 2^31 tenths.

@@ -420,6 +420,65 @@ TEST_F(HourReportTest, AnHourWrittenTwiceKeepsItsContractDayOnOnePage) {
   }
 }
 
+// A clock set back makes a corrector close a contract day twice: two Day
+// (and DayErr) records of one date, the later written a day (or a few
+// hours) later. Each signs the page of the day it closes, in table order:
+// the first the first day, the later the repeated one. The hours logged
+// before the clock went back, their day unclosed, sign no day. The hour
+// records: hours of 1 to 3 March from Start(), in table order.
+TEST_F(HourReportTest, EachDayRecordSignsTheDayItClosesAlsoTwoOfOneDate) {
+  const uint32_t day1 = Start() + 24 * kHour, day2 = Start() + 48 * kHour;
+  const std::vector<Row> days = {DayRow(1, day1, Rising(1240), 0, {120, 300, 0, 0}, 0, 1),
+                                 DayRow(2, day1, Rising(1500), 0, {180, 400, 0, 0}, 1, 0),
+                                 DayRow(3, day2, Rising(1740), 0, {240, 500, 0, 0}, 2, 2)};
+  const std::vector<Row> dayErrs = {DayErrRow(1, day1, {0, 11, 0, 0, 12, 0, 0, 0, 0}),
+                                    DayErrRow(2, day1, {0, 21, 0, 0, 22, 0, 0, 0, 0}),
+                                    DayErrRow(3, day2, {0, 31, 0, 0, 32, 0, 0, 0, 0})};
+  struct Page {
+    size_t rows;
+    const char *pTime, *pVolumes, *operatorEdits;
+  };
+  const Page first = {24, "-     time Pmin,Pmax,PS errors (P)0:02:00 Aw = 2,3m3",
+                      "[P < Pmin] 0:00:00   Aw = 1,2m3 [P > Pmax] 0:00:00   Aw = 1,1m3", "User edits (O)0"};
+  const Page second = {0, "-     time Pmin,Pmax,PS errors (P)0:03:00 Aw = 4,3m3",
+                       "[P < Pmin] 0:00:00   Aw = 2,2m3 [P > Pmax] 0:00:00   Aw = 2,1m3", "User edits (O)1"};
+  const Page third = {24, "-     time Pmin,Pmax,PS errors (P)0:04:00 Aw = 6,3m3",
+                      "[P < Pmin] 0:00:00   Aw = 3,2m3 [P > Pmax] 0:00:00   Aw = 3,1m3", "User edits (O)2"};
+  const Page none = {0, "-     time Pmin,Pmax,PS errors (P)--- Aw = ---m3",
+                     "[P < Pmin] ---   Aw = ---m3 [P > Pmax] ---   Aw = ---m3", "User edits (O)---"};
+  auto rows = [](Page p, size_t n) { return p.rows = n, p; };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint32_t, uint32_t>> hours;  // runs of hours from Start(), both ends in
+    std::vector<Page> pages;
+  } const cases[] = {
+      {"set back one day at 02.03 14:30", {{0, 28}, {5, 48}},
+       {first, rows(none, 4), rows(second, 20), third}},
+      {"set back 3 h at 02.03 10:30, across the contract hour", {{0, 24}, {22, 48}},
+       {first, rows(second, 3), third}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Row> hours;
+    for (const auto& [from, to] : c.hours)
+      for (uint32_t h = from; h <= to; ++h)
+        hours.push_back(HourRow(uint32_t(hours.size() + 1), Start() + h * kHour, Rising(1000 + 10 * uint32_t(hours.size()))));
+    const TPrinted p = PrintHours(hours, 1, {}, days, dayErrs);
+    ASSERT_EQ(p.pages.size(), c.pages.size());
+    for (size_t i = 0; i < p.pages.size(); ++i) {
+      SCOPED_TRACE("page " + std::to_string(i + 1));
+      const Page& e = c.pages[i];
+      EXPECT_EQ(PeriodRows(p.pages[i]).size(), e.rows);
+      EXPECT_EQ(p.pages[i].Section("Summary2").at(1), basebrowse::TenthsText(int32_t(10 * e.rows)));
+      const auto& footer = p.pages[i].Section("PageFooter1");
+      ASSERT_GE(footer.size(), 14u);
+      EXPECT_EQ(footer[4], e.pVolumes);
+      EXPECT_EQ(footer[5], e.pTime);
+      EXPECT_EQ(footer[11], e.operatorEdits);
+    }
+  }
+}
+
 // "view on begin" and "view on end" print the counters as the unsigned
 // readings they are: past 2^31 tenths, and across the wrap at 2^32, where
 // every hour still counts its 1,0.

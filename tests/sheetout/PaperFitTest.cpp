@@ -82,8 +82,9 @@ TEST_F(PaperFitTest, HourlyPagesHoldAContractDayOnThePaper) {
   for (int language : {0, 1, 2}) {
     SCOPED_TRACE("language " + std::to_string(language));
     TPrinted one = PrintRows(0, TTable::Hour, hourRows(24), language, {2013, 3, 1}, {2013, 3, 2});
-    // Room for the longest contract day: 25 hours at the autumn change.
-    EXPECT_EQ(Form().RowsPerPage, 25);
+    // Room for more than the longest day of a clock on local time (25 hours
+    // at the autumn change): as many rows as the paper holds.
+    EXPECT_GE(Form().RowsPerPage, 25);
     ASSERT_EQ(one.pages.size(), 1u);
     EXPECT_EQ(PeriodRows(one.pages[0]).size(), 24u);
     ExpectPagesOnPaper(one, false);
@@ -101,6 +102,68 @@ TEST_F(PaperFitTest, HourlyPagesHoldAContractDayOnThePaper) {
     ASSERT_EQ(two.pages.size(), 2u);
     EXPECT_EQ(PeriodRows(two.pages[1]).size(), 1u);
     ExpectPagesOnPaper(two, false);
+  }
+}
+
+// A clock set back `back` hours at 02.03.2013 06:30 (contract hour 10): a
+// contract day of 24 + `back` hour records, 1,0 m3 each. A day that fits
+// (27 hours do) is one page; a longer one goes on over the next page, and only its last
+// page carries the readings at its start and end, the day's total over
+// every row and its footer (the Day record's 4 operator edits).
+TEST_F(PaperFitTest, AContractDayLongerThanAPageGoesOnOverTheNextPage) {
+  for (int language : {0, 1, 2}) {
+    for (uint32_t back : {3u, 15u}) {
+      SCOPED_TRACE("language " + std::to_string(language) + ", set back " + std::to_string(back) + " h");
+      std::vector<Row> hours;
+      auto add = [&](uint32_t h) {
+        hours.push_back(HourRow(uint32_t(hours.size() + 1), At(2013, 3, 1, 10) + h * kHour,
+                                Rising(1000 + 10 * uint32_t(hours.size()))));
+      };
+      for (uint32_t h = 0; h <= 20; ++h) add(h);
+      for (uint32_t h = 21 - back; h <= 24; ++h) add(h);
+      const std::string folder = Folder("m" + std::to_string(++folders_), 0);
+      Write(folder, TTable::Current, {CurrentRow(10)});
+      Write(folder, TTable::Hour, hours);
+      Write(folder, TTable::Day, {DayRow(1, At(2013, 3, 2, 10), Rising(1000 + 10 * uint32_t(hours.size() - 1)), 0,
+                                         {}, 4, 0)});
+      module_ = Module(folder, language);
+      const TPrinted p = Print(*module_, 0, {2013, 3, 1}, {2013, 3, 2});
+      const int fit = Form().RowsPerPage;
+      const int rows = int(24 + back);
+      ASSERT_EQ(p.pages.size(), size_t((rows + fit - 1) / fit));
+      // 27 hours fit on the paper, as in the viewer's preview.
+      if (rows == 27) EXPECT_EQ(p.pages.size(), 1u);
+      ExpectPagesOnPaper(p, false);
+      int printed = 0;
+      for (size_t i = 0; i < p.pages.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        const printsvc::TPageSnapshot& page = p.pages[i];
+        const auto own = PeriodRows(page);
+        printed += int(own.size());
+        for (const auto& r : own) {
+          int64_t v = 0;
+          EXPECT_TRUE(ParseTenths(r.at(1), &v) && v == 10) << r[0] << " " << r[1];
+        }
+        const auto& footer = page.Section("PageFooter1");
+        if (i + 1 < p.pages.size()) {  // the day goes on: its rows alone
+          EXPECT_EQ(own.size(), size_t(fit));
+          EXPECT_TRUE(page.Section("Summary2").empty());
+          EXPECT_EQ(footer.size(), 3u);
+          continue;
+        }
+        int64_t total = 0, begin = 0, end = 0;
+        ASSERT_TRUE(ParseTenths(page.Section("Summary2").at(1), &total));
+        EXPECT_EQ(total, 10 * rows);
+        ASSERT_EQ(page.DetailRows.size(), own.size() + 2);
+        ASSERT_TRUE(ParseTenths(page.DetailRows[own.size()][1], &begin));
+        ASSERT_TRUE(ParseTenths(page.DetailRows[own.size() + 1][1], &end));
+        EXPECT_EQ(begin, 1000);
+        EXPECT_EQ(end, 1000 + 10 * rows);
+        ASSERT_GE(footer.size(), 14u);
+        EXPECT_EQ(footer[11].substr(footer[11].size() - 1), "4") << footer[11];
+      }
+      EXPECT_EQ(printed, rows);
+    }
   }
 }
 

@@ -143,6 +143,7 @@ void ExpectWideReadings(const printsvc::TPageSnapshot& page, size_t beginRow, co
 
 std::vector<std::vector<std::string>> PeriodRows(const printsvc::TPageSnapshot& page, int readingRows) {
   std::vector<std::vector<std::string>> rows = page.DetailRows;
+  if (page.Section("Summary2").empty()) return rows;  // a page a contract day goes on after
   rows.resize(rows.size() >= size_t(readingRows) ? rows.size() - size_t(readingRows) : 0);
   return rows;
 }

@@ -77,7 +77,8 @@ class SheetoutTest : public ::testing::Test {
 };
 
 // The detail rows of a page that are period or record rows (the reading
-// rows come after them).
+// rows come after them on a page with totals; a page of a contract day
+// that goes on over the next page has none).
 std::vector<std::vector<std::string>> PeriodRows(const printsvc::TPageSnapshot& page, int readingRows = 2);
 // Counter readings past 2^31 tenths and across the wrap at 2^32: the record
 // before the page reads `Base` and the page's records add 24,0 to it; each

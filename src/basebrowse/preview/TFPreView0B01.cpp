@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "basebrowse/ContractDay.h"
+#include "basebrowse/PeriodRecords.h"
 #include "components/StringGrid.h"
 #include "printsvc/PrintDevice.h"
 #include "registry/LangText.h"
@@ -195,6 +196,10 @@ void TFPreView0B01::SpeedButton2Click() {
   if (RowCursor >= RowCount()) RowCursor = FirstDataRow();
   PageRows = 0;
   PageFirstRow = RowCursor;
+  if (PageFirstRow == FirstDataRow()) {  // the report's first page: its days from the first on
+    dayDates_ = basebrowse::TRecordTimes();
+    daySearchFrom_ = 0;
+  }
   // A row without a date leaves its page blank (it keeps its number).
   if (FirstCell(RowCursor).empty()) {
     ++RowCursor;
@@ -247,25 +252,37 @@ bool TFPreView0B01::BeginsContractDay(int row) const {
   // Without the records' times the grid's text decides: an interval that
   // begins at the contract hour begins a day.
   if (before == 0 || at == 0) return IntervalBeginHour(FirstCell(row)) == hour;
-  return basebrowse::ContractDayClose(before, hour) != basebrowse::ContractDayClose(at, hour);
+  // After the row that closed its day, a clock set back across the contract
+  // hour begins the day again: the corrector closes it with another Day
+  // record of the same date.
+  return basebrowse::ContractDayClose(before, hour) != basebrowse::ContractDayClose(at, hour) ||
+         basebrowse::ClosesContractDay(before, hour);
 }
 
-int TFPreView0B01::PageDayIndex() const {
+int TFPreView0B01::PageDayIndex() {
   const int hour = CurrentData().ContractHour();
   const int last = PageFirstRow + PageRows - 1;
   uint32_t close = 0;
   for (int r = PageFirstRow; r <= last && close == 0; ++r)
     if (const uint32_t t = RowDateAt(r); t != 0 && basebrowse::ClosesContractDay(t, hour)) close = t;
   // A page without its closing row: a gap ended the day before the hour
-  // that would have closed it. A page that ends inside its day (the last
-  // of the period, or a page too short for the day) signs no day.
+  // that would have closed it, and the rows after it belong to a later
+  // day. A page that ends inside its day (the last of the period, a page
+  // too short for the day, or one the clock was set back after before its
+  // day closed) signs no day.
   if (close == 0 && RowDateAt(last) != 0 && last + 1 < RowCount() && RowDateAt(last + 1) != 0 &&
-      BeginsContractDay(last + 1))
+      basebrowse::ContractDayClose(RowDateAt(last + 1), hour) > basebrowse::ContractDayClose(RowDateAt(last), hour))
     close = basebrowse::ContractDayClose(RowDateAt(last), hour);
   if (close == 0) return -1;
-  for (size_t k = 0; k < RowDayDate.size(); ++k)
-    if (RowDayDate[k] != -1 && uint32_t(RowDayDate[k]) == close) return int(k);
-  return -1;
+  // The Day records in table order, met by the pages in table order: of two
+  // with one date (a clock set back) the later signs the later day.
+  if (dayDates_.Count() != int(RowDayDate.size()))
+    dayDates_ = basebrowse::TRecordTimes(int(RowDayDate.size()), [this](int k) {
+      return RowDayDate[size_t(k)] == -1 ? 0u : uint32_t(RowDayDate[size_t(k)]);
+    });
+  const int k = dayDates_.WithTime(close, daySearchFrom_);
+  if (k >= 0) daySearchFrom_ = k + 1;
+  return k;
 }
 
 int TFPreView0B01::IntervalBeginHour(const std::string& cell) const {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "basebrowse/CurrentDataFields.h"
+#include "basebrowse/PeriodRecords.h"
 #include "components/DateTimeQZ.h"
 #include "printsvc/ReportLayout.h"
 
@@ -150,9 +151,13 @@ class TFPreView0B01 : public QWidget {
   bool BeginsContractDay(int row) const;
   // The element of the day arrays holding the Day record of the contract
   // day the hourly page signs: the day its first closing row closes, or, on
-  // a page a gap ended before its closing row, the day its last row belongs
-  // to; -1 for none (also the period's last, unfinished day).
-  int PageDayIndex() const;
+  // a page a gap ended before its closing row (the rows after it belong to
+  // a later day), the day its last row belongs to; -1 for none (also the
+  // period's last, unfinished day, and hours a clock set back cut off
+  // before their day closed). The pages
+  // ask in their order: each goes on in the day arrays from the record the
+  // page before matched.
+  int PageDayIndex();
   int PageCapacity();
   void AppendRowToDetails(int row);
   // The newest current-data block the viewer copied for the module.
@@ -193,6 +198,10 @@ class TFPreView0B01 : public QWidget {
   // What the report reads of the module, copied when it starts: the
   // module record and the viewer's block may be gone by the next report.
   std::vector<uint8_t> reportBlock_;
+  // The dates of the day arrays, and where the next page's search for its
+  // Day record goes on (one past the record the last page matched).
+  basebrowse::TRecordTimes dayDates_;
+  int daySearchFrom_ = 0;
   uint32_t reportSerial_ = 0;
   int reportModule_ = 0;
 };

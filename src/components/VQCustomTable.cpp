@@ -445,13 +445,14 @@ int32_t TVQCustomTable::ReadU32Fields(int32_t offset, int32_t first, int32_t cou
   if (XOR)
     for (int j = 0; j < 4; ++j)
       key |= uint32_t(static_cast<uint8_t>(static_cast<uint32_t>(XORData) >> (8 * ((offset + j) % 4)))) << (8 * j);
+  const size_t size = static_cast<size_t>(fRecordSize);
   int32_t done = 0;
   while (done < count) {
     const uint8_t* stored = RecordFromBlock(first + done);
     if (!stored) break;
     // The records of the block from this one on.
     const int32_t n = std::min(count - done, fBlockFirst + fBlockCount - (first + done));
-    for (int32_t k = 0; k < n; ++k, stored += fRecordSize) {
+    for (int32_t k = 0; k < n; ++k, stored += size) {
       uint32_t raw;
       std::memcpy(&raw, stored + offset, 4);
       if constexpr (std::endian::native == std::endian::big) raw = __builtin_bswap32(raw);  // stored little-endian

@@ -21,8 +21,17 @@
 // report reads each record's date once, so the nine years before cost a
 // pass over their dates and no more (counter ten_over_one).
 //
+// Beside it, a month's report on the one-year and on the ten-year table,
+// the table's first month and its last, for the hourly and the daily report
+// of a module and the group report of 20 devices (a Day table each): what
+// the years before or after the month add to the month's report. The aim:
+// within 10 % by instructions. Run under callgrind it counts the
+// instructions of each report (the dump callgrind writes when asked, read
+// back); else it gives the best of three wall times.
+//
 //   build/bench/sheetout_year_bench
 //   SUITE_BENCH_DAYS=31 valgrind --tool=callgrind build/bench/sheetout_year_bench
+//   valgrind --tool=callgrind --instr-atstart=no build/bench/sheetout_year_bench --benchmark_filter=Month
 #include "QtBenchMain.h"
 #include <benchmark/benchmark.h>
 
@@ -39,15 +48,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <tuple>
+#include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define SUITE_BENCH_CALLGRIND 1
+#endif
 
 #include "components/DateTimeQZ.h"
 #include "fixtures/ArchiveWriter0B01.h"
 #include "fixtures/RegistryWriters.h"
+#include "groupsheet/TFPrintBazaGrups0B01.h"
 #include "printsvc/DrawTextBox.h"
 #include "printsvc/FontCache.h"
 #include "printsvc/PageDecoder.h"
+#include "registry/LangText.h"
+#include "registry/R80M_DataDevice.h"
 #include "registry/R80M_DataModule.h"
 #include "sheetout/TFPrintBaza0B01.h"
 
@@ -65,6 +84,7 @@ uint32_t At(int year, int month, int day, int hour) {
 }
 
 struct TYear {
+  int firstYear = 0;
   QTemporaryDir dir;
   std::string folder;
   std::string pdf;
@@ -80,6 +100,7 @@ std::unique_ptr<TYear> MakeYears(int years) {
     t->pdf = t->dir.path().toStdString() + "/year.pdf";
     fixtures::WriteIni(t->folder + "/ModuleReestr.ini", "DeviceInfo", {{"SerialDevice", std::to_string(kSerial)}});
     fixtures::WriteIni(t->folder + "/ModuleReestr.ini", "Module", {{"ModuleNumber", "0"}, {"ModuleType", "0"}});
+    t->firstYear = 2022 - years;
     const uint32_t start = At(2022 - years, 1, 1, 8);
     const uint32_t dayCount = (At(2022, 1, 1, 8) - start) / 86400;
     std::vector<fixtures::Row> hours, days, dayErrs;
@@ -318,6 +339,155 @@ BENCHMARK(BM_LastYearOfTenYearsBuildsAsFastAsOneYear)
     ->Iterations(6)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A group of 20 devices of one module each, their Day tables holding the
+// years up to 2021 (contract hour 8, a record every day).
+struct TGroup {
+  int firstYear = 0;
+  QTemporaryDir dir;
+  std::vector<std::unique_ptr<TR80M_DataDevice>> devices;
+};
+
+std::unique_ptr<TGroup> MakeGroup(int years) {
+  auto g = std::make_unique<TGroup>();
+  g->firstYear = 2022 - years;
+  const std::string db = g->dir.path().toStdString() + "/net";
+  const uint32_t start = At(g->firstYear, 1, 1, 8);
+  const uint32_t dayCount = (At(2022, 1, 1, 8) - start) / 86400;
+  std::vector<fixtures::Row> days;
+  for (uint32_t d = 0; d <= dayCount; ++d) {
+    STEMPDayInFlash_K47v4xx r = fixtures::DayRecord(start + d * 86400, 100000 + 408 * d);
+    days.push_back(ArchiveTables0B01::BuildLogRow(k47v4::LogKind::Day, d + 1, reinterpret_cast<uint8_t*>(&r), 0));
+  }
+  for (int k = 0; k < 20; ++k) {
+    fixtures::DeviceFolderFixture d;
+    d.Serial = std::to_string(78000 + k);
+    d.Folder = d.Serial + "&1";
+    d.Modules = 1;
+    if (!fixtures::WriteDevice(db, d) ||
+        !fixtures::WriteIni(db + "/ZazudID.ini", "Boilers", {{d.Serial, "1"}}))
+      std::abort();
+    auto device = std::make_unique<TR80M_DataDevice>(db, db + "/" + d.Folder, "", nullptr, 0);
+    if (!device->Modules[0] ||
+        !fixtures::AppendRows(device->Modules[0]->ModuleFolder, uint32_t(78000 + k), TTable0B01::Day, days))
+      std::abort();
+    g->devices.push_back(std::move(device));
+  }
+  return g;
+}
+
+TGroup& OneYearGroup() {
+  static TGroup* g = MakeGroup(1).release();
+  return *g;
+}
+
+TGroup& TenYearGroup() {
+  static TGroup* g = MakeGroup(10).release();
+  return *g;
+}
+
+// The instructions `run` executes when the bench runs under callgrind: the
+// counts are zeroed before it and dumped after it, and the dump's total is
+// read back from the file callgrind writes (callgrind.out.<pid>.<n> in the
+// working folder). 0 outside callgrind.
+uint64_t Instructions(const std::function<void()>& run) {
+#ifdef SUITE_BENCH_CALLGRIND
+  if (RUNNING_ON_VALGRIND) {
+    static int dumps = 0;
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_ZERO_STATS;
+    run();
+    CALLGRIND_DUMP_STATS_AT("month");
+    CALLGRIND_STOP_INSTRUMENTATION;
+    std::ifstream dump("callgrind.out." + std::to_string(getpid()) + "." + std::to_string(++dumps));
+    for (std::string line; std::getline(dump, line);)
+      if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
+        return std::strtoull(line.c_str() + line.find(':') + 1, nullptr, 10);
+    std::fprintf(stderr, "no callgrind dump of this run in the working folder\n");
+    std::abort();
+  }
+#endif
+  run();
+  return 0;
+}
+
+// The cost of `run`: its instructions under callgrind, else the best of
+// three wall times in microseconds.
+double Cost(const std::function<void()>& run) {
+  if (const uint64_t n = Instructions(run)) return double(n);
+  double best = 0;
+  for (int k = 0; k < 3; ++k) {
+    const auto t0 = std::chrono::steady_clock::now();
+    run();
+    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    best = k == 0 ? us : std::min(best, us);
+  }
+  return best;
+}
+
+// The selection of a month, the first or the last of a table that begins
+// in January of `firstYear` and ends with 2021.
+TPrintSelection Month(int16_t kind, int firstYear, bool first) {
+  const int year = first ? firstYear : 2021, month = first ? 1 : 12;
+  const QDate next = QDate(year, month, 1).addMonths(1);
+  return {kind, 0, int16_t(year - 2000), int16_t(month), 1, int16_t(next.year() - 2000), int16_t(next.month()), 1};
+}
+
+void PrintModuleMonth(TYear& y, int16_t kind, bool first) {
+  sheetout::TFPrintBaza0B01 form;
+  form.ShowPreview = false;
+  const TPrintSelection selection = Month(kind, y.firstYear, first);
+  form.PrintBaza(y.record.get(), {}, {}, &selection);
+  if ((kind == sheetout::pkHour ? form.VQPrSHour : form.VQPrSDay).PageCount() < 1) std::abort();
+}
+
+void PrintGroupMonth(TGroup& g, bool first) {
+  groupsheet::TFPrintBazaGrups0B01 form;
+  form.GroupName = "Boilers";
+  for (auto& d : g.devices) form.Devices.push_back(d.get());
+  form.FirstDevice = g.devices[0].get();
+  form.FirstModule = g.devices[0]->Modules[0];
+  form.Language = form.FirstModule->Language;
+  SetLangTextLanguage(form.Language);
+  form.Selection = Month(0, g.firstYear, first);
+  form.BuildReport();
+  if (form.Members.size() != g.devices.size()) std::abort();
+}
+
+// A month's report on the one-year and on the ten-year table, the first
+// month of each and the last (December 2021 on both), each run once before
+// it is measured; the ratios ten over one are the counters.
+void BM_MonthOnOneAndTenYears(benchmark::State& state) {
+  struct TCase {
+    const char* name;
+    std::function<void(bool ten, bool first)> run;
+  };
+  const std::vector<TCase> cases = {
+      {"hourly", [](bool ten, bool first) { PrintModuleMonth(ten ? TenYears() : Year(), sheetout::pkHour, first); }},
+      {"daily", [](bool ten, bool first) { PrintModuleMonth(ten ? TenYears() : Year(), sheetout::pkDay, first); }},
+      {"group", [](bool ten, bool first) { PrintGroupMonth(ten ? TenYearGroup() : OneYearGroup(), first); }},
+  };
+  Year(), TenYears(), OneYearGroup(), TenYearGroup();
+  const bool instructions = Instructions([] {}) > 0;
+  for (auto _ : state) {
+    for (const TCase& c : cases)
+      for (const bool first : {true, false}) {
+        double cost[2] = {};
+        for (const bool ten : {false, true}) {
+          c.run(ten, first);
+          cost[ten] = Cost([&] { c.run(ten, first); });
+        }
+        const std::string name = std::string(c.name) + (first ? "_first" : "_last");
+        std::printf("%s report of the %s month: %.0f %s on a one-year table, %.0f on a ten-year one; ratio %.3f\n",
+                    c.name, first ? "first" : "last", cost[0], instructions ? "instructions" : "us", cost[1],
+                    cost[1] / cost[0]);
+        state.counters[name + "_ten_over_one"] = cost[1] / cost[0];
+        state.counters[name + (instructions ? "_one_year_Minstr" : "_one_year_ms")] =
+            cost[0] / (instructions ? 1e6 : 1e3);
+      }
+  }
+}
+BENCHMARK(BM_MonthOnOneAndTenYears)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -27,21 +27,31 @@ TRecordTimes::TRecordTimes(int count, const TRecordTime& time) {
 
 TRecordRange TRecordTimes::Find(uint32_t length, uint32_t begin, uint32_t end) const {
   TRecordRange range;
-  // Where the last record with a time belongs: before the walk began, in
-  // the period, or passed over.
-  enum { kBefore, kIn, kPassed } state = kBefore;
-  int before = -1;
-  for (int i = 0; i < Count(); ++i) {
-    const uint32_t t = times_[size_t(i)];
-    if (t == 0) continue;  // no device wrote it
-    const int64_t key = int64_t(t) - int64_t(length);
-    if (key >= int64_t(end)) {
-      if (state != kBefore) state = kPassed;
-    } else if (key >= int64_t(begin)) {
-      state = kIn;
-    }  // an earlier key stays where the record before it is
-    if (state == kIn) range.Records.push_back({i, t, before});
-    before = i;
+  const uint32_t* times = times_.data();
+  const int count = Count();
+  // Whether a time's key (time - length) lies in [begin, end): one unsigned
+  // comparison of how far the key lies past the begin.
+  const int64_t lowest = int64_t(begin) + int64_t(length);
+  const uint64_t span = end > begin ? uint64_t(end - begin) : 0;
+  auto inPeriod = [&](uint32_t t) { return t != 0 && uint64_t(int64_t(t) - lowest) < span; };
+  int i = 0;
+  while (i < count) {
+    // Before the walk has begun, and after a record passed over, only a
+    // record of the period changes where the walk is; the others (earlier
+    // keys, later ones, no time) are passed over with it.
+    while (i < count && !inPeriod(times[i])) ++i;
+    if (i == count) break;
+    // From a record of the period on, every record with a time is one of
+    // the period's (an earlier key belongs where the record before it
+    // does) up to one at or past the end.
+    int before = Before(i);
+    for (; i < count; ++i) {
+      const uint32_t t = times[i];
+      if (t == 0) continue;  // no device wrote it
+      if (int64_t(t) - int64_t(length) >= int64_t(end)) break;  // passed over, and what follows it
+      range.Records.push_back({i, t, before});
+      before = i;
+    }
   }
   Close(range);
   return range;
@@ -90,7 +100,10 @@ TRecordTime TableTimes(TVQCustomTable& table, size_t offset) {
 
 TRecordTimes ReadTableTimes(TVQCustomTable& table, size_t offset) {
   const int count = table.GetActive() ? std::max(table.GetRecordsCount(), 0) : 0;
-  return TRecordTimes(count, TableTimes(table, offset));
+  std::vector<uint32_t> times(size_t(count), 0);
+  // Past the last whole record the times stay 0, as TableTimes reads them.
+  if (count > 0) table.ReadU32Fields(int32_t(offset), 0, count, times.data());
+  return TRecordTimes(std::move(times));
 }
 
 }  // namespace basebrowse

@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class TVQCustomTable;
@@ -70,6 +71,8 @@ class TRecordTimes {
  public:
   TRecordTimes() = default;
   TRecordTimes(int count, const TRecordTime& time);
+  // Record i's time is times[i].
+  explicit TRecordTimes(std::vector<uint32_t> times) : times_(std::move(times)) {}
   int Count() const { return int(times_.size()); }
   // 0 outside the table and for a record without a time.
   uint32_t operator()(int i) const { return i >= 0 && i < Count() ? times_[size_t(i)] : 0; }
@@ -104,7 +107,10 @@ int RecordBefore(int index, const TRecordTime& time);
 // field stored as zeros (a zero-filled file reads as the key unscrambled).
 TRecordTime TableTimes(TVQCustomTable& table, size_t offset);
 
-// The same, read once: every record's time in one pass over the table.
+// The same, read once: every record's time in one pass over the table's
+// blocks, the field taken from each record where it lies (a month's report
+// on a ten-year table reads the years around it at a few instructions a
+// record).
 TRecordTimes ReadTableTimes(TVQCustomTable& table, size_t offset);
 
 }  // namespace basebrowse

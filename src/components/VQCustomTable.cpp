@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -434,6 +435,32 @@ bool TVQCustomTable::ReadU32At(int32_t index, int32_t offset, uint32_t& value, b
   }
   value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
   return true;
+}
+
+int32_t TVQCustomTable::ReadU32Fields(int32_t offset, int32_t first, int32_t count, uint32_t* values) {
+  if (fDataFd < 0 || fRecordSize <= 0 || first < 0 || count <= 0 || offset < 0 || offset + 4 > fRecordSize)
+    return 0;
+  // The key as it lies over the field's four bytes.
+  uint32_t key = 0;
+  if (XOR)
+    for (int j = 0; j < 4; ++j)
+      key |= uint32_t(static_cast<uint8_t>(static_cast<uint32_t>(XORData) >> (8 * ((offset + j) % 4)))) << (8 * j);
+  const size_t size = static_cast<size_t>(fRecordSize);
+  int32_t done = 0;
+  while (done < count) {
+    const uint8_t* stored = RecordFromBlock(first + done);
+    if (!stored) break;
+    // The records of the block from this one on.
+    const int32_t n = std::min(count - done, fBlockFirst + fBlockCount - (first + done));
+    for (int32_t k = 0; k < n; ++k, stored += size) {
+      uint32_t raw;
+      std::memcpy(&raw, stored + offset, 4);
+      if constexpr (std::endian::native == std::endian::big) raw = __builtin_bswap32(raw);  // stored little-endian
+      values[done + k] = raw == 0 ? 0 : raw ^ key;
+    }
+    done += n;
+  }
+  return done;
 }
 
 void TVQCustomTable::GoToRecBytes(int32_t index) { GoTo(index, false); }

@@ -129,6 +129,11 @@ class TVQCustomTable {
   // `zeroOnDisk`, when given, tells whether the four bytes are stored as
   // zeros (what a zero-filled file holds, whatever the key).
   bool ReadU32At(int32_t index, int32_t offset, uint32_t& value, bool* zeroOnDisk = nullptr);
+  // The same field of `count` records from `first` on, into `values`, in
+  // one pass over the file's blocks; a field stored as zeros reads 0 (no
+  // device wrote it). Returns how many were read: fewer past the last whole
+  // record, 0 outside the record.
+  int32_t ReadU32Fields(int32_t offset, int32_t first, int32_t count, uint32_t* values);
   void Insert();
   // Appends one record from the bytes FieldsPtr points at (Length1 bytes per
   // field). Needs its own Insert. True when the record reached the file.

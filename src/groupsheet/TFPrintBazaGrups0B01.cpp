@@ -359,19 +359,20 @@ void TFPrintBazaGrups0B01::CloseModuleTables() {
 }
 
 void TFPrintBazaGrups0B01::FindPeriod() {
-  const int count = tableOpen_ ? VQTableDay.GetRecordsCount() : 0;
   // A day record closes its contract day: it counts from the day after the
-  // start date up to the end date.
-  Found = basebrowse::FindPeriodRecords(count, basebrowse::TableTimes(VQTableDay, day::Date), kDay, PeriodStart,
-                                        PeriodEnd);
+  // start date up to the end date. The walk ends where the report's dates
+  // end, at a record dated after the end date's midnight: that record is
+  // passed over, and so is what a clock reset logs after it.
+  DayTimes = tableOpen_ ? basebrowse::ReadTableTimes(VQTableDay, day::Date) : basebrowse::TRecordTimes();
+  const uint32_t end = PeriodEnd >= kDay - 1 ? PeriodEnd - (kDay - 1) : 0;  // keys up to PeriodEnd - kDay
+  Found = DayTimes.Find(kDay, PeriodStart, end);
   FirstRecord = Found.First;
   LastRecord = Found.Last;
 }
 
 std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& serialText) {
   TGroupDaySums sums;
-  const int count = tableOpen_ ? VQTableDay.GetRecordsCount() : 0;
-  const basebrowse::TRecordTime times = basebrowse::TableTimes(VQTableDay, day::Date);
+  const int count = DayTimes.Count();
   basebrowse::TCounterReadings previous{};
   auto record = [this](int i) -> const uint8_t* {
     VQTableDay.GoToRecBytes(i);
@@ -382,12 +383,12 @@ std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& seri
   for (int i = FirstRecord; i <= LastRecord && i < count; ++i) {
     // A record no device wrote is no day of the period; the next day's
     // increments are taken against the last record with a time before it.
-    if (times(i) == 0) continue;
+    if (DayTimes(i) == 0) continue;
     const uint8_t* rec = record(i);
     if (!rec) break;
     // A record dated past the period (a clock set ahead) is passed over: it
     // adds to no sum, and the next day's increments are taken against it.
-    if (!Found.Holds(i) || U32(rec, day::Date) > PeriodEnd) {
+    if (!Found.Holds(i)) {
       previous = basebrowse::ReadCounterReadings(rec);
       continue;
     }
@@ -398,7 +399,7 @@ std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& seri
     if (first) {
       first = false;
       const basebrowse::TReadingsBefore before = basebrowse::ReadingsBefore(
-          basebrowse::RecordBefore(i, times), U32(rec, day::Number), record);
+          DayTimes.Before(i), U32(rec, day::Number), record);
       noPredecessor = !before.Known;
       previous = before.Readings;
       if (!(rec = record(i))) break;

@@ -109,6 +109,7 @@ class TFPrintBazaGrups0B01 : public QWidget {
   std::string PeriodEndText;
   int FirstRecord = 0;
   int LastRecord = -1;  // below FirstRecord: no record in the period
+  basebrowse::TRecordTimes DayTimes;  // the open Day table's dates, read once
   basebrowse::TRecordRange Found;  // the period's records, FirstRecord to LastRecord
   int PageNumber = 1;
   int PageCount = 1;

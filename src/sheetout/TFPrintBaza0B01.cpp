@@ -348,25 +348,46 @@ void TFPrintBaza0B01::KeepReport(int kind) {
       }
     if (RangeHasRecords) copy(entry, from, RangeLast);
     else copy(entry, 1, 0);
-    if (kind == pkHour) copy(2, 0, UINT32_MAX);
-    copy(4, 0, UINT32_MAX);
+    // The Day and DayErr records the pages look up by date: a row's own
+    // date or the close of its contract day. Their dates are kept whole, to
+    // look up by; their records from the first to the last that carries
+    // such a date, not the years around the period.
+    std::vector<uint32_t> looked;
+    for (const TPlannedRow& row : PlannedRows) {
+      looked.push_back(row.PeriodEnd);
+      looked.push_back(basebrowse::ContractDayClose(row.PeriodEnd, ContractHour));
+    }
+    std::sort(looked.begin(), looked.end());
+    auto copyLookedUp = [&](int entry) {
+      TRecordCopy& c = kept.Tables[size_t(entry)];
+      const basebrowse::TRecordTimes dates = basebrowse::ReadTableTimes(Table(entry), basebrowse::dayrow::Date);
+      int first = -1, last = -1;
+      for (int i = 0; i < dates.Count() && !looked.empty(); ++i) {
+        const uint32_t d = dates(i);
+        if (d < looked.front() || d > looked.back() || !std::binary_search(looked.begin(), looked.end(), d))
+          continue;
+        if (first < 0) first = i;
+        last = i;
+      }
+      if (first >= 0) copy(entry, uint32_t(first), uint32_t(last));
+      else copy(entry, 1, 0);  // none
+      c.Dates = dates;
+    };
+    if (kind == pkHour) copyLookedUp(2);
+    copyLookedUp(4);
   }
   reading_ = &kept;
 }
 
 void TFPrintBaza0B01::LayOut(int kind) {
   DaySearchFrom = DayErrSearchFrom = 0;
-  // The dates the pages look their Day and DayErr records up by, each read
-  // once (from the records the report kept).
-  auto dates = [this](TVQCustomTable& table, bool used) {
-    if (!used) return basebrowse::TRecordTimes();
-    return basebrowse::TRecordTimes(int(std::min<uint32_t>(Count(table), INT32_MAX)), [&](int i) {
-      const uint8_t* rec = Record(table, uint32_t(i));
-      return rec ? ReadU32(rec + basebrowse::dayrow::Date) : 0u;
-    });
+  // The dates the pages look their Day and DayErr records up by, kept with
+  // the report.
+  auto dates = [this](int entry, bool used) {
+    return used && reading_ ? reading_->Tables[size_t(entry)].Dates : basebrowse::TRecordTimes();
   };
-  DayDates = dates(VQDay, kind == pkHour);
-  DayErrDates = dates(VQUser, kind == pkHour || kind == pkDay);
+  DayDates = dates(2, kind == pkHour);
+  DayErrDates = dates(4, kind == pkHour || kind == pkDay);
   switch (kind) {
     case pkHour:
       RowsPerPage = RowsThatFit(kHourRowsPerPage, kReadingRows, true, kHourFooter1Lines, kHourFooter2Lines);
@@ -479,12 +500,9 @@ void TFPrintBaza0B01::ScanPeriod() {
 // lies in [Start, End), by the walk the viewer's pages use.
 void TFPrintBaza0B01::FindRecords(int entry, uint32_t before) {
   TTablePeriod& p = TablePeriods[size_t(entry)];
-  TVQCustomTable& table = Table(entry);
-  const uint32_t count = Count(table);
   // Each record's time is read once; the rows, their predecessors and the
   // records passed over are all known from the walk.
-  p.Found = basebrowse::FindPeriodRecords(int(std::min<uint32_t>(count, INT32_MAX)),
-                                          basebrowse::TableTimes(table, journal::Date), before, p.Start, p.End);
+  p.Found = basebrowse::ReadTableTimes(Table(entry), journal::Date).Find(before, p.Start, p.End);
   p.HasRecords = !p.Found.Empty();
   p.First = p.HasRecords ? uint32_t(p.Found.First) : 0;
   p.Last = p.HasRecords ? uint32_t(p.Found.Last) : 0;

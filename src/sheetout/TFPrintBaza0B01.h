@@ -59,6 +59,9 @@ struct TRecordCopy {
   uint32_t First = 0;
   size_t Size = 0;  // of a record
   std::vector<uint8_t> Bytes;
+  // The Date of each of the table's records (0: none), for the Day and
+  // DayErr tables the pages look records up in by date.
+  basebrowse::TRecordTimes Dates;
   // Record i as read from the table, or null (outside the copy, or unread).
   const uint8_t* At(uint32_t i) const;
 };
@@ -79,7 +82,7 @@ struct TKeptReport {
   std::vector<std::vector<std::string>> LogRows;
   int ContractHour = 0;  // the hourly pages are cut by its contract days
   // The records the hourly and daily pages read: the period's, the one
-  // before it, and the Day and DayErr tables whole.
+  // before it, and the Day and DayErr records they look up by date.
   std::array<TRecordCopy, 7> Tables;
   QSize LaidOutMm;  // the printable paper the pages were laid out on
 };

@@ -42,6 +42,14 @@ TEST(PeriodRecords, RangeOfAPeriod) {
     }
   }
   EXPECT_TRUE(Find({}, 0, 1000).Empty());
+  // A record with no time (0) is no record of a period, also of one that
+  // begins at 0 (a log's period from 01.01.2000 00:00).
+  EXPECT_TRUE(Find({0, 0}, 0, 1000).Empty());
+  const basebrowse::TRecordRange fromZero = Find({0, 100, 0, 200}, 0, 1000);
+  ASSERT_EQ(fromZero.Count(), 2);
+  EXPECT_EQ(fromZero.Records[0].Index, 1);
+  EXPECT_EQ(fromZero.Records[1].Index, 3);
+  EXPECT_EQ(fromZero.Records[1].Before, 1);
 }
 
 TEST(PeriodRecords, KeysCompareUnsigned) {

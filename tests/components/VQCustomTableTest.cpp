@@ -448,6 +448,44 @@ TEST_F(TableTest, ScrambledRecordsMatchAReaderWrittenFromTheFormat) {
   EXPECT_EQ(value, keyBytes);
 }
 
+// One field of many records in one pass: the values ReadU32At gives record
+// by record (zeros on disk read 0), across the file's 64 KiB blocks, from
+// any first record, up to the last whole record.
+TEST_F(TableTest, AFieldOfManyRecordsReadsAsRecordByRecord) {
+  const uint32_t key = 0xA1B2C3D4;
+  table.XORData = static_cast<int32_t>(key);
+  table.XOR = true;
+  table.CreateTable("X", "N,C,2,0,TRUE,DATA,C,3,0,TRUE");
+  ASSERT_TRUE(Open(table, "X"));
+  table.SetActive(false);
+  // 30 001 records of 5 bytes (three blocks and more), every 7th one and a
+  // run across the first block's end zeros on disk, a torn record behind.
+  constexpr int kRecords = 30001;
+  std::string plain;
+  for (int r = 0; r < kRecords; ++r)
+    for (int b = 0; b < 5; ++b) plain.push_back(char(uint8_t(r * 5 + b + 1)));
+  std::string onDisk = Scrambled(plain, 5, key);
+  for (int r = 0; r < kRecords; ++r)
+    if (r % 7 == 3 || (r >= 13100 && r < 13110)) onDisk.replace(size_t(r) * 5, 5, 5, '\0');
+  WriteFileBytes(dir.File("X.VQB"), onDisk + std::string("\x01\x02", 2));
+  ASSERT_TRUE(Open(table, "X"));
+  for (int offset = 0; offset <= 1; ++offset)
+    for (const auto& [first, count] : {std::pair{0, kRecords}, std::pair{13000, 200}, std::pair{29990, 40}}) {
+      std::vector<uint32_t> values(size_t(count), 7);
+      const int32_t read = table.ReadU32Fields(offset, first, count, values.data());
+      EXPECT_EQ(read, std::min(count, kRecords - first)) << first;
+      for (int k = 0; k < read; ++k) {
+        uint32_t one = 0;
+        bool zeros = false;
+        ASSERT_TRUE(table.ReadU32At(first + k, offset, one, &zeros));
+        ASSERT_EQ(values[size_t(k)], zeros ? 0u : one) << offset << " " << first + k;
+      }
+    }
+  uint32_t value = 0;
+  EXPECT_EQ(table.ReadU32Fields(2, 0, 1, &value), 0);  // past the record's end
+  EXPECT_EQ(table.ReadU32Fields(0, kRecords, 1, &value), 0);
+}
+
 TEST_F(TableTest, ReadsATableWrittenFromTheFormat) {
   // A 28-byte record: running number, device time, 18 bytes of values.
   const uint32_t key = 123456789;

@@ -363,7 +363,8 @@ TEST_F(GroupReportTest, ARowTakesEveryRecordOfThePeriodWhereverTheDatesGo) {
 
 // A clock reset to 01.01.2000 or set a year ahead, then set right: the row
 // sums every day of the period whose record is there, each against the
-// record before it; the days ahead add nothing.
+// record before it; the days ahead add nothing, nor does a reset logged
+// after the day that closes on the end date (past the report's dates).
 TEST_F(GroupReportTest, AWrongClockHidesNoDayAfterIt) {
   const auto cases = fixtures::WrongClockDays(March2005(1));
   for (size_t k = 0; k < cases.size(); ++k) {

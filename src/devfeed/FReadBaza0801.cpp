@@ -177,6 +177,9 @@ void TFReadBaza::FinishRead() {
     }
   }
   if (recheck_) recheck_->Disarm();
+  // Nothing of the read goes on after its end (a module cut short may leave
+  // a request of the line's recheck out).
+  if (Link && !StopFlag) Link->BreakTransmit();
   ClearBusy();
   // "Read out" only when every module met was read whole.
   if (!StopFlag) Show(Outcome.Whole() ? Text(kTextReadOut) : Outcome.Text());

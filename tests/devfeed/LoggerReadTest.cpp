@@ -142,6 +142,8 @@ TEST_F(LoggerRead, TwoModulesAreReadInOrderThenTheEndText) {
     EXPECT_EQ(reestr.ReadString("DeviceInfo", "NameFlowMeter", ""), "Meter G65");
     EXPECT_EQ(reestr.ReadString("DeviceInfo", "Ro4", ""), "29");
     EXPECT_EQ(reestr.ReadString("DeviceInfo", "LastEditOperator4", ""), "23");
+    // Read whole: dated as the module ended (the tree shows it).
+    EXPECT_TRUE(Dated(folder));
   }
   // Every ring block asked at most 240 bytes (the passport is one read of 248).
   for (const auto& [address, length] : FlashReads())
@@ -341,11 +343,13 @@ TEST_F(LoggerRead, AfterASilenceTheModuleOnTheLineIsKnownAgain) {
         EXPECT_EQ(hours, c.after > 4 ? HourRows(m, 0, uint32_t(8 * (c.after - 4) - 1)) : Rows{});
         EXPECT_TRUE(Rows0701(folder, TTable0701::Day).empty());
         EXPECT_TRUE(current.empty() == (c.after < 3));
+        EXPECT_FALSE(Dated(folder));
       } else {
         EXPECT_EQ(status.text().toStdString(), "The datas are read out");
         EXPECT_EQ(hours, HourRows(m, 0, m.Counter(sim::Ring0701::Hour)));
         EXPECT_EQ(Rows0701(folder, TTable0701::Day).size(), m.Counter(sim::Ring0701::Day) + 1);
         EXPECT_EQ(current.size(), 1u);
+        EXPECT_TRUE(Dated(folder));
       }
     }
   }
@@ -581,6 +585,7 @@ TEST_F(LoggerRead, BreakStopsTheReadWhereItIs) {
   EXPECT_EQ(status.text().toStdString(), "Break_Read");
   EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}}));
   EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre).size(), 8u * 10);
+  EXPECT_FALSE(Dated(ModuleFolder(0)));
   EXPECT_FALSE(platform::TIniFile(platform::JoinPath(ModuleFolder(0), registry::kNetworkFile))
                    .ReadBool("DeviceInfo", "AutoRead", true));
   EXPECT_FALSE(platform::DirectoryExists(ModuleFolder(1)));

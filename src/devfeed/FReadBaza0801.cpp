@@ -177,12 +177,15 @@ void TFReadBaza::FinishRead() {
     }
   }
   if (recheck_) recheck_->Disarm();
+  const bool stopped = StopFlag;
   // Nothing of the read goes on after its end (a module cut short may leave
-  // a request of the line's recheck out).
-  if (Link && !StopFlag) Link->BreakTransmit();
+  // a request or a held answer on the link): a late event of the link
+  // neither asks on nor replaces the end text.
+  StopFlag = true;
+  if (Link && !stopped) Link->BreakTransmit();
   ClearBusy();
   // "Read out" only when every module met was read whole.
-  if (!StopFlag) Show(Outcome.Whole() ? Text(kTextReadOut) : Outcome.Text());
+  if (!stopped) Show(Outcome.Whole() ? Text(kTextReadOut) : Outcome.Text());
 }
 
 void TFReadBaza::Halt() {

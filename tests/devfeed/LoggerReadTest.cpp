@@ -396,35 +396,40 @@ TEST_F(LoggerRead, LateAnswersOfAResentBlockAreNoOtherDevice) {
   }
 }
 
-// A slow line, on the test's clock: the module count (0x80) and its resend
-// each answered 1.05 time-outs late, so the first copy lands right after the
-// resend and the resend's copy on the module-information request after it.
-// The one-byte count is no module's information: no folder "0&0", the
-// corrector's module read whole, every record once and in order, asked for
-// once, dated; without and with echo.
-TEST_F(LoggerRead, ALateCountIsNoModulesInformation) {
-  for (const bool echo : {false, true}) {
-    SCOPED_TRACE(echo ? "echo" : "no echo");
-    std::filesystem::remove_all(base.Path());
-    Logger({Corrector0701(4242, 30, 3)});
-    pty->Slave().SetEcho(echo);
-    loggerLink.Receiving_back = echo;
-    SetStatusTag(&status, 1000);  // 200 ms on the clock
-    pty->Slave().InjectFault(sim::Fault::LateBy(210).ForCode(0x80).Times(2));
-    linktest::DrivenClock clock;
-    ASSERT_TRUE(RunLoggerReadOn(clock));
-    clock.Release();
-    EXPECT_EQ(status.text().toStdString(), "The datas are read out");
-    EXPECT_FALSE(platform::DirectoryExists(Folder("0&0")));
-    const auto& m = *correctors[0];
-    EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre), HourRows(m, 0, m.Counter(sim::Ring0701::Hour)));
-    EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Day).size(), m.Counter(sim::Ring0701::Day) + 1);
-    EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Current).size(), 1u);
-    size_t infos = 0;
-    for (const sim::Bytes& f : pty->Slave().Frames(sim::LogEntry::kFromMaster)) infos += f[2] == 0x81;
-    EXPECT_EQ(infos, 1u);
-    EXPECT_TRUE(Dated(ModuleFolder(0)));
-    EXPECT_GE(repetitions, 1) << "the count was never late";
+// A slow line, on the test's clock: the module count (0x80), or the module's
+// information (0x81), and its resend each answered 1.05 time-outs late, so
+// the first copy lands right after the resend and the resend's copy on the
+// request after it. The one-byte count is no module's information (no
+// folder "0&0"), the twenty-byte information no passport: the corrector's
+// module read whole, every record once and in order, its information asked
+// for once, dated; without and with echo.
+TEST_F(LoggerRead, LateCopiesOfTheCountAndTheInformationAreNoOtherAnswer) {
+  for (const int code : {0x80, 0x81}) {
+    for (const bool echo : {false, true}) {
+      SCOPED_TRACE(std::to_string(code) + (echo ? ", echo" : ", no echo"));
+      std::filesystem::remove_all(base.Path());
+      Logger({Corrector0701(4242, 30, 3)});
+      pty->Slave().SetEcho(echo);
+      loggerLink.Receiving_back = echo;
+      SetStatusTag(&status, 1000);  // 200 ms on the clock
+      pty->Slave().InjectFault(sim::Fault::LateBy(210).ForCode(code).Times(2));
+      linktest::DrivenClock clock;
+      ASSERT_TRUE(RunLoggerReadOn(clock));
+      clock.Release();
+      EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+      EXPECT_FALSE(platform::DirectoryExists(Folder("0&0")));
+      const auto& m = *correctors[0];
+      EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre), HourRows(m, 0, m.Counter(sim::Ring0701::Hour)));
+      EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Day).size(), m.Counter(sim::Ring0701::Day) + 1);
+      EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Current).size(), 1u);
+      size_t infos = 0;
+      for (const sim::Bytes& f : pty->Slave().Frames(sim::LogEntry::kFromMaster)) infos += f[2] == 0x81;
+      // The late one's resend, and the question that knows the module again
+      // after the dropped copy (a repetition) before the passport is kept.
+      EXPECT_EQ(infos, code == 0x81 ? 3u : 1u);
+      EXPECT_TRUE(Dated(ModuleFolder(0)));
+      EXPECT_GE(repetitions, 1) << "nothing was late";
+    }
   }
 }
 

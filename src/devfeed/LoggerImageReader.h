@@ -9,10 +9,11 @@
 // One request at a time on the link handed in: each step installs its answer
 // step as the link's OnReceiveExecuted and reads the flash at the image's
 // base + offset; an answer of another length than asked is no answer of it
-// (the link waits on for its own). Ring blocks hold at most 240 bytes and never cross a ring's
-// end. Every module that starts ends in exactly one OnModuleEnd (read, stopped
-// or cut short by a bad answer), except a logger module the logger has not
-// finished reading, which ends the logger's walk through OnWalkStopped.
+// (the link waits on for its own). Ring blocks hold at most 240 bytes and
+// never cross a ring's end. Every module that starts ends in exactly one
+// OnModuleEnd (read, stopped or cut short by a bad answer), except a logger
+// module the logger has not finished reading, which ends the logger's walk
+// through OnWalkStopped.
 // OnModuleEnd says whether the module was read whole (every part and every
 // new record stored) and otherwise what was not read and why, in the
 // language of LangText. Only a whole module is dated: [DeviceInfo]

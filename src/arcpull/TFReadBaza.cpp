@@ -14,6 +14,7 @@
 #include "registry/HandlerGuard.h"
 #include "registry/LangText.h"
 #include "registry/Langvige.h"
+#include "registry/RegistryFiles.h"
 #include "registry/TableFaultTexts.h"
 
 namespace {
@@ -89,7 +90,7 @@ uint32_t TFReadBaza::NowMinutes() const {
 }
 
 bool TFReadBaza::WriteUserDateRead() {
-  return !Reestr || WriteRegistryKeys({{"UserDateRead", platform::Now().toString("dd.MM.yy HH:mm:ss").toStdString()}});
+  return !Reestr || WriteRegistryKeys({{"UserDateRead", registry::ReadDateText(platform::Now())}});
 }
 
 void TFReadBaza::NoteTableFault(const char* table, bool writeFailed) {

@@ -88,7 +88,9 @@ TAdapterWalk::TAdapterWalk(const TAdapterWalkVariant& variant, TFK47_0B01_UpDate
   LK47.OnPortError = [this, safe](const std::string& reason) {
     safe("port", [&] { Abort(vqcomerr::PortReasonInLanguage(reason, LangTextLanguage())); });
   };
-  Reader.OnModuleEnd = [this, safe] { safe("module end", [this] { ModuleEnded(); }); };
+  Reader.OnModuleEnd = [this, safe](const TLoggerImageReader::TModuleEnd& end) {
+    safe("module end", [&] { ModuleEnded(end); });
+  };
   Reader.OnRegistryFault = [this, safe](const std::string& path, int error) {
     safe("registry file", [&] { RegistryFault(path, error); });
   };
@@ -466,11 +468,13 @@ void TAdapterWalk::UpdateFailedProc(void* walk, uint8_t) {
   }, [self] { self->Abort(ErrorText()); });
 }
 
-void TAdapterWalk::ModuleEnded() {
+void TAdapterWalk::ModuleEnded(const TLoggerImageReader::TModuleEnd& end) {
   if (!busy_) return;
   // The adapter component takes its port back for the next entry.
   if (TNewDevCom* port = AdapterLink->GetDeviceComm()) AdapterLink->SetDeviceComm(port);
-  EntryRead();
+  // Only an image read whole was dated (by the reader) and counts as read.
+  if (end.Whole) EntryRead();
+  else SkipEntry(end.Shortfall);
 }
 
 void TAdapterWalk::EntryRead() {

@@ -139,7 +139,7 @@ class TAdapterWalk : public QObject {
   void Show(const std::string& text);
   void Report(uint8_t code);
   void InstallHandlers();
-  void ModuleEnded();
+  void ModuleEnded(const TLoggerImageReader::TModuleEnd& end);
   // Stops the update, the image read and both links.
   void StopExchange();
   // The one final report: 10 when the walk is whole, else the outcome.

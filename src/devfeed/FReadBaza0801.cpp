@@ -60,6 +60,7 @@ void TFReadBaza::ReadArhive(const char* folder, TLangvige* catalogue, TLabel* st
   StatusControl = status;
   Link = link;
   StopFlag = false;
+  Outcome.Clear();
   recheck_.reset();
   if (!Link) return;
   recheck_ = std::make_unique<TLineRecheck>(*Link);
@@ -89,7 +90,9 @@ void TFReadBaza::ReadArhive(const char* folder, TLangvige* catalogue, TLabel* st
   Reader.Catalogue = Catalogue;
   Reader.StatusControl = StatusControl;
   Reader.RootFolder = RootFolder;
-  Reader.OnModuleEnd = [this, safe] { safe("module end", [this] { FinishRead(); }); };
+  Reader.OnModuleEnd = [this, safe](const TLoggerImageReader::TModuleEnd& end) {
+    safe("module end", [&] { ModuleEnded(end); });
+  };
   Reader.OnWalkStopped = [this] {
     recheck_->Disarm();
     ClearBusy();
@@ -156,6 +159,14 @@ void TFReadBaza::LK47Repetition(int32_t counter) {
   if (counter >= kRepetitionLimit) Stop(LangText(kTextLoggerSilent));
 }
 
+void TFReadBaza::ModuleEnded(const TLoggerImageReader::TModuleEnd& end) {
+  // A module cut short is named at the end with what it lacks; the walk
+  // goes on with the next, as the next corrector's image stands alone.
+  if (end.Whole) Outcome.Read(int(ModuleIndex));
+  else Outcome.NotRead(int(ModuleIndex), end.Shortfall);
+  FinishRead();
+}
+
 void TFReadBaza::FinishRead() {
   ArchiveTables0701::CloseTables(Reader.Tables);
   if (!StopFlag) {
@@ -166,8 +177,15 @@ void TFReadBaza::FinishRead() {
     }
   }
   if (recheck_) recheck_->Disarm();
+  const bool stopped = StopFlag;
+  // Nothing of the read goes on after its end (a module cut short may leave
+  // a request or a held answer on the link): a late event of the link
+  // neither asks on nor replaces the end text.
+  StopFlag = true;
+  if (Link && !stopped) Link->BreakTransmit();
   ClearBusy();
-  if (!StopFlag) Show(Text(kTextReadOut));
+  // "Read out" only when every module met was read whole.
+  if (!stopped) Show(Outcome.Whole() ? Text(kTextReadOut) : Outcome.Text());
 }
 
 void TFReadBaza::Halt() {

@@ -4,7 +4,11 @@
 // folder under the caller's database folder. It asks the module count
 // (0x80), then each module's information (0x81) and hands the module to the
 // logger image reader; at the end the port's Busy flag is cleared and the
-// status control says "The datas are read out" (text 359). There is no
+// status control says "The datas are read out" (text 359) when every module
+// was read whole, else which modules were read and, for each that was not,
+// what it lacks and why (a module cut short by an answer that was not the
+// one asked for, records a table did not take). Each module read whole is
+// dated in its K47Reestr.ini as it ends (the reader does it). There is no
 // callback: the caller learns the end from Busy and the status text, also
 // when the logger goes silent (120 repetitions) or _BreakReadArhive stops
 // the read. From the first module on, after any repetition the logger on
@@ -17,6 +21,7 @@
 #include <string>
 
 #include "devfeed/LoggerImageReader.h"
+#include "devfeed/WalkOutcome.h"
 #include "registry/LibraryContracts.h"
 
 class TLangvige;
@@ -41,6 +46,8 @@ class TFReadBaza : public QObject {
   uint32_t ModuleIndex = 0;
   bool StopFlag = false;
   TLoggerImageReader Reader;
+  // The modules of this read: read whole, or not and why.
+  devfeed::TWalkOutcome Outcome;
 
   void ReadArhive(const char* folder, TLangvige* catalogue, TLabel* status,
                   TZerEdeQZ_LK47_08_01* link);
@@ -53,6 +60,7 @@ class TFReadBaza : public QObject {
   void LK47Repetition(int32_t counter);
   // The module on the line after a repetition is not the one being read.
   void AnotherOnTheLine(uint32_t serial);
+  void ModuleEnded(const TLoggerImageReader::TModuleEnd& end);
   void FinishRead();
   // Ends the read at once: the link stopped, tables closed, Busy cleared,
   // `text` shown.

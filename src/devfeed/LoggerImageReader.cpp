@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "link/protocol/ZerEdeQZ.h"
+#include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "platform/ByteOrder.h"
 #include "platform/Convert.h"
 #include "platform/IniFile.h"
@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/WallClock.h"
 #include "registry/DeviceText.h"
+#include "registry/LangText.h"
 #include "registry/Langvige.h"
 #include "registry/RegistryFiles.h"
 
@@ -64,6 +65,31 @@ constexpr TPassportText kPassportTexts[] = {{8, 80, "NameFirm"},
 
 constexpr const char* kCorrectionKeys[5] = {"Ro", "Xa", "Xy", "LastEditAdmin", "LastEditOperator"};
 
+// What a module that was not read whole lacks, and why.
+const char* const kTextPartsNotRead[3] = {"not read: ", "не прочитаны: ", "не прочитано: "};
+const char* const kTextParts[4][3] = {
+    {"passport", "паспорт", "паспорт"},
+    {"last changes", "последние изменения", "останні зміни"},
+    {"current data", "текущие данные", "поточні дані"},
+    {"archives", "архивы", "архіви"},
+};
+const char* const kTextRecordsOf[3] = {" of ", " из ", " з "};
+const char* const kTextRecordsNotRead[3] = {" new archive records not read (", " новых записей архивов не прочитаны (",
+                                            " нових записів архівів не прочитано ("};
+const char* const kTextArchivesClose[3] = {" archives)", ")", ")"};
+const char* const kTextArchivesOpen[3] = {"", "архивы: ", "архіви: "};
+const char* const kTextRingNames[4][3] = {
+    {"hour", "часовой", "годинний"},
+    {"day", "суточный", "добовий"},
+    {"edit", "редакций", "редагувань"},
+    {"event", "сообщений", "повідомлень"},
+};
+const char* const kTextCutByAnswer[3] = {"an answer was not the one asked for", "ответ не на запрос",
+                                         "відповідь не на запит"};
+const char* const kTextCutByStop[3] = {"reading stopped", "чтение остановлено", "читання зупинено"};
+const char* const kTextCutByTable[3] = {"its table could not take them", "таблица не приняла их",
+                                        "таблиця не прийняла їх"};
+
 }  // namespace
 
 TLoggerImageReader::TLoggerImageReader() {
@@ -99,6 +125,8 @@ void TLoggerImageReader::StartModule(const SModuleInfoRAM& info) {
   NetAddress = info.NetAddress;
   FlashBase = info.pFlash;
   running_ = true;
+  part_ = TPart::Passport;
+  for (int r = 0; r < 4; ++r) ringNew_[r] = ringStored_[r] = 0;
 
   const std::string version = platform::FloatToStrFixed(VersionDevice / 100.0L, 10, 2);
   const std::string condition = Link ? Link->GetDeviceConditionStr(ConditionDevice) : std::string();
@@ -151,24 +179,24 @@ bool TLoggerImageReader::WriteImageIni(const std::function<void(platform::TIniTe
 void TLoggerImageReader::Read(uint32_t offset, uint32_t length,
                               void (TLoggerImageReader::*step)(int16_t, char*)) {
   if (StopFlag) {
-    EndModule();
+    EndModule(TCut::Stop);
     return;
   }
   Link->OnReceiveExecuted = [this, step](int16_t Length, char* Buffer) {
     if (running_) (this->*step)(Length, Buffer);
   };
-  Link->ReadFlashLarge(FlashBase + offset, uint8_t(length));
+  Link->ReadImage(FlashBase + offset, uint8_t(length));
 }
 
 bool TLoggerImageReader::AnswerFits(int16_t length, uint32_t expected) {
   if (StopFlag) {
-    EndModule();
+    EndModule(TCut::Stop);
     return false;
   }
   if (length < 0 || uint32_t(length) != expected) {
     // Not the block asked for: nothing of it is stored, and the module ends
     // here rather than fill a table with shifted records.
-    EndModule();
+    EndModule(TCut::Answer);
     return false;
   }
   return true;
@@ -179,6 +207,7 @@ void TLoggerImageReader::RequestPassport() {
     RequestCorrections();
     return;
   }
+  part_ = TPart::Passport;
   Show(Text(kTextProgress) + " 0%");
   Read(loggerimage::kPassport, loggerimage::kPassportSize, &TLoggerImageReader::ReceivePassport);
 }
@@ -199,6 +228,7 @@ void TLoggerImageReader::ReceivePassport(int16_t length, char* buffer) {
 }
 
 void TLoggerImageReader::RequestCorrections() {
+  part_ = TPart::Corrections;
   Show(Text(kTextProgress) + " 0%");
   Read(loggerimage::kCorrections, loggerimage::kCorrectionsSize, &TLoggerImageReader::ReceiveCorrections);
 }
@@ -232,6 +262,7 @@ void TLoggerImageReader::ReceiveCorrections(int16_t length, char* buffer) {
 }
 
 void TLoggerImageReader::RequestCurrent() {
+  part_ = TPart::Current;
   Show(Text(kTextProgress) + " 0%");
   Read(loggerimage::kCurrent, loggerimage::kCurrentSize, &TLoggerImageReader::ReceiveCurrent);
 }
@@ -250,6 +281,7 @@ void TLoggerImageReader::ReceiveCurrent(int16_t length, char* buffer) {
 }
 
 void TLoggerImageReader::RequestHeader() {
+  part_ = TPart::Header;
   Read(loggerimage::kHeader, loggerimage::kHeaderSize, &TLoggerImageReader::ReceiveHeader);
 }
 
@@ -258,13 +290,26 @@ void TLoggerImageReader::ReceiveHeader(int16_t length, char* buffer) {
   const auto* b = reinterpret_cast<const uint8_t*>(buffer);
   HeaderTime = platform::LoadLe32(b);
   for (int w = 1; w <= 5; ++w) RingCounters[w - 1] = platform::LoadLe32(b + 4 * w);
+  // What the module holds that the tables do not: a module is whole only
+  // when all of it is stored.
+  part_ = TPart::Rings;
+  for (int step = 0; step < 4; ++step) {
+    const TImageRing& r = RingOf(step);
+    ringNew_[step] = arcpull::PlanRing(r.Ring, RingCounters[r.HeaderWord - 1],
+                                       ArchiveTables0701::LastMarker(Tables[r.Table], r.Table))
+                         .Count;
+  }
   StartRing(TRingStep::Hour);
 }
 
 void TLoggerImageReader::StartRing(TRingStep step) {
   ring_ = step;
-  if (step == TRingStep::Done || StopFlag) {
-    EndModule();
+  if (step == TRingStep::Done) {
+    EndModule(TCut::None);
+    return;
+  }
+  if (StopFlag) {
+    EndModule(TCut::Stop);
     return;
   }
   const TImageRing& r = RingOf(int(step));
@@ -311,8 +356,9 @@ void TLoggerImageReader::ReceiveBlock(int16_t length, char* buffer) {
     } else {
       time = platform::LoadLe32(record);
     }
-    ArchiveTables0701::AppendRing(table, r.Table, time, std::span<const uint8_t>(record, r.Ring.Size),
-                                  LastIndex);
+    if (ArchiveTables0701::AppendRing(table, r.Table, time, std::span<const uint8_t>(record, r.Ring.Size),
+                                      LastIndex))
+      ++ringStored_[int(ring_)];
     --RingLeft;
     RingAddress += r.Ring.Size;
   }
@@ -323,12 +369,44 @@ void TLoggerImageReader::ReceiveBlock(int16_t length, char* buffer) {
   StartRing(TRingStep(int(ring_) + 1));
 }
 
-void TLoggerImageReader::EndModule() {
+void TLoggerImageReader::EndModule(TCut cut) {
   if (!running_) return;
+  TModuleEnd end;
+  end.Whole = cut == TCut::None && part_ == TPart::Rings;
+  for (int r = 0; r < 4; ++r) end.Whole = end.Whole && ringStored_[r] >= ringNew_[r];
+  // The read date is the end of the last read that stored all the module
+  // held; a file that takes no date ends the module as any refused write.
+  if (end.Whole && !WriteImageIni([](platform::TIniText& ini) {
+        ini.WriteString(registry::kSectionDeviceInfo, "UserDateRead", registry::ReadDateText(platform::Now()));
+      }))
+    return;
+  if (!end.Whole) end.Shortfall = Shortfall(cut);
   running_ = false;
   ArchiveTables0701::CloseTables(Tables);
   imageIni_.reset();
-  if (OnModuleEnd) OnModuleEnd();
+  if (OnModuleEnd) OnModuleEnd(end);
+}
+
+std::string TLoggerImageReader::Shortfall(TCut cut) const {
+  std::string text = "№ " + std::to_string(SerialDevice) + ", ";
+  if (part_ != TPart::Rings) {
+    // Nothing of the archives was read: the parts from the one asked on.
+    text += LangText(kTextPartsNotRead);
+    const int first = part_ == TPart::Header ? 3 : int(part_);
+    for (int p = first; p < 4; ++p) text += std::string(p > first ? ", " : "") + LangText(kTextParts[p]);
+  } else {
+    uint32_t wanted = 0, stored = 0;
+    std::string rings;
+    for (int r = 0; r < 4; ++r) {
+      wanted += ringNew_[r];
+      stored += std::min(ringStored_[r], ringNew_[r]);
+      if (ringStored_[r] < ringNew_[r]) rings += std::string(rings.empty() ? "" : ", ") + LangText(kTextRingNames[r]);
+    }
+    text += std::to_string(wanted - stored) + LangText(kTextRecordsOf) + std::to_string(wanted) +
+            LangText(kTextRecordsNotRead) + LangText(kTextArchivesOpen) + rings + LangText(kTextArchivesClose);
+  }
+  const char* const* why = cut == TCut::Answer ? kTextCutByAnswer : cut == TCut::Stop ? kTextCutByStop : kTextCutByTable;
+  return text + ": " + LangText(why);
 }
 
 void TLoggerImageReader::Abandon() {

@@ -8,10 +8,16 @@
 //
 // One request at a time on the link handed in: each step installs its answer
 // step as the link's OnReceiveExecuted and reads the flash at the image's
-// base + offset. Ring blocks hold at most 240 bytes and never cross a ring's
-// end. Every module that starts ends in exactly one OnModuleEnd (read, stopped
-// or cut short by a bad answer), except a logger module the logger has not
-// finished reading, which ends the logger's walk through OnWalkStopped.
+// base + offset; an answer of another length than asked is no answer of it
+// (the link waits on for its own). Ring blocks hold at most 240 bytes and
+// never cross a ring's end. Every module that starts ends in exactly one
+// OnModuleEnd (read, stopped or cut short by a bad answer), except a logger
+// module the logger has not finished reading, which ends the logger's walk
+// through OnWalkStopped.
+// OnModuleEnd says whether the module was read whole (every part and every
+// new record stored) and otherwise what was not read and why, in the
+// language of LangText. Only a whole module is dated: [DeviceInfo]
+// UserDateRead of its K47Reestr.ini, as it ends.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,7 +31,7 @@
 #include "registry/LibraryContracts.h"
 
 class TLangvige;
-class TZerEdeQZ;
+class TZerEdeQZ_LK47_08_01;
 namespace platform {
 class TIniFile;
 class TIniText;
@@ -58,6 +64,15 @@ uint32_t BlockRecords(const arcpull::TRing0701& ring, uint32_t address, uint32_t
 
 class TLoggerImageReader {
  public:
+  // How a module ended.
+  struct TModuleEnd {
+    bool Whole = false;
+    // Not whole: the corrector, what of it was not read and why, in the
+    // language of LangText ("№ 4242, 261 of 325 new archive records not read
+    // (hour, day, edit, event archives): an answer was not the one asked for").
+    std::string Shortfall;
+  };
+
   enum class TVariant {
     Adapter,  // devfeed0E00: an unfinished module is still read
     Logger,   // arcpull_0801: an unfinished module stops the walk
@@ -70,11 +85,11 @@ class TLoggerImageReader {
 
   // --- set by the owner before a module starts ---
   TVariant Variant = TVariant::Adapter;
-  TZerEdeQZ* Link = nullptr;          // reads the flash
+  TZerEdeQZ_LK47_08_01* Link = nullptr;  // reads the flash
   TLangvige* Catalogue = nullptr;     // status texts (null: the reader's own, English)
   TLabel* StatusControl = nullptr;
   std::string RootFolder;             // module folders are made under it
-  std::function<void()> OnModuleEnd;
+  std::function<void(const TModuleEnd& end)> OnModuleEnd;
   std::function<void()> OnWalkStopped;
   // The module's K47Reestr.ini could not be written: the module ends at once
   // as Abandon ends it (no OnModuleEnd) and this gets the file's path and
@@ -119,6 +134,10 @@ class TLoggerImageReader {
 
  private:
   enum class TRingStep { Hour, Day, Edit, Event, Done };
+  // The part of the image whose read is out.
+  enum class TPart { Passport, Corrections, Current, Header, Rings };
+  // Why a module ended before it was read whole.
+  enum class TCut { None, Answer, Stop };
 
   void StartRead();
   // K47Reestr.ini as `fill` changes it, in one write; false (the module
@@ -136,7 +155,9 @@ class TLoggerImageReader {
   void StartRing(TRingStep ring);
   void RequestBlock();
   void ReceiveBlock(int16_t length, char* buffer);
-  void EndModule();
+  void EndModule(TCut cut);
+  // Not whole: what was not read and why.
+  std::string Shortfall(TCut cut) const;
   void Show(const std::string& text);
   std::string Text(int index) const;
   // False (and the module ended) when an answer is not the length asked.
@@ -145,5 +166,10 @@ class TLoggerImageReader {
   std::unique_ptr<TLangvige> ownCatalogue_;
   std::unique_ptr<platform::TIniFile> imageIni_;
   TRingStep ring_ = TRingStep::Done;
+  TPart part_ = TPart::Passport;
+  // New records of each ring (hour, day, edit, event) when the header
+  // came, and those stored.
+  uint32_t ringNew_[4] = {};
+  uint32_t ringStored_[4] = {};
   bool running_ = false;
 };

@@ -8,6 +8,8 @@
 
 namespace registry {
 
+std::string ReadDateText(const QDateTime& end) { return end.toString("dd.MM.yy HH:mm:ss").toStdString(); }
+
 std::string DeviceFolderName(std::uint32_t serial, std::uint32_t identifier) {
   return std::to_string(serial) + "&" + std::to_string(identifier);
 }

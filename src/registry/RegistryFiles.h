@@ -2,6 +2,7 @@
 // The registry on disk: one folder per instrument, named after its serial
 // number and identifier, with a subfolder per module. What every reader and
 // writer of the registry files shares.
+#include <QDateTime>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -21,6 +22,10 @@ inline constexpr const char kSectionDeviceInfo[] = "DeviceInfo";
 inline constexpr const char kSectionDeviceConnect[] = "DeviceConnect";
 inline constexpr const char kSectionModule[] = "Module";
 inline constexpr const char kSectionNotes[] = "Notes";
+
+// [DeviceInfo] UserDateRead of a 07.01 corrector's K47Reestr.ini: the end
+// of its last read that ended whole, as dd.MM.yy HH:mm:ss.
+std::string ReadDateText(const QDateTime& end);
 
 // A device record has this many module slots; further module folders are
 // left out.

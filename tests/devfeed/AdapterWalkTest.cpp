@@ -171,6 +171,39 @@ TEST_F(AdapterWalk, EachEntryIsReadByItsKindAndTheWalkEndsWithTen) {
   EXPECT_EQ(Rows0701(image, TTable0701::Current).size(), 1u);
   EXPECT_TRUE(Rows0701(image, TTable0701::User).empty());
   EXPECT_FALSE(platform::DirectoryExists(Folder("0&0")));
+  // Read whole through the adapter: dated as it ended, as a direct read is.
+  EXPECT_THAT(reestr.ReadString("DeviceInfo", "UserDateRead", ""),
+              ::testing::MatchesRegex("[0-9][0-9][.][0-9][0-9][.][0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]"));
+}
+
+// A 07.01 entry whose hour records its table does not take (it cannot be
+// opened) was not read whole: the walk names it with what it lacks and
+// fails, and the entry keeps the date of its last whole read; the K47 V4
+// entry beside it is read.
+TEST_F(AdapterWalk, A0701EntryLeftWithRecordsUnreadIsNotReadNorDated) {
+  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+  const sim::K47v4Archive one = Archive(501, 61, 1, 1);
+  adapter->AddModule(sim::ModuleInfoOf(one, 0x10000, 4), &one);
+  auto corrector = Corrector0701(777, 30, 3);
+  adapter->AddModule0701(sim::ModuleInfoOf(*corrector, 0x110000), *corrector);
+  Connect(adapter);
+  FillRequest(2);
+  const std::string image = Folder("777&" + std::to_string(corrector->IDDevice));
+  ASSERT_TRUE(platform::ForceDirectories(image));
+  ASSERT_TRUE(platform::TIniFile(platform::JoinPath(image, registry::kNetworkFile))
+                  .WriteString("DeviceInfo", "UserDateRead", "earlier"));
+  {
+    faultshim::TArmed unopened("open", 1, EACCES, platform::JoinPath(image, "Houre.VQD"), true);
+    ASSERT_TRUE(RunWalk("devfeed0E00"));
+  }
+  EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+  EXPECT_EQ(status.text().toStdString(),
+            "Not every module was read. Read: 1. Not read: 2 — № 777, 31 of 50 new archive records not read "
+            "(hour archives): its table could not take them.");
+  EXPECT_EQ(platform::TIniFile(platform::JoinPath(image, registry::kNetworkFile))
+                .ReadString("DeviceInfo", "UserDateRead", ""),
+            "earlier");
+  EXPECT_EQ(Rows0701(image, TTable0701::Day).size(), 4u);
 }
 
 // Module counts the information block gives: 0 registers the device with no

@@ -4,6 +4,7 @@
 // be left waiting.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTest>
 #include <atomic>
 #include <cerrno>
@@ -75,6 +76,12 @@ struct LoggerRead : WalkFixture {
     for (const sim::Bytes& p : Requests(0x31)) out.emplace_back(Le32(p, 0), p[4]);
     return out;
   }
+  // The module's K47Reestr.ini holds a read date, dd.MM.yy HH:mm:ss.
+  bool Dated(const std::string& folder) const {
+    const std::string date = platform::TIniFile(platform::JoinPath(folder, registry::kNetworkFile))
+                                 .ReadString("DeviceInfo", "UserDateRead", "");
+    return QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(QString::fromStdString(date)).hasMatch();
+  }
   // The hour rows the model's records up to `counter` give, from `first`.
   Rows HourRows(const sim::K470701CorrectorModel& m, uint32_t first, uint32_t counter) const {
     Rows rows;
@@ -135,6 +142,8 @@ TEST_F(LoggerRead, TwoModulesAreReadInOrderThenTheEndText) {
     EXPECT_EQ(reestr.ReadString("DeviceInfo", "NameFlowMeter", ""), "Meter G65");
     EXPECT_EQ(reestr.ReadString("DeviceInfo", "Ro4", ""), "29");
     EXPECT_EQ(reestr.ReadString("DeviceInfo", "LastEditOperator4", ""), "23");
+    // Read whole: dated as the module ended (the tree shows it).
+    EXPECT_TRUE(Dated(folder));
   }
   // Every ring block asked at most 240 bytes (the passport is one read of 248).
   for (const auto& [address, length] : FlashReads())
@@ -334,11 +343,13 @@ TEST_F(LoggerRead, AfterASilenceTheModuleOnTheLineIsKnownAgain) {
         EXPECT_EQ(hours, c.after > 4 ? HourRows(m, 0, uint32_t(8 * (c.after - 4) - 1)) : Rows{});
         EXPECT_TRUE(Rows0701(folder, TTable0701::Day).empty());
         EXPECT_TRUE(current.empty() == (c.after < 3));
+        EXPECT_FALSE(Dated(folder));
       } else {
         EXPECT_EQ(status.text().toStdString(), "The datas are read out");
         EXPECT_EQ(hours, HourRows(m, 0, m.Counter(sim::Ring0701::Hour)));
         EXPECT_EQ(Rows0701(folder, TTable0701::Day).size(), m.Counter(sim::Ring0701::Day) + 1);
         EXPECT_EQ(current.size(), 1u);
+        EXPECT_TRUE(Dated(folder));
       }
     }
   }
@@ -382,6 +393,121 @@ TEST_F(LoggerRead, LateAnswersOfAResentBlockAreNoOtherDevice) {
         EXPECT_EQ(Rows0701(folder, TTable0701::Current).size(), 1u);
       }
     }
+  }
+}
+
+// A slow line, on the test's clock: the module count (0x80), or the module's
+// information (0x81), and its resend each answered 1.05 time-outs late, so
+// the first copy lands right after the resend and the resend's copy on the
+// request after it. The one-byte count is no module's information (no
+// folder "0&0"), the twenty-byte information no passport: the corrector's
+// module read whole, every record once and in order, its information asked
+// for once, dated; without and with echo.
+TEST_F(LoggerRead, LateCopiesOfTheCountAndTheInformationAreNoOtherAnswer) {
+  for (const int code : {0x80, 0x81}) {
+    for (const bool echo : {false, true}) {
+      SCOPED_TRACE(std::to_string(code) + (echo ? ", echo" : ", no echo"));
+      std::filesystem::remove_all(base.Path());
+      Logger({Corrector0701(4242, 30, 3)});
+      pty->Slave().SetEcho(echo);
+      loggerLink.Receiving_back = echo;
+      SetStatusTag(&status, 1000);  // 200 ms on the clock
+      pty->Slave().InjectFault(sim::Fault::LateBy(210).ForCode(code).Times(2));
+      linktest::DrivenClock clock;
+      ASSERT_TRUE(RunLoggerReadOn(clock));
+      clock.Release();
+      EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+      EXPECT_FALSE(platform::DirectoryExists(Folder("0&0")));
+      const auto& m = *correctors[0];
+      EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre), HourRows(m, 0, m.Counter(sim::Ring0701::Hour)));
+      EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Day).size(), m.Counter(sim::Ring0701::Day) + 1);
+      EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Current).size(), 1u);
+      size_t infos = 0;
+      for (const sim::Bytes& f : pty->Slave().Frames(sim::LogEntry::kFromMaster)) infos += f[2] == 0x81;
+      // The late one's resend, and the question that knows the module again
+      // after the dropped copy (a repetition) before the passport is kept.
+      EXPECT_EQ(infos, code == 0x81 ? 3u : 1u);
+      EXPECT_TRUE(Dated(ModuleFolder(0)));
+      EXPECT_GE(repetitions, 1) << "nothing was late";
+    }
+  }
+}
+
+// On the test's clock: the second hour block answered late, the recheck's
+// question (0x81) and its resend each as late, so the question's late copy
+// (twenty bytes) lands on the next block request. It is no block: the
+// module is read whole, every record once and in order, and dated. Without
+// and with echo.
+TEST_F(LoggerRead, ALateCopyOfTheQuestionIsNoRingBlock) {
+  for (const bool echo : {false, true}) {
+    SCOPED_TRACE(echo ? "echo" : "no echo");
+    std::filesystem::remove_all(base.Path());
+    Logger({Corrector0701(4242, 30, 3)});
+    pty->Slave().SetEcho(echo);
+    loggerLink.Receiving_back = echo;
+    SetStatusTag(&status, 1000);
+    pty->Slave().InjectFault(sim::Fault::LateBy(210).ForCode(0x31).After(5));
+    pty->Slave().InjectFault(sim::Fault::LateBy(210).ForCode(0x81).After(1).Times(2));
+    linktest::DrivenClock clock;
+    ASSERT_TRUE(RunLoggerReadOn(clock));
+    clock.Release();
+    EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+    const auto& m = *correctors[0];
+    EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre), HourRows(m, 0, m.Counter(sim::Ring0701::Hour)));
+    EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Day).size(), m.Counter(sim::Ring0701::Day) + 1);
+    EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Edit).size(), 5u);
+    EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Event).size(), 10u);
+    EXPECT_TRUE(Dated(ModuleFolder(0)));
+    // The block's resend and the question's: the copies came late.
+    EXPECT_GE(repetitions, 2);
+  }
+}
+
+// A module whose records a table does not take (its hour table cannot be
+// opened: none of the hour ring is known to be stored) was not read whole: the read names it, what it lacks and why, in
+// the window's language, and never says "read out"; it keeps the date of
+// its last whole read, while the module read whole beside it is dated.
+TEST_F(LoggerRead, AModuleLeftWithRecordsUnreadIsSaidAndNotDated) {
+  struct Case {
+    int language;
+    const char* said;
+  };
+  for (const Case& c : {Case{0, "Not every module was read. Read: 2. Not read: 1 — № 4242, 36 of 39 new archive "
+                                 "records not read (hour archives): its table could not take them."},
+                        Case{1, "Прочитаны не все модули. Прочитаны: 2. Не прочитаны: 1 — № 4242, 36 из 39 новых "
+                                "записей архивов не прочитаны (архивы: часовой): таблица не приняла их."}}) {
+    SCOPED_TRACE(c.language);
+    std::filesystem::remove_all(base.Path());
+    Logger({Corrector0701(4242, 30, 3), Corrector0701(4343, 3, 1)});
+    ASSERT_TRUE(RunLoggerRead());
+    for (size_t k = 0; k < 2; ++k)
+      ASSERT_TRUE(platform::TIniFile(platform::JoinPath(ModuleFolder(k), registry::kNetworkFile))
+                      .WriteString("DeviceInfo", "UserDateRead", "earlier"));
+    // New records in both: five hours and a day each, an edit and an event more in the first.
+    auto& first = *correctors[0];
+    auto& second = *correctors[1];
+    auto made = [](sim::K470701CorrectorModel& m, sim::Ring0701 r) {
+      return [&m, r](uint32_t n) { return m.MadeUpRecord(r, n); };
+    };
+    first.FillRing(sim::Ring0701::Hour, 35, made(first, sim::Ring0701::Hour));
+    first.FillRing(sim::Ring0701::Day, 4, made(first, sim::Ring0701::Day));
+    first.FillRing(sim::Ring0701::Edit, 5, made(first, sim::Ring0701::Edit));
+    first.FillRing(sim::Ring0701::Event, 10, made(first, sim::Ring0701::Event));
+    second.FillRing(sim::Ring0701::Hour, 8, made(second, sim::Ring0701::Hour));
+    Logger({correctors[0], correctors[1]});
+    catalogue.SetLanguage(c.language);
+    {
+      faultshim::TArmed unopened("open", 1, EACCES, platform::JoinPath(ModuleFolder(0), "Houre.VQD"), true);
+      ASSERT_TRUE(RunLoggerRead());
+    }
+    catalogue.SetLanguage(0);
+    EXPECT_EQ(status.text().toStdString(), c.said);
+    EXPECT_EQ(platform::TIniFile(platform::JoinPath(ModuleFolder(0), registry::kNetworkFile))
+                  .ReadString("DeviceInfo", "UserDateRead", ""),
+              "earlier");
+    EXPECT_TRUE(Dated(ModuleFolder(1)));
+    EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Day).size(), 5u);
+    EXPECT_EQ(Rows0701(ModuleFolder(1), TTable0701::Houre), HourRows(second, 0, 8));
   }
 }
 
@@ -464,6 +590,7 @@ TEST_F(LoggerRead, BreakStopsTheReadWhereItIs) {
   EXPECT_EQ(status.text().toStdString(), "Break_Read");
   EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}}));
   EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre).size(), 8u * 10);
+  EXPECT_FALSE(Dated(ModuleFolder(0)));
   EXPECT_FALSE(platform::TIniFile(platform::JoinPath(ModuleFolder(0), registry::kNetworkFile))
                    .ReadBool("DeviceInfo", "AutoRead", true));
   EXPECT_FALSE(platform::DirectoryExists(ModuleFolder(1)));

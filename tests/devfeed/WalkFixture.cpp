@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "link/LineSettled.h"
 #include "platform/Paths.h"
 #include "support/DialogRecorder.h"
 
@@ -87,6 +88,17 @@ void WalkFixture::CountRepetitions(TZerEdeQZ& protocol) {
     ++repetitions;
     if (inner) inner(counter);
   };
+}
+
+bool WalkFixture::RunLoggerReadOn(linktest::DrivenClock& clock) {
+  clock.Follow([this] { return pty->Slave().NextDue(); }, [this](int64_t t) { pty->Slave().ReachTime(t); });
+  StartLoggerRead();
+  const auto settled = [this] { return linktest::LineSettled(link, *pty); };
+  const bool ended = clock.RunUntil([this] { return !link.Busy; }, settled);
+  // Nothing more may follow the end: a while on the clock, every timer due
+  // in it run, every late answer let out.
+  clock.RunUntil([] { return false; }, settled, 5000);
+  return ended && !link.Busy;
 }
 
 bool WalkFixture::RunLoggerRead(int timeoutMs) {

@@ -41,6 +41,9 @@ class WalkFixture : public ::testing::Test {
   bool RunWalk(const char* library, int timeoutMs = 60000);
   // Runs arcpull_0801's _ReadArhive and waits until the port is no longer busy.
   bool RunLoggerRead(int timeoutMs = 60000);
+  // The same on the test's clock, the simulator's late answers going by it
+  // too: the clock moves on only once the line has settled.
+  bool RunLoggerReadOn(linktest::DrivenClock& clock);
   // Starts arcpull_0801's _ReadArhive and returns at once.
   void StartLoggerRead();
   // Counts the repetitions `link` reports from now on (its handler, set by

@@ -1,9 +1,15 @@
 #pragma once
 // TZerEdeQZ_LK47_08_01: a logger of type 0x0801, whose modules the 08.01
 // archive library reads. It only asks the number of modules and each
-// module's information; both answers are of variable length and arrive
-// through OnVarReceiveExecuted, so the caller's OnReceiveExecuted stays
-// untouched. The routine installed there stays until the next operation.
+// module's information; both answers arrive through OnVarReceiveExecuted,
+// so the caller's OnReceiveExecuted stays untouched. The routine installed
+// there stays until the next operation. An answer frame names no command,
+// so its length tells which request it answers: the count is one byte, a
+// module's information 20, an image read the bytes it asks. A good frame of
+// another length (a late copy of
+// the other answer, on a slow line) is dropped and counted as a
+// repetition, and the request's own answer is waited for on; the request
+// goes again when it does not come in time.
 #include <cstdint>
 #include <functional>
 
@@ -15,8 +21,8 @@ class TZerEdeQZ_LK47_08_01 : public TZerEdeQZ {
   explicit TZerEdeQZ_LK47_08_01(void* Owner = nullptr);
   ~TZerEdeQZ_LK47_08_01() override;
 
-  // Points at a copy of the answer's module information (zero-padded when the
-  // answer is shorter): valid only while the event runs.
+  // Points at a copy of the answer's module information: valid only while
+  // the event runs.
   std::function<void(SModuleInfoRAMOld* Info)> OnReceiveInfoRAM;
   // The module count, first data byte as a signed number; takes the place of
   // the base class's event of the same name.
@@ -26,9 +32,13 @@ class TZerEdeQZ_LK47_08_01 : public TZerEdeQZ {
   void ReadModuleCouter();
   // Command 0x81 with the module's index in the logger.
   void ReadModuleInfoRAM(uint8_t Module);
+  // ReadFlashLarge of a module's image (the answer through
+  // OnReceiveExecuted), whose answer is `count` bytes: a good frame of
+  // another length is a late copy of an earlier answer, as above.
+  void ReadImage(uint32_t address, uint8_t count);
 
  private:
-  void StartVarRequest(uint8_t code, const uint8_t* parameter, int count,
+  void StartVarRequest(uint8_t code, const uint8_t* parameter, int count, int answerLength,
                        void (TZerEdeQZ_LK47_08_01::*step)(int16_t, char*));
   void ReceivedModuleCounter(int16_t Length, char* Buffer);
   void ReceivedInfoRAM(int16_t Length, char* Buffer);

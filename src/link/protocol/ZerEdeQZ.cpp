@@ -200,6 +200,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   ScanRoutine = false;
   AnswerFill = 0;
   FixedLength = -1;
+  AnswerLength = -1;
   FixedSumTested = true;
   EchoExpected = Receiving_back;
   if (!DeviceComm) return;
@@ -630,7 +631,7 @@ bool TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
     return true;
   }
   if (good || !FixedSumTested) {
-    if (NoAnswerOfTheWatch()) {
+    if (NoAnswerOfTheWatch() || (AnswerLength >= 0 && AnswerBuffer[1] != AnswerLength && !WatchJudges())) {
       ListenOn();
       return false;
     }

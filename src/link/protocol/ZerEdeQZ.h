@@ -383,6 +383,11 @@ class TZerEdeQZ {
   int FixedLength = -1;
   bool FixedSumTested = true;
   TReceiveExecuted FixedTarget;
+  // The data length the current request's answer has (-1: any, as the
+  // length byte says). A good frame of another length answers an earlier
+  // request (a late copy): it is dropped, counted as a repetition, and the
+  // answer is waited for on. A variant sets it after the request start.
+  int AnswerLength = -1;
   // The request went out more than once, or is about to go again.
   bool Resent() const { return SendCount > 1 || ResendAfterSilence || ResentAfterTimeOut; }
   // One byte that came back: true when it belongs to an echo of the request

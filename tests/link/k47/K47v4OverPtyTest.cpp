@@ -515,12 +515,36 @@ TEST(Logger0801OverPty, ModuleCountAndInformation) {
   EXPECT_EQ(uint32_t{info->pFlash}, 0x20000u);  // a copy: the packed field may sit unaligned
   EXPECT_EQ(info->SerialDevice, 23456u);
   EXPECT_EQ(info->NetAddress, 9);
-  // A short answer reaches the handler zero-padded, never with stale bytes.
-  line.Slave().InjectFault(Fault::OverLong(4));
-  ASSERT_TRUE(line.Run(done, [&] { proto.ReadModuleInfoRAM(0); }));
-  EXPECT_EQ(info->TypeDevice, 0xABAB);
-  EXPECT_EQ(info->SerialDevice, 0u);
-  EXPECT_EQ(uint32_t{info->pFlash}, 0u);
+  // An answer frame names no command: one of another length (a short one,
+  // the count's one byte on the information, twenty bytes on the count) is
+  // no answer of the request, never reaches the handler (zero-padded or
+  // with stale bytes), and the request's own answer is waited for, here
+  // after one resend.
+  proto.SetTimeOut(500);
+  struct Case {
+    const char* what;
+    int code;
+    int length;
+  };
+  for (const Case& c : {Case{"a short information", 0x81, 4}, Case{"one byte on the information", 0x81, 1},
+                        Case{"twenty bytes on the count", 0x80, 20}}) {
+    SCOPED_TRACE(c.what);
+    info.reset();
+    count = 0;
+    line.repetitions = 0;
+    proto.SetRepetitionCounter(0);
+    line.Slave().InjectFault(Fault::OverLong(c.length).ForCode(c.code));
+    if (c.code == 0x81) {
+      ASSERT_TRUE(line.Run(done, [&] { proto.ReadModuleInfoRAM(0); }));
+      ASSERT_TRUE(info);
+      EXPECT_EQ(info->SerialDevice, 23456u);
+      EXPECT_EQ(uint32_t{info->pFlash}, 0x20000u);
+    } else {
+      ASSERT_TRUE(line.Run(done, [&] { proto.ReadModuleCouter(); }));
+      EXPECT_EQ(count, 1);
+    }
+    EXPECT_GE(line.repetitions, 1);
+  }
 }
 
 }  // namespace

@@ -393,8 +393,8 @@ TEST_F(DeviceTreeTest, ARegistryFileThatCannotBeReadLeavesItsFolderOutNamingWhy)
                         Case{"DeviceReestr.ini", nullptr, EISDIR, "it is a folder, not a file"},
                         Case{"DeviceReestr.ini", nullptr, platform::kEmptyFile, "the file is empty"},
                         Case{"K47Reestr.ini", nullptr, platform::kEmptyFile, "the file is empty"},
-                        Case{"DeviceReestr.ini", nullptr, platform::kNoRecord, "the file holds no record (no key in it: damaged, or a file of another kind)"},
-                        Case{"K47Reestr.ini", nullptr, platform::kNoRecord, "the file holds no record (no key in it: damaged, or a file of another kind)"}}) {
+                        Case{"DeviceReestr.ini", nullptr, platform::kNoRecord, "the file holds no key: damaged, or a file of another kind"},
+                        Case{"K47Reestr.ini", nullptr, platform::kNoRecord, "the file holds no key: damaged, or a file of another kind"}}) {
     SCOPED_TRACE(std::string(c.file) + " " + (c.op ? c.op : "folder"));
     const std::string folder = net_ + "/u5001&1";
     std::filesystem::remove_all(folder);
@@ -446,7 +446,7 @@ TEST_F(DeviceTreeTest, AModuleFileThatCannotBeReadIsShownWithoutATypeAndSaid) {
                         Case{"failing disk", "read", EIO, "input/output error"},
                         Case{"a folder in its place", nullptr, EISDIR, "it is a folder, not a file"},
                         Case{"emptied", nullptr, 0, "the file is empty"},
-                        Case{"binary garbage", nullptr, platform::kNoRecord, "the file holds no record (no key in it: damaged, or a file of another kind)"}}) {
+                        Case{"binary garbage", nullptr, platform::kNoRecord, "the file holds no key: damaged, or a file of another kind"}}) {
     SCOPED_TRACE(c.what);
     const std::string folder = net_ + "/m6001&1";
     std::filesystem::remove_all(folder);

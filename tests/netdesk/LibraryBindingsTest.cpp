@@ -165,10 +165,10 @@ TEST_F(LibraryBindingsTest, AModuleWhoseFileCannotBeReadIsNeitherViewedNorPrinte
                              "Архіви модуля пропущено, його файл реєстру не читається (доступ заборонено): "},
                         Case{"binary garbage", 0, platform::kNoRecord,
                              "The module's archives are left out, its registry file cannot be read (the file holds no "
-                             "record (no key in it: damaged, or a file of another kind)): "},
+                             "key: damaged, or a file of another kind): "},
                         Case{"binary garbage, Russian", 1, platform::kNoRecord,
-                             "Архивы модуля пропущены, его файл реестра не читается (в файле нет записи (ни одного "
-                             "ключа: файл повреждён или другого рода)): "}}) {
+                             "Архивы модуля пропущены, его файл реестра не читается (в файле нет ни одного ключа: "
+                             "он повреждён или это файл другого рода): "}}) {
     SCOPED_TRACE(c.what);
     fs::remove_all(net_);
     AddDevice("41", 0x0B01);

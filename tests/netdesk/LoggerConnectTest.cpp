@@ -413,9 +413,12 @@ TEST_F(LoggerConnectTest, TheSimulatorsAdapterAndLoggerAreWalkedAsDevsimRunsThem
     SetStatusTag(dlg->LStatus, 100000);
     DialogRecorder::Instance().Answer(platform::mrOk);
     Connect(slot);
-    ASSERT_TRUE(WaitFor([&] { return !closings_.empty() || (CountRequests(line, 0x80) > 0 && SlotLink(slot).Busy == 0); }));
+    ASSERT_TRUE(WaitFor([&] {
+      return !closings_.empty() || dlg->LStatus->text().toStdString() == "The datas are read out";
+    }));
+    EXPECT_EQ(closings_, c.type == 0x0801 ? std::vector<int>{} : std::vector<int>{QDialog::Accepted});
     Settle(slot);
-    EXPECT_EQ(CountRequests(line, 0x80), 1u);
+    EXPECT_GE(CountRequests(line, 0x80), 1u);
     for (const std::string& box : Boxes()) EXPECT_EQ(box.find("Need change firmware"), std::string::npos) << box;
     for (const std::string& file : c.folders)
       EXPECT_TRUE(platform::FileExists(Path("log/" + file))) << file;

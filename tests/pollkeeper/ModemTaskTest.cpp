@@ -500,9 +500,9 @@ TEST_F(ExchangeTest, ADeviceWhoseRegistryFileCannotBeReadIsNeverDialled) {
                         Case{2817, "DeviceReestr.ini", nullptr, EISDIR, "это папка, а не файл"},
                         Case{2817, "DeviceReestr.ini", nullptr, platform::kEmptyFile, "файл пуст"},
                         Case{2817, "DeviceReestr.ini", nullptr, platform::kNoRecord,
-                             "в файле нет записи (ни одного ключа: файл повреждён или другого рода)"},
+                             "в файле нет ни одного ключа: он повреждён или это файл другого рода"},
                         Case{0x0701, "K47Reestr.ini", nullptr, platform::kNoRecord,
-                             "в файле нет записи (ни одного ключа: файл повреждён или другого рода)"}}) {
+                             "в файле нет ни одного ключа: он повреждён или это файл другого рода"}}) {
     SCOPED_TRACE(std::string(c.file) + " " + (c.op ? c.op : "folder"));
     std::filesystem::remove_all(dir.File("baza/5678&1"));
     const std::string ini = polltest::WriteDevice(dir.File("baza"), "5678&1", c.type, "5678", "1");

@@ -15,13 +15,17 @@ constexpr int kNotPlainFile = -1;
 // A file that must hold a record and holds no bytes at all (emptied): read,
 // it would give every key its default, a record of another kind.
 constexpr int kEmptyFile = -3;
+// A file that must hold a record and has text with no key in it (binary
+// garbage, blank lines, section names alone): read, it would give every key
+// its default, a record of another kind, as an emptied file would.
+constexpr int kNoRecord = -4;
 
 // Where the failure was met. A port has words of its own where the same
 // errno means something else there (EIO: a device unplugged; EBUSY: another
 // program holds it); any other error is said as for a file.
 enum class TErrorPlace { File, Port };
 
-// The reason for `error` (an errno value, kNotPlainFile or kEmptyFile) in `language`
+// The reason for `error` (an errno value, kNotPlainFile, kEmptyFile or kNoRecord) in `language`
 // (0 English, 1 Russian, 2 Ukrainian; any other value is English), lower
 // case, no final full stop: "the disk is full", "доступ запрещён". Values
 // without words of their own read "system error <n>".

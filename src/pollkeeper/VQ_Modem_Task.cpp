@@ -115,20 +115,21 @@ void TVQ_Modem_Task::UpdataDev(TVQ_Componentry* element) {
   FComponentry = element;
   elementName_ = element->Name;
   ExchangeBegins();
+  // A device whose registry file cannot be read is no instrument to call
+  // (its keys would read as another type's defaults): nothing is dialled,
+  // and the log says why; nor is the library of the type its defaults
+  // would name asked after.
+  if (const registry::TRecordFault fault = registry::RecordReadFault(element->PathDeviceBaza); fault.Error) {
+    Log(texts::kNotDialled +
+        library::FileFaultText(library::kTextRegistryReadFault, fault.Path, fault.Error, texts::kLanguage));
+    Fail(kResultNoConnection);
+    return;
+  }
   if (FNetTask->LibraryWait(*element) == TVQ_Net_Task::TLibraryWait::kGivenUp) {
     // Its library has not ended an abandoned update within the bound: this
     // element fails without a call, as any failure counts.
     Log(texts::kLibraryStillBusy);
     Fail(kResultLibraryBusy);
-    return;
-  }
-  // A device whose registry file cannot be read is no instrument to call
-  // (its keys would read as another type's defaults): nothing is dialled,
-  // and the log says why.
-  if (const registry::TRecordFault fault = registry::RecordReadFault(element->PathDeviceBaza); fault.Error) {
-    Log(texts::kNotDialled +
-        library::FileFaultText(library::kTextRegistryReadFault, fault.Path, fault.Error, texts::kLanguage));
-    Fail(kResultNoConnection);
     return;
   }
   if (!Dialable(*element)) return;

@@ -19,7 +19,7 @@ inline constexpr int kNoTableKey = -2;
 class TR80M_DataModule {
  public:
   // Reads <ModuleFolder>/ModuleReestr.ini. A missing file, section or key
-  // gives the defaults (a file that cannot be read or is empty: ReadFault); an IDDevice text that is not an integer raises
+  // gives the defaults (a file that cannot be read, is empty or holds no key: ReadFault); an IDDevice text that is not an integer raises
   // platform::EConvertError naming the file. Whether the key of the tables
   // could be read is kept in KeyError.
   TR80M_DataModule(const std::string& deviceFolder, const std::string& moduleFolder,
@@ -45,15 +45,15 @@ class TR80M_DataModule {
   std::uint32_t IDDevice = 0;
   std::uint32_t SerialDevice = 0;  // also the XOR key of the module's tables
   // Why SerialDevice, the key of the tables, is not known (0: it is read):
-  // the file's read error (an errno, platform::kNotPlainFile, EILSEQ),
-  // ENOENT for a missing file, kNoTableKey for a file without a number in
+  // the file's fault (registry::RegistryFileFault: a read error, an empty
+  // file, a file without a key), ENOENT for a missing file, kNoTableKey for a file without a number in
   // SerialDevice. The tables of such a module are neither shown, printed
   // nor summed: unscrambled with another key they read as plausible wrong
   // figures.
   int KeyError = 0;
   bool KeyKnown() const { return KeyError == 0; }
   // Why the module file exists and gives no record (registry::
-  // RegistryFileFault: it cannot be read, or it is empty); 0 when it was
+  // RegistryFileFault: it cannot be read, it is empty or it holds no key); 0 when it was
   // read or there is none. Such a module's type is not known (ModuleType
   // 255, whatever the defaults say): its viewer and printer are not looked
   // for.

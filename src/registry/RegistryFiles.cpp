@@ -22,11 +22,14 @@ std::string ModuleFolderName(int moduleNumber) { return "#" + std::to_string(mod
 
 int RegistryFileFault(const platform::TIniFile& ini) {
   if (const int error = ini.ReadError()) return error;
-  // Emptied: no line at all (a byte-order mark at most), where a missing
-  // file gives no line either.
-  if (!ini.ReadSections().empty()) return 0;
-  if (ini.Text().Lines().empty() && platform::FileExists(ini.FileName())) return platform::kEmptyFile;
-  return 0;
+  for (const std::string& section : ini.ReadSections())
+    if (!ini.ReadSection(section).empty()) return 0;
+  // A missing file gives no key either: it is no fault of this file.
+  if (!platform::FileExists(ini.FileName())) return 0;
+  // Emptied: no line at all (a byte-order mark at most). Text without a key
+  // (binary garbage, blank lines, section names alone) names no instrument
+  // and no type either.
+  return ini.Text().Lines().empty() ? platform::kEmptyFile : platform::kNoRecord;
 }
 
 TRecordFault RecordReadFault(const std::string& deviceFolder) {

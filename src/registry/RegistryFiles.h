@@ -40,17 +40,19 @@ std::string DeviceFolderName(const std::string& serialText, const std::string& i
 std::string ModuleFolderName(int moduleNumber);
 
 // Why a registry file that exists gives no record: it cannot be read (an
-// errno, platform::kNotPlainFile, EILSEQ for no text) or holds nothing at
-// all (platform::kEmptyFile: emptied, 0 bytes or a byte-order mark alone).
-// 0: it was read, or there is none.
+// errno, platform::kNotPlainFile, EILSEQ for no text), holds nothing at
+// all (platform::kEmptyFile: emptied, 0 bytes or a byte-order mark alone)
+// or holds text with no key in any section (platform::kNoRecord: binary
+// garbage, blank lines, section names alone). 0: it was read, or there is
+// none.
 int RegistryFileFault(const platform::TIniFile& ini);
 
 // A device folder's registry file (DeviceReestr.ini, then K47Reestr.ini)
-// that exists and cannot be read or is empty: no permission, an I/O error,
-// a folder of its name, 0 bytes. Its keys would all read as their
-// defaults, an instrument of another type with no serial number: such a
-// folder is shown, dialled and updated as no instrument at all. Error 0:
-// every file there can be read.
+// that exists and cannot be read or holds no record: no permission, an I/O
+// error, a folder of its name, 0 bytes, garbage without a key. Its keys
+// would all read as their defaults, an instrument of another type with no
+// serial number: such a folder is shown, dialled and updated as no
+// instrument at all. Error 0: every file there can be read.
 struct TRecordFault {
   std::string Path;
   int Error = 0;  // as RegistryFileFault

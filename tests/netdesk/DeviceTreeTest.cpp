@@ -383,7 +383,7 @@ TEST_F(DeviceTreeTest, AModuleCountThatCannotBeUsedIsNamedAndNoFolderIsDroppedUn
 TEST_F(DeviceTreeTest, ARegistryFileThatCannotBeReadLeavesItsFolderOutNamingWhy) {
   struct Case {
     const char* file;
-    const char* op;  // nullptr: a folder of the file's name (EISDIR), or the file emptied
+    const char* op;  // nullptr: a folder of the file's name (EISDIR), the file emptied or garbage
     int error;
     const char* why;
   };
@@ -392,7 +392,9 @@ TEST_F(DeviceTreeTest, ARegistryFileThatCannotBeReadLeavesItsFolderOutNamingWhy)
                         Case{"K47Reestr.ini", "open", EACCES, "permission denied"},
                         Case{"DeviceReestr.ini", nullptr, EISDIR, "it is a folder, not a file"},
                         Case{"DeviceReestr.ini", nullptr, platform::kEmptyFile, "the file is empty"},
-                        Case{"K47Reestr.ini", nullptr, platform::kEmptyFile, "the file is empty"}}) {
+                        Case{"K47Reestr.ini", nullptr, platform::kEmptyFile, "the file is empty"},
+                        Case{"DeviceReestr.ini", nullptr, platform::kNoRecord, "the file holds no key: damaged, or a file of another kind"},
+                        Case{"K47Reestr.ini", nullptr, platform::kNoRecord, "the file holds no key: damaged, or a file of another kind"}}) {
     SCOPED_TRACE(std::string(c.file) + " " + (c.op ? c.op : "folder"));
     const std::string folder = net_ + "/u5001&1";
     std::filesystem::remove_all(folder);
@@ -407,7 +409,8 @@ TEST_F(DeviceTreeTest, ARegistryFileThatCannotBeReadLeavesItsFolderOutNamingWhy)
       if (c.error == EISDIR)
         std::filesystem::create_directory(folder + "/" + c.file);
       else
-        testsupport::WriteFileBytes(folder + "/" + c.file, "");
+        testsupport::WriteFileBytes(folder + "/" + c.file,
+                                    c.error == platform::kNoRecord ? testsupport::BinaryGarbage() : "");
     }
     std::optional<faultshim::TArmed> armed;
     if (c.op) armed.emplace(c.op, 1, c.error, "u5001&1/" + std::string(c.file), true);
@@ -427,7 +430,8 @@ TEST_F(DeviceTreeTest, ARegistryFileThatCannotBeReadLeavesItsFolderOutNamingWhy)
   }
 }
 
-// A module file that exists and cannot be read, or is empty, names no type:
+// A module file that exists and cannot be read, is empty or holds no key
+// (binary garbage) names no type:
 // the device is shown, the module under it without a type ("T" is only
 // the default) and with why its file was not read, and the scan says it in
 // the status line and the list, naming the module folder, the file and why.
@@ -441,7 +445,8 @@ TEST_F(DeviceTreeTest, AModuleFileThatCannotBeReadIsShownWithoutATypeAndSaid) {
   for (const Case& c : {Case{"no permission", "open", EACCES, "permission denied"},
                         Case{"failing disk", "read", EIO, "input/output error"},
                         Case{"a folder in its place", nullptr, EISDIR, "it is a folder, not a file"},
-                        Case{"emptied", nullptr, 0, "the file is empty"}}) {
+                        Case{"emptied", nullptr, 0, "the file is empty"},
+                        Case{"binary garbage", nullptr, platform::kNoRecord, "the file holds no key: damaged, or a file of another kind"}}) {
     SCOPED_TRACE(c.what);
     const std::string folder = net_ + "/m6001&1";
     std::filesystem::remove_all(folder);
@@ -457,7 +462,7 @@ TEST_F(DeviceTreeTest, AModuleFileThatCannotBeReadIsShownWithoutATypeAndSaid) {
       std::filesystem::remove(file);
       std::filesystem::create_directory(file);
     } else if (!c.op) {
-      testsupport::WriteFileBytes(file, "");
+      testsupport::WriteFileBytes(file, c.error == platform::kNoRecord ? testsupport::BinaryGarbage() : "");
     }
     std::optional<faultshim::TArmed> armed;
     if (c.op) armed.emplace(c.op, 1, c.error, "m6001&1/#1/ModuleReestr.ini", true);
@@ -479,6 +484,8 @@ TEST_F(DeviceTreeTest, AModuleFileThatCannotBeReadIsShownWithoutATypeAndSaid) {
       EXPECT_NE(testsupport::ReadFileBytes(file).find("ModuleType=0"), std::string::npos);
     } else if (c.error == 0) {
       EXPECT_EQ(testsupport::ReadFileBytes(file), "");
+    } else if (c.error == platform::kNoRecord) {
+      EXPECT_EQ(testsupport::ReadFileBytes(file), testsupport::BinaryGarbage());
     }
   }
 }

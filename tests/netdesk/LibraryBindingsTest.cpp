@@ -26,6 +26,7 @@
 #include "registry/K47NetWork.h"
 #include "registry/R80M_DataDevice.h"
 #include "registry/R80M_DataModule.h"
+#include "platform/FileErrorReason.h"
 #include "platform/LibraryLoader.h"
 #include "sheetout/TFPrintBaza0B01.h"
 #include "stubs/StubControl.h"
@@ -145,30 +146,38 @@ TEST_F(LibraryBindingsTest, MissingViewerOrEntryPointIsReported) {
   EXPECT_EQ(boxes[1].text, lib_ + "/basebrowse1401.so");
 }
 
-// A module whose file cannot be read (or is empty) has no type: View and
-// Print look for no library in the name of the default type, and say the
-// module's file and why instead, in the window's language; the print
-// dialog does not ask for a period that will not be printed.
+// A module whose file cannot be read (or is empty, or garbage without a
+// key) has no type: View and Print look for no library in the name of the
+// default type, and say the module's file and why instead, in the window's
+// language; the print dialog does not ask for a period that will not be
+// printed.
 TEST_F(LibraryBindingsTest, AModuleWhoseFileCannotBeReadIsNeitherViewedNorPrinted) {
   struct Case {
     const char* what;
     int language;
-    int error;  // EACCES through the shim, else the file emptied
+    int error;  // EACCES through the shim, kNoRecord binary garbage, else the file emptied
     const char* said;
   };
   for (const Case& c : {Case{"no permission", 0, EACCES,
                              "The module's archives are left out, its registry file cannot be read (permission denied): "},
                         Case{"emptied", 1, 0, "Архивы модуля пропущены, его файл реестра не читается (файл пуст): "},
                         Case{"no permission, Ukrainian", 2, EACCES,
-                             "Архіви модуля пропущено, його файл реєстру не читається (доступ заборонено): "}}) {
+                             "Архіви модуля пропущено, його файл реєстру не читається (доступ заборонено): "},
+                        Case{"binary garbage", 0, platform::kNoRecord,
+                             "The module's archives are left out, its registry file cannot be read (the file holds no "
+                             "key: damaged, or a file of another kind): "},
+                        Case{"binary garbage, Russian", 1, platform::kNoRecord,
+                             "Архивы модуля пропущены, его файл реестра не читается (в файле нет ни одного ключа: "
+                             "он повреждён или это файл другого рода): "}}) {
     SCOPED_TRACE(c.what);
     fs::remove_all(net_);
     AddDevice("41", 0x0B01);
     const std::string file = net_ + "/41&1/#1/ModuleReestr.ini";
     if (c.error == 0) testsupport::WriteFileBytes(file, "");
+    if (c.error == platform::kNoRecord) testsupport::WriteFileBytes(file, testsupport::BinaryGarbage());
     {
       std::optional<faultshim::TArmed> armed;
-      if (c.error) armed.emplace("open", 1, c.error, "41&1/#1/ModuleReestr.ini", true);
+      if (c.error > 0) armed.emplace("open", 1, c.error, "41&1/#1/ModuleReestr.ini", true);
       WriteSettings(ProgramDir(), lib_, net_, net_, c.language, {{"PathBazaZip", Path("zip")}});
       window_ = std::make_unique<TFR80K47MMain>();
       window_->FormShow();

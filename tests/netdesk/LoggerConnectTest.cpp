@@ -22,6 +22,7 @@
 #include "registry/Langvige.h"
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataDevice.h"
+#include "sim/DevsimModel.h"
 #include "sim/K47v4Models.h"
 #include "sim/K470701Model.h"
 #include "fixtures/Tables0701.h"
@@ -378,6 +379,65 @@ TEST_F(LoggerConnectTest, Logger0801GoesToArcpullAndStaysOpen) {
   dlg->BitBtn1Click();
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
   EXPECT_EQ(SlotLink().Busy, 0);
+}
+
+// What devsim runs for an adapter or a logger, the README's way to try the
+// walks by hand, answers a firmware the dialog walks: no refusal, and every
+// module it keeps is registered by its library (an adapter's walk closes
+// the dialog, a logger's read leaves it open with its end text). Its
+// --version still makes it a logger the dialog refuses.
+TEST_F(LoggerConnectTest, TheSimulatorsAdapterAndLoggerAreWalkedAsDevsimRunsThem) {
+  netdesk::Settings().PathLib = RealLibFolder();
+  const std::string corrector0701 = "&" + std::to_string(0x07010001);
+  struct Case {
+    uint16_t type;
+    std::vector<std::string> folders;  // serial&identifier, and the file registering it
+  };
+  const Case cases[] = {
+      {0x0E00, {"23456&4711/DeviceReestr.ini", "23457&4712/DeviceReestr.ini", "1234" + corrector0701 + "/K47Reestr.ini"}},
+      {0x0801, {"1234" + corrector0701 + "/K47Reestr.ini", "1235" + corrector0701 + "/K47Reestr.ini"}},
+  };
+  int slot = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type));
+    closings_.clear();
+    DialogRecorder::Instance().Clear();
+    sim::DevsimOptions options;
+    options.type = c.type;
+    options.now = 820000000u;
+    std::string why;
+    std::shared_ptr<sim::InstrumentModel> model = sim::MakeDevsimModel(options, &why);
+    ASSERT_NE(model, nullptr) << why;
+    ++slot;
+    sim::PtyDevice& line = Line(model, slot, false);
+    SetStatusTag(dlg->LStatus, 100000);
+    DialogRecorder::Instance().Answer(platform::mrOk);
+    Connect(slot);
+    ASSERT_TRUE(WaitFor([&] {
+      return !closings_.empty() || dlg->LStatus->text().toStdString() == "The datas are read out";
+    }));
+    EXPECT_EQ(closings_, c.type == 0x0801 ? std::vector<int>{} : std::vector<int>{QDialog::Accepted});
+    Settle(slot);
+    EXPECT_GE(CountRequests(line, 0x80), 1u);
+    for (const std::string& box : Boxes()) EXPECT_EQ(box.find("Need change firmware"), std::string::npos) << box;
+    for (const std::string& file : c.folders)
+      EXPECT_TRUE(platform::FileExists(Path("log/" + file))) << file;
+    dlg->BitBtn1Click();
+    EXPECT_EQ(SlotLink(slot).Busy, 0);
+  }
+  // devsim --version 111: the logger of a firmware before 1.12.
+  closings_.clear();
+  DialogRecorder::Instance().Clear();
+  sim::DevsimOptions old;
+  old.type = 0x0801;
+  old.version = 111;
+  std::string why;
+  sim::PtyDevice& line = Line(sim::MakeDevsimModel(old, &why), 4, false);
+  Connect(4);
+  ASSERT_TRUE(WaitFor([&] { return !closings_.empty(); }));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Not supported,\n Need change firmware"});
+  Settle(4);
+  EXPECT_EQ(CountRequests(line, 0x80), 0u);
 }
 
 TEST_F(LoggerConnectTest, FirmwareBefore112IsRefused) {

@@ -490,7 +490,7 @@ TEST_F(ExchangeTest, ADeviceWhoseRegistryFileCannotBeReadIsNeverDialled) {
   struct Case {
     int type;
     const char* file;
-    const char* op;  // nullptr: a folder of the file's name (EISDIR), or the file emptied
+    const char* op;  // nullptr: a folder of the file's name (EISDIR), the file emptied or garbage
     int error;
     const char* why;
   };
@@ -498,7 +498,11 @@ TEST_F(ExchangeTest, ADeviceWhoseRegistryFileCannotBeReadIsNeverDialled) {
                         Case{2817, "DeviceReestr.ini", "read", EIO, "ошибка ввода-вывода"},
                         Case{0x0701, "K47Reestr.ini", "open", EACCES, "доступ запрещён"},
                         Case{2817, "DeviceReestr.ini", nullptr, EISDIR, "это папка, а не файл"},
-                        Case{2817, "DeviceReestr.ini", nullptr, platform::kEmptyFile, "файл пуст"}}) {
+                        Case{2817, "DeviceReestr.ini", nullptr, platform::kEmptyFile, "файл пуст"},
+                        Case{2817, "DeviceReestr.ini", nullptr, platform::kNoRecord,
+                             "в файле нет ни одного ключа: он повреждён или это файл другого рода"},
+                        Case{0x0701, "K47Reestr.ini", nullptr, platform::kNoRecord,
+                             "в файле нет ни одного ключа: он повреждён или это файл другого рода"}}) {
     SCOPED_TRACE(std::string(c.file) + " " + (c.op ? c.op : "folder"));
     std::filesystem::remove_all(dir.File("baza/5678&1"));
     const std::string ini = polltest::WriteDevice(dir.File("baza"), "5678&1", c.type, "5678", "1");
@@ -510,7 +514,7 @@ TEST_F(ExchangeTest, ADeviceWhoseRegistryFileCannotBeReadIsNeverDialled) {
       if (c.error == EISDIR)
         std::filesystem::create_directory(path);
       else
-        testsupport::WriteFileBytes(path, "");
+        testsupport::WriteFileBytes(path, c.error == platform::kNoRecord ? testsupport::BinaryGarbage() : "");
     }
     results.clear();
     memo.clear();

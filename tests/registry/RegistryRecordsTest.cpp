@@ -259,10 +259,12 @@ TEST_F(DeviceFolderTest, ModuleRecordReadsItsFile) {
 // Whether the key of a module's tables could be read: a number in
 // SerialDevice (0 too) is a key; a missing, empty or unreadable file, a
 // file without SerialDevice or without a number there is none, and says why.
-// An empty or unreadable file gives no record at all (ReadFault): its
-// module names no type, where the defaults would say "T".
+// An empty or unreadable file, or one with no key at all (binary garbage),
+// gives no record at all (ReadFault): its module names no type, where the
+// defaults would say "T".
 TEST_F(DeviceFolderTest, ModuleRecordTellsWhetherTheKeyOfItsTablesWasRead) {
   const std::string folder = Folder();
+  const std::string garbage = testsupport::BinaryGarbage();
   struct Case {
     const char* what;
     const char* text;  // nullptr: no file
@@ -274,7 +276,10 @@ TEST_F(DeviceFolderTest, ModuleRecordTellsWhetherTheKeyOfItsTablesWasRead) {
       {"no file", nullptr, ENOENT},
       {"empty", "", platform::kEmptyFile},
       {"a byte-order mark alone", "\xEF\xBB\xBF", platform::kEmptyFile},
-      {"blank lines", "\r\n\r\n", kNoTableKey},
+      {"blank lines", "\r\n\r\n", platform::kNoRecord},
+      {"binary garbage", garbage.c_str(), platform::kNoRecord},
+      {"section names alone", "[DeviceInfo]\r\n[Module]\r\n", platform::kNoRecord},
+      {"a key before any section", "SerialDevice=40123\r\n", platform::kNoRecord},
       {"no key", "[Module]\r\nModuleType=0\r\n", kNoTableKey},
       {"empty key", "[DeviceInfo]\r\nSerialDevice=\r\n", kNoTableKey},
       {"no number", "[DeviceInfo]\r\nSerialDevice=4O123\r\n", kNoTableKey},
@@ -283,11 +288,13 @@ TEST_F(DeviceFolderTest, ModuleRecordTellsWhetherTheKeyOfItsTablesWasRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string module = Module(folder, "#" + std::to_string(n++));
-    if (c.text) testsupport::WriteFileBytes(platform::JoinPath(module, registry::kModuleFile), c.text);
+    if (c.text)
+      testsupport::WriteFileBytes(platform::JoinPath(module, registry::kModuleFile),
+                                  c.text == garbage.c_str() ? garbage : std::string(c.text));
     TR80M_DataModule m(folder, module, "/lib", nullptr, 0);
     EXPECT_EQ(m.KeyError, c.error);
     EXPECT_EQ(m.KeyKnown(), c.error == 0);
-    const bool noRecord = c.error == platform::kEmptyFile;
+    const bool noRecord = c.error == platform::kEmptyFile || c.error == platform::kNoRecord;
     EXPECT_EQ(m.ReadFault(), noRecord ? c.error : 0);
     EXPECT_EQ(m.ModuleType, noRecord ? 255 : std::string(c.what) == "no key" ? 0 : 1);
   }

@@ -113,8 +113,16 @@ std::optional<Reply> K47v4CorrectorModel::Handle(const Request& r) {
   return Reply::Ack(verdict);
 }
 
+bool HoldsModules(uint16_t typeDevice) {
+  const int high = typeDevice >> 8;
+  return high == 0x08 || high == 0x0C || high == 0x0E;
+}
+
+uint16_t AdapterFirmware(uint16_t typeDevice) { return (typeDevice >> 8) == 0x08 ? 120 : 412; }
+
 K47AdapterModel::K47AdapterModel(uint16_t typeDevice, uint8_t netAddress)
     : InstrumentModel(typeDevice, netAddress) {
+  VersionDevice = AdapterFirmware(typeDevice);
   ModuleCount = 0;
   PrepareAdapterSettings(*this);
 }
@@ -220,7 +228,7 @@ std::shared_ptr<InstrumentModel> MakeK47v4ArchiveModel(uint16_t type, uint8_t ad
                                                        uint32_t now) {
   const int high = type >> 8;
   if (type == 0x0B01) return std::make_shared<K47v4CorrectorModel>(MakePlausibleArchive(now, days, 1), address);
-  if (high != 0x08 && high != 0x0C && high != 0x0E) return nullptr;
+  if (!HoldsModules(type)) return nullptr;
   auto adapter = std::make_shared<K47AdapterModel>(type, address);
   if (high == 0x08) {
     for (uint32_t k = 0; k < 2; ++k) {

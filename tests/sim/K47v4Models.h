@@ -79,6 +79,15 @@ class K47v4CorrectorModel : public InstrumentModel {
 // values here), and 255 as the acknowledgement of a write.
 void PrepareAdapterSettings(InstrumentModel& adapter);
 
+// True for the type codes of K47A adapters and 08.01 loggers (0x08xx,
+// 0x0Cxx, 0x0Exx): the instruments that keep other correctors' images.
+bool HoldsModules(uint16_t typeDevice);
+// The firmware (version x100) such an adapter or logger answers unless a
+// test sets another: one whose module list the programs read (1.12 or
+// later; an 08xx logger 1.20, a V4.X or V3X,4.X adapter 4.12). A refusal of
+// an older firmware is tried by setting VersionDevice (devsim --version).
+uint16_t AdapterFirmware(uint16_t typeDevice);
+
 class K47AdapterModel : public InstrumentModel {
  public:
   // 0x0E00: adapter K47A V3X/4.X; 0x0801: logger 08.01.

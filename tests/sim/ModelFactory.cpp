@@ -18,7 +18,9 @@ std::unique_ptr<InstrumentModel> MakeModel(uint16_t typeDevice, uint8_t netAddre
   if (!model) model = std::make_unique<InstrumentModel>(typeDevice, netAddress);
   if ((typeDevice >> 8) != 0x11 && (typeDevice >> 8) != 0x15) model->ModuleCount = TwoModules(typeDevice) ? 2 : 1;
   // Distinct, recognisable identities per type; tests override what they check.
-  model->VersionDevice = static_cast<uint16_t>(100 + (typeDevice & 0xFF));
+  // Adapters and loggers answer a firmware whose module list is read.
+  model->VersionDevice =
+      HoldsModules(typeDevice) ? AdapterFirmware(typeDevice) : static_cast<uint16_t>(100 + (typeDevice & 0xFF));
   model->IDDevice = 0x1000u + typeDevice;
   model->SerialDevice = 100000u + typeDevice;
   model->ConditionDevice = 0x0000;

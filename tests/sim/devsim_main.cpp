@@ -1,7 +1,7 @@
 // devsim: runs a simulated instrument on a pseudo-terminal until interrupted.
 //
-//   devsim [--type 0B01] [--address 201] [--serial N] [--echo] [--log] [--archive DAYS]
-//          [--gateway PORT | --modem] [--alias COMn [--folder DIR]]
+//   devsim [--type 0B01] [--address 201] [--serial N] [--version N] [--echo] [--log]
+//          [--archive DAYS] [--gateway PORT | --modem] [--alias COMn [--folder DIR]]
 //
 // Prints the pty's path; open it as the port's device name. With --alias the
 // port name COMn leads to the pty for the programs of the folder DIR (their
@@ -15,11 +15,14 @@
 // on frames go to the instrument ("+++" back to command state, ATH hangs up).
 // A pty has no carrier line: the modem's text results tell the state. With --log every
 // frame both ways is printed as it passes. With --archive a K47 V4 corrector
-// (0B01), or an adapter (0Cxx, 0Exx; address 203 by default) holding two of
-// them (an 0Exx adapter also a 07.01 corrector's image), or an 08.01 logger
-// (08xx) holding two 07.01 correctors' images (serials 1234 and 1235),
-// starts with DAYS days of made-up archives; so does a
-// 07.01 corrector (0701, address 201 by default). On a pty a corrector
+// (0B01) starts with DAYS days of made-up archives; so does a 07.01
+// corrector (0701, address 201 by default). An adapter (0Cxx, 0Exx; address
+// 203 by default) holds two K47 V4 correctors (an 0Exx adapter also a 07.01
+// corrector's image), an 08.01 logger (08xx) two 07.01 correctors' images
+// (serials 1234 and 1235), with archives of DAYS days, two without
+// --archive; they answer a firmware the desk's logger dialog walks (4.12,
+// a logger 1.20). --version N answers firmware N/100 instead (--version 111:
+// a logger the dialog refuses). On a pty a corrector
 // answers at address 201 by default, the address the desk's new-connection
 // dialog asks first (7 behind the gateway).
 #include <csignal>
@@ -33,10 +36,9 @@
 #include <ctime>
 
 #include "platform/Paths.h"
+#include "sim/DevsimModel.h"
 #include "sim/GatewayFront.h"
 #include "sim/HayesModemSim.h"
-#include "sim/K470701Model.h"
-#include "sim/K47v4Models.h"
 #include "sim/PortAlias.h"
 #include "sim/PtyDevice.h"
 
@@ -59,7 +61,8 @@ const char* DirectionText(sim::LogEntry::Direction d) {
 int Usage(const char* why = nullptr) {
   if (why) std::fprintf(stderr, "devsim: %s\n", why);
   std::fprintf(stderr,
-               "usage: devsim [--type HEX] [--address 1..238] [--serial N] [--echo] [--log] [--archive 1..60]\n"
+               "usage: devsim [--type HEX] [--address 1..238] [--serial N] [--version N] [--echo] [--log]\n"
+               "              [--archive 1..60]\n"
                "              [--gateway PORT | --modem] [--alias COMn [--folder DIR]]\n");
   return 2;
 }
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
   bool addressGiven = false;
   long archiveDays = 0;
   long serial = -1;
+  long version = -1;
   bool echo = false;
   bool log = false;
   long gatewayPort = -1;
@@ -100,6 +104,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--serial") {
       serial = value(10);
       if (serial < 0) return Usage("--serial takes a decimal serial number");
+    } else if (arg == "--version") {
+      version = value(10);
+      if (version < 0 || version > 0xFFFF) return Usage("--version takes a firmware version times 100 (112 is 1.12)");
     } else if (arg == "--echo") {
       echo = true;
     } else if (arg == "--archive") {
@@ -127,25 +134,19 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
-  std::shared_ptr<sim::InstrumentModel> model;
   const bool gateway = gatewayPort > 0;
-  // The desk's new-connection dialog asks 201 first; the gateway keeps 7.
-  if (!addressGiven && gateway) address = 7;
   if (gateway && modemFront) return Usage("--gateway and --modem cannot go together");
-  if (archiveDays > 0 && type == 0x0701) {
-    if (!addressGiven) address = 201;
-    const uint32_t now = static_cast<uint32_t>(std::time(nullptr) - 946684800);  // since 2000-01-01
-    model = sim::MakeK470701ArchiveModel(static_cast<uint8_t>(address), static_cast<int>(archiveDays),
-                                         now);
-  } else if (archiveDays > 0 || (gateway && type == 0x0B01)) {
-    if (!addressGiven && type != 0x0B01) address = 203;
-    const uint32_t now = static_cast<uint32_t>(std::time(nullptr) - 946684800);  // since 2000-01-01
-    model = sim::MakeK47v4ArchiveModel(static_cast<uint16_t>(type), static_cast<uint8_t>(address),
-                                       static_cast<int>(archiveDays > 0 ? archiveDays : 2), now);
-    if (!model) return Usage("--archive runs a K47 V4 corrector (0B01) or an adapter or logger (0Cxx, 0Exx, 08xx)");
-  } else {
-    model = sim::MakeModel(static_cast<uint16_t>(type), static_cast<uint8_t>(address));
-  }
+  sim::DevsimOptions options;
+  options.type = static_cast<uint16_t>(type);
+  options.address = static_cast<uint8_t>(address);
+  options.addressGiven = addressGiven;
+  options.archiveDays = static_cast<int>(archiveDays);
+  options.gateway = gateway;
+  options.version = static_cast<int>(version);
+  options.now = static_cast<uint32_t>(std::time(nullptr) - 946684800);  // since 2000-01-01
+  std::string why;
+  std::shared_ptr<sim::InstrumentModel> model = sim::MakeDevsimModel(options, &why);
+  if (!model) return Usage(why.c_str());
   if (serial >= 0) model->SerialDevice = static_cast<uint32_t>(serial);
   std::unique_ptr<sim::PtyDevice> device;
   std::unique_ptr<sim::GatewayFront> front;

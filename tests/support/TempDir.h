@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace testsupport {
@@ -19,6 +20,10 @@ class TempDir {
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// `count` bytes of no kind of file (a binary's or a picture's): the same
+// run of every byte value, NULs, line breaks, "[" and "=" among them, on
+// every call.
+std::string BinaryGarbage(size_t count = 4096);
 // What a writer killed before its rename leaves beside `path`: its
 // temporary (made as the writer makes it), holding `bytes`, `ageSeconds`
 // old. Returns its path.

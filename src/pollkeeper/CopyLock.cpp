@@ -39,7 +39,8 @@ TCopyLock::TState TCopyLock::Take(const std::string& path) {
   // read-only folder) is no reason.
   const int first = fd < 0 ? errno : 0;
   if (fd < 0 && OnlyReadable(first)) {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Never waiting on a fifo put in its place.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
   if (fd < 0) {

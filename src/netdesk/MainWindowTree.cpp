@@ -150,7 +150,10 @@ void TFR80K47MMain::ReportScan(const TScanResult& result) {
   add(txt::FolderSkipped, result.Unread);
   add(txt::ModuleFilesUnread, result.ModulesUnread);
   scanNotice_ = counts;
-  if (platform::WriteFileAside(list, text)) scanNotice_ += " (" + Tr(txt::ScanList) + list + ")";
+  // The list of an earlier scan that found the same is left as it stands.
+  std::string standing;
+  const bool listed = platform::ReadWholeFile(list, &standing) && standing == text;
+  if (listed || platform::WriteFileAside(list, text)) scanNotice_ += " (" + Tr(txt::ScanList) + list + ")";
   ShowStatus(scanNotice_);
 }
 

@@ -137,6 +137,7 @@ int TFGrups::RebuildGroupsFile() {
   int readError = 0;
   platform::TIniText text = GroupsIni->Text(&readError);
   if (readError) return readError;
+  const platform::TIniText before = text;
   bool changed = false;
   for (const std::string& section : {all, net, loger}) changed |= text.EraseSection(section);
   auto write = [&](const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -151,9 +152,15 @@ int TFGrups::RebuildGroupsFile() {
     write(loger, logerEntries);
   }
   // A start or rescan that finds the folders as they were leaves the file
-  // alone (no write, no flush to the disk: WriteText writes no bytes the
-  // file already holds), and a start's read pass learns of a write.
+  // alone (no write, no flush to the disk), wherever the operator's groups
+  // put these sections and whatever form an editor gave the file; a start's
+  // read pass learns of a write.
   if (!changed) return 0;
+  auto asBefore = [&](const std::string& section) {
+    return before.SectionExists(section) == text.SectionExists(section) &&
+           before.Entries(section) == text.Entries(section);
+  };
+  if (asBefore(all) && asBefore(net) && asBefore(loger)) return 0;
   int error = 0;
   return GroupsIni->WriteText(text, &error) ? 0 : error;
 }

@@ -219,13 +219,23 @@ int TIniFile::LastError() { return tLastError; }
 
 int TIniFile::ReadError() const { return Load()->error; }
 
+bool TIniFile::HoldsAsRead(const TParsed& parsed, const TIniText& text) {
+  // Lines and form as read: written again they could only differ in what
+  // the writer makes of bytes the operator's editor chose (a last line
+  // without its line end, a byte cp1251 has no character for), which an
+  // unchanged file keeps.
+  if (!parsed.exists) return false;
+  if (text.Form() == parsed.text.Form() && text.Lines() == parsed.text.Lines()) return true;
+  return parsed.bytes == text.Bytes();
+}
+
 bool TIniFile::WriteText(const TIniText& text, int* error) {
   const auto parsed = Load();
   if (parsed->error) {
     if (error) *error = parsed->error;
     return Failed(parsed->error);
   }
-  if (parsed->exists && parsed->bytes == text.Bytes()) {
+  if (HoldsAsRead(*parsed, text)) {
     tLastError = 0;
     if (error) *error = 0;
     return true;
@@ -273,10 +283,15 @@ double TIniFile::ReadFloat(const std::string& section, const std::string& key, d
 }
 
 bool TIniFile::Change(const std::function<bool(TIniText&)>& change) {
-  int error = 0;
-  TIniText text = Text(&error);
-  if (error) return Failed(error);
-  return change(text) && Save(text);
+  const auto parsed = Load();
+  if (parsed->error) return Failed(parsed->error);
+  TIniText text = parsed->text;
+  if (!change(text)) return false;
+  if (HoldsAsRead(*parsed, text)) {
+    tLastError = 0;
+    return true;
+  }
+  return Save(text);
 }
 
 bool TIniFile::WriteString(const std::string& section, const std::string& key,

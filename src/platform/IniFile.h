@@ -80,7 +80,9 @@ class TIniFile {
   // The file's text as it reads now (empty when it cannot be read; `error`,
   // when given, then says why), for a caller with many changes to make;
   // WriteText writes it whole, unless the file already holds exactly its
-  // bytes (no write, no flush to the disk) or could not be read; `error`
+  // bytes or reads as this very text (no write, no flush to the disk: a
+  // file nothing was changed in keeps its bytes, whatever its line ends,
+  // encoding or last line) or could not be read; `error`
   // gets the errno (or kNotPlainFile, EILSEQ for no text) of a refusal.
   TIniText Text(int* error = nullptr) const;
   bool WriteText(const TIniText& text, int* error = nullptr);
@@ -103,6 +105,8 @@ class TIniFile {
   // What was read of the file; `hold` keeps it while no pass does.
   const TParsed& Read(std::shared_ptr<const TParsed>& hold) const;
   bool Save(const TIniText& text, int* error = nullptr) const;
+  // True when the file exists and `text` is what it reads as: no write.
+  static bool HoldsAsRead(const TParsed& parsed, const TIniText& text);
   // The text as it reads now, changed by `change` and saved when it says so;
   // false when the file cannot be read (nothing written) or the write fails.
   bool Change(const std::function<bool(TIniText&)>& change);

@@ -14,6 +14,9 @@
 #include <map>
 #include <optional>
 
+#include <sys/stat.h>
+
+
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80K47MMain.h"
@@ -317,6 +320,16 @@ TEST_F(DeviceTreeTest, FolderAndModuleCountsAreBounded) {
   QTreeWidgetItem* first = Node(w, "K47 №1000");
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->childCount(), 1);
+  // A start that finds the same leaves the list as it stands.
+  struct stat before {};
+  ASSERT_EQ(::stat(netdesk::ScanListFilePath().c_str(), &before), 0);
+  TFR80K47MMain again;
+  again.FormShow();
+  EXPECT_NE(again.LStatus->text().toStdString().find(netdesk::ScanListFilePath()), std::string::npos);
+  EXPECT_EQ(testsupport::ReadFileBytes(netdesk::ScanListFilePath()), list);
+  struct stat after {};
+  ASSERT_EQ(::stat(netdesk::ScanListFilePath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 // A module count the desk cannot use shows every module folder and names

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include "netdesk/DeskFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFGrups.h"
@@ -141,6 +143,45 @@ TEST_F(GroupsFileTest, LanguageChangeLeavesOldSectionsAsGroups) {
   Settings().Language = 1;
   g.RebuildGroupsFile();
   EXPECT_EQ(Groups().ReadSections(), (std::vector<std::string>{"All", "Net", "Все", "Сеть"}));
+}
+
+// A start that finds the folders as they were leaves the groups file byte
+// for byte (not renamed over itself either): with the operator's groups
+// after the rebuilt sections, in LF or with its last line without its end.
+TEST_F(GroupsFileTest, ARebuildThatFindsTheFoldersAsTheyWereLeavesTheFileAsItStands) {
+  AddDevice("net", "a", "111");
+  AddDevice("net", "b", "222");
+  AddDevice("log", "x", "444");
+  const std::string file = Path("net/ZazudID.ini");
+  {
+    TFGrups g;
+    Show(g, "net", "log");
+  }
+  const std::string rebuilt = testsupport::ReadFileBytes(file);
+  ASSERT_NE(rebuilt.find("[Loger K47A]\r\n"), std::string::npos) << rebuilt;
+  const std::string withGroup = rebuilt + "\r\n[Boiler]\r\n111=" + Path("net/a/DeviceReestr.ini") + "\r\n";
+  std::string lf = withGroup;
+  for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.replace(at, 2, "\n");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"an operator's group after the rebuilt sections", withGroup},
+      {"its last line without its end", withGroup.substr(0, withGroup.size() - 2)},
+      {"LF", lf},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::WriteFileBytes(file, c.bytes);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    TFGrups g;
+    Show(g, "net", "log");
+    EXPECT_EQ(testsupport::ReadFileBytes(file), c.bytes);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
 }
 
 TEST_F(GroupsFileTest, AddRemoveAndEraseGroups) {

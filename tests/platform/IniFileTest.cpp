@@ -463,3 +463,49 @@ TEST(IniFile, WritesAsideThroughAnUnguessableTemporaryAndClearsLeftovers) {
   umask(mask);
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
+
+// A write of what the file holds already (a key set to the value it has, a
+// text written back as it was read) leaves the file byte for byte, not
+// renamed over itself either, whatever form an editor gave it: the bytes of
+// the same lines written again would lose a last line without its end, or a
+// byte cp1251 has no character for.
+TEST(IniFile, AWriteOfWhatTheFileHoldsLeavesItByteForByte) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"CRLF, the last line without its end", "[Main]\r\nLeft=50\r\nName=boiler"},
+      {"LF", "[Main]\nLeft=50\nName=boiler\n"},
+      {"LF, the last line without its end", "[Main]\nLeft=50\nName=boiler"},
+      {"lone CRs", "[Main]\rLeft=50\rName=boiler\r"},
+      {"UTF-8 with its mark, the last line without its end", "\xEF\xBB\xBF[Main]\nLeft=50\nName=котельная Ω"},
+      {"UTF-16LE with its mark", "\xFF\xFE[\0M\0a\0i\0n\0]\0\r\0\n\0L\0e\0f\0t\0=\0" "5\0" "0\0"s},
+      {"a byte cp1251 has no character for", "[Main]\r\nLeft=50\r\nName=\x98\r\n"},
+      {"binary garbage around the section",
+       "\x01\x02\xFF\x00garbage\r\n[Main]\r\nLeft=50\r\n\x00\x7F\xC0"s},
+      {"one line, no line end", "[Main]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("settings.ini");
+    WriteFileBytes(path, c.bytes);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    TIniFile ini(path);
+    const std::string left = ini.ReadString("Main", "Left", "");
+    if (!left.empty()) EXPECT_TRUE(ini.WriteString("Main", "Left", left));
+    EXPECT_TRUE(ini.WriteText(ini.Text()));
+    platform::TIniText same = ini.Text();
+    if (!left.empty()) same.WriteString("Main", "Left", left);
+    EXPECT_TRUE(ini.WriteText(same));
+    EXPECT_EQ(ReadFileBytes(path), c.bytes);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    // A change is still written.
+    ASSERT_TRUE(ini.WriteString("Main", "Top", "7"));
+    EXPECT_EQ(ini.ReadString("Main", "Top", ""), "7");
+  }
+}

@@ -18,6 +18,7 @@
 
 #include "netdesk/NetDeskSettings.h"
 #include "platform/Cp1251.h"
+#include "platform/FileErrorReason.h"
 #include "platform/FileNotRead.h"
 #include "pollkeeper/PollFixture.h"
 #include "pollkeeper/PollTexts.h"
@@ -189,6 +190,103 @@ TEST_F(StartUp, AFolderLockThatCannotBeTakenIsSaidAndTheCopyNeitherPollsNorSaves
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(ReadFileBytes(treePath), tree);
   EXPECT_EQ(ReadFileBytes(logPath), log);
+}
+
+// The tree file as an editor may give it back (its line ends, its mark, its
+// last line without its end): a start and a close with nothing changed
+// leave it byte for byte.
+TEST_F(StartUp, AnUnchangedTreeKeepsItsBytesWhateverItsForm) {
+  ASSERT_NO_FATAL_FAILURE(WriteTree());
+  const std::string written = ReadFileBytes(treePath);
+  std::string lf = written;
+  for (size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.replace(at, 2, "\n");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"the last line without its end", written.substr(0, written.size() - 2)},
+      {"LF", lf},
+      {"UTF-8 with its mark, LF, the last line without its end",
+       "\xEF\xBB\xBF" + platform::FromCp1251(lf.substr(0, lf.size() - 1))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(treePath, c.bytes);
+    const ino_t inode = Inode(treePath);
+    {
+      pollkeeper::TForm1 form;
+      form.FormShow();
+      ASSERT_EQ(form.Tree->Count(), 2);
+      QCloseEvent close;
+      form.FormClose(&close);
+    }
+    EXPECT_EQ(ReadFileBytes(treePath), c.bytes);
+    EXPECT_EQ(Inode(treePath), inode);
+  }
+}
+
+// A program folder the copy may only read (a read-only mount, a folder of
+// another user: every open of the lock file that would write or create it
+// refused) while the database is writable: the lock is taken where it can
+// be, on the lock file opened to read or, without one, on the folder, so the
+// first copy polls and a second stands aside.
+TEST_F(StartUp, InAFolderItMayOnlyReadOneCopyPollsAndASecondStandsAside) {
+  ASSERT_NO_FATAL_FAILURE(WriteTree());
+  const struct {
+    const char* name;
+    int error;
+    bool lockFileThere;
+  } cases[] = {
+      {"a read-only mount with the lock file", EROFS, true},
+      {"a read-only mount without one", EROFS, false},
+      {"another user's folder with the lock file", EACCES, true},
+      {"another user's folder without one", EACCES, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string lockPath = dir.File("pollkeeper.lock");
+    std::remove(lockPath.c_str());
+    if (c.lockFileThere) WriteFileBytes(lockPath, "");
+    faultshim::TArmed armed("openwrite", 1, c.error, "pollkeeper.lock", true);
+    pollkeeper::TForm1 first;
+    first.showMinimized();
+    EXPECT_FALSE(first.OtherCopyRuns());
+    EXPECT_TRUE(first.SBStartStop->isEnabled());
+    EXPECT_TRUE(first.Button5->isEnabled());
+    EXPECT_FALSE(first.LStatus->text().contains(QString::fromUtf8(pollkeeper::texts::kCopyLockFailed)));
+    EXPECT_EQ(QFile::exists(QString::fromStdString(lockPath)), c.lockFileThere);
+
+    testing::internal::CaptureStderr();
+    auto second = std::make_unique<pollkeeper::TForm1>();
+    second->FormShow();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(second->OtherCopyRuns());
+    EXPECT_FALSE(second->SBStartStop->isEnabled());
+    EXPECT_TRUE(second->Memo1->toPlainText().contains(
+        QString::fromStdString(std::string(pollkeeper::texts::kOtherCopy) + dir.Path())));
+    second.reset();
+    first.close();
+  }
+}
+
+// Where the copy truly cannot tell (neither the lock file nor the folder
+// opens), the reason said is the first open's, not that of the read-only
+// retry, which finds no lock file in a folder it may not write.
+TEST_F(StartUp, ALockThatCannotBeTakenInAFolderItMayOnlyReadSaysTheFirstReason) {
+  const std::string gone = dir.File("gone");
+  testsupport::ProgramDirScope goneProgram(gone);
+  testing::internal::CaptureStderr();
+  {
+    faultshim::TArmed armed("openwrite", 1, EACCES, "pollkeeper.lock", true);
+    pollkeeper::TForm1 form;
+    form.FormShow();
+    EXPECT_TRUE(form.OtherCopyRuns());
+    EXPECT_FALSE(form.SBStartStop->isEnabled());
+    const std::string said = std::string(pollkeeper::texts::kCopyLockFailed) + gone + "/pollkeeper.lock: " +
+                             platform::FileErrorReason(EACCES, pollkeeper::texts::kLanguage);
+    EXPECT_TRUE(form.Memo1->toPlainText().contains(QString::fromStdString(said)));
+  }
+  testing::internal::GetCapturedStderr();
 }
 
 TEST_F(StartUp, AnUnchangedTreeIsNotWrittenAtStartOrAtClose) {

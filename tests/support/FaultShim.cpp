@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Op { kNone, kWrite, kFsync, kFdatasync, kClose, kRename, kOpen, kRead };
+enum Op { kNone, kWrite, kFsync, kFdatasync, kClose, kRename, kOpen, kOpenWrite, kRead };
 
 struct TArm {
   Op op = kNone;
@@ -42,6 +42,7 @@ Op OpOf(const char* name) {
   if (!std::strcmp(name, "close")) return kClose;
   if (!std::strcmp(name, "rename")) return kRename;
   if (!std::strcmp(name, "open")) return kOpen;
+  if (!std::strcmp(name, "openwrite")) return kOpenWrite;
   if (!std::strcmp(name, "read")) return kRead;
   return kNone;
 }
@@ -166,7 +167,8 @@ __attribute__((visibility("default"))) int rename(const char* from, const char* 
 // open and open64 alike: the armed fault, or the real call with the mode
 // their caller passed.
 static int OpenUnlessArmed(int (*real)(const char*, int, ...), const char* path, int flags, mode_t mode) {
-  if (Counted(kOpen, -1, path)) {
+  const bool writes = (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC | O_TMPFILE)) != 0;
+  if (Counted(kOpen, -1, path) || (writes && Counted(kOpenWrite, -1, path))) {
     errno = g_arm.error;
     return -1;
   }

@@ -2,11 +2,14 @@
 // A fault shim for tests: the Nth write, fsync, fdatasync, close, rename,
 // open or read (pread too) on a file whose name holds a given part (a close: one open
 // for writing) fails with a given errno, as a full or failing disk, a file
-// without permission or too many open files make it fail (for root too). The shim is a shared library that
+// without permission or too many open files make it fail (for root too);
+// "openwrite" counts only the opens that would write or create (those a
+// read-only mount or a folder of another user refuses), so a read-only
+// open of the same path goes through. The shim is a shared library that
 // takes the place of the C library's functions: a test program linked with
 // it arms it through these calls; a tool run as a child gets it through
 // LD_PRELOAD and the environment variable FAULT_SHIM="op:n:errno:part"
-// (op one of write, fsync, fdatasync, close, rename, open, read; errno a number; "n+"
+// (op one of write, fsync, fdatasync, close, rename, open, openwrite, read; errno a number; "n+"
 // fails the Nth call and every later one). Disarmed, every call goes
 // straight through.
 #include <string>

@@ -27,7 +27,11 @@
 #include "platform/SideFile.h"
 #include "platform/WallClock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
+#include <vector>
+
 #include "setupdesk/collect/ChannelTexts.h"
 #include "setupdesk/forms/EntryNumbers.h"
 #include "setupdesk/forms/SpeedButton.h"
@@ -74,20 +78,51 @@ constexpr Text3 kPhoneListUnread = {" The list is shown empty and the file is no
 // with the box as it was, ENOENT when there is no file, or why it cannot be
 // read (the close then leaves it as it is). The file is text of any form
 // an editor gives it (TTextForm).
+// The list's lines as the box shows them: a last line without its line end
+// (as many editors leave it) is a line as any other.
+std::vector<std::string> PhoneListLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return lines;
+}
+
 int LoadPhoneList(QListWidget* box) {
   std::string text;
   platform::TTextForm form;
   int error = 0;
   if (!platform::ReadTextFile(kPhoneFile, &text, &form, &error)) return error ? error : ENOENT;
   box->clear();
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = text.find('\n', at);
-    box->addItem(QString::fromStdString(text.substr(at, end == std::string::npos ? std::string::npos : end - at)));
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
+  for (const std::string& line : PhoneListLines(text)) box->addItem(QString::fromStdString(line));
   return 0;
+}
+
+// A setting the close keeps: the key, what the window shows, and whether
+// that is what the file reads as (a key the file has not reads as its
+// default; "Left = 50" and "Left=050" read as 50).
+struct TShownSetting {
+  const char* key;
+  std::string shown;
+  bool asRead;
+};
+
+std::string ReadAs(const platform::TIniText& text, const char* key, const std::string& def) {
+  std::string value;
+  return text.Value(kMain, key, &value) ? value : def;
+}
+
+TShownSetting ShownText(const platform::TIniText& text, const char* key, std::string shown, const std::string& def) {
+  const bool asRead = ReadAs(text, key, def) == shown;
+  return {key, std::move(shown), asRead};
+}
+
+TShownSetting ShownNumber(const platform::TIniText& text, const char* key, int shown, int def) {
+  return {key, std::to_string(shown), platform::TIniFile::IntegerOf(ReadAs(text, key, ""), def) == shown};
 }
 }  // namespace
 
@@ -305,36 +340,46 @@ void TUserForm::FormClose() {
     // a time rewrote it fourteen times, and a failure part way left a mix.
     platform::TIniText text = ini.Text();
     const QRect g = geometry();
-    text.WriteString(kMain, "Left", std::to_string(g.x()));
-    text.WriteString(kMain, "Top", std::to_string(g.y()));
-    text.WriteString(kMain, "Height", std::to_string(g.height()));
-    text.WriteString(kMain, "Width", std::to_string(g.width()));
-    text.WriteString(kMain, "Language", std::to_string(Language));
     // What the window refuses (an address the frame cannot carry, a period
     // the timer cannot run) is not kept for the next start.
     const std::string address = adv_net_adr->text().toStdString();
-    if (NetAddressOf(address)) text.WriteString(kMain, "Address", address);
-    text.WriteString(kMain, "Port", adv_port->currentText().toStdString());
-    text.WriteString(kMain, "TimeOut", adv_TimeOut->text().toStdString());
-    text.WriteString(kMain, "TypeConnect", ConnectionKind);
-    text.WriteString(kMain, "FileLog", PathLog->text().toStdString());
     const std::string period = TimeRepeat->text().toStdString();
     const std::optional<double> minutes = ReadEntryNumber(period);
-    if (minutes && RepeatPeriodRuns(*minutes)) text.WriteString(kMain, "FileLogPeriod", period);
-    text.WriteString(kMain, "ServerName", Server->text().toStdString());
-    text.WriteString(kMain, "DevName", Dev->text().toStdString());
-    text.WriteString(kMain, "SaveToLog", SaveToFile->isChecked() ? "1" : "0");
+    std::vector<TShownSetting> settings = {
+        ShownNumber(text, "Left", g.x(), 50),
+        ShownNumber(text, "Top", g.y(), 50),
+        ShownNumber(text, "Height", g.height(), 545),
+        ShownNumber(text, "Width", g.width(), 658),
+        ShownNumber(text, "Language", Language, kFallbackLanguage),
+    };
+    if (NetAddressOf(address)) settings.push_back(ShownText(text, "Address", address, "201"));
+    settings.push_back(ShownText(text, "Port", adv_port->currentText().toStdString(), "COM1"));
+    settings.push_back(ShownText(text, "TimeOut", adv_TimeOut->text().toStdString(), "2000"));
+    settings.push_back(ShownText(text, "TypeConnect", ConnectionKind, "9600"));
+    settings.push_back(ShownText(text, "FileLog", PathLog->text().toStdString(), ""));
+    if (minutes && RepeatPeriodRuns(*minutes)) settings.push_back(ShownText(text, "FileLogPeriod", period, "1"));
+    settings.push_back(ShownText(text, "ServerName", Server->text().toStdString(), kDefaultServer));
+    settings.push_back(ShownText(text, "DevName", Dev->text().toStdString(), "1"));
+    const bool saveToLog = SaveToFile->isChecked();
+    settings.push_back({"SaveToLog", saveToLog ? "1" : "0",
+                        (platform::TIniFile::IntegerOf(ReadAs(text, "SaveToLog", ""), 0) != 0) == saveToLog});
+    // A file the window shows as it reads is left as it stands (its keys
+    // spelled the operator's way, the keys it has not, its line ends, its
+    // last line); else every setting the window shows is written.
+    if (std::any_of(settings.begin(), settings.end(), [](const TShownSetting& s) { return !s.asRead; }))
+      for (const TShownSetting& s : settings) text.WriteString(kMain, s.key, s.shown);
     // A file that cannot be written is reported; the telephone list is
     // still saved.
     int error = 0;
     if (!ini.WriteText(text, &error)) ShowSettingsError(platform::FileNotSavedText(path, error ? error : EIO));
   }
-  std::string text;
-  for (int i = 0; i < PhoneListBox->count(); ++i) text += PhoneListBox->item(i)->text().toStdString() + "\n";
+  std::vector<std::string> lines;
+  for (int i = 0; i < PhoneListBox->count(); ++i) lines.push_back(PhoneListBox->item(i)->text().toStdString());
   // Written aside and renamed over the list (in the form its file has), so
   // a crash or a full disk leaves the operator's numbers as they were; a
   // list that exists and cannot be read is not written over, and one that
-  // holds these numbers already is not written again.
+  // holds these lines already is not written again, whatever its line ends,
+  // encoding or last line.
   std::string before;
   platform::TTextForm form;
   int error = 0;
@@ -343,10 +388,14 @@ void TUserForm::FormClose() {
   if (!read && error != ENOENT) {
     // Said at the start already, unless the operator has added numbers
     // since, which are not kept.
-    if (!(phoneListReadError_ != 0 && text.empty())) ShowSettingsError(platform::FileNotSavedText(shown, error));
+    if (!(phoneListReadError_ != 0 && lines.empty())) ShowSettingsError(platform::FileNotSavedText(shown, error));
     return;
   }
-  if (read && before == text) return;
+  if (read && PhoneListLines(before) == lines) return;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  // A list whose last line had no line end keeps it so.
+  if (read && !before.empty() && before.back() != '\n' && !text.empty()) text.pop_back();
   if (!platform::WriteTextFile(kPhoneFile, text, form, &error))
     ShowSettingsError(platform::FileNotSavedText(shown, error ? error : EIO));
 }

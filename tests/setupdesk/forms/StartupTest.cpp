@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include <filesystem>
+#include <random>
 
 #include "components/EditDigital.h"
 #include "setupdesk/forms/DeskFixture.h"
@@ -415,3 +416,123 @@ TEST_F(Desk, AWriteOnlySettingsFileIsSaidAndKeptForAReaderWithoutRoot) {
 }
 
 }  // namespace
+
+namespace {
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Bytes no editor would call text, read as cp1251: every byte value but the
+// line ends, the last one no line end.
+std::string BinaryList(size_t size) {
+  std::string bytes;
+  std::mt19937 random(91);
+  while (bytes.size() < size) {
+    const char c = static_cast<char>(random() & 0xFF);
+    if (bytes.empty() && (c == '\xFF' || c == '\xFE' || c == '\xEF')) continue;  // no byte-order mark
+    bytes += c;
+  }
+  if (bytes.back() == '\n' || bytes.back() == '\r') bytes.back() = 'x';
+  return bytes;
+}
+
+}  // namespace
+
+// A start and a close with nothing edited leave the telephone list byte for
+// byte (not even renamed over itself), whatever form an editor gave it.
+TEST_F(Desk, ATelephoneListNothingWasEditedInKeepsItsBytesWhateverItsForm) {
+  const std::string list = currentDir.File("modem-phone.txt");
+  const struct {
+    const char* name;
+    std::string bytes;
+    int lines;
+  } cases[] = {
+      {"LF, the last line without its end", "ATD0441234567  boiler\nATD0447654321 KP-3", 2},
+      {"CRLF, the last line without its end", "ATD0441234567  boiler\r\nATD0447654321 KP-3", 2},
+      {"one number, no line end", "ATD12345678", 1},
+      {"CRLF, every line ended", "ATD0441234567  boiler\r\nATD0447654321  \xCA\xCF-3\r\n", 2},
+      {"LF, every line ended", "ATD1\nATD2\n", 2},
+      {"lone CRs", "ATD1\rATD2\r", 2},
+      {"blank lines and trailing blanks", "ATD1  \r\n\r\nATD2\r\n\r\n", 4},
+      {"UTF-8 with its mark, no last line end", "\xEF\xBB\xBF" "ATD1  котельная\nATD2", 2},
+      {"UTF-16LE with its mark", std::string("\xFF\xFE" "A\0T\0D\0" "1\0\r\0\n\0", 14), 1},
+      {"an empty file", "", 0},
+      {"binary, 4 KB", BinaryList(4096), -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(list, c.bytes);
+    const ino_t inode = InodeOf(list);
+    auto& f = Start();
+    if (c.lines >= 0) EXPECT_EQ(f.PhoneListBox->count(), c.lines);
+    f.FormClose();
+    form.reset();
+    EXPECT_EQ(ReadFileBytes(list), c.bytes);
+    EXPECT_EQ(InodeOf(list), inode) << "written over with the same lines";
+  }
+}
+
+// An edited list is written in the form its file had, a last line without
+// its end included.
+TEST_F(Desk, AnEditedTelephoneListKeepsTheFormOfItsFile) {
+  const std::string list = currentDir.File("modem-phone.txt");
+  const struct {
+    const char* name;
+    std::string before, after;
+  } cases[] = {
+      {"CRLF, the last line without its end", "ATD1\r\nATD2", "ATD1\r\nATD2\r\nATD3"},
+      {"LF, every line ended", "ATD1\nATD2\n", "ATD1\nATD2\nATD3\n"},
+      {"UTF-8 with its mark, LF", "\xEF\xBB\xBF" "ATD1 котельная\nATD2", "\xEF\xBB\xBF" "ATD1 котельная\nATD2\nATD3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(list, c.before);
+    auto& f = Start();
+    f.PhoneListBox->addItem("ATD3");
+    f.FormClose();
+    form.reset();
+    EXPECT_EQ(ReadFileBytes(list), c.after);
+  }
+}
+
+// The settings file a close wrote, then given another form by an editor
+// (its line ends, its mark, its last line, keys spelled with blanks, keys
+// of the defaults left out): a start and a close with nothing changed leave
+// it byte for byte.
+TEST_F(Desk, ASettingsFileNothingWasChangedInKeepsItsBytesWhateverItsForm) {
+  Start();
+  form->FormClose();
+  form.reset();
+  const std::string written = Settings();
+  ASSERT_NE(written.find("TimeOut=2000\r\n"), std::string::npos);
+  auto replaced = [](std::string s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    return s;
+  };
+  const std::string lf = replaced(written, "\r\n", "\n");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"as written", written},
+      {"the last line without its end", written.substr(0, written.size() - 2)},
+      {"LF", lf},
+      {"LF, the last line without its end", lf.substr(0, lf.size() - 1)},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + lf},
+      {"blanks around the equals signs", replaced(replaced(written, "Left=", "Left = "), "Port=", " Port =  ")},
+      {"the keys of the defaults left out",
+       replaced(replaced(replaced(written, "ServerName=127.0.0.1\r\n", ""), "DevName=1\r\n", ""), "FileLog=\r\n", "")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(programDir.File("ConfK47U.ini"), c.bytes);
+    const ino_t inode = InodeOf(programDir.File("ConfK47U.ini"));
+    Start();
+    form->FormClose();
+    form.reset();
+    EXPECT_EQ(Settings(), c.bytes);
+    EXPECT_EQ(InodeOf(programDir.File("ConfK47U.ini")), inode);
+  }
+}

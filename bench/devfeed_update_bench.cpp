@@ -3,7 +3,7 @@
 // two modules, from the simulated corrector on a pseudo-terminal whose line
 // rate is emulated. Reported beside the wall time: the time the bytes need on
 // the wire at that rate (the floor), the protocol's own pauses, and the wall
-// time over the two.
+// time over the two. BM_LateAnswerCost: what one late answer costs an update.
 //
 //   build/bench/devfeed_update_bench            (DEVFEED_BENCH_DAYS=30 for a short run)
 #include "QtBenchMain.h"
@@ -256,6 +256,103 @@ void BM_FirstUpdate(benchmark::State& state) {
                                                                    benchmark::Counter::kInvert));
 }
 BENCHMARK(BM_FirstUpdate)->Arg(115200)->Arg(9600)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// A first update of a few days' records at 115200 Bd, the same one with one
+// answer in ten late past the time-out (the first `kLateSpan` requests; each
+// late answer 1.2 s after its request, the time-out 1 s), and what each late
+// answer cost: the wall time over the clean update's, per late answer,
+// against its floor (how late it came past the time-out, the time-out, and
+// one question more on the wire).
+constexpr int kLateEvery = 10;
+constexpr int kLateSpan = 200;
+constexpr int kLateMs = 1200;
+
+struct TRun {
+  double seconds = 0;
+  int code = -1;
+  size_t requests = 0;
+  size_t hourRows = 0;
+  double questionS = 0;  // the line time of one request and its answer, on average
+};
+
+TRun RunUpdate(const sim::K47v4Archive& archive, bool late) {
+  TRun run;
+  auto update = reinterpret_cast<TUpDadaBazaProc>(platform::GetProcAddress(
+      platform::LoadLibrary(LibraryPath(LibFolder(), "devfeed0B01")), entry::UpDadaBaza));
+  if (!update) return run;
+  constexpr uint32_t baud = 115200;
+  QTemporaryDir temp;
+  const std::string rootFolder = temp.path().toStdString();
+  const std::string folder = platform::JoinPath(rootFolder, registry::DeviceFolderName(kSerial, kId));
+  platform::ForceDirectories(folder);
+  {
+    platform::TIniFile ini(platform::JoinPath(folder, registry::kDeviceFile));
+    ini.WriteString("DeviceInfo", "IDDevice", std::to_string(kId));
+    ini.WriteString("DeviceInfo", "SerialDevice", std::to_string(kSerial));
+    ini.WriteInteger("DeviceInfo", "AllModulesCounter", 2);
+    ini.WriteInteger("DeviceConnect", "NetAddress", 5);
+  }
+  for (int m = 0; m < 2; ++m) platform::ForceDirectories(platform::JoinPath(folder, registry::ModuleFolderName(m)));
+  QLabel status;
+  TR80M_DataDevice device(rootFolder, folder, LibFolder(), &status, 0);
+  device.ReadDataTimeOut = 1000;
+  auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
+  sim::PtyDevice line(model);
+  line.Slave().SetEcho(true);
+  line.SetLineRate(baud);
+  if (late)
+    for (int n = kLateEvery - 1; n < kLateSpan; n += kLateEvery)
+      line.Slave().InjectFault(sim::Fault::LateBy(kLateMs).After(n));
+  TNewDevCom link;
+  link.SetCommNet(line.Path());
+  link.SetOpen(true);
+  device.DevCom = &link;
+  TEnd end;
+  const uint64_t start = NowUs();
+  update(&device, TDllResultEvent{&Done, &end}, TDllResultEvent{&Done, &end});
+  if (end.code < 0) end.loop.exec();
+  run.seconds = double(NowUs() - start) / 1e6;
+  run.code = end.code;
+  size_t bytes = 0;
+  for (const auto& f : line.Slave().Frames(sim::LogEntry::kFromMaster)) {
+    bytes += f.size();
+    ++run.requests;
+  }
+  for (const auto& f : line.Slave().Frames(sim::LogEntry::kToMaster)) bytes += f.size();
+  run.questionS = run.requests ? double(bytes) * 10.0 / baud / double(run.requests) : 0;
+  TVQCustomTable hours;
+  ArchiveTables0B01::PrepareTable(hours, kSerial);
+  run.hourRows =
+      ArchiveTables0B01::ReadRows(hours, device.Modules[0]->ModuleFolder, ArchiveTables0B01::TTable0B01::Hour).size();
+  link.SetOpen(false);
+  return run;
+}
+
+void BM_LateAnswerCost(benchmark::State& state) {
+  sim::K47v4Archive archive = YearArchive(3);
+  TRun clean, late;
+  for (auto _ : state) {
+    clean = RunUpdate(archive, false);
+    late = RunUpdate(archive, true);
+  }
+  if (clean.code != 0 || late.code != 0) {
+    state.SkipWithError("an update failed");
+    return;
+  }
+  const int lateAnswers = kLateSpan / kLateEvery;
+  const double perLate = (late.seconds - clean.seconds) / lateAnswers;
+  const double floor = (kLateMs - 1000) / 1000.0 + 1.0 + clean.questionS;
+  state.counters["late_answers"] = lateAnswers;
+  state.counters["clean_s"] = clean.seconds;
+  state.counters["late_s"] = late.seconds;
+  state.counters["extra_requests"] = double(late.requests) - double(clean.requests);
+  state.counters["per_late_s"] = perLate;
+  state.counters["floor_s"] = floor;
+  state.counters["per_late_over_floor"] = perLate / floor;
+  // Every record is stored once with the late answers too.
+  state.counters["hour_rows_equal"] = clean.hourRows == late.hourRows ? 1 : 0;
+}
+BENCHMARK(BM_LateAnswerCost)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -26,6 +26,8 @@ constexpr uint16_t kType0701 = 0x0701;
 
 const char* const kTextAdapterSilent[3] = {"the adapter does not answer", "адаптер не отвечает",
                                            "адаптер не відповідає"};
+const char* const kTextLineLate[3] = {"the line answers too late", "линия отвечает слишком поздно",
+                                      "лінія відповідає надто пізно"};
 const char* const kTextWalkStopped[3] = {"reading stopped", "чтение остановлено", "читання зупинено"};
 const char* const kTextNoPort[3] = {"the adapter's port is not open", "порт адаптера не открыт",
                                     "порт адаптера не відкрито"};
@@ -110,7 +112,11 @@ void TAdapterWalk::Report(uint8_t code) {
 void TAdapterWalk::StopExchange() {
   update_.Abandon();
   Reader.Abandon();
-  if (AdapterLink) AdapterLink->BreakTransmit();
+  if (AdapterLink) {
+    AdapterLink->BreakTransmit();
+    // A late answer of the last request continues nothing.
+    AdapterLink->Reads().Stop();
+  }
   LK47.BreakTransmit();
 }
 
@@ -229,6 +235,8 @@ void TAdapterWalk::RequestModuleInfo() {
   }
   // 120 repetitions within one entry end the walk.
   AdapterLink->SetRepetitionCounter(0);
+  lateRepetitions_ = 0;
+  answersAtRepetition_ = AdapterLink->Reads().AnswersTaken();
   AdapterLink->GetModuleInfoRAM(uint8_t(WalkIndex));
 }
 
@@ -281,7 +289,7 @@ void TAdapterWalk::OtherEntry(const TLineFound& found) {
   if (!busy_) return;
   // Not the adapter or the entry that was walked: nothing more of this line
   // is read or registered.
-  Abort(library::OtherDeviceText(found.Serial, ModuleInfo.SerialDevice));
+  Abort(library::OtherDeviceText(found.Serial, found.ID, ModuleInfo.SerialDevice, ModuleInfo.IDDevice));
 }
 
 void TAdapterWalk::AdapterPointersReceived(SLOGinFlash_K47v4xx* block) {
@@ -354,6 +362,16 @@ void TAdapterWalk::Timer1Timer() {
       devfeed::CheckImage(DeviceInfo[0], AdapterPointers, FlashPointers, FlashBase, ModuleCount);
   if (!verdict.Sound()) {
     SkipEntry(devfeed::EntryFaultText(verdict));
+    return;
+  }
+  // The folder is named after the device information: it must be the
+  // corrector the entry's module information named. Another one there (the
+  // line came back with another adapter before the recheck could tell) has
+  // nothing of it registered or read.
+  const SIDDevice named = KnownInstrument(ModuleInfo.IDDevice, ModuleInfo.SerialDevice);
+  if (!SameInstrument(named, KnownInstrument(DeviceInfo[0].IDDevice, DeviceInfo[0].SerialDevice))) {
+    SkipEntry(library::OtherDeviceText(DeviceInfo[0].SerialDevice, DeviceInfo[0].IDDevice, ModuleInfo.SerialDevice,
+                                       ModuleInfo.IDDevice));
     return;
   }
   // A registry file that cannot be written skips the entry, naming the
@@ -505,5 +523,13 @@ void TAdapterWalk::Repetition(int32_t counter) {
   } else if (Request && Request->StatusLabel) {
     Request->StatusLabel->setText(Request->StatusLabel->text() + "|");
   }
-  if (counter >= kRepetitionLimit) Abort(LangText(kTextAdapterSilent));
+  // A repetition after which an answer came again: the line answers, late.
+  const uint32_t answers = AdapterLink ? AdapterLink->Reads().AnswersTaken() : answersAtRepetition_;
+  if (answers != answersAtRepetition_) ++lateRepetitions_;
+  answersAtRepetition_ = answers;
+  // A line that went on answering, after the time-out, for more than a
+  // quarter of the repetitions is said as the line: neither the adapter nor
+  // the entry's records are at fault.
+  if (counter >= kRepetitionLimit)
+    Abort(LangText(4 * lateRepetitions_ > counter ? kTextLineLate : kTextAdapterSilent));
 }

@@ -50,7 +50,10 @@ class TK47v4Reads {
 
   // `statusControl` is the variant's public progress control, read each time
   // a text is shown.
-  TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl, uint32_t dayErrRecords);
+  // `badAnswer` runs the protocol's bad-answer steps for an answer Own
+  // refuses.
+  TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl, uint32_t dayErrRecords,
+              std::function<void()> badAnswer);
   ~TK47v4Reads();
   TK47v4Reads(const TK47v4Reads&) = delete;
   TK47v4Reads& operator=(const TK47v4Reads&) = delete;
@@ -85,6 +88,10 @@ class TK47v4Reads {
              });
   }
 
+  // Ends the block or log read in progress where it stands (the exchange
+  // was stopped): an answer that still comes continues nothing, no event
+  // fires, and the caller's handler is back in place.
+  void Stop();
   // Single answers that are not flash or RAM reads (the adapter's module
   // information): save the caller's handler and install `step`; End puts it
   // back.
@@ -115,6 +122,18 @@ class TK47v4Reads {
   // progress text; nothing when no block read is in progress.
   void RequestPiece() { blockRead_.Request(); }
 
+  // Whether an answer is the request's own by its length: every answer of
+  // these transfers is bare data, and one of another length than asked (a
+  // late answer of an earlier request of another length, a frame the
+  // instrument filled in wrong) is no answer of this request. Nothing of it
+  // is taken: it is a bad answer (the variant's bad-answer step: counted as
+  // a repetition and the request sent again, as after a bad sum), and false
+  // comes back. (A late copy of the same length is the protocol's to tell.)
+  bool Own(int16_t length, const char* data, size_t asked);
+  // Answers Own has taken so far: a caller that counts repetitions tells a
+  // line that answers, late, from one that is silent.
+  uint32_t AnswersTaken() const { return answersTaken_; }
+
  private:
   void StartLog(k47v4::LogKind kind, const SLOGinFlash_K47v4xx& pointers, uint32_t base,
                 unsigned module, unsigned last, int count, TReceiveExecuted step,
@@ -126,6 +145,8 @@ class TK47v4Reads {
   TZerEdeQZ& protocol_;
   QWidget* const& statusControl_;
   TReceiveExecuted saved_;
+  std::function<void()> badAnswer_;
+  uint32_t answersTaken_ = 0;
   k47v4::TK47v4BlockRead blockRead_;
   k47v4::TK47v4RingRead ringRead_;
   unsigned logModule_ = 0;

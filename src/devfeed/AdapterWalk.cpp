@@ -278,6 +278,14 @@ void TAdapterWalk::KnowEntry(const SModuleInfoRAM& info) {
   const TLineQuestion question = TLineRecheck::ModuleInformation(uint8_t(WalkIndex), info);
   if (adapterRecheck_) adapterRecheck_->Arm(question, other);
   ImageRecheck.Arm(question, other);
+  // The module information itself came after a repetition (a late answer
+  // of its first copy, taken after the resend): the line may have changed
+  // right after it. It is not known yet: the next answer of the entry is
+  // kept only once the entry has answered its module information again.
+  if (AdapterLink && AdapterLink->GetRepetitionCounter() > 0) {
+    if (adapterRecheck_) adapterRecheck_->Repeated();
+    ImageRecheck.Repeated();
+  }
 }
 
 void TAdapterWalk::ForgetEntry() {
@@ -362,16 +370,6 @@ void TAdapterWalk::Timer1Timer() {
       devfeed::CheckImage(DeviceInfo[0], AdapterPointers, FlashPointers, FlashBase, ModuleCount);
   if (!verdict.Sound()) {
     SkipEntry(devfeed::EntryFaultText(verdict));
-    return;
-  }
-  // The folder is named after the device information: it must be the
-  // corrector the entry's module information named. Another one there (the
-  // line came back with another adapter before the recheck could tell) has
-  // nothing of it registered or read.
-  const SIDDevice named = KnownInstrument(ModuleInfo.IDDevice, ModuleInfo.SerialDevice);
-  if (!SameInstrument(named, KnownInstrument(DeviceInfo[0].IDDevice, DeviceInfo[0].SerialDevice))) {
-    SkipEntry(library::OtherDeviceText(DeviceInfo[0].SerialDevice, DeviceInfo[0].IDDevice, ModuleInfo.SerialDevice,
-                                       ModuleInfo.IDDevice));
     return;
   }
   // A registry file that cannot be written skips the entry, naming the

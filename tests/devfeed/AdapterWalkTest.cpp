@@ -807,6 +807,37 @@ TEST_F(AdapterWalk, LateAnswersOfAResentRequestAreNoOtherDevice) {
   }
 }
 
+// The entry's module information itself answered 1.3 time-outs late, after
+// its resend, and the resend lost with the line coming back to adapter 90002
+// (a loaded machine resends the walk's first question before the recheck's):
+// the late answer names corrector 1001, but the line is not known after it.
+// The entry is asked again before any answer of it is kept, so nothing of
+// 2002's is registered or read, and the walk ends naming both correctors.
+TEST_F(AdapterWalk, AModuleInformationTakenAfterItsResendIsAskedAgain) {
+  const sim::K47v4Archive first = Archive(1001, 9, 2, 21), second = Archive(2002, 9, 2, 22);
+  for (const bool echo : {false, true}) {
+    SCOPED_TRACE(echo ? "echo" : "no echo");
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    auto other = AdapterWith(90002, second);
+    Connect(AdapterWith(90001, first));
+    pty->Slave().SetEcho(echo);
+    adapterLink.Receiving_back = echo;
+    // The time-out is 2 s (scaled 0.4 s): the first copy answered 2.6 s late.
+    // The first fault that fits a request takes it: the first 0x81 is late,
+    // its resend the silence that hands the line to 90002.
+    pty->Slave().InjectFault(sim::Fault::LateBy(520).ForCode(0x81));
+    pty->Slave().InjectFault(sim::Fault::SilenceThen(other, 1).ForCode(0x81));
+    FillRequest(1);
+    status.clear();
+    ASSERT_TRUE(RunWalk("devfeed0E00"));
+    EXPECT_FALSE(platform::DirectoryExists(Folder("2002&9")));
+    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+    EXPECT_NE(status.text().toStdString().find("Another device answered: № 2002 (1001)"), std::string::npos)
+        << status.text().toStdString();
+  }
+}
+
 // A slow line (a modem link): every answer 1.05 time-outs after its request,
 // so each request is sent again and the copy's answer lands on the request
 // after it. Nothing of a late copy is ever taken for a later request's

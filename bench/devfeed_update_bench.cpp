@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -22,14 +23,19 @@
 #include <vector>
 
 #include "components/VQCustomTable.h"
+#include "arcpull/ArchiveTables0701.h"
+#include "fixtures/Tables0701.h"
 #include "devfeed/ArchiveTableStore0B01.h"
+#include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "link/protocol/NewDevCom.h"
 #include "platform/IniFile.h"
 #include "platform/LibraryLoader.h"
 #include "platform/Paths.h"
+#include "registry/Langvige.h"
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataDevice.h"
 #include "registry/RegistryFiles.h"
+#include "sim/K470701Model.h"
 #include "sim/K47v4Models.h"
 #include "sim/PtyDevice.h"
 
@@ -257,7 +263,8 @@ void BM_FirstUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstUpdate)->Arg(115200)->Arg(9600)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
-// A first update of a few days' records at 115200 Bd, the same one with one
+// A first update of a few days' records at 115200 Bd (and a logger read of a
+// 07.01 corrector's few days), the same one with one
 // answer in ten late past the time-out (the first `kLateSpan` requests; each
 // late answer 1.2 s after its request, the time-out 1 s), and what each late
 // answer cost: the wall time over the clean update's, per late answer,
@@ -328,15 +335,77 @@ TRun RunUpdate(const sim::K47v4Archive& archive, bool late) {
   return run;
 }
 
+// The logger read (arcpull_0801) of a logger holding one 07.01 corrector
+// with a few days of hours, the same way: the code is 0 when the read said
+// it read the data out, and hourRows counts the rows of its hour table.
+TRun RunLoggerRead(bool late) {
+  TRun run;
+  auto read = reinterpret_cast<TReadArhive0801Proc>(platform::GetProcAddress(
+      platform::LoadLibrary(LibraryPath(LibFolder(), "arcpull_0801")), entry::ReadArhive));
+  if (!read) return run;
+  constexpr uint32_t baud = 115200;
+  QTemporaryDir temp;
+  const std::string rootFolder = temp.path().toStdString();
+  auto corrector = sim::MakeK470701ArchiveModel(201, 3, 800000000u);
+  corrector->SerialDevice = 4242;
+  auto logger = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
+  logger->AddModule0701(sim::ModuleInfoOf(*corrector, 0x10000), *corrector);
+  sim::PtyDevice line(logger);
+  line.SetLineRate(baud);
+  if (late)
+    for (int n = kLateEvery - 1; n < kLateSpan; n += kLateEvery)
+      line.Slave().InjectFault(sim::Fault::LateBy(kLateMs).After(n));
+  TNewDevCom link;
+  link.SetCommNet(line.Path());
+  link.SetOpen(true);
+  TZerEdeQZ_LK47_08_01 loggerLink;
+  loggerLink.SetDeviceComm(&link);
+  loggerLink.SetSlaveNetAddress(203);
+  loggerLink.SetMasterNetAddress(240);
+  loggerLink.SetTimeOut(1000);
+  loggerLink.NullByteEnabled = false;
+  TLangvige catalogue;
+  catalogue.SetLanguage(0);
+  QLabel status;
+  const uint64_t start = NowUs();
+  link.Busy = 1;
+  read(rootFolder.c_str(), &catalogue, &status, &loggerLink);
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!link.Busy) loop.quit();
+  });
+  poll.start(1);
+  if (link.Busy) loop.exec();
+  run.seconds = double(NowUs() - start) / 1e6;
+  run.code = status.text().toStdString().find("read out") != std::string::npos ? 0 : 1;
+  if (run.code != 0) std::fprintf(stderr, "logger read: %s\n", status.text().toStdString().c_str());
+  size_t bytes = 0;
+  for (const auto& f : line.Slave().Frames(sim::LogEntry::kFromMaster)) {
+    bytes += f.size();
+    ++run.requests;
+  }
+  for (const auto& f : line.Slave().Frames(sim::LogEntry::kToMaster)) bytes += f.size();
+  run.questionS = run.requests ? double(bytes) * 10.0 / baud / double(run.requests) : 0;
+  const std::string module =
+      platform::JoinPath(rootFolder, registry::DeviceFolderName(corrector->SerialDevice, corrector->IDDevice));
+  run.hourRows = fixtures::Rows0701(module, ArchiveTables0701::TTable0701::Houre).size();
+  link.SetOpen(false);
+  return run;
+}
+
+// state.range(0): 0 the K47 V4 update, 1 the logger read.
 void BM_LateAnswerCost(benchmark::State& state) {
+  const bool logger = state.range(0) == 1;
   sim::K47v4Archive archive = YearArchive(3);
   TRun clean, late;
   for (auto _ : state) {
-    clean = RunUpdate(archive, false);
-    late = RunUpdate(archive, true);
+    clean = logger ? RunLoggerRead(false) : RunUpdate(archive, false);
+    late = logger ? RunLoggerRead(true) : RunUpdate(archive, true);
   }
+  state.SetLabel(logger ? "logger read" : "K47 V4 update");
   if (clean.code != 0 || late.code != 0) {
-    state.SkipWithError("an update failed");
+    state.SkipWithError("a read failed");
     return;
   }
   const int lateAnswers = kLateSpan / kLateEvery;
@@ -352,7 +421,7 @@ void BM_LateAnswerCost(benchmark::State& state) {
   // Every record is stored once with the late answers too.
   state.counters["hour_rows_equal"] = clean.hourRows == late.hourRows ? 1 : 0;
 }
-BENCHMARK(BM_LateAnswerCost)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_LateAnswerCost)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

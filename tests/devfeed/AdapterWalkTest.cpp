@@ -846,39 +846,47 @@ TEST_F(AdapterWalk, AModuleInformationTakenAfterItsResendIsAskedAgain) {
 // a beginning, and nothing else; a walk that ends before the whole is read
 // says that the line answered too late (in the window's language), never
 // that the entry's pointers are not valid.
-TEST_F(AdapterWalk, EveryAnswerLateStoresOnlyTheInstrumentsRecordsAndSaysTheLine) {
+// Each case is a test of its own: a walk to the repetition limit at this
+// lateness is long on a busy machine.
+struct LateLine {
+  bool echo;
+  int language;
+  const char* line;  // what the walk's end says of the line
+};
+struct AdapterWalkOnALateLine : AdapterWalk, ::testing::WithParamInterface<LateLine> {};
+
+TEST_P(AdapterWalkOnALateLine, StoresOnlyTheInstrumentsRecordsAndSaysTheLine) {
   testsupport::ScaledTime fast{0.05};
+  const LateLine c = GetParam();
   const sim::K47v4Archive first = Archive(1001, 9, 2, 21);
-  struct Case {
-    bool echo;
-    int language;
-    const char* line;
-  };
-  for (const Case c : {Case{false, 0, "the line answers too late"}, Case{true, 1, "линия отвечает слишком поздно"}}) {
-    SCOPED_TRACE(c.echo ? "echo" : "no echo");
-    std::filesystem::remove_all(base.Path());
-    std::filesystem::create_directories(base.Path());
-    Connect(AdapterWith(90001, first));
-    pty->Slave().SetEcho(c.echo);
-    adapterLink.Receiving_back = c.echo;
-    // The time-out is 2 s (scaled 100 ms): each answer 105 ms after its copy.
-    pty->Slave().InjectFault(sim::Fault::LateBy(105).Times(1000000));
-    FillRequest(1);
-    request.Language = c.language;
-    status.clear();
-    ASSERT_TRUE(RunWalk("devfeed0E00", 240000));
-    ASSERT_EQ(callbacks.calls.size(), 1u);
-    const bool whole = callbacks.calls[0] == std::pair<int, int>{0, 10};
-    ExpectRowsOf1001(first, !whole);
-    for (const auto& entry : std::filesystem::directory_iterator(base.Path()))
-      EXPECT_EQ(entry.path().filename().string(), "1001&9");
-    if (!whole) {
-      EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
-      const std::string said = status.text().toStdString();
-      EXPECT_NE(said.find(c.line), std::string::npos) << said;
-    }
+  Connect(AdapterWith(90001, first));
+  pty->Slave().SetEcho(c.echo);
+  adapterLink.Receiving_back = c.echo;
+  // The time-out is 2 s (scaled 100 ms): each answer 105 ms after its copy.
+  pty->Slave().InjectFault(sim::Fault::LateBy(105).Times(1000000));
+  FillRequest(1);
+  request.Language = c.language;
+  status.clear();
+  ASSERT_TRUE(RunWalk("devfeed0E00", 100000));
+  ASSERT_EQ(callbacks.calls.size(), 1u);
+  const bool whole = callbacks.calls[0] == std::pair<int, int>{0, 10};
+  ExpectRowsOf1001(first, !whole);
+  for (const auto& entry : std::filesystem::directory_iterator(base.Path()))
+    EXPECT_EQ(entry.path().filename().string(), "1001&9");
+  if (!whole) {
+    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+    const std::string said = status.text().toStdString();
+    EXPECT_NE(said.find(c.line), std::string::npos) << said;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, AdapterWalkOnALateLine,
+                         ::testing::Values(LateLine{false, 0, "the line answers too late"},
+                                           LateLine{true, 1, "линия отвечает слишком поздно"}),
+                         [](const ::testing::TestParamInfo<LateLine>& info) {
+                           return std::string(info.param.echo ? "Echo" : "NoEcho") + "Language" +
+                                  std::to_string(info.param.language);
+                         });
 
 // The same for a 07.01 entry, whose image the walk reads on its own logger
 // component: adapter 90002 holds corrector 778 at the base of 777's entry.

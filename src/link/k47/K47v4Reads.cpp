@@ -7,14 +7,13 @@
 using k47v4::LogKind;
 
 TK47v4Reads::TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl,
-                         uint32_t dayErrRecords, std::function<void()> badAnswer)
+                         uint32_t dayErrRecords)
     : protocol_(protocol),
       statusControl_(statusControl),
-      badAnswer_(std::move(badAnswer)),
-      blockRead_({[this](uint16_t a, uint8_t n) { protocol_.ReadRAM(a, n); },
-                  [this](uint32_t a, uint8_t n) { protocol_.ReadFlashLarge(a, n); },
+      blockRead_({[this](uint16_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadRAM(a, n); }); },
+                  [this](uint32_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadFlashLarge(a, n); }); },
                   [this](const std::string& t) { ShowProgress(t); }}),
-      ringRead_({[this](uint32_t a, uint8_t n) { protocol_.ReadFlashLarge(a, n); },
+      ringRead_({[this](uint32_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadFlashLarge(a, n); }); },
                  [this](const std::string& t) { ShowProgress(t); }}),
       dayErrRecords_(dayErrRecords),
       hour_(new STEMPHoureInFlash_K47v4xx[kHourRecords]()),
@@ -66,12 +65,27 @@ void TK47v4Reads::ReceiveArrayLog(int16_t Length, char* Buffer) {
   ringRead_.Answer(Length, reinterpret_cast<const uint8_t*>(Buffer));
 }
 
+void TK47v4Reads::Asking(std::function<void()> send) {
+  send_ = std::move(send);
+  send_();
+}
+
 bool TK47v4Reads::Own(int16_t length, const char* data, size_t asked) {
   if (length > 0 && size_t(length) == asked && data) {
     ++answersTaken_;
     return true;
   }
-  if (badAnswer_) badAnswer_();
+  if (!send_) return false;
+  const int32_t count = protocol_.GetRepetitionCounter() + 1;
+  protocol_.SetRepetitionCounter(count);
+  // What answers the request asked again waits until the instrument is
+  // known, as after the protocol's own repetitions.
+  if (TLineWatch* watch = protocol_.LineWatch()) watch->Repeated();
+  const std::function<void()> send = send_;
+  send();
+  // Last: the caller may stop the exchange on the count (its stop also
+  // stops the send just armed).
+  FireEvent(protocol_.OnRepetition, count);
   return false;
 }
 

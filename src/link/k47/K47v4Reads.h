@@ -50,10 +50,7 @@ class TK47v4Reads {
 
   // `statusControl` is the variant's public progress control, read each time
   // a text is shown.
-  // `badAnswer` runs the protocol's bad-answer steps for an answer Own
-  // refuses.
-  TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl, uint32_t dayErrRecords,
-              std::function<void()> badAnswer);
+  TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl, uint32_t dayErrRecords);
   ~TK47v4Reads();
   TK47v4Reads(const TK47v4Reads&) = delete;
   TK47v4Reads& operator=(const TK47v4Reads&) = delete;
@@ -126,10 +123,16 @@ class TK47v4Reads {
   // these transfers is bare data, and one of another length than asked (a
   // late answer of an earlier request of another length, a frame the
   // instrument filled in wrong) is no answer of this request. Nothing of it
-  // is taken: it is a bad answer (the variant's bad-answer step: counted as
-  // a repetition and the request sent again, as after a bad sum), and false
-  // comes back. (A late copy of the same length is the protocol's to tell.)
+  // is taken: the request is asked again (as Asking sent it: the protocol's
+  // frame may be another's by then, a question of the line's watch that held
+  // this answer), counted as a repetition (the caller's count still ends a
+  // line that never answers right; the watch is told, as after a repetition
+  // of the protocol), and false comes back. (A late copy of the same length
+  // is the protocol's to tell.)
   bool Own(int16_t length, const char* data, size_t asked);
+  // A request of these transfers goes out: `send` sends it, now and when
+  // Own asks it again.
+  void Asking(std::function<void()> send);
   // Answers Own has taken so far: a caller that counts repetitions tells a
   // line that answers, late, from one that is silent.
   uint32_t AnswersTaken() const { return answersTaken_; }
@@ -145,7 +148,8 @@ class TK47v4Reads {
   TZerEdeQZ& protocol_;
   QWidget* const& statusControl_;
   TReceiveExecuted saved_;
-  std::function<void()> badAnswer_;
+  // The request out (Asking), sent again by Own.
+  std::function<void()> send_;
   uint32_t answersTaken_ = 0;
   k47v4::TK47v4BlockRead blockRead_;
   k47v4::TK47v4RingRead ringRead_;

@@ -14,7 +14,7 @@ constexpr uint8_t kDataAnswerHeader = 2;
 }  // namespace
 
 TZerEdeQZ_LK47V4::TZerEdeQZ_LK47V4(void* Owner)
-    : TZerEdeQZ(Owner), Reads_(*this, StatusControl, kDayErrRecords, [this] { BadSum(); }) {}
+    : TZerEdeQZ(Owner), Reads_(*this, StatusControl, kDayErrRecords) {}
 
 TZerEdeQZ_LK47V4::~TZerEdeQZ_LK47V4() = default;
 
@@ -24,9 +24,12 @@ void TZerEdeQZ_LK47V4::ReadModuleCouter() {
 }
 
 void TZerEdeQZ_LK47V4::GetModuleInfoRAM(uint8_t Module) {
-  if (!BuildFrame(SlaveNetAddress, kModuleInfoCommand, &Module, 1)) return;
   Reads_.Begin(AnswerStep(this, &TZerEdeQZ_LK47V4::ReceivedModuleInfoRAM));
-  StartRequest(kDataAnswerHeader, [this](uint8_t* packet) { ReceivedData(packet); });
+  Reads_.Asking([this, Module] {
+    uint8_t entry = Module;
+    if (BuildFrame(SlaveNetAddress, kModuleInfoCommand, &entry, 1))
+      StartRequest(kDataAnswerHeader, [this](uint8_t* packet) { ReceivedData(packet); });
+  });
 }
 
 void TZerEdeQZ_LK47V4::ReceivedModuleInfoRAM(int16_t Length, char* Buffer) {

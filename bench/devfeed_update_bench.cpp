@@ -264,7 +264,7 @@ void BM_FirstUpdate(benchmark::State& state) {
 BENCHMARK(BM_FirstUpdate)->Arg(115200)->Arg(9600)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 // A first update of a few days' records at 115200 Bd (and a logger read of a
-// 07.01 corrector's few days), the same one with one
+// 07.01 corrector's two months), the same one with one
 // answer in ten late past the time-out (the first `kLateSpan` requests; each
 // late answer 1.2 s after its request, the time-out 1 s), and what each late
 // answer cost: the wall time over the clean update's, per late answer,
@@ -346,7 +346,7 @@ TRun RunLoggerRead(bool late) {
   constexpr uint32_t baud = 115200;
   QTemporaryDir temp;
   const std::string rootFolder = temp.path().toStdString();
-  auto corrector = sim::MakeK470701ArchiveModel(201, 3, 800000000u);
+  auto corrector = sim::MakeK470701ArchiveModel(201, 60, 800000000u);
   corrector->SerialDevice = 4242;
   auto logger = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
   logger->AddModule0701(sim::ModuleInfoOf(*corrector, 0x10000), *corrector);
@@ -408,7 +408,8 @@ void BM_LateAnswerCost(benchmark::State& state) {
     state.SkipWithError("a read failed");
     return;
   }
-  const int lateAnswers = kLateSpan / kLateEvery;
+  // One in ten of the first requests (all of them in a shorter read).
+  const int lateAnswers = int(std::min<size_t>(kLateSpan, clean.requests)) / kLateEvery;
   const double perLate = (late.seconds - clean.seconds) / lateAnswers;
   const double floor = (kLateMs - 1000) / 1000.0 + 1.0 + clean.questionS;
   state.counters["late_answers"] = lateAnswers;

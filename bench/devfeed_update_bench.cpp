@@ -81,6 +81,22 @@ std::string LibFolder() {
   return platform::NormalPath(QCoreApplication::applicationDirPath().toStdString() + "/../bin/Lib");
 }
 
+// The corrector's device folder under `rootFolder`: its DeviceReestr.ini
+// (two modules, address 5) and both module folders.
+std::string WriteDeviceFolder(const std::string& rootFolder) {
+  const std::string folder = platform::JoinPath(rootFolder, registry::DeviceFolderName(kSerial, kId));
+  platform::ForceDirectories(folder);
+  {
+    platform::TIniFile ini(platform::JoinPath(folder, registry::kDeviceFile));
+    ini.WriteString("DeviceInfo", "IDDevice", std::to_string(kId));
+    ini.WriteString("DeviceInfo", "SerialDevice", std::to_string(kSerial));
+    ini.WriteInteger("DeviceInfo", "AllModulesCounter", 2);
+    ini.WriteInteger("DeviceConnect", "NetAddress", 5);
+  }
+  for (int m = 0; m < 2; ++m) platform::ForceDirectories(platform::JoinPath(folder, registry::ModuleFolderName(m)));
+  return folder;
+}
+
 uint64_t NowUs() {
   return uint64_t(
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -141,16 +157,7 @@ void BM_FirstUpdate(benchmark::State& state) {
     state.PauseTiming();
     QTemporaryDir temp;
     const std::string rootFolder = temp.path().toStdString();
-    const std::string folder = platform::JoinPath(rootFolder, registry::DeviceFolderName(kSerial, kId));
-    platform::ForceDirectories(folder);
-    {
-      platform::TIniFile ini(platform::JoinPath(folder, registry::kDeviceFile));
-      ini.WriteString("DeviceInfo", "IDDevice", std::to_string(kId));
-      ini.WriteString("DeviceInfo", "SerialDevice", std::to_string(kSerial));
-      ini.WriteInteger("DeviceInfo", "AllModulesCounter", 2);
-      ini.WriteInteger("DeviceConnect", "NetAddress", 5);
-    }
-    for (int m = 0; m < 2; ++m) platform::ForceDirectories(platform::JoinPath(folder, registry::ModuleFolderName(m)));
+    const std::string folder = WriteDeviceFolder(rootFolder);
     QLabel status;
     TR80M_DataDevice device(rootFolder, folder, LibFolder(), &status, 0);
     auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
@@ -282,6 +289,22 @@ struct TRun {
   double questionS = 0;  // the line time of one request and its answer, on average
 };
 
+// One answer in ten of the first kLateSpan requests comes kLateMs late.
+void MakeLate(sim::FrameSlave& slave) {
+  for (int n = kLateEvery - 1; n < kLateSpan; n += kLateEvery) slave.InjectFault(sim::Fault::LateBy(kLateMs).After(n));
+}
+
+// The requests that went out, and the line time of one with its answer.
+void CountLine(const sim::FrameSlave& slave, uint32_t baud, TRun& run) {
+  size_t bytes = 0;
+  for (const auto& f : slave.Frames(sim::LogEntry::kFromMaster)) {
+    bytes += f.size();
+    ++run.requests;
+  }
+  for (const auto& f : slave.Frames(sim::LogEntry::kToMaster)) bytes += f.size();
+  run.questionS = run.requests ? double(bytes) * 10.0 / baud / double(run.requests) : 0;
+}
+
 TRun RunUpdate(const sim::K47v4Archive& archive, bool late) {
   TRun run;
   auto update = reinterpret_cast<TUpDadaBazaProc>(platform::GetProcAddress(
@@ -290,16 +313,7 @@ TRun RunUpdate(const sim::K47v4Archive& archive, bool late) {
   constexpr uint32_t baud = 115200;
   QTemporaryDir temp;
   const std::string rootFolder = temp.path().toStdString();
-  const std::string folder = platform::JoinPath(rootFolder, registry::DeviceFolderName(kSerial, kId));
-  platform::ForceDirectories(folder);
-  {
-    platform::TIniFile ini(platform::JoinPath(folder, registry::kDeviceFile));
-    ini.WriteString("DeviceInfo", "IDDevice", std::to_string(kId));
-    ini.WriteString("DeviceInfo", "SerialDevice", std::to_string(kSerial));
-    ini.WriteInteger("DeviceInfo", "AllModulesCounter", 2);
-    ini.WriteInteger("DeviceConnect", "NetAddress", 5);
-  }
-  for (int m = 0; m < 2; ++m) platform::ForceDirectories(platform::JoinPath(folder, registry::ModuleFolderName(m)));
+  const std::string folder = WriteDeviceFolder(rootFolder);
   QLabel status;
   TR80M_DataDevice device(rootFolder, folder, LibFolder(), &status, 0);
   device.ReadDataTimeOut = 1000;
@@ -307,9 +321,7 @@ TRun RunUpdate(const sim::K47v4Archive& archive, bool late) {
   sim::PtyDevice line(model);
   line.Slave().SetEcho(true);
   line.SetLineRate(baud);
-  if (late)
-    for (int n = kLateEvery - 1; n < kLateSpan; n += kLateEvery)
-      line.Slave().InjectFault(sim::Fault::LateBy(kLateMs).After(n));
+  if (late) MakeLate(line.Slave());
   TNewDevCom link;
   link.SetCommNet(line.Path());
   link.SetOpen(true);
@@ -320,13 +332,7 @@ TRun RunUpdate(const sim::K47v4Archive& archive, bool late) {
   if (end.code < 0) end.loop.exec();
   run.seconds = double(NowUs() - start) / 1e6;
   run.code = end.code;
-  size_t bytes = 0;
-  for (const auto& f : line.Slave().Frames(sim::LogEntry::kFromMaster)) {
-    bytes += f.size();
-    ++run.requests;
-  }
-  for (const auto& f : line.Slave().Frames(sim::LogEntry::kToMaster)) bytes += f.size();
-  run.questionS = run.requests ? double(bytes) * 10.0 / baud / double(run.requests) : 0;
+  CountLine(line.Slave(), baud, run);
   TVQCustomTable hours;
   ArchiveTables0B01::PrepareTable(hours, kSerial);
   run.hourRows =
@@ -336,7 +342,7 @@ TRun RunUpdate(const sim::K47v4Archive& archive, bool late) {
 }
 
 // The logger read (arcpull_0801) of a logger holding one 07.01 corrector
-// with a few days of hours, the same way: the code is 0 when the read said
+// with two months of hours, the same way: the code is 0 when the read said
 // it read the data out, and hourRows counts the rows of its hour table.
 TRun RunLoggerRead(bool late) {
   TRun run;
@@ -352,9 +358,7 @@ TRun RunLoggerRead(bool late) {
   logger->AddModule0701(sim::ModuleInfoOf(*corrector, 0x10000), *corrector);
   sim::PtyDevice line(logger);
   line.SetLineRate(baud);
-  if (late)
-    for (int n = kLateEvery - 1; n < kLateSpan; n += kLateEvery)
-      line.Slave().InjectFault(sim::Fault::LateBy(kLateMs).After(n));
+  if (late) MakeLate(line.Slave());
   TNewDevCom link;
   link.SetCommNet(line.Path());
   link.SetOpen(true);
@@ -380,13 +384,7 @@ TRun RunLoggerRead(bool late) {
   run.seconds = double(NowUs() - start) / 1e6;
   run.code = status.text().toStdString().find("read out") != std::string::npos ? 0 : 1;
   if (run.code != 0) std::fprintf(stderr, "logger read: %s\n", status.text().toStdString().c_str());
-  size_t bytes = 0;
-  for (const auto& f : line.Slave().Frames(sim::LogEntry::kFromMaster)) {
-    bytes += f.size();
-    ++run.requests;
-  }
-  for (const auto& f : line.Slave().Frames(sim::LogEntry::kToMaster)) bytes += f.size();
-  run.questionS = run.requests ? double(bytes) * 10.0 / baud / double(run.requests) : 0;
+  CountLine(line.Slave(), baud, run);
   const std::string module =
       platform::JoinPath(rootFolder, registry::DeviceFolderName(corrector->SerialDevice, corrector->IDDevice));
   run.hourRows = fixtures::Rows0701(module, ArchiveTables0701::TTable0701::Houre).size();

@@ -62,6 +62,18 @@ struct AdapterWalk : WalkFixture {
     adapter->AddModule(sim::ModuleInfoOf(archive, 0x10000, 4), &archive);
     return adapter;
   }
+  // An empty database, adapter 90001 holding `first` on the line (echoing or
+  // not) and adapter 90002 holding `second`, to be put in its place.
+  std::shared_ptr<sim::K47AdapterModel> TwoAdaptersOneOnTheLine(const sim::K47v4Archive& first,
+                                                                const sim::K47v4Archive& second, bool echo) {
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    auto other = AdapterWith(90002, second);
+    Connect(AdapterWith(90001, first));
+    pty->Slave().SetEcho(echo);
+    adapterLink.Receiving_back = echo;
+    return other;
+  }
   // Each module's hour, day, month and alarm rows of corrector 1001 (folder
   // "1001&9"): all of `archive`'s, or, for a walk cut short, a beginning of
   // them.
@@ -781,12 +793,7 @@ TEST_F(AdapterWalk, LateAnswersOfAResentRequestAreNoOtherDevice) {
   for (const bool echo : {false, true}) {
     for (const bool swap : {false, true}) {
       SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + (swap ? ", adapter 90002" : ", adapter 90001"));
-      std::filesystem::remove_all(base.Path());
-      std::filesystem::create_directories(base.Path());
-      auto other = AdapterWith(90002, second);
-      Connect(AdapterWith(90001, first));
-      pty->Slave().SetEcho(echo);
-      adapterLink.Receiving_back = echo;
+      auto other = TwoAdaptersOneOnTheLine(first, second, echo);
       // The time-out is 2 s (scaled 0.4 s): each copy answered 2.6 s late.
       pty->Slave().InjectFault(sim::Fault::LateBy(520).After(60).Times(2));
       if (swap) pty->Slave().InjectFault(sim::Fault::SilenceThen(other, 1).ForCode(0x81).After(1));
@@ -817,12 +824,7 @@ TEST_F(AdapterWalk, AModuleInformationTakenAfterItsResendIsAskedAgain) {
   const sim::K47v4Archive first = Archive(1001, 9, 2, 21), second = Archive(2002, 9, 2, 22);
   for (const bool echo : {false, true}) {
     SCOPED_TRACE(echo ? "echo" : "no echo");
-    std::filesystem::remove_all(base.Path());
-    std::filesystem::create_directories(base.Path());
-    auto other = AdapterWith(90002, second);
-    Connect(AdapterWith(90001, first));
-    pty->Slave().SetEcho(echo);
-    adapterLink.Receiving_back = echo;
+    auto other = TwoAdaptersOneOnTheLine(first, second, echo);
     // The time-out is 2 s (scaled 0.4 s): the first copy answered 2.6 s late.
     // The first fault that fits a request takes it: the first 0x81 is late,
     // its resend the silence that hands the line to 90002.
@@ -853,6 +855,7 @@ struct LateLine {
   int language;
   const char* line;  // what the walk's end says of the line
 };
+void PrintTo(const LateLine& l, std::ostream* os) { *os << (l.echo ? "echo" : "no echo") << ", " << l.line; }
 struct AdapterWalkOnALateLine : AdapterWalk, ::testing::WithParamInterface<LateLine> {};
 
 TEST_P(AdapterWalkOnALateLine, StoresOnlyTheInstrumentsRecordsAndSaysTheLine) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -523,33 +524,41 @@ TEST_F(AdapterWalk, SecondCallIsRefusedAndBreakEndsTheWalk) {
     EXPECT_TRUE(platform::DirectoryExists(Folder("45&5")));
 
     auto stop = reinterpret_cast<TBreakTransmitProc>(EntryPoint(LibFolder(), library, entry::BreakTransmit));
-    callbacks.calls.clear();
-    // The answer to the pointer block is on its way when the stop comes.
-    pty->Slave().InjectFault(sim::Fault::Delay(300).ForCode(0x31));
-    const size_t sent = pty->Slave().Count(sim::LogEntry::kFromMaster);
-    proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-          const auto frames = pty->Slave().Frames(sim::LogEntry::kFromMaster);
-          return frames.size() > sent && frames.back().size() > 2 && frames.back()[2] == 0x31;
-        },
-        30000));
-    EXPECT_TRUE(callbacks.calls.empty());
-    stop();
-    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));  // before the stop returned
-    stop();  // nothing more: the walk has ended
-    ASSERT_TRUE(pty->Drain());
-    const size_t atStop = pty->Slave().Count(sim::LogEntry::kFromMaster);
-    // The late answer has come (the simulator has sent it by the time it is
-    // drained) and is left alone: once the port has taken it in, nothing
-    // more goes out.
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(link, *pty); }, 30000));
-    ASSERT_TRUE(testsupport::PastLibrarySteps());
-    ASSERT_TRUE(pty->Drain());
-    EXPECT_EQ(pty->Slave().Count(sim::LogEntry::kFromMaster), atStop);
-    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
-    EXPECT_EQ(status.text().toStdString().rfind("Not every module was read. Read: none. Not read: 1 — reading stopped", 0), 0u)
-        << status.text().toStdString();
+    // The answer to the pointer block, or to the first piece of the
+    // information block (two more pieces to go), is on its way when the stop
+    // comes: it continues nothing.
+    for (const int late : {0, 2}) {
+      SCOPED_TRACE("flash read " + std::to_string(late));
+      pty->Slave().ClearFaults();
+      callbacks.calls.clear();
+      pty->Slave().InjectFault(sim::Fault::Delay(300).ForCode(0x31).After(late));
+      const size_t sent = pty->Slave().Count(sim::LogEntry::kFromMaster);
+      proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
+      ASSERT_TRUE(testsupport::WaitUntil(
+          [&] {
+            const auto frames = pty->Slave().Frames(sim::LogEntry::kFromMaster);
+            const auto reads = std::count_if(frames.begin() + long(sent), frames.end(),
+                                             [](const sim::Bytes& f) { return f.size() > 2 && f[2] == 0x31; });
+            return reads == late + 1 && frames.back().size() > 2 && frames.back()[2] == 0x31;
+          },
+          30000));
+      EXPECT_TRUE(callbacks.calls.empty());
+      stop();
+      EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));  // before the stop returned
+      stop();  // nothing more: the walk has ended
+      ASSERT_TRUE(pty->Drain());
+      const size_t atStop = pty->Slave().Count(sim::LogEntry::kFromMaster);
+      // The late answer has come (the simulator has sent it by the time it is
+      // drained) and is left alone: once the port has taken it in, nothing
+      // more goes out.
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(link, *pty); }, 30000));
+      ASSERT_TRUE(testsupport::PastLibrarySteps());
+      ASSERT_TRUE(pty->Drain());
+      EXPECT_EQ(pty->Slave().Count(sim::LogEntry::kFromMaster), atStop);
+      EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+      EXPECT_EQ(status.text().toStdString().rfind("Not every module was read. Read: none. Not read: 1 — reading stopped", 0), 0u)
+          << status.text().toStdString();
+    }
     // And a new walk runs whole.
     pty->Slave().ClearFaults();
     ASSERT_TRUE(RunWalk(library));

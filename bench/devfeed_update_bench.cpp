@@ -3,7 +3,7 @@
 // two modules, from the simulated corrector on a pseudo-terminal whose line
 // rate is emulated. Reported beside the wall time: the time the bytes need on
 // the wire at that rate (the floor), the protocol's own pauses, and the wall
-// time over the two.
+// time over the two. BM_LateAnswerCost: what one late answer costs an update.
 //
 //   build/bench/devfeed_update_bench            (DEVFEED_BENCH_DAYS=30 for a short run)
 #include "QtBenchMain.h"
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -22,14 +23,19 @@
 #include <vector>
 
 #include "components/VQCustomTable.h"
+#include "arcpull/ArchiveTables0701.h"
+#include "fixtures/Tables0701.h"
 #include "devfeed/ArchiveTableStore0B01.h"
+#include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "link/protocol/NewDevCom.h"
 #include "platform/IniFile.h"
 #include "platform/LibraryLoader.h"
 #include "platform/Paths.h"
+#include "registry/Langvige.h"
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataDevice.h"
 #include "registry/RegistryFiles.h"
+#include "sim/K470701Model.h"
 #include "sim/K47v4Models.h"
 #include "sim/PtyDevice.h"
 
@@ -73,6 +79,22 @@ sim::K47v4Archive YearArchive(int days) {
 
 std::string LibFolder() {
   return platform::NormalPath(QCoreApplication::applicationDirPath().toStdString() + "/../bin/Lib");
+}
+
+// The corrector's device folder under `rootFolder`: its DeviceReestr.ini
+// (two modules, address 5) and both module folders.
+std::string WriteDeviceFolder(const std::string& rootFolder) {
+  const std::string folder = platform::JoinPath(rootFolder, registry::DeviceFolderName(kSerial, kId));
+  platform::ForceDirectories(folder);
+  {
+    platform::TIniFile ini(platform::JoinPath(folder, registry::kDeviceFile));
+    ini.WriteString("DeviceInfo", "IDDevice", std::to_string(kId));
+    ini.WriteString("DeviceInfo", "SerialDevice", std::to_string(kSerial));
+    ini.WriteInteger("DeviceInfo", "AllModulesCounter", 2);
+    ini.WriteInteger("DeviceConnect", "NetAddress", 5);
+  }
+  for (int m = 0; m < 2; ++m) platform::ForceDirectories(platform::JoinPath(folder, registry::ModuleFolderName(m)));
+  return folder;
 }
 
 uint64_t NowUs() {
@@ -135,16 +157,7 @@ void BM_FirstUpdate(benchmark::State& state) {
     state.PauseTiming();
     QTemporaryDir temp;
     const std::string rootFolder = temp.path().toStdString();
-    const std::string folder = platform::JoinPath(rootFolder, registry::DeviceFolderName(kSerial, kId));
-    platform::ForceDirectories(folder);
-    {
-      platform::TIniFile ini(platform::JoinPath(folder, registry::kDeviceFile));
-      ini.WriteString("DeviceInfo", "IDDevice", std::to_string(kId));
-      ini.WriteString("DeviceInfo", "SerialDevice", std::to_string(kSerial));
-      ini.WriteInteger("DeviceInfo", "AllModulesCounter", 2);
-      ini.WriteInteger("DeviceConnect", "NetAddress", 5);
-    }
-    for (int m = 0; m < 2; ++m) platform::ForceDirectories(platform::JoinPath(folder, registry::ModuleFolderName(m)));
+    const std::string folder = WriteDeviceFolder(rootFolder);
     QLabel status;
     TR80M_DataDevice device(rootFolder, folder, LibFolder(), &status, 0);
     auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
@@ -256,6 +269,158 @@ void BM_FirstUpdate(benchmark::State& state) {
                                                                    benchmark::Counter::kInvert));
 }
 BENCHMARK(BM_FirstUpdate)->Arg(115200)->Arg(9600)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// A first update of a few days' records at 115200 Bd (and a logger read of a
+// 07.01 corrector's two months), the same one with one
+// answer in ten late past the time-out (the first `kLateSpan` requests; each
+// late answer 1.2 s after its request, the time-out 1 s), and what each late
+// answer cost: the wall time over the clean update's, per late answer,
+// against its floor (how late it came past the time-out, the time-out, and
+// one question more on the wire).
+constexpr int kLateEvery = 10;
+constexpr int kLateSpan = 200;
+constexpr int kLateMs = 1200;
+
+struct TRun {
+  double seconds = 0;
+  int code = -1;
+  size_t requests = 0;
+  size_t hourRows = 0;
+  double questionS = 0;  // the line time of one request and its answer, on average
+};
+
+// One answer in ten of the first kLateSpan requests comes kLateMs late.
+void MakeLate(sim::FrameSlave& slave) {
+  for (int n = kLateEvery - 1; n < kLateSpan; n += kLateEvery) slave.InjectFault(sim::Fault::LateBy(kLateMs).After(n));
+}
+
+// The requests that went out, and the line time of one with its answer.
+void CountLine(const sim::FrameSlave& slave, uint32_t baud, TRun& run) {
+  size_t bytes = 0;
+  for (const auto& f : slave.Frames(sim::LogEntry::kFromMaster)) {
+    bytes += f.size();
+    ++run.requests;
+  }
+  for (const auto& f : slave.Frames(sim::LogEntry::kToMaster)) bytes += f.size();
+  run.questionS = run.requests ? double(bytes) * 10.0 / baud / double(run.requests) : 0;
+}
+
+TRun RunUpdate(const sim::K47v4Archive& archive, bool late) {
+  TRun run;
+  auto update = reinterpret_cast<TUpDadaBazaProc>(platform::GetProcAddress(
+      platform::LoadLibrary(LibraryPath(LibFolder(), "devfeed0B01")), entry::UpDadaBaza));
+  if (!update) return run;
+  constexpr uint32_t baud = 115200;
+  QTemporaryDir temp;
+  const std::string rootFolder = temp.path().toStdString();
+  const std::string folder = WriteDeviceFolder(rootFolder);
+  QLabel status;
+  TR80M_DataDevice device(rootFolder, folder, LibFolder(), &status, 0);
+  device.ReadDataTimeOut = 1000;
+  auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
+  sim::PtyDevice line(model);
+  line.Slave().SetEcho(true);
+  line.SetLineRate(baud);
+  if (late) MakeLate(line.Slave());
+  TNewDevCom link;
+  link.SetCommNet(line.Path());
+  link.SetOpen(true);
+  device.DevCom = &link;
+  TEnd end;
+  const uint64_t start = NowUs();
+  update(&device, TDllResultEvent{&Done, &end}, TDllResultEvent{&Done, &end});
+  if (end.code < 0) end.loop.exec();
+  run.seconds = double(NowUs() - start) / 1e6;
+  run.code = end.code;
+  CountLine(line.Slave(), baud, run);
+  TVQCustomTable hours;
+  ArchiveTables0B01::PrepareTable(hours, kSerial);
+  run.hourRows =
+      ArchiveTables0B01::ReadRows(hours, device.Modules[0]->ModuleFolder, ArchiveTables0B01::TTable0B01::Hour).size();
+  link.SetOpen(false);
+  return run;
+}
+
+// The logger read (arcpull_0801) of a logger holding one 07.01 corrector
+// with two months of hours, the same way: the code is 0 when the read said
+// it read the data out, and hourRows counts the rows of its hour table.
+TRun RunLoggerRead(bool late) {
+  TRun run;
+  auto read = reinterpret_cast<TReadArhive0801Proc>(platform::GetProcAddress(
+      platform::LoadLibrary(LibraryPath(LibFolder(), "arcpull_0801")), entry::ReadArhive));
+  if (!read) return run;
+  constexpr uint32_t baud = 115200;
+  QTemporaryDir temp;
+  const std::string rootFolder = temp.path().toStdString();
+  auto corrector = sim::MakeK470701ArchiveModel(201, 60, 800000000u);
+  corrector->SerialDevice = 4242;
+  auto logger = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
+  logger->AddModule0701(sim::ModuleInfoOf(*corrector, 0x10000), *corrector);
+  sim::PtyDevice line(logger);
+  line.SetLineRate(baud);
+  if (late) MakeLate(line.Slave());
+  TNewDevCom link;
+  link.SetCommNet(line.Path());
+  link.SetOpen(true);
+  TZerEdeQZ_LK47_08_01 loggerLink;
+  loggerLink.SetDeviceComm(&link);
+  loggerLink.SetSlaveNetAddress(203);
+  loggerLink.SetMasterNetAddress(240);
+  loggerLink.SetTimeOut(1000);
+  loggerLink.NullByteEnabled = false;
+  TLangvige catalogue;
+  catalogue.SetLanguage(0);
+  QLabel status;
+  const uint64_t start = NowUs();
+  link.Busy = 1;
+  read(rootFolder.c_str(), &catalogue, &status, &loggerLink);
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!link.Busy) loop.quit();
+  });
+  poll.start(1);
+  if (link.Busy) loop.exec();
+  run.seconds = double(NowUs() - start) / 1e6;
+  run.code = status.text().toStdString().find("read out") != std::string::npos ? 0 : 1;
+  if (run.code != 0) std::fprintf(stderr, "logger read: %s\n", status.text().toStdString().c_str());
+  CountLine(line.Slave(), baud, run);
+  const std::string module =
+      platform::JoinPath(rootFolder, registry::DeviceFolderName(corrector->SerialDevice, corrector->IDDevice));
+  run.hourRows = fixtures::Rows0701(module, ArchiveTables0701::TTable0701::Houre).size();
+  link.SetOpen(false);
+  return run;
+}
+
+// state.range(0): 0 the K47 V4 update, 1 the logger read.
+void BM_LateAnswerCost(benchmark::State& state) {
+  const bool logger = state.range(0) == 1;
+  sim::K47v4Archive archive = YearArchive(3);
+  TRun clean, late;
+  for (auto _ : state) {
+    clean = logger ? RunLoggerRead(false) : RunUpdate(archive, false);
+    late = logger ? RunLoggerRead(true) : RunUpdate(archive, true);
+  }
+  state.SetLabel(logger ? "logger read" : "K47 V4 update");
+  if (clean.code != 0 || late.code != 0) {
+    state.SkipWithError("a read failed");
+    return;
+  }
+  // One in ten of the first requests (all of them in a shorter read).
+  const int lateAnswers = int(std::min<size_t>(kLateSpan, clean.requests)) / kLateEvery;
+  const double perLate = (late.seconds - clean.seconds) / lateAnswers;
+  const double floor = (kLateMs - 1000) / 1000.0 + 1.0 + clean.questionS;
+  state.counters["late_answers"] = lateAnswers;
+  state.counters["clean_s"] = clean.seconds;
+  state.counters["late_s"] = late.seconds;
+  state.counters["extra_requests"] = double(late.requests) - double(clean.requests);
+  state.counters["per_late_s"] = perLate;
+  state.counters["floor_s"] = floor;
+  state.counters["per_late_over_floor"] = perLate / floor;
+  // Every record is stored once with the late answers too.
+  state.counters["hour_rows_equal"] = clean.hourRows == late.hourRows ? 1 : 0;
+}
+BENCHMARK(BM_LateAnswerCost)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

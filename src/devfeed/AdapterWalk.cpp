@@ -26,6 +26,8 @@ constexpr uint16_t kType0701 = 0x0701;
 
 const char* const kTextAdapterSilent[3] = {"the adapter does not answer", "адаптер не отвечает",
                                            "адаптер не відповідає"};
+const char* const kTextLineLate[3] = {"the line answers too late", "линия отвечает слишком поздно",
+                                      "лінія відповідає надто пізно"};
 const char* const kTextWalkStopped[3] = {"reading stopped", "чтение остановлено", "читання зупинено"};
 const char* const kTextNoPort[3] = {"the adapter's port is not open", "порт адаптера не открыт",
                                     "порт адаптера не відкрито"};
@@ -112,7 +114,11 @@ void TAdapterWalk::Report(uint8_t code) {
 void TAdapterWalk::StopExchange() {
   update_.Abandon();
   Reader.Abandon();
-  if (AdapterLink) AdapterLink->BreakTransmit();
+  if (AdapterLink) {
+    AdapterLink->BreakTransmit();
+    // A late answer of the last request continues nothing.
+    AdapterLink->Reads().Stop();
+  }
   LK47.BreakTransmit();
 }
 
@@ -231,6 +237,8 @@ void TAdapterWalk::RequestModuleInfo() {
   }
   // 120 repetitions within one entry end the walk.
   AdapterLink->SetRepetitionCounter(0);
+  lateRepetitions_ = 0;
+  answersAtRepetition_ = AdapterLink->Reads().AnswersTaken();
   AdapterLink->GetModuleInfoRAM(uint8_t(WalkIndex));
 }
 
@@ -272,6 +280,14 @@ void TAdapterWalk::KnowEntry(const SModuleInfoRAM& info) {
   const TLineQuestion question = TLineRecheck::ModuleInformation(uint8_t(WalkIndex), info);
   if (adapterRecheck_) adapterRecheck_->Arm(question, other);
   ImageRecheck.Arm(question, other);
+  // The module information itself came after a repetition (a late answer
+  // of its first copy, taken after the resend): the line may have changed
+  // right after it. It is not known yet: the next answer of the entry is
+  // kept only once the entry has answered its module information again.
+  if (AdapterLink && AdapterLink->GetRepetitionCounter() > 0) {
+    if (adapterRecheck_) adapterRecheck_->Repeated();
+    ImageRecheck.Repeated();
+  }
 }
 
 void TAdapterWalk::ForgetEntry() {
@@ -283,7 +299,7 @@ void TAdapterWalk::OtherEntry(const TLineFound& found) {
   if (!busy_) return;
   // Not the adapter or the entry that was walked: nothing more of this line
   // is read or registered.
-  Abort(library::OtherDeviceText(found.Serial, ModuleInfo.SerialDevice));
+  Abort(library::OtherDeviceText(found.Serial, found.ID, ModuleInfo.SerialDevice, ModuleInfo.IDDevice));
 }
 
 void TAdapterWalk::AdapterPointersReceived(SLOGinFlash_K47v4xx* block) {
@@ -509,5 +525,13 @@ void TAdapterWalk::Repetition(int32_t counter) {
   } else if (Request && Request->StatusLabel) {
     Request->StatusLabel->setText(Request->StatusLabel->text() + "|");
   }
-  if (counter >= kRepetitionLimit) Abort(LangText(kTextAdapterSilent));
+  // A repetition after which an answer came again: the line answers, late.
+  const uint32_t answers = AdapterLink ? AdapterLink->Reads().AnswersTaken() : answersAtRepetition_;
+  if (answers != answersAtRepetition_) ++lateRepetitions_;
+  answersAtRepetition_ = answers;
+  // A line that went on answering, after the time-out, for more than a
+  // quarter of the repetitions is said as the line: neither the adapter nor
+  // the entry's records are at fault.
+  if (counter >= kRepetitionLimit)
+    Abort(LangText(4 * lateRepetitions_ > counter ? kTextLineLate : kTextAdapterSilent));
 }

@@ -11,7 +11,8 @@
 // it is registered, and a registry file that cannot be written skips its
 // entry; the walk goes on with the next. A walk ends in exactly one
 // callback: 10 when every entry it met was read, kResultWalkFailed when one
-// was not or the walk was cut (the adapter silent for 120 repetitions, the
+// was not or the walk was cut (the adapter silent, or the line answering
+// after the time-out, for 120 repetitions of one entry, the
 // port failed, _BreakTransmit, another corrector in the entry's place when
 // the line came back after a repetition); the status control then names the
 // entries read and not read and why.
@@ -156,6 +157,11 @@ class TAdapterWalk : public QObject {
   const TAdapterWalkVariant& variant_;
   TFK47_0B01_UpDateBaza& update_;
   bool busy_ = false;
+  // Of the entry's repetitions, those after which the line answered again
+  // (the answers the adapter link had taken at the last one): many say a
+  // line that answers too late rather than a silent adapter.
+  int lateRepetitions_ = 0;
+  uint32_t answersAtRepetition_ = 0;
   // The recheck on the caller's adapter link (made for each walk: the link
   // is the caller's).
   std::unique_ptr<TLineRecheck> adapterRecheck_;

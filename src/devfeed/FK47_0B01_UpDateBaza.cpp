@@ -236,8 +236,15 @@ uint32_t TFK47_0B01_UpDateBaza::LogCapacity(k47v4::LogKind kind) {
 }
 
 void TFK47_0B01_UpDateBaza::StopLink() {
-  if (AdapterLink) AdapterLink->BreakTransmit();
-  else ZerEdeQZ_K47V41.BreakTransmit();
+  // A late answer of the last request, still to come, continues no read:
+  // nothing goes out after the update's end.
+  if (AdapterLink) {
+    AdapterLink->BreakTransmit();
+    AdapterLink->Reads().Stop();
+  } else {
+    ZerEdeQZ_K47V41.BreakTransmit();
+    ZerEdeQZ_K47V41.Reads().Stop();
+  }
 }
 
 bool TFK47_0B01_UpDateBaza::CreateMissingTables() {
@@ -307,13 +314,13 @@ void TFK47_0B01_UpDateBaza::StartExchange() {
   // From the first request on, an answer after a repetition is kept only
   // once the record's corrector has answered the identification again.
   LineRecheck.Arm(TLineRecheck::Identification(Device->IDDevice, Device->SerialDevice),
-                  [this](const TLineFound& found) { OtherDevice(found.Serial); });
+                  [this](const TLineFound& found) { OtherDevice(found.Serial, found.ID); });
   p.GetDeviceID();
 }
 
-void TFK47_0B01_UpDateBaza::OtherDevice(uint32_t serial) {
+void TFK47_0B01_UpDateBaza::OtherDevice(uint32_t serial, uint32_t id) {
   if (!running_) return;
-  NoteFailure(library::OtherDeviceText(serial, Device->SerialDevice));
+  NoteFailure(library::OtherDeviceText(serial, id, Device->SerialDevice, Device->IDDevice));
   Finish(false);
 }
 
@@ -329,8 +336,13 @@ void TFK47_0B01_UpDateBaza::ZerEdeQZ_K47V41Repetition(int32_t counter) {
 
 void TFK47_0B01_UpDateBaza::ZerEdeQZ_K47V41ReceivedIDDevice(SIDDevice* id) {
   if (!running_ || !id) return;
-  if (!SameInstrument(KnownInstrument(Device->IDDevice, Device->SerialDevice), *id)) {
-    OtherDevice(id->SerialDevice);
+  // The update's own identity check: the record's identifier and serial
+  // number both, as they stand. A record's identifier 0 is an identifier
+  // like any other here (not "not kept", as the rule of the same instrument
+  // reads it): a corrector of the same serial number with another
+  // identifier is another instrument, and nothing of it is stored.
+  if (id->IDDevice != Device->IDDevice || id->SerialDevice != Device->SerialDevice) {
+    OtherDevice(id->SerialDevice, id->IDDevice);
     return;
   }
   ZerEdeQZ_K47V41.GedK47LOGinFlash();

@@ -155,9 +155,9 @@ class TFK47_0B01_UpDateBaza : public QObject {
   // Why the update failed when no file did (a silent device, another device
   // on the line, the port): the first cause is what the status says at the end.
   void NoteFailure(const std::string& reason);
-  // Another corrector (its serial) answered in place of the record's: the
-  // update ends as failed, saying both numbers.
-  void OtherDevice(uint32_t serial);
+  // Another corrector (its serial and identifier) answered in place of the
+  // record's: the update ends as failed, naming both instruments.
+  void OtherDevice(uint32_t serial, uint32_t id);
   void ShowStatus(const std::string& text);
   std::string ModuleFolder(int module) const;
   int ModuleCount() const;

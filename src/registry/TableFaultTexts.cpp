@@ -31,6 +31,7 @@ const char* const kTextNoAnswer[3] = {"The device does not answer: № ", "Пр�
                                       "Прилад не відповідає: № "};
 const char* const kTextOtherDevice[3] = {"Another device answered: № ", "Ответил другой прибор: № ",
                                          "Відповів інший прилад: № "};
+const char* const kTextIdentifier[3] = {"identifier ", "идентификатор ", "ідентифікатор "};
 const char* const kTextPortNotOpen[3] = {"the port is not open", "порт не открыт", "порт не відкритий"};
 const char* const kTextPort[3] = {"Port ", "Порт ", "Порт "};
 const char* const kTextModuleCount[3] = {"The module count or module folders cannot be used: ",
@@ -49,6 +50,15 @@ const char* const* RegistryRefusalText(const std::string& path) {
 
 std::string OtherDeviceText(uint32_t found, uint32_t expected) {
   return LangText(kTextOtherDevice) + std::to_string(found) + " (" + std::to_string(expected) + ")";
+}
+
+std::string OtherDeviceText(uint32_t foundSerial, uint32_t foundId, uint32_t expectedSerial,
+                            uint32_t expectedId) {
+  if (foundSerial != expectedSerial) return OtherDeviceText(foundSerial, expectedSerial);
+  const std::string serial = std::to_string(foundSerial);
+  const std::string identifier = LangText(kTextIdentifier);
+  return LangText(kTextOtherDevice) + serial + ", " + identifier + std::to_string(foundId) + " (№ " + serial +
+         ", " + identifier + std::to_string(expectedId) + ")";
 }
 
 const char* TextIn(const char* const text[3], int language) {

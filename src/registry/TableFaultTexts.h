@@ -69,6 +69,12 @@ std::string PortFaultText(const std::string& port, const std::string& reason);
 // the instrument on the line is not the record's (at the start of an
 // exchange, or when the line is known again after a repetition).
 std::string OtherDeviceText(uint32_t found, uint32_t expected);
+// The same where both identifiers are known. Instruments of one serial
+// number are told apart by their identifiers: "Another device answered:
+// № <serial>, identifier <found id> (№ <serial>, identifier <expected id>)";
+// of two serial numbers, as above.
+std::string OtherDeviceText(uint32_t foundSerial, uint32_t foundId, uint32_t expectedSerial,
+                            uint32_t expectedId);
 // "The device does not answer: № <serial> (port <port>)".
 std::string NoAnswerText(const std::string& serial, const std::string& port);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -61,6 +62,18 @@ struct AdapterWalk : WalkFixture {
     adapter->SerialDevice = serial;
     adapter->AddModule(sim::ModuleInfoOf(archive, 0x10000, 4), &archive);
     return adapter;
+  }
+  // An empty database, adapter 90001 holding `first` on the line (echoing or
+  // not) and adapter 90002 holding `second`, to be put in its place.
+  std::shared_ptr<sim::K47AdapterModel> TwoAdaptersOneOnTheLine(const sim::K47v4Archive& first,
+                                                                const sim::K47v4Archive& second, bool echo) {
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    auto other = AdapterWith(90002, second);
+    Connect(AdapterWith(90001, first));
+    pty->Slave().SetEcho(echo);
+    adapterLink.Receiving_back = echo;
+    return other;
   }
   // Each module's hour, day, month and alarm rows of corrector 1001 (folder
   // "1001&9"): all of `archive`'s, or, for a walk cut short, a beginning of
@@ -544,33 +557,41 @@ TEST_F(AdapterWalk, SecondCallIsRefusedAndBreakEndsTheWalk) {
     EXPECT_TRUE(platform::DirectoryExists(Folder("45&5")));
 
     auto stop = reinterpret_cast<TBreakTransmitProc>(EntryPoint(LibFolder(), library, entry::BreakTransmit));
-    callbacks.calls.clear();
-    // The answer to the pointer block is on its way when the stop comes.
-    pty->Slave().InjectFault(sim::Fault::Delay(300).ForCode(0x31));
-    const size_t sent = pty->Slave().Count(sim::LogEntry::kFromMaster);
-    proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
-    ASSERT_TRUE(testsupport::WaitUntil(
-        [&] {
-          const auto frames = pty->Slave().Frames(sim::LogEntry::kFromMaster);
-          return frames.size() > sent && frames.back().size() > 2 && frames.back()[2] == 0x31;
-        },
-        30000));
-    EXPECT_TRUE(callbacks.calls.empty());
-    stop();
-    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));  // before the stop returned
-    stop();  // nothing more: the walk has ended
-    ASSERT_TRUE(pty->Drain());
-    const size_t atStop = pty->Slave().Count(sim::LogEntry::kFromMaster);
-    // The late answer has come (the simulator has sent it by the time it is
-    // drained) and is left alone: once the port has taken it in, nothing
-    // more goes out.
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(link, *pty); }, 30000));
-    ASSERT_TRUE(testsupport::PastLibrarySteps());
-    ASSERT_TRUE(pty->Drain());
-    EXPECT_EQ(pty->Slave().Count(sim::LogEntry::kFromMaster), atStop);
-    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
-    EXPECT_EQ(status.text().toStdString().rfind("Not every module was read. Read: none. Not read: 1 — reading stopped", 0), 0u)
-        << status.text().toStdString();
+    // The answer to the pointer block, or to the first piece of the
+    // information block (two more pieces to go), is on its way when the stop
+    // comes: it continues nothing.
+    for (const int late : {0, 2}) {
+      SCOPED_TRACE("flash read " + std::to_string(late));
+      pty->Slave().ClearFaults();
+      callbacks.calls.clear();
+      pty->Slave().InjectFault(sim::Fault::Delay(300).ForCode(0x31).After(late));
+      const size_t sent = pty->Slave().Count(sim::LogEntry::kFromMaster);
+      proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
+      ASSERT_TRUE(testsupport::WaitUntil(
+          [&] {
+            const auto frames = pty->Slave().Frames(sim::LogEntry::kFromMaster);
+            const auto reads = std::count_if(frames.begin() + long(sent), frames.end(),
+                                             [](const sim::Bytes& f) { return f.size() > 2 && f[2] == 0x31; });
+            return reads == late + 1 && frames.back().size() > 2 && frames.back()[2] == 0x31;
+          },
+          30000));
+      EXPECT_TRUE(callbacks.calls.empty());
+      stop();
+      EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));  // before the stop returned
+      stop();  // nothing more: the walk has ended
+      ASSERT_TRUE(pty->Drain());
+      const size_t atStop = pty->Slave().Count(sim::LogEntry::kFromMaster);
+      // The late answer has come (the simulator has sent it by the time it is
+      // drained) and is left alone: once the port has taken it in, nothing
+      // more goes out.
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(link, *pty); }, 30000));
+      ASSERT_TRUE(testsupport::PastLibrarySteps());
+      ASSERT_TRUE(pty->Drain());
+      EXPECT_EQ(pty->Slave().Count(sim::LogEntry::kFromMaster), atStop);
+      EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+      EXPECT_EQ(status.text().toStdString().rfind("Not every module was read. Read: none. Not read: 1 — reading stopped", 0), 0u)
+          << status.text().toStdString();
+    }
     // And a new walk runs whole.
     pty->Slave().ClearFaults();
     ASSERT_TRUE(RunWalk(library));
@@ -814,12 +835,7 @@ TEST_F(AdapterWalk, LateAnswersOfAResentRequestAreNoOtherDevice) {
   for (const bool echo : {false, true}) {
     for (const bool swap : {false, true}) {
       SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + (swap ? ", adapter 90002" : ", adapter 90001"));
-      std::filesystem::remove_all(base.Path());
-      std::filesystem::create_directories(base.Path());
-      auto other = AdapterWith(90002, second);
-      Connect(AdapterWith(90001, first));
-      pty->Slave().SetEcho(echo);
-      adapterLink.Receiving_back = echo;
+      auto other = TwoAdaptersOneOnTheLine(first, second, echo);
       // The time-out is 2 s (scaled 0.4 s): each copy answered 2.6 s late.
       pty->Slave().InjectFault(sim::Fault::LateBy(520).After(60).Times(2));
       if (swap) pty->Slave().InjectFault(sim::Fault::SilenceThen(other, 1).ForCode(0x81).After(1));
@@ -839,6 +855,83 @@ TEST_F(AdapterWalk, LateAnswersOfAResentRequestAreNoOtherDevice) {
     }
   }
 }
+
+// The entry's module information itself answered 1.3 time-outs late, after
+// its resend, and the resend lost with the line coming back to adapter 90002
+// (a loaded machine resends the walk's first question before the recheck's):
+// the late answer names corrector 1001, but the line is not known after it.
+// The entry is asked again before any answer of it is kept, so nothing of
+// 2002's is registered or read, and the walk ends naming both correctors.
+TEST_F(AdapterWalk, AModuleInformationTakenAfterItsResendIsAskedAgain) {
+  const sim::K47v4Archive first = Archive(1001, 9, 2, 21), second = Archive(2002, 9, 2, 22);
+  for (const bool echo : {false, true}) {
+    SCOPED_TRACE(echo ? "echo" : "no echo");
+    auto other = TwoAdaptersOneOnTheLine(first, second, echo);
+    // The time-out is 2 s (scaled 0.4 s): the first copy answered 2.6 s late.
+    // The first fault that fits a request takes it: the first 0x81 is late,
+    // its resend the silence that hands the line to 90002.
+    pty->Slave().InjectFault(sim::Fault::LateBy(520).ForCode(0x81));
+    pty->Slave().InjectFault(sim::Fault::SilenceThen(other, 1).ForCode(0x81));
+    FillRequest(1);
+    status.clear();
+    ASSERT_TRUE(RunWalk("devfeed0E00"));
+    EXPECT_FALSE(platform::DirectoryExists(Folder("2002&9")));
+    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+    EXPECT_NE(status.text().toStdString().find("Another device answered: № 2002 (1001)"), std::string::npos)
+        << status.text().toStdString();
+  }
+}
+
+// A slow line (a modem link): every answer 1.05 time-outs after its request,
+// so each request is sent again and the copy's answer lands on the request
+// after it. Nothing of a late copy is ever taken for a later request's
+// answer (a module information of zeros, a pointer block of the other
+// block): the walk stores exactly corrector 1001's records, all of them or
+// a beginning, and nothing else; a walk that ends before the whole is read
+// says that the line answered too late (in the window's language), never
+// that the entry's pointers are not valid.
+// Each case is a test of its own: a walk to the repetition limit at this
+// lateness is long on a busy machine.
+struct LateLine {
+  bool echo;
+  int language;
+  const char* line;  // what the walk's end says of the line
+};
+void PrintTo(const LateLine& l, std::ostream* os) { *os << (l.echo ? "echo" : "no echo") << ", " << l.line; }
+struct AdapterWalkOnALateLine : AdapterWalk, ::testing::WithParamInterface<LateLine> {};
+
+TEST_P(AdapterWalkOnALateLine, StoresOnlyTheInstrumentsRecordsAndSaysTheLine) {
+  testsupport::ScaledTime fast{0.05};
+  const LateLine c = GetParam();
+  const sim::K47v4Archive first = Archive(1001, 9, 2, 21);
+  Connect(AdapterWith(90001, first));
+  pty->Slave().SetEcho(c.echo);
+  adapterLink.Receiving_back = c.echo;
+  // The time-out is 2 s (scaled 100 ms): each answer 105 ms after its copy.
+  pty->Slave().InjectFault(sim::Fault::LateBy(105).Times(1000000));
+  FillRequest(1);
+  request.Language = c.language;
+  status.clear();
+  ASSERT_TRUE(RunWalk("devfeed0E00", 100000));
+  ASSERT_EQ(callbacks.calls.size(), 1u);
+  const bool whole = callbacks.calls[0] == std::pair<int, int>{0, 10};
+  ExpectRowsOf1001(first, !whole);
+  for (const auto& entry : std::filesystem::directory_iterator(base.Path()))
+    EXPECT_EQ(entry.path().filename().string(), "1001&9");
+  if (!whole) {
+    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+    const std::string said = status.text().toStdString();
+    EXPECT_NE(said.find(c.line), std::string::npos) << said;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, AdapterWalkOnALateLine,
+                         ::testing::Values(LateLine{false, 0, "the line answers too late"},
+                                           LateLine{true, 1, "линия отвечает слишком поздно"}),
+                         [](const ::testing::TestParamInfo<LateLine>& info) {
+                           return std::string(info.param.echo ? "Echo" : "NoEcho") + "Language" +
+                                  std::to_string(info.param.language);
+                         });
 
 // The same for a 07.01 entry, whose image the walk reads on its own logger
 // component: adapter 90002 holds corrector 778 at the base of 777's entry.

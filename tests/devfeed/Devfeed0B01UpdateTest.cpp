@@ -233,14 +233,25 @@ TEST_F(Devfeed0B01Update, ModuleCurrentDataIsJudgedOnItsOwn) {
   EXPECT_EQ(TableRows(1, TTable0B01::Current).size(), 1u);
 }
 
+// The record's identifier and serial number are compared as they stand: a
+// record of identifier 0 is refused a corrector of its serial number with
+// identifier 777 (0 is an identifier like any other here). The refusal names
+// both instruments as the operator tells them apart.
 TEST_F(Devfeed0B01Update, AnotherInstrumentIsRefusedAndNothingIsWritten) {
-  for (auto [serial, id] : {std::pair{kSerial + 1, kId}, std::pair{kSerial, kId + 1}}) {
-    SCOPED_TRACE(std::to_string(serial) + "&" + std::to_string(id));
+  struct Case {
+    uint32_t serial, id;
+    const char* said;
+  };
+  for (const Case c : {Case{kSerial + 1, kId, "Another device answered: № 40123 (40124)"},
+                       Case{kSerial, kId + 1, "Another device answered: № 40123, identifier 777 (№ 40123, identifier 778)"},
+                       Case{kSerial, 0, "Another device answered: № 40123, identifier 777 (№ 40123, identifier 0)"}}) {
+    SCOPED_TRACE(std::to_string(c.serial) + "&" + std::to_string(c.id));
     Connect(archive);
-    MakeDevice(1, serial, id);
+    MakeDevice(1, c.serial, c.id);
     status.clear();
     ASSERT_TRUE(RunUpdate());
     ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_NE(status.text().toStdString().find(c.said), std::string::npos) << status.text().toStdString();
     // A loaded machine can stall the answer past the line's guard and make
     // the link ask for the identification again before the callback; a
     // copy sent after the callback would still be counted.

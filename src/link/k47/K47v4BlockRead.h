@@ -55,11 +55,17 @@ class TK47v4BlockRead {
   // no read is in progress are ignored.
   void Answer(int length, const uint8_t* data);
   bool Active() const { return active_; }
+  // Ends the read where it stands: `done` never runs.
+  void Stop() {
+    active_ = false;
+    done_ = nullptr;
+  }
   // Sends the request of the piece in progress (its progress text first);
   // nothing when no read is in progress.
   void Request();
-  // The piece whose answer is expected next.
+  // The piece whose answer is expected next, and its length (0: none).
   size_t PieceCounter() const { return piece_; }
+  size_t PieceLength() const { return active_ && piece_ < plan_.size() ? plan_[piece_].length : 0; }
   const PiecePlan& Plan() const { return plan_; }
   // The block being filled.
   const uint8_t* Block() const { return block_; }

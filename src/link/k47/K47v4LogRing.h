@@ -66,8 +66,15 @@ class TK47v4RingRead {
   // no read is in progress are ignored.
   void Answer(int length, const uint8_t* data);
   bool Active() const { return active_; }
+  // Ends the read where it stands: `done` never runs.
+  void Stop() {
+    active_ = false;
+    done_ = nullptr;
+  }
 
   uint32_t RecordCounter() const { return recordCounter_; }
+  // The bytes of one record, which each answer holds.
+  uint32_t RecordSize() const { return recordSize_; }
 
  private:
   void Request();

@@ -10,10 +10,10 @@ TK47v4Reads::TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl,
                          uint32_t dayErrRecords)
     : protocol_(protocol),
       statusControl_(statusControl),
-      blockRead_({[this](uint16_t a, uint8_t n) { protocol_.ReadRAM(a, n); },
-                  [this](uint32_t a, uint8_t n) { protocol_.ReadFlashLarge(a, n); },
+      blockRead_({[this](uint16_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadRAM(a, n); }); },
+                  [this](uint32_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadFlashLarge(a, n); }); },
                   [this](const std::string& t) { ShowProgress(t); }}),
-      ringRead_({[this](uint32_t a, uint8_t n) { protocol_.ReadFlashLarge(a, n); },
+      ringRead_({[this](uint32_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadFlashLarge(a, n); }); },
                  [this](const std::string& t) { ShowProgress(t); }}),
       dayErrRecords_(dayErrRecords),
       hour_(new STEMPHoureInFlash_K47v4xx[kHourRecords]()),
@@ -37,6 +37,13 @@ void TK47v4Reads::Begin(TReceiveExecuted step) {
 
 void TK47v4Reads::End() { protocol_.OnReceiveExecuted = saved_; }
 
+void TK47v4Reads::Stop() {
+  if (!blockRead_.Active() && !ringRead_.Active()) return;
+  blockRead_.Stop();
+  ringRead_.Stop();
+  End();
+}
+
 void TK47v4Reads::ReadBlock(k47v4::PiecePlan plan, void* block, size_t size,
                             std::function<void()> fire, Order order, TReceiveExecuted step) {
   Begin(step ? std::move(step) : AnswerStep(this, &TK47v4Reads::ReceiveBlockPiece));
@@ -49,11 +56,37 @@ void TK47v4Reads::ReadBlock(k47v4::PiecePlan plan, void* block, size_t size,
 }
 
 void TK47v4Reads::ReceiveBlockPiece(int16_t Length, char* Buffer) {
+  if (!blockRead_.Active() || !Own(Length, Buffer, blockRead_.PieceLength())) return;
   blockRead_.Answer(Length, reinterpret_cast<const uint8_t*>(Buffer));
 }
 
 void TK47v4Reads::ReceiveArrayLog(int16_t Length, char* Buffer) {
+  if (!ringRead_.Active() || !Own(Length, Buffer, ringRead_.RecordSize())) return;
   ringRead_.Answer(Length, reinterpret_cast<const uint8_t*>(Buffer));
+}
+
+void TK47v4Reads::Asking(std::function<void()> send) {
+  send_ = std::move(send);
+  send_();
+}
+
+bool TK47v4Reads::Own(int16_t length, const char* data, size_t asked) {
+  if (length > 0 && size_t(length) == asked && data) {
+    ++answersTaken_;
+    return true;
+  }
+  if (!send_) return false;
+  const int32_t count = protocol_.GetRepetitionCounter() + 1;
+  protocol_.SetRepetitionCounter(count);
+  // What answers the request asked again waits until the instrument is
+  // known, as after the protocol's own repetitions.
+  if (TLineWatch* watch = protocol_.LineWatch()) watch->Repeated();
+  const std::function<void()> send = send_;
+  send();
+  // Last: the caller may stop the exchange on the count (its stop also
+  // stops the send just armed).
+  FireEvent(protocol_.OnRepetition, count);
+  return false;
 }
 
 uint32_t TK47v4Reads::Capacity(LogKind kind) const {

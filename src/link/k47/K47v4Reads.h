@@ -85,6 +85,10 @@ class TK47v4Reads {
              });
   }
 
+  // Ends the block or log read in progress where it stands (the exchange
+  // was stopped): an answer that still comes continues nothing, no event
+  // fires, and the caller's handler is back in place.
+  void Stop();
   // Single answers that are not flash or RAM reads (the adapter's module
   // information): save the caller's handler and install `step`; End puts it
   // back.
@@ -115,6 +119,24 @@ class TK47v4Reads {
   // progress text; nothing when no block read is in progress.
   void RequestPiece() { blockRead_.Request(); }
 
+  // Whether an answer is the request's own by its length: every answer of
+  // these transfers is bare data, and one of another length than asked (a
+  // late answer of an earlier request of another length, a frame the
+  // instrument filled in wrong) is no answer of this request. Nothing of it
+  // is taken: the request is asked again (as Asking sent it: the protocol's
+  // frame may be another's by then, a question of the line's watch that held
+  // this answer), counted as a repetition (the caller's count still ends a
+  // line that never answers right; the watch is told, as after a repetition
+  // of the protocol), and false comes back. (A late copy of the same length
+  // is the protocol's to tell.)
+  bool Own(int16_t length, const char* data, size_t asked);
+  // A request of these transfers goes out: `send` sends it, now and when
+  // Own asks it again.
+  void Asking(std::function<void()> send);
+  // Answers Own has taken so far: a caller that counts repetitions tells a
+  // line that answers, late, from one that is silent.
+  uint32_t AnswersTaken() const { return answersTaken_; }
+
  private:
   void StartLog(k47v4::LogKind kind, const SLOGinFlash_K47v4xx& pointers, uint32_t base,
                 unsigned module, unsigned last, int count, TReceiveExecuted step,
@@ -126,6 +148,9 @@ class TK47v4Reads {
   TZerEdeQZ& protocol_;
   QWidget* const& statusControl_;
   TReceiveExecuted saved_;
+  // The request out (Asking), sent again by Own.
+  std::function<void()> send_;
+  uint32_t answersTaken_ = 0;
   k47v4::TK47v4BlockRead blockRead_;
   k47v4::TK47v4RingRead ringRead_;
   unsigned logModule_ = 0;

@@ -24,16 +24,20 @@ void TZerEdeQZ_LK47V4::ReadModuleCouter() {
 }
 
 void TZerEdeQZ_LK47V4::GetModuleInfoRAM(uint8_t Module) {
-  if (!BuildFrame(SlaveNetAddress, kModuleInfoCommand, &Module, 1)) return;
   Reads_.Begin(AnswerStep(this, &TZerEdeQZ_LK47V4::ReceivedModuleInfoRAM));
-  StartRequest(kDataAnswerHeader, [this](uint8_t* packet) { ReceivedData(packet); });
+  Reads_.Asking([this, Module] {
+    uint8_t entry = Module;
+    if (BuildFrame(SlaveNetAddress, kModuleInfoCommand, &entry, 1))
+      StartRequest(kDataAnswerHeader, [this](uint8_t* packet) { ReceivedData(packet); });
+  });
 }
 
 void TZerEdeQZ_LK47V4::ReceivedModuleInfoRAM(int16_t Length, char* Buffer) {
-  // What came, at most the record; the rest zero rather than stale bytes.
-  const size_t n = Length <= 0 ? 0 : std::min<size_t>(size_t(Length), sizeof ModuleInfo_);
-  std::memset(&ModuleInfo_, 0, sizeof ModuleInfo_);
-  TK47v4Reads::memory_copy_adv(&ModuleInfo_, Buffer, uint16_t(n));
+  // Only the whole record, and not a late copy of the answer before it (an
+  // entry's count or the previous entry's information): the entry is asked
+  // again rather than an entry of zeros or of another corrector made up.
+  if (!Reads_.Own(Length, Buffer, sizeof ModuleInfo_)) return;
+  TK47v4Reads::memory_copy_adv(&ModuleInfo_, Buffer, uint16_t(sizeof ModuleInfo_));
   Reads_.End();
   FireEvent(OnModuleInfoRAM, &ModuleInfo_);
 }

@@ -274,24 +274,22 @@ TEST_F(CorrectorOverPty, FaultyAnswersEndWithoutHangingOrOverflowing) {
   EXPECT_GE(line.repetitions, 3);
   slave.ClearFaults();
 
-  // A well-formed answer longer or shorter than asked counts as one record:
-  // cut to the record or padded with zeros, the read goes on.
+  // A well-formed answer longer or shorter than asked is not this request's
+  // (a late copy of another answer has another length): nothing of it is
+  // taken, the record is asked again, counted as a repetition, and every
+  // record comes out as the corrector holds it, none past the buffer.
+  const int before = line.repetitions;
   slave.InjectFault(Fault::OverLong(200));
   slave.InjectFault(Fault::OverLong(10));
   const auto edits = ReadLog(proto.OnReadLOGEdit, [&] { proto.GetK47LogEdit(0, 0, 0); });
-  auto want = archive.edits[0].After(0);
-  ASSERT_EQ(edits.records.size(), want.size());
-  std::memset(&want[0], 0xAB, sizeof want[0]);
-  std::memset(&want[1], 0, sizeof want[1]);
-  std::memset(&want[1], 0xAB, 10);
-  ExpectRecords(want, edits.records);
+  ExpectRecords(archive.edits[0].After(0), edits.records);
+  EXPECT_GE(line.repetitions - before, 2);
 
-  // The same for the pieces of the current data: a short text piece leaves
-  // no stale bytes behind it.
+  // The same for the pieces of the current data: a short text piece is
+  // asked again, never a text of its bytes and zeros.
   slave.InjectFault(Fault::OverLong(3));
   const SCurrentData cd = ReadCurrent(0);
-  EXPECT_EQ(k47v4::FieldText(cd.NameFirm), "\xC2\xAB\xC2\xAB\xC2\xAB");  // three 0xAB bytes in cp1251
-  EXPECT_EQ(cd.NameFirm[3], 0);
+  EXPECT_TRUE(SameBytes(cd.NameFirm, archive.ExpectedCurrentData(0).NameFirm));
   EXPECT_TRUE(SameBytes(cd.Configuration, archive.ExpectedCurrentData(0).Configuration));
 }
 

@@ -35,6 +35,9 @@ struct Bare : Variant {
     ++answered;
     handler(int16_t(length), data.data());
   }
+  // Answers the last read with as many bytes as it asked (RAM 0x10: the
+  // count after a 16-bit address; flash 0x31: after a 32-bit one).
+  void AnswerAsked(uint32_t mark) { Answer(mark, LastCode() == 0x10 ? LastCount() : this->TransmitBuffer[7]); }
 };
 
 TEST(K47v4Reads, RingLargerThanTheBufferGivesItsNewestRecords) {
@@ -87,7 +90,7 @@ TEST(K47v4Reads, TransfCurrentAsksTheCurrentDataStepInProgressAgain) {
   Bare<TZerEdeQZ_K47V4> p;
   p.OnReceiveExecuted = [](int16_t, char*) {};
   p.GetCurrentLog(1);
-  for (int i = 0; i < 8; ++i) p.Answer(0, 80);  // 7 text and number steps, one RAM piece
+  for (int i = 0; i < 8; ++i) p.AnswerAsked(0);  // 7 text and number steps, one RAM piece
   ASSERT_EQ(p.LastCode(), 0x10);
   ASSERT_EQ(p.LastRamAddress(), 4608u + 32);
   p.ClearRequest();
@@ -97,7 +100,7 @@ TEST(K47v4Reads, TransfCurrentAsksTheCurrentDataStepInProgressAgain) {
   EXPECT_EQ(p.LastCount(), 32);
   bool done = false;
   p.OnCurrentData = [&](SCurrentData*) { done = true; };
-  for (int i = 0; i < 35 && !done; ++i) p.Answer(0, 80);
+  for (int i = 0; i < 35 && !done; ++i) p.AnswerAsked(0);
   ASSERT_TRUE(done);
   // Outside an assembly (here during an information read) nothing is sent.
   p.GedK47Info(0);

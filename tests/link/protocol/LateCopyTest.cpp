@@ -24,6 +24,9 @@ using sim::LogEntry;
 
 // The answer time-out on the test's clock (ms); lateness is given against it.
 constexpr int kTimeOut = 800;
+// One exchange at most at 9600 baud (a 9-byte request, the longest answer,
+// the turnaround): what "one question more" may cost on the clock.
+constexpr int kQuestionMs = 330;
 
 // A protocol object on a simulated line whose late answers and timers go by
 // the test's clock.
@@ -125,36 +128,57 @@ struct ChunkedRead {
   void Ask(int k) { line.proto.ReadRAM(uint16_t(kChunkAt + k * kChunk), kChunk); }
 };
 
+struct CorrectorRead {
+  std::vector<Bytes> chunks;
+  std::vector<Bytes> asked;  // the requests, a run of copies as one
+  size_t sent = 0;           // the requests with every copy
+  int64_t took = 0;          // ms on the clock from the first request to the last chunk
+  Bytes memory;              // what the chunks should hold
+};
+
+void ReadChunks(bool echo, bool erased, const Fault* fault, CorrectorRead& out) {
+  std::shared_ptr<sim::InstrumentModel> model = Corrector(erased);
+  out.memory.assign(model->Ram.begin() + kChunkAt, model->Ram.begin() + kChunkAt + kChunks * kChunk);
+  LateLine<TZerEdeQZ> line(model, echo);
+  ChunkedRead read(line);
+  if (fault) line.device.Slave().InjectFault(*fault);
+  const int64_t start = line.clock.Now();
+  read.Ask(0);
+  ASSERT_TRUE(line.Run([&] { return int(read.chunks.size()) == kChunks || line.repetitions >= 60; }));
+  out.took = line.clock.Now() - start;
+  ASSERT_TRUE(line.RunOut());
+  out.chunks = read.chunks;
+  out.asked = line.RequestsAsked();
+  out.sent = line.RequestsSent();
+}
+
 void ExpectWholeRead(bool erased) {
+  std::vector<Bytes> expected;
+  for (int k = 0; k < kChunks; ++k) expected.push_back(ChunkRequest(k));
   for (const bool echo : {false, true}) {
+    CorrectorRead clean;
+    ReadChunks(echo, erased, nullptr, clean);
+    ASSERT_EQ(clean.asked, expected);
     for (const Lateness& l : kLateness) {
       SCOPED_TRACE(std::string(l.name) + (echo ? ", echo" : ", no echo") + (erased ? ", erased" : ""));
-      std::shared_ptr<sim::InstrumentModel> model = Corrector(erased);
-      LateLine<TZerEdeQZ> line(model, echo);
-      ChunkedRead read(line);
-      line.device.Slave().InjectFault(LateFault(l, 0x10));
-      read.Ask(0);
-      ASSERT_TRUE(line.Run([&] { return int(read.chunks.size()) == kChunks || line.repetitions >= 60; }));
-      ASSERT_TRUE(line.RunOut());
+      const Fault fault = LateFault(l, 0x10);
+      CorrectorRead read;
+      ReadChunks(echo, erased, &fault, read);
       // Every chunk once, in order, and nothing after the last.
       ASSERT_EQ(read.chunks.size(), size_t(kChunks));
       for (int k = 0; k < kChunks; ++k)
-        EXPECT_EQ(read.chunks[k], Bytes(model->Ram.begin() + kChunkAt + k * kChunk,
-                                        model->Ram.begin() + kChunkAt + (k + 1) * kChunk))
+        EXPECT_EQ(read.chunks[k], Bytes(read.memory.begin() + k * kChunk, read.memory.begin() + (k + 1) * kChunk))
             << "chunk " << k;
       // Each chunk asked in its turn: a copy's answer never moved the read on.
-      std::vector<Bytes> expected;
-      for (int k = 0; k < kChunks; ++k) expected.push_back(ChunkRequest(k));
-      EXPECT_EQ(line.RequestsAsked(), expected);
-      if (l.late == 2 && !erased) {
-        // One late chunk costs its resend and nothing more: the next chunk's
-        // own answer is taken when it comes.
-        EXPECT_LE(line.RequestsSent(), size_t(kChunks + 1));
-      }
-      if (l.late == 2 && erased) {
-        // Where the next chunk is the same bytes, its first answer may be
-        // taken for the copy: one question more at most.
-        EXPECT_LE(line.RequestsSent(), size_t(kChunks + 2));
+      EXPECT_EQ(read.asked, expected);
+      if (l.late == 2) {
+        // One late chunk costs its resend, its lateness and a time-out (the
+        // next chunk's answer comes behind the resend's); where the next
+        // chunk is the same bytes, its first answer may be taken for the
+        // copy: one question and one time-out more at most.
+        const int lateness = kTimeOut * l.percent / 100;
+        EXPECT_LE(read.sent, size_t(kChunks + (erased ? 2 : 1)));
+        EXPECT_LE(read.took, clean.took + lateness + kTimeOut * (erased ? 2 : 1) + kQuestionMs);
       }
     }
   }

@@ -444,9 +444,9 @@ class TZerEdeQZ {
   void AwaitAnswerAgain();
 
   // An answer whose request's copies may still be answered, late (see the
-  // class comment): the frame as it was taken, header to sum, the copies
-  // still unanswered, and the platform::TimerNow() after which none is
-  // expected any more.
+  // class comment): the request's frame, the answer's frame as it was
+  // taken (header to sum), the copies still unanswered, and the
+  // platform::TimerNow() after which none is expected any more.
   struct TLateCopy {
     std::vector<uint8_t> request;
     std::vector<uint8_t> frame;

@@ -378,6 +378,14 @@ void FrameSlave::Dispatch(const Bytes& frame, bool echo) {
         answer[answer.size() - 1] = uint8_t(sum >> 8);
       }
       break;
+    case Fault::kLengthByteOnTheWay:
+      if (reply.kind == Reply::kData && answer.size() >= 5) {
+        const Bytes good = answer;
+        answer[1] = uint8_t(fault.lengthByte);
+        if (fault.keep > 0) answer.resize(std::min<size_t>(answer.size(), size_t(fault.keep)));
+        if (fault.thenGood) answer.insert(answer.end(), good.begin(), good.end());
+      }
+      break;
     case Fault::kLateBy: {
       if (answer.empty()) return;
       {

@@ -40,6 +40,7 @@ struct Fault {
                   // good sum (0: a valid frame with no data)
     kLateBy,      // the answer goes out delayMs after the request came (see LateBy)
     kLengthByte,  // the data answer's length byte says `lengthByte`; its data stay, its sum holds
+    kLengthByteOnTheWay,  // the same with the sum as sent (see LengthByteOnTheWay)
   };
   Kind kind = kDrop;
   int times = 1;
@@ -48,6 +49,7 @@ struct Fault {
   int keep = 0;
   int lengthByte = 253;
   int after = 0;
+  bool thenGood = false;
   Bytes bytes;
   Bytes params;  // empty: any parameters
   // kDrop with a successor: when the fault first applies, the instrument at
@@ -78,6 +80,17 @@ struct Fault {
   // The answer as it is but for its length byte, which says `n` (an
   // instrument that fills it in wrong); the sum is made over it.
   static Fault LengthByte(int n) { Fault f = Make(kLengthByte, 1); f.lengthByte = n; return f; }
+  // The data answer's length byte changed on the way to `n` (a bit flipped):
+  // the sum stays as the instrument made it, so it no longer holds. With
+  // `keep` above 0 only the first `keep` bytes come (2: cut after its
+  // header); with `thenGood` the answer as it should be follows it.
+  static Fault LengthByteOnTheWay(int n, int keep = 0, bool thenGood = false) {
+    Fault f = Make(kLengthByteOnTheWay, 1);
+    f.lengthByte = n;
+    f.keep = keep;
+    f.thenGood = thenGood;
+    return f;
+  }
   static Fault Extra(Bytes tail) { Fault f = Make(kExtraBytes, 1); f.bytes = std::move(tail); return f; }
   // A late answer that crosses the resend: it arrives after the master's
   // time-out whatever the machine's speed, with the resend's answer right

@@ -145,6 +145,7 @@ void TZerEdeQZ::BreakTransmit() {
   NullByteTimer->SetEnabled(false);
   // A held answer belongs to the exchange being stopped.
   heldAnswer_ = nullptr;
+  takenAnswer_ = TLateCopy{};
   EndHold();
   if (lineRecheck_) lineRecheck_->Withdraw();
 }
@@ -191,6 +192,9 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   EchoChecked = SendCount > 1;
   silentResends_ = 0;
   readingOn_ = false;
+  framesSeen_ = 0;
+  heldDropped_ = 0;
+  takenAnswer_ = TLateCopy{};
   ResentAfterTimeOut = false;
   ResendAfterSilence = false;
   SendCount = 0;
@@ -208,6 +212,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
     if (!*alive) return;
     if (holding_) {
       // The duplicate of a late answer: dropped, and the line is not quiet yet.
+      heldDropped_ += DeviceComm->GetLengthPacket();
       SettleTimer->SetEnabled(false);
       SettleTimer->SetEnabled(true);
       return;
@@ -220,6 +225,8 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
 }
 
 void TZerEdeQZ::RestartAnswer() {
+  // A frame being read on is given up with the answer it was read for.
+  readingOn_ = false;
   if (Receiving_back) {
     // After a resend the answer is taken a byte at a time (OnlyTransmit, DataAnswer).
     SetPacketLength(ScanRoutine ? 1 : EchoLength);
@@ -305,6 +312,9 @@ void TZerEdeQZ::TNullByte() {
 }
 
 void TZerEdeQZ::TOut() {
+  // Whatever was being read (a frame read on to its length byte's end among
+  // it) is given up: the next answer starts afresh.
+  readingOn_ = false;
   ReceiveState = Receiving_back ? 0 : 1;
   if (Repetition) {
     TimeOutTimer->SetEnabled(false);
@@ -339,6 +349,14 @@ void TZerEdeQZ::DeliverAnswer(std::function<void()> fire) {
   HoldUntilQuiet(std::move(fire));
 }
 
+int TZerEdeQZ::ShortGuard() const {
+  uint32_t baud = DeviceComm ? DeviceComm->GetBaudValue() : 0;
+  if (baud < 300) baud = 9600;
+  const uint64_t bytes = uint64_t(RequestLength) + kMaxAnswerData + 5;
+  const int lineMs = int((bytes * 10000 + baud - 1) / baud);
+  return lineMs + kTurnaroundMs;
+}
+
 int TZerEdeQZ::HoldGuard() const {
   // The duplicate is the instrument's answer to a resend, no longer than the
   // longest answer. An instrument that answers at once starts it at the
@@ -351,11 +369,7 @@ int TZerEdeQZ::HoldGuard() const {
   // resend after a time-out left a time-out and a send pause after the copy
   // before it. Half as much again allows for an instrument whose lateness
   // varies.
-  uint32_t baud = DeviceComm ? DeviceComm->GetBaudValue() : 0;
-  if (baud < 300) baud = 9600;
-  const uint64_t bytes = uint64_t(RequestLength) + kMaxAnswerData + 5;
-  const int lineMs = int((bytes * 10000 + baud - 1) / baud);
-  const int shortGuard = lineMs + kTurnaroundMs;
+  const int shortGuard = ShortGuard();
   if (answerDelay_ <= platform::ScaledInterval(shortGuard)) return shortGuard;
   const int64_t between = int64_t(GetTimeOut()) + GetTimePackage() + kTurnaroundMs +
                           (NullByteEnabled ? kWakePauseMs : 0);
@@ -391,6 +405,8 @@ void TZerEdeQZ::LineSettled() {
   std::function<void()> fire = std::move(heldAnswer_);
   heldAnswer_ = nullptr;
   EndHold();
+  // What the hold dropped was the copies' answers: those copies are answered.
+  if (!takenAnswer_.frame.empty()) takenAnswer_.due -= heldDropped_ / int(takenAnswer_.frame.size());
   if (fire) TakeAnswer(std::move(fire));
 }
 
@@ -401,6 +417,7 @@ void TZerEdeQZ::NoteRepetition() {
 }
 
 void TZerEdeQZ::TakeAnswer(std::function<void()> fire) {
+  KeepTakenAnswer();
   if (!lineRecheck_ || !lineRecheck_->HoldsAnswers()) {
     fire();
     return;
@@ -447,13 +464,50 @@ bool TZerEdeQZ::NoAnswerOfTheWatch() const {
 }
 
 void TZerEdeQZ::ListenOn() {
+  AwaitAnswerAgain();
+  if (!BreakFlag) TimeOutTimer->SetEnabled(true);
+  // Last: the caller may stop the exchange on the count.
+  NoteRepetition();
+}
+
+void TZerEdeQZ::AwaitAnswerAgain() {
   readingOn_ = false;
   AnswerFill = 0;
   ReceiveState = 1;
   SetPacketLength(ByBytes ? 1 : HeaderLength);
-  if (!BreakFlag) TimeOutTimer->SetEnabled(true);
-  // Last: the caller may stop the exchange on the count.
-  NoteRepetition();
+}
+
+void TZerEdeQZ::NoteTakenAnswer() {
+  const size_t length = std::min<size_t>(size_t(BodyLength) + 2, sizeof AnswerBuffer);
+  takenAnswer_.request.assign(TransmitBuffer, TransmitBuffer + RequestLength);
+  takenAnswer_.frame.assign(AnswerBuffer, AnswerBuffer + length);
+  takenAnswer_.due = SendCount - framesSeen_;
+}
+
+void TZerEdeQZ::KeepTakenAnswer() {
+  TLateCopy taken = std::move(takenAnswer_);
+  takenAnswer_ = TLateCopy{};
+  if (taken.frame.empty() || taken.due <= 0) return;
+  // A copy later than this after it left is not waited for (nor taken for
+  // one): twice the time-out and the hold's short guard.
+  taken.until = lastSentAt_ + platform::ScaledInterval(2 * GetTimeOut() + ShortGuard());
+  lateCopies_.push_back(std::move(taken));
+  if (lateCopies_.size() > kMaxLateCopies) lateCopies_.erase(lateCopies_.begin());
+}
+
+bool TZerEdeQZ::TakesLateCopy() {
+  const int64_t now = platform::TimerNow();
+  std::erase_if(lateCopies_, [now](const TLateCopy& c) { return c.due <= 0 || c.until < now; });
+  const size_t length = std::min<size_t>(size_t(BodyLength) + 2, sizeof AnswerBuffer);
+  for (auto it = lateCopies_.begin(); it != lateCopies_.end(); ++it) {
+    if (it->request.size() == RequestLength &&
+        std::memcmp(it->request.data(), TransmitBuffer, RequestLength) == 0)
+      continue;
+    if (it->frame.size() != length || std::memcmp(it->frame.data(), AnswerBuffer, length) != 0) continue;
+    if (--it->due <= 0) lateCopies_.erase(it);
+    return true;
+  }
+  return false;
 }
 
 void TZerEdeQZ::AskLine(uint8_t code, const std::vector<uint8_t>& params, int answerLength, bool sumTested,
@@ -473,6 +527,7 @@ void TZerEdeQZ::HoldExpired() {
   HoldLimitTimer->SetEnabled(false);
   if (!holding_) return;
   heldAnswer_ = nullptr;
+  takenAnswer_ = TLateCopy{};
   EndHold();
   RestartAnswer();
   if (!Repetition) {
@@ -545,6 +600,8 @@ void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
       ReceiveState = 2;
       return;
     }
+    case kAnswerTaken:
+      return;
     case kReadOn:
       // The rest of a frame longer than the fixed answer.
       std::memcpy(AnswerBuffer + readOnAt_, packet, size_t(BodyLength + 2 - readOnAt_));
@@ -610,11 +667,17 @@ void TZerEdeQZ::DataBytes(const uint8_t* packet, int count, const TReceiveExecut
 }
 
 bool TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
-  TimeOutTimer->SetEnabled(false);
-  if (!target) return false;
   const uint16_t sum = CRC(AnswerBuffer, BodyLength);
   const uint16_t carried = static_cast<uint16_t>(AnswerBuffer[BodyLength] | (AnswerBuffer[BodyLength + 1] << 8));
   const bool good = sum == carried;
+  if (target && !readingOn_ && (good || !FixedSumTested) && TakesLateCopy()) {
+    // The late copy of an earlier answer: this request's answer is still to
+    // come, under its own time-out.
+    AwaitAnswerAgain();
+    return false;
+  }
+  TimeOutTimer->SetEnabled(false);
+  if (!target) return false;
   if (readingOn_) {
     // Read on to the length its length byte names: whole and sound, it is a
     // late answer to an earlier request.
@@ -635,12 +698,20 @@ bool TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
       ListenOn();
       return false;
     }
+    ++framesSeen_;
+    NoteTakenAnswer();
+    // Whatever follows on this request is a copy's: dropped a byte at a
+    // time, never read as another answer to it (nor left half read for the
+    // next request).
+    ReceiveState = kAnswerTaken;
+    SetPacketLength(1);
     DeliverAnswer([this, event = &target] {
       // A copy keeps the handler alive when it replaces itself.
       const TReceiveExecuted handler = *event;
       if (handler) handler(static_cast<int16_t>(AnswerBuffer[1]), reinterpret_cast<char*>(AnswerBuffer + 2));
     });
   } else {
+    ++framesSeen_;
     BadSum();
   }
   return false;

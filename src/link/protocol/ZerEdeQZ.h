@@ -46,6 +46,26 @@
 // routines always took it. Nothing that comes before a request has left is
 // taken for its answer.
 //
+// Late copies on later requests: the hold above is short when the answer
+// came at once after the resend (it may be the first copy's, late, with the
+// resend's answer still to come well after the hold). So an answer whose
+// request went out more than once, with fewer answers seen than copies sent
+// (a frame dropped by the hold counts as the copy's answer), is kept with
+// the number of copies still unanswered, for twice the time-out and the
+// short guard after its last copy left. A good data frame that repeats such
+// an answer byte for byte, on a later request of other bytes (with or
+// without echo, the fixed-length answers too), is that late copy: it is
+// dropped, not counted as a repetition, and the request's answer is waited
+// for on under the request's own time-out, still running. An instrument
+// answers in the order it was asked, so a copy due always comes before the
+// later request's own answer; where the later answer is the same bytes
+// (erased flash answers the same chunk after chunk) the first one is taken
+// for the copy and the next one (or the resend's at the time-out) is the
+// answer, so the data are the same and the cost is at most one time-out and
+// one question. A frame that differs is the request's own answer. On the
+// same request again (the same read asked anew) a copy's answer is as good
+// as the request's own, so it is taken, and the copy stays due.
+//
 // Knowing the line again: a watch of the line (TLineWatch below; the one
 // there is, TLineRecheck in LineRecheck.h) attached to the protocol is told
 // of every repetition, and once it is in doubt every answer the protocol
@@ -425,6 +445,42 @@ class TZerEdeQZ {
   // A good frame that is not the answer: dropped, counted as a repetition,
   // and the answer waited for on from its start.
   void ListenOn();
+  // Back to the answer start after a dropped frame, the time-out as it is.
+  void AwaitAnswerAgain();
+
+  // An answer whose request's copies may still be answered, late (see the
+  // class comment): the request's frame, the answer's frame as it was
+  // taken (header to sum), the copies still unanswered, and the
+  // platform::TimerNow() after which none is expected any more.
+  struct TLateCopy {
+    std::vector<uint8_t> request;
+    std::vector<uint8_t> frame;
+    int due = 0;
+    int64_t until = 0;
+  };
+  // The answers kept, the oldest first, at most kMaxLateCopies.
+  std::vector<TLateCopy> lateCopies_;
+  static constexpr size_t kMaxLateCopies = 4;
+  // The data frame being handed on (empty for an acknowledgement), with the
+  // copies of its request still unanswered.
+  TLateCopy takenAnswer_;
+  // Frames of the current request taken as its answers, good or bad.
+  int framesSeen_ = 0;
+  // Bytes a hold dropped: the copies' answers among them.
+  int heldDropped_ = 0;
+  // The good frame in AnswerBuffer (BodyLength bytes after the header)
+  // repeats a kept answer whose copy is still due, and the current request
+  // is another than that answer's: one copy less is due, and true comes
+  // back.
+  bool TakesLateCopy();
+  // The frame in AnswerBuffer is the request's answer: it is noted for
+  // KeepTakenAnswer with the copies still unanswered.
+  void NoteTakenAnswer();
+  // The noted answer goes to the caller: kept when a copy is still due.
+  void KeepTakenAnswer();
+  // The hold's short guard: the line time of the resend and the longest
+  // answer, and the turnaround (ms, before scaling).
+  int ShortGuard() const;
   TLineWatch* lineRecheck_ = nullptr;
   bool askingLine_ = false;
   // A fixed-length answer whose sum failed is being read on to the length

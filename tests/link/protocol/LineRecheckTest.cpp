@@ -388,6 +388,38 @@ TEST_F(LineRecheckTest, TheIdentificationsLengthByteIsNotExamined) {
   }
 }
 
+// The question's identification damaged on the way (a bit of its length
+// byte flipped, the sum as sent): whole, cut after its header, or whole with
+// the good answer behind it. The damaged frame is one failed try; the
+// question's next answer is the verdict, never dropped as a late answer.
+TEST_F(LineRecheckTest, ADamagedIdentificationCostsOneQuestionMore) {
+  struct Case {
+    const char* name;
+    Fault fault;
+  };
+  const Case cases[] = {
+      {"whole", Fault::LengthByteOnTheWay(14 ^ 0x10)},
+      {"cut after its header", Fault::LengthByteOnTheWay(14 ^ 0x10, 2)},
+      {"whole, then the good answer", Fault::LengthByteOnTheWay(14 ^ 0x10, 0, true)},
+      {"a high bit", Fault::LengthByteOnTheWay(14 ^ 0x80)},
+  };
+  for (const bool echo : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (echo ? ", echo" : ", no echo"));
+      Echo(echo);
+      answers.clear();
+      others.clear();
+      ASSERT_TRUE(RunOut());
+      device.Slave().ClearLog();
+      proto.SetRepetitionCounter(0);
+      Fault atQuestion = c.fault;
+      ReadThroughTheQuestion(atQuestion.ForCode(0x0F));
+      EXPECT_EQ(Codes(), (std::vector<int>{0x10, 0x10, 0x0F, 0x0F}));
+      EXPECT_EQ(repetitions, 2);
+    }
+  }
+}
+
 // A late answer of another length where the recheck's identification is
 // awaited: read to its own end, it is dropped as no answer (counted as a
 // repetition, not asked again), and the identification that follows it is

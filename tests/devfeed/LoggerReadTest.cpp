@@ -424,9 +424,10 @@ TEST_F(LoggerRead, LateCopiesOfTheCountAndTheInformationAreNoOtherAnswer) {
       EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Current).size(), 1u);
       size_t infos = 0;
       for (const sim::Bytes& f : pty->Slave().Frames(sim::LogEntry::kFromMaster)) infos += f[2] == 0x81;
-      // The late one's resend, and the question that knows the module again
-      // after the dropped copy (a repetition) before the passport is kept.
-      EXPECT_EQ(infos, code == 0x81 ? 3u : 1u);
+      // The late one's resend alone: its late copy is known by its bytes as
+      // the answer already taken and dropped uncounted, so no question asks
+      // for the module again.
+      EXPECT_EQ(infos, code == 0x81 ? 2u : 1u);
       EXPECT_TRUE(Dated(ModuleFolder(0)));
       EXPECT_GE(repetitions, 1) << "nothing was late";
     }

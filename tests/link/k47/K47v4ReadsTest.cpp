@@ -3,6 +3,7 @@
 // the resend of a current-data step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -29,7 +30,9 @@ struct Bare : Variant {
   void ClearRequest() { std::memset(this->TransmitBuffer, 0, 8); }
   // Answers the last request with a record whose first word is `mark`.
   void Answer(uint32_t mark, size_t length) {
-    std::vector<char> data(length, 0);
+    // Room for the mark also when fewer bytes are asked (a text step's
+    // answer of two bytes): the handler is told only `length` of them.
+    std::vector<char> data(std::max<size_t>(length, 4), 0);
     std::memcpy(data.data(), &mark, 4);
     const auto handler = this->OnReceiveExecuted;
     ++answered;

@@ -360,9 +360,9 @@ void TFPrintBazaGrups0B01::CloseModuleTables() {
 
 void TFPrintBazaGrups0B01::FindPeriod() {
   // A day record closes its contract day: it counts from the day after the
-  // start date up to the end date. The walk ends where the report's dates
-  // end, at a record dated after the end date's midnight: that record is
-  // passed over, and so is what a clock reset logs after it.
+  // start date up to the end date. A record dated after the end date's
+  // midnight belongs to a later period, and so does what a clock reset logs
+  // after it.
   DayTimes = tableOpen_ ? basebrowse::ReadTableTimes(VQTableDay, day::Date) : basebrowse::TRecordTimes();
   const uint32_t end = PeriodEnd >= kDay - 1 ? PeriodEnd - (kDay - 1) : 0;  // keys up to PeriodEnd - kDay
   Found = DayTimes.Find(kDay, PeriodStart, end);
@@ -386,8 +386,9 @@ std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& seri
     if (DayTimes(i) == 0) continue;
     const uint8_t* rec = record(i);
     if (!rec) break;
-    // A record dated past the period (a clock set ahead) is passed over: it
-    // adds to no sum, and the next day's increments are taken against it.
+    // A record of another period (dated ahead or set back, or a reset
+    // logged after a record of another period) is passed over: it adds to
+    // no sum, and the next day's increments are taken against it.
     if (!Found.Holds(i)) {
       previous = basebrowse::ReadCounterReadings(rec);
       continue;

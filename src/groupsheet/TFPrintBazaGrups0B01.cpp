@@ -359,13 +359,15 @@ void TFPrintBazaGrups0B01::CloseModuleTables() {
 }
 
 void TFPrintBazaGrups0B01::FindPeriod() {
-  // A day record closes its contract day: it counts from the day after the
-  // start date up to the end date. A record dated after the end date's
-  // midnight belongs to a later period, and so does what a clock reset logs
-  // after it.
+  // A day record closes its contract day: the records dated from the day
+  // after the start date up to the end date, whatever the contract hour
+  // (keys, the date less a day, from the start date's midnight to the end
+  // date's), the days the daily report of the dates prints. The report of
+  // the dates after these begins where this one ends: adjacent reports
+  // add up. A record dated after the end date belongs to a later period, and
+  // so does what a clock reset logs after it.
   DayTimes = tableOpen_ ? basebrowse::ReadTableTimes(VQTableDay, day::Date) : basebrowse::TRecordTimes();
-  const uint32_t end = PeriodEnd >= kDay - 1 ? PeriodEnd - (kDay - 1) : 0;  // keys up to PeriodEnd - kDay
-  Found = DayTimes.Find(kDay, PeriodStart, end);
+  Found = DayTimes.Find(kDay, PeriodStart, PeriodEnd);
   FirstRecord = Found.First;
   LastRecord = Found.Last;
 }

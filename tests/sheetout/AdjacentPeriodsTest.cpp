@@ -91,27 +91,24 @@ std::array<int, 3> DayAfter(std::array<int, 3> first, int d) {
   return {2000 + dt.Year, dt.Month, dt.Day};
 }
 
-// Reports of one day each from 05.11 to 13.11, and (for the clocks set
-// ahead) from 29.11 to 08.12: together, the report of the whole stretch.
+// Reports of one day each from 05.11, before the clocks jumped, to 09.12,
+// past the days dated ahead: together, the report of the whole stretch.
 TEST_F(AdjacentPeriodsTest, ReportsOfAdjacentDaysAddUpToTheReportOfAll) {
-  struct Stretch {
-    std::array<int, 3> first;
-    int days;
-  };
+  const std::array<int, 3> first = {2026, 11, 5};
+  const int days = 34;
   for (const fixtures::TJumpingClock& c : fixtures::JumpingClocks()) {
     SCOPED_TRACE(c.Name);
     TR80M_DataModule& module = CaseModule(c);
-    for (const Stretch& s : {Stretch{{2026, 11, 5}, 8}, Stretch{{2026, 11, 29}, 9}}) {
-      for (int kind : {int(pkHour), int(pkDay), int(pkErrorLog), int(pkEditLog)}) {
-        SCOPED_TRACE("kind " + std::to_string(kind) + " from " + std::to_string(s.first[2]));
-        TFigures days;
-        for (int d = 0; d < s.days; ++d) days += Report(module, kind, DayAfter(s.first, d), DayAfter(s.first, d + 1));
-        const TFigures all = Report(module, kind, s.first, DayAfter(s.first, s.days));
-        EXPECT_EQ(days.Rows, all.Rows);
-        EXPECT_EQ(days.RowsVk, all.RowsVk);
-        EXPECT_EQ(days.TotalsVk, all.TotalsVk);
-        EXPECT_TRUE(days.Labels == all.Labels);
-      }
+    for (int kind : {int(pkHour), int(pkDay), int(pkErrorLog), int(pkEditLog)}) {
+      SCOPED_TRACE("kind " + std::to_string(kind));
+      TFigures sum;
+      for (int d = 0; d < days; ++d) sum += Report(module, kind, DayAfter(first, d), DayAfter(first, d + 1));
+      const TFigures all = Report(module, kind, first, DayAfter(first, days));
+      EXPECT_GT(all.Rows, 0);
+      EXPECT_EQ(sum.Rows, all.Rows);
+      EXPECT_EQ(sum.RowsVk, all.RowsVk);
+      EXPECT_EQ(sum.TotalsVk, all.TotalsVk);
+      EXPECT_TRUE(sum.Labels == all.Labels);
     }
   }
 }

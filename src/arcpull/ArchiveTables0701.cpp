@@ -1,5 +1,6 @@
 #include "arcpull/ArchiveTables0701.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "arcpull/UnpackK470701.h"
@@ -116,6 +117,14 @@ uint32_t RowTime(const TVQCustomTable& table) {
   uint32_t t = 0;
   if (!table.FieldsPtr.empty() && table.FieldsPtr[0]) std::memcpy(&t, table.FieldsPtr[0], 4);
   return t;
+}
+
+std::vector<uint32_t> RowTimes(TVQCustomTable& table) {
+  const int n = table.GetActive() ? std::max(table.GetRecordsCount(), 0) : 0;
+  std::vector<uint32_t> times(static_cast<size_t>(n), 0);
+  // Every table of the set stores the row's time as its first field.
+  if (n > 0) times.resize(static_cast<size_t>(table.ReadU32Fields(0, 0, n, times.data())));
+  return times;
 }
 
 }  // namespace ArchiveTables0701

@@ -88,20 +88,10 @@ int RecordBefore(int index, const TRecordTime& time) {
   return -1;
 }
 
-TRecordTime TableTimes(TVQCustomTable& table, size_t offset) {
-  return [&table, offset](int i) -> uint32_t {
-    uint32_t t = 0;
-    bool zeroOnDisk = false;
-    if (!table.GetActive() || !table.ReadU32At(i, int32_t(offset), t, &zeroOnDisk)) return 0;
-    // Zeros on disk read as the key once unscrambled: no device wrote them.
-    return zeroOnDisk ? 0 : t;
-  };
-}
-
 TRecordTimes ReadTableTimes(TVQCustomTable& table, size_t offset) {
   const int count = table.GetActive() ? std::max(table.GetRecordsCount(), 0) : 0;
   std::vector<uint32_t> times(size_t(count), 0);
-  // Past the last whole record the times stay 0, as TableTimes reads them.
+  // Past the last whole record the times stay 0.
   if (count > 0) table.ReadU32Fields(int32_t(offset), 0, count, times.data());
   return TRecordTimes(std::move(times));
 }

@@ -1,6 +1,5 @@
 #include "arcpull/ArchiveTables0701.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "arcpull/UnpackK470701.h"
@@ -120,11 +119,8 @@ uint32_t RowTime(const TVQCustomTable& table) {
 }
 
 std::vector<uint32_t> RowTimes(TVQCustomTable& table) {
-  const int n = table.GetActive() ? std::max(table.GetRecordsCount(), 0) : 0;
-  std::vector<uint32_t> times(static_cast<size_t>(n), 0);
   // Every table of the set stores the row's time as its first field.
-  if (n > 0) times.resize(static_cast<size_t>(table.ReadU32Fields(0, 0, n, times.data())));
-  return times;
+  return table.ReadU32Column(0);
 }
 
 }  // namespace ArchiveTables0701

@@ -89,11 +89,7 @@ int RecordBefore(int index, const TRecordTime& time) {
 }
 
 TRecordTimes ReadTableTimes(TVQCustomTable& table, size_t offset) {
-  const int count = table.GetActive() ? std::max(table.GetRecordsCount(), 0) : 0;
-  std::vector<uint32_t> times(size_t(count), 0);
-  // Past the last whole record the times stay 0.
-  if (count > 0) table.ReadU32Fields(int32_t(offset), 0, count, times.data());
-  return TRecordTimes(std::move(times));
+  return TRecordTimes(table.ReadU32Column(int32_t(offset)));
 }
 
 }  // namespace basebrowse

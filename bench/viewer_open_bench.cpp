@@ -264,7 +264,10 @@ void BM_MonthPeriodChangeOnOneAndTenYears(benchmark::State& state) {
   };
   const std::vector<TCase> cases = {
       {"viewer_0B01",
-       [&m](bool ten) { m.view((ten ? ten0B01 : one0B01)->record.get(), {}, {}); },
+       [&m](bool ten) {
+         m.view((ten ? ten0B01 : one0B01)->record.get(), {}, {});
+         QApplication::processEvents();  // laid out, as the operator meets it
+       },
        [&m](bool ten, bool first) {
          TFViewBaza0B01& w = **m.shown;
          const TMonth month = MonthOf((ten ? ten0B01 : one0B01)->firstYear, first);
@@ -283,6 +286,7 @@ void BM_MonthPeriodChangeOnOneAndTenYears(benchmark::State& state) {
          view0701.close();
          view0701.BasePath = (ten ? ten0701 : one0701)->dir.path().toStdString();
          view0701.show();
+         QApplication::processEvents();
        },
        [&view0701](bool ten, bool first) {
          const TMonth month = MonthOf((ten ? ten0701 : one0701)->firstYear, first);

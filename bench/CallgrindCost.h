@@ -1,6 +1,7 @@
 // The cost of one run of a piece of work for the benchmarks that compare
 // costs by instructions: its instructions when the benchmark runs under
-// callgrind, else the best of three wall times in microseconds.
+// callgrind, else the best of three wall times in microseconds; and the
+// comparison of a month's work on a one-year and a ten-year table.
 //
 //   valgrind --tool=callgrind --instr-atstart=no build/bench/<bench> --benchmark_filter=<name>
 #pragma once
@@ -14,6 +15,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #define SUITE_BENCH_CALLGRIND 1
@@ -61,6 +65,41 @@ inline double Cost(const std::function<void()>& run) {
     best = k == 0 ? us : std::min(best, us);
   }
   return best;
+}
+
+// A month's work on a one-year and on a ten-year table.
+struct TYearsCase {
+  const char* name;
+  // Before each table's runs, not measured (none: nothing).
+  std::function<void(bool ten)> prepare;
+  // The month's work: the table's first month or its last.
+  std::function<void(bool ten, bool first)> run;
+};
+
+// Each case's month on the one-year and on the ten-year table, the first
+// month of each and the last, each run once before it is measured; prints
+// "<name> <what> the first month: ..." and keeps the ratios ten over one as
+// the counters.
+inline void CompareOneAndTenYears(benchmark::State& state, const char* what, const std::vector<TYearsCase>& cases) {
+  const bool instructions = CountsInstructions();
+  for (auto _ : state) {
+    for (const TYearsCase& c : cases)
+      for (const bool first : {true, false}) {
+        double cost[2] = {};
+        for (const bool ten : {false, true}) {
+          if (c.prepare) c.prepare(ten);
+          c.run(ten, first);
+          cost[ten] = Cost([&] { c.run(ten, first); });
+        }
+        const std::string name = std::string(c.name) + (first ? "_first" : "_last");
+        std::printf("%s %s the %s month: %.0f %s on a one-year table, %.0f on a ten-year one; ratio %.3f\n", c.name,
+                    what, first ? "first" : "last", cost[0], instructions ? "instructions" : "us", cost[1],
+                    cost[1] / cost[0]);
+        state.counters[name + "_ten_over_one"] = cost[1] / cost[0];
+        state.counters[name + (instructions ? "_one_year_Minstr" : "_one_year_ms")] =
+            cost[0] / (instructions ? 1e6 : 1e3);
+      }
+  }
 }
 
 }  // namespace bench

@@ -369,34 +369,12 @@ void PrintGroupMonth(TGroup& g, bool first) {
 // month of each and the last (December 2021 on both), each run once before
 // it is measured; the ratios ten over one are the counters.
 void BM_MonthOnOneAndTenYears(benchmark::State& state) {
-  struct TCase {
-    const char* name;
-    std::function<void(bool ten, bool first)> run;
-  };
-  const std::vector<TCase> cases = {
-      {"hourly", [](bool ten, bool first) { PrintModuleMonth(ten ? TenYears() : Year(), sheetout::pkHour, first); }},
-      {"daily", [](bool ten, bool first) { PrintModuleMonth(ten ? TenYears() : Year(), sheetout::pkDay, first); }},
-      {"group", [](bool ten, bool first) { PrintGroupMonth(ten ? TenYearGroup() : OneYearGroup(), first); }},
-  };
   Year(), TenYears(), OneYearGroup(), TenYearGroup();
-  const bool instructions = bench::CountsInstructions();
-  for (auto _ : state) {
-    for (const TCase& c : cases)
-      for (const bool first : {true, false}) {
-        double cost[2] = {};
-        for (const bool ten : {false, true}) {
-          c.run(ten, first);
-          cost[ten] = bench::Cost([&] { c.run(ten, first); });
-        }
-        const std::string name = std::string(c.name) + (first ? "_first" : "_last");
-        std::printf("%s report of the %s month: %.0f %s on a one-year table, %.0f on a ten-year one; ratio %.3f\n",
-                    c.name, first ? "first" : "last", cost[0], instructions ? "instructions" : "us", cost[1],
-                    cost[1] / cost[0]);
-        state.counters[name + "_ten_over_one"] = cost[1] / cost[0];
-        state.counters[name + (instructions ? "_one_year_Minstr" : "_one_year_ms")] =
-            cost[0] / (instructions ? 1e6 : 1e3);
-      }
-  }
+  bench::CompareOneAndTenYears(
+      state, "report of",
+      {{"hourly", {}, [](bool ten, bool first) { PrintModuleMonth(ten ? TenYears() : Year(), sheetout::pkHour, first); }},
+       {"daily", {}, [](bool ten, bool first) { PrintModuleMonth(ten ? TenYears() : Year(), sheetout::pkDay, first); }},
+       {"group", {}, [](bool ten, bool first) { PrintGroupMonth(ten ? TenYearGroup() : OneYearGroup(), first); }}});
 }
 BENCHMARK(BM_MonthOnOneAndTenYears)->Iterations(1)->Unit(benchmark::kMillisecond);
 

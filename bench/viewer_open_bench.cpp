@@ -255,14 +255,9 @@ void BM_MonthPeriodChangeOnOneAndTenYears(benchmark::State& state) {
   TLangvige catalogue;
   TFViewBaza view0701;
   view0701.Langvige = &catalogue;
-  struct TCase {
-    const char* name;
-    // Shows the viewer over the one-year or the ten-year table (not measured).
-    std::function<void(bool ten)> show;
-    // The period change to the month.
-    std::function<void(bool ten, bool first)> change;
-  };
-  const std::vector<TCase> cases = {
+  // Each viewer shown over the one-year or the ten-year table, then its
+  // period changed to the month.
+  bench::CompareOneAndTenYears(state, "period change to", {
       {"viewer_0B01",
        [&m](bool ten) {
          m.view((ten ? ten0B01 : one0B01)->record.get(), {}, {});
@@ -296,27 +291,7 @@ void BM_MonthPeriodChangeOnOneAndTenYears(benchmark::State& state) {
          if (!view0701.ApplyPeriod(TViewArchive0701::Houre) || view0701.Grids[houre]->RowCount() < 2 + 24 * 28)
            std::abort();
        }},
-  };
-  const bool instructions = bench::CountsInstructions();
-  for (auto _ : state) {
-    for (const TCase& c : cases)
-      for (const bool first : {true, false}) {
-        double cost[2] = {};
-        for (const bool ten : {false, true}) {
-          c.show(ten);
-          c.change(ten, first);
-          cost[ten] = bench::Cost([&] { c.change(ten, first); });
-        }
-        const std::string name = std::string(c.name) + (first ? "_first" : "_last");
-        std::printf("%s period change to the %s month: %.0f %s on a one-year table, %.0f on a ten-year one; "
-                    "ratio %.3f\n",
-                    c.name, first ? "first" : "last", cost[0], instructions ? "instructions" : "us", cost[1],
-                    cost[1] / cost[0]);
-        state.counters[name + "_ten_over_one"] = cost[1] / cost[0];
-        state.counters[name + (instructions ? "_one_year_Minstr" : "_one_year_ms")] =
-            cost[0] / (instructions ? 1e6 : 1e3);
-      }
-  }
+  });
   view0701.close();
 }
 BENCHMARK(BM_MonthPeriodChangeOnOneAndTenYears)->Iterations(1)->Unit(benchmark::kMillisecond);

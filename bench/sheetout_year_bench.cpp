@@ -32,7 +32,9 @@
 //   build/bench/sheetout_year_bench
 //   SUITE_BENCH_DAYS=31 valgrind --tool=callgrind build/bench/sheetout_year_bench
 //   valgrind --tool=callgrind --instr-atstart=no build/bench/sheetout_year_bench --benchmark_filter=Month
+#include "CallgrindCost.h"
 #include "QtBenchMain.h"
+#include "YearTables0B01.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -52,11 +54,6 @@
 #include <functional>
 #include <map>
 #include <tuple>
-#include <unistd.h>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define SUITE_BENCH_CALLGRIND 1
-#endif
 
 #include "components/DateTimeQZ.h"
 #include "fixtures/ArchiveWriter0B01.h"
@@ -76,70 +73,23 @@ using ArchiveTables0B01::TTable0B01;
 using printsvc::TColor;
 constexpr uint32_t kSerial = 77002;
 
-uint32_t At(int year, int month, int day, int hour) {
-  SDeviceDateTime dt{uint8_t(day), uint8_t(month), uint8_t(year - 2000), uint8_t(hour), 0, 0};
-  uint32_t s = 0;
-  TDateTimeQZ().DateTimeToSec(&dt, &s);
-  return s;
-}
+using TYear = bench::TYearTables0B01;
+using bench::At;
 
-struct TYear {
-  int firstYear = 0;
-  QTemporaryDir dir;
-  std::string folder;
-  std::string pdf;
-  std::unique_ptr<TR80M_DataModule> record;
-};
-
-// The years up to 2021 at contract hour 8: the hour before the first, then
-// every hour; a Day and a DayErr record for every day.
-std::unique_ptr<TYear> MakeYears(int years) {
-  auto t = std::make_unique<TYear>();
-  {
-    t->folder = t->dir.path().toStdString() + "/#1";
-    t->pdf = t->dir.path().toStdString() + "/year.pdf";
-    fixtures::WriteIni(t->folder + "/ModuleReestr.ini", "DeviceInfo", {{"SerialDevice", std::to_string(kSerial)}});
-    fixtures::WriteIni(t->folder + "/ModuleReestr.ini", "Module", {{"ModuleNumber", "0"}, {"ModuleType", "0"}});
-    t->firstYear = 2022 - years;
-    const uint32_t start = At(2022 - years, 1, 1, 8);
-    const uint32_t dayCount = (At(2022, 1, 1, 8) - start) / 86400;
-    std::vector<fixtures::Row> hours, days, dayErrs;
-    for (uint32_t h = 0; h <= dayCount * 24; ++h) {
-      STEMPHoureInFlash_K47v4xx r = fixtures::HourRecord(start + h * 3600, 100000 + 17 * h);
-      hours.push_back(ArchiveTables0B01::BuildLogRow(k47v4::LogKind::Hour, h + 1,
-                                                     reinterpret_cast<uint8_t*>(&r), 0));
-    }
-    for (uint32_t d = 0; d <= dayCount; ++d) {
-      STEMPDayInFlash_K47v4xx r = fixtures::DayRecord(start + d * 86400, 100000 + 408 * d);
-      days.push_back(ArchiveTables0B01::BuildLogRow(k47v4::LogKind::Day, d + 1, reinterpret_cast<uint8_t*>(&r), 0));
-      STEMPDayERRORSInFlash_K47v4xx e{};
-      e.Date = start + d * 86400;
-      dayErrs.push_back(ArchiveTables0B01::BuildLogRow(k47v4::LogKind::DayErr, d + 1, reinterpret_cast<uint8_t*>(&e), 0));
-    }
-    SCurrentData block{};
-    reinterpret_cast<uint8_t*>(&block)[k47v4::cd::ContractHour] = 8;
-    if (!fixtures::AppendRows(t->folder, kSerial, TTable0B01::Current,
-                              {ArchiveTables0B01::BuildCurrentRow(start, block)}) ||
-        !fixtures::AppendRows(t->folder, kSerial, TTable0B01::Hour, hours) ||
-        !fixtures::AppendRows(t->folder, kSerial, TTable0B01::Day, days) ||
-        !fixtures::AppendRows(t->folder, kSerial, TTable0B01::DayErr, dayErrs))
-      std::abort();
-    t->record = std::make_unique<TR80M_DataModule>(t->dir.path().toStdString(), t->folder, "", nullptr, 0);
-  }
-  return t;
-}
+// The year's PDF, beside the tables.
+std::string PdfOf(const TYear& y) { return y.dir.path().toStdString() + "/year.pdf"; }
 
 TYear& Year() {
   static TYear* y = [] {
-    TYear* t = MakeYears(1).release();
-    setenv("SUITE_PRINTER", ("pdf:" + t->pdf).c_str(), 1);
+    TYear* t = bench::MakeYearTables0B01(1, kSerial).release();
+    setenv("SUITE_PRINTER", ("pdf:" + PdfOf(*t)).c_str(), 1);
     return t;
   }();
   return *y;
 }
 
 TYear& TenYears() {
-  static TYear* y = MakeYears(10).release();
+  static TYear* y = bench::MakeYearTables0B01(10, kSerial).release();
   return *y;
 }
 
@@ -270,7 +220,7 @@ void BM_YearOfHourlyPagesIntoPdf(benchmark::State& state) {
     build += std::chrono::duration<double>(t1 - t0).count();
     write += std::chrono::duration<double>(t2 - t1).count();
     state.PauseTiming();
-    floor += FloorSeconds(form.VQPrSHour, y.pdf + ".floor.pdf", &rules);
+    floor += FloorSeconds(form.VQPrSHour, PdfOf(y) + ".floor.pdf", &rules);
     state.ResumeTiming();
   }
   const double n = double(state.iterations());
@@ -283,7 +233,7 @@ void BM_YearOfHourlyPagesIntoPdf(benchmark::State& state) {
     // The floor's PDF beside it, to compare their text and look.
     for (const std::string& suffix : {std::string(), std::string(".floor.pdf")}) {
       QFile::remove(QString::fromUtf8(keep + suffix));
-      QFile::copy(QString::fromStdString(y.pdf + suffix), QString::fromUtf8(keep + suffix));
+      QFile::copy(QString::fromStdString(PdfOf(y) + suffix), QString::fromUtf8(keep + suffix));
     }
   }
   state.counters["floor_ms"] = floor / n * 1000.0;
@@ -292,7 +242,7 @@ void BM_YearOfHourlyPagesIntoPdf(benchmark::State& state) {
   state.counters["floor_rules_per_page"] = double(rules) / std::max(1, form.VQPrSHour.PageCount());
   state.counters["build_pages_ms"] = build / n * 1000.0;
   state.counters["write_pdf_ms"] = write / n * 1000.0;
-  state.counters["pdf_kb"] = double(QFileInfo(QString::fromStdString(y.pdf)).size()) / 1024.0;
+  state.counters["pdf_kb"] = double(QFileInfo(QString::fromStdString(PdfOf(y))).size()) / 1024.0;
 }
 BENCHMARK(BM_YearOfHourlyPagesIntoPdf)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -386,45 +336,6 @@ TGroup& TenYearGroup() {
   return *g;
 }
 
-// The instructions `run` executes when the bench runs under callgrind: the
-// counts are zeroed before it and dumped after it, and the dump's total is
-// read back from the file callgrind writes (callgrind.out.<pid>.<n> in the
-// working folder). 0 outside callgrind.
-uint64_t Instructions(const std::function<void()>& run) {
-#ifdef SUITE_BENCH_CALLGRIND
-  if (RUNNING_ON_VALGRIND) {
-    static int dumps = 0;
-    CALLGRIND_START_INSTRUMENTATION;
-    CALLGRIND_ZERO_STATS;
-    run();
-    CALLGRIND_DUMP_STATS_AT("month");
-    CALLGRIND_STOP_INSTRUMENTATION;
-    std::ifstream dump("callgrind.out." + std::to_string(getpid()) + "." + std::to_string(++dumps));
-    for (std::string line; std::getline(dump, line);)
-      if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
-        return std::strtoull(line.c_str() + line.find(':') + 1, nullptr, 10);
-    std::fprintf(stderr, "no callgrind dump of this run in the working folder\n");
-    std::abort();
-  }
-#endif
-  run();
-  return 0;
-}
-
-// The cost of `run`: its instructions under callgrind, else the best of
-// three wall times in microseconds.
-double Cost(const std::function<void()>& run) {
-  if (const uint64_t n = Instructions(run)) return double(n);
-  double best = 0;
-  for (int k = 0; k < 3; ++k) {
-    const auto t0 = std::chrono::steady_clock::now();
-    run();
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-    best = k == 0 ? us : std::min(best, us);
-  }
-  return best;
-}
-
 // The selection of a month, the first or the last of a table that begins
 // in January of `firstYear` and ends with 2021.
 TPrintSelection Month(int16_t kind, int firstYear, bool first) {
@@ -458,34 +369,12 @@ void PrintGroupMonth(TGroup& g, bool first) {
 // month of each and the last (December 2021 on both), each run once before
 // it is measured; the ratios ten over one are the counters.
 void BM_MonthOnOneAndTenYears(benchmark::State& state) {
-  struct TCase {
-    const char* name;
-    std::function<void(bool ten, bool first)> run;
-  };
-  const std::vector<TCase> cases = {
-      {"hourly", [](bool ten, bool first) { PrintModuleMonth(ten ? TenYears() : Year(), sheetout::pkHour, first); }},
-      {"daily", [](bool ten, bool first) { PrintModuleMonth(ten ? TenYears() : Year(), sheetout::pkDay, first); }},
-      {"group", [](bool ten, bool first) { PrintGroupMonth(ten ? TenYearGroup() : OneYearGroup(), first); }},
-  };
   Year(), TenYears(), OneYearGroup(), TenYearGroup();
-  const bool instructions = Instructions([] {}) > 0;
-  for (auto _ : state) {
-    for (const TCase& c : cases)
-      for (const bool first : {true, false}) {
-        double cost[2] = {};
-        for (const bool ten : {false, true}) {
-          c.run(ten, first);
-          cost[ten] = Cost([&] { c.run(ten, first); });
-        }
-        const std::string name = std::string(c.name) + (first ? "_first" : "_last");
-        std::printf("%s report of the %s month: %.0f %s on a one-year table, %.0f on a ten-year one; ratio %.3f\n",
-                    c.name, first ? "first" : "last", cost[0], instructions ? "instructions" : "us", cost[1],
-                    cost[1] / cost[0]);
-        state.counters[name + "_ten_over_one"] = cost[1] / cost[0];
-        state.counters[name + (instructions ? "_one_year_Minstr" : "_one_year_ms")] =
-            cost[0] / (instructions ? 1e6 : 1e3);
-      }
-  }
+  bench::CompareOneAndTenYears(
+      state, "report of",
+      {{"hourly", {}, [](bool ten, bool first) { PrintModuleMonth(ten ? TenYears() : Year(), sheetout::pkHour, first); }},
+       {"daily", {}, [](bool ten, bool first) { PrintModuleMonth(ten ? TenYears() : Year(), sheetout::pkDay, first); }},
+       {"group", {}, [](bool ten, bool first) { PrintGroupMonth(ten ? TenYearGroup() : OneYearGroup(), first); }}});
 }
 BENCHMARK(BM_MonthOnOneAndTenYears)->Iterations(1)->Unit(benchmark::kMillisecond);
 

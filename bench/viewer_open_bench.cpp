@@ -10,8 +10,18 @@
 // Hour page beside its floor, writing the same bytes to a file the same way,
 // in the same round (the aim: within twice).
 //
+// Beside it, a month's period change on a one-year and on a ten-year table
+// (the years up to 2021; the table's first month and its last), for the
+// 0B01 viewer (every page refilled) and the 07.01 viewer (every archive
+// grid refilled): what the years before or after the month add to the
+// month's change. The aim: within 10 % by instructions (callgrind), as a
+// month's report.
+//
 //   build/bench/viewer_open_bench
+//   valgrind --tool=callgrind --instr-atstart=no build/bench/viewer_open_bench --benchmark_filter=Month
+#include "CallgrindCost.h"
 #include "QtBenchMain.h"
+#include "YearTables0B01.h"
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -19,6 +29,12 @@
 #include <chrono>
 #include <cstdlib>
 
+#include <QDate>
+#include <QLineEdit>
+
+#include "arcpull/TFViewBaza.h"
+#include "arcpull/ViewerRecords.h"
+#include "components/VQStringGrid.h"
 #include "basebrowse/ExportStringGrid.h"
 #include "basebrowse/TFViewBaza0B01.h"
 #include "components/StringGrid.h"
@@ -30,6 +46,7 @@
 #include "platform/Paths.h"
 #include "platform/TextExport.h"
 #include "registry/LangText.h"
+#include "registry/Langvige.h"
 #include "registry/LibraryContracts.h"
 #include "registry/R80M_DataModule.h"
 
@@ -184,6 +201,100 @@ void BM_HourCsvExport(benchmark::State& state) {
   state.counters["over_floor"] = floorSeconds > 0 ? exportSeconds / floorSeconds : 0;  // the aim: at most 2
 }
 BENCHMARK(BM_HourCsvExport)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
+
+// A 07.01 device folder holding the years up to 2021 at contract hour 8:
+// every hour, a Day record every day, one Current reading.
+struct TYearFolder0701 {
+  int firstYear = 0;
+  QTemporaryDir dir;
+};
+
+std::unique_ptr<TYearFolder0701> MakeYearFolder0701(int years) {
+  using arcpulltest::Sec;
+  auto t = std::make_unique<TYearFolder0701>();
+  t->firstYear = 2022 - years;
+  const std::string folder = t->dir.path().toStdString();
+  const uint32_t start = Sec(t->firstYear, 1, 1, 8);
+  const uint32_t dayCount = (Sec(2022, 1, 1, 8) - start) / 86400u;
+  std::vector<fixtures::TimedRecord0701> hours, days;
+  for (uint32_t h = 0; h <= dayCount * 24; ++h)
+    hours.push_back(arcpulltest::Hour(start + h * 3600u, 10000 + 17 * h, 10000 + 17 * h, 30000 + 50 * h, 0,
+                                      arcpulltest::PT(3500, 800), 0.9975f));
+  for (uint32_t d = 0; d <= dayCount; ++d) days.push_back(arcpulltest::Day(start + d * 86400u, 10000 + 408 * d));
+  if (!fixtures::AppendRows0701(folder, fixtures::TTable0701::Current,
+                                {arcpulltest::Reading(Sec(2022, 1, 1, 9), 8)}) ||
+      !fixtures::AppendRows0701(folder, fixtures::TTable0701::Houre, hours) ||
+      !fixtures::AppendRows0701(folder, fixtures::TTable0701::Day, days))
+    std::abort();
+  return t;
+}
+
+// The first month of a table that begins in January of `firstYear`, or its
+// last (December 2021): the bounds as seconds and as the 07.01 viewer's
+// period texts at contract hour 8.
+struct TMonth {
+  uint32_t begin, end;
+  std::string beginText, endText;
+};
+TMonth MonthOf(int firstYear, bool first) {
+  const QDate from = first ? QDate(firstYear, 1, 1) : QDate(2021, 12, 1);
+  const QDate to = from.addMonths(1);
+  auto text = [](const QDate& d) { return d.toString("dd.MM.yy").toStdString() + ".08"; };
+  return {bench::At(from.year(), from.month(), 1, 8), bench::At(to.year(), to.month(), 1, 8), text(from), text(to)};
+}
+
+// A month's period change of each viewer on the one-year and on the
+// ten-year table, the first month of each and the last, each run once
+// before it is measured; the ratios ten over one are the counters.
+void BM_MonthPeriodChangeOnOneAndTenYears(benchmark::State& state) {
+  static auto* one0B01 = bench::MakeYearTables0B01(1, kSerial, LibFolder()).release();
+  static auto* ten0B01 = bench::MakeYearTables0B01(10, kSerial, LibFolder()).release();
+  static auto* one0701 = MakeYearFolder0701(1).release();
+  static auto* ten0701 = MakeYearFolder0701(10).release();
+  TModule& m = Module();  // the library's entry points
+  TLangvige catalogue;
+  TFViewBaza view0701;
+  view0701.Langvige = &catalogue;
+  // Each viewer shown over the one-year or the ten-year table, then its
+  // period changed to the month.
+  bench::CompareOneAndTenYears(state, "period change to", {
+      {"viewer_0B01",
+       [&m](bool ten) {
+         m.view((ten ? ten0B01 : one0B01)->record.get(), {}, {});
+         QApplication::processEvents();  // laid out, as the operator meets it
+       },
+       [&m](bool ten, bool first) {
+         TFViewBaza0B01& w = **m.shown;
+         const TMonth month = MonthOf((ten ? ten0B01 : one0B01)->firstYear, first);
+         for (PagePeriod& p : w.Periods) {
+           p.BeginSeconds = month.begin;
+           p.EndSeconds = month.end;
+         }
+         w.OpenTables();
+         w.FindPeriodRecords();
+         w.FillAllPages();
+         w.CloseTables();
+         if (w.GridHour->RowCount() < 2 + 24 * 28) std::abort();
+       }},
+      {"viewer_0701",
+       [&view0701](bool ten) {
+         view0701.close();
+         view0701.BasePath = (ten ? ten0701 : one0701)->dir.path().toStdString();
+         view0701.show();
+         QApplication::processEvents();
+       },
+       [&view0701](bool ten, bool first) {
+         const TMonth month = MonthOf((ten ? ten0701 : one0701)->firstYear, first);
+         const int houre = static_cast<int>(TViewArchive0701::Houre);
+         view0701.StartFields[houre]->setText(QString::fromStdString(month.beginText));
+         view0701.EndFields[houre]->setText(QString::fromStdString(month.endText));
+         if (!view0701.ApplyPeriod(TViewArchive0701::Houre) || view0701.Grids[houre]->RowCount() < 2 + 24 * 28)
+           std::abort();
+       }},
+  });
+  view0701.close();
+}
+BENCHMARK(BM_MonthPeriodChangeOnOneAndTenYears)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

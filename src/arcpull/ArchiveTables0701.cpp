@@ -118,4 +118,9 @@ uint32_t RowTime(const TVQCustomTable& table) {
   return t;
 }
 
+std::vector<uint32_t> RowTimes(TVQCustomTable& table) {
+  // Every table of the set stores the row's time as its first field.
+  return table.ReadU32Column(0);
+}
+
 }  // namespace ArchiveTables0701

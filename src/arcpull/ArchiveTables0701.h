@@ -81,6 +81,10 @@ bool AppendRing(TVQCustomTable& table, TTable0701 t, uint32_t deviceTime,
 // The time stamp of the row the open table is positioned on (device time,
 // or the PC's for Current); 0 when there is none.
 uint32_t RowTime(const TVQCustomTable& table);
+// The time stamps of every row of the open table, in table order, read in
+// one pass over its blocks without going to a row (a few instructions a
+// row); 0 for a row stored as zeros; none for a closed table.
+std::vector<uint32_t> RowTimes(TVQCustomTable& table);
 
 // Appends one Current row: the PC's time and the 240-byte system record.
 bool AppendCurrent(TVQCustomTable& table, uint32_t pcTime, std::span<const uint8_t> system);

@@ -3,13 +3,19 @@
 #include "arcpull/ArchiveTables0701.h"
 #include "components/VQCustomTable.h"
 
+std::vector<int> PeriodRecords0701(TVQCustomTable& table, uint32_t start, uint32_t end) {
+  std::vector<int> held;
+  const std::vector<uint32_t> times = ArchiveTables0701::RowTimes(table);
+  for (size_t i = 0; i < times.size(); ++i)
+    if (times[i] > start && times[i] <= end) held.push_back(static_cast<int>(i));
+  return held;
+}
+
 void ForEachRecordInPeriod0701(TVQCustomTable* table, uint32_t start, uint32_t end,
                                const std::function<void(int index)>& take) {
   if (!table || !table->GetActive()) return;
-  for (int i = 0; i < table->GetRecordsCount(); ++i) {
-    table->GoToRec(i);
-    const uint32_t t = ArchiveTables0701::RowTime(*table);
-    if (t <= start || t > end) continue;
+  for (const int i : PeriodRecords0701(*table, start, end)) {
+    table->GoToRecBytes(i);
     take(i);
   }
 }

@@ -5,13 +5,22 @@
 // clock was reset or set back: a record dated before the start or past the
 // end ends nothing, and the records of the period stored after such a jump
 // are shown and printed where they stand.
+//
+// Each record's time is read once, in one pass over the table's blocks
+// without going to the record; only the period's records are then gone to
+// and decoded. So a month of a ten-year table costs what the month holds and
+// a few instructions for each record of the years around it.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TVQCustomTable;
 
-// Calls take(i) with the table standing on record i, for each record of
-// the period. The record count is asked again at every step; a closed
-// table has none.
+// The indices of the period's records, in table order; none for a closed
+// table.
+std::vector<int> PeriodRecords0701(TVQCustomTable& table, uint32_t start, uint32_t end);
+
+// Calls take(i) with the table standing on record i (its bytes, FieldsPtr),
+// for each record of the period; take may move the table.
 void ForEachRecordInPeriod0701(TVQCustomTable* table, uint32_t start, uint32_t end,
                                const std::function<void(int index)>& take);

@@ -71,6 +71,9 @@ class TFViewBaza : public QWidget {
   std::array<QLineEdit*, 5> StartFields{};          // MaskEdit1 .. MaskEdit5
   std::array<QLineEdit*, 5> EndFields{};            // MaskEdit6 .. MaskEdit10
   std::array<QWidget*, 6> TabPanels{};              // Panel1 .. Panel6
+  // Above each archive grid: what the grid leaves out of its period when the
+  // period holds more records than it shows; hidden otherwise.
+  std::array<QLabel*, 5> CutNotes{};
   // The hidden per-tab pickers of Day .. Edit (start, end).
   std::array<QDate, 4> StartPickers{};
   std::array<QDate, 4> EndPickers{};
@@ -109,7 +112,9 @@ class TFViewBaza : public QWidget {
   void FillReadingList();
   void ShowReading(uint32_t seconds);
   // Refills one archive grid for start < time <= end. `initial` is the
-  // showing's fill (the newest records, up to the ring's size).
+  // showing's fill (of the table's newest ring's worth of records). A grid
+  // shows at most its row limit: the period's latest records in the table,
+  // and its note says how many of how many.
   void Fill(TViewArchive0701 archive, uint32_t start, uint32_t end, bool initial);
 
   // The reading list's row chosen by the operator.
@@ -190,6 +195,7 @@ class TFViewBaza : public QWidget {
   void FillDefaultPeriod(TViewArchive0701 archive);
   void SetPeriodFields(const std::string& start, const std::string& end);
   void SetBarPending(bool pending);
+  void ShowCut(TViewArchive0701 archive, int shown, int held);
   void Status(const std::string& text);
   std::string Text(int index) const;
 

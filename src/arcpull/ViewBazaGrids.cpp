@@ -2,6 +2,7 @@
 // a fill shows, the counter cells with their increments, the totals row, the
 // period fields and the period bar.
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "arcpull/CounterCell0701.h"
+#include "arcpull/GridCutText0701.h"
 #include "arcpull/PeriodWalk0701.h"
 #include "arcpull/TFViewBaza.h"
 #include "arcpull/UnpackK470701.h"
@@ -21,6 +23,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/MessageService.h"
 #include "platform/WallClock.h"
+#include "registry/Langvige.h"
 
 using ArchiveTables0701::TTable0701;
 
@@ -81,6 +84,12 @@ void TFViewBaza::BuildArchiveTab(TViewArchive0701 archive) {
   auto* tab = new QWidget(PageControl1);
   tab->setObjectName(QString("TabSheet%1").arg(index + 2));
   auto* layout = new QVBoxLayout(tab);
+  CutNotes[index] = new QLabel(tab);
+  CutNotes[index]->setObjectName(QString("CutNote%1").arg(index + 1));
+  CutNotes[index]->setWordWrap(true);
+  CutNotes[index]->setStyleSheet("color: maroon;");
+  CutNotes[index]->hide();
+  layout->addWidget(CutNotes[index]);
   TVQStringGrid* grid = new TVQStringGrid(tab);
   grid->setObjectName(l.GridName);
   grid->SetColCount(l.Columns);
@@ -176,21 +185,29 @@ void TFViewBaza::Fill(TViewArchive0701 archive, uint32_t start, uint32_t end, bo
   std::vector<std::string> before;
   int beforeIndex = -2;
   int shown = 0;
-  // A showing looks at the newest ring's worth of records; a period at the
-  // whole table, as the reports do: records stored after the corrector's
-  // clock was reset or set back stand anywhere in the table.
+  // Every record of the period, wherever it stands in the table, as the
+  // reports print them: records stored after the corrector's clock was reset
+  // or set back stand anywhere. A showing looks at the newest ring's worth
+  // of the table only. Of more records than the grid holds it shows the
+  // latest (the newest readings, what an operator looks for first); its
+  // note says how many of how many.
+  const std::vector<int> held = table.GetActive() ? PeriodRecords0701(table, start, end) : std::vector<int>();
   const int from = initial ? std::max(0, n - l.InitialRows) : 0;
-  ForEachRecordInPeriod0701(&table, start, end, [&](int i) {
-    if (i < from || shown >= limit) return;
+  auto first = std::lower_bound(held.begin(), held.end(), from);
+  if (held.end() - first > limit) first = held.end() - limit;
+  // The rows made at once: a grid grown a row at a time goes over every
+  // cell it holds at each row.
+  grid->SetRowCount(l.FixedRows + std::max<int>(1, static_cast<int>(held.end() - first)));
+  for (auto at = first; at != held.end(); ++at) {
+    const int i = *at;
     if (!l.Counters.empty() && i > 0 && beforeIndex != i - 1) {
-      table.GoToRec(i - 1);
+      table.GoToRecBytes(i - 1);
       before = Unpacker->Unpack(&table, l.Kind);
-      table.GoToRec(i);
     }
+    table.GoToRecBytes(i);
     const std::vector<std::string> texts = Unpacker->Unpack(&table, l.Kind);
     const bool hasTemperature = Unpacker->RowHasTemperature();
     const int row = l.FixedRows + shown;
-    grid->SetRowCount(row + 1);
     for (int c = 0; c < l.Columns && c < static_cast<int>(texts.size()); ++c)
       grid->SetCells(c, row, QString::fromStdString(texts[c]));
     for (int c : l.Counters) {
@@ -211,9 +228,9 @@ void TFViewBaza::Fill(TViewArchive0701 archive, uint32_t start, uint32_t end, bo
     before = texts;
     beforeIndex = i;
     ++shown;
-  });
+  }
+  ShowCut(archive, shown, static_cast<int>(held.size()));
   if (!initial && shown > 0) grid->setCurrentCell(l.FixedRows, 0);
-  if (shown == 0) grid->SetRowCount(l.FixedRows + 1);
   if (!totals) return;
   for (int c : l.Counters) grid->SetCells(c, 1, QString::fromStdString(Fixed(sums[c], 1)));
   for (const TColumnTotal& s : l.Sums) grid->SetCells(s.Column, 1, QString::fromStdString(Fixed(sums[s.Column], s.Digits)));
@@ -223,6 +240,19 @@ void TFViewBaza::Fill(TViewArchive0701 archive, uint32_t start, uint32_t end, bo
     grid->SetCells(a.Column, 1,
                    QString::fromStdString(Fixed(averageSums[a.Column] / averageRows[a.Column], a.Digits)));
   }
+}
+
+void TFViewBaza::ShowCut(TViewArchive0701 archive, int shown, int held) {
+  QLabel* note = CutNotes[static_cast<int>(archive)];
+  if (shown >= held) {
+    note->clear();
+    note->hide();
+    return;
+  }
+  const int language = Langvige ? Langvige->GetLanguage() : 0;
+  note->setText(QString::fromStdString(
+      arcpull::GridCutText0701(shown, held, LayoutOf(archive).FixedRows == 2, language)));
+  note->show();
 }
 
 bool TFViewBaza::ApplyPeriod(TViewArchive0701 from) {

@@ -33,16 +33,28 @@ TRecordRange TRecordTimes::Find(uint32_t length, uint32_t begin, uint32_t end) c
   // comparison of how far the key lies past begin + length.
   const int64_t lowest = int64_t(begin) + int64_t(length);
   const uint64_t span = end > begin ? uint64_t(end - begin) : 0;
+  auto outside = [lowest, span](uint32_t k) { return uint64_t(int64_t(k) - lowest) >= span; };
   uint32_t key = 0;  // of the last record with a time
   int before = -1;   // that record
-  for (int i = 0; i < count; ++i) {
-    const uint32_t t = times[i];
+  int i = 0;
+  while (i < count) {
+    // A run of records dated after 2000 outside the period, the most of a
+    // long table around a short period: each one's key is its own time, so
+    // the run is passed at a few instructions a record.
+    const int run = i;
+    while (i < count && times[i] >= kResetClockYearEnd && outside(times[i])) ++i;
+    if (i > run) {
+      key = times[i - 1];
+      before = i - 1;
+    }
+    if (i == count) break;
+    const uint32_t t = times[i++];
     if (t == 0) continue;  // no device wrote it
     // A date of a reset clock after a later key keeps that key: the record
     // belongs where the record logged before it belongs.
     if (t >= kResetClockYearEnd || t >= key) key = t;
-    if (uint64_t(int64_t(key) - lowest) < span) range.Records.push_back({i, t, before});
-    before = i;
+    if (!outside(key)) range.Records.push_back({i - 1, t, before});
+    before = i - 1;
   }
   Close(range);
   return range;
@@ -79,22 +91,8 @@ int RecordBefore(int index, const TRecordTime& time) {
   return -1;
 }
 
-TRecordTime TableTimes(TVQCustomTable& table, size_t offset) {
-  return [&table, offset](int i) -> uint32_t {
-    uint32_t t = 0;
-    bool zeroOnDisk = false;
-    if (!table.GetActive() || !table.ReadU32At(i, int32_t(offset), t, &zeroOnDisk)) return 0;
-    // Zeros on disk read as the key once unscrambled: no device wrote them.
-    return zeroOnDisk ? 0 : t;
-  };
-}
-
 TRecordTimes ReadTableTimes(TVQCustomTable& table, size_t offset) {
-  const int count = table.GetActive() ? std::max(table.GetRecordsCount(), 0) : 0;
-  std::vector<uint32_t> times(size_t(count), 0);
-  // Past the last whole record the times stay 0, as TableTimes reads them.
-  if (count > 0) table.ReadU32Fields(int32_t(offset), 0, count, times.data());
-  return TRecordTimes(std::move(times));
+  return TRecordTimes(table.ReadU32Column(int32_t(offset)));
 }
 
 }  // namespace basebrowse

@@ -111,15 +111,12 @@ TRecordRange FindPeriodRecords(int count, const TRecordTime& time, uint32_t leng
 // increments are taken against); -1 when there is none.
 int RecordBefore(int index, const TRecordTime& time);
 
-// The times of an open table: the 32-bit field at `offset` of each record,
-// read without going to the record. 0 past the table's end and for a
-// field stored as zeros (a zero-filled file reads as the key unscrambled).
-TRecordTime TableTimes(TVQCustomTable& table, size_t offset);
-
-// The same, read once: every record's time in one pass over the table's
-// blocks, the field taken from each record where it lies (a month's report
-// on a ten-year table reads the years around it at a few instructions a
-// record).
+// The times of an open table, read once: the 32-bit field at `offset` of
+// every record in one pass over the table's blocks, taken from each record
+// where it lies (a month's report or viewer page on a ten-year table reads
+// the years around it at a few instructions a record). 0 past the table's
+// last whole record and for a field stored as zeros (a zero-filled file
+// reads as the key unscrambled).
 TRecordTimes ReadTableTimes(TVQCustomTable& table, size_t offset);
 
 }  // namespace basebrowse

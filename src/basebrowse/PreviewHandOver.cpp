@@ -41,9 +41,8 @@ void FillContractDays(TFViewBaza0B01& viewer, TFPreView0B01& form, const TPageRo
   TVQCustomTable& table = viewer.Table(TFViewBaza0B01::pgDay);
   const int count = table.GetActive() ? table.GetRecordsCount() : 0;
   if (last != 0) {
-    const TRecordTime times = TableTimes(table, dayrow::Date);
     const TRecordRange range =
-        FindPeriodRecords(count, times, 0, first, last == 0xFFFFFFFFu ? last : last + 1);
+        ReadTableTimes(table, dayrow::Date).Find(0, first, last == 0xFFFFFFFFu ? last : last + 1);
     for (const TPeriodRecord& r : range.Records) records.push_back(r.Index);
   }
   const size_t size = std::max(size_t(rows), records.size());

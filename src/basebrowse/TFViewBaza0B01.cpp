@@ -291,6 +291,8 @@ void TFViewBaza0B01::OpenTables() {
 
 void TFViewBaza0B01::CloseTables() {
   for (int p = 0; p < kPageCount; ++p) Table(TPage(p)).SetActive(false);
+  // The times were read from the open tables; the next search reads them anew.
+  for (PagePeriod& p : Periods) p.Times = basebrowse::TRecordTimes();
   failed_.fill(false);
 }
 

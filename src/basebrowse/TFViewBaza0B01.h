@@ -28,10 +28,14 @@ class TFormStatus;
 class TR80M_DataModule;
 class TStringGrid;
 
-// One page's period: seconds since 2000 and the records found for it.
+// One page's period: seconds since 2000 and the records found for it, with
+// the time of each record of the page's table as the search read them (in
+// one pass; 0: a record no device wrote, which belongs to no period and
+// shows no row).
 struct PagePeriod {
   uint32_t BeginSeconds = 0;
   uint32_t EndSeconds = 0;
+  basebrowse::TRecordTimes Times;
   basebrowse::TRecordRange Found;
 };
 
@@ -173,9 +177,6 @@ class TFViewBaza0B01 : public QWidget {
   // Record i of an open table, unscrambled; null past the `count` records
   // held when the caller began (the shared lock keeps writers out).
   static const uint8_t* RecordAt(TVQCustomTable& table, int i, int count);
-  // The time of each record of a page's table (0: a record no device
-  // wrote, which belongs to no period and shows no row).
-  basebrowse::TRecordTime Times(TPage page);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -133,7 +133,7 @@ void Rows(TStringGrid* grid, int rows) { grid->SetRowCount(rows); }
 // records shows no row and adds to no total; the next increments are taken
 // against it. Ends at a record that cannot be read.
 std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse::TRecordRange& r, bool hourly,
-                                         const basebrowse::TRecordTime& times) {
+                                         const basebrowse::TRecordTimes& times) {
   std::vector<TCounterRow> rows;
   if (r.Empty()) return rows;
   rows.reserve(size_t(r.Count()));
@@ -153,7 +153,7 @@ std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse
     if (first) {
       first = false;
       const basebrowse::TReadingsBefore before =
-          basebrowse::ReadingsBefore(basebrowse::RecordBefore(i, times), U32(rec + hour::Number), record);
+          basebrowse::ReadingsBefore(times.Before(i), U32(rec + hour::Number), record);
       if (!(rec = record(i))) break;
       if (!before.Known) {
         previous = basebrowse::ReadCounterReadings(rec);
@@ -335,18 +335,15 @@ void TFViewBaza0B01::SetTexts() {
   SpeedButton15->setToolTip(Q(LangText(kActiveChartHint)));
 }
 
+// Each record's time read once, in one pass over the table's blocks, as the
+// reports read them: a month's search on a ten-year table costs a few
+// instructions for each record of the years around it.
 void TFViewBaza0B01::FindPeriodRecords() {
   for (int p = 0; p < kPageCount; ++p) {
     PagePeriod& period = Periods[size_t(p)];
-    TVQCustomTable& table = Table(TPage(p));
-    const int count = table.GetActive() ? table.GetRecordsCount() : 0;
-    period.Found = basebrowse::FindPeriodRecords(count, Times(TPage(p)), kTimeFields[p].length,
-                                                 period.BeginSeconds, period.EndSeconds);
+    period.Times = basebrowse::ReadTableTimes(Table(TPage(p)), kTimeFields[p].offset);
+    period.Found = period.Times.Find(kTimeFields[p].length, period.BeginSeconds, period.EndSeconds);
   }
-}
-
-basebrowse::TRecordTime TFViewBaza0B01::Times(TPage page) {
-  return basebrowse::TableTimes(Table(page), kTimeFields[page].offset);
 }
 
 void TFViewBaza0B01::FillAllPages() {
@@ -410,7 +407,7 @@ void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
   TVQCustomTable& table = Table(page);
   g->BeginUpdate();
   auto rows = std::make_shared<const std::vector<TCounterRow>>(
-      ReadCounterRows(table, Periods[size_t(page)].Found, hourly, Times(page)));
+      ReadCounterRows(table, Periods[size_t(page)].Found, hourly, Periods[size_t(page)].Times));
   const int count = int(rows->size());
   Rows(g, std::max(3, count + 2));
   TPageRowValues& values = RowValues[size_t(page)];

@@ -437,6 +437,19 @@ bool TVQCustomTable::ReadU32At(int32_t index, int32_t offset, uint32_t& value, b
   return true;
 }
 
+namespace {
+
+// A 32-bit field as stored (little-endian, scrambled with `key` as it lies
+// over the field), unscrambled; 0 where zeros are stored (no device wrote it).
+inline uint32_t StoredU32(const uint8_t* field, uint32_t key) {
+  uint32_t raw;
+  std::memcpy(&raw, field, 4);
+  if constexpr (std::endian::native == std::endian::big) raw = __builtin_bswap32(raw);
+  return raw ^ (raw != 0 ? key : 0u);
+}
+
+}  // namespace
+
 int32_t TVQCustomTable::ReadU32Fields(int32_t offset, int32_t first, int32_t count, uint32_t* values) {
   if (fDataFd < 0 || fRecordSize <= 0 || first < 0 || count <= 0 || offset < 0 || offset + 4 > fRecordSize)
     return 0;
@@ -452,15 +465,38 @@ int32_t TVQCustomTable::ReadU32Fields(int32_t offset, int32_t first, int32_t cou
     if (!stored) break;
     // The records of the block from this one on.
     const int32_t n = std::min(count - done, fBlockFirst + fBlockCount - (first + done));
-    for (int32_t k = 0; k < n; ++k, stored += size) {
-      uint32_t raw;
-      std::memcpy(&raw, stored + offset, 4);
-      if constexpr (std::endian::native == std::endian::big) raw = __builtin_bswap32(raw);  // stored little-endian
-      values[done + k] = raw == 0 ? 0 : raw ^ key;
+    const uint8_t* field = stored + offset;
+    uint32_t* out = values + done;
+    uint32_t* const end = out + n;
+    // Four records a step: a walk over ten years of records spends a few
+    // instructions on each.
+    for (; end - out >= 4; out += 4, field += 4 * size) {
+      out[0] = StoredU32(field, key);
+      out[1] = StoredU32(field + size, key);
+      out[2] = StoredU32(field + 2 * size, key);
+      out[3] = StoredU32(field + 3 * size, key);
     }
+    for (; out != end; ++out, field += size) *out = StoredU32(field, key);
     done += n;
   }
   return done;
+}
+
+std::vector<uint32_t> TVQCustomTable::ReadU32Column(int32_t offset) {
+  const int32_t count = GetActive() ? std::max(GetRecordsCount(), 0) : 0;
+  std::vector<uint32_t> values;
+  values.reserve(static_cast<size_t>(count));
+  // In pieces through a small buffer, appended: the list is written once.
+  uint32_t piece[512];
+  while (static_cast<int32_t>(values.size()) < count) {
+    const int32_t first = static_cast<int32_t>(values.size());
+    const int32_t want = std::min<int32_t>(512, count - first);
+    const int32_t got = ReadU32Fields(offset, first, want, piece);
+    values.insert(values.end(), piece, piece + got);
+    if (got < want) break;
+  }
+  values.resize(static_cast<size_t>(count), 0);
+  return values;
 }
 
 void TVQCustomTable::GoToRecBytes(int32_t index) { GoTo(index, false); }

@@ -134,6 +134,10 @@ class TVQCustomTable {
   // device wrote it). Returns how many were read: fewer past the last whole
   // record, 0 outside the record.
   int32_t ReadU32Fields(int32_t offset, int32_t first, int32_t count, uint32_t* values);
+  // The same field of every record the table holds (GetRecordsCount), in
+  // table order and one pass, into a list written once (never zeroed
+  // first); 0 past the last whole record. None for a closed table.
+  std::vector<uint32_t> ReadU32Column(int32_t offset);
   void Insert();
   // Appends one record from the bytes FieldsPtr points at (Length1 bytes per
   // field). Needs its own Insert. True when the record reached the file.

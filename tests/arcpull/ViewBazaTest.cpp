@@ -364,6 +364,121 @@ TEST_F(ViewBaza, APeriodOverAClockResetOrSetBackShowsEveryRecordOfThePeriod) {
   TFGraf::SetModalHook({});
 }
 
+// A period of more records than the grid holds (1080 hours, 580 days): the
+// grid shows the latest records in the table, the newest readings, and says
+// how many of how many, that its totals are of those rows only, and how to
+// see the rest; a period that fits puts the note away. Each hour adds 1,5
+// m3 (2,0 after the clock was set back), each day 1,0 m3.
+TEST_F(ViewBaza, AGridThatCannotShowTheWholePeriodShowsTheLatestRecordsAndSaysSo) {
+  auto days = [](uint32_t first, int count) {
+    std::vector<TimedRecord0701> rows;
+    for (int d = 0; d < count; ++d) rows.push_back(Day(first + 86400u * d, 1000 + 10 * (d + 1)));
+    return rows;
+  };
+  struct Case {
+    const char* name;
+    TViewArchive0701 grid;
+    std::vector<TimedRecord0701> rows;
+    std::string start, end;
+    int shown, held;
+    int column;  // the column whose first and last rows are compared
+    std::string firstRow, lastRow, total;
+    std::string fitStart;
+    int fitRows;
+  } cases[] = {
+      // 50 days of hours: 1200 records, the first 120 not shown.
+      {"50 days of hours", kHoure, JumpingClock0701({{Sec(2026, 9, 10, 11), 1200, 15}}, 10).Hours, "10.09.26.10",
+       "30.10.26.10", 1080, 1200, 0, "15/09/26 10-11:00", "30/10/26 09-10:00", "1620.0", "25.10.26.10", 120},
+      // 600 days: the first 20 not shown.
+      {"600 days", kDay, days(Sec(2025, 1, 2, 10), 600), "01.01.25.10", "24.08.26.10", 580, 600, 1, "121.0 (1.0)",
+       "700.0 (1.0)", "580.0", "04.12.25.10", 263},
+      // 45 days of hours with the clock set back a day on 22.09 at 06:00:
+      // 1104 records; the 24 oldest not shown, the newest 24 hours shown.
+      {"45 days, a day set back", kHoure,
+       JumpingClock0701({{Sec(2026, 9, 1, 11), 500, 10}, {Sec(2026, 9, 21, 7), 604, 20}}, 10).Hours, "01.09.26.10",
+       "16.10.26.10", 1080, 1104, 0, "02/09/26 10-11:00", "16/10/26 09-10:00", "1684.0", "11.10.26.10", 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string f = Folder(c.name);
+    Write(f, TTable0701::Current, {Reading(Sec(2026, 11, 12, 8), 10)});
+    Write(f, c.grid == kDay ? TTable0701::Day : TTable0701::Houre, c.rows);
+    Show(f);
+    QLabel* note = view.CutNotes[static_cast<int>(c.grid)];
+    SetPeriod(c.grid, c.start, c.end);
+    ASSERT_TRUE(view.PeriodFieldEnter(c.grid));
+    const std::vector<std::string> cells = Column(c.grid, c.column);
+    ASSERT_EQ(cells.size(), static_cast<size_t>(c.shown));
+    EXPECT_EQ(cells.front(), c.firstRow);
+    EXPECT_EQ(cells.back(), c.lastRow);
+    EXPECT_EQ(Total(c.grid, 1), c.total);
+    EXPECT_FALSE(note->isHidden());
+    const std::string said = note->text().toStdString();
+    EXPECT_NE(said.find("the latest " + std::to_string(c.shown) + " of the period's " + std::to_string(c.held) +
+                        " records, and the totals are of these rows only"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("choose a shorter period"), std::string::npos) << said;
+
+    // A shorter period that ends alike fits: every record shown, no note.
+    SetPeriod(c.grid, c.fitStart, c.end);
+    ASSERT_TRUE(view.PeriodFieldEnter(c.grid));
+    EXPECT_EQ(Column(c.grid, c.column).size(), static_cast<size_t>(c.fitRows));
+    EXPECT_EQ(Column(c.grid, c.column).back(), c.lastRow);
+    EXPECT_TRUE(note->isHidden());
+    EXPECT_EQ(note->text(), "");
+  }
+}
+
+// The note speaks the window's language, on a grid with totals and on one
+// without; the showing's fill, which reads the newest 250 records of the
+// table, notes what it leaves of the previous month too.
+TEST_F(ViewBaza, TheNoteOfACutGridSpeaksTheWindowsLanguage) {
+  now.Set(At(2026, 11, 2, 12));
+  const std::string f = Folder("a");
+  Write(f, TTable0701::Current, {Reading(Sec(2026, 11, 1, 8), 10)});
+  Write(f, TTable0701::Houre, JumpingClock0701({{Sec(2026, 9, 10, 11), 1200, 15}}, 10).Hours);
+  // 300 events an hour in September, 300 every two hours in October.
+  std::vector<TimedRecord0701> events;
+  for (int i = 0; i < 300; ++i) events.push_back(Event(Sec(2026, 9, 10, 11) + 3600u * i));
+  for (int i = 0; i < 300; ++i) events.push_back(Event(Sec(2026, 10, 1, 11) + 7200u * i));
+  Write(f, TTable0701::Event, events);
+  struct Case {
+    int language;
+    std::string houre, event, showing;
+  } cases[] = {
+      {0,
+       "Shown are the latest 1080 of the period's 1200 records, and the totals are of these rows only. To see the "
+       "others, choose a shorter period.",
+       "Shown are the latest 500 of the period's 600 records. To see the others, choose a shorter period.",
+       "Shown are the latest 250 of the period's 300 records. To see the others, choose a shorter period."},
+      {1,
+       "Показаны последние 1080 из 1200 записей периода, и итоги — только по этим строкам. Чтобы увидеть "
+       "остальные, выберите более короткий период.",
+       "Показаны последние 500 из 600 записей периода. Чтобы увидеть остальные, выберите более короткий период.",
+       "Показаны последние 250 из 300 записей периода. Чтобы увидеть остальные, выберите более короткий период."},
+      {2,
+       "Показано останні 1080 з 1200 записів періоду, і підсумки — лише за цими рядками. Щоб побачити інші, "
+       "оберіть коротший період.",
+       "Показано останні 500 з 600 записів періоду. Щоб побачити інші, оберіть коротший період.",
+       "Показано останні 250 з 300 записів періоду. Щоб побачити інші, оберіть коротший період."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    catalogue.SetLanguage(static_cast<uint8_t>(c.language));
+    Show(f);
+    // October from the contract hour: 696 hours, all shown, and 300
+    // events, of which the newest 250 of the table are shown.
+    EXPECT_TRUE(view.CutNotes[static_cast<int>(kHoure)]->isHidden());
+    EXPECT_EQ(view.CutNotes[static_cast<int>(kEvent)]->text().toStdString(), c.showing);
+    SetPeriod(kHoure, "10.09.26.10", "30.10.26.10");
+    ASSERT_TRUE(view.PeriodFieldEnter(kHoure));
+    EXPECT_EQ(view.CutNotes[static_cast<int>(kHoure)]->text().toStdString(), c.houre);
+    EXPECT_EQ(view.CutNotes[static_cast<int>(kEvent)]->text().toStdString(), c.event);
+  }
+  catalogue.SetLanguage(0);
+}
+
 // The clocks of the 0B01 cases on a 07.01 corrector (contract hour 10): a
 // series of adjacent periods shows every hour and day record of the tables
 // once, and its rows and totals add up to the period of them all. The

@@ -484,6 +484,15 @@ TEST_F(TableTest, AFieldOfManyRecordsReadsAsRecordByRecord) {
   uint32_t value = 0;
   EXPECT_EQ(table.ReadU32Fields(2, 0, 1, &value), 0);  // past the record's end
   EXPECT_EQ(table.ReadU32Fields(0, kRecords, 1, &value), 0);
+  // The whole column: the same values, one for each whole record.
+  for (int offset = 0; offset <= 1; ++offset) {
+    const std::vector<uint32_t> column = table.ReadU32Column(offset);
+    std::vector<uint32_t> fields(size_t(kRecords), 7);
+    ASSERT_EQ(table.ReadU32Fields(offset, 0, kRecords, fields.data()), kRecords);
+    EXPECT_EQ(column, fields) << offset;
+  }
+  table.SetActive(false);
+  EXPECT_TRUE(table.ReadU32Column(0).empty());
 }
 
 TEST_F(TableTest, ReadsATableWrittenFromTheFormat) {

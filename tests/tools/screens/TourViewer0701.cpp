@@ -1,17 +1,21 @@
 // arcpull_0701: the 07.01 viewer over the demo database's 07.01 corrector,
 // opened through the library's entry point as the desk opens it: every tab
 // and panel mode, the device sheet and its parameter grid, the reports'
-// previews, the chart window of each archive and the export dialog.
+// previews, the chart window of each archive and the export dialog; and the
+// hourly tab over more hours than it holds.
 #include <QAbstractButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QDate>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "arcpull/ViewerRecords.h"
+#include "fixtures/ArchiveWriter0701.h"
 #include "netdesk/NetDeskSettings.h"
 #include "platform/LibraryLoader.h"
 #include "registry/Langvige.h"
@@ -129,6 +133,33 @@ void TourViewer0701(ScreenTour& tour) {
   tour.Opened({"0701-chart-user"}, [&] { Click(window, "SpeedButton3"); });
   if (pages) pages->setCurrentIndex(1);
   tour.Opened({"0701-viewer-export-dialog"}, [&] { Click(window, "BitBtn4"); });
+  window->close();
+
+  // A folder whose hourly table holds 90 days, 2160 hours (what reads over
+  // three months leave): over the whole of it the hourly grid shows its
+  // latest 1080 hours and says what it leaves out.
+  const std::string longTable = tour.Scratch("arcpull-long-table");
+  const QDateTime clock = QDateTime::currentDateTime();
+  const uint32_t now = uint32_t(QDateTime(QDate(2000, 1, 1), QTime(0, 0), clock.timeSpec()).secsTo(clock));
+  const uint32_t firstHour = (now / 3600u - 2160u) * 3600u;
+  std::vector<fixtures::TimedRecord0701> hours;
+  for (uint32_t h = 0; h < 2160; ++h) {
+    const uint32_t vk = 100000 + 25 * h;  // tenths of a m3: 2,5 m3 an hour
+    hours.push_back(arcpulltest::Hour(firstHour + 3600u * (h + 1), vk, vk + 50, 4 * vk, h % 7 == 0 ? 150 : 0,
+                                      arcpulltest::PT(3500, 800), 0.9975f));
+  }
+  fixtures::WriteReestr0701(longTable, "70101");
+  if (!fixtures::AppendRows0701(longTable, fixtures::TTable0701::Current, {arcpulltest::Reading(now, 10)}) ||
+      !fixtures::AppendRows0701(longTable, fixtures::TTable0701::Houre, hours))
+    return;
+  view(longTable.c_str(), &catalogue, &status);
+  if (!(window = *shown)) return;
+  if ((pages = window->findChild<QTabWidget*>("PageControl1"))) pages->setCurrentIndex(2);
+  startField = window->findChild<QLineEdit*>("MaskEdit2");
+  endField = window->findChild<QLineEdit*>("MaskEdit7");
+  if (startField && endField)
+    enterPeriod(withDate(startField->text(), today.addDays(-100)), withDate(endField->text(), today.addDays(1)));
+  tour.Shoot(window, "0701-viewer-hourly-cut");
   window->close();
 }
 

@@ -30,6 +30,7 @@
 #include "components/VQCustomTable.h"
 #include "platform/IniFile.h"
 #include <cstdlib>
+#include <map>
 #include "stubs/StubControl.h"
 #include "support/DialogRecorder.h"
 
@@ -394,8 +395,8 @@ TEST_F(LoggerConnectTest, TheSimulatorsAdapterAndLoggerAreWalkedAsDevsimRunsThem
     std::vector<std::string> folders;  // serial&identifier, and the file registering it
   };
   const Case cases[] = {
-      {0x0E00, {"23456&4711/DeviceReestr.ini", "23457&4712/DeviceReestr.ini", "1234" + corrector0701 + "/K47Reestr.ini"}},
-      {0x0801, {"1234" + corrector0701 + "/K47Reestr.ini", "1235" + corrector0701 + "/K47Reestr.ini"}},
+      {0x0E00, {"34561&4721/DeviceReestr.ini", "34562&4722/DeviceReestr.ini", "2341" + corrector0701 + "/K47Reestr.ini"}},
+      {0x0801, {"3451" + corrector0701 + "/K47Reestr.ini", "3452" + corrector0701 + "/K47Reestr.ini"}},
   };
   int slot = 1;
   for (const Case& c : cases) {
@@ -438,6 +439,36 @@ TEST_F(LoggerConnectTest, TheSimulatorsAdapterAndLoggerAreWalkedAsDevsimRunsThem
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Not supported,\n Need change firmware"});
   Settle(4);
   EXPECT_EQ(CountRequests(line, 0x80), 0u);
+}
+
+// Each instrument devsim runs, and each corrector an adapter or logger of
+// it keeps, is registered under its serial and identifier: no two share
+// them, so the README's tour, an adapter and a logger beside the two
+// correctors, puts each into a folder of its own (a shared one put the
+// logger's read into the adapter's folder and showed its node twice).
+TEST(DevsimInstruments, EachHasAnIdentityOfItsOwn) {
+  struct Run {
+    uint16_t type;
+    int days;
+  };
+  std::map<std::pair<uint32_t, uint32_t>, std::string> seen;
+  for (const Run& r : {Run{0x0B01, 2}, Run{0x0B01, 0}, Run{0x0701, 2}, Run{0x0E00, 0}, Run{0x0C00, 0}, Run{0x0801, 0}}) {
+    sim::DevsimOptions options;
+    options.type = r.type;
+    options.archiveDays = r.days;
+    options.now = 820000000u;
+    std::string why;
+    const std::shared_ptr<sim::InstrumentModel> model = sim::MakeDevsimModel(options, &why);
+    ASSERT_NE(model, nullptr) << why;
+    const std::string name = std::to_string(r.type) + (r.days ? " with archives" : "");
+    std::vector<std::pair<uint32_t, uint32_t>> identities{{model->SerialDevice, model->IDDevice}};
+    if (auto* holder = dynamic_cast<sim::K47AdapterModel*>(model.get()))
+      for (const SModuleInfoRAM& m : holder->Modules()) identities.emplace_back(m.SerialDevice, m.IDDevice);
+    for (const auto& identity : identities) {
+      const auto [at, fresh] = seen.emplace(identity, name);
+      EXPECT_TRUE(fresh) << name << ": " << identity.first << "&" << identity.second << " is also " << at->second;
+    }
+  }
 }
 
 TEST_F(LoggerConnectTest, FirmwareBefore112IsRefused) {

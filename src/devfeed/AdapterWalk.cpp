@@ -28,7 +28,6 @@ const char* const kTextAdapterSilent[3] = {"the adapter does not answer", "ад�
                                            "адаптер не відповідає"};
 const char* const kTextLineLate[3] = {"the line answers too late", "линия отвечает слишком поздно",
                                       "лінія відповідає надто пізно"};
-const char* const kTextWalkStopped[3] = {"reading stopped", "чтение остановлено", "читання зупинено"};
 const char* const kTextNoPort[3] = {"the adapter's port is not open", "порт адаптера не открыт",
                                     "порт адаптера не відкрито"};
 const char* const kTextUpdateFailed[3] = {"its archives were not read whole", "его архивы прочитаны не полностью",
@@ -171,7 +170,7 @@ void TAdapterWalk::GetDeviceInfoEntry(TAdapterWalk* walk, TDeviceInfoRequest* re
   });
 }
 
-void TAdapterWalk::BreakTransmit() { Abort(LangText(kTextWalkStopped)); }
+void TAdapterWalk::BreakTransmit() { Abort(LangText(devfeed::kTextReadingStopped)); }
 
 void TAdapterWalk::InstallHandlers() {
   auto safe = [this](const char* where, auto&& fn) {

@@ -22,8 +22,12 @@ constexpr int kTextRepetition = 39;
 constexpr int kTextBreakRead = 338;
 constexpr int kTextReadOut = 359;
 
+// Alone, before the logger said how many modules it holds; else as the
+// module under way's reason.
 const char* const kTextLoggerSilent[3] = {"The logger does not answer", "Регистратор не отвечает",
                                           "Реєстратор не відповідає"};
+const char* const kTextLoggerSilentReason[3] = {"the logger does not answer", "регистратор не отвечает",
+                                                "реєстратор не відповідає"};
 
 }  // namespace
 
@@ -93,15 +97,13 @@ void TFReadBaza::ReadArhive(const char* folder, TLangvige* catalogue, TLabel* st
   Reader.OnModuleEnd = [this, safe](const TLoggerImageReader::TModuleEnd& end) {
     safe("module end", [&] { ModuleEnded(end); });
   };
-  Reader.OnWalkStopped = [this] {
-    recheck_->Disarm();
-    ClearBusy();
-  };
-  // A module's K47Reestr.ini that cannot be written ends the read, naming it.
+  Reader.OnWalkStopped = [this, safe](const std::string& why) { safe("module start", [&] { Stop(why); }); };
+  // A module's K47Reestr.ini that cannot be written ends the read, naming it
+  // (also in a box).
   Reader.OnRegistryFault = [this, safe](const std::string& path, int error) {
     safe("registry file", [&] {
-      Halt();
-      devfeed::SayRegistryFault(StatusControl, path, error);
+      Stop(devfeed::RegistryFaultText(path, error));
+      devfeed::SayRegistryFault(nullptr, path, error);
     });
   };
   ReadModuleCount();
@@ -156,7 +158,7 @@ void TFReadBaza::AnotherOnTheLine(uint32_t serial) {
 void TFReadBaza::LK47Repetition(int32_t counter) {
   if (StopFlag) return;
   Show(Text(kTextRepetition) + " " + std::to_string(counter));
-  if (counter >= kRepetitionLimit) Stop(LangText(kTextLoggerSilent));
+  if (counter >= kRepetitionLimit) Stop(LangText(kTextLoggerSilentReason), LangText(kTextLoggerSilent));
 }
 
 void TFReadBaza::ModuleEnded(const TLoggerImageReader::TModuleEnd& end) {
@@ -188,27 +190,44 @@ void TFReadBaza::FinishRead() {
   if (!stopped) Show(Outcome.Whole() ? Text(kTextReadOut) : Outcome.Text());
 }
 
-void TFReadBaza::Halt() {
+std::string TFReadBaza::Halt(const std::string& why) {
   StopFlag = true;
   if (recheck_) recheck_->Disarm();
-  Reader.Abandon();
+  const std::string cut = Reader.Cut(why);
   if (Link) {
     Link->BreakTransmit();
     Link->SetRepetitionCounter(0);
   }
   ClearBusy();
+  // Before the logger said how many modules it holds there is none to name.
+  if (ModuleTotal == 0) return {};
+  if (ModuleIndex < ModuleTotal) {
+    Outcome.NotRead(int(ModuleIndex), cut.empty() ? why : cut);
+    Outcome.NotReached(int(ModuleIndex) + 1, int(ModuleTotal));
+  }
+  return Outcome.Text();
 }
 
-void TFReadBaza::Stop(const std::string& text) {
-  Halt();
-  Show(text);
+void TFReadBaza::Stop(const std::string& why, const std::string& alone) {
+  // A read that has ended keeps its end text: a late event of the link, or
+  // a stop after the end, only makes sure the port is free.
+  if (StopFlag) {
+    ClearBusy();
+    return;
+  }
+  const std::string named = Halt(why);
+  Show(!named.empty() ? named : !alone.empty() ? alone : why);
 }
 
 void TFReadBaza::BreakRead() {
+  if (StopFlag) {
+    ClearBusy();
+    return;
+  }
   // The module being read has its automatic reading switched off; with no
   // module open (before the first, between two) no file is touched.
   const std::string open = Reader.ImageIni() ? Reader.ImageIni()->FileName() : std::string();
-  Halt();
+  const std::string named = Halt(LangText(devfeed::kTextReadingStopped));
   if (!open.empty()) {
     platform::TIniFile ini(open);
     if (!ini.WriteBool(registry::kSectionDeviceInfo, "AutoRead", false)) {
@@ -216,7 +235,7 @@ void TFReadBaza::BreakRead() {
       return;
     }
   }
-  Show(Text(kTextBreakRead));
+  Show(!named.empty() ? named : Text(kTextBreakRead));
 }
 
 }  // namespace arcpull0801

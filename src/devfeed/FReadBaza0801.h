@@ -8,10 +8,16 @@
 // was read whole, else which modules were read and, for each that was not,
 // what it lacks and why (a module cut short by an answer that was not the
 // one asked for, records a table did not take). Each module read whole is
-// dated in its K47Reestr.ini as it ends (the reader does it). There is no
-// callback: the caller learns the end from Busy and the status text, also
-// when the logger goes silent (120 repetitions) or _BreakReadArhive stops
-// the read. From the first module on, after any repetition the logger on
+// dated in its K47Reestr.ini as it ends (the reader does it). A read that
+// ends early in any way (the logger silent for 120 repetitions,
+// _BreakReadArhive, another corrector on the line, the port failing, a
+// registry file that cannot be written, a module the logger has not
+// finished reading) stops at once, sends nothing more and stores nothing
+// of an answer that comes after, and names the same way the modules read
+// and those not read: the one under way with what of it is missing and
+// why, those after it not reached (before the module count came, the
+// reason alone). There is no callback: the caller learns the end from Busy
+// and the status text; a stop after the end changes neither. From the first module on, after any repetition the logger on
 // the line is asked for the module being read (its module information)
 // before an answer is kept: another module there ends the read, naming both
 // serial numbers, and nothing it answered is kept.
@@ -62,15 +68,18 @@ class TFReadBaza : public QObject {
   void AnotherOnTheLine(uint32_t serial);
   void ModuleEnded(const TLoggerImageReader::TModuleEnd& end);
   void FinishRead();
-  // Ends the read at once: the link stopped, tables closed, Busy cleared,
-  // `text` shown.
-  void Stop(const std::string& text);
+  // Ends the read at once for `why`: the link stopped, tables closed, Busy
+  // cleared, the modules read and not read shown (`alone`, or `why`, when
+  // no module is known yet). Nothing once the read has ended.
+  void Stop(const std::string& why, const std::string& alone = {});
 
  private:
   void ClearBusy();
-  // The stop both ends share: StopFlag, the module abandoned, the link
-  // stopped, Busy cleared.
-  void Halt();
+  // The stop every early end shares: StopFlag, the module abandoned, the
+  // link stopped, Busy cleared; the module under way and those after it
+  // noted as not read for `why`. Returns the outcome's text, empty when
+  // the module count had not come.
+  std::string Halt(const std::string& why);
   void Show(const std::string& text);
   std::string Text(int index) const;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "devfeed/WalkOutcome.h"
 #include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "platform/ByteOrder.h"
 #include "platform/Convert.h"
@@ -86,7 +87,6 @@ const char* const kTextRingNames[4][3] = {
 };
 const char* const kTextCutByAnswer[3] = {"an answer was not the one asked for", "ответ не на запрос",
                                          "відповідь не на запит"};
-const char* const kTextCutByStop[3] = {"reading stopped", "чтение остановлено", "читання зупинено"};
 const char* const kTextCutByTable[3] = {"its table could not take them", "таблица не приняла их",
                                         "таблиця не прийняла їх"};
 
@@ -148,10 +148,11 @@ void TLoggerImageReader::StartModule(const SModuleInfoRAM& info) {
     return;
   if (ReadNotDone) {
     if (Variant == TVariant::Logger) {
-      Show(Text(kTextReadingOf) + serial + Text(kTextNotCompleted));
+      const std::string why = Text(kTextReadingOf) + serial + Text(kTextNotCompleted);
+      Show(why);
       running_ = false;
       imageIni_.reset();
-      if (OnWalkStopped) OnWalkStopped();
+      if (OnWalkStopped) OnWalkStopped(why);
       return;
     }
     Show(Text(kTextReadingOf) + " " + serial + " " + Text(kTextNotCompleted));
@@ -380,14 +381,17 @@ void TLoggerImageReader::EndModule(TCut cut) {
         ini.WriteString(registry::kSectionDeviceInfo, "UserDateRead", registry::ReadDateText(platform::Now()));
       }))
     return;
-  if (!end.Whole) end.Shortfall = Shortfall(cut);
+  if (!end.Whole)
+    end.Shortfall = Shortfall(LangText(cut == TCut::Answer ? kTextCutByAnswer
+                                       : cut == TCut::Stop ? devfeed::kTextReadingStopped
+                                                           : kTextCutByTable));
   running_ = false;
   ArchiveTables0701::CloseTables(Tables);
   imageIni_.reset();
   if (OnModuleEnd) OnModuleEnd(end);
 }
 
-std::string TLoggerImageReader::Shortfall(TCut cut) const {
+std::string TLoggerImageReader::Shortfall(const std::string& why) const {
   std::string text = "№ " + std::to_string(SerialDevice) + ", ";
   if (part_ != TPart::Rings) {
     // Nothing of the archives was read: the parts from the one asked on.
@@ -405,8 +409,13 @@ std::string TLoggerImageReader::Shortfall(TCut cut) const {
     text += std::to_string(wanted - stored) + LangText(kTextRecordsOf) + std::to_string(wanted) +
             LangText(kTextRecordsNotRead) + LangText(kTextArchivesOpen) + rings + LangText(kTextArchivesClose);
   }
-  const char* const* why = cut == TCut::Answer ? kTextCutByAnswer : cut == TCut::Stop ? kTextCutByStop : kTextCutByTable;
-  return text + ": " + LangText(why);
+  return text + ": " + why;
+}
+
+std::string TLoggerImageReader::Cut(const std::string& why) {
+  const std::string shortfall = running_ ? Shortfall(why) : std::string();
+  Abandon();
+  return shortfall;
 }
 
 void TLoggerImageReader::Abandon() {

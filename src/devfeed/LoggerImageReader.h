@@ -90,7 +90,9 @@ class TLoggerImageReader {
   TLabel* StatusControl = nullptr;
   std::string RootFolder;             // module folders are made under it
   std::function<void(const TModuleEnd& end)> OnModuleEnd;
-  std::function<void()> OnWalkStopped;
+  // A logger module the logger has not finished reading: the walk ends,
+  // `why` names the corrector (also shown on the status control).
+  std::function<void(const std::string& why)> OnWalkStopped;
   // The module's K47Reestr.ini could not be written: the module ends at once
   // as Abandon ends it (no OnModuleEnd) and this gets the file's path and
   // why it was refused (an errno, platform::kNotPlainFile).
@@ -128,6 +130,10 @@ class TLoggerImageReader {
   // Ends the module now without waiting for an answer (tables closed, the
   // link stopped); OnModuleEnd is not called.
   void Abandon();
+  // Abandon, for `why`: what of the open module was not read and why, as a
+  // module cut short says it ("№ 4242, 36 of 39 new archive records not
+  // read (hour archives): " + why); empty when no module was open.
+  std::string Cut(const std::string& why);
   bool Running() const { return running_; }
   // The module's K47Reestr.ini while a module is open (null otherwise).
   platform::TIniFile* ImageIni() { return imageIni_.get(); }
@@ -156,8 +162,8 @@ class TLoggerImageReader {
   void RequestBlock();
   void ReceiveBlock(int16_t length, char* buffer);
   void EndModule(TCut cut);
-  // Not whole: what was not read and why.
-  std::string Shortfall(TCut cut) const;
+  // Not whole: what was not read, and `why`.
+  std::string Shortfall(const std::string& why) const;
   void Show(const std::string& text);
   std::string Text(int index) const;
   // False (and the module ended) when an answer is not the length asked.

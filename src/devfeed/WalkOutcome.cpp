@@ -4,6 +4,8 @@
 
 namespace devfeed {
 
+const char* const kTextReadingStopped[3] = {"reading stopped", "чтение остановлено", "читання зупинено"};
+
 namespace {
 
 const char* const kTextNotWhole[3] = {"Not every module was read.", "Прочитаны не все модули.",

@@ -10,6 +10,9 @@
 
 namespace devfeed {
 
+// Why a walk or read the caller stopped left its entry unread, for LangText.
+extern const char* const kTextReadingStopped[3];
+
 class TWalkOutcome {
  public:
   void Clear();

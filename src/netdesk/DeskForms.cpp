@@ -67,8 +67,10 @@ TDeskForms::TDeskForms(TFR80K47MMain& window)
     d->DeviceCount = w->DeviceCount;
     d->ModuleIndex = 0;
     const int high = d->Found.Type >> 8;
-    // Adapters of these types updated their modules during the walk.
-    if (high != 0x0C && high != 0x0E) d->UpdateNextModule();
+    // Adapters of these types updated their modules during the walk, and an
+    // 08.01 logger's modules were read by arcpull_0801.
+    if (high != 0x0C && high != 0x0E && d->Found.Type != TFR80M_NewConnectLoger::kArchiveLogger)
+      d->UpdateNextModule();
   };
   w->ShowConfigK47 = [this, w] {
     TFConfigK47* f = FConfigK47;

@@ -32,7 +32,6 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 constexpr uint8_t kLoggerAddress = 203;
 // Loggers before firmware 1.12 cannot tell their modules.
 constexpr uint16_t kFirstModuleFirmware = 112;
-constexpr uint16_t kArchiveLogger = 0x0801;
 
 void SetUpAdapterComponent(TZerEdeQZ& p, int timeOut) {
   p.SetMasterNetAddress(240);
@@ -95,6 +94,7 @@ TFR80M_NewConnectLoger::TFR80M_NewConnectLoger(QWidget* parent)
     platform::SafeCall("ZerEdeQZ_L6x61ReceiveModuleCounter", [&] { ZerEdeQZ_L6x61ReceiveModuleCounter(n); });
   };
   Timer1.OnTimer = [this] { platform::SafeCall("Timer1Timer", [this] { Timer1Timer(); }); };
+  ReadWatch.OnTimer = [this] { platform::SafeCall("ReadWatchTimer", [this] { ReadWatchTimer(); }); };
 }
 
 TFR80M_NewConnectLoger::~TFR80M_NewConnectLoger() {
@@ -272,22 +272,49 @@ void TFR80M_NewConnectLoger::ReadLoggerArchive() {
   const std::string path = LibraryPath(Settings().PathLib, ArcpullLibraryName(Found.Type));
   auto entry = reinterpret_cast<TReadArhive0801Proc>(BindLibraryEntry(path, entry::ReadArhive, &ArchiveLibrary));
   if (!entry) return;
+  // Close must be able to stop the read: a library without a stop is not
+  // started.
+  auto stop = reinterpret_cast<TBreakReadArhiveProc>(platform::GetProcAddress(ArchiveLibrary, entry::BreakReadArhive));
+  if (!stop) {
+    platform::MessageBox(Tr(txt::NoFunction) + entry::BreakReadArhive + "\n" + path, Tr(txt::ErrorCaption),
+                         platform::mbOK);
+    return;
+  }
   // The library's texts (its end, a break) in the window's language.
   Catalogue->SetLanguage(static_cast<std::uint8_t>(Settings().Language));
+  WalkBreak = stop;
+  WalkEnded = true;  // from here on modules may be read into their folders
+  ReadWatch.SetEnabled(true);
   entry(BaseFolder.c_str(), Catalogue.get(), LStatus, LK47.get());
 }
 
+void TFR80M_NewConnectLoger::ReadWatchTimer() {
+  // The read tells its end only by freeing the port (its text is on the
+  // status line by then).
+  if (WalkBreak && Link && Link->Busy) return;
+  ReadWatch.SetEnabled(false);
+  if (!WalkBreak) return;
+  WalkBreak = nullptr;
+  EndExchange();
+}
+
 void TFR80M_NewConnectLoger::StopWalk() {
+  ReadWatch.SetEnabled(false);
   const TBreakTransmitProc stop = WalkBreak;
   WalkBreak = nullptr;
-  // The library stops its requests, timers and the update under the walk
-  // before it returns.
+  // The library stops its requests, timers and the update or read under
+  // the walk before it returns.
   if (stop) stop();
 }
 
 void TFR80M_NewConnectLoger::EndExchange() {
+  // Whatever runs on the port stops before the port is freed: a library's
+  // walk or read, a hand-over not yet made.
+  StopWalk();
+  Timer1.SetEnabled(false);
   ZerEdeQZ_LK47V41->BreakTransmit();
   ZerEdeQZ_L6x61->BreakTransmit();
+  LK47->BreakTransmit();
   if (Link) Link->Busy = 0;
   ReleaseSB1();
   SB1->setText(QString());
@@ -299,10 +326,9 @@ void TFR80M_NewConnectLoger::ZerEdeQZ_LK47V41PortError(const std::string& reason
 }
 
 void TFR80M_NewConnectLoger::BitBtn1Click() {
-  StopWalk();
   EndExchange();
-  // A walk that ended short (or was stopped) may have registered entries:
-  // OK, so the main window shows them.
+  // A walk or logger read that ended short (or was stopped) may have
+  // registered entries or read modules: OK, so the main window shows them.
   const bool registered = WalkEnded;
   WalkEnded = false;
   if (registered) TDeskDialog::accept();

@@ -10,9 +10,16 @@
 // that did not read every entry (kResultWalkFailed) keeps it open with the
 // library's account of what was read and what not and why, and its Close
 // then ends with OK, so the main window shows what was registered; any
-// other code keeps it open saying the library gave no walk. Close, the
-// window's close and a stop signal (which rejects the dialog) stop a
-// running walk in the library before the port is freed.
+// other code keeps it open saying the library gave no walk. A logger read
+// (arcpull_0801) has no report: the dialog stays open and learns the end
+// when the library frees the port, its text on the status line; the
+// connect button is up again for another try. Close, the main window's stop
+// (which calls it), the window's close, a stop signal (which rejects the
+// dialog), a port failing under the exchange and the dialog's end stop a
+// running walk or read in its library (_BreakTransmit, _BreakReadArhive)
+// before the port is freed. A dialog that handed a walk or read over ends
+// with OK, so the main window rescans the database and shows what was
+// registered or read.
 #include <QPointer>
 #include <cstdint>
 #include <memory>
@@ -51,7 +58,8 @@ class TFR80M_NewConnectLoger : public TDeskDialog {
   // the dialog (with OK when a walk ended with something perhaps
   // registered); also called by the main window after an OK.
   void BitBtn1Click();
-  // True from a data library's _GetDeviceInfo until its report.
+  // True from a data library's _GetDeviceInfo until its report, and from
+  // arcpull_0801's _ReadArhive until the read frees the port.
   bool WalkRunning() const { return WalkBreak != nullptr; }
   // Escape and the title bar's close release the link as Close does, so no
   // request is resent without limit behind a hidden dialog.
@@ -68,6 +76,8 @@ class TFR80M_NewConnectLoger : public TDeskDialog {
 
   void Timer1Timer();  // hands the logger to a library
   void ReadLoggerArchive();
+  // While a logger read runs: its end (the port freed) ends the exchange.
+  void ReadWatchTimer();
   // Starts the archive update of module ModuleIndex.
   void UpdateNextModule();
 
@@ -88,6 +98,8 @@ class TFR80M_NewConnectLoger : public TDeskDialog {
   QPushButton* BitBtn1;
   QLabel* LStatus;
   platform::TTimer Timer1{1};
+  // Watches the port's Busy flag while arcpull_0801 reads.
+  platform::TTimer ReadWatch{20};
   std::unique_ptr<TZerEdeQZ_LK47_08_01> LK47;
   std::unique_ptr<TZerEdeQZ_LK47V4> ZerEdeQZ_LK47V41;
   // Handed to devfeed0B00, which drives its adapter as an R80 logger.
@@ -106,10 +118,11 @@ class TFR80M_NewConnectLoger : public TDeskDialog {
   TNewDevCom* Link = nullptr;
   int LinkSlot = -1;
   TDeviceInfoRequest Request;
-  // The running walk's library's _BreakTransmit; null when no walk runs.
+  // The stop of the running walk's or read's library (_BreakTransmit,
+  // _BreakReadArhive); null when none runs.
   TBreakTransmitProc WalkBreak = nullptr;
-  // A walk ended (or was stopped) after which the device folders may hold
-  // new entries: the dialog's Close ends with OK so they are shown.
+  // A walk or read ran (or was stopped) after which the device folders may
+  // hold new entries: the dialog's Close ends with OK so they are shown.
   bool WalkEnded = false;
   TFoundDevice Found;
   std::string BaseFolder;
@@ -118,14 +131,17 @@ class TFR80M_NewConnectLoger : public TDeskDialog {
 
   // The largest module count a logger can report.
   static constexpr int kMaxModules = 255;
+  // The type of the loggers whose modules arcpull_0801 reads.
+  static constexpr uint16_t kArchiveLogger = 0x0801;
 
  private:
   void SetStatus(const std::string& text);
   void ReleaseSB1();
-  // Stops every exchange of the dialog and frees the port.
+  // Stops every exchange of the dialog (the library's walk or read first)
+  // and frees the port.
   void EndExchange();
-  // Stops the running walk in its library; returns once the library has
-  // let go of the port. Its report then is not taken.
+  // Stops the running walk or read in its library; returns once the
+  // library has let go of the port. A walk's report then is not taken.
   void StopWalk();
   void WalkReport(uint8_t code);
 };

@@ -54,6 +54,21 @@ struct HoldingLogger : sim::K47AdapterModel {
   std::atomic<bool> held{false}, released{false};
 };
 
+// A logger that gives no answer to the flash reads from `from` on while
+// `silent` holds, and answers them again once it is cleared.
+struct FallingSilentLogger : sim::K47AdapterModel {
+  explicit FallingSilentLogger(uint32_t silentFrom) : K47AdapterModel(0x0801, 203), from(silentFrom) {}
+  std::optional<sim::Reply> Handle(const sim::Request& r) override {
+    if (silent && r.code == 0x31 && r.U32(0) >= from) {
+      reached = true;
+      return sim::Reply::None();
+    }
+    return K47AdapterModel::Handle(r);
+  }
+  uint32_t from;
+  std::atomic<bool> silent{true}, reached{false};
+};
+
 struct LoggerRead : WalkFixture {
   std::vector<std::shared_ptr<sim::K470701CorrectorModel>> correctors;
 
@@ -236,8 +251,9 @@ TEST_F(LoggerRead, PassportIsReadOnlyWhileTheSensorIsUnknown) {
 
 // A module's K47Reestr.ini that cannot be written (a full or failing disk)
 // at its identity, its passport or its corrections ends the read there: the
-// file named on the status and in a box, its earlier bytes kept (or what the
-// failed write held not in it), no temporary beside it, no next module asked.
+// file named in a box and on the status as the module's reason, with the
+// module after it not reached, its earlier bytes kept (or what the failed
+// write held not in it), no temporary beside it, no next module asked.
 TEST_F(LoggerRead, ARegistryFileThatCannotBeWrittenEndsTheRead) {
   struct Case {
     const char* op;
@@ -262,7 +278,8 @@ TEST_F(LoggerRead, ARegistryFileThatCannotBeWrittenEndsTheRead) {
     }
     // Why, too (the read once named the file alone).
     const std::string said = "Cannot write the registry file (" + platform::FileErrorReason(c.error, 0) + "): " + file;
-    EXPECT_EQ(status.text().toStdString(), said);
+    EXPECT_EQ(status.text().toStdString(),
+              "Not every module was read. Read: none. Not read: 1 — " + said + "; 2 — not reached.");
     EXPECT_EQ(testsupport::DialogRecorder::Instance().Texts(), std::vector<std::string>{said});
     if (*c.unwritten) EXPECT_FALSE(platform::TIniFile(file).ValueExists("DeviceInfo", c.unwritten));
     else EXPECT_EQ(testsupport::ReadFileBytes(file), earlier);
@@ -338,7 +355,12 @@ TEST_F(LoggerRead, AfterASilenceTheModuleOnTheLineIsKnownAgain) {
       for (const auto& row : current) EXPECT_EQ(sim::Bytes(row.begin() + 4, row.end()), system);
       EXPECT_FALSE(platform::DirectoryExists(Folder(registry::DeviceFolderName(5353, stranger->IDDevice))));
       if (swapped) {
-        EXPECT_EQ(status.text().toStdString(), "Another device answered: № 5353 (4242)");
+        // 31 hour, 4 day, 5 edit and 10 event records new.
+        EXPECT_EQ(status.text().toStdString(),
+                  std::string("Not every module was read. Read: none. Not read: 1 — № 4242, ") +
+                      (c.after > 4 ? "42 of 50 new archive records not read (hour, day, edit, event archives)"
+                                   : "not read: current data, archives") +
+                      ": Another device answered: № 5353 (4242).");
         // The blocks before the silence, none after it.
         EXPECT_EQ(hours, c.after > 4 ? HourRows(m, 0, uint32_t(8 * (c.after - 4) - 1)) : Rows{});
         EXPECT_TRUE(Rows0701(folder, TTable0701::Day).empty());
@@ -383,7 +405,9 @@ TEST_F(LoggerRead, LateAnswersOfAResentBlockAreNoOtherDevice) {
       const Rows hours = Rows0701(folder, TTable0701::Houre);
       EXPECT_FALSE(platform::DirectoryExists(Folder(registry::DeviceFolderName(5353, stranger->IDDevice))));
       if (swapped) {
-        EXPECT_EQ(status.text().toStdString(), "Another device answered: № 5353 (4242)");
+        EXPECT_EQ(status.text().toStdString(),
+                  "Not every module was read. Read: none. Not read: 1 — № 4242, 42 of 50 new archive records not "
+                  "read (hour, day, edit, event archives): Another device answered: № 5353 (4242).");
         EXPECT_EQ(hours, HourRows(m, 0, 7));  // the first block, none after it
         EXPECT_TRUE(Rows0701(folder, TTable0701::Day).empty());
       } else {
@@ -518,28 +542,98 @@ TEST_F(LoggerRead, SilentLoggerWithoutTimeOutStillEnds) {
   // still wait a few times longer than a loaded machine holds the simulator
   // back.
   testsupport::ScaledTime fast{0.02};
-  for (int code : {0x80, 0x31}) {
-    SCOPED_TRACE(code);
+  struct Case {
+    int code;
+    const char* said;  // before the module count the reason alone, then the module named
+  };
+  for (const Case& c : {Case{0x80, "The logger does not answer"},
+                        Case{0x31, "Not every module was read. Read: none. Not read: 1 — № 1234, not read: "
+                                   "passport, last changes, current data, archives: the logger does not answer."}}) {
+    SCOPED_TRACE(c.code);
     // A line of its own: requests of the last run that the simulator has not
     // yet taken are no answers of this one.
     Logger({Corrector0701(1234, 3, 1)});
     SetStatusTag(&status, 0);
-    pty->Slave().InjectFault(sim::Fault::Drop(100000).ForCode(code));
+    pty->Slave().InjectFault(sim::Fault::Drop(100000).ForCode(c.code));
     ASSERT_TRUE(RunLoggerRead());
-    EXPECT_EQ(status.text().toStdString(), "The logger does not answer");
+    EXPECT_EQ(status.text().toStdString(), c.said);
   }
 }
 
-// A module the logger has not finished reading ends the walk there.
+// A module the logger has not finished reading ends the walk there, named
+// with the modules after it.
 TEST_F(LoggerRead, UnfinishedModuleStopsTheWalk) {
   Logger({Corrector0701(1234, 3, 1), Corrector0701(1235, 3, 1)});
   SModuleInfoRAM info = model->Modules()[0];
   info.ReadNotDone = 1;
   model->SetModuleInfo(0, info);
   ASSERT_TRUE(RunLoggerRead());
-  EXPECT_EQ(status.text().toStdString(), "ReadingOfProofer1234IsNotCompleted");
+  EXPECT_EQ(status.text().toStdString(),
+            "Not every module was read. Read: none. Not read: 1 — ReadingOfProofer1234IsNotCompleted; 2 — not reached.");
   EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}}));
   EXPECT_TRUE(Requests(0x31).empty());
+}
+
+// A read that ends early, the logger falling silent in the second module's
+// archives or _BreakReadArhive there, names in the window's language the
+// module read, the one cut with what of it is missing and why: the first is
+// dated, the second keeps no archive row and no date. Once it has ended
+// nothing more goes out, also when the logger answers again.
+TEST_F(LoggerRead, AReadEndedEarlyNamesTheModulesReadAndNot) {
+  auto stop = reinterpret_cast<TBreakReadArhiveProc>(EntryPoint(LibFolder(), "arcpull_0801", entry::BreakReadArhive));
+  // 120 time-outs of 20 ms for the silent ends.
+  testsupport::ScaledTime fast{0.02};
+  struct Case {
+    int language;
+    bool stopped;  // _BreakReadArhive while the logger is silent; else its 120 repetitions
+    const char* said;
+  };
+  // The second module: 51 hour, 5 day, 5 edit and 10 event records new.
+  const Case cases[] = {
+      {0, false,
+       "Not every module was read. Read: 1. Not read: 2 — № 1235, 71 of 71 new archive records not read (hour, day, "
+       "edit, event archives): the logger does not answer."},
+      {1, true,
+       "Прочитаны не все модули. Прочитаны: 1. Не прочитаны: 2 — № 1235, 71 из 71 новых записей архивов не "
+       "прочитаны (архивы: часовой, суточный, редакций, сообщений): чтение остановлено."},
+      {2, false,
+       "Прочитано не всі модулі. Прочитано: 1. Не прочитано: 2 — № 1235, 71 з 71 нових записів архівів не "
+       "прочитано (архіви: годинний, добовий, редагувань, повідомлень): реєстратор не відповідає."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.language) + (c.stopped ? " stopped" : " silent"));
+    std::filesystem::remove_all(base.Path());
+    auto logger = std::make_shared<FallingSilentLogger>(kBase1 + loggerimage::kHourRing.Start);
+    Logger({Corrector0701(1234, 30, 3), Corrector0701(1235, 50, 4)}, logger);
+    SetStatusTag(&status, 0);
+    catalogue.SetLanguage(c.language);
+    StartLoggerRead();
+    if (c.stopped) {
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return repetitions > 0; }, 30000));
+      EXPECT_EQ(link.Busy, 1);
+      stop();
+    }
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return link.Busy == 0; }, 60000));
+    ASSERT_TRUE(logger->reached.load());
+    catalogue.SetLanguage(0);
+    EXPECT_EQ(status.text().toStdString(), c.said);
+    EXPECT_TRUE(Dated(ModuleFolder(0)));
+    EXPECT_FALSE(Dated(ModuleFolder(1)));
+    EXPECT_TRUE(Rows0701(ModuleFolder(1), TTable0701::Houre).empty());
+    EXPECT_EQ(Rows0701(ModuleFolder(1), TTable0701::Current).size(), 1u);  // read before the silence
+
+    // The logger answers again: nothing more is asked of it.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(link, *pty); }, 30000));
+    const size_t sent = pty->Slave().Frames(sim::LogEntry::kFromMaster).size();
+    logger->silent = false;
+    ASSERT_TRUE(testsupport::PastLibrarySteps());
+    ASSERT_TRUE(testsupport::WaitPastTimer(loggerLink.GetTimeOut() * 3));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(link, *pty); }, 30000));
+    EXPECT_EQ(pty->Slave().Frames(sim::LogEntry::kFromMaster).size(), sent);
+    EXPECT_EQ(status.text().toStdString(), c.said);
+    EXPECT_TRUE(Rows0701(ModuleFolder(1), TTable0701::Houre).empty());
+    EXPECT_FALSE(Dated(ModuleFolder(1)));
+  }
 }
 
 // A break before the first module of a read touches no module of the read
@@ -588,7 +682,11 @@ TEST_F(LoggerRead, BreakStopsTheReadWhereItIs) {
   ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(link, *pty); }, 30000));
   ASSERT_TRUE(testsupport::PastLibrarySteps());
   EXPECT_EQ(link.Busy, 0);
-  EXPECT_EQ(status.text().toStdString(), "Break_Read");
+  // 1080 hour, 4 day, 5 edit and 10 event records new; ten blocks of eight
+  // hours stored.
+  EXPECT_EQ(status.text().toStdString(),
+            "Not every module was read. Read: none. Not read: 1 — № 1234, 1019 of 1099 new archive records not read "
+            "(hour, day, edit, event archives): reading stopped; 2 — not reached.");
   EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}}));
   EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre).size(), 8u * 10);
   EXPECT_FALSE(Dated(ModuleFolder(0)));

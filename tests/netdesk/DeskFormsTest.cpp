@@ -30,8 +30,15 @@
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/TestSeams.h"
+#include "registry/LibraryContracts.h"
+#include "link/k47/ZerEdeQZ_LK47V4.h"
+#include "sim/DevsimModel.h"
 #include "sim/PtyDevice.h"
 #include "support/DialogRecorder.h"
+
+#include <QRegularExpression>
+#include <cstdlib>
+#include <map>
 
 using namespace netdesk;
 
@@ -244,6 +251,92 @@ TEST_F(DeskFormsTest, RegisterChangeAndRemoveASimulatedCorrector) {
   EXPECT_FALSE(platform::DirectoryExists(folder));
   EXPECT_TRUE(Nodes().empty());
   EXPECT_FALSE(platform::TIniFile(Path("net/ZazudID.ini")).ValueExists("All", "40123"));
+}
+
+// The README's tour of an adapter and a logger, as devsim runs them, in one
+// session: each is read through the logger dialog (the adapter's walk
+// closes it, the logger's read ends on its status line and Close closes
+// it), and after each the tree shows every corrector read, once and dated.
+class AdapterAndLoggerTour : public DeskFormsTest {
+ protected:
+  void SetUp() override {
+    DeskFixture::SetUp();
+    platform::SetTimeScale(0.05);
+    for (uint16_t type : {uint16_t(0x0E00), uint16_t(0x0801)}) {
+      sim::DevsimOptions options;
+      options.type = type;
+      options.now = 820000000u;
+      std::string why;
+      auto model = sim::MakeDevsimModel(options, &why);
+      ASSERT_NE(model, nullptr) << why;
+      lines_.push_back(std::make_unique<sim::PtyDevice>(std::move(model)));
+    }
+    const char* built = std::getenv("SUITE_LIB_DIR");
+    WriteSettings(ProgramDir(), built && *built ? built : NETDESK_TEST_LIB_DIR, Path("net"), Path("log"), 0,
+                  {{"ConnectCOM2", "1"}, {"ConnectCOM2_Name", lines_[0]->Path()},
+                   {"ConnectCOM3", "1"}, {"ConnectCOM3_Name", lines_[1]->Path()}});
+    window_ = std::make_unique<TFR80K47MMain>();
+    forms_ = std::make_unique<TDeskForms>(*window_);
+    window_->FormShow();
+  }
+  void TearDown() override {
+    DeskFormsTest::TearDown();
+    lines_.clear();
+  }
+  // The logger button, the dialog driven as an operator does on `line`.
+  int ReadThroughTheLoggerDialog(sim::PtyDevice& line) {
+    int result = -1;
+    testsupport::DialogRecorder::Instance().Answer(platform::mrOk);  // "Add baza?"
+    OnModal([&](TDeskDialog& d) {
+      auto* l = dynamic_cast<TFR80M_NewConnectLoger*>(&d);
+      if (!l) return int(QDialog::Rejected);
+      l->CB1->setEditText(QString::fromStdString(line.Path()));
+      // Room for a loaded machine: no request goes out twice.
+      l->ZerEdeQZ_LK47V41->SetTimeOut(100000);
+      SetStatusTag(l->LStatus, 100000);
+      auto c = QObject::connect(l, &QDialog::finished, [&](int r) { result = r; });
+      l->SB1->click();
+      QElapsedTimer clock;
+      clock.start();
+      // The adapter's walk closes the dialog; the logger's read ends on
+      // the status line with the connect button up again.
+      while (result < 0 && clock.elapsed() < 90000 &&
+             !(l->LStatus->text() == "The datas are read out" && !l->SB1->isChecked())) {
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+      }
+      if (result < 0) l->BitBtn1->click();
+      QObject::disconnect(c);
+      return l->result();
+    });
+    window_->SBLogerClick();
+    return result;
+  }
+  // Each corrector node's serial and whether it shows a read date.
+  std::map<std::string, int> DatedSerials() {
+    std::map<std::string, int> out;
+    static const QRegularExpression node("^K47 №(\\d+) .*\\[\\d\\d\\.\\d\\d\\.\\d\\d");
+    for (const std::string& text : Nodes()) {
+      const auto m = node.match(QString::fromStdString(text));
+      out[m.hasMatch() ? m.captured(1).toStdString() : "undated: " + text] += 1;
+    }
+    return out;
+  }
+  std::vector<std::unique_ptr<sim::PtyDevice>> lines_;
+};
+
+TEST_F(AdapterAndLoggerTour, EachInstrumentsCorrectorsShowOnceDated) {
+  EXPECT_EQ(ReadThroughTheLoggerDialog(*lines_[0]), int(QDialog::Accepted));
+  EXPECT_EQ(DatedSerials(), (std::map<std::string, int>{{"2341", 1}, {"34561", 1}, {"34562", 1}}));
+  EXPECT_EQ(ReadThroughTheLoggerDialog(*lines_[1]), int(QDialog::Accepted));
+  EXPECT_EQ(DatedSerials(),
+            (std::map<std::string, int>{{"2341", 1}, {"34561", 1}, {"34562", 1}, {"3451", 1}, {"3452", 1}}));
+  // The logger's modules were read whole by its read: no update run
+  // follows (there is no data library of its type to run one).
+  const std::vector<std::string> boxes = testsupport::DialogRecorder::Instance().Texts();
+  EXPECT_EQ(boxes.size(), 2u) << testing::PrintToString(boxes);
+  for (const std::string& box : boxes) EXPECT_EQ(box.rfind("Found device:\n", 0), 0u) << box;
 }
 
 }  // namespace

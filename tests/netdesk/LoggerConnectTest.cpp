@@ -29,7 +29,13 @@
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "components/VQCustomTable.h"
 #include "platform/IniFile.h"
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <thread>
 #include "stubs/StubControl.h"
 #include "support/DialogRecorder.h"
 
@@ -58,6 +64,58 @@ std::shared_ptr<sim::K47AdapterModel> Logger(uint16_t type, uint16_t version,
     m->AddModule(info);
   }
   return m;
+}
+
+// An 08.01 logger with two 07.01 correctors (serials 31 and 32, identifiers
+// 1 and 2, two days of archives) that stalls on the first flash read at or
+// past `from`: it holds that answer back until `released` (the answer then
+// comes after whatever the test did meanwhile), or, `silent`, gives no
+// answer to any read from there on while `silent` holds.
+struct StallingLogger : sim::K47AdapterModel {
+  StallingLogger(uint32_t stallFrom, bool silence) : K47AdapterModel(0x0801, 203), from(stallFrom) {
+    VersionDevice = 120;
+    silent = silence;
+    for (uint32_t k = 0; k < 2; ++k) {
+      images.push_back(sim::MakeK470701ArchiveModel(uint8_t(201 + k), 2, 820000000u));
+      images.back()->SerialDevice = 31 + k;
+      images.back()->IDDevice = 1 + k;
+      AddModule0701(sim::ModuleInfoOf(*images.back(), Base(k)), *images.back());
+    }
+  }
+  static uint32_t Base(uint32_t module) { return 0x10000 + 0x20000 * module; }
+  std::optional<sim::Reply> Handle(const sim::Request& r) override {
+    if (r.code == 0x31 && r.U32(0) >= from) {
+      ++stalled;
+      if (silent) return sim::Reply::None();
+      if (!heldOnce) {
+        heldOnce = true;
+        held = true;
+        // On the simulator's thread; bounded, so a failed test never hangs.
+        for (int ms = 0; ms < 30000 && !released; ++ms) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
+    return K47AdapterModel::Handle(r);
+  }
+  // New records of module `k`'s rings (hour, day, edit, event).
+  uint32_t NewRecords(size_t k) const {
+    uint32_t n = 0;
+    for (auto ring : {sim::Ring0701::Hour, sim::Ring0701::Day, sim::Ring0701::Edit, sim::Ring0701::Event})
+      n += images[k]->Counter(ring) + 1;
+    return n;
+  }
+  std::vector<std::shared_ptr<sim::K470701CorrectorModel>> images;
+  uint32_t from;
+  bool heldOnce = false;  // on the simulator's thread
+  std::atomic<int> stalled{0};
+  std::atomic<bool> silent{false}, held{false}, released{false};
+};
+
+// Module 0's hour ring from its third block of eight records on.
+constexpr uint32_t kThirdHourBlock = 0x10000 + 38736 + 2 * 8 * 28;
+
+// The module's K47Reestr.ini holds a read date.
+bool Dated(const std::string& folder) {
+  return !platform::TIniFile(platform::JoinPath(folder, "K47Reestr.ini")).ReadString("DeviceInfo", "UserDateRead", "").empty();
 }
 
 class LoggerConnectTest : public ConnectFixture {
@@ -345,6 +403,8 @@ TEST_F(LoggerConnectTest, CloseDuringAWalkStopsItInTheLibraryAndANewWalkRuns) {
 // A 08.01 logger goes to arcpull_0801 with the dialog's logger component;
 // the dialog stays open, the library reads both modules into their folders
 // and clears Busy with its end text, in the window's language (Russian).
+// The connect button is up again, showing its picture alone, and Close then
+// ends with OK so the main window shows the correctors read.
 TEST_F(LoggerConnectTest, Logger0801GoesToArcpullAndStaysOpen) {
   netdesk::Settings().PathLib = RealLibFolder();
   netdesk::Settings().Language = 1;
@@ -376,9 +436,159 @@ TEST_F(LoggerConnectTest, Logger0801GoesToArcpullAndStaysOpen) {
   }
   WaitFor([] { return false; }, 50);
   EXPECT_TRUE(closings_.empty());
-  dlg->BitBtn1Click();
-  EXPECT_EQ(closings_, std::vector<int>{QDialog::Rejected});
+  EXPECT_FALSE(dlg->WalkRunning());
+  EXPECT_FALSE(dlg->SB1->isChecked());
+  EXPECT_EQ(dlg->SB1->text().toStdString(), "");
+  dlg->BitBtn1->click();
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
   EXPECT_EQ(SlotLink().Busy, 0);
+  EXPECT_EQ(dlg->LStatus->text().toStdString(), "Данные считаны");
+}
+
+// A logger falling silent in its second module: after its 120 repetitions
+// the read ends naming the module read and the one cut, with what it lacks
+// and why, in the window's language; the connect button is up again, the
+// port free, the first module dated and the second not; Close ends with OK.
+TEST_F(LoggerConnectTest, ALoggerFallingSilentEndsTheReadNamingWhatWasRead) {
+  netdesk::Settings().PathLib = RealLibFolder();
+  netdesk::Settings().Language = 2;
+  auto logger = std::make_shared<StallingLogger>(StallingLogger::Base(1) + 38736, true);
+  sim::PtyDevice& line = Line(logger, 2, false);
+  SetStatusTag(dlg->LStatus, 1000);  // 120 time-outs of 50 ms
+  DialogRecorder::Instance().Answer(platform::mrOk);
+  Connect();
+  ASSERT_TRUE(WaitFor([&] { return logger->stalled > 0 && SlotLink().Busy == 0; }));
+  // The dialog sees the end at its next look at the port.
+  WaitFor([&] { return !dlg->SB1->isChecked(); }, 10000);
+  const std::string want = "Прочитано не всі модулі. Прочитано: 1. Не прочитано: 2 — № 32, " +
+                           std::to_string(logger->NewRecords(1)) + " з " + std::to_string(logger->NewRecords(1)) +
+                           " нових записів архівів не прочитано (архіви: годинний, добовий, редагувань, "
+                           "повідомлень): реєстратор не відповідає.";
+  EXPECT_EQ(dlg->LStatus->text().toStdString(), want);
+  EXPECT_FALSE(dlg->WalkRunning());
+  EXPECT_FALSE(dlg->SB1->isChecked());
+  EXPECT_EQ(dlg->SB1->text().toStdString(), "");
+  EXPECT_TRUE(Dated(Path("log/31&1")));
+  EXPECT_FALSE(Dated(Path("log/32&2")));
+  Settle();
+  EXPECT_GE(logger->stalled, 120);
+  const size_t sent = Requests(line).size();
+  logger->silent = false;  // it answers again: nothing more is asked
+  WaitFor([] { return false; }, 300);
+  Settle();
+  EXPECT_EQ(Requests(line).size(), sent);
+  EXPECT_TRUE(closings_.empty());
+  dlg->BitBtn1->click();
+  EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
+  EXPECT_EQ(dlg->LStatus->text().toStdString(), want);
+}
+
+// Every end of the dialog during a logger read (Close, the main window's
+// stop, Escape or the window's close, a stop signal, the dialog's end)
+// stops the read in arcpull_0801 before the port is freed, with the logger
+// silent or its answer on its way: nothing goes out after the end, whatever
+// comes back, no archive row is stored after it and no module is dated;
+// the status names the module cut with what it lacks and the one not
+// reached, in the window's language; the dialog ends with OK, so the main
+// window rescans. A new read after a Close runs whole.
+TEST_F(LoggerConnectTest, EveryEndOfTheDialogStopsALoggerReadInItsLibrary) {
+  netdesk::Settings().PathLib = RealLibFolder();
+  enum class End { Close, MainWindowStop, Escape, StopSignal, Destroyed };
+  struct Case {
+    const char* what;
+    End end;
+    bool silent;  // else the answer is on its way at the end
+    int language;
+    const char* cut;    // the module cut, after its shortfall
+    const char* rest;   // the module not reached
+  };
+  const Case cases[] = {
+      {"Close", End::Close, false, 0, "of %u new archive records not read (hour, day, edit, event archives): reading stopped",
+       "; 2 — not reached."},
+      {"the main window's stop", End::MainWindowStop, true, 1,
+       "из %u новых записей архивов не прочитаны (архивы: часовой, суточный, редакций, сообщений): чтение остановлено",
+       "; 2 — очередь не дошла."},
+      {"Escape", End::Escape, true, 2,
+       "з %u нових записів архівів не прочитано (архіви: годинний, добовий, редагувань, повідомлень): читання зупинено",
+       "; 2 — черга не дійшла."},
+      {"a stop signal", End::StopSignal, false, 0, "", ""},
+      {"the dialog's end", End::Destroyed, true, 0, "", ""},
+  };
+  int slot = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    closings_.clear();
+    DialogRecorder::Instance().Clear();
+    std::filesystem::remove_all(Path("log"));
+    netdesk::Settings().Language = c.language;
+    auto logger = std::make_shared<StallingLogger>(kThirdHourBlock, c.silent);
+    ++slot;
+    sim::PtyDevice& line = Line(logger, slot, false);
+    // Time-outs of 100 ms while silent; none while the answer is held.
+    SetStatusTag(dlg->LStatus, c.silent ? 2000 : 100000);
+    DialogRecorder::Instance().Answer(platform::mrOk);
+    Connect(slot);
+    ASSERT_TRUE(WaitFor([&] { return c.silent ? logger->stalled >= 2 : logger->held.load(); }));
+    ASSERT_EQ(SlotLink(slot).Busy, 1);
+    switch (c.end) {
+      case End::Close: dlg->BitBtn1->click(); break;
+      case End::MainWindowStop: dlg->BitBtn1Click(); break;
+      case End::Escape: QTest::keyClick(dlg.get(), Qt::Key_Escape); break;
+      case End::StopSignal: dlg->reject(); break;
+      case End::Destroyed: dlg.reset(); break;
+    }
+    EXPECT_EQ(SlotLink(slot).Busy, 0);
+    if (dlg) {
+      EXPECT_FALSE(dlg->WalkRunning());
+      EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
+      EXPECT_FALSE(dlg->SB1->isChecked());
+    }
+    // The simulator has logged every request it was sent (a held answer's
+    // request before it holds it back).
+    if (c.silent) ASSERT_TRUE(line.Drain());
+    const size_t atEnd = Requests(line).size();
+    // Two blocks of eight hours stored before the stall.
+    const std::string folder = Path("log/31&1");
+    EXPECT_EQ(fixtures::Rows0701(folder, ArchiveTables0701::TTable0701::Houre).size(), 16u);
+    // The logger answers again: the held answer comes, the silent one
+    // answers what it is asked. Once the port has taken it in, nothing
+    // follows.
+    logger->silent = false;
+    logger->released = true;
+    ASSERT_TRUE(WaitFor([&] { return linktest::LineSettled(SlotLink(slot), line); }, 30000));
+    WaitFor([] { return false; }, 300);  // three time-outs of the silent cases
+    ASSERT_TRUE(WaitFor([&] { return linktest::LineSettled(SlotLink(slot), line); }, 30000));
+    EXPECT_EQ(Requests(line).size(), atEnd);
+    EXPECT_EQ(fixtures::Rows0701(folder, ArchiveTables0701::TTable0701::Houre).size(), 16u);
+    EXPECT_FALSE(Dated(folder));
+    EXPECT_FALSE(platform::DirectoryExists(Path("log/32&2")));
+    if (!dlg) break;
+    if (*c.cut) {
+      char cut[256];
+      std::snprintf(cut, sizeof cut, c.cut, logger->NewRecords(0));
+      const std::string status = dlg->LStatus->text().toStdString();
+      const std::string lacks = std::to_string(logger->NewRecords(0) - 16) + " " + cut + c.rest;
+      const std::string module = "1 — № 31, ";
+      const size_t at = status.find(module);
+      ASSERT_NE(at, std::string::npos) << status;
+      EXPECT_EQ(status.substr(at + module.size()), lacks) << status;
+      EXPECT_EQ(status.rfind(c.language == 0 ? "Not every module was read." : "Прочитан", 0), 0u) << status;
+    }
+    if (c.end != End::Close) continue;
+
+    // The operator tries again: the read runs whole, the button comes up.
+    closings_.clear();
+    DialogRecorder::Instance().Answer(platform::mrOk);
+    Connect(slot);
+    ASSERT_TRUE(WaitFor([&] { return !dlg->WalkRunning() && SlotLink(slot).Busy == 0; }));
+    EXPECT_EQ(dlg->LStatus->text().toStdString(), "The datas are read out");
+    EXPECT_FALSE(dlg->SB1->isChecked());
+    EXPECT_TRUE(Dated(folder));
+    EXPECT_TRUE(Dated(Path("log/32&2")));
+    EXPECT_EQ(fixtures::Rows0701(folder, ArchiveTables0701::TTable0701::Houre).size(),
+              logger->images[0]->Counter(sim::Ring0701::Hour) + 1);
+    dlg->BitBtn1Click();
+  }
 }
 
 // What devsim runs for an adapter or a logger, the README's way to try the
@@ -394,8 +604,8 @@ TEST_F(LoggerConnectTest, TheSimulatorsAdapterAndLoggerAreWalkedAsDevsimRunsThem
     std::vector<std::string> folders;  // serial&identifier, and the file registering it
   };
   const Case cases[] = {
-      {0x0E00, {"23456&4711/DeviceReestr.ini", "23457&4712/DeviceReestr.ini", "1234" + corrector0701 + "/K47Reestr.ini"}},
-      {0x0801, {"1234" + corrector0701 + "/K47Reestr.ini", "1235" + corrector0701 + "/K47Reestr.ini"}},
+      {0x0E00, {"34561&4721/DeviceReestr.ini", "34562&4722/DeviceReestr.ini", "2341" + corrector0701 + "/K47Reestr.ini"}},
+      {0x0801, {"3451" + corrector0701 + "/K47Reestr.ini", "3452" + corrector0701 + "/K47Reestr.ini"}},
   };
   int slot = 1;
   for (const Case& c : cases) {
@@ -438,6 +648,38 @@ TEST_F(LoggerConnectTest, TheSimulatorsAdapterAndLoggerAreWalkedAsDevsimRunsThem
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Not supported,\n Need change firmware"});
   Settle(4);
   EXPECT_EQ(CountRequests(line, 0x80), 0u);
+}
+
+// Each instrument devsim runs, and each corrector an adapter or logger of
+// it keeps, is registered under its serial and identifier: no two share
+// them, so the README's tour, an adapter and a logger beside the two
+// correctors, puts each into a folder of its own (a shared one put the
+// logger's read into the adapter's folder and showed its node twice).
+TEST(DevsimInstruments, EachHasAnIdentityOfItsOwn) {
+  struct Run {
+    uint16_t type;
+    int days;
+  };
+  std::map<std::pair<uint32_t, uint32_t>, std::string> seen;
+  for (const Run& r : {Run{0x0B01, 2}, Run{0x0B01, 0}, Run{0x0701, 2}, Run{0x0E00, 0}, Run{0x0C00, 0}, Run{0x0801, 0}}) {
+    sim::DevsimOptions options;
+    options.type = r.type;
+    options.archiveDays = r.days;
+    options.now = 820000000u;
+    std::string why;
+    const std::shared_ptr<sim::InstrumentModel> model = sim::MakeDevsimModel(options, &why);
+    ASSERT_NE(model, nullptr) << why;
+    char type[8];
+    std::snprintf(type, sizeof type, "%04X", r.type);
+    const std::string name = std::string(type) + (r.days ? " with archives" : "");
+    std::vector<std::pair<uint32_t, uint32_t>> identities{{model->SerialDevice, model->IDDevice}};
+    if (auto* holder = dynamic_cast<sim::K47AdapterModel*>(model.get()))
+      for (const SModuleInfoRAM& m : holder->Modules()) identities.emplace_back(m.SerialDevice, m.IDDevice);
+    for (const auto& identity : identities) {
+      const auto [at, fresh] = seen.emplace(identity, name);
+      EXPECT_TRUE(fresh) << name << ": " << identity.first << "&" << identity.second << " is also " << at->second;
+    }
+  }
 }
 
 TEST_F(LoggerConnectTest, FirmwareBefore112IsRefused) {

@@ -224,30 +224,65 @@ SModuleInfoRAM ModuleInfoOf(const K47v4Archive& archive, uint32_t pFlash, uint8_
 
 namespace sim {
 
+namespace {
+
+// Who an adapter or logger devsim runs is, and who the correctors it keeps
+// are: no two of devsim's instruments share a serial and identifier (the
+// programs register each under them, so a shared one would put two
+// instruments into one folder), nor do they share one with devsim's own
+// K47 V4 (23456&4711) and 07.01 (1234&117506049) correctors.
+struct HeldIdentities {
+  int high;                // the type code's high byte
+  uint32_t serial, id;     // the adapter's or logger's own
+  uint32_t k47v4Serial;    // its K47 V4 correctors: this serial and the next,
+  uint32_t k47v4Id;        //   this identifier and the next
+  uint32_t image0701Serial;  // its 07.01 correctors: this serial and on
+};
+constexpr HeldIdentities kHeld[] = {
+    {0x0E, 14000, 14, 34561, 4721, 2341},
+    {0x0C, 12000, 12, 45671, 4731, 0},
+    {0x08, 8000, 8, 0, 0, 3451},
+};
+
+const HeldIdentities& HeldBy(int high) {
+  for (const HeldIdentities& h : kHeld)
+    if (h.high == high) return h;
+  return kHeld[0];
+}
+
+}  // namespace
+
 std::shared_ptr<InstrumentModel> MakeK47v4ArchiveModel(uint16_t type, uint8_t address, int days,
                                                        uint32_t now) {
   const int high = type >> 8;
   if (type == 0x0B01) return std::make_shared<K47v4CorrectorModel>(MakePlausibleArchive(now, days, 1), address);
   if (!HoldsModules(type)) return nullptr;
+  const HeldIdentities& who = HeldBy(high);
   auto adapter = std::make_shared<K47AdapterModel>(type, address);
+  adapter->SerialDevice = who.serial;
+  adapter->IDDevice = who.id;
+  auto image0701 = [&](uint32_t k, uint8_t netAddress) {
+    auto corrector = MakeK470701ArchiveModel(netAddress, days, now);
+    corrector->SerialDevice = who.image0701Serial + k;
+    return corrector;
+  };
   if (high == 0x08) {
     for (uint32_t k = 0; k < 2; ++k) {
-      auto corrector = MakeK470701ArchiveModel(uint8_t(201 + k), days, now);
-      corrector->SerialDevice = 1234 + k;
+      auto corrector = image0701(k, uint8_t(201 + k));
       adapter->AddModule0701(ModuleInfoOf(*corrector, 0x10000 + 0x20000 * k), *corrector);
     }
     return adapter;
   }
-  K47v4Archive first = MakePlausibleArchive(now, days, 1);
-  K47v4Archive second = MakePlausibleArchive(now, days, 2);
-  for (auto& info : second.deviceInfo) {
-    info.SerialDevice = 23457;
-    info.IDDevice = 4712;
-  }
-  adapter->AddModule(ModuleInfoOf(first, 0x10000, 1), &first);
-  adapter->AddModule(ModuleInfoOf(second, 0x90000, 2), &second);
+  K47v4Archive k47v4[2] = {MakePlausibleArchive(now, days, 1), MakePlausibleArchive(now, days, 2)};
+  for (uint32_t k = 0; k < 2; ++k)
+    for (auto& info : k47v4[k].deviceInfo) {
+      info.SerialDevice = who.k47v4Serial + k;
+      info.IDDevice = who.k47v4Id + k;
+    }
+  adapter->AddModule(ModuleInfoOf(k47v4[0], 0x10000, 1), &k47v4[0]);
+  adapter->AddModule(ModuleInfoOf(k47v4[1], 0x90000, 2), &k47v4[1]);
   if (high == 0x0E) {
-    auto corrector = MakeK470701ArchiveModel(201, days, now);
+    auto corrector = image0701(0, 201);
     adapter->AddModule0701(ModuleInfoOf(*corrector, 0x110000), *corrector);
   }
   return adapter;

@@ -139,7 +139,12 @@ namespace sim {
 // holding two such correctors at pFlash 0x10000 and 0x90000 (types 0x0Cxx,
 // 0x0Exx; an 0x0Exx adapter holds a 07.01 corrector at 0x110000 too), or an
 // 08.01 logger (0x08xx) holding two 07.01 correctors at 0x10000 and 0x30000.
-// Null for other types.
+// Every instrument it makes has an identity of its own: the adapter or
+// logger and each corrector it holds (0Exx: 34561&4721, 34562&4722 and the
+// 07.01 2341&117506049; 0Cxx: 45671&4731, 45672&4732; 08xx: the 07.01
+// 3451 and 3452), none that of the K47 V4 corrector (23456&4711) or the
+// 07.01 corrector (1234&117506049) it makes for those types. Null for other
+// types.
 std::shared_ptr<InstrumentModel> MakeK47v4ArchiveModel(uint16_t type, uint8_t address, int days,
                                                        uint32_t now);
 

@@ -18,8 +18,9 @@
 // (0B01) starts with DAYS days of made-up archives; so does a 07.01
 // corrector (0701, address 201 by default). An adapter (0Cxx, 0Exx; address
 // 203 by default) holds two K47 V4 correctors (an 0Exx adapter also a 07.01
-// corrector's image), an 08.01 logger (08xx) two 07.01 correctors' images
-// (serials 1234 and 1235), with archives of DAYS days, two without
+// corrector's image), an 08.01 logger (08xx) two 07.01 correctors' images,
+// each corrector an identity of its own (no two instruments of devsim are
+// registered in one folder), with archives of DAYS days, two without
 // --archive; they answer a firmware the desk's logger dialog walks (4.12,
 // a logger 1.20). --version N answers firmware N/100 instead (--version 111:
 // a logger the dialog refuses). On a pty a corrector

@@ -63,6 +63,15 @@ struct AdapterWalk : WalkFixture {
     adapter->AddModule(sim::ModuleInfoOf(archive, 0x10000, 4), &archive);
     return adapter;
   }
+  // An empty database and an adapter holding `archive`'s corrector (four
+  // modules' place) at flash 0x10000 on the line.
+  void ConnectToAnEmptyBase(const sim::K47v4Archive& archive) {
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    adapter->AddModule(sim::ModuleInfoOf(archive, 0x10000, 4), &archive);
+    Connect(adapter);
+  }
   // An empty database, adapter 90001 holding `first` on the line (echoing or
   // not) and adapter 90002 holding `second`, to be put in its place.
   std::shared_ptr<sim::K47AdapterModel> TwoAdaptersOneOnTheLine(const sim::K47v4Archive& first,
@@ -538,12 +547,8 @@ TEST_F(AdapterWalk, AWalkCutShortEndsAsFailedNamingWhatWasNotRead) {
 TEST_F(AdapterWalk, SecondCallIsRefusedAndBreakEndsTheWalk) {
   for (const char* library : {"devfeed0E00", "devfeed0C00"}) {
     SCOPED_TRACE(library);
-    std::filesystem::remove_all(base.Path());
-    std::filesystem::create_directories(base.Path());
-    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
     const sim::K47v4Archive a = Archive(45, 5, 1, 7);
-    adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
-    Connect(adapter);
+    ConnectToAnEmptyBase(a);
     FillRequest(1);
     auto proc = reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(LibFolder(), library, entry::GetDeviceInfo));
     Callbacks second;
@@ -610,12 +615,8 @@ TEST_F(AdapterWalk, SecondCallIsRefusedAndBreakEndsTheWalk) {
 TEST_F(AdapterWalk, AWalkStoppedWhileAnEntryIsAskedSendsNothingOnAnAnswerOfAnotherLength) {
   for (const char* library : {"devfeed0E00", "devfeed0C00"}) {
     SCOPED_TRACE(library);
-    std::filesystem::remove_all(base.Path());
-    std::filesystem::create_directories(base.Path());
-    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
     const sim::K47v4Archive a = Archive(45, 5, 1, 7);
-    adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
-    Connect(adapter);
+    ConnectToAnEmptyBase(a);
     // One byte, 300 ms after the request (the time-out is 400 ms scaled).
     pty->Slave().InjectFault(sim::Fault::ShortData(1, 300).ForCode(0x81).Times(100000));
     FillRequest(1);

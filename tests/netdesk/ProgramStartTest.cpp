@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "netdesk/DeskFixture.h"
@@ -44,6 +45,27 @@ class ProgramStartTest : public DeskFixture {
     }
     return !ended;
   }
+  // Settings and a database of one device.
+  void OneDeviceDesk() {
+    WriteSettings(ProgramDir(), Path("lib"), Path("net"), Path("net"));
+    DeviceFolderFixture d;
+    d.Folder = "1&1";
+    d.Serial = "1";
+    WriteDevice(Path("net"), d);
+  }
+  // Starts the desk, waits until its window is up (the scan at start writes
+  // the groups file) and stops it with kill -TERM; it ends as its close does.
+  void StartThenTerm() {
+    std::remove(Path("net/ZazudID.ini").c_str());
+    testsupport::TChildProcess child;
+    ASSERT_TRUE(child.Start("netdesk", {}, {{"SUITE_PROGRAM_DIR", QString::fromStdString(ProgramDir())}}));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return QFile::exists(QString::fromStdString(Path("net/ZazudID.ini"))); },
+                                       60000));
+    ASSERT_TRUE(child.Signal(SIGTERM));
+    ASSERT_TRUE(child.WaitForEnd());
+    EXPECT_EQ(child.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.Process().exitCode(), 0);
+  }
 };
 
 TEST_F(ProgramStartTest, FreshMachineAndEmptyDatabase) {
@@ -55,20 +77,8 @@ TEST_F(ProgramStartTest, FreshMachineAndEmptyDatabase) {
 // Stopped by the system (kill -TERM), the desk closes as its window does:
 // the window's size and place are saved, and the program ends.
 TEST_F(ProgramStartTest, TermClosesTheWindowAsItsOwnCloseDoes) {
-  WriteSettings(ProgramDir(), Path("lib"), Path("net"), Path("net"));
-  DeviceFolderFixture d;
-  d.Folder = "1&1";
-  d.Serial = "1";
-  WriteDevice(Path("net"), d);
-  testsupport::TChildProcess child;
-  ASSERT_TRUE(child.Start("netdesk", {}, {{"SUITE_PROGRAM_DIR", QString::fromStdString(ProgramDir())}}));
-  // The scan at start writes the groups file.
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return QFile::exists(QString::fromStdString(Path("net/ZazudID.ini"))); },
-                                     60000));
-  ASSERT_TRUE(child.Signal(SIGTERM));
-  ASSERT_TRUE(child.WaitForEnd());
-  EXPECT_EQ(child.Process().exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(child.Process().exitCode(), 0);
+  OneDeviceDesk();
+  ASSERT_NO_FATAL_FAILURE(StartThenTerm());
   EXPECT_NE(testsupport::ReadFileBytes(Path("netdesk_SP.ini")).find("[FR80K47MMain]"), std::string::npos);
 }
 
@@ -77,24 +87,9 @@ TEST_F(ProgramStartTest, TermClosesTheWindowAsItsOwnCloseDoes) {
 // with nothing moved leave the file byte for byte, on its inode. It used to
 // be written again, every line respelled "Left=100".
 TEST_F(ProgramStartTest, WindowPlacesSpelledByHandKeepTheirBytesWhenNothingMoved) {
-  WriteSettings(ProgramDir(), Path("lib"), Path("net"), Path("net"));
-  DeviceFolderFixture d;
-  d.Folder = "1&1";
-  d.Serial = "1";
-  WriteDevice(Path("net"), d);
+  OneDeviceDesk();
   const std::string places = Path("netdesk_SP.ini");
-  auto runAndClose = [&] {
-    // The scan at start writes the groups file: the window is up.
-    std::remove(Path("net/ZazudID.ini").c_str());
-    testsupport::TChildProcess child;
-    ASSERT_TRUE(child.Start("netdesk", {}, {{"SUITE_PROGRAM_DIR", QString::fromStdString(ProgramDir())}}));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return QFile::exists(QString::fromStdString(Path("net/ZazudID.ini"))); },
-                                       60000));
-    ASSERT_TRUE(child.Signal(SIGTERM));
-    ASSERT_TRUE(child.WaitForEnd());
-    EXPECT_EQ(child.Process().exitCode(), 0);
-  };
-  ASSERT_NO_FATAL_FAILURE(runAndClose());
+  ASSERT_NO_FATAL_FAILURE(StartThenTerm());
   const std::string written = testsupport::ReadFileBytes(places);
   ASSERT_NE(written.find("[FR80K47MMain]"), std::string::npos);
   std::string byHand;
@@ -110,7 +105,7 @@ TEST_F(ProgramStartTest, WindowPlacesSpelledByHandKeepTheirBytesWhenNothingMoved
   testsupport::WriteFileBytes(places, byHand);
   struct stat before {};
   ASSERT_EQ(::stat(places.c_str(), &before), 0);
-  ASSERT_NO_FATAL_FAILURE(runAndClose());
+  ASSERT_NO_FATAL_FAILURE(StartThenTerm());
   EXPECT_EQ(testsupport::ReadFileBytes(places), byHand);
   struct stat after {};
   ASSERT_EQ(::stat(places.c_str(), &after), 0);

@@ -364,8 +364,12 @@ bool TIniText::Set(size_t at, std::string_view key, std::string_view value, bool
   if (found != s.keys.end()) {
     std::string& l = s.lines[found->second];
     if (line) *line = found->second;
-    std::string_view standing = key;
-    if (keepKey) EntryLine(l, &standing, nullptr);
+    std::string_view standing, held;
+    EntryLine(l, &standing, &held);
+    // The value it holds already: the line stays as it was written (blanks
+    // around "=", the key's letter case), as a read gives the same value.
+    if (held == value) return false;
+    if (!keepKey) standing = key;
     std::string entry;
     entry.reserve(standing.size() + 1 + value.size());
     entry.append(standing).append(1, '=').append(value);

@@ -20,12 +20,25 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+void Release(int fd) {
+  if (fd < 0) return;
+  platform::UnlockFile(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
 TCopyLock::~TCopyLock() {
-  if (fd_ < 0) return;
-  platform::UnlockFile(fd_);
-  ::close(fd_);
+  Release(folderFd_);
+  Release(fd_);
+}
+
+TCopyLock::TState TCopyLock::Lock(int fd, platform::TLockKind kind) {
+  if (platform::TryLockFile(fd, kind)) return TState::kTaken;
+  const int error = errno;
+  if (error == EWOULDBLOCK) return TState::kHeldElsewhere;
+  error_ = error;
+  return TState::kFailed;
 }
 
 TCopyLock::TState TCopyLock::Take(const std::string& path) {
@@ -41,20 +54,41 @@ TCopyLock::TState TCopyLock::Take(const std::string& path) {
   if (fd < 0 && OnlyReadable(first)) {
     // Never waiting on a fifo put in its place.
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   }
+  const int folder = fd >= 0 || OnlyReadable(first)
+                         ? ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                         : -1;
   if (fd < 0) {
-    error_ = first;
-    return TState::kFailed;
+    // No lock file this copy can open (none yet in a folder it may not
+    // write, or one it may not read): the folder alone, exclusively.
+    if (folder < 0) {
+      error_ = first;
+      return TState::kFailed;
+    }
+    const TState state = Lock(folder, platform::TLockKind::Exclusive);
+    if (state != TState::kTaken) {
+      ::close(folder);
+      return state;
+    }
+    fd_ = folder;
+    return TState::kTaken;
   }
-  if (!platform::TryLockFile(fd, platform::TLockKind::Exclusive)) {
-    const int error = errno;
+  TState state = Lock(fd, platform::TLockKind::Exclusive);
+  // The folder shared beside it: a copy of a user who could open no lock
+  // file holds the folder exclusively, and each finds the other. Shared,
+  // the folder stays open to every lock that is shared too (a registration
+  // at work holds its folder so), so nothing else ever waits on it.
+  if (state == TState::kTaken && folder >= 0) {
+    state = Lock(folder, platform::TLockKind::Shared);
+    if (state != TState::kTaken) platform::UnlockFile(fd);
+  }
+  if (state != TState::kTaken) {
+    if (folder >= 0) ::close(folder);
     ::close(fd);
-    if (error == EWOULDBLOCK) return TState::kHeldElsewhere;
-    error_ = error;
-    return TState::kFailed;
+    return state;
   }
   fd_ = fd;
+  folderFd_ = folder;
   return TState::kTaken;
 }
 

@@ -63,6 +63,15 @@ struct AdapterWalk : WalkFixture {
     adapter->AddModule(sim::ModuleInfoOf(archive, 0x10000, 4), &archive);
     return adapter;
   }
+  // An empty database and an adapter holding `archive`'s corrector (four
+  // modules' place) at flash 0x10000 on the line.
+  void ConnectToAnEmptyBase(const sim::K47v4Archive& archive) {
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    adapter->AddModule(sim::ModuleInfoOf(archive, 0x10000, 4), &archive);
+    Connect(adapter);
+  }
   // An empty database, adapter 90001 holding `first` on the line (echoing or
   // not) and adapter 90002 holding `second`, to be put in its place.
   std::shared_ptr<sim::K47AdapterModel> TwoAdaptersOneOnTheLine(const sim::K47v4Archive& first,
@@ -538,12 +547,8 @@ TEST_F(AdapterWalk, AWalkCutShortEndsAsFailedNamingWhatWasNotRead) {
 TEST_F(AdapterWalk, SecondCallIsRefusedAndBreakEndsTheWalk) {
   for (const char* library : {"devfeed0E00", "devfeed0C00"}) {
     SCOPED_TRACE(library);
-    std::filesystem::remove_all(base.Path());
-    std::filesystem::create_directories(base.Path());
-    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
     const sim::K47v4Archive a = Archive(45, 5, 1, 7);
-    adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
-    Connect(adapter);
+    ConnectToAnEmptyBase(a);
     FillRequest(1);
     auto proc = reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(LibFolder(), library, entry::GetDeviceInfo));
     Callbacks second;
@@ -596,6 +601,52 @@ TEST_F(AdapterWalk, SecondCallIsRefusedAndBreakEndsTheWalk) {
     pty->Slave().ClearFaults();
     ASSERT_TRUE(RunWalk(library));
     EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
+  }
+}
+
+// A walk stopped while an entry's module information is out, the answer
+// that then comes of another length (a late copy of the module count, a
+// frame the adapter filled in wrong): nothing more goes out and no
+// repetition is counted, through both libraries. It used to be asked again,
+// each send undoing the stop, until an answer of the right length came or
+// the port closed. Every module information is answered so, late, so a stop
+// that comes after the first answer on a loaded machine finds the next one
+// out all the same.
+TEST_F(AdapterWalk, AWalkStoppedWhileAnEntryIsAskedSendsNothingOnAnAnswerOfAnotherLength) {
+  for (const char* library : {"devfeed0E00", "devfeed0C00"}) {
+    SCOPED_TRACE(library);
+    const sim::K47v4Archive a = Archive(45, 5, 1, 7);
+    ConnectToAnEmptyBase(a);
+    // One byte, 300 ms after the request (the time-out is 400 ms scaled).
+    pty->Slave().InjectFault(sim::Fault::ShortData(1, 300).ForCode(0x81).Times(100000));
+    FillRequest(1);
+    status.clear();
+    callbacks.calls.clear();
+    auto proc = reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(LibFolder(), library, entry::GetDeviceInfo));
+    auto stop = reinterpret_cast<TBreakTransmitProc>(EntryPoint(LibFolder(), library, entry::BreakTransmit));
+    proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
+    CountRepetitions(adapterLink);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return pty->Slave().Count(sim::LogEntry::kFromMaster) > 0; }, 30000));
+    stop();
+    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+    const int repeatedAtStop = repetitions;
+    // The answer on its way comes (the simulator has sent it once the
+    // pause is over and it is drained) and is left alone.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return pty->Slave().LastRequestAnswered(); }, 30000));
+    ASSERT_TRUE(pty->Drain());
+    const size_t atStop = pty->Slave().Count(sim::LogEntry::kFromMaster);
+    const size_t answered = pty->Slave().Count(sim::LogEntry::kToMaster);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(link, *pty); }, 30000));
+    ASSERT_TRUE(testsupport::PastLibrarySteps());
+    ASSERT_TRUE(testsupport::WaitPastTimer(adapterLink.GetTimePackage() + adapterLink.GetTimeOut()));
+    ASSERT_TRUE(pty->Drain());
+    EXPECT_EQ(pty->Slave().Count(sim::LogEntry::kFromMaster), atStop) << "a request went out after the stop";
+    EXPECT_EQ(pty->Slave().Count(sim::LogEntry::kToMaster), answered);
+    EXPECT_EQ(repetitions, repeatedAtStop);
+    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+    EXPECT_EQ(status.text().toStdString().rfind("Not every module was read. Read: none. Not read: 1 — reading stopped", 0), 0u)
+        << status.text().toStdString();
+    EXPECT_FALSE(platform::DirectoryExists(Folder("45&5")));
   }
 }
 

@@ -695,4 +695,40 @@ TEST_F(LoggerRead, BreakStopsTheReadWhereItIs) {
   EXPECT_FALSE(platform::DirectoryExists(ModuleFolder(1)));
 }
 
+// A read stopped while a module's information or a ring block is out, the
+// answer that then comes of another length: nothing more goes out, as for
+// the adapter walk. Every such request is answered so, late, so a stop that
+// comes after the first answer on a loaded machine finds the next one out
+// all the same.
+TEST_F(LoggerRead, AReadStoppedWhileARequestIsOutSendsNothingOnAnAnswerOfAnotherLength) {
+  auto stop = reinterpret_cast<TBreakReadArhiveProc>(EntryPoint(LibFolder(), "arcpull_0801", entry::BreakReadArhive));
+  for (const uint8_t code : {uint8_t(0x81), uint8_t(0x31)}) {
+    SCOPED_TRACE(code == 0x81 ? "module information" : "flash block");
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    Logger({Corrector0701(1234, 3, 1)});
+    // One byte, 300 ms after the request (within the time-out).
+    pty->Slave().InjectFault(sim::Fault::ShortData(1, 300).ForCode(code).Times(100000));
+    StartLoggerRead();
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+          const auto frames = pty->Slave().Frames(sim::LogEntry::kFromMaster);
+          return !frames.empty() && frames.back().size() > 2 && frames.back()[2] == code;
+        },
+        30000));
+    stop();
+    EXPECT_EQ(link.Busy, 0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return pty->Slave().LastRequestAnswered(); }, 30000));
+    ASSERT_TRUE(pty->Drain());
+    const size_t atStop = pty->Slave().Count(sim::LogEntry::kFromMaster);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return linktest::LineSettled(link, *pty); }, 30000));
+    ASSERT_TRUE(testsupport::PastLibrarySteps());
+    ASSERT_TRUE(testsupport::WaitPastTimer(loggerLink.GetTimePackage()));
+    ASSERT_TRUE(pty->Drain());
+    EXPECT_EQ(pty->Slave().Count(sim::LogEntry::kFromMaster), atStop) << "a request went out after the stop";
+    EXPECT_EQ(link.Busy, 0);
+    EXPECT_FALSE(Dated(ModuleFolder(0)));
+  }
+}
+
 }  // namespace

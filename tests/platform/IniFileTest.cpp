@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/Cp1251.h"
@@ -469,6 +471,57 @@ TEST(IniFile, WritesAsideThroughAnUnguessableTemporaryAndClearsLeftovers) {
 // renamed over itself either, whatever form an editor gave it: the bytes of
 // the same lines written again would lose a last line without its end, or a
 // byte cp1251 has no character for.
+// A key written with the value it holds leaves its line as it stands, however
+// it is spelled, through every way a key is written (a value of a file, of
+// a text written whole); a key whose value changes is written "key=value" in
+// its place, the other lines as they stood.
+TEST(IniFile, AKeyWrittenWithTheValueItHoldsKeepsItsLine) {
+  const struct {
+    const char* name;
+    std::string line;  // the key Left holding 100
+  } spellings[] = {
+      {"blanks around \"=\"", "Left = 100"},
+      {"tabs", "Left\t=\t100"},
+      {"blanks at both ends", "  Left=100  "},
+      {"small letters", "left=100"},
+      {"capitals and a blank", "LEFT =100"},
+  };
+  using Write = std::function<bool(TIniFile&, const std::string& value)>;
+  const std::pair<const char*, Write> writers[] = {
+      {"WriteString", [](TIniFile& ini, const std::string& v) { return ini.WriteString("Main", "Left", v); }},
+      {"WriteInteger",
+       [](TIniFile& ini, const std::string& v) { return ini.WriteInteger("Main", "Left", std::stoll(v)); }},
+      {"a text written whole",
+       [](TIniFile& ini, const std::string& v) {
+         platform::TIniText text = ini.Text();
+         text.WriteString("main", "LEFT", v);
+         return ini.WriteText(text);
+       }},
+  };
+  for (const auto& s : spellings) {
+    for (const auto& [how, write] : writers) {
+      SCOPED_TRACE(std::string(s.name) + ", " + how);
+      TempDir dir;
+      const std::string path = dir.File("netdesk_SP.ini");
+      const std::string bytes = "; window places\r\n[Main]\r\n" + s.line + "\r\nName = \"boiler\"\r\nTop = 7\r\n";
+      WriteFileBytes(path, bytes);
+      struct stat before {};
+      ASSERT_EQ(::stat(path.c_str(), &before), 0);
+      TIniFile ini(path);
+      EXPECT_TRUE(write(ini, "100"));
+      EXPECT_TRUE(ini.WriteString("Main", "Name", "\"boiler\""));  // the quotes are its value
+      EXPECT_EQ(ReadFileBytes(path), bytes);
+      struct stat after {};
+      ASSERT_EQ(::stat(path.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      // A change is written as ever.
+      EXPECT_TRUE(write(ini, "200"));
+      const std::string key = std::string(how) == "a text written whole" ? "LEFT" : "Left";
+      EXPECT_EQ(ReadFileBytes(path), "; window places\r\n[Main]\r\n" + key + "=200\r\nName = \"boiler\"\r\nTop = 7\r\n");
+    }
+  }
+}
+
 TEST(IniFile, AWriteOfWhatTheFileHoldsLeavesItByteForByte) {
   using namespace std::string_literals;
   const struct {

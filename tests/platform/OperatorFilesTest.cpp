@@ -360,4 +360,62 @@ TEST_F(OperatorFiles, OnlyTheWritersOwnTemporariesAreCleaned) {
   }
 }
 
+// Every file written key by key, its lines as an operator spells them
+// (blanks or tabs around "=", the key in other letters, a comment line among
+// them): a write of the values the file holds leaves it byte for byte, on
+// its inode. It used to respell every line written "key=value". (The tree
+// is held in its tidy form and written whole, by the scheduler only when a
+// key of it changed.)
+TEST_F(OperatorFiles, AWriteOfTheValuesAFileHoldsKeepsTheOperatorsSpelling) {
+  struct Spelling {
+    const char* name;
+    std::function<std::string(const std::string& key, const std::string& value)> line;
+  };
+  const Spelling spellings[] = {
+      {"blanks around \"=\"", [](const std::string& k, const std::string& v) { return k + " = " + v; }},
+      {"tabs and blanks at the ends",
+       [](const std::string& k, const std::string& v) { return "\t" + k + "\t=  " + v + "  "; }},
+      {"the key in small letters",
+       [](const std::string& k, const std::string& v) {
+         std::string lower = k;
+         for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+         return lower + "=" + v;
+       }},
+  };
+  for (const TFile& f : Files()) {
+    if (std::string(f.name) == "modem-phone.txt" || std::string(f.name) == "pollkeeper_tree.ini") continue;
+    for (const Spelling& spelling : spellings) {
+      SCOPED_TRACE(std::string(f.what) + ": " + spelling.name);
+      testsupport::TempDir dir;
+      const std::string target = dir.File(f.name);
+      WriteFileBytes(target, platform::EncodeText(OperatorText(f), {}));
+      ASSERT_EQ(f.write(target), 0);
+      // The program's lines respelled, a comment after each section header.
+      std::string respelled;
+      const std::string written = Text(ReadFileBytes(target));
+      size_t from = 0;
+      for (size_t nl; (nl = written.find('\n', from)) != std::string::npos; from = nl + 1) {
+        const std::string line = written.substr(from, nl - from);
+        const size_t eq = line.find('=');
+        if (line.empty() || line[0] == ';' || line[0] == '[' || eq == std::string::npos) {
+          respelled += line + "\n";
+          if (!line.empty() && line[0] == '[') respelled += "; placed by hand\n";
+          continue;
+        }
+        respelled += spelling.line(line.substr(0, eq), line.substr(eq + 1)) + "\n";
+      }
+      ASSERT_NE(respelled, written);
+      const std::string bytes = platform::EncodeText(respelled, {});
+      WriteFileBytes(target, bytes);
+      struct stat before {};
+      ASSERT_EQ(::stat(target.c_str(), &before), 0);
+      ASSERT_EQ(f.write(target), 0);
+      EXPECT_EQ(Text(ReadFileBytes(target)), respelled);
+      struct stat after {};
+      ASSERT_EQ(::stat(target.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+  }
+}
+
 }  // namespace

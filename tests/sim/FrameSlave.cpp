@@ -362,6 +362,7 @@ void FrameSlave::Dispatch(const Bytes& frame, bool echo) {
         const size_t keep = std::min<size_t>(reply.bytes.size(), static_cast<size_t>(std::max(fault.keep, 0)));
         answer = BuildAnswer(request.source, Bytes(reply.bytes.begin(), reply.bytes.begin() + long(keep)), address);
       }
+      if (fault.delayMs > 0 && !Pause(fault.delayMs)) return;
       break;
     case Fault::kExtraBytes:
       answer.insert(answer.end(), fault.bytes.begin(), fault.bytes.end());
@@ -529,6 +530,15 @@ size_t FrameSlave::Count(LogEntry::Direction direction) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return static_cast<size_t>(std::count_if(log_.begin(), log_.end(),
                                            [direction](const LogEntry& e) { return e.direction == direction; }));
+}
+
+bool FrameSlave::LastRequestAnswered() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto e = log_.rbegin(); e != log_.rend(); ++e) {
+    if (e->direction == LogEntry::kToMaster) return true;
+    if (e->direction == LogEntry::kFromMaster) return false;
+  }
+  return false;
 }
 
 bool FrameSlave::WaitFor(LogEntry::Direction direction, size_t count, int timeoutMs) const {

@@ -68,7 +68,15 @@ struct Fault {
   static Fault Split(int delayMs) { Fault f = Make(kSplit, 1); f.delayMs = delayMs; return f; }
   static Fault Garbage(Bytes lead) { Fault f = Make(kGarbage, 1); f.bytes = std::move(lead); return f; }
   static Fault Truncate(int keep) { Fault f = Make(kTruncate, 1); f.keep = keep; return f; }
-  static Fault ShortData(int keep) { Fault f = Make(kShortData, 1); f.keep = keep; return f; }
+  // The data answer with its first `keep` data bytes only, a frame of its
+  // own with a good sum; `delayMs` after the request came (an answer of
+  // another length on its way when the master stops).
+  static Fault ShortData(int keep, int delayMs = 0) {
+    Fault f = Make(kShortData, 1);
+    f.keep = keep;
+    f.delayMs = delayMs;
+    return f;
+  }
   static Fault OverLong(int lengthByte = 253) { Fault f = Make(kOverLong, 1); f.lengthByte = lengthByte; return f; }
   static Fault Delay(int delayMs) { Fault f = Make(kDelay, 1); f.delayMs = delayMs; return f; }
   // A slow line or a busy instrument: the answer goes out `ms` after its
@@ -204,6 +212,9 @@ class FrameSlave {
   // Waits (real time) until `count` entries of `direction` are logged.
   bool WaitFor(LogEntry::Direction direction, size_t count, int timeoutMs) const;
   size_t Count(LogEntry::Direction direction) const;
+  // An answer was written after the master's last request (false before
+  // any request).
+  bool LastRequestAnswered() const;
 
  private:
   void Parse();

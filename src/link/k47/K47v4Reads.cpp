@@ -38,7 +38,11 @@ void TK47v4Reads::Begin(TReceiveExecuted step) {
 void TK47v4Reads::End() { protocol_.OnReceiveExecuted = saved_; }
 
 void TK47v4Reads::Stop() {
-  if (!blockRead_.Active() && !ringRead_.Active()) return;
+  // A request still out is never asked again, also a single answer's (the
+  // adapter's module information), which no block or ring read holds.
+  const bool out = bool(send_);
+  send_ = nullptr;
+  if (!out && !blockRead_.Active() && !ringRead_.Active()) return;
   blockRead_.Stop();
   ringRead_.Stop();
   End();
@@ -71,8 +75,18 @@ void TK47v4Reads::Asking(std::function<void()> send) {
 }
 
 bool TK47v4Reads::Own(int16_t length, const char* data, size_t asked) {
+  if (protocol_.Stopped()) {
+    // The exchange was stopped under the transfer (the link's own stop, not
+    // this object's): nothing of the answer is taken, and nothing goes out
+    // on it, neither the request again nor the next piece (a send would
+    // undo the stop).
+    Stop();
+    return false;
+  }
   if (length > 0 && size_t(length) == asked && data) {
     ++answersTaken_;
+    // Answered: nothing is out until the next request.
+    send_ = nullptr;
     return true;
   }
   if (!send_) return false;

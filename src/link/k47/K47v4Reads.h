@@ -85,9 +85,10 @@ class TK47v4Reads {
              });
   }
 
-  // Ends the block or log read in progress where it stands (the exchange
-  // was stopped): an answer that still comes continues nothing, no event
-  // fires, and the caller's handler is back in place.
+  // Ends the block or log read, or the single answer, in progress where it
+  // stands (the exchange was stopped): an answer that still comes, of any
+  // length, continues nothing and is asked for no more, no event fires, and
+  // the caller's handler is back in place.
   void Stop();
   // Single answers that are not flash or RAM reads (the adapter's module
   // information): save the caller's handler and install `step`; End puts it
@@ -128,7 +129,9 @@ class TK47v4Reads {
   // this answer), counted as a repetition (the caller's count still ends a
   // line that never answers right; the watch is told, as after a repetition
   // of the protocol), and false comes back. (A late copy of the same length
-  // is the protocol's to tell.)
+  // is the protocol's to tell.) On a link stopped since the request left
+  // (BreakTransmit) the transfer ends as Stop ends it: the answer, of any
+  // length, is not taken and nothing more is sent.
   bool Own(int16_t length, const char* data, size_t asked);
   // A request of these transfers goes out: `send` sends it, now and when
   // Own asks it again.

@@ -230,6 +230,9 @@ class TZerEdeQZ {
   bool Initialization();
   // Blocks the resends until the next send; stops send, time-out and idle timers.
   void BreakTransmit();
+  // BreakTransmit came after the last request left: the exchange is stopped
+  // and an answer that still comes asks nothing more.
+  bool Stopped() const { return BreakFlag; }
   // Handler of the link's OnTransmitEnabled: calls BreakTransmit.
   void SetTransmitEnabled(void* Sender);
   // 16-bit wrapping sum of count bytes.

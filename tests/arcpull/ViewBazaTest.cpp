@@ -70,6 +70,17 @@ class ViewBaza : public ::testing::Test {
     return cells;
   }
   std::string Total(TViewArchive0701 a, int col) { return Grid(a)->Cells(col, 1).toStdString(); }
+  // A folder of the Houre and Day tables a jumping clock wrote (contract
+  // hour 10), shown.
+  JumpingClockTables0701 ShowJumpingClock(const std::string& name, const std::vector<ClockRun0701>& runs) {
+    const std::string f = Folder(name);
+    const JumpingClockTables0701 tables = JumpingClock0701(runs, 10);
+    Write(f, TTable0701::Current, {Reading(Sec(2026, 11, 12, 8), 10)});
+    Write(f, TTable0701::Houre, tables.Hours);
+    Write(f, TTable0701::Day, tables.Days);
+    Show(f);
+    return tables;
+  }
   void SetPeriod(TViewArchive0701 a, const std::string& start, const std::string& end) {
     view.StartFields[static_cast<int>(a)]->setText(QString::fromStdString(start));
     view.EndFields[static_cast<int>(a)]->setText(QString::fromStdString(end));
@@ -324,12 +335,7 @@ TEST_F(ViewBaza, APeriodOverAClockResetOrSetBackShowsEveryRecordOfThePeriod) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string f = Folder(c.name);
-    const JumpingClockTables0701 tables = JumpingClock0701(c.runs, 10);
-    Write(f, TTable0701::Current, {Reading(Sec(2026, 11, 12, 8), 10)});
-    Write(f, TTable0701::Houre, tables.Hours);
-    Write(f, TTable0701::Day, tables.Days);
-    Show(f);
+    const JumpingClockTables0701 tables = ShowJumpingClock(c.name, c.runs);
     SetPeriod(kHoure, "01.01.00.00", "01.01.27.00");
     ASSERT_TRUE(view.PeriodFieldEnter(kHoure));
     ASSERT_EQ(Column(kDay, 0).size(), tables.Days.size());
@@ -520,12 +526,7 @@ TEST_F(ViewBaza, AdjacentPeriodsOverAJumpingClockAddUpToThePeriodOfBoth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string f = Folder(c.name);
-    const JumpingClockTables0701 tables = JumpingClock0701(c.runs, 10);
-    Write(f, TTable0701::Current, {Reading(Sec(2026, 11, 12, 8), 10)});
-    Write(f, TTable0701::Houre, tables.Hours);
-    Write(f, TTable0701::Day, tables.Days);
-    Show(f);
+    ShowJumpingClock(c.name, c.runs);
     std::map<TViewArchive0701, Figures> sum;
     for (size_t k = 0; k + 1 < cuts.size(); ++k) {
       SetPeriod(kHoure, text(cuts[k]), text(cuts[k + 1]));

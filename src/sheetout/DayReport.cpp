@@ -58,24 +58,6 @@ void TFPrintBaza0B01::SetupDayLayout() {
   for (int e = 0; e < 2; ++e) l.WidestCells.push_back({"-128", kNA});             // edit counts
 }
 
-// The record of `table` with `date` that the pages, in table order, meet
-// next: at `hint` when it is there and not behind the last match, else the
-// one TRecordTimes::WithTime finds from `from` on: the whole table is
-// searched, for its dates need not rise (a record dated far ahead by a
-// clock set forward and back lies before later days), and of two records
-// with one date (a clock set back) the later day gets the later record.
-// The search is answered from the table's dates, read once per layout.
-// `from` moves past the record found.
-const uint8_t* TFPrintBaza0B01::FindByDate(TVQCustomTable& table, const basebrowse::TRecordTimes& dates,
-                                           uint32_t date, uint32_t hint, uint32_t& from) {
-  const int at = hint >= from && dates(int(std::min<uint32_t>(hint, INT32_MAX))) == date
-                     ? int(hint)
-                     : dates.WithTime(date, int(std::min<uint32_t>(from, INT32_MAX)));
-  const uint8_t* rec = at >= 0 ? Record(table, uint32_t(at)) : nullptr;
-  if (rec) from = uint32_t(at) + 1;
-  return rec;
-}
-
 void TFPrintBaza0B01::FillDayPage(size_t from, size_t to) {
   ResetPageSums();
   TReadings previous{};
@@ -117,8 +99,8 @@ void TFPrintBaza0B01::FillDayPage(size_t from, size_t to) {
     if (known) AddPressureAndTemperature(pt);
     SumPerror += durations[0], SumTerror += durations[1], SumQerror += durations[2], SumQmin += durations[3];
     SumOperator += operatorEdits, SumAdmin += adminEdits;
-    // The day's alarm volumes and times, from its DayErr record matched by date.
-    if (const uint8_t* err = FindByDate(VQUser, DayErrDates, date, row.Index, DayErrSearchFrom))
+    // The day's alarm volumes and times, from the DayErr record of its closing.
+    if (const uint8_t* err = row.DayErrRecord >= 0 ? Record(VQUser, uint32_t(row.DayErrRecord)) : nullptr)
       for (size_t v = 0; v < 9; ++v) DayErrSums[v] += int32_t(ReadU32(err + dayerr::Volumes + 4 * v));
     previous = counters;
     previousRow = row.Index;

@@ -200,7 +200,7 @@ void TFPrintBaza0B01::FillHourPage(size_t from, size_t to) {
     // set back after, before its day closed, signs none: its day closes
     // on a later page, and its Day record signs that one.
     const bool signs = to == PlannedRows.size() || ClosesItsDay(to - 1) || DayCloseOf(to) > DayCloseOf(to - 1);
-    LookUpDay(signs ? DayCloseOf(to - 1) : 0, signs);
+    LookUpDay(signs ? int64_t(to - 1) : -1);
     if (RecordRowsOnPage > 0)
       CompleteHourPage();
     else
@@ -209,13 +209,14 @@ void TFPrintBaza0B01::FillHourPage(size_t from, size_t to) {
   FinishPage(false);
 }
 
-// The Day and DayErr records that close the page's day, matched by date;
-// each search goes on from where the last one matched.
-void TFPrintBaza0B01::LookUpDay(uint32_t date, bool search) {
+// The Day and DayErr records that closed the day of planned row `row`
+// (FindClosingRecords).
+void TFPrintBaza0B01::LookUpDay(int64_t row) {
   DayFound = DayErrFound = false;
   DayErrSums.fill(0);
-  if (!search) return;
-  if (const uint8_t* rec = FindByDate(VQDay, DayDates, date, DaySearchFrom, DaySearchFrom)) {
+  if (row < 0) return;
+  const TPlannedRow& r = PlannedRows[size_t(row)];
+  if (const uint8_t* rec = r.DayRecord >= 0 ? Record(VQDay, uint32_t(r.DayRecord)) : nullptr) {
     DayFound = true;
     DayPerror = ReadU32(rec + day::Durations);
     DayTerror = ReadU32(rec + day::Durations + 4);
@@ -224,7 +225,7 @@ void TFPrintBaza0B01::LookUpDay(uint32_t date, bool search) {
     DayOperator = int8_t(rec[day::Operator]);
     DayAdmin = int8_t(rec[day::Admin]);
   }
-  if (const uint8_t* rec = FindByDate(VQUser, DayErrDates, date, DayErrSearchFrom, DayErrSearchFrom)) {
+  if (const uint8_t* rec = r.DayErrRecord >= 0 ? Record(VQUser, uint32_t(r.DayErrRecord)) : nullptr) {
     DayErrFound = true;
     for (size_t v = 0; v < 9; ++v) DayErrSums[v] = int32_t(ReadU32(rec + dayerr::Volumes + 4 * v));
   }

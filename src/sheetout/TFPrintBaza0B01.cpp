@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "arcpull/UnpackK470701.h"
+#include "basebrowse/ClosingRecords.h"
 #include "basebrowse/ContractDay.h"
 #include "basebrowse/PeriodRecords.h"
 #include "basebrowse/ReadingsBefore.h"
@@ -272,6 +273,7 @@ void TFPrintBaza0B01::StartReport() {
       RangeRecords = p.Found;
       NextPeriodEnd = p.Start + kHourLength;
       PlanPeriodRows(VQHour, kHourLength);
+      FindClosingRecords(true);
       SetupHourLayout();
       break;
     }
@@ -283,6 +285,7 @@ void TFPrintBaza0B01::StartReport() {
       RangeRecords = p.Found;
       NextPeriodEnd = p.Start + kDayLength;
       PlanPeriodRows(VQDay, kDayLength);
+      FindClosingRecords(false);
       SetupDayLayout();
       break;
     }
@@ -348,46 +351,25 @@ void TFPrintBaza0B01::KeepReport(int kind) {
       }
     if (RangeHasRecords) copy(entry, from, RangeLast);
     else copy(entry, 1, 0);
-    // The Day and DayErr records the pages look up by date: a row's own
-    // date or the close of its contract day. Their dates are kept whole, to
-    // look up by; their records from the first to the last that carries
-    // such a date, not the years around the period.
-    std::vector<uint32_t> looked;
-    for (const TPlannedRow& row : PlannedRows) {
-      looked.push_back(row.PeriodEnd);
-      looked.push_back(basebrowse::ContractDayClose(row.PeriodEnd, ContractHour));
-    }
-    std::sort(looked.begin(), looked.end());
-    auto copyLookedUp = [&](int entry) {
-      TRecordCopy& c = kept.Tables[size_t(entry)];
-      const basebrowse::TRecordTimes dates = basebrowse::ReadTableTimes(Table(entry), basebrowse::dayrow::Date);
-      int first = -1, last = -1;
-      for (int i = 0; i < dates.Count() && !looked.empty(); ++i) {
-        const uint32_t d = dates(i);
-        if (d < looked.front() || d > looked.back() || !std::binary_search(looked.begin(), looked.end(), d))
-          continue;
-        if (first < 0) first = i;
-        last = i;
-      }
+    // The Day and DayErr records that close the rows' days: from the first
+    // to the last of them, not the years around the period.
+    auto copyClosing = [&](int entry, int64_t TPlannedRow::*record) {
+      int64_t first = -1, last = -1;
+      for (const TPlannedRow& row : PlannedRows)
+        if (const int64_t r = row.*record; r >= 0) {
+          first = first < 0 ? r : std::min(first, r);
+          last = std::max(last, r);
+        }
       if (first >= 0) copy(entry, uint32_t(first), uint32_t(last));
       else copy(entry, 1, 0);  // none
-      c.Dates = dates;
     };
-    if (kind == pkHour) copyLookedUp(2);
-    copyLookedUp(4);
+    if (kind == pkHour) copyClosing(2, &TPlannedRow::DayRecord);
+    copyClosing(4, &TPlannedRow::DayErrRecord);
   }
   reading_ = &kept;
 }
 
 void TFPrintBaza0B01::LayOut(int kind) {
-  DaySearchFrom = DayErrSearchFrom = 0;
-  // The dates the pages look their Day and DayErr records up by, kept with
-  // the report.
-  auto dates = [this](int entry, bool used) {
-    return used && reading_ ? reading_->Tables[size_t(entry)].Dates : basebrowse::TRecordTimes();
-  };
-  DayDates = dates(2, kind == pkHour);
-  DayErrDates = dates(4, kind == pkHour || kind == pkDay);
   switch (kind) {
     case pkHour:
       RowsPerPage = RowsThatFit(kHourRowsPerPage, kReadingRows, true, kHourFooter1Lines, kHourFooter2Lines);
@@ -502,7 +484,8 @@ void TFPrintBaza0B01::FindRecords(int entry, uint32_t before) {
   TTablePeriod& p = TablePeriods[size_t(entry)];
   // Each record's time is read once; the rows, their predecessors and the
   // records passed over are all known from the walk.
-  p.Found = basebrowse::ReadTableTimes(Table(entry), journal::Date).Find(before, p.Start, p.End);
+  PeriodTableTimes = basebrowse::ReadTableTimes(Table(entry), journal::Date);
+  p.Found = PeriodTableTimes.Find(before, p.Start, p.End);
   p.HasRecords = !p.Found.Empty();
   p.First = p.HasRecords ? uint32_t(p.Found.First) : 0;
   p.Last = p.HasRecords ? uint32_t(p.Found.Last) : 0;
@@ -558,6 +541,33 @@ void TFPrintBaza0B01::PlanPeriodRows(TVQCustomTable& table, uint32_t length) {
     if (!closed) PlannedRows.push_back({false, 0, end});
   }
   for (; more(); ++next) recordRow(found[next]);
+}
+
+// Each hourly row's day is signed by the Day and DayErr records that closed
+// it, each daily row's Day record goes with the DayErr record of the same
+// closing (basebrowse/ClosingRecords.h): found here, while the tables are
+// open, and kept with the rows.
+void TFPrintBaza0B01::FindClosingRecords(bool hourly) {
+  const basebrowse::TRecordTimes dayErrs = basebrowse::ReadTableTimes(VQUser, basebrowse::dayerrrow::Date);
+  if (hourly) {
+    std::vector<basebrowse::THourRow> rows;
+    for (const TPlannedRow& row : PlannedRows) rows.push_back({row.PeriodEnd, row.IsRecord ? int(row.Index) : -1});
+    const std::vector<basebrowse::TDayClosers> closers = basebrowse::ClosersOfRows(
+        rows, ContractHour, basebrowse::ReadTableTimes(VQDay, basebrowse::dayrow::Date), &dayErrs,
+        [this]() -> const basebrowse::TRecordTimes& { return PeriodTableTimes; });
+    for (size_t i = 0; i < PlannedRows.size(); ++i) {
+      PlannedRows[i].DayRecord = closers[i].Day;
+      PlannedRows[i].DayErrRecord = closers[i].DayErr;
+    }
+    return;
+  }
+  std::vector<int> days;
+  for (const TPlannedRow& row : PlannedRows)
+    if (row.IsRecord) days.push_back(int(row.Index));
+  const std::vector<int> errs = basebrowse::DayErrOfDays(days, PeriodTableTimes, dayErrs);
+  size_t k = 0;
+  for (TPlannedRow& row : PlannedRows)
+    if (row.IsRecord) row.DayErrRecord = errs[k++];
 }
 
 // ---------------------------------------------------------------------------
@@ -639,11 +649,9 @@ bool TFPrintBaza0B01::ClosesItsDay(size_t row) const {
 }
 
 // Whether planned row `row` (> 0) begins another contract day than the row
-// before it: it closes on another moment, or the row before closed its day
-// and the clock was set back across the contract hour (the corrector closes
-// that day again, with a Day record of the same date).
+// before it.
 bool TFPrintBaza0B01::BeginsContractDay(size_t row) const {
-  return DayCloseOf(row) != DayCloseOf(row - 1) || ClosesItsDay(row - 1);
+  return basebrowse::BeginsContractDay(PlannedRows[row - 1].PeriodEnd, PlannedRows[row].PeriodEnd, ContractHour);
 }
 
 // The pages of the rows: a daily report's are as many rows as a page holds;

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "basebrowse/ContractDay.h"
-#include "basebrowse/PeriodRecords.h"
 #include "components/StringGrid.h"
 #include "printsvc/PrintDevice.h"
 #include "registry/LangText.h"
@@ -196,10 +195,6 @@ void TFPreView0B01::SpeedButton2Click() {
   if (RowCursor >= RowCount()) RowCursor = FirstDataRow();
   PageRows = 0;
   PageFirstRow = RowCursor;
-  if (PageFirstRow == FirstDataRow()) {  // the report's first page: its days from the first on
-    dayDates_ = basebrowse::TRecordTimes();
-    daySearchFrom_ = 0;
-  }
   // A row without a date leaves its page blank (it keeps its number).
   if (FirstCell(RowCursor).empty()) {
     ++RowCursor;
@@ -252,37 +247,24 @@ bool TFPreView0B01::BeginsContractDay(int row) const {
   // Without the records' times the grid's text decides: an interval that
   // begins at the contract hour begins a day.
   if (before == 0 || at == 0) return IntervalBeginHour(FirstCell(row)) == hour;
-  // After the row that closed its day, a clock set back across the contract
-  // hour begins the day again: the corrector closes it with another Day
-  // record of the same date.
-  return basebrowse::ContractDayClose(before, hour) != basebrowse::ContractDayClose(at, hour) ||
-         basebrowse::ClosesContractDay(before, hour);
+  return basebrowse::BeginsContractDay(before, at, hour);
 }
 
-int TFPreView0B01::PageDayIndex() {
+int TFPreView0B01::PageDayIndex() const {
   const int hour = CurrentData().ContractHour();
   const int last = PageFirstRow + PageRows - 1;
-  uint32_t close = 0;
-  for (int r = PageFirstRow; r <= last && close == 0; ++r)
-    if (const uint32_t t = RowDateAt(r); t != 0 && basebrowse::ClosesContractDay(t, hour)) close = t;
+  int signing = -1;  // the row whose day the page signs
+  for (int r = PageFirstRow; r <= last && signing < 0; ++r)
+    if (const uint32_t t = RowDateAt(r); t != 0 && basebrowse::ClosesContractDay(t, hour)) signing = r;
   // A page without its closing row: a gap ended the day before the hour
   // that would have closed it, and the rows after it belong to a later
   // day. A page that ends inside its day (the last of the period, a page
   // too short for the day, or one the clock was set back after before its
   // day closed) signs no day.
-  if (close == 0 && RowDateAt(last) != 0 && last + 1 < RowCount() && RowDateAt(last + 1) != 0 &&
+  if (signing < 0 && RowDateAt(last) != 0 && last + 1 < RowCount() && RowDateAt(last + 1) != 0 &&
       basebrowse::ContractDayClose(RowDateAt(last + 1), hour) > basebrowse::ContractDayClose(RowDateAt(last), hour))
-    close = basebrowse::ContractDayClose(RowDateAt(last), hour);
-  if (close == 0) return -1;
-  // The Day records in table order, met by the pages in table order: of two
-  // with one date (a clock set back) the later signs the later day.
-  if (dayDates_.Count() != int(RowDayDate.size()))
-    dayDates_ = basebrowse::TRecordTimes(int(RowDayDate.size()), [this](int k) {
-      return RowDayDate[size_t(k)] == -1 ? 0u : uint32_t(RowDayDate[size_t(k)]);
-    });
-  const int k = dayDates_.WithTime(close, daySearchFrom_);
-  if (k >= 0) daySearchFrom_ = k + 1;
-  return k;
+    signing = last;
+  return signing < 0 ? -1 : RowDayAt(signing);
 }
 
 int TFPreView0B01::IntervalBeginHour(const std::string& cell) const {
@@ -350,6 +332,7 @@ int32_t TFPreView0B01::OperatorEditsAt(int index) const { return At(RowOperatorE
 int32_t TFPreView0B01::AdminEditsAt(int index) const { return At(RowAdminEdits, index, 0); }
 int32_t TFPreView0B01::DayDateAt(int index) const { return At(RowDayDate, index, -1); }
 uint32_t TFPreView0B01::RowDateAt(int row) const { return At(RowDate, row, 0u); }
+int32_t TFPreView0B01::RowDayAt(int row) const { return At(RowDay, row, -1); }
 bool TFPreView0B01::HasTemperatureAt(int row) const { return At(RowHasTemperature, row, uint8_t(0)) != 0; }
 
 basebrowse::TCurrentDataFields TFPreView0B01::CurrentData() const {

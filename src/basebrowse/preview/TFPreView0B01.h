@@ -8,10 +8,11 @@
 // Hand-over (written by the viewer before each ShowReport, read only here):
 // the module, the report type, the page's grid, the viewer's date component
 // and the row arrays, each holding one element per grid row (element
-// [grid row]; the hourly report's day arrays: one per Day record of the
-// page's period, found by their moment). An array shorter than the grid
-// reads as zeros (RowDayDate as -1, "no day"; RowDate as 0, "unknown"), so
-// a short hand-over prints empty or zero cells, never garbage.
+// [grid row]; the hourly report's day arrays: one per Day record that
+// closes a contract day of the page's rows, RowDay naming each row's). An
+// array shorter than the grid reads as zeros (RowDayDate and RowDay as -1,
+// "no day"; RowDate as 0, "unknown"), so a short hand-over prints empty or
+// zero cells, never garbage.
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -22,7 +23,6 @@
 #include <vector>
 
 #include "basebrowse/CurrentDataFields.h"
-#include "basebrowse/PeriodRecords.h"
 #include "components/DateTimeQZ.h"
 #include "printsvc/ReportLayout.h"
 
@@ -85,6 +85,10 @@ class TFPreView0B01 : public QWidget {
   // seconds since 2000), by which pages are cut into contract days and each
   // finds its Day record.
   std::vector<uint32_t> RowDate;
+  // Per grid row of the hour page: the element of the day arrays holding
+  // the Day record that closed the row's contract day, -1 none (the
+  // hand-over finds it, basebrowse/ClosingRecords.h).
+  std::vector<int32_t> RowDay;
   // Per grid row: 1 when the row's record carries a temperature (hour, day
   // and month reports); temperatures are averaged over those rows only.
   std::vector<uint8_t> RowHasTemperature;
@@ -154,10 +158,8 @@ class TFPreView0B01 : public QWidget {
   // a page a gap ended before its closing row (the rows after it belong to
   // a later day), the day its last row belongs to; -1 for none (also the
   // period's last, unfinished day, and hours a clock set back cut off
-  // before their day closed). The pages
-  // ask in their order: each goes on in the day arrays from the record the
-  // page before matched.
-  int PageDayIndex();
+  // before their day closed).
+  int PageDayIndex() const;
   int PageCapacity();
   void AppendRowToDetails(int row);
   // The newest current-data block the viewer copied for the module.
@@ -188,6 +190,7 @@ class TFPreView0B01 : public QWidget {
   int32_t AdminEditsAt(int index) const;
   int32_t DayDateAt(int index) const;
   uint32_t RowDateAt(int row) const;
+  int32_t RowDayAt(int row) const;
   bool HasTemperatureAt(int row) const;
 
   std::vector<std::unique_ptr<printsvc::TVQPrS>> layouts_;
@@ -198,10 +201,6 @@ class TFPreView0B01 : public QWidget {
   // What the report reads of the module, copied when it starts: the
   // module record and the viewer's block may be gone by the next report.
   std::vector<uint8_t> reportBlock_;
-  // The dates of the day arrays, and where the next page's search for its
-  // Day record goes on (one past the record the last page matched).
-  basebrowse::TRecordTimes dayDates_;
-  int daySearchFrom_ = 0;
   uint32_t reportSerial_ = 0;
   int reportModule_ = 0;
 };

@@ -1,6 +1,7 @@
 // The hourly report: one page per contract day, its hour rows, the counter
-// readings at the start and the end of the page, the page's totals and
-// averages, and the day's alarm and edit summary from the day archives.
+// readings at the start and the end of the page, the day's totals and
+// averages (named as the day's: the report's period holds more days), and
+// the day's alarm and edit summary from the day archives.
 #include <algorithm>
 
 #include "basebrowse/ArchiveRecordFields.h"
@@ -32,7 +33,7 @@ const Triple kHead2[2] = {{"    ", "сжим", "стиск"}, {"", "", ""}};
 using txt::kNA;
 using txt::kViewOnBegin;
 using txt::kViewOnEnd;
-using txt::kSummAll;
+using txt::kSummDay;
 const Triple& kFA = txt::kVolumeOnQmin;
 const Triple& kFC = txt::kPBelowPmin;
 const Triple& kFD = txt::kPAbovePmax;
@@ -241,7 +242,7 @@ void TFPrintBaza0B01::CompleteHourPage() {
   reading(kViewOnBegin, BeginReadings);
   reading(kViewOnEnd, EndReadings);
   std::vector<std::string>& s = Layout->Summary2;
-  s = {Text(kSummAll), TenthsText(SumVk), TenthsText(SumVw), TenthsText(std::max<int64_t>(0, SumVw - SumAw)),
+  s = {Text(kSummDay), TenthsText(SumVk), TenthsText(SumVw), TenthsText(std::max<int64_t>(0, SumVw - SumAw)),
        TenthsText(SumVc), TenthsText(SumAw), TenthsText(SumAc)};
   // Averages over the rows summed; the temperature over the readings that carry one.
   s.push_back(AverageCount ? PressureText(uint32_t(SumPressure / AverageCount)) : kNA);
@@ -259,7 +260,7 @@ void TFPrintBaza0B01::CompleteEmptyHourPage() {
     AddRow(cells);
   }
   Layout->Summary2.assign(11, kNA);
-  Layout->Summary2[0] = Text(kSummAll);
+  Layout->Summary2[0] = Text(kSummDay);
   HourFooter(false);
 }
 

@@ -49,14 +49,16 @@ const Triple kConsumer = {"  Potreb ______________ ", "  Потребитель 
 
 constexpr uint32_t kHourLength = 3600;
 constexpr uint32_t kDayLength = 86400;
-// Rows a page holds at most: the log's 36 records; a daily page holds the
-// period's days, an hourly page a contract day of any length (25 hours on
+// Rows a page holds at most: the log's 36 records; a daily page the days
+// the paper holds (a day repeated by a clock set back is a row more, never
+// a page more), an hourly page a contract day of any length (25 hours on
 // the day a corrector on local time writes the hour of the autumn change
 // twice, more after a clock set back). Fewer where the page's headers,
 // totals, footers and signature would not fit below them: a day longer than
 // that goes on over the next page.
 constexpr int kLogRowsPerPage = 36;
 constexpr int kHourRowsPerPage = INT32_MAX;
+constexpr int kDayRowsPerPage = INT32_MAX;
 // Lines of the page footers: the kind's own and the frame's (FinishPage).
 constexpr int kHourFooter1Lines = 14 + 3, kHourFooter2Lines = 2;
 constexpr int kDayFooter1Lines = 2 + 2, kDayFooter2Lines = 1;
@@ -108,7 +110,7 @@ TFPrintBaza0B01::TFPrintBaza0B01() : unpack_(std::make_unique<TUnpackK470701>())
   VQPrSDay.Maska = Masks({15, 12, 13, 12, 12, 11, 10, 7, 7, 10, 10, 10, 9, 9, 8});
   VQPrSDay.PrinterOrientation = printsvc::poLandscape;
   VQPrSDay.AlignPageHeader1 = VQPrSDay.AlignPageHeader2 = printsvc::vqAlign_Center;
-  VQPrSDay.AlignSummary2 = VQPrSDay.AlignPageFooter2 = printsvc::vqAlign_Right;
+  VQPrSDay.AlignSummary1 = VQPrSDay.AlignSummary2 = VQPrSDay.AlignPageFooter2 = printsvc::vqAlign_Right;
   VQPrSDay.FontPageHeader2.Size = 9;
   VQPrSDay.FontPageHeader2.Style = printsvc::fsBold;
   VQPrSDay.OffsetTop = 2;
@@ -372,17 +374,14 @@ void TFPrintBaza0B01::KeepReport(int kind) {
 void TFPrintBaza0B01::LayOut(int kind) {
   switch (kind) {
     case pkHour:
-      RowsPerPage = RowsThatFit(kHourRowsPerPage, kReadingRows, true, kHourFooter1Lines, kHourFooter2Lines);
+      RowsPerPage = RowsThatFit(kHourRowsPerPage, kReadingRows, 1, kHourFooter1Lines, kHourFooter2Lines);
       break;
-    case pkDay: {
-      const TTablePeriod& p = TablePeriods[2];
-      const uint32_t days = p.End > p.Start ? (p.End - p.Start) / kDayLength : 0;
-      RowsPerPage = RowsThatFit(int(std::clamp<uint32_t>(days, 1, INT32_MAX)), kReadingRows, true,
-                                kDayFooter1Lines, kDayFooter2Lines);
+    case pkDay:
+      // Two totals rows: the page's own and, on the last page, the period's.
+      RowsPerPage = RowsThatFit(kDayRowsPerPage, kReadingRows, 2, kDayFooter1Lines, kDayFooter2Lines);
       break;
-    }
     default:
-      RowsPerPage = RowsThatFit(kLogRowsPerPage, 0, false, kLogFooter1Lines, kLogFooter2Lines);
+      RowsPerPage = RowsThatFit(kLogRowsPerPage, 0, 0, kLogFooter1Lines, kLogFooter2Lines);
       break;
   }
   // Pages drawn: the planned rows split into pages, and one page of headers
@@ -422,10 +421,12 @@ void TFPrintBaza0B01::PrinterSetupChanged(int kind) {
 
 // The period or record rows of a page: at most `most`, and no more than the
 // layout, its sections as set up, has room for above the bottom margin
-// together with the reading rows, the totals row and the footer lines.
-int TFPrintBaza0B01::RowsThatFit(int most, int readingRows, bool totals, int footer1Lines, int footer2Lines) {
+// together with the reading rows, the totals rows (0 to 2) and the footer
+// lines.
+int TFPrintBaza0B01::RowsThatFit(int most, int readingRows, int totalsRows, int footer1Lines, int footer2Lines) {
   Layout->InitReport();
-  const int room = Layout->DetailRowsThatFit(false, totals, footer1Lines, footer2Lines) - readingRows;
+  const int room =
+      Layout->DetailRowsThatFit(totalsRows > 1, totalsRows > 0, footer1Lines, footer2Lines) - readingRows;
   return std::clamp(room, 1, std::max(most, 1));
 }
 
@@ -672,6 +673,7 @@ void TFPrintBaza0B01::PlanPeriodPages(bool hourly) {
 }
 
 void TFPrintBaza0B01::BuildPeriodPages(bool hourly) {
+  PeriodTotals = TDayTotals{};
   for (size_t p = 0; p < PageStarts.size(); ++p) {
     const size_t from = PageStarts[p];
     const size_t to = p + 1 < PageStarts.size() ? PageStarts[p + 1] : PlannedRows.size();

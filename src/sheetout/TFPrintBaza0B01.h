@@ -88,6 +88,19 @@ struct TKeptReport {
   QSize LaidOutMm;  // the printable paper the pages were laid out on
 };
 
+// The sums of a daily report's record rows: a page's, or the period's.
+struct TDayTotals {
+  int Records = 0;   // record rows summed
+  int Averaged = 0;  // of them, the rows in the averages (those with a predecessor)
+  int WithTemperature = 0;
+  int64_t Vk = 0, Vw = 0, Vc = 0, Aw = 0, Ac = 0;
+  int64_t Pressure = 0, Temperature = 0;
+  std::array<int64_t, 4> Durations{};  // Perror, Terror, Qerror, Qmin
+  int64_t Operator = 0, Admin = 0;
+  std::array<int64_t, 9> DayErr{};  // as DayErrSums
+  void Add(const TDayTotals& t);
+};
+
 // Counter readings of a record: Vk_Global, Vw_Global, Vc_Global, Aw_Period,
 // Ac_Period, in tenths of a cubic metre: unsigned 32-bit counters.
 using TReadings = std::array<uint32_t, 5>;
@@ -163,6 +176,8 @@ class TFPrintBaza0B01 {
   bool DayErrFound = false;
   // VolQmax, VolPmax, VolTmin, VolTmax, VolPmin, TimeTmax, TimeTmin, TimePmax, TimePmin.
   std::array<int64_t, 9> DayErrSums{};
+  // The daily report's sums over the pages laid out so far.
+  TDayTotals PeriodTotals;
   int64_t VolumeQmin = 0;
   // The times of the table the period was last found in (the hour table's
   // for an hourly report), while the job reads its tables.
@@ -188,7 +203,7 @@ class TFPrintBaza0B01 {
   void BuildPages();
 
   // Rows a page of the report's layout holds (see the .cpp).
-  int RowsThatFit(int most, int readingRows, bool totals, int footer1Lines, int footer2Lines);
+  int RowsThatFit(int most, int readingRows, int totalsRows, int footer1Lines, int footer2Lines);
 
   void SetupHourLayout();
   void SetupDayLayout();
@@ -249,9 +264,12 @@ class TFPrintBaza0B01 {
   void HourFooter(bool pageValues);
   void CompleteHourPage();
   void CompleteEmptyHourPage();
-  void DayFooter(bool values);
-  void CompleteDayPage(bool readingsCell3);
-  void CompleteEmptyDayPage();
+  // The page's sums, as the page accumulators hold them.
+  TDayTotals PageDayTotals() const;
+  // A totals row named `label`; "---" where no record row was summed.
+  std::vector<std::string> DayTotalsRow(const char* const (&label)[3], const TDayTotals& t) const;
+  void DayFooter(const TDayTotals& t);
+  void DayReadingRows(bool records, bool readingsCell3);
   // Logs.
   // Copies what the report's pages read into kept_[kind] and reads from it.
   void KeepReport(int kind);

@@ -58,7 +58,7 @@ TEST_F(HourReportTest, TwoContractDaysOfRecordsGiveTwoFullPages) {
     EXPECT_EQ(end[1], basebrowse::TenthsText(1240 + 240 * i));
     const auto& sum = page.Section("Summary2");
     ASSERT_EQ(sum.size(), 11u);
-    EXPECT_EQ(sum[0], "Summ all");
+    EXPECT_EQ(sum[0], "Day total");
     EXPECT_EQ(sum[1], "24,0");
     EXPECT_EQ(sum[4], "48,0");
     EXPECT_EQ(sum[7], "0,3500");

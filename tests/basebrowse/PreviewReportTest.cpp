@@ -257,6 +257,68 @@ TEST_F(PreviewReportTest, LongDailyReportPaginatesWithinTheMargins) {
   }
 }
 
+// A report of one page closes with the period's total; one of several
+// pages closes each with its own sum, named as the page's, and the last with
+// the period's total as well; the day and month types' duration footer is
+// that of the totals row above it. Every row adds 1,0 m3 and 60 s.
+TEST_F(PreviewReportTest, APageTotalIsNamedAsThePagesAndTheLastPageGivesThePeriods) {
+  const char* const pageTotal[3] = {"Page total", " Итого за лист: ", " Всього за лист: "};
+  const char* const periodTotal[3] = {"Summ all", " Итого за период: ", " Всього за період: "};
+  struct Case {
+    int type;
+    int rows;
+    bool several;
+  } const cases[] = {
+      {rtHour, 30, false}, {rtHour, 60, true},   {rtDay, 20, false},  {rtDay, 150, true}, {rtDay1, 150, true},
+      {rtMonth, 150, true}, {rtMonth1, 20, false}, {rtUser, 40, false}, {rtUser, 100, true},
+  };
+  for (int language : {0, 1, 2})
+    for (const Case& c : cases) {
+      SCOPED_TRACE("type " + std::to_string(c.type) + ", " + std::to_string(c.rows) + " rows, language " +
+                   std::to_string(language));
+      SetLangTextLanguage(language);
+      if (c.type == rtHour) HourGrid(c.rows);
+      else DayGrid(c.rows, c.type == rtUser ? 10 : 14);
+      Arrays();
+      for (int r = 2; r < 2 + c.rows; ++r) {
+        form_.RowColumns[0][size_t(r)] = 10;
+        form_.RowDurations[0][size_t(r)] = 60;
+      }
+      const auto& pages = Print(c.type);
+      ASSERT_EQ(pages.size() > 1, c.several);
+      const bool durations = c.type != rtHour && c.type != rtUser;
+      int rows = 0;
+      for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        const auto& page = pages[p];
+        const int own = int(page.DetailRows.size());
+        rows += own;
+        const bool last = p + 1 == pages.size();
+        const auto& mine = page.Section("Summary1");
+        const auto& all = page.Section("Summary2");
+        if (c.several) {
+          ASSERT_GE(mine.size(), 2u);
+          EXPECT_EQ(mine[0], pageTotal[language]);
+          EXPECT_EQ(mine[1], basebrowse::TenthsText(10 * own));
+        } else {
+          EXPECT_TRUE(mine.empty());
+        }
+        EXPECT_EQ(all.empty(), !last);
+        if (durations) {
+          const std::string hms = basebrowse::ViewHMS(uint64_t(60 * (last ? c.rows : own)));
+          const std::string line = page.Section("PageFooter1").at(1);
+          EXPECT_EQ(line.substr(line.size() - std::min(line.size(), hms.size())), hms) << line;
+        }
+      }
+      EXPECT_EQ(rows, c.rows);
+      const auto& all = pages.back().Section("Summary2");
+      ASSERT_GE(all.size(), 2u);
+      EXPECT_EQ(all[0], periodTotal[language]);
+      EXPECT_EQ(all[1], basebrowse::TenthsText(10 * c.rows));
+    }
+  SetLangTextLanguage(0);
+}
+
 TEST_F(PreviewReportTest, RowWithoutDateLeavesItsPageBlank) {
   LogGrid(50, 5);
   grid_->SetCells(0, 43, "");  // row 43 would begin page 2
@@ -778,8 +840,13 @@ TEST_F(PreviewReportTest, ShortHandOverPrintsZerosAndEmptyCells) {
     const auto& pages = Print(type);
     ASSERT_FALSE(pages.empty()) << type;
     for (const auto& page : pages)
-      for (const std::string& cell : page.Section("Summary2")) EXPECT_EQ(cell.find("nan"), std::string::npos);
-    if (type == rtHour) { EXPECT_EQ(pages[0].Section("Summary2")[7], ""); }
+      for (const char* section : {"Summary1", "Summary2"})
+        for (const std::string& cell : page.Section(section)) EXPECT_EQ(cell.find("nan"), std::string::npos);
+    // The page's own totals and the period's: no temperature to average.
+    if (type == rtHour) {
+      EXPECT_EQ(pages[0].Section("Summary1").at(7), "");
+      EXPECT_EQ(pages.back().Section("Summary2").at(7), "");
+    }
   }
 }
 

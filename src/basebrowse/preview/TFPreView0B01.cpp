@@ -108,15 +108,18 @@ void TFPreView0B01::BuildLayouts() {
   VQPrSCurrent->OnBeforSumm2 = [this](int i) { VQPrSCurrentBeforSumm2(i); };
   VQPrSHour->OnBeforPrintPage = [this](TVQPrS*) { VQReportHourBeforPrintPage(); };
   VQPrSHour->OnBeforDetail = [this](int i) { VQReportHourBeforDetail(i); };
+  VQPrSHour->OnBeforSumm1 = [this](int i) { VQReportHourBeforSumm1(i); };
   VQPrSHour->OnBeforSumm2 = [this](int i) { VQReportHourBeforSumm2(i); };
   for (TVQPrS* l : {VQPrSDay, VQPrSMonth, VQPrSUser}) {
     l->OnBeforPrintPage = [this](TVQPrS*) { VQPrSDayBeforPrintPage(); };
     l->OnBeforDetail = [this](int i) { VQPrSDayBeforDetail(i); };
+    l->OnBeforSumm1 = [this](int i) { VQPrSDayBeforSumm1(i); };
     l->OnBeforSumm2 = [this](int i) { VQPrSDayBeforSumm2(i); };
   }
   for (TVQPrS* l : {VQPrSDay1, VQPrSMonth1}) {
     l->OnBeforPrintPage = [this](TVQPrS*) { VQPrSDay1BeforPrintPage(); };
     l->OnBeforDetail = [this](int i) { VQPrSDay1BeforDetail(i); };
+    l->OnBeforSumm1 = [this](int i) { VQPrSDay1BeforSumm1(i); };
     l->OnBeforSumm2 = [this](int i) { VQPrSDay1BeforSumm2(i); };
   }
   VQPrSError->OnBeforSumm2 = [this](int i) { VQPrSErrorBeforSumm2(i); };
@@ -179,10 +182,13 @@ void TFPreView0B01::SpeedButton1Click() {
   ActiveLayout->SetPageCount(0);
   ActiveLayout->BeginDoc();
   int pages = 0;
+  EarlierSums = TRowSums{};
   do {
     ActiveLayout->NewPage();
     ++pages;
+    PageSums = TRowSums{};
     SpeedButton2Click();
+    EarlierSums.Add(PageSums);
     ++PageNumber;
   } while (RowCursor < RowCount());
   ActiveLayout->EndDoc();
@@ -214,6 +220,7 @@ void TFPreView0B01::SpeedButton2Click() {
     ++PageRows;
     if (PageEndsAfterRow(capacity)) break;
   }
+  LastPage = RowCursor >= RowCount();
   ActiveLayout->DetailBegin = 0;
   ActiveLayout->DetailEnd = PageRows;
   ActiveLayout->InitReport();
@@ -222,7 +229,20 @@ void TFPreView0B01::SpeedButton2Click() {
 
 int TFPreView0B01::PageCapacity() {
   const int t = std::clamp(int(ReportType), 0, 8);
-  return ActiveLayout->DetailRowsThatFit(false, kHasTotals[t], kFooter1Lines[t], 2);
+  const int one = ActiveLayout->DetailRowsThatFit(false, kHasTotals[t], kFooter1Lines[t], 2);
+  SeveralPages = !FitsOnePage(one);
+  return SeveralPages && kHasTotals[t] ? ActiveLayout->DetailRowsThatFit(true, true, kFooter1Lines[t], 2) : one;
+}
+
+bool TFPreView0B01::FitsOnePage(int capacity) const {
+  const int rows = RowCount() - FirstDataRow();
+  switch (ReportType) {
+    case rtHour: return rows <= std::min(43, capacity);
+    case rtUser:
+    case rtError:
+    case rtEdit: return rows <= std::min(46, capacity);
+    default: return rows <= capacity;
+  }
 }
 
 bool TFPreView0B01::PageEndsAfterRow(int capacity) const {
@@ -231,7 +251,7 @@ bool TFPreView0B01::PageEndsAfterRow(int capacity) const {
     case rtHour:
       // An hour grid that does not fit one page (more than 43 hours, or
       // more than the page holds) is cut into contract days.
-      return RowCount() - 2 > std::min(43, capacity) && BeginsContractDay(RowCursor);
+      return SeveralPages && BeginsContractDay(RowCursor);
     case rtUser:
     case rtError:
     case rtEdit:

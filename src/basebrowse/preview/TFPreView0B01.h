@@ -61,14 +61,24 @@ class TFPreView0B01 : public QWidget {
   int32_t RowCursor = 0;     // next grid row to print
   int32_t PageRows = 0;      // grid rows on the page being built
   int32_t PageFirstRow = 0;  // grid row of the page's detail row 0
-  // Per-page accumulators.
-  std::array<double, 9> ColumnSums{};
-  double SummedRows = 0;
-  double TemperatureSum = 0;   // over the rows that carry a temperature
-  double TemperatureRows = 0;
-  std::array<int64_t, 4> DurationTotals{};
-  int64_t OperatorEditTotal = 0;
-  int64_t AdminEditTotal = 0;
+  // The sums of rows: a page's, or the report's.
+  struct TRowSums {
+    std::array<double, 9> Columns{};
+    double Rows = 0;
+    double TemperatureSum = 0;  // over the rows that carry a temperature
+    double TemperatureRows = 0;
+    std::array<int64_t, 4> Durations{};
+    int64_t OperatorEdits = 0;
+    int64_t AdminEdits = 0;
+    void Add(const TRowSums& s);
+  };
+  TRowSums PageSums;     // the page being drawn
+  TRowSums EarlierSums;  // the report's pages before it
+  // Whether the report runs to more pages than one (each then closes with
+  // its own sum, named as the page's, and the last with the period's total
+  // too), and whether the page being drawn is its last.
+  bool SeveralPages = false;
+  bool LastPage = true;
 
   // The hand-over.
   TDateTimeQZ* SourceDateTime = nullptr;
@@ -115,12 +125,15 @@ class TFPreView0B01 : public QWidget {
   // Layout events.
   void VQReportHourBeforPrintPage();
   void VQReportHourBeforDetail(int i);
+  void VQReportHourBeforSumm1(int);
   void VQReportHourBeforSumm2(int);
   void VQPrSDayBeforPrintPage();
   void VQPrSDayBeforDetail(int i);
+  void VQPrSDayBeforSumm1(int);
   void VQPrSDayBeforSumm2(int);
   void VQPrSDay1BeforPrintPage();
   void VQPrSDay1BeforDetail(int i);
+  void VQPrSDay1BeforSumm1(int);
   void VQPrSDay1BeforSumm2(int);
   void VQPrSErrorBeforSumm2(int);
   void VQPrSEditBeforSumm2(int);
@@ -150,6 +163,9 @@ class TFPreView0B01 : public QWidget {
   // interval that ends at 00:00 shows blanks there and begins at 23.
   int IntervalBeginHour(const std::string& cell) const;
   bool PageEndsAfterRow(int capacity) const;
+  // Whether the report's rows fit one page of `capacity` rows (the hour
+  // report at most 43 of them, the user archive 46).
+  bool FitsOnePage(int capacity) const;
   // True when grid row `row` begins another contract day than the row
   // before it (a new page of a long hourly report).
   bool BeginsContractDay(int row) const;
@@ -160,6 +176,8 @@ class TFPreView0B01 : public QWidget {
   // period's last, unfinished day, and hours a clock set back cut off
   // before their day closed).
   int PageDayIndex() const;
+  // The rows a page holds: with room for one totals row on a report that
+  // fits one page, for two (the page's and the period's) on a longer one.
   int PageCapacity();
   void AppendRowToDetails(int row);
   // The newest current-data block the viewer copied for the module.
@@ -172,12 +190,20 @@ class TFPreView0B01 : public QWidget {
   std::vector<std::string> DeviceBlock() const;
   std::vector<std::string> GasBlock(bool valuesAlways) const;
   std::string SignatureLine() const;
-  // The first cell of a totals row.
-  std::string TotalsLabel() const;
+  // The first cell of a totals row: the period's, or a page's own.
+  std::string TotalsLabel(bool period) const;
   void PageNumberFooter();
   void ColumnHeads();
-  // PageFooter1 of the day and month types: the page's durations and edits.
-  std::vector<std::string> PageDurationFooter() const;
+  // The totals rows of the report types, and which sums the page's totals
+  // rows show: Summary1 the page's own (a report of several pages),
+  // Summary2 the period's (its last page).
+  std::vector<std::string> HourTotals(bool period, const TRowSums& s) const;
+  std::vector<std::string> DayTotals(bool period, const TRowSums& s) const;
+  std::vector<std::string> Day1Totals(bool period, const TRowSums& s) const;
+  TRowSums ReportSums() const;
+  // PageFooter1 of the day and month types: the durations and edits of the
+  // totals row above it.
+  std::vector<std::string> DurationFooterOf(const TRowSums& s) const;
   // The four alarm-duration lines, " " and the two edit-count lines.
   std::vector<std::string> DurationFooter(const int64_t durations[4], int64_t operatorEdits,
                                           int64_t adminEdits) const;

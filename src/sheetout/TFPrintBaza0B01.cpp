@@ -432,10 +432,13 @@ int TFPrintBaza0B01::RowsThatFit(int most, int readingRows, int totalsRows, int 
 
 // A cell's counter is an int32 in tenths (an increment, a reading); the
 // pressure the 18 bits of a packed word, the temperature its lowest code.
+// Column 0 holds every totals label, so that a page with the period's total
+// is as wide as the pages before it.
 std::vector<std::vector<std::string>> TFPrintBaza0B01::WidestCounterCells(const std::string& periodText) const {
   const std::string tenths = basebrowse::TenthsText(INT32_MIN);
   const uint32_t lowest = (1u << 18) | 0x3FFFFu;
-  return {{periodText, Text(txt::kViewOnBegin), Text(txt::kViewOnEnd), txt::kNA},
+  return {{periodText, Text(txt::kViewOnBegin), Text(txt::kViewOnEnd), txt::kNA, Text(txt::kSummAll),
+           Text(txt::kSummPage), Text(txt::kSummDay)},
           {tenths}, {tenths}, {tenths}, {tenths}, {tenths}, {tenths},
           {PressureText(lowest), txt::kNA},
           {basebrowse::TemperatureText(lowest), txt::kNA}};

@@ -28,29 +28,20 @@ TRecordRange TRecordTimes::Find(uint32_t length, uint32_t begin, uint32_t end) c
   TRecordRange range;
   const uint32_t* times = times_.data();
   const int count = Count();
-  // Whether a time's key (time - length) lies in [begin, end): one unsigned
-  // comparison of how far the key lies past the begin.
+  // Whether a key less `length` lies in [begin, end): one unsigned
+  // comparison of how far the key lies past begin + length.
   const int64_t lowest = int64_t(begin) + int64_t(length);
   const uint64_t span = end > begin ? uint64_t(end - begin) : 0;
-  auto inPeriod = [&](uint32_t t) { return t != 0 && uint64_t(int64_t(t) - lowest) < span; };
-  int i = 0;
-  while (i < count) {
-    // Before the walk has begun, and after a record passed over, only a
-    // record of the period changes where the walk is; the others (earlier
-    // keys, later ones, no time) are passed over with it.
-    while (i < count && !inPeriod(times[i])) ++i;
-    if (i == count) break;
-    // From a record of the period on, every record with a time is one of
-    // the period's (an earlier key belongs where the record before it
-    // does) up to one at or past the end.
-    int before = Before(i);
-    for (; i < count; ++i) {
-      const uint32_t t = times[i];
-      if (t == 0) continue;  // no device wrote it
-      if (int64_t(t) - int64_t(length) >= int64_t(end)) break;  // passed over, and what follows it
-      range.Records.push_back({i, t, before});
-      before = i;
-    }
+  uint32_t key = 0;  // of the last record with a time
+  int before = -1;   // that record
+  for (int i = 0; i < count; ++i) {
+    const uint32_t t = times[i];
+    if (t == 0) continue;  // no device wrote it
+    // A date of a reset clock after a later key keeps that key: the record
+    // belongs where the record logged before it belongs.
+    if (t >= kResetClockYearEnd || t >= key) key = t;
+    if (uint64_t(int64_t(key) - lowest) < span) range.Records.push_back({i, t, before});
+    before = i;
   }
   Close(range);
   return range;

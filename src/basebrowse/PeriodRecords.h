@@ -1,31 +1,36 @@
 #pragma once
-// Which records of an archive table fall into a period, by a walk up from
-// the table's first record. A record's key is its time less the length of
-// the period it closes (an hour, a day; 0 for the logs and the current
-// readings), a signed number: the Day record of 01.01.2000 09:00 closes a
-// day that began on 31.12.1999, before any period.
+// Which records of an archive table fall into a period. Every record with a
+// time has one key, found from the table alone, the same whichever period
+// is asked for; a period holds the records whose key less the length of the
+// period they close (an hour, a day; 0 for the logs and the current
+// readings) lies in [begin, end). So a series of adjacent periods holds
+// every record of the table exactly once, and the reports of two adjacent
+// periods add up to the report of both.
 //
-// - The walk begins at the first record whose key lies in [begin, end).
-// - From there, a record whose key lies in [begin, end) is a record of the
-//   period; one whose key lies at or after the end (a clock set ahead) is
-//   passed over: the walk goes on, and the records dated inside the period
-//   that follow it are found.
-// - A record whose key lies before the begin once the walk has begun (a
-//   clock reset to 2000 logs such records until someone sets it) belongs
-//   where the record before it belongs: after a record of the period it is
-//   one of the period's, after a record passed over it is passed over too.
-//   So the days a reset clock logged inside the period are counted, and a
-//   reset logged after a later period is not counted in this one as well.
+// - A record's key is its own time: a record dated ahead (a clock set
+//   ahead, then right) belongs to the period of its date and to no period
+//   of the dates around it; a record dated again after a clock set back
+//   (a repeated hour, a repeated day) belongs to the period of its date,
+//   beside the first record of that date.
+// - Except a record dated in 2000 (before 01.01.2001 00:00) that follows a
+//   record whose key is later: a clock reset to 01.01.2000 logs such records
+//   until someone sets it. It takes the key of the record before it, so the
+//   records a reset clock logged belong to the period of the last record
+//   logged before the reset, where they were logged, and a reset logged
+//   after a period's last record is no record of that period.
+// - Keys are signed: the Day record of 01.01.2000 09:00 in a table that
+//   begins with it closes a day that began on 31.12.1999, before any period.
 // - A record with no time (0: a zero-filled tail a power loss left, a sparse
 //   file, a record that cannot be read) is no record of any period.
 //
-// The walk, not a halving: a table's dates need not rise. It reads each
-// record's time once (TRecordTimes), and a report finds all its periods
-// and each record's predecessor from those times.
+// Not a halving: a table's dates need not rise. Each record's time is read
+// once (TRecordTimes), and a report finds all its periods and each record's
+// predecessor from those times.
 //
-// A record passed over belongs to no total of the period; the increments of
-// the record that follows it are taken against it (its predecessor in the
-// table), so each record of the period shows the volume of its own period.
+// The increments of a record are taken against its predecessor in the table
+// (the nearest earlier record with a time, in the period or not), so each
+// record of the period shows the volume of its own period, and a record of
+// another period between two of this period's belongs to no total of it.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -35,6 +40,10 @@
 class TVQCustomTable;
 
 namespace basebrowse {
+
+// 01.01.2001 00:00 in seconds since 2000: a clock reset to 01.01.2000 dates
+// its records before it.
+inline constexpr uint32_t kResetClockYearEnd = 366u * 86400u;
 
 // One record of a period.
 struct TPeriodRecord {
@@ -46,8 +55,8 @@ struct TPeriodRecord {
 
 // The records of a period, in table order. First and Last are the first and
 // the last of them (Last below First when there is none); records between
-// them that are not in Records (passed over, or without a time) belong to
-// no total of the period.
+// them that are not in Records (of another period, or without a time)
+// belong to no total of the period.
 struct TRecordRange {
   int First = 0;
   int Last = -1;
@@ -76,7 +85,7 @@ class TRecordTimes {
   int Count() const { return int(times_.size()); }
   // 0 outside the table and for a record without a time.
   uint32_t operator()(int i) const { return i >= 0 && i < Count() ? times_[size_t(i)] : 0; }
-  // The records whose key (time - length) lies in [begin, end), by the walk above.
+  // The records whose key less `length` lies in [begin, end), by the rule above.
   TRecordRange Find(uint32_t length, uint32_t begin, uint32_t end) const;
   // The nearest record before `index` that has a time; -1 when there is none.
   int Before(int index) const;
@@ -85,7 +94,7 @@ class TRecordTimes {
   std::vector<uint32_t> times_;
 };
 
-// The walk over `count` records whose times `time` gives, each read once.
+// The same over `count` records whose times `time` gives, each read once.
 TRecordRange FindPeriodRecords(int count, const TRecordTime& time, uint32_t length,
                                uint32_t beginSeconds, uint32_t endSeconds);
 

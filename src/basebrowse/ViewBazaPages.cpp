@@ -130,9 +130,9 @@ void Rows(TStringGrid* grid, int rows) { grid->SetRowCount(rows); }
 // record with none before it that is not the device's first only gives the
 // readings the next increments are taken against. A record without a time
 // is passed over: it shows no row and the next increments are taken against
-// the record before it. A record dated past the period's end shows no row
-// and adds to no total; the next increments are taken against it. Ends at a
-// record that cannot be read.
+// the record before it. A record of another period between the period's
+// records shows no row and adds to no total; the next increments are taken
+// against it. Ends at a record that cannot be read.
 std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse::TRecordRange& r, bool hourly,
                                          const basebrowse::TRecordTime& times) {
   std::vector<TCounterRow> rows;
@@ -394,7 +394,7 @@ void TFViewBaza0B01::FillCurrentPage() {
   g->ClearRow(1);
   int row = 1;
   for (int i = r.First; i <= r.Last; ++i) {
-    if (!r.Holds(i)) continue;  // no device wrote it, or passed over
+    if (!r.Holds(i)) continue;  // no device wrote it, or of another period
     const uint8_t* rec = Record(VQCurrent, i, count);
     if (!rec) break;
     const uint32_t pc = U32(rec);
@@ -455,7 +455,7 @@ void TFViewBaza0B01::FillUserPage() {
   uint64_t times[4] = {0, 0, 0, 0};
   int row = 2;
   for (int i = r.First; i <= r.Last; ++i) {
-    if (!r.Holds(i)) continue;  // no device wrote it, or passed over
+    if (!r.Holds(i)) continue;  // no device wrote it, or of another period
     const uint8_t* rec = Record(VQUser, i, count);
     if (!rec) break;
     g->SetCells(0, row, Q(DateTimeText(U32(rec + dayerr::Date))));
@@ -492,7 +492,7 @@ void TFViewBaza0B01::FillErrorPage() {
   g->ClearRow(1);
   int row = 1;
   for (int i = r.First; i <= r.Last; ++i) {
-    if (!r.Holds(i)) continue;  // no device wrote it, or passed over
+    if (!r.Holds(i)) continue;  // no device wrote it, or of another period
     const uint8_t* rec = Record(VQError, i, count);
     if (!rec) break;
     const uint8_t code = rec[journal::ErrorCode];
@@ -519,7 +519,7 @@ void TFViewBaza0B01::FillEditPage() {
   g->ClearRow(1);
   int row = 1;
   for (int i = r.First; i <= r.Last; ++i) {
-    if (!r.Holds(i)) continue;  // no device wrote it, or passed over
+    if (!r.Holds(i)) continue;  // no device wrote it, or of another period
     const uint8_t* rec = Record(VQEdit, i, count);
     if (!rec) break;
     const uint8_t code = rec[journal::EditCode];

@@ -359,13 +359,15 @@ void TFPrintBazaGrups0B01::CloseModuleTables() {
 }
 
 void TFPrintBazaGrups0B01::FindPeriod() {
-  // A day record closes its contract day: it counts from the day after the
-  // start date up to the end date. The walk ends where the report's dates
-  // end, at a record dated after the end date's midnight: that record is
-  // passed over, and so is what a clock reset logs after it.
+  // A day record closes its contract day: the records dated from the day
+  // after the start date up to the end date, whatever the contract hour
+  // (keys, the date less a day, from the start date's midnight to the end
+  // date's), the days the daily report of the dates prints. The report of
+  // the dates after these begins where this one ends: adjacent reports
+  // add up. A record dated after the end date belongs to a later period, and
+  // so does what a clock reset logs after it.
   DayTimes = tableOpen_ ? basebrowse::ReadTableTimes(VQTableDay, day::Date) : basebrowse::TRecordTimes();
-  const uint32_t end = PeriodEnd >= kDay - 1 ? PeriodEnd - (kDay - 1) : 0;  // keys up to PeriodEnd - kDay
-  Found = DayTimes.Find(kDay, PeriodStart, end);
+  Found = DayTimes.Find(kDay, PeriodStart, PeriodEnd);
   FirstRecord = Found.First;
   LastRecord = Found.Last;
 }
@@ -386,8 +388,9 @@ std::vector<std::string> TFPrintBazaGrups0B01::ModuleRow(const std::string& seri
     if (DayTimes(i) == 0) continue;
     const uint8_t* rec = record(i);
     if (!rec) break;
-    // A record dated past the period (a clock set ahead) is passed over: it
-    // adds to no sum, and the next day's increments are taken against it.
+    // A record of another period (dated ahead or set back, or a reset
+    // logged after a record of another period) is passed over: it adds to
+    // no sum, and the next day's increments are taken against it.
     if (!Found.Holds(i)) {
       previous = basebrowse::ReadCounterReadings(rec);
       continue;

@@ -482,12 +482,12 @@ void TFPrintBaza0B01::ScanPeriod() {
   }
 }
 
-// The records of a table whose key (the record's time less `before`)
-// lies in [Start, End), by the walk the viewer's pages use.
+// The records of a table whose key less `before` lies in [Start, End), by
+// the rule the viewer's pages use (basebrowse/PeriodRecords.h).
 void TFPrintBaza0B01::FindRecords(int entry, uint32_t before) {
   TTablePeriod& p = TablePeriods[size_t(entry)];
   // Each record's time is read once; the rows, their predecessors and the
-  // records passed over are all known from the walk.
+  // records of other periods between them are all known from those times.
   PeriodTableTimes = basebrowse::ReadTableTimes(Table(entry), journal::Date);
   p.Found = PeriodTableTimes.Find(before, p.Start, p.End);
   p.HasRecords = !p.Found.Empty();
@@ -520,8 +520,9 @@ void TFPrintBaza0B01::ScanLog(int entry) { FindRecords(entry, 0); }
 // table order, or one "---" row when none does. Records whose time lies
 // past the last period end (a clock set back and forward) follow at the end,
 // so each record of the period is printed once. A record without a time
-// or passed over by the walk (dated past the period's end) gets no row; the
-// next record's increments are taken against the record before it.
+// or of another period (dated ahead, or a reset logged after another
+// period's record) gets no row; the next record's increments are taken
+// against the record before it.
 void TFPrintBaza0B01::PlanPeriodRows(TVQCustomTable& table, uint32_t length) {
   const TTablePeriod& p = TablePeriods[1];  // every entry has the same bounds
   const uint32_t periods = p.End > p.Start ? (p.End - p.Start) / length : 0;
@@ -694,8 +695,8 @@ void TFPrintBaza0B01::BuildPeriodPages(bool hourly) {
 // device's first record (number 0 or 1) counts from zero, a later one has no
 // predecessor here (`known` false). A later row whose predecessor in the
 // table is not the row before (`previousRow`, -1 none) takes that
-// predecessor too: a record passed over lies between them, and its volume
-// belongs to no row of the period.
+// predecessor too: a record of another period lies between them, and its
+// volume belongs to no row of this period.
 bool TFPrintBaza0B01::TakeRecord(TVQCustomTable& table, const TPlannedRow& row, TReadings& counters,
                                  bool& known, TReadings& previous, bool firstOnPage, int64_t previousRow) {
   const uint8_t* rec = Record(table, row.Index);

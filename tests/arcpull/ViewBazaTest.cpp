@@ -34,6 +34,9 @@
 #include "arcpull/RecordBytes.h"
 #include "arcpull/ViewerRecords.h"
 
+#include <map>
+#include <set>
+
 namespace arcpulltest {
 namespace {
 
@@ -67,6 +70,17 @@ class ViewBaza : public ::testing::Test {
     return cells;
   }
   std::string Total(TViewArchive0701 a, int col) { return Grid(a)->Cells(col, 1).toStdString(); }
+  // A folder of the Houre and Day tables a jumping clock wrote (contract
+  // hour 10), shown.
+  JumpingClockTables0701 ShowJumpingClock(const std::string& name, const std::vector<ClockRun0701>& runs) {
+    const std::string f = Folder(name);
+    const JumpingClockTables0701 tables = JumpingClock0701(runs, 10);
+    Write(f, TTable0701::Current, {Reading(Sec(2026, 11, 12, 8), 10)});
+    Write(f, TTable0701::Houre, tables.Hours);
+    Write(f, TTable0701::Day, tables.Days);
+    Show(f);
+    return tables;
+  }
   void SetPeriod(TViewArchive0701 a, const std::string& start, const std::string& end) {
     view.StartFields[static_cast<int>(a)]->setText(QString::fromStdString(start));
     view.EndFields[static_cast<int>(a)]->setText(QString::fromStdString(end));
@@ -321,12 +335,7 @@ TEST_F(ViewBaza, APeriodOverAClockResetOrSetBackShowsEveryRecordOfThePeriod) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string f = Folder(c.name);
-    const JumpingClockTables0701 tables = JumpingClock0701(c.runs, 10);
-    Write(f, TTable0701::Current, {Reading(Sec(2026, 11, 12, 8), 10)});
-    Write(f, TTable0701::Houre, tables.Hours);
-    Write(f, TTable0701::Day, tables.Days);
-    Show(f);
+    const JumpingClockTables0701 tables = ShowJumpingClock(c.name, c.runs);
     SetPeriod(kHoure, "01.01.00.00", "01.01.27.00");
     ASSERT_TRUE(view.PeriodFieldEnter(kHoure));
     ASSERT_EQ(Column(kDay, 0).size(), tables.Days.size());
@@ -353,6 +362,78 @@ TEST_F(ViewBaza, APeriodOverAClockResetOrSetBackShowsEveryRecordOfThePeriod) {
     EXPECT_EQ(chart(view.SpeedButton2), 0);
   }
   TFGraf::SetModalHook({});
+}
+
+// The clocks of the 0B01 cases on a 07.01 corrector (contract hour 10): a
+// series of adjacent periods shows every hour and day record of the tables
+// once, and its rows and totals add up to the period of them all. The
+// series: a day each from 04.11 to 04.12 (past the days ahead), and around
+// each jump the hours apart.
+TEST_F(ViewBaza, AdjacentPeriodsOverAJumpingClockAddUpToThePeriodOfBoth) {
+  struct Case {
+    const char* name;
+    std::vector<ClockRun0701> runs;
+  } const cases[] = {
+      {"set back a day at 07.11 14:30", {{Sec(2026, 11, 3, 1), 110, 10}, {Sec(2026, 11, 6, 15), 100, 20}}},
+      {"set back 2 h across midnight", {{Sec(2026, 11, 3, 1), 121, 10}, {Sec(2026, 11, 8, 0), 80, 20}}},
+      {"set ahead a month, right again",
+       {{Sec(2026, 11, 3, 1), 110, 10}, {Sec(2026, 11, 30, 15), 48, 30}, {Sec(2026, 11, 9, 15), 80, 20}}},
+      {"reset to 2000, set right",
+       {{Sec(2026, 11, 3, 1), 110, 10}, {Sec(2000, 1, 1, 1), 46, 40}, {Sec(2026, 11, 9, 13), 80, 20}}},
+  };
+  auto text = [](uint32_t t) {
+    const QDateTime d = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).addSecs(t);
+    return d.toString("dd.MM.yy.hh").toStdString();
+  };
+  std::vector<uint32_t> cuts;
+  for (uint32_t t = Sec(2026, 11, 4, 10); t <= Sec(2026, 12, 4, 10); t += 86400) {
+    cuts.push_back(t);
+    if (t < Sec(2026, 11, 10, 10))  // the jumps' days, hour by hour
+      for (uint32_t h = 1; h < 24; ++h) cuts.push_back(t + 3600 * h);
+  }
+  struct Figures {
+    size_t rows = 0;
+    double total = 0;
+    std::multiset<std::string> lines;
+  };
+  auto figures = [&](TViewArchive0701 a) {
+    Figures f;
+    TVQStringGrid* g = Grid(a);
+    for (int r = g->FixedRows(); r < g->RowCount(); ++r) {
+      if (g->Cells(0, r).isEmpty()) continue;
+      ++f.rows;
+      std::string line;
+      for (int c = 0; c < g->ColCount(); ++c) line += g->Cells(c, r).toStdString() + ";";
+      f.lines.insert(line);
+    }
+    f.total = QString::fromStdString(Total(a, 1)).toDouble();
+    return f;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowJumpingClock(c.name, c.runs);
+    std::map<TViewArchive0701, Figures> sum;
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+      SetPeriod(kHoure, text(cuts[k]), text(cuts[k + 1]));
+      ASSERT_TRUE(view.PeriodFieldEnter(kHoure));
+      for (TViewArchive0701 a : {kHoure, kDay}) {
+        const Figures part = figures(a);
+        sum[a].rows += part.rows;
+        sum[a].total += part.total;
+        sum[a].lines.insert(part.lines.begin(), part.lines.end());
+      }
+    }
+    SetPeriod(kHoure, text(cuts.front()), text(cuts.back()));
+    ASSERT_TRUE(view.PeriodFieldEnter(kHoure));
+    for (TViewArchive0701 a : {kHoure, kDay}) {
+      SCOPED_TRACE(a == kHoure ? "hours" : "days");
+      const Figures all = figures(a);
+      EXPECT_GT(all.rows, 0u);
+      EXPECT_EQ(sum[a].rows, all.rows);
+      EXPECT_NEAR(sum[a].total, all.total, 0.05);
+      EXPECT_TRUE(sum[a].lines == all.lines);
+    }
+  }
 }
 
 TEST_F(ViewBaza, AShowingWithoutReadingsKeepsNothingOfTheDeviceBefore) {

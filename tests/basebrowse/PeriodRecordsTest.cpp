@@ -160,6 +160,111 @@ TEST(PeriodRecords, AWrongClockNeitherEndsTheWalkNorHidesTheDaysAfterIt) {
   EXPECT_TRUE(Find({1800}, 3600, 7200, 3600).Empty());
 }
 
+// A clock set back or set ahead and right: each record belongs to the
+// period of its own date, whichever period is asked for; what the one
+// period holds the period after it does not. Hours of 2013 from hour h0,
+// keys the time less an hour. Each case: the table, and the records of
+// A = [h(a), h(m)) and of B = [h(m), h(b)) by hand.
+TEST(PeriodRecords, ARecordDatedAgainBelongsToThePeriodOfItsDateOnly) {
+  constexpr uint32_t kHour = 3600;
+  const uint32_t h0 = 13 * 365 * 86400u;
+  auto h = [&](uint32_t n) { return h0 + n * kHour; };
+  auto hours = [&](uint32_t from, uint32_t to) {  // h(from) .. h(to)
+    std::vector<uint32_t> t;
+    for (uint32_t n = from; n <= to; ++n) t.push_back(h(n));
+    return t;
+  };
+  auto join = [](std::vector<uint32_t> a, const std::vector<uint32_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  struct {
+    const char* name;
+    std::vector<uint32_t> times;
+    uint32_t a, m, b;
+    std::vector<int> inA, inB;
+  } cases[] = {
+      // Hours 1..10, then set back five hours: 6..12 again. A holds hours
+      // 1..8 and the repeated 6..8; B hours 9 and 10 of both runs, 11, 12.
+      {"set back five hours", join(hours(1, 10), hours(6, 12)), 0, 8, 16,
+       {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12}, {8, 9, 13, 14, 15, 16}},
+      // Hours 1..4, two hours dated 100 hours ahead, hours 5 and 6: the
+      // hours ahead are the period of their dates' only.
+      {"set ahead and right", join(join(hours(1, 4), hours(101, 102)), hours(5, 6)), 0, 100, 104,
+       {0, 1, 2, 3, 6, 7}, {4, 5}},
+      {"set ahead, the period ahead first", join(join(hours(1, 4), hours(101, 102)), hours(5, 6)), 99, 101, 104,
+       {4}, {5}},
+      // Set back an hour twice: hour 5 three times, each in A.
+      {"an hour written three times", join(join(hours(1, 5), hours(5, 5)), hours(5, 8)), 0, 5, 8,
+       {0, 1, 2, 3, 4, 5, 6}, {7, 8, 9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const basebrowse::TRecordTimes t(c.times);
+    EXPECT_EQ(Indices(t.Find(kHour, h(c.a), h(c.m))), c.inA);
+    EXPECT_EQ(Indices(t.Find(kHour, h(c.m), h(c.b))), c.inB);
+  }
+}
+
+// Whatever the table, a series of adjacent periods holds each of its records
+// with a time exactly once, and the two halves of a period split anywhere
+// hold what the whole one holds. The tables: each wrong clock, from d0, a
+// day of 2013 at 09:00.
+TEST(PeriodRecords, AdjacentPeriodsHoldEveryRecordOnce) {
+  constexpr uint32_t kHour = 3600, kDay = 86400;
+  const uint32_t d0 = 13 * 365 * kDay + 9 * kHour;
+  struct Table {
+    const char* name;
+    std::vector<uint32_t> times;
+  };
+  std::vector<Table> tables;
+  // Runs of records an hour (or a day) apart: (first time, count).
+  auto runs = [&](const char* name, uint32_t step, std::initializer_list<std::pair<uint32_t, int>> list) {
+    Table t{name, {}};
+    for (const auto& r : list)
+      for (int i = 0; i < r.second; ++i) t.times.push_back(r.first + uint32_t(i) * step);
+    tables.push_back(t);
+  };
+  runs("set back a day", kHour, {{d0, 30}, {d0 + 6 * kHour, 60}});
+  // At 01:30 to 23:30: 00:00 and 01:00 again.
+  runs("set back 2 h across midnight", kHour, {{d0, 17}, {d0 + 15 * kHour, 30}});
+  runs("set ahead a month and right", kHour, {{d0, 20}, {d0 + 30 * kDay, 10}, {d0 + 20 * kHour, 30}});
+  runs("reset to 2000 and set right", kHour, {{d0, 20}, {1800, 12}, {d0 + 32 * kHour, 20}});
+  runs("reset to 2000 at the end", kHour, {{d0, 40}, {kHour, 10}});
+  runs("reset to 2000, then set back", kHour, {{d0, 20}, {kHour, 5}, {d0 + 10 * kHour, 30}});
+  runs("dated in 2000 from the first record", kHour, {{2 * kDay + kHour, 3}, {d0, 20}});
+  runs("days closed twice, a day a year ahead", kDay,
+       {{d0, 5}, {d0 + 3 * kDay, 4}, {d0 + 365 * kDay, 1}, {d0 + 7 * kDay, 3}});
+  tables.push_back({"no time first, and between", {0, d0, d0 + kHour, 0, d0 + 2 * kHour, d0 + kHour}});
+
+  for (const Table& table : tables) {
+    SCOPED_TRACE(table.name);
+    const basebrowse::TRecordTimes t(table.times);
+    for (uint32_t length : {kHour, kDay}) {
+      SCOPED_TRACE(length);
+      // From 2000 to past the days ahead, cut at every hour around the records.
+      std::vector<uint32_t> cuts = {0};
+      for (uint32_t c = d0 - 2 * kDay; c < d0 + 12 * kDay; c += kHour) cuts.push_back(c);
+      cuts.push_back(d0 + 400 * kDay);
+      std::vector<int> seen(table.times.size(), 0);
+      for (size_t k = 0; k + 1 < cuts.size(); ++k)
+        for (const basebrowse::TPeriodRecord& r : t.Find(length, cuts[k], cuts[k + 1]).Records)
+          ++seen[size_t(r.Index)];
+      for (size_t i = 0; i < table.times.size(); ++i) EXPECT_EQ(seen[i], table.times[i] == 0 ? 0 : 1) << i;
+      // Split anywhere: the halves hold the whole period's records, once.
+      const uint32_t begin = d0 - kDay, end = d0 + 10 * kDay;
+      const std::vector<int> whole = Indices(t.Find(length, begin, end));
+      for (uint32_t cut = begin; cut <= end; cut += 1800) {
+        std::vector<int> halves = Indices(t.Find(length, begin, cut));
+        const std::vector<int> second = Indices(t.Find(length, cut, end));
+        halves.insert(halves.end(), second.begin(), second.end());
+        std::sort(halves.begin(), halves.end());
+        ASSERT_EQ(halves, whole) << "cut at " << (cut - begin) / 1800 << " half hours";
+      }
+    }
+  }
+}
+
 // A report's walks and predecessors come from the times read once.
 TEST(PeriodRecords, RecordsWithATimeAreFoundFromTheTimesReadOnce) {
   const std::vector<uint32_t> times = {500, 100, 0, 200, 100, 300};

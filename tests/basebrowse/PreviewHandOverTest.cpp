@@ -488,13 +488,15 @@ TEST_F(PreviewHandOverTest, JournalsPrintInTheirLayoutsTypeWhenTheirRowsFit) {
   SetLangTextLanguage(0);
 }
 
-// A clock set back one day at 2 March 14:30 (contract hour 0, no current
-// data), once or twice: the Day table holds 2 March 00:00 twice (or three
-// times), each later one written a day later. Through the viewer's Hour
-// page and its hand-over, each Day record signs the page of the day it
-// closes, whatever day the page's period begins with, also one that begins
-// between the closings; the hours logged before the clock went back, their
-// day unclosed, sign none.
+// A clock set back one day (contract hour 0, no current data), once or
+// twice: the Day table holds 2 March 00:00 twice (or three times), each
+// later one written a day later. Through the viewer's Hour page and its
+// hand-over, each Day record signs the page of the day it closes, whatever
+// day the page's period begins with, also one whose first record was
+// written between the closings; the hours logged before the clock went
+// back, their day unclosed, sign none. A period holds the records of its
+// dates: the repeated day belongs to the period of 1 March, the hour of 2
+// March written again to that of 2 March.
 TEST_F(PreviewHandOverTest, EachDayRecordSignsTheDayItClosesAfterAClockSetBack) {
   constexpr uint32_t kHour = 3600, kDay = 86400;
   const uint32_t march1 = kNow - 9 * kDay - 12 * kHour;
@@ -507,12 +509,15 @@ TEST_F(PreviewHandOverTest, EachDayRecordSignsTheDayItClosesAfterAClockSetBack) 
     // it (Day record k has k + 1; 0: none).
     std::vector<std::pair<size_t, int>> pages;
   } const cases[] = {
-      {"set back once, the period from 1 March", {{0, 38}, {15, 72}}, {1, 1, 2, 3}, 0,
+      {"set back once at 14:30, the period from 1 March", {{0, 38}, {15, 72}}, {1, 1, 2, 3}, 0,
        {{24, 1}, {14, 0}, {10, 2}, {24, 3}, {24, 4}}},
-      {"set back once, the period from 2 March", {{0, 38}, {15, 72}}, {1, 1, 2, 3}, 1,
-       {{14, 0}, {10, 2}, {24, 3}, {24, 4}}},
-      {"set back twice, the period from 2 March", {{0, 38}, {15, 38}, {15, 72}}, {1, 1, 1, 2, 3}, 1,
-       {{14, 0}, {10, 2}, {14, 0}, {10, 3}, {24, 4}, {24, 5}}},
+      {"set back once at 01:30, the period from 1 March", {{0, 25}, {2, 72}}, {1, 1, 2, 3}, 0,
+       {{24, 1}, {1, 0}, {23, 2}, {24, 3}, {24, 4}}},
+      {"set back once at 01:30, the period from 2 March", {{0, 25}, {2, 72}}, {1, 1, 2, 3}, 1, {{25, 3}, {24, 4}}},
+      {"set back twice at 01:30, the period from 1 March", {{0, 25}, {2, 25}, {2, 72}}, {1, 1, 1, 2, 3}, 0,
+       {{24, 1}, {1, 0}, {23, 2}, {1, 0}, {23, 3}, {24, 4}, {24, 5}}},
+      {"set back twice at 01:30, the period from 2 March", {{0, 25}, {2, 25}, {2, 72}}, {1, 1, 1, 2, 3}, 1,
+       {{26, 4}, {24, 5}}},
   };
   int k = 0;
   for (const Case& c : cases) {

@@ -9,12 +9,14 @@
 #include <QDate>
 #include <QDir>
 #include <QProcess>
+#include <array>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "components/DateTimeQZ.h"
 #include "components/VQCustomTable.h"
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/ArchiveTables0B01.h"
@@ -158,7 +160,8 @@ class GroupReportTest : public ::testing::Test {
 TEST_F(GroupReportTest, ARowSumsTheDaysThatCloseInsideThePeriod) {
   TR80M_DataDevice& d = AddDevice("5001");
   // Days closing on 1 March (before the period, only the counters before)
-  // to 2 April (after it). Counted: 2 to 31 March. Every counted day adds
+  // to 2 April (after it). The period of 01.03 to 31.03 counts the days
+  // closing from 2 to 31 March. Every counted day adds
   // 10,0 m3 to Vk; days 10 and 11 carry no temperature; edits include a
   // negative count byte.
   std::vector<fixtures::Row> rows;
@@ -182,7 +185,7 @@ TEST_F(GroupReportTest, ARowSumsTheDaysThatCloseInsideThePeriod) {
     rows.push_back(DayRow(t));
   }
   Days(d, 0, rows);
-  Print(Period(1, 4, 1));
+  Print(Period(1, 3, 31));
   ASSERT_EQ(Pages().size(), 1u);
   // 30 days of 10,0 m3; pressure (3502+3500+3501)*10/30 = 3501; temperature
   // over the 28 days that carry one: 800 + (2+..+31 - 10 - 11)/28 = 816.
@@ -208,7 +211,7 @@ TEST_F(GroupReportTest, ModulesWithoutRecordsOrTablesGiveDashRows) {
   TR80M_DataDevice& errors = AddDevice("6004");
   Days(errors, 0, {DayRow({1, March2005(1), 0, 100, 0, 0, 0}), DayRow({2, March2005(2), 0, 150, 0, 80, 0})});
 
-  Print(Period(1, 3, 10));
+  Print(Period(1, 3, 9));
   const std::vector<Cells> rows = Rows();
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0][0], "6001");
@@ -351,13 +354,13 @@ TEST_F(GroupReportTest, ARowTakesEveryRecordOfThePeriodWhereverTheDatesGo) {
   ASSERT_TRUE(fixtures::AppendZeroFill(hole.Modules[0]->ModuleFolder, 7104, ArchiveTables0B01::TTable0B01::Day, 2));
   Days(hole, 0, {SteppedDay(21, March2005(21), 21)});
 
-  Print(Period(1, 3, 21));
+  Print(Period(1, 3, 20));
   // The days closing from the 2nd to the 20th (with the five of the reset
   // clock: 24 steps after the 1st), each against the record before it.
   EXPECT_EQ(Rows(), (std::vector<Cells>{SteppedRow("7101", 24), SteppedRow("7102", 19), SteppedRow("7103", 19),
                                         SteppedRow("7104", 19)}));
   // A period that begins after the reset: the days it closes, and no others.
-  Print(Period(12, 3, 16));
+  Print(Period(12, 3, 15));
   EXPECT_EQ(Rows().at(0), SteppedRow("7101", 3));
 }
 
@@ -374,7 +377,7 @@ TEST_F(GroupReportTest, AWrongClockHidesNoDayAfterIt) {
       rows.push_back(DayRow({uint32_t(rows.size() + 1), r.Date, r.Vk, r.Vk, r.Vk, 0, 0}));
     Days(d, 0, rows);
   }
-  Print(Period(1, 3, 22));  // the days closing from the 2nd to the 21st
+  Print(Period(1, 3, 21));  // the days closing from the 2nd to the 21st
   const std::vector<Cells> rows = Rows();
   ASSERT_EQ(rows.size(), cases.size());
   for (size_t k = 0; k < cases.size(); ++k) {
@@ -385,6 +388,76 @@ TEST_F(GroupReportTest, AWrongClockHidesNoDayAfterIt) {
     EXPECT_EQ(rows[k][2], vk);  // Vw
     EXPECT_EQ(rows[k][4], vk);  // Vc
   }
+}
+
+// A selection of 2026: from the day `from` days after `first` (month, day)
+// to the day `to` days after it.
+TPrintSelection Days2026(std::array<int, 2> first, int from, int to) {
+  auto date = [&](int days) {
+    const uint32_t s = fixtures::SecondsOf(2026, first[0], first[1], 12) + uint32_t(days) * 86400u;
+    SDeviceDateTime d{};
+    TDateTimeQZ().SecToDateTime(&s, &d);
+    return d;
+  };
+  const SDeviceDateTime start = date(from), end = date(to);
+  TPrintSelection p;
+  p.StartYear = int16_t(start.Year);
+  p.StartMonth = int16_t(start.Month);
+  p.StartDay = int16_t(start.Day);
+  p.EndYear = int16_t(end.Year);
+  p.EndMonth = int16_t(end.Month);
+  p.EndDay = int16_t(end.Day);
+  return p;
+}
+
+// A total cell ("403,0", "---") in tenths.
+int64_t CellTenths(const std::string& cell) {
+  if (cell == "---") return 0;
+  std::string digits;
+  for (char c : cell)
+    if (c != ',' && c != ' ') digits += c;
+  return std::stoll(digits);
+}
+
+// Whatever the clocks of the group's correctors did, the group reports of
+// adjacent days add up, row by row, to the report of them all; and a row
+// holds the days of its period only. By hand (fixtures::JumpingClocks): the
+// clock set ahead to 30.11 14:30 at 07.11 14:30 and right at 09.11 14:30
+// counts, from 01.11 to 01.12, the six days to 07.11 (24,0 each), the day
+// closed ahead on 01.12 (5 hours of 1,0 and 19 of 3,0) and the four closed
+// from 10.11 on (19 hours of 2,0 and 5 of 3,0, then 48,0 a day); from 01.12
+// to 03.12 the day closed ahead on 02.12 (72,0).
+TEST_F(GroupReportTest, GroupReportsOfAdjacentDaysAddUpToTheReportOfAll) {
+  const auto clocks = fixtures::JumpingClocks();
+  for (size_t k = 0; k < clocks.size(); ++k) {
+    TR80M_DataDevice& d = AddDevice(std::to_string(7301 + k));
+    Days(d, 0, fixtures::LogRows(k47v4::LogKind::Day, fixtures::JumpingClockArchive(clocks[k]).days, 0));
+  }
+  // From 05.11, before the clocks jumped, to 09.12, past the days ahead.
+  const std::array<int, 2> first = {11, 5};
+  const int days = 34;
+  std::vector<std::array<int64_t, 5>> sums(clocks.size());
+  for (int day = 0; day < days; ++day) {
+    Print(Days2026(first, day, day + 1));
+    const std::vector<Cells> rows = Rows();
+    ASSERT_EQ(rows.size(), clocks.size());
+    for (size_t k = 0; k < clocks.size(); ++k)
+      for (size_t c = 0; c < 5; ++c) sums[k][c] += CellTenths(rows[k][c + 1]);
+  }
+  Print(Days2026(first, 0, days));
+  const std::vector<Cells> all = Rows();
+  ASSERT_EQ(all.size(), clocks.size());
+  for (size_t k = 0; k < clocks.size(); ++k) {
+    SCOPED_TRACE(clocks[k].Name);
+    EXPECT_NE(all[k][1], "---");
+    for (size_t c = 0; c < 5; ++c) EXPECT_EQ(sums[k][c], CellTenths(all[k][c + 1])) << "column " << c + 1;
+  }
+  const size_t ahead = 2;
+  ASSERT_EQ(std::string(clocks[ahead].Name), "set ahead a month, right again");
+  Print(Days2026({11, 1}, 0, 30));
+  EXPECT_EQ(Rows().at(ahead).at(1), "403,0");
+  Print(Days2026({12, 1}, 0, 2));
+  EXPECT_EQ(Rows().at(ahead).at(1), "72,0");
 }
 
 TEST_F(GroupReportTest, CountersPastTwoToTheThirtyFirstGiveTheirIncrements) {

@@ -422,17 +422,20 @@ TEST_F(HourReportTest, AnHourWrittenTwiceKeepsItsContractDayOnOnePage) {
 
 // A clock set back makes a corrector close a contract day twice: two Day
 // (and DayErr) records of one date, the later written a day (or a few
-// hours) later. Each signs the page of the day it closes, whatever period
-// the report begins with: the first the first day, the later the repeated
-// one, also where the period begins between them (its first page the hours
-// logged before the clock went back). Those hours, their day unclosed,
-// sign no day. The hour records: hours from Start() (01.03 10:00), in
-// table order; Day record k (and DayErr record k) closes the k-th day the
-// case lists, its footer values naming k.
+// hours) later. Each signs the day it closes, whatever period the report
+// begins with (also one whose first record was written between the two):
+// the first the first day, the later the repeated one. The hours logged
+// before the clock went back, their day unclosed, sign no day. A period
+// holds the records of its dates: the repeated day's hours belong to the
+// day they are dated in, the hours written twice after its close to the
+// next day (28 of them, a day longer than a page: it goes on over the next
+// page, its totals and footer on its last). The hour records: hours from
+// Start() (01.03 10:00), in table order; Day record k (and DayErr record k)
+// closes the k-th day the case lists, its footer values naming k.
 TEST_F(HourReportTest, EachDayRecordSignsTheDayItClosesAlsoTwoOfOneDate) {
-  struct Page {
+  struct Day {
     size_t rows;
-    int day;  // the Day record signing it; -1 none
+    int day;                    // the Day record signing it; -1 none
     size_t records = SIZE_MAX;  // record rows, when fewer than the rows
   };
   struct Case {
@@ -440,7 +443,7 @@ TEST_F(HourReportTest, EachDayRecordSignsTheDayItClosesAlsoTwoOfOneDate) {
     std::vector<std::pair<uint32_t, uint32_t>> hours;  // runs of hours from Start(), both ends in
     std::vector<uint32_t> days;                         // the days the Day records close, in table order
     std::array<int, 3> start, end;
-    std::vector<Page> pages;
+    std::vector<Day> expected;  // the contract days printed, in order
   } const cases[] = {
       {"set back one day at 02.03 14:30", {{0, 28}, {5, 48}}, {1, 1, 2}, {2013, 3, 1}, {2013, 3, 3},
        {{24, 0}, {4, -1}, {20, 1}, {24, 2}}},
@@ -448,10 +451,14 @@ TEST_F(HourReportTest, EachDayRecordSignsTheDayItClosesAlsoTwoOfOneDate) {
        {2013, 3, 3}, {{24, 0}, {3, 1}, {24, 2}}},
       {"set back one day at 02.03 14:30, printed for 01.03-04.03", {{0, 28}, {5, 72}}, {1, 1, 2, 3},
        {2013, 3, 1}, {2013, 3, 4}, {{24, 0}, {4, -1}, {20, 1}, {24, 2}, {24, 3}}},
+      {"set back one day at 02.03 14:30, printed for 01.03-02.03", {{0, 28}, {5, 72}}, {1, 1, 2, 3},
+       {2013, 3, 1}, {2013, 3, 2}, {{24, 0}, {20, 1}}},
       {"set back one day at 02.03 14:30, printed for 02.03-04.03", {{0, 28}, {5, 72}}, {1, 1, 2, 3},
-       {2013, 3, 2}, {2013, 3, 4}, {{4, -1}, {20, 1}, {24, 2}, {24, 3}}},
+       {2013, 3, 2}, {2013, 3, 4}, {{28, 2}, {24, 3}}},
+      {"set back one day twice at 02.03 14:30, printed for 01.03-02.03", {{0, 28}, {5, 28}, {5, 48}},
+       {1, 1, 1, 2}, {2013, 3, 1}, {2013, 3, 2}, {{24, 0}, {20, 1}, {20, 2}}},
       {"set back one day twice at 02.03 14:30, printed for 02.03-04.03", {{0, 28}, {5, 28}, {5, 48}},
-       {1, 1, 1, 2}, {2013, 3, 2}, {2013, 3, 4}, {{4, -1}, {20, 1}, {4, -1}, {20, 2}, {24, 3}, {24, -1, 0}}},
+       {1, 1, 1, 2}, {2013, 3, 2}, {2013, 3, 4}, {{32, 3}, {24, -1, 0}}},
       {"set back 3 h at 02.03 10:30, printed for 02.03-04.03", {{0, 24}, {22, 72}}, {1, 1, 2, 3},
        {2013, 3, 2}, {2013, 3, 4}, {{24, 2}, {24, 3}}},
   };
@@ -474,12 +481,16 @@ TEST_F(HourReportTest, EachDayRecordSignsTheDayItClosesAlsoTwoOfOneDate) {
     Write(folder, TTable::DayErr, dayErrs);
     module_ = Module(folder);
     const TPrinted p = Print(*module_, 0, c.start, c.end);
-    ASSERT_EQ(p.pages.size(), c.pages.size());
+    size_t d = 0, rows = 0;
     for (size_t i = 0; i < p.pages.size(); ++i) {
-      SCOPED_TRACE("page " + std::to_string(i + 1));
-      const Page& e = c.pages[i];
-      EXPECT_EQ(PeriodRows(p.pages[i]).size(), e.rows);
-      const size_t records = std::min(e.rows, e.records);
+      rows += PeriodRows(p.pages[i]).size();
+      if (p.pages[i].Section("Summary2").empty()) continue;  // the day goes on over the next page
+      SCOPED_TRACE("day " + std::to_string(d + 1) + ", page " + std::to_string(i + 1));
+      ASSERT_LT(d, c.expected.size());
+      const Day& e = c.expected[d++];
+      EXPECT_EQ(rows, e.rows);
+      const size_t records = std::min(rows, e.records);
+      rows = 0;
       EXPECT_EQ(p.pages[i].Section("Summary2").at(1),
                 records ? basebrowse::TenthsText(int32_t(10 * records)) : std::string("---"));
       const auto& footer = p.pages[i].Section("PageFooter1");
@@ -500,6 +511,7 @@ TEST_F(HourReportTest, EachDayRecordSignsTheDayItClosesAlsoTwoOfOneDate) {
       EXPECT_EQ(footer[11], "User edits (O)" + std::to_string(k));
       EXPECT_EQ(footer[12], "Admin edits (A)" + std::to_string(2 - k));
     }
+    EXPECT_EQ(d, c.expected.size());
   }
 }
 

@@ -1,0 +1,246 @@
+// Adjacent periods add up in the viewer: whatever the corrector's clock
+// did, the Hour, Day, Month, User, Error and Edit pages of a series of
+// adjacent periods show every record of their tables exactly once, and
+// their rows, totals, CSV files, charts and printed previews add up to those
+// of the whole series; where a clock set back or set ahead put records of
+// one period among another's, the figures by hand.
+#include <gtest/gtest.h>
+
+#include <QToolButton>
+#include <QtCharts/QLineSeries>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "basebrowse/ExportStringGrid.h"
+#include "basebrowse/PreviewHandOver.h"
+#include "basebrowse/TFViewBaza0B01.h"
+#include "basebrowse/preview/TFPreView0B01.h"
+#include "components/StringGrid.h"
+#include "fixtures/ArchiveWriter0B01.h"
+#include "fixtures/RegistryWriters.h"
+#include "forms/graph/TFGraphShow.h"
+#include "platform/LibraryLoader.h"
+#include "printsvc/PageSnapshot.h"
+#include "printsvc/PrintDevice.h"
+#include "registry/LangText.h"
+#include "registry/LibraryContracts.h"
+#include "registry/R80M_DataModule.h"
+#include "support/DialogRecorder.h"
+#include "support/Scopes.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using fixtures::SecondsOf;
+using TPage = TFViewBaza0B01::TPage;
+
+constexpr uint32_t kSerial = 40123;
+constexpr uint32_t kHour = 3600, kDay = 86400;
+
+std::string LibFolder() {
+  const char* dir = std::getenv("SUITE_LIB_DIR");
+  return dir && *dir ? dir : BASEBROWSE_TEST_LIB_DIR;
+}
+
+// What a page, or a preview, shows of its records.
+struct TFigures {
+  int Rows = 0;
+  int64_t Tenths = 0;                 // the totals row's Vk (the pages with one)
+  int64_t Printed = 0;                // a preview's page totals of Vk
+  std::multiset<std::string> Lines;  // the record rows as the CSV file has them
+
+  TFigures& operator+=(const TFigures& o) {
+    Rows += o.Rows;
+    Tenths += o.Tenths;
+    Printed += o.Printed;
+    Lines.insert(o.Lines.begin(), o.Lines.end());
+    return *this;
+  }
+};
+
+// A total as a grid or a page shows it ("115.0", "115,0", empty for none)
+// in tenths.
+int64_t Tenths(QString text) {
+  text = text.trimmed().replace(',', '.');
+  return text.isEmpty() ? 0 : std::llround(text.toDouble() * 10);
+}
+
+class ViewerAdjacentPeriodsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::DialogRecorder::Instance().Clear();
+    SetLangTextLanguage(0);
+    previous_ = printsvc::SetCurrentPrinter(std::make_unique<printsvc::TVirtualPrintDevice>(600));
+  }
+  void TearDown() override { printsvc::SetCurrentPrinter(std::move(previous_)); }
+
+  // The viewer over a clock case's module folder.
+  TFViewBaza0B01& Open(const fixtures::TJumpingClock& c, const std::string& libFolder = "") {
+    const std::string folder = dir_.Path() + "/m" + std::to_string(++folders_);
+    fixtures::WriteIni(folder + "/ModuleReestr.ini", "Module", {{"ModuleType", "1"}, {"ModuleNumber", "0"}});
+    fixtures::WriteIni(folder + "/ModuleReestr.ini", "DeviceInfo", {{"SerialDevice", std::to_string(kSerial)}});
+    const sim::K47v4Archive a = fixtures::JumpingClockArchive(c);
+    EXPECT_TRUE(fixtures::WriteModule(folder, kSerial, a, 0, SecondsOf(2026, 11, 14, 12), c.ContractHour));
+    module_ = std::make_unique<TR80M_DataModule>(dir_.Path(), folder, libFolder, nullptr, 0);
+    viewer_ = std::make_unique<TFViewBaza0B01>();
+    viewer_->Module = module_.get();
+    viewer_->FormShow();
+    return *viewer_;
+  }
+  // Every page filled for [begin, end), as a period applied to all pages.
+  void Refill(uint32_t begin, uint32_t end) {
+    for (PagePeriod& p : viewer_->Periods) p = PagePeriod{begin, end, {}};
+    viewer_->OpenTables();
+    viewer_->FindPeriodRecords();
+    viewer_->FillAllPages();
+    viewer_->CloseTables();
+  }
+  // A page's record rows, from its grid and its CSV file.
+  TFigures Page(TPage page) {
+    TStringGrid* g = viewer_->GridOf(page);
+    const bool totals = page != TFViewBaza0B01::pgCurrent && page != TFViewBaza0B01::pgError &&
+                        page != TFViewBaza0B01::pgEdit;
+    const int first = totals ? 2 : 1;
+    TFigures f;
+    std::istringstream csv(basebrowse::GridCsvBytes(*g));
+    std::string line;
+    for (int r = 0; std::getline(csv, line); ++r) {
+      if (r < first || g->Cells(0, r).isEmpty()) continue;  // titles, totals, the empty row
+      ++f.Rows;
+      f.Lines.insert(line);
+    }
+    if (totals && page != TFViewBaza0B01::pgUser) f.Tenths = Tenths(g->Cells(1, 1));
+    return f;
+  }
+  // A preview report of the open viewer's pages: its printed record rows,
+  // and the Vk of the rows it was handed.
+  TFigures Preview(int type) {
+    TFigures f;
+    if (!basebrowse::HandOverToPreview(*viewer_, form_, type)) return f;
+    for (size_t r = 2; r < form_.RowColumns[0].size(); ++r) f.Tenths += form_.RowColumns[0][r];
+    printsvc::TPageSnapshotRecorder recorder;
+    form_.ShowReport();
+    for (const auto& page : recorder.Pages()) {
+      const auto& sums = page.Section("Summary2");
+      if (sums.size() > 1) f.Printed += Tenths(QString::fromStdString(sums[1]));
+      for (const auto& row : page.DetailRows) {
+        std::string text;
+        for (const std::string& cell : row) text += cell + ";";
+        ++f.Rows;
+        f.Lines.insert(text);
+      }
+    }
+    return f;
+  }
+
+  testsupport::TempDir dir_;
+  int folders_ = 0;
+  std::unique_ptr<printsvc::TPrintDevice> previous_;
+  std::unique_ptr<TR80M_DataModule> module_;
+  std::unique_ptr<TFViewBaza0B01> viewer_;
+  TFPreView0B01 form_;
+};
+
+constexpr TPage kPages[] = {TFViewBaza0B01::pgHour, TFViewBaza0B01::pgDay,   TFViewBaza0B01::pgMonth,
+                            TFViewBaza0B01::pgUser, TFViewBaza0B01::pgError, TFViewBaza0B01::pgEdit};
+
+// Periods of a day from 25.10, of six hours from 05.11 to 14.11, then of a
+// day to 10.12: each page of each period, and the previews of its hours and
+// days, together show what the one period from 25.10 to 10.12 shows.
+TEST_F(ViewerAdjacentPeriodsTest, PagesAndPreviewsOfAdjacentPeriodsAddUpToThoseOfAll) {
+  testsupport::DecimalSeparatorScope point('.');
+  std::vector<uint32_t> cuts;
+  for (uint32_t t = SecondsOf(2026, 10, 25, 0); t < SecondsOf(2026, 11, 5, 0); t += kDay) cuts.push_back(t);
+  for (uint32_t t = SecondsOf(2026, 11, 5, 0); t < SecondsOf(2026, 11, 14, 0); t += 6 * kHour) cuts.push_back(t);
+  for (uint32_t t = SecondsOf(2026, 11, 14, 0); t <= SecondsOf(2026, 12, 10, 0); t += kDay) cuts.push_back(t);
+  for (const fixtures::TJumpingClock& c : fixtures::JumpingClocks()) {
+    SCOPED_TRACE(c.Name);
+    Open(c);
+    std::map<int, TFigures> parts, whole;  // by page, and by preview type + 100
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+      Refill(cuts[k], cuts[k + 1]);
+      for (TPage page : kPages) parts[page] += Page(page);
+      for (int type : {int(rtHour), int(rtDay)}) parts[100 + type] += Preview(type);
+    }
+    Refill(cuts.front(), cuts.back());
+    for (TPage page : kPages) whole[page] = Page(page);
+    for (int type : {int(rtHour), int(rtDay)}) whole[100 + type] = Preview(type);
+    for (const auto& [view, all] : whole) {
+      SCOPED_TRACE(view < 100 ? "page " + std::to_string(view) : "preview " + std::to_string(view - 100));
+      const TFigures& sum = parts[view];
+      EXPECT_GT(all.Rows, 0);
+      EXPECT_EQ(sum.Rows, all.Rows);
+      EXPECT_EQ(sum.Tenths, all.Tenths);
+      EXPECT_EQ(sum.Printed, all.Printed);
+      EXPECT_TRUE(sum.Lines == all.Lines);
+    }
+  }
+}
+
+// By hand (the clocks of fixtures::JumpingClocks). A clock set back a day at
+// 07.11 14:30, contract hour 9: the hours of 06.11 09:00 to 07.11 09:00 are
+// that day's 24 hours of 1,0 m3 and the 19 hours of 2,0 dated 06.11 15:00 to
+// 07.11 09:00 again; the next day's the five hours of 1,0 from 07.11 10:00
+// before the set-back and its own 24 hours of 2,0 after it. A clock set back
+// 2 h at 08.11 01:30: from 07.11 00:00 to 08.11 00:00 the day's 24 hours of
+// 1,0 and the hour 23-24 again (2,0); the next day the hour 00-01 before
+// the set-back (1,0) and 24 hours of 2,0. A clock set ahead to 30.11 14:30 at
+// 07.11 14:30 (3,0 m3 an hour) and right at 09.11 14:30 (2,0): the days
+// closing from 02.11 to 01.12 are the six to 07.11 (24,0 each), the one
+// closed ahead on 01.12 (5 hours of 1,0 and 19 of 3,0) and the four closed
+// from 10.11 on (19 hours of 2,0 and 5 of 3,0, then 48,0 a day); the two
+// days after, the one closed ahead on 02.12 (72,0). The chart and the
+// previews show what the pages show.
+TEST_F(ViewerAdjacentPeriodsTest, ARecordDatedAgainIsShownInThePeriodOfItsDateOnly) {
+  struct Case {
+    const char* clock;
+    TPage page;
+    uint32_t begin, end;
+    int rows;
+    int64_t tenths;
+  } const cases[] = {
+      {"set back a day", TFViewBaza0B01::pgHour, SecondsOf(2026, 11, 6, 9), SecondsOf(2026, 11, 7, 9), 43, 620},
+      {"set back a day", TFViewBaza0B01::pgHour, SecondsOf(2026, 11, 7, 9), SecondsOf(2026, 11, 8, 9), 29, 530},
+      {"set back 2 h across midnight", TFViewBaza0B01::pgHour, SecondsOf(2026, 11, 7, 0), SecondsOf(2026, 11, 8, 0),
+       25, 260},
+      {"set back 2 h across midnight", TFViewBaza0B01::pgHour, SecondsOf(2026, 11, 8, 0), SecondsOf(2026, 11, 9, 0),
+       25, 490},
+      {"set ahead a month, right again", TFViewBaza0B01::pgDay, SecondsOf(2026, 11, 1, 9),
+       SecondsOf(2026, 12, 1, 9), 11, 4030},
+      {"set ahead a month, right again", TFViewBaza0B01::pgDay, SecondsOf(2026, 12, 1, 9),
+       SecondsOf(2026, 12, 3, 9), 1, 720},
+  };
+  platform::TLibHandle lib = platform::LoadLibrary(LibraryPath(LibFolder(), CurveplotLibraryName()));
+  ASSERT_NE(lib, nullptr);
+  auto** chart = static_cast<forms::TFGraphShow**>(platform::GetProcAddress(lib, "_FGraphShow"));
+  ASSERT_NE(chart, nullptr);
+  const auto clocks = fixtures::JumpingClocks();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.clock) + ", page " + std::to_string(c.page) + " from " + std::to_string(c.begin));
+    const auto clock = std::find_if(clocks.begin(), clocks.end(),
+                                    [&](const fixtures::TJumpingClock& k) { return std::string(k.Name) == c.clock; });
+    ASSERT_NE(clock, clocks.end());
+    Open(*clock, LibFolder());
+    Refill(c.begin, c.end);
+    const TFigures page = Page(c.page);
+    EXPECT_EQ(page.Rows, c.rows);
+    EXPECT_EQ(page.Tenths, c.tenths);
+    const bool hourly = c.page == TFViewBaza0B01::pgHour;
+    (hourly ? viewer_->SpeedButton10 : viewer_->SpeedButton11)->click();
+    ASSERT_NE(*chart, nullptr);
+    ASSERT_NE((*chart)->LineSeries[1], nullptr);
+    EXPECT_EQ((*chart)->LineSeries[1]->count(), c.rows);
+    const TFigures preview = Preview(hourly ? rtHour : rtDay);
+    EXPECT_EQ(preview.Rows, c.rows);
+    EXPECT_EQ(preview.Tenths, c.tenths);
+    EXPECT_EQ(preview.Printed, c.tenths);
+  }
+  EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+}
+
+}  // namespace

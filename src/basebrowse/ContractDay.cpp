@@ -21,4 +21,9 @@ uint32_t ContractDayClose(uint32_t seconds, int contractHour) {
   return close > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(close);
 }
 
+bool BeginsContractDay(uint32_t before, uint32_t at, int contractHour) {
+  return ContractDayClose(before, contractHour) != ContractDayClose(at, contractHour) ||
+         ClosesContractDay(before, contractHour);
+}
+
 }  // namespace basebrowse

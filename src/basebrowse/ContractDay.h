@@ -19,4 +19,11 @@ bool ClosesContractDay(uint32_t seconds, int contractHour);
 // the last representable second gives 0xFFFFFFFF.
 uint32_t ContractDayClose(uint32_t seconds, int contractHour);
 
+// True when an hour record of time `at` that follows one of time `before`
+// in table order begins another contract day: it closes on another moment,
+// or the one before closed its day and the clock was set back across the
+// contract hour (the corrector closes that day again, with a Day record of
+// the same date).
+bool BeginsContractDay(uint32_t before, uint32_t at, int contractHour);
+
 }  // namespace basebrowse

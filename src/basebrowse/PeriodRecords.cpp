@@ -1,7 +1,6 @@
 #include "basebrowse/PeriodRecords.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "components/VQCustomTable.h"
 
@@ -64,20 +63,6 @@ int TRecordTimes::Before(int index) const {
   for (int i = std::min(index, Count()) - 1; i >= 0; --i)
     if (times_[size_t(i)] != 0) return i;
   return -1;
-}
-
-int TRecordTimes::WithTime(uint32_t time, int from) const {
-  if (time == 0) return -1;  // no record without a time is looked up
-  if (sorted_.size() != times_.size()) {
-    sorted_.clear();
-    sorted_.reserve(times_.size());
-    for (int i = 0; i < Count(); ++i) sorted_.push_back({times_[size_t(i)], i});
-    std::sort(sorted_.begin(), sorted_.end());
-  }
-  const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), std::make_pair(time, std::max(from, 0)));
-  if (at != sorted_.end() && at->first == time) return at->second;
-  // None from `from` on: the nearest one before it, if it has the time.
-  return at != sorted_.begin() && std::prev(at)->first == time ? std::prev(at)->second : -1;
 }
 
 TRecordRange FindPeriodRecords(int count, const TRecordTime& time, uint32_t length,

@@ -89,18 +89,9 @@ class TRecordTimes {
   TRecordRange Find(uint32_t length, uint32_t begin, uint32_t end) const;
   // The nearest record before `index` that has a time; -1 when there is none.
   int Before(int index) const;
-  // The record with time `time` that a walk in table order meets next: the
-  // first at or after `from`, else the last before `from`; -1 when no record
-  // has it. A caller that matches its periods in table order passes one past
-  // the record it matched last, so of two records with one time (a clock
-  // set back) the earlier answers the earlier period and the later the later
-  // one, and a period whose record lies behind the walk gets the latest of
-  // them. Answered from a list of (time, index) made at the first call.
-  int WithTime(uint32_t time, int from) const;
 
  private:
   std::vector<uint32_t> times_;
-  mutable std::vector<std::pair<uint32_t, int>> sorted_;
 };
 
 // The same over `count` records whose times `time` gives, each read once.

@@ -1,8 +1,11 @@
 #include "basebrowse/PreviewHandOver.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "basebrowse/ArchiveRecordFields.h"
+#include "basebrowse/ClosingRecords.h"
+#include "basebrowse/CurrentDataFields.h"
 #include "basebrowse/PeriodRecords.h"
 #include "basebrowse/TFViewBaza0B01.h"
 #include "basebrowse/preview/TFPreView0B01.h"
@@ -26,24 +29,30 @@ TPage PageOf(int reportType) {
   }
 }
 
-// The Day records of the hour page's period, in table order: every record
-// dated from the first hour row to the last. The report finds each page's
-// day among them by its moment.
+// The Day records that closed the contract days of the hour page's rows
+// (ClosingRecords.h), each once, in the order the rows meet them, and for
+// every row the element holding its day's record.
 void FillContractDays(TFViewBaza0B01& viewer, TFPreView0B01& form, const TPageRowValues& hours, int rows) {
-  uint32_t first = 0xFFFFFFFFu, last = 0;
-  for (int row = 2; row < rows && size_t(row) < hours.Dates.size(); ++row) {
-    const uint32_t t = hours.Dates[size_t(row)];
-    if (t == 0) continue;
-    first = std::min(first, t);
-    last = std::max(last, t);
-  }
-  std::vector<int> records;
+  std::vector<THourRow> hourRows;
+  for (int row = 2; row < rows && size_t(row) < hours.Dates.size() && size_t(row) < hours.Records.size(); ++row)
+    hourRows.push_back({hours.Dates[size_t(row)], hours.Records[size_t(row)]});
   TVQCustomTable& table = viewer.Table(TFViewBaza0B01::pgDay);
   const int count = table.GetActive() ? table.GetRecordsCount() : 0;
-  if (last != 0) {
-    const TRecordRange range =
-        ReadTableTimes(table, dayrow::Date).Find(0, first, last == 0xFFFFFFFFu ? last : last + 1);
-    for (const TPeriodRecord& r : range.Records) records.push_back(r.Index);
+  std::optional<TRecordTimes> hourTimes;
+  const std::vector<TDayClosers> closers = ClosersOfRows(
+      hourRows, TCurrentDataFields(viewer.CurrentBlock.data(), viewer.CurrentBlock.size()).ContractHour(),
+      ReadTableTimes(table, dayrow::Date), nullptr, [&]() -> const TRecordTimes& {
+        if (!hourTimes) hourTimes = ReadTableTimes(viewer.Table(TFViewBaza0B01::pgHour), hourrow::Date);
+        return *hourTimes;
+      });
+  std::vector<int> records;  // the elements' Day records
+  form.RowDay.assign(size_t(rows), -1);
+  for (size_t k = 0; k < closers.size(); ++k) {
+    const int day = closers[k].Day;
+    if (day < 0) continue;
+    auto at = std::find(records.begin(), records.end(), day);
+    if (at == records.end()) at = records.insert(records.end(), day);
+    form.RowDay[k + 2] = int32_t(at - records.begin());
   }
   const size_t size = std::max(size_t(rows), records.size());
   form.RowDayDate.assign(size, -1);
@@ -96,6 +105,7 @@ bool HandOverToPreview(TFViewBaza0B01& viewer, TFPreView0B01& form, int reportTy
   form.RowAdminEdits.clear();
   form.RowDayDate.clear();
   form.RowDate.clear();
+  form.RowDay.clear();
   form.RowHasTemperature.clear();
 
   switch (reportType) {

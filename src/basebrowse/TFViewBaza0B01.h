@@ -52,6 +52,9 @@ struct TPageRowValues {
   std::vector<int32_t> AdminEdits;
   std::vector<uint32_t> Dates;
   std::vector<uint8_t> HasTemperature;
+  // The hour, day and month pages: the index of each row's record in the
+  // page's table (-1 for the title and totals rows).
+  std::vector<int32_t> Records;
   void Resize(int rows);
   void Clear() { Resize(0); }
 };

@@ -110,6 +110,7 @@ const Triple kTabs[7] = {
 
 // What a row of the hour, day or month page shows, kept for its texts.
 struct TCounterRow {
+  int index = -1;  // the record's, in its table
   uint32_t date = 0;
   uint32_t counters[5] = {};
   int32_t increments[5] = {};
@@ -163,6 +164,7 @@ std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse
     }
     const basebrowse::TCounterReadings counters = basebrowse::ReadCounterReadings(rec);
     TCounterRow& x = rows.emplace_back();
+    x.index = i;
     x.date = U32(rec + hour::Date);
     for (size_t c = 0; c < counters.size(); ++c) {
       x.counters[c] = counters[c];
@@ -190,6 +192,7 @@ void KeepCounterValues(const std::vector<TCounterRow>& rows, bool hourly, TPageR
     const size_t row = i + 2;
     for (int c = 0; c < 5; ++c) values.Columns[size_t(c)][row] = x.increments[c];
     values.Dates[row] = x.date;
+    values.Records[row] = x.index;
     values.Columns[5][row] = int32_t(basebrowse::PressureRaw(x.pt));
     values.Columns[6][row] = basebrowse::TemperatureHundredths(x.pt);
     values.HasTemperature[row] = basebrowse::HasTemperature(x.pt);
@@ -376,6 +379,7 @@ void TPageRowValues::Resize(int rows) {
   AdminEdits.resize(n);
   Dates.resize(n);
   HasTemperature.resize(n);
+  Records.resize(n, -1);
 }
 
 void TFViewBaza0B01::FillCurrentPage() {

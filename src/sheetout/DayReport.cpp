@@ -1,7 +1,9 @@
 // The daily report: one row per contract day of the period on landscape
-// pages, the day's counter increments, pressure and temperature, alarm
-// durations and edit counts, then the readings at the start and the end,
-// the totals and averages, and the period's alarm volumes.
+// pages (a day a clock set back made the corrector close twice, a row per
+// closing), the day's counter increments, pressure and temperature, alarm
+// durations and edit counts, then the readings at the page's start and end,
+// its totals and averages (the page's, named so, when the report has more
+// pages; the period's on its last page) and the alarm volumes.
 #include <algorithm>
 
 #include "basebrowse/ArchiveValueTexts.h"
@@ -58,24 +60,6 @@ void TFPrintBaza0B01::SetupDayLayout() {
   for (int e = 0; e < 2; ++e) l.WidestCells.push_back({"-128", kNA});             // edit counts
 }
 
-// The record of `table` with `date` that the pages, in table order, meet
-// next: at `hint` when it is there and not behind the last match, else the
-// one TRecordTimes::WithTime finds from `from` on: the whole table is
-// searched, for its dates need not rise (a record dated far ahead by a
-// clock set forward and back lies before later days), and of two records
-// with one date (a clock set back) the later day gets the later record.
-// The search is answered from the table's dates, read once per layout.
-// `from` moves past the record found.
-const uint8_t* TFPrintBaza0B01::FindByDate(TVQCustomTable& table, const basebrowse::TRecordTimes& dates,
-                                           uint32_t date, uint32_t hint, uint32_t& from) {
-  const int at = hint >= from && dates(int(std::min<uint32_t>(hint, INT32_MAX))) == date
-                     ? int(hint)
-                     : dates.WithTime(date, int(std::min<uint32_t>(from, INT32_MAX)));
-  const uint8_t* rec = at >= 0 ? Record(table, uint32_t(at)) : nullptr;
-  if (rec) from = uint32_t(at) + 1;
-  return rec;
-}
-
 void TFPrintBaza0B01::FillDayPage(size_t from, size_t to) {
   ResetPageSums();
   TReadings previous{};
@@ -117,72 +101,102 @@ void TFPrintBaza0B01::FillDayPage(size_t from, size_t to) {
     if (known) AddPressureAndTemperature(pt);
     SumPerror += durations[0], SumTerror += durations[1], SumQerror += durations[2], SumQmin += durations[3];
     SumOperator += operatorEdits, SumAdmin += adminEdits;
-    // The day's alarm volumes and times, from its DayErr record matched by date.
-    if (const uint8_t* err = FindByDate(VQUser, DayErrDates, date, row.Index, DayErrSearchFrom))
+    // The day's alarm volumes and times, from the DayErr record of its closing.
+    if (const uint8_t* err = row.DayErrRecord >= 0 ? Record(VQUser, uint32_t(row.DayErrRecord)) : nullptr)
       for (size_t v = 0; v < 9; ++v) DayErrSums[v] += int32_t(ReadU32(err + dayerr::Volumes + 4 * v));
     previous = counters;
     previousRow = row.Index;
     EndReadings = counters;
   }
+  const TDayTotals page = PageDayTotals();
+  PeriodTotals.Add(page);
   if (from == to) {  // an empty period: the headers alone
+    Layout->Summary1.clear();
     Layout->Summary2.clear();
     Layout->PageFooter1.clear();
-  } else if (RecordRowsOnPage > 0) {
-    CompleteDayPage(endsEmpty);
   } else {
-    CompleteEmptyDayPage();
+    // A report of more pages than one closes each with the page's own sum,
+    // named as the page's, and its last page with the period's total too;
+    // the footer's volumes and times are those of the totals row above it.
+    const bool several = PageStarts.size() > 1, last = to == PlannedRows.size();
+    DayReadingRows(page.Records > 0, endsEmpty);
+    if (several) Layout->Summary1 = DayTotalsRow(txt::kSummPage, page);
+    else Layout->Summary1.clear();
+    if (last) Layout->Summary2 = DayTotalsRow(txt::kSummAll, PeriodTotals);
+    else Layout->Summary2.clear();
+    DayFooter(last ? PeriodTotals : page);
   }
   FinishPage(true);
 }
 
-// The readings rows, the totals and the alarm footer of a page with
-// records. Column 3 of the readings shows Vw without alarms when the page
-// ends with days that have no record.
-void TFPrintBaza0B01::CompleteDayPage(bool readingsCell3) {
+void TDayTotals::Add(const TDayTotals& t) {
+  Records += t.Records, Averaged += t.Averaged, WithTemperature += t.WithTemperature;
+  Vk += t.Vk, Vw += t.Vw, Vc += t.Vc, Aw += t.Aw, Ac += t.Ac;
+  Pressure += t.Pressure, Temperature += t.Temperature;
+  for (size_t d = 0; d < Durations.size(); ++d) Durations[d] += t.Durations[d];
+  Operator += t.Operator, Admin += t.Admin;
+  for (size_t v = 0; v < DayErr.size(); ++v) DayErr[v] += t.DayErr[v];
+}
+
+TDayTotals TFPrintBaza0B01::PageDayTotals() const {
+  TDayTotals t;
+  t.Records = RecordRowsOnPage, t.Averaged = AverageCount, t.WithTemperature = TemperatureCount;
+  t.Vk = SumVk, t.Vw = SumVw, t.Vc = SumVc, t.Aw = SumAw, t.Ac = SumAc;
+  t.Pressure = SumPressure, t.Temperature = SumTemperature;
+  t.Durations = {SumPerror, SumTerror, SumQerror, SumQmin};
+  t.Operator = SumOperator, t.Admin = SumAdmin;
+  t.DayErr = DayErrSums;
+  return t;
+}
+
+// The readings rows of a page: "---" on a page without records. Column 3
+// shows Vw without alarms when the page ends with days that have no record.
+void TFPrintBaza0B01::DayReadingRows(bool records, bool readingsCell3) {
   auto reading = [&](const Triple& title, const TReadings& r) {
-    std::vector<std::string> cells = {Text(title)};
-    std::vector<std::string> counts = ReadingCells(r);
-    if (!readingsCell3) counts[2].clear();
-    cells.insert(cells.end(), counts.begin(), counts.end());
+    std::vector<std::string> cells(15, kNA);
+    if (records) {
+      cells = ReadingCells(r);
+      if (!readingsCell3) cells[2].clear();
+      cells.insert(cells.begin(), "");
+    }
+    cells[0] = Text(title);
     AddRow(cells);
   };
   reading(txt::kViewOnBegin, BeginReadings);
   reading(txt::kViewOnEnd, EndReadings);
-  std::vector<std::string>& s = Layout->Summary2;
-  s = {Text(txt::kSummAll)};
-  if (AverageCount > 0) {
-    const std::vector<std::string> sums = CounterCells({int32_t(SumVk), int32_t(SumVw), int32_t(SumVc),
-                                                        int32_t(SumAw), int32_t(SumAc)},
-                                                       true);
-    s.insert(s.end(), sums.begin(), sums.end());
-    s.push_back(PressureText(uint32_t(SumPressure / AverageCount)));
-    s.push_back(TemperatureCount ? basebrowse::HundredthsText(SumTemperature / TemperatureCount) : kNA);
-    for (int64_t d : {SumPerror, SumTerror, SumQerror, SumQmin}) s.push_back(ViewHMS(uint32_t(d)));
-    s.push_back(std::to_string(SumOperator));
-    s.push_back(std::to_string(SumAdmin));
-  }
-  DayFooter(true);
 }
 
-void TFPrintBaza0B01::CompleteEmptyDayPage() {
-  for (const Triple* title : {&txt::kViewOnBegin, &txt::kViewOnEnd}) {
-    std::vector<std::string> cells(15, kNA);
-    cells[0] = Text(*title);
-    AddRow(cells);
+// The sums and averages of the rows summed; durations and edits summed
+// too. Only the label where no summed row had a predecessor (no increment,
+// no average).
+std::vector<std::string> TFPrintBaza0B01::DayTotalsRow(const Triple& label, const TDayTotals& t) const {
+  if (t.Records == 0) {
+    std::vector<std::string> s(15, kNA);
+    s[0] = Text(label);
+    return s;
   }
-  Layout->Summary2.assign(15, kNA);
-  Layout->Summary2[0] = Text(txt::kSummAll);
-  DayFooter(false);
+  std::vector<std::string> s = {Text(label)};
+  if (t.Averaged == 0) return s;
+  const std::vector<std::string> sums =
+      CounterCells({int32_t(t.Vk), int32_t(t.Vw), int32_t(t.Vc), int32_t(t.Aw), int32_t(t.Ac)}, true);
+  s.insert(s.end(), sums.begin(), sums.end());
+  s.push_back(PressureText(uint32_t(t.Pressure / t.Averaged)));
+  s.push_back(t.WithTemperature ? basebrowse::HundredthsText(t.Temperature / t.WithTemperature) : kNA);
+  for (int64_t d : t.Durations) s.push_back(ViewHMS(uint32_t(d)));
+  s.push_back(std::to_string(t.Operator));
+  s.push_back(std::to_string(t.Admin));
+  return s;
 }
 
-void TFPrintBaza0B01::DayFooter(bool values) {
+void TFPrintBaza0B01::DayFooter(const TDayTotals& t) {
   const std::string na = kNA;
-  const auto& e = DayErrSums;
+  const bool values = t.Records > 0;
+  const auto& e = t.DayErr;
   auto time = [&](int i) { return values ? ViewHMS(uint32_t(e[size_t(i)])) : na; };
   auto volume = [&](int i) { return values ? TenthsText(e[size_t(i)]) : na; };
   const std::string aw = Text(txt::kAw), m3 = Text(txt::kM3);
   Layout->PageFooter1 = {
-      Text(txt::kVolumeOnQmin) + (values ? TenthsText(SumVc + SumAc) : na),
+      Text(txt::kVolumeOnQmin) + (values ? TenthsText(t.Vc + t.Ac) : na),
       Text(txt::kPBelowPmin) + time(TimePmin) + "  " + aw + volume(VolPmin) + m3 + Text(txt::kPAbovePmax) +
           time(TimePmax) + "  " + aw + volume(VolPmax) + m3 + "  " + Text(txt::kTBelowTmin) + time(TimeTmin) +
           "  " + aw + volume(VolTmin) + m3 + Text(txt::kTAboveTmax) + time(TimeTmax) + "  " + aw +

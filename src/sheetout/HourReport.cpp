@@ -1,6 +1,7 @@
 // The hourly report: one page per contract day, its hour rows, the counter
-// readings at the start and the end of the page, the page's totals and
-// averages, and the day's alarm and edit summary from the day archives.
+// readings at the start and the end of the page, the day's totals and
+// averages (named as the day's: the report's period holds more days), and
+// the day's alarm and edit summary from the day archives.
 #include <algorithm>
 
 #include "basebrowse/ArchiveRecordFields.h"
@@ -32,7 +33,7 @@ const Triple kHead2[2] = {{"    ", "сжим", "стиск"}, {"", "", ""}};
 using txt::kNA;
 using txt::kViewOnBegin;
 using txt::kViewOnEnd;
-using txt::kSummAll;
+using txt::kSummDay;
 const Triple& kFA = txt::kVolumeOnQmin;
 const Triple& kFC = txt::kPBelowPmin;
 const Triple& kFD = txt::kPAbovePmax;
@@ -200,7 +201,7 @@ void TFPrintBaza0B01::FillHourPage(size_t from, size_t to) {
     // set back after, before its day closed, signs none: its day closes
     // on a later page, and its Day record signs that one.
     const bool signs = to == PlannedRows.size() || ClosesItsDay(to - 1) || DayCloseOf(to) > DayCloseOf(to - 1);
-    LookUpDay(signs ? DayCloseOf(to - 1) : 0, signs);
+    LookUpDay(signs ? int64_t(to - 1) : -1);
     if (RecordRowsOnPage > 0)
       CompleteHourPage();
     else
@@ -209,13 +210,14 @@ void TFPrintBaza0B01::FillHourPage(size_t from, size_t to) {
   FinishPage(false);
 }
 
-// The Day and DayErr records that close the page's day, matched by date;
-// each search goes on from where the last one matched.
-void TFPrintBaza0B01::LookUpDay(uint32_t date, bool search) {
+// The Day and DayErr records that closed the day of planned row `row`
+// (FindClosingRecords).
+void TFPrintBaza0B01::LookUpDay(int64_t row) {
   DayFound = DayErrFound = false;
   DayErrSums.fill(0);
-  if (!search) return;
-  if (const uint8_t* rec = FindByDate(VQDay, DayDates, date, DaySearchFrom, DaySearchFrom)) {
+  if (row < 0) return;
+  const TPlannedRow& r = PlannedRows[size_t(row)];
+  if (const uint8_t* rec = r.DayRecord >= 0 ? Record(VQDay, uint32_t(r.DayRecord)) : nullptr) {
     DayFound = true;
     DayPerror = ReadU32(rec + day::Durations);
     DayTerror = ReadU32(rec + day::Durations + 4);
@@ -224,7 +226,7 @@ void TFPrintBaza0B01::LookUpDay(uint32_t date, bool search) {
     DayOperator = int8_t(rec[day::Operator]);
     DayAdmin = int8_t(rec[day::Admin]);
   }
-  if (const uint8_t* rec = FindByDate(VQUser, DayErrDates, date, DayErrSearchFrom, DayErrSearchFrom)) {
+  if (const uint8_t* rec = r.DayErrRecord >= 0 ? Record(VQUser, uint32_t(r.DayErrRecord)) : nullptr) {
     DayErrFound = true;
     for (size_t v = 0; v < 9; ++v) DayErrSums[v] = int32_t(ReadU32(rec + dayerr::Volumes + 4 * v));
   }
@@ -240,7 +242,7 @@ void TFPrintBaza0B01::CompleteHourPage() {
   reading(kViewOnBegin, BeginReadings);
   reading(kViewOnEnd, EndReadings);
   std::vector<std::string>& s = Layout->Summary2;
-  s = {Text(kSummAll), TenthsText(SumVk), TenthsText(SumVw), TenthsText(std::max<int64_t>(0, SumVw - SumAw)),
+  s = {Text(kSummDay), TenthsText(SumVk), TenthsText(SumVw), TenthsText(std::max<int64_t>(0, SumVw - SumAw)),
        TenthsText(SumVc), TenthsText(SumAw), TenthsText(SumAc)};
   // Averages over the rows summed; the temperature over the readings that carry one.
   s.push_back(AverageCount ? PressureText(uint32_t(SumPressure / AverageCount)) : kNA);
@@ -258,7 +260,7 @@ void TFPrintBaza0B01::CompleteEmptyHourPage() {
     AddRow(cells);
   }
   Layout->Summary2.assign(11, kNA);
-  Layout->Summary2[0] = Text(kSummAll);
+  Layout->Summary2[0] = Text(kSummDay);
   HourFooter(false);
 }
 

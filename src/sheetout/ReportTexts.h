@@ -12,7 +12,11 @@ extern const Triple kCounterHead1[9];
 extern const Triple kCounterHead2[9];
 extern const Triple kViewOnBegin;
 extern const Triple kViewOnEnd;
+// The total of the report's period; of a page (a report of more pages than
+// one: each page's own rows); of a contract day (the hourly report's pages).
 extern const Triple kSummAll;
+extern const Triple kSummPage;
+extern const Triple kSummDay;
 extern const Triple kVolumeOnQmin;  // "* V(Qmin) - volume on Qmin. ... Vc,m3 + Ac,m3 = "
 extern const Triple kPBelowPmin;    // "[P < Pmin] "
 extern const Triple kPAbovePmax;    // " [P > Pmax] "

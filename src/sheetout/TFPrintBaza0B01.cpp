@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "arcpull/UnpackK470701.h"
+#include "basebrowse/ClosingRecords.h"
 #include "basebrowse/ContractDay.h"
 #include "basebrowse/PeriodRecords.h"
 #include "basebrowse/ReadingsBefore.h"
@@ -48,14 +49,16 @@ const Triple kConsumer = {"  Potreb ______________ ", "  Потребитель 
 
 constexpr uint32_t kHourLength = 3600;
 constexpr uint32_t kDayLength = 86400;
-// Rows a page holds at most: the log's 36 records; a daily page holds the
-// period's days, an hourly page a contract day of any length (25 hours on
+// Rows a page holds at most: the log's 36 records; a daily page the days
+// the paper holds (a day repeated by a clock set back is a row more, never
+// a page more), an hourly page a contract day of any length (25 hours on
 // the day a corrector on local time writes the hour of the autumn change
 // twice, more after a clock set back). Fewer where the page's headers,
 // totals, footers and signature would not fit below them: a day longer than
 // that goes on over the next page.
 constexpr int kLogRowsPerPage = 36;
 constexpr int kHourRowsPerPage = INT32_MAX;
+constexpr int kDayRowsPerPage = INT32_MAX;
 // Lines of the page footers: the kind's own and the frame's (FinishPage).
 constexpr int kHourFooter1Lines = 14 + 3, kHourFooter2Lines = 2;
 constexpr int kDayFooter1Lines = 2 + 2, kDayFooter2Lines = 1;
@@ -107,7 +110,7 @@ TFPrintBaza0B01::TFPrintBaza0B01() : unpack_(std::make_unique<TUnpackK470701>())
   VQPrSDay.Maska = Masks({15, 12, 13, 12, 12, 11, 10, 7, 7, 10, 10, 10, 9, 9, 8});
   VQPrSDay.PrinterOrientation = printsvc::poLandscape;
   VQPrSDay.AlignPageHeader1 = VQPrSDay.AlignPageHeader2 = printsvc::vqAlign_Center;
-  VQPrSDay.AlignSummary2 = VQPrSDay.AlignPageFooter2 = printsvc::vqAlign_Right;
+  VQPrSDay.AlignSummary1 = VQPrSDay.AlignSummary2 = VQPrSDay.AlignPageFooter2 = printsvc::vqAlign_Right;
   VQPrSDay.FontPageHeader2.Size = 9;
   VQPrSDay.FontPageHeader2.Style = printsvc::fsBold;
   VQPrSDay.OffsetTop = 2;
@@ -272,6 +275,7 @@ void TFPrintBaza0B01::StartReport() {
       RangeRecords = p.Found;
       NextPeriodEnd = p.Start + kHourLength;
       PlanPeriodRows(VQHour, kHourLength);
+      FindClosingRecords(true);
       SetupHourLayout();
       break;
     }
@@ -283,6 +287,7 @@ void TFPrintBaza0B01::StartReport() {
       RangeRecords = p.Found;
       NextPeriodEnd = p.Start + kDayLength;
       PlanPeriodRows(VQDay, kDayLength);
+      FindClosingRecords(false);
       SetupDayLayout();
       break;
     }
@@ -348,59 +353,35 @@ void TFPrintBaza0B01::KeepReport(int kind) {
       }
     if (RangeHasRecords) copy(entry, from, RangeLast);
     else copy(entry, 1, 0);
-    // The Day and DayErr records the pages look up by date: a row's own
-    // date or the close of its contract day. Their dates are kept whole, to
-    // look up by; their records from the first to the last that carries
-    // such a date, not the years around the period.
-    std::vector<uint32_t> looked;
-    for (const TPlannedRow& row : PlannedRows) {
-      looked.push_back(row.PeriodEnd);
-      looked.push_back(basebrowse::ContractDayClose(row.PeriodEnd, ContractHour));
-    }
-    std::sort(looked.begin(), looked.end());
-    auto copyLookedUp = [&](int entry) {
-      TRecordCopy& c = kept.Tables[size_t(entry)];
-      const basebrowse::TRecordTimes dates = basebrowse::ReadTableTimes(Table(entry), basebrowse::dayrow::Date);
-      int first = -1, last = -1;
-      for (int i = 0; i < dates.Count() && !looked.empty(); ++i) {
-        const uint32_t d = dates(i);
-        if (d < looked.front() || d > looked.back() || !std::binary_search(looked.begin(), looked.end(), d))
-          continue;
-        if (first < 0) first = i;
-        last = i;
-      }
+    // The Day and DayErr records that close the rows' days: from the first
+    // to the last of them, not the years around the period.
+    auto copyClosing = [&](int entry, int64_t TPlannedRow::*record) {
+      int64_t first = -1, last = -1;
+      for (const TPlannedRow& row : PlannedRows)
+        if (const int64_t r = row.*record; r >= 0) {
+          first = first < 0 ? r : std::min(first, r);
+          last = std::max(last, r);
+        }
       if (first >= 0) copy(entry, uint32_t(first), uint32_t(last));
       else copy(entry, 1, 0);  // none
-      c.Dates = dates;
     };
-    if (kind == pkHour) copyLookedUp(2);
-    copyLookedUp(4);
+    if (kind == pkHour) copyClosing(2, &TPlannedRow::DayRecord);
+    copyClosing(4, &TPlannedRow::DayErrRecord);
   }
   reading_ = &kept;
 }
 
 void TFPrintBaza0B01::LayOut(int kind) {
-  DaySearchFrom = DayErrSearchFrom = 0;
-  // The dates the pages look their Day and DayErr records up by, kept with
-  // the report.
-  auto dates = [this](int entry, bool used) {
-    return used && reading_ ? reading_->Tables[size_t(entry)].Dates : basebrowse::TRecordTimes();
-  };
-  DayDates = dates(2, kind == pkHour);
-  DayErrDates = dates(4, kind == pkHour || kind == pkDay);
   switch (kind) {
     case pkHour:
-      RowsPerPage = RowsThatFit(kHourRowsPerPage, kReadingRows, true, kHourFooter1Lines, kHourFooter2Lines);
+      RowsPerPage = RowsThatFit(kHourRowsPerPage, kReadingRows, 1, kHourFooter1Lines, kHourFooter2Lines);
       break;
-    case pkDay: {
-      const TTablePeriod& p = TablePeriods[2];
-      const uint32_t days = p.End > p.Start ? (p.End - p.Start) / kDayLength : 0;
-      RowsPerPage = RowsThatFit(int(std::clamp<uint32_t>(days, 1, INT32_MAX)), kReadingRows, true,
-                                kDayFooter1Lines, kDayFooter2Lines);
+    case pkDay:
+      // Two totals rows: the page's own and, on the last page, the period's.
+      RowsPerPage = RowsThatFit(kDayRowsPerPage, kReadingRows, 2, kDayFooter1Lines, kDayFooter2Lines);
       break;
-    }
     default:
-      RowsPerPage = RowsThatFit(kLogRowsPerPage, 0, false, kLogFooter1Lines, kLogFooter2Lines);
+      RowsPerPage = RowsThatFit(kLogRowsPerPage, 0, 0, kLogFooter1Lines, kLogFooter2Lines);
       break;
   }
   // Pages drawn: the planned rows split into pages, and one page of headers
@@ -440,19 +421,24 @@ void TFPrintBaza0B01::PrinterSetupChanged(int kind) {
 
 // The period or record rows of a page: at most `most`, and no more than the
 // layout, its sections as set up, has room for above the bottom margin
-// together with the reading rows, the totals row and the footer lines.
-int TFPrintBaza0B01::RowsThatFit(int most, int readingRows, bool totals, int footer1Lines, int footer2Lines) {
+// together with the reading rows, the totals rows (0 to 2) and the footer
+// lines.
+int TFPrintBaza0B01::RowsThatFit(int most, int readingRows, int totalsRows, int footer1Lines, int footer2Lines) {
   Layout->InitReport();
-  const int room = Layout->DetailRowsThatFit(false, totals, footer1Lines, footer2Lines) - readingRows;
+  const int room =
+      Layout->DetailRowsThatFit(totalsRows > 1, totalsRows > 0, footer1Lines, footer2Lines) - readingRows;
   return std::clamp(room, 1, std::max(most, 1));
 }
 
 // A cell's counter is an int32 in tenths (an increment, a reading); the
 // pressure the 18 bits of a packed word, the temperature its lowest code.
+// Column 0 holds every totals label, so that a page with the period's total
+// is as wide as the pages before it.
 std::vector<std::vector<std::string>> TFPrintBaza0B01::WidestCounterCells(const std::string& periodText) const {
   const std::string tenths = basebrowse::TenthsText(INT32_MIN);
   const uint32_t lowest = (1u << 18) | 0x3FFFFu;
-  return {{periodText, Text(txt::kViewOnBegin), Text(txt::kViewOnEnd), txt::kNA},
+  return {{periodText, Text(txt::kViewOnBegin), Text(txt::kViewOnEnd), txt::kNA, Text(txt::kSummAll),
+           Text(txt::kSummPage), Text(txt::kSummDay)},
           {tenths}, {tenths}, {tenths}, {tenths}, {tenths}, {tenths},
           {PressureText(lowest), txt::kNA},
           {basebrowse::TemperatureText(lowest), txt::kNA}};
@@ -502,7 +488,8 @@ void TFPrintBaza0B01::FindRecords(int entry, uint32_t before) {
   TTablePeriod& p = TablePeriods[size_t(entry)];
   // Each record's time is read once; the rows, their predecessors and the
   // records of other periods between them are all known from those times.
-  p.Found = basebrowse::ReadTableTimes(Table(entry), journal::Date).Find(before, p.Start, p.End);
+  PeriodTableTimes = basebrowse::ReadTableTimes(Table(entry), journal::Date);
+  p.Found = PeriodTableTimes.Find(before, p.Start, p.End);
   p.HasRecords = !p.Found.Empty();
   p.First = p.HasRecords ? uint32_t(p.Found.First) : 0;
   p.Last = p.HasRecords ? uint32_t(p.Found.Last) : 0;
@@ -559,6 +546,33 @@ void TFPrintBaza0B01::PlanPeriodRows(TVQCustomTable& table, uint32_t length) {
     if (!closed) PlannedRows.push_back({false, 0, end});
   }
   for (; more(); ++next) recordRow(found[next]);
+}
+
+// Each hourly row's day is signed by the Day and DayErr records that closed
+// it, each daily row's Day record goes with the DayErr record of the same
+// closing (basebrowse/ClosingRecords.h): found here, while the tables are
+// open, and kept with the rows.
+void TFPrintBaza0B01::FindClosingRecords(bool hourly) {
+  const basebrowse::TRecordTimes dayErrs = basebrowse::ReadTableTimes(VQUser, basebrowse::dayerrrow::Date);
+  if (hourly) {
+    std::vector<basebrowse::THourRow> rows;
+    for (const TPlannedRow& row : PlannedRows) rows.push_back({row.PeriodEnd, row.IsRecord ? int(row.Index) : -1});
+    const std::vector<basebrowse::TDayClosers> closers = basebrowse::ClosersOfRows(
+        rows, ContractHour, basebrowse::ReadTableTimes(VQDay, basebrowse::dayrow::Date), &dayErrs,
+        [this]() -> const basebrowse::TRecordTimes& { return PeriodTableTimes; });
+    for (size_t i = 0; i < PlannedRows.size(); ++i) {
+      PlannedRows[i].DayRecord = closers[i].Day;
+      PlannedRows[i].DayErrRecord = closers[i].DayErr;
+    }
+    return;
+  }
+  std::vector<int> days;
+  for (const TPlannedRow& row : PlannedRows)
+    if (row.IsRecord) days.push_back(int(row.Index));
+  const std::vector<int> errs = basebrowse::DayErrOfDays(days, PeriodTableTimes, dayErrs);
+  size_t k = 0;
+  for (TPlannedRow& row : PlannedRows)
+    if (row.IsRecord) row.DayErrRecord = errs[k++];
 }
 
 // ---------------------------------------------------------------------------
@@ -640,11 +654,9 @@ bool TFPrintBaza0B01::ClosesItsDay(size_t row) const {
 }
 
 // Whether planned row `row` (> 0) begins another contract day than the row
-// before it: it closes on another moment, or the row before closed its day
-// and the clock was set back across the contract hour (the corrector closes
-// that day again, with a Day record of the same date).
+// before it.
 bool TFPrintBaza0B01::BeginsContractDay(size_t row) const {
-  return DayCloseOf(row) != DayCloseOf(row - 1) || ClosesItsDay(row - 1);
+  return basebrowse::BeginsContractDay(PlannedRows[row - 1].PeriodEnd, PlannedRows[row].PeriodEnd, ContractHour);
 }
 
 // The pages of the rows: a daily report's are as many rows as a page holds;
@@ -665,6 +677,7 @@ void TFPrintBaza0B01::PlanPeriodPages(bool hourly) {
 }
 
 void TFPrintBaza0B01::BuildPeriodPages(bool hourly) {
+  PeriodTotals = TDayTotals{};
   for (size_t p = 0; p < PageStarts.size(); ++p) {
     const size_t from = PageStarts[p];
     const size_t to = p + 1 < PageStarts.size() ? PageStarts[p + 1] : PlannedRows.size();

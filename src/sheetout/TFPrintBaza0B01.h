@@ -50,6 +50,10 @@ struct TPlannedRow {
   uint32_t Index = 0;      // the record's index
   uint32_t PeriodEnd = 0;  // the record's Date, or the end of the empty period
   int64_t Before = -1;     // the record the increments are taken against; -1 none
+  // The Day and DayErr records that close the row's contract day (an hourly
+  // row), or the DayErr record of the row's Day record (a daily row); -1 none.
+  int64_t DayRecord = -1;
+  int64_t DayErrRecord = -1;
 };
 
 // A table's records from `First` on, copied while the table was open.
@@ -59,9 +63,6 @@ struct TRecordCopy {
   uint32_t First = 0;
   size_t Size = 0;  // of a record
   std::vector<uint8_t> Bytes;
-  // The Date of each of the table's records (0: none), for the Day and
-  // DayErr tables the pages look records up in by date.
-  basebrowse::TRecordTimes Dates;
   // Record i as read from the table, or null (outside the copy, or unread).
   const uint8_t* At(uint32_t i) const;
 };
@@ -82,9 +83,22 @@ struct TKeptReport {
   std::vector<std::vector<std::string>> LogRows;
   int ContractHour = 0;  // the hourly pages are cut by its contract days
   // The records the hourly and daily pages read: the period's, the one
-  // before it, and the Day and DayErr records they look up by date.
+  // before it, and the Day and DayErr records that close their days.
   std::array<TRecordCopy, 7> Tables;
   QSize LaidOutMm;  // the printable paper the pages were laid out on
+};
+
+// The sums of a daily report's record rows: a page's, or the period's.
+struct TDayTotals {
+  int Records = 0;   // record rows summed
+  int Averaged = 0;  // of them, the rows in the averages (those with a predecessor)
+  int WithTemperature = 0;
+  int64_t Vk = 0, Vw = 0, Vc = 0, Aw = 0, Ac = 0;
+  int64_t Pressure = 0, Temperature = 0;
+  std::array<int64_t, 4> Durations{};  // Perror, Terror, Qerror, Qmin
+  int64_t Operator = 0, Admin = 0;
+  std::array<int64_t, 9> DayErr{};  // as DayErrSums
+  void Add(const TDayTotals& t);
 };
 
 // Counter readings of a record: Vk_Global, Vw_Global, Vc_Global, Aw_Period,
@@ -154,19 +168,20 @@ class TFPrintBaza0B01 {
   int64_t DayPreviousRow = -1;
   int64_t SumPerror = 0, SumTerror = 0, SumQerror = 0, SumQmin = 0;
   int64_t SumOperator = 0, SumAdmin = 0;
-  // The day footer of an hourly page, found by the date the page closes on.
+  // The day footer of an hourly page: the Day and DayErr records of the day
+  // the page closes.
   bool DayFound = false;
   uint32_t DayPerror = 0, DayTerror = 0, DayQerror = 0, DayQmin = 0;
   int DayOperator = 0, DayAdmin = 0;
   bool DayErrFound = false;
   // VolQmax, VolPmax, VolTmin, VolTmax, VolPmin, TimeTmax, TimeTmin, TimePmax, TimePmin.
   std::array<int64_t, 9> DayErrSums{};
+  // The daily report's sums over the pages laid out so far.
+  TDayTotals PeriodTotals;
   int64_t VolumeQmin = 0;
-  uint32_t DaySearchFrom = 0;
-  uint32_t DayErrSearchFrom = 0;
-  // The dates of the Day and DayErr records, read once per layout: every
-  // lookup by date is answered from them.
-  basebrowse::TRecordTimes DayDates, DayErrDates;
+  // The times of the table the period was last found in (the hour table's
+  // for an hourly report), while the job reads its tables.
+  basebrowse::TRecordTimes PeriodTableTimes;
 
   // Tests and the benchmark build the pages without opening the preview.
   bool ShowPreview = true;
@@ -188,7 +203,7 @@ class TFPrintBaza0B01 {
   void BuildPages();
 
   // Rows a page of the report's layout holds (see the .cpp).
-  int RowsThatFit(int most, int readingRows, bool totals, int footer1Lines, int footer2Lines);
+  int RowsThatFit(int most, int readingRows, int totalsRows, int footer1Lines, int footer2Lines);
 
   void SetupHourLayout();
   void SetupDayLayout();
@@ -219,6 +234,8 @@ class TFPrintBaza0B01 {
   void ScanHourOrDay(int entry, uint32_t length);
   void ScanLog(int entry);
   void PlanPeriodRows(TVQCustomTable& table, uint32_t length);
+  // The Day and DayErr records of the planned rows' days.
+  void FindClosingRecords(bool hourly);
   // Page frame.
   void BeginPage();
   void FinishPage(bool dayFrame);
@@ -237,7 +254,8 @@ class TFPrintBaza0B01 {
   void FillDayPage(size_t from, size_t to);
   bool TakeRecord(TVQCustomTable& table, const TPlannedRow& row, TReadings& counters, bool& known,
                   TReadings& previous, bool firstOnPage, int64_t previousRow);
-  void LookUpDay(uint32_t date, bool search);
+  // The footer values of the day planned row `row` closes; none for -1.
+  void LookUpDay(int64_t row);
   void ResetPageSums();
   TIncrements Increments(const TReadings& counters, const TReadings& previous);
   static std::vector<std::string> CounterCells(const TIncrements& v, bool clampNoAlarm);
@@ -246,11 +264,12 @@ class TFPrintBaza0B01 {
   void HourFooter(bool pageValues);
   void CompleteHourPage();
   void CompleteEmptyHourPage();
-  const uint8_t* FindByDate(TVQCustomTable& table, const basebrowse::TRecordTimes& dates, uint32_t date,
-                            uint32_t hint, uint32_t& from);
-  void DayFooter(bool values);
-  void CompleteDayPage(bool readingsCell3);
-  void CompleteEmptyDayPage();
+  // The page's sums, as the page accumulators hold them.
+  TDayTotals PageDayTotals() const;
+  // A totals row named `label`; "---" where no record row was summed.
+  std::vector<std::string> DayTotalsRow(const char* const (&label)[3], const TDayTotals& t) const;
+  void DayFooter(const TDayTotals& t);
+  void DayReadingRows(bool records, bool readingsCell3);
   // Logs.
   // Copies what the report's pages read into kept_[kind] and reads from it.
   void KeepReport(int kind);

@@ -113,8 +113,9 @@ TEST_F(DayEventsReport, TheTablesFirstRecordLeavesTheCounterTotalsBlank) {
   for (const ReportFilePage& p : pages) EXPECT_EQ(p.Totals[1], " ");
 }
 
-// R rows make one page; R + 1 a second page whose totals and notes cover
-// its one row only.
+// R rows make one page, its totals the period's; R + 1 a second page whose
+// own totals cover its one row, named as the page's, and whose period's
+// totals and notes cover every row.
 TEST_F(DayEventsReport, AFullPageIsClosedOnceAndTheNextPageSumsItsOwnRows) {
   std::vector<TimedRecord0701> days{DayRecord(ReportSec(2024, 2, 28, 10), 100)};
   for (int d = 1; d <= kDays; ++d) days.push_back(DayRecord(DaySec(d) + 1, 100 + 10 * d, {.perror = 3600, .op = 1}));
@@ -130,10 +131,20 @@ TEST_F(DayEventsReport, AFullPageIsClosedOnceAndTheNextPageSumsItsOwnRows) {
     const ReportFilePage& last = pages.back();
     const size_t rows = last.Rows.size();
     EXPECT_EQ(rows, n == r ? r : 1u);
+    const std::string label = n == r ? "Итого за период : " : "Итого за лист : ";
+    EXPECT_EQ(last.TotalsLabel.substr(0, label.size()), label);
     EXPECT_EQ(last.Totals[1], std::to_string(rows) + ".0");
     EXPECT_EQ(last.Totals[2], std::to_string(rows));
-    EXPECT_EQ(last.Notes[0], "Ошибка давления " + std::to_string(rows) + ":00:00");
-    EXPECT_EQ(last.Notes[4], "Редакций в режиме 'Оператор' " + std::to_string(rows));
+    EXPECT_EQ(last.PeriodTotals.empty(), n == r);
+    if (n > r) {
+      EXPECT_EQ(pages[0].Notes[0], "Ошибка давления " + std::to_string(r) + ":00:00");
+      ASSERT_GE(last.PeriodTotals.size(), 3u);
+      EXPECT_EQ(last.PeriodTotals[1], std::to_string(n) + ".0");
+      EXPECT_EQ(last.PeriodTotals[2], std::to_string(n));
+    }
+    // The notes under the period's totals: every row's.
+    EXPECT_EQ(last.Notes[0], "Ошибка давления " + std::to_string(n) + ":00:00");
+    EXPECT_EQ(last.Notes[4], "Редакций в режиме 'Оператор' " + std::to_string(n));
   }
 }
 

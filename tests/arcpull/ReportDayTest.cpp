@@ -3,6 +3,8 @@
 // cells, the six notes of each page.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "arcpull/report/ReportSums0701.h"
 
 #include "arcpull/RecordBytes.h"
@@ -14,6 +16,7 @@ namespace {
 using fixtures::TimedRecord0701;
 
 constexpr const char* kTotals = "Итого за период : ";
+constexpr const char* kPageTotals = "Итого за лист : ";
 using fixtures::TTable0701;
 
 struct DayValues {
@@ -113,6 +116,8 @@ TEST_F(DayReport, NoRecordInThePeriodPrintsNoPage) {
   EXPECT_TRUE(Printer().Calls().empty());
 }
 
+// Two pages: each totals only its own rows, named as the page's, and the
+// last totals the period's as well; the notes under them are the period's.
 TEST_F(DayReport, EachPageTotalsOnlyItsOwnRows) {
   const int r = RowsOfAPage(prDay, 9, true, true, true);
   std::vector<TimedRecord0701> days;
@@ -123,15 +128,28 @@ TEST_F(DayReport, EachPageTotalsOnlyItsOwnRows) {
   PrintDays(days, "01.01.24.10", "01.03.24.10");
   ASSERT_EQ(Pages().size(), 2u);
   // Record 0 is in the period: the counter totals stay blank.
-  EXPECT_EQ(Pages()[0].RowOf(kTotals, 9)[1], " ");
-  EXPECT_EQ(Pages()[0].RowOf(kTotals, 9)[2], ReportFixed0701(r, 1));
+  EXPECT_EQ(Pages()[0].RowOf(kPageTotals, 9)[1], " ");
+  EXPECT_EQ(Pages()[0].RowOf(kPageTotals, 9)[2], ReportFixed0701(r, 1));
+  EXPECT_EQ(Pages()[0].Find(kTotals), nullptr);
+  auto qmin = [](int seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Q<Qmin %d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return std::string(text);
+  };
+  EXPECT_NE(Pages()[0].Find(qmin(100 * r)), nullptr) << qmin(100 * r);
   // The second page: one row, its own values as the averages.
-  const std::vector<std::string> second = Pages()[1].RowOf(kTotals, 9);
+  const std::vector<std::string> second = Pages()[1].RowOf(kPageTotals, 9);
   ASSERT_EQ(second.size(), 9u);
   EXPECT_EQ(second[2], "1.0");
   EXPECT_EQ(second[7], ReportFixed0701((10000.0L + r) / 10000, 4));
   EXPECT_EQ(second[8], "7.77");
-  EXPECT_NE(Pages()[1].Find("Q<Qmin 0:01:40"), nullptr);
+  // The period: every row, its notes those of every day.
+  const std::vector<std::string> period = Pages()[1].RowOf(kTotals, 9);
+  EXPECT_EQ(period[1], " ");
+  EXPECT_EQ(period[2], ReportFixed0701(r + 1, 1));
+  EXPECT_EQ(period[8], ReportFixed0701((100.0L * r + 777) / 100 / (r + 1), 2));
+  EXPECT_EQ(Pages()[1].Find(qmin(100)), nullptr);
+  EXPECT_NE(Pages()[1].Find(qmin(100 * (r + 1))), nullptr) << qmin(100 * (r + 1));
 }
 
 }  // namespace

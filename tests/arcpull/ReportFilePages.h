@@ -1,8 +1,9 @@
 #pragma once
 // The pages of a 07.01 report printed to a file (TFprView::FileLines), cut
 // back into their parts: per page eleven header lines, the two title rows,
-// the data rows, six note lines and the totals row when the report has
-// them, and the signature line. Rows are split into their cells.
+// the data rows, six note lines and the totals rows when the report has
+// them (the page's own; on the last of several pages the period's after it),
+// and the signature line. Rows are split into their cells.
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@ struct ReportFilePage {
   std::vector<std::string> Head1, Head2;
   std::vector<std::vector<std::string>> Rows;
   std::vector<std::string> Notes;
+  std::string TotalsLabel;
   std::vector<std::string> Totals;  // after the label cell
+  std::vector<std::string> PeriodTotals;  // the last of several pages: after the label cell
   std::string Footer;
 };
 
@@ -50,8 +53,16 @@ inline std::vector<ReportFilePage> ReportFilePages(const std::vector<std::string
       p.Notes.assign(lines.begin() + static_cast<long>(i), lines.begin() + static_cast<long>(i) + 6);
       i += 6;
       std::vector<std::string> totals = ReportFileCells(lines[i++]);
-      if (!totals.empty()) totals.erase(totals.begin());  // the label
+      if (!totals.empty()) {
+        p.TotalsLabel = totals.front();
+        totals.erase(totals.begin());  // the label
+      }
       p.Totals = totals;
+      // The period's totals row, a second line that begins with a tab.
+      if (i + 1 < lines.size() && !lines[i].empty() && lines[i][0] == '\t') {
+        p.PeriodTotals = ReportFileCells(lines[i++]);
+        if (!p.PeriodTotals.empty()) p.PeriodTotals.erase(p.PeriodTotals.begin());
+      }
     }
     if (i >= lines.size()) break;
     p.Footer = lines[i++];

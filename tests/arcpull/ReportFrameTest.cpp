@@ -159,7 +159,9 @@ TEST_F(ReportFrame, RowsPerPageFollowsTheFixedPartsAndIsNeverBelowOne) {
   const int row = h + 2 * kGap;
   const int usedPlain = 10 + 11 * (h + 1) + kGap + row + 20 + (h + 1);
   EXPECT_EQ(form->RowsPerPage(plain), (1124 - usedPlain - 10) / (row + 2));
-  const int usedFull = usedPlain + 2 * row + 6 * h + 6;
+  // Full: a second title row, the page's totals and the period's (the last
+  // page's), six notes.
+  const int usedFull = usedPlain + 3 * row + 6 * h + 6;
   EXPECT_EQ(form->RowsPerPage(full), (1124 - usedFull - 10) / (row + 2));
 
   // Fixed parts taller than the page: still one row a page, no division by 0.

@@ -17,6 +17,7 @@ namespace {
 using fixtures::TimedRecord0701;
 
 constexpr const char* kTotals = "Итого за период : ";
+constexpr const char* kPageTotals = "Итого за лист : ";
 using fixtures::TTable0701;
 
 TimedRecord0701 Hour(uint32_t time, uint32_t vk, uint32_t vw, uint32_t vc, uint32_t aw, uint32_t ac, uint32_t pt,
@@ -90,6 +91,8 @@ TEST_F(HourReport, RecordZeroInThePeriodBlanksTheCounterTotals) {
   EXPECT_EQ(totals[3], " ");
 }
 
+// Two pages: each closes with its own sums and averages, named as the
+// page's, the second with the period's too (every row adds 1,0).
 TEST_F(HourReport, OneRowMoreThanAPageGivesASecondPageWithItsOwnAverages) {
   const int r = RowsOfAPage(prHourMonth, 9, true, true, false);
   std::vector<TimedRecord0701> hours;
@@ -98,11 +101,16 @@ TEST_F(HourReport, OneRowMoreThanAPageGivesASecondPageWithItsOwnAverages) {
                          ReportPT(10000, i == r + 1 ? 555 : 100), i == r + 1 ? 0.5f : 1.0f));
   PrintHours(prHourMonth, hours, "01.02.24.10", "01.03.24.10");
   ASSERT_EQ(Pages().size(), 2u);
-  EXPECT_EQ(Pages()[0].RowOf(kTotals, 9)[1], ReportFixed0701(r, 1));
-  const std::vector<std::string> second = Pages()[1].RowOf(kTotals, 9);
+  EXPECT_EQ(Pages()[0].RowOf(kPageTotals, 9)[1], ReportFixed0701(r, 1));
+  EXPECT_EQ(Pages()[0].Find(kTotals), nullptr);
+  const std::vector<std::string> second = Pages()[1].RowOf(kPageTotals, 9);
   EXPECT_EQ(second[1], "1.0");
   EXPECT_EQ(second[6], "0.500000");
   EXPECT_EQ(second[8], "5.55");
+  const std::vector<std::string> period = Pages()[1].RowOf(kTotals, 9);
+  EXPECT_EQ(period[1], ReportFixed0701(r + 1, 1));
+  EXPECT_EQ(period[6], ReportFixed0701((r + 0.5L) / (r + 1), 6));
+  EXPECT_GT(Pages()[1].Find(kTotals)->Y, Pages()[1].Find(kPageTotals)->Y);
 }
 
 // The increments are the 32-bit differences of the readings, as the 0B01

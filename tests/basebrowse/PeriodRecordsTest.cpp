@@ -265,7 +265,7 @@ TEST(PeriodRecords, AdjacentPeriodsHoldEveryRecordOnce) {
   }
 }
 
-// The lookups a report makes by date come from the times read once.
+// A report's walks and predecessors come from the times read once.
 TEST(PeriodRecords, RecordsWithATimeAreFoundFromTheTimesReadOnce) {
   const std::vector<uint32_t> times = {500, 100, 0, 200, 100, 300};
   int reads = 0;
@@ -273,37 +273,11 @@ TEST(PeriodRecords, RecordsWithATimeAreFoundFromTheTimesReadOnce) {
     ++reads;
     return times[size_t(i)];
   });
-  EXPECT_EQ(t.WithTime(100, 0), 1);
-  EXPECT_EQ(t.WithTime(100, 2), 4);  // from `from` on
-  EXPECT_EQ(t.WithTime(100, 5), 4);  // else the nearest before it
-  EXPECT_EQ(t.WithTime(300, 0), 5);
-  EXPECT_EQ(t.WithTime(400, 0), -1);
-  EXPECT_EQ(t.WithTime(0, 0), -1);  // no lookup finds a record without a time
   EXPECT_EQ(t.Before(3), 1);
   EXPECT_EQ(t.Before(0), -1);
   t.Find(0, 0, 1000);
   t.Find(100, 150, 400);
   EXPECT_EQ(reads, int(times.size()));
-}
-
-// A clock set back a day: two Day records of one date, the later written a
-// day later. Periods matched in table order, each search going on past the
-// record the last one matched, get them in their order; a period whose
-// record lies behind the walk gets the latest of that date.
-TEST(PeriodRecords, TwoRecordsOfOneTimeAnswerThePeriodsInTableOrder) {
-  const std::vector<uint32_t> times = {100, 200, 200, 0, 300, 200};
-  const basebrowse::TRecordTimes t(int(times.size()), [&](int i) { return times[size_t(i)]; });
-  int from = 0;
-  std::vector<int> met;
-  for (uint32_t time : {100u, 200u, 200u, 300u, 200u}) {
-    const int at = t.WithTime(time, from);
-    met.push_back(at);
-    if (at >= 0) from = at + 1;
-  }
-  EXPECT_EQ(met, (std::vector<int>{0, 1, 2, 4, 5}));
-  EXPECT_EQ(t.WithTime(200, 6), 5);  // behind the walk: the latest
-  EXPECT_EQ(t.WithTime(200, 2), 2);
-  EXPECT_EQ(t.WithTime(100, 6), 0);
 }
 
 TEST(PeriodRecords, TheRecordBeforeSkipsRecordsWithoutATime) {

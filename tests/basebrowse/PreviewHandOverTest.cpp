@@ -488,58 +488,83 @@ TEST_F(PreviewHandOverTest, JournalsPrintInTheirLayoutsTypeWhenTheirRowsFit) {
   SetLangTextLanguage(0);
 }
 
-// A clock reset to 01.01.2000 or set a year ahead, then set right: the
-// printed daily report of the Day page holds every day of the period whose
-// record is there, each with its own day's volume, and the period's total.
-// A clock set back one day at 2 March 14:30 (contract hour 0, no current
-// data): the Day table holds 2 March 00:00 twice, the later written a day
-// later. Through the viewer's Hour page and its hand-over, each Day record
-// signs the page of the day it closes; the hours logged before the clock
-// went back, their day unclosed, sign none.
+// A clock set back one day (contract hour 0, no current data), once or
+// twice: the Day table holds 2 March 00:00 twice (or three times), each
+// later one written a day later. Through the viewer's Hour page and its
+// hand-over, each Day record signs the page of the day it closes, whatever
+// day the page's period begins with, also one whose first record was
+// written between the closings; the hours logged before the clock went
+// back, their day unclosed, sign none. A period holds the records of its
+// dates: the repeated day belongs to the period of 1 March, the hour of 2
+// March written again to that of 2 March.
 TEST_F(PreviewHandOverTest, EachDayRecordSignsTheDayItClosesAfterAClockSetBack) {
   constexpr uint32_t kHour = 3600, kDay = 86400;
   const uint32_t march1 = kNow - 9 * kDay - 12 * kHour;
-  std::vector<fixtures::Row> hours, days;
-  auto hour = [&](uint32_t h) {
-    STEMPHoureInFlash_K47v4xx r = fixtures::HourRecord(march1 + h * kHour, 1000 + 10 * uint32_t(hours.size()));
-    hours.push_back(ArchiveTables0B01::BuildLogRow(k47v4::LogKind::Hour, uint32_t(hours.size() + 1),
-                                                   reinterpret_cast<uint8_t*>(&r), 0));
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint32_t, uint32_t>> hours;  // runs of hours from 1 March 00:00, both ends in
+    std::vector<uint32_t> days;                         // the days the Day records close, in table order
+    uint32_t firstDay;                                  // the period: from this day to 4 March
+    // Rows of each page and the operator edits of the Day record signing
+    // it (Day record k has k + 1; 0: none).
+    std::vector<std::pair<size_t, int>> pages;
+  } const cases[] = {
+      {"set back once at 14:30, the period from 1 March", {{0, 38}, {15, 72}}, {1, 1, 2, 3}, 0,
+       {{24, 1}, {14, 0}, {10, 2}, {24, 3}, {24, 4}}},
+      {"set back once at 01:30, the period from 1 March", {{0, 25}, {2, 72}}, {1, 1, 2, 3}, 0,
+       {{24, 1}, {1, 0}, {23, 2}, {24, 3}, {24, 4}}},
+      {"set back once at 01:30, the period from 2 March", {{0, 25}, {2, 72}}, {1, 1, 2, 3}, 1, {{25, 3}, {24, 4}}},
+      {"set back twice at 01:30, the period from 1 March", {{0, 25}, {2, 25}, {2, 72}}, {1, 1, 1, 2, 3}, 0,
+       {{24, 1}, {1, 0}, {23, 2}, {1, 0}, {23, 3}, {24, 4}, {24, 5}}},
+      {"set back twice at 01:30, the period from 2 March", {{0, 25}, {2, 25}, {2, 72}}, {1, 1, 1, 2, 3}, 1,
+       {{26, 4}, {24, 5}}},
   };
-  auto day = [&](uint32_t d) {
-    STEMPDayInFlash_K47v4xx r = fixtures::DayRecord(march1 + d * kDay, 1000);
-    r.Module[0].Operator = int8_t(days.size() + 1);
-    days.push_back(ArchiveTables0B01::BuildLogRow(k47v4::LogKind::Day, uint32_t(days.size() + 1),
-                                                  reinterpret_cast<uint8_t*>(&r), 0));
-  };
-  for (uint32_t h = 0; h <= 38; ++h) hour(h);
-  for (uint32_t h = 15; h <= 72; ++h) hour(h);
-  for (uint32_t d : {1u, 1u, 2u, 3u}) day(d);
-  ASSERT_TRUE(fixtures::AppendRows(folder_, kSerial, ArchiveTables0B01::TTable0B01::Hour, hours));
-  ASSERT_TRUE(fixtures::AppendRows(folder_, kSerial, ArchiveTables0B01::TTable0B01::Day, days));
-  Open();
-  viewer_->Periods[TFViewBaza0B01::pgHour] = PagePeriod{march1, march1 + 3 * kDay, {}};
-  viewer_->OpenTables();
-  viewer_->FindPeriodRecords();
-  viewer_->FillAllPages();
-  viewer_->CloseTables();
-  const auto pages = PagesOf(rtHour);
-  // Rows of each page and the operator edits of the Day record signing it
-  // (0: none).
-  const std::vector<std::pair<size_t, int>> expected = {{24, 1}, {14, 0}, {10, 2}, {24, 3}, {24, 4}};
-  ASSERT_EQ(pages.size(), expected.size());
-  for (size_t p = 0; p < pages.size(); ++p) {
-    SCOPED_TRACE("page " + std::to_string(p + 1));
-    EXPECT_EQ(pages[p].DetailRows.size(), expected[p].first);
-    const auto& footer = pages[p].Section("PageFooter1");
-    if (expected[p].second == 0) {
-      EXPECT_EQ(footer.size(), 4u) << (footer.size() > 1 ? footer[1] : "");
-      continue;
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    folder_ = dir_.Path() + "/setback" + std::to_string(++k);
+    fixtures::WriteIni(folder_ + "/ModuleReestr.ini", "Module", {{"ModuleType", "1"}, {"ModuleNumber", "0"}});
+    fixtures::WriteIni(folder_ + "/ModuleReestr.ini", "DeviceInfo", {{"SerialDevice", std::to_string(kSerial)}});
+    std::vector<fixtures::Row> hours, days;
+    for (const auto& [from, to] : c.hours)
+      for (uint32_t h = from; h <= to; ++h) {
+        STEMPHoureInFlash_K47v4xx r = fixtures::HourRecord(march1 + h * kHour, 1000 + 10 * uint32_t(hours.size()));
+        hours.push_back(ArchiveTables0B01::BuildLogRow(k47v4::LogKind::Hour, uint32_t(hours.size() + 1),
+                                                       reinterpret_cast<uint8_t*>(&r), 0));
+      }
+    for (uint32_t d : c.days) {
+      STEMPDayInFlash_K47v4xx r = fixtures::DayRecord(march1 + d * kDay, 1000);
+      r.Module[0].Operator = int8_t(days.size() + 1);
+      days.push_back(ArchiveTables0B01::BuildLogRow(k47v4::LogKind::Day, uint32_t(days.size() + 1),
+                                                    reinterpret_cast<uint8_t*>(&r), 0));
     }
-    ASSERT_GT(footer.size(), 7u);
-    EXPECT_EQ(footer[7], "User edits (O)" + std::to_string(expected[p].second));
+    ASSERT_TRUE(fixtures::AppendRows(folder_, kSerial, ArchiveTables0B01::TTable0B01::Hour, hours));
+    ASSERT_TRUE(fixtures::AppendRows(folder_, kSerial, ArchiveTables0B01::TTable0B01::Day, days));
+    Open();
+    viewer_->Periods[TFViewBaza0B01::pgHour] = PagePeriod{march1 + c.firstDay * kDay, march1 + 3 * kDay, {}};
+    viewer_->OpenTables();
+    viewer_->FindPeriodRecords();
+    viewer_->FillAllPages();
+    viewer_->CloseTables();
+    const auto pages = PagesOf(rtHour);
+    ASSERT_EQ(pages.size(), c.pages.size());
+    for (size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      EXPECT_EQ(pages[p].DetailRows.size(), c.pages[p].first);
+      const auto& footer = pages[p].Section("PageFooter1");
+      if (c.pages[p].second == 0) {
+        EXPECT_EQ(footer.size(), 4u) << (footer.size() > 1 ? footer[1] : "");
+        continue;
+      }
+      ASSERT_GT(footer.size(), 7u);
+      EXPECT_EQ(footer[7], "User edits (O)" + std::to_string(c.pages[p].second));
+    }
   }
 }
 
+// A clock reset to 01.01.2000 or set a year ahead, then set right: the
+// printed daily report of the Day page holds every day of the period whose
+// record is there, each with its own day's volume, and the period's total.
 TEST_F(PreviewHandOverTest, AWrongClockHidesNoDayAfterItOnPaper) {
   const uint32_t dayEnd0 = kNow - 30 * 86400;
   int k = 0;

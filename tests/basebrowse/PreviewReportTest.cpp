@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "basebrowse/ArchiveValueTexts.h"
+#include "basebrowse/ContractDay.h"
 #include "basebrowse/preview/TFPreView0B01.h"
 #include "components/StringGrid.h"
 #include "platform/FormatSettings.h"
@@ -123,6 +124,21 @@ class PreviewReportTest : public ::testing::Test {
     form_.RowHasTemperature.assign(n, 1);
     form_.RowDate.assign(n, 0);
     for (size_t i = 0; i < hourTimes_.size() && i + 2 < n; ++i) form_.RowDate[i + 2] = hourTimes_[i];
+    form_.RowDay.assign(n, -1);
+  }
+  // The hand-over's RowDay where each day has one Day record: every hour
+  // row names the element of the day arrays dated with its contract day's
+  // close (at the block's contract hour).
+  void DaysByDate() {
+    for (size_t r = 0; r < form_.RowDate.size() && r < form_.RowDay.size(); ++r) {
+      if (form_.RowDate[r] == 0) continue;
+      const uint32_t close = basebrowse::ContractDayClose(form_.RowDate[r], block_[287]);
+      for (size_t k = 0; k < form_.RowDayDate.size(); ++k)
+        if (form_.RowDayDate[k] == int32_t(close)) {
+          form_.RowDay[r] = int32_t(k);
+          break;
+        }
+    }
   }
 
   const std::vector<TPageSnapshot>& Print(int type) {
@@ -241,6 +257,68 @@ TEST_F(PreviewReportTest, LongDailyReportPaginatesWithinTheMargins) {
   }
 }
 
+// A report of one page closes with the period's total; one of several
+// pages closes each with its own sum, named as the page's, and the last with
+// the period's total as well; the day and month types' duration footer is
+// that of the totals row above it. Every row adds 1,0 m3 and 60 s.
+TEST_F(PreviewReportTest, APageTotalIsNamedAsThePagesAndTheLastPageGivesThePeriods) {
+  const char* const pageTotal[3] = {"Page total", " Итого за лист: ", " Всього за лист: "};
+  const char* const periodTotal[3] = {"Summ all", " Итого за период: ", " Всього за період: "};
+  struct Case {
+    int type;
+    int rows;
+    bool several;
+  } const cases[] = {
+      {rtHour, 30, false}, {rtHour, 60, true},   {rtDay, 20, false},  {rtDay, 150, true}, {rtDay1, 150, true},
+      {rtMonth, 150, true}, {rtMonth1, 20, false}, {rtUser, 40, false}, {rtUser, 100, true},
+  };
+  for (int language : {0, 1, 2})
+    for (const Case& c : cases) {
+      SCOPED_TRACE("type " + std::to_string(c.type) + ", " + std::to_string(c.rows) + " rows, language " +
+                   std::to_string(language));
+      SetLangTextLanguage(language);
+      if (c.type == rtHour) HourGrid(c.rows);
+      else DayGrid(c.rows, c.type == rtUser ? 10 : 14);
+      Arrays();
+      for (int r = 2; r < 2 + c.rows; ++r) {
+        form_.RowColumns[0][size_t(r)] = 10;
+        form_.RowDurations[0][size_t(r)] = 60;
+      }
+      const auto& pages = Print(c.type);
+      ASSERT_EQ(pages.size() > 1, c.several);
+      const bool durations = c.type != rtHour && c.type != rtUser;
+      int rows = 0;
+      for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        const auto& page = pages[p];
+        const int own = int(page.DetailRows.size());
+        rows += own;
+        const bool last = p + 1 == pages.size();
+        const auto& mine = page.Section("Summary1");
+        const auto& all = page.Section("Summary2");
+        if (c.several) {
+          ASSERT_GE(mine.size(), 2u);
+          EXPECT_EQ(mine[0], pageTotal[language]);
+          EXPECT_EQ(mine[1], basebrowse::TenthsText(10 * own));
+        } else {
+          EXPECT_TRUE(mine.empty());
+        }
+        EXPECT_EQ(all.empty(), !last);
+        if (durations) {
+          const std::string hms = basebrowse::ViewHMS(uint64_t(60 * (last ? c.rows : own)));
+          const std::string line = page.Section("PageFooter1").at(1);
+          EXPECT_EQ(line.substr(line.size() - std::min(line.size(), hms.size())), hms) << line;
+        }
+      }
+      EXPECT_EQ(rows, c.rows);
+      const auto& all = pages.back().Section("Summary2");
+      ASSERT_GE(all.size(), 2u);
+      EXPECT_EQ(all[0], periodTotal[language]);
+      EXPECT_EQ(all[1], basebrowse::TenthsText(10 * c.rows));
+    }
+  SetLangTextLanguage(0);
+}
+
 TEST_F(PreviewReportTest, RowWithoutDateLeavesItsPageBlank) {
   LogGrid(50, 5);
   grid_->SetCells(0, 43, "");  // row 43 would begin page 2
@@ -340,6 +418,7 @@ TEST_F(PreviewReportTest, PrintingTwiceGivesTheSamePages) {
     form_.RowFactor[r] = 0.95;
   }
   form_.RowDayDate[0] = int32_t(kMarch2005 + 7 * kHour);
+  DaysByDate();
   auto text = [](const std::vector<TPageSnapshot>& pages) {
     std::string all;
     for (const auto& p : pages) all += p.ToText();
@@ -416,6 +495,7 @@ TEST_F(PreviewReportTest, HourFootersFollowTheirContractDays) {
   form_.RowDayDate[1] = int32_t(day1);
   form_.RowDurations[3][1] = 100 * 3600;
   // Day 2 has no Day record: -1 stays.
+  DaysByDate();
   const auto pages = Print(rtHour);
   ASSERT_EQ(pages.size(), 3u);
   const std::string signature = pages[0].Section("PageFooter1").back();
@@ -485,6 +565,7 @@ TEST_F(PreviewReportTest, HourFootersSurviveGapsInTheHourArchive) {
       form_.RowOperatorEdits[k] = d + 1;
       ++k;
     }
+    DaysByDate();
     std::map<std::string, uint32_t> timeOfRow;
     for (uint32_t t : times) timeOfRow[basebrowse::HourPeriodText(t)] = t;
 
@@ -535,6 +616,7 @@ TEST_F(PreviewReportTest, AnHourWrittenTwiceOrSkippedKeepsItsContractDayOnOnePag
     form_.RowDayDate[size_t(d)] = int32_t(kMarch2005 + uint32_t(d) * kDay + kContractHour * kHour);
     form_.RowOperatorEdits[size_t(d)] = d + 1;
   }
+  DaysByDate();
   const auto& pages = Print(rtHour);
   EXPECT_EQ(RowsPerPage(pages), (std::vector<int>{7, 23, 25, 24}));
   ASSERT_EQ(pages.size(), 4u);
@@ -549,30 +631,42 @@ TEST_F(PreviewReportTest, AnHourWrittenTwiceOrSkippedKeepsItsContractDayOnOnePag
 }
 
 // A clock set back makes the corrector close a contract day twice: two Day
-// records of one date in the viewer's Day rows, the later written a day (or
-// a few hours) later. Each signs the page of the day it closes, in table
-// order; the hours logged before the clock went back, their day unclosed,
-// sign none. Contract hour 7; the grid's rows in table order.
+// records of one date in the day arrays, the later written a day (or a few
+// hours) later, and the hand-over names for each hour row the record that
+// closed its day (the repeated day's rows the later one). Each page signs
+// with the record of the day it closes; the hours logged before the clock
+// went back, their day unclosed, sign none, whatever record their rows
+// name. Contract hour 7; the grid's rows in table order.
 TEST_F(PreviewReportTest, EachDayRecordSignsTheDayItClosesAlsoTwoOfOneDate) {
   constexpr int kContractHour = 7;
   auto closeOf = [](int d) { return kMarch2005 + uint32_t(d) * kDay + kContractHour * kHour; };
+  struct Run {
+    int from, to;  // hours ending at 1 March 00:00 + i h, both ends in
+    int day;       // the element of the day arrays the hand-over names for its rows
+  };
   struct Case {
     const char* what;
-    std::vector<std::pair<int, int>> hours;  // runs of hours ending at 1 March 00:00 + i h, both ends in
+    std::vector<Run> runs;
     std::vector<std::pair<int, int>> pages;  // rows, and the Day row signing (-1 none)
   } const cases[] = {
-      {"set back one day at 2 March 11:30", {{8, 35}, {12, 79}}, {{24, 0}, {4, -1}, {20, 1}, {24, 2}, {24, 3}}},
-      {"set back 3 h at 2 March 07:30, across the contract hour", {{8, 31}, {29, 79}},
+      {"set back one day at 2 March 11:30", {{8, 31, 0}, {32, 35, 2}, {12, 31, 1}, {32, 55, 2}, {56, 79, 3}},
+       {{24, 0}, {4, -1}, {20, 1}, {24, 2}, {24, 3}}},
+      {"set back 3 h at 2 March 07:30, across the contract hour", {{8, 31, 0}, {29, 31, 1}, {32, 55, 2}, {56, 79, 3}},
        {{24, 0}, {3, 1}, {24, 2}, {24, 3}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetContractHour(kContractHour);
     std::vector<uint32_t> times;
-    for (const auto& [from, to] : c.hours)
-      for (int i = from; i <= to; ++i) times.push_back(kMarch2005 + uint32_t(i) * kHour);
+    std::vector<int> days;
+    for (const Run& run : c.runs)
+      for (int i = run.from; i <= run.to; ++i) {
+        times.push_back(kMarch2005 + uint32_t(i) * kHour);
+        days.push_back(run.day);
+      }
     HourGridAt(times);
     Arrays();
+    for (size_t r = 0; r < days.size(); ++r) form_.RowDay[r + 2] = days[r];
     // Day rows: 2 March 07:00 twice, then 3 and 4 March, each with its own
     // operator edits.
     const uint32_t dates[] = {closeOf(1), closeOf(1), closeOf(2), closeOf(3)};
@@ -746,8 +840,13 @@ TEST_F(PreviewReportTest, ShortHandOverPrintsZerosAndEmptyCells) {
     const auto& pages = Print(type);
     ASSERT_FALSE(pages.empty()) << type;
     for (const auto& page : pages)
-      for (const std::string& cell : page.Section("Summary2")) EXPECT_EQ(cell.find("nan"), std::string::npos);
-    if (type == rtHour) { EXPECT_EQ(pages[0].Section("Summary2")[7], ""); }
+      for (const char* section : {"Summary1", "Summary2"})
+        for (const std::string& cell : page.Section(section)) EXPECT_EQ(cell.find("nan"), std::string::npos);
+    // The page's own totals and the period's: no temperature to average.
+    if (type == rtHour) {
+      EXPECT_EQ(pages[0].Section("Summary1").at(7), "");
+      EXPECT_EQ(pages.back().Section("Summary2").at(7), "");
+    }
   }
 }
 

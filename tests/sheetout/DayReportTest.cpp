@@ -39,7 +39,8 @@ class DayReportTest : public SheetoutTest {
 };
 
 // A month goes on landscape pages of as many days as fit above the
-// footers; each page has its own readings, totals and page line.
+// footers; each page has its own readings, its own totals named as the
+// page's and its page line; the last page adds the period's total.
 TEST_F(DayReportTest, AMonthOfRecordsGoesOnLandscapePagesOfTheDaysThatFit) {
   TPrinted p = PrintDays(Days(0, 31));
   const int fit = Form().RowsPerPage;
@@ -63,12 +64,22 @@ TEST_F(DayReportTest, AMonthOfRecordsGoesOnLandscapePagesOfTheDaysThatFit) {
   EXPECT_EQ(page.DetailRows[size_t(fit) + 1][1], basebrowse::TenthsText(1000 + 100 * fit));
   EXPECT_EQ(p.pages[1].DetailRows[size_t(31 - fit)][1], basebrowse::TenthsText(1000 + 100 * fit));
   EXPECT_EQ(p.pages[1].DetailRows[size_t(31 - fit) + 1][1], "410,0");
-  const std::string n = std::to_string(fit);
-  EXPECT_EQ(page.Section("Summary2"),
-            (std::vector<std::string>{"Summ all", basebrowse::TenthsText(100 * fit), basebrowse::TenthsText(100 * fit),
-                                      basebrowse::TenthsText(90 * fit), basebrowse::TenthsText(200 * fit),
-                                      basebrowse::TenthsText(10 * fit), basebrowse::TenthsText(10 * fit), "0,3500",
-                                      "8,00", n + ":00:00", "0:" + n + ":00", "0:00:00", "0:00:00", n, "0"}));
+  auto totals = [](const char* label, int n) {
+    const std::string days = std::to_string(n);
+    return std::vector<std::string>{label, basebrowse::TenthsText(100 * n), basebrowse::TenthsText(100 * n),
+                                    basebrowse::TenthsText(90 * n), basebrowse::TenthsText(200 * n),
+                                    basebrowse::TenthsText(10 * n), basebrowse::TenthsText(10 * n), "0,3500",
+                                    "8,00", days + ":00:00", "0:" + days + ":00", "0:00:00", "0:00:00", days, "0"};
+  };
+  EXPECT_EQ(page.Section("Summary1"), totals("Page total", fit));
+  EXPECT_TRUE(page.Section("Summary2").empty());
+  EXPECT_EQ(p.pages[1].Section("Summary1"), totals("Page total", 31 - fit));
+  EXPECT_EQ(p.pages[1].Section("Summary2"), totals("Summ all", 31));
+  // The footers' volumes are those of the totals above them: the page's,
+  // then the period's.
+  EXPECT_EQ(page.Section("PageFooter1").at(0),
+            "* V(Qmin) - volume on Qmin.       Vc,m3 + Ac,m3 = " + basebrowse::TenthsText(210 * fit));
+  EXPECT_EQ(p.pages[1].Section("PageFooter1").at(0), "* V(Qmin) - volume on Qmin.       Vc,m3 + Ac,m3 = 651,0");
   sheetout::TFPrintBaza0B01& f = Form();
   EXPECT_EQ(f.VQPrSDay.PrinterOrientation, printsvc::poLandscape);
   EXPECT_EQ(f.VQPrSDay.PrintersTitle, "Report for contract month Gaz Corrector №40123");
@@ -111,6 +122,7 @@ TEST_F(DayReportTest, EveryPeriodShapePrintsEachDayOnce) {
     ASSERT_EQ(int(p.pages.size()), c.pages);
     std::map<std::string, int> labels;
     int dashes = 0;
+    std::array<int64_t, 7> period{};  // the pages' totals added up
     for (size_t i = 0; i < p.pages.size(); ++i) {
       SCOPED_TRACE(i);
       const auto& page = p.pages[i];
@@ -133,7 +145,7 @@ TEST_F(DayReportTest, EveryPeriodShapePrintsEachDayOnce) {
           if (ParseTenths(r[size_t(col)], &v)) sums[size_t(col)] += v;
         }
       }
-      const auto& sum = page.Section("Summary2");
+      const auto& sum = OwnTotals(page);
       if (!c.periods) {
         EXPECT_TRUE(page.DetailRows.empty());
         continue;
@@ -149,6 +161,7 @@ TEST_F(DayReportTest, EveryPeriodShapePrintsEachDayOnce) {
         ASSERT_TRUE(ParseTenths(page.DetailRows[rows.size() + 1][size_t(col)], &end));
         ASSERT_TRUE(ParseTenths(sum.at(size_t(col)), &total)) << sum.at(size_t(col));
         EXPECT_EQ(total, sums[size_t(col)]);
+        period[size_t(col)] += total;
         EXPECT_EQ(begin + total, end) << col;
       }
       // Column 3 of the readings is filled when the page ends with days
@@ -159,6 +172,22 @@ TEST_F(DayReportTest, EveryPeriodShapePrintsEachDayOnce) {
     }
     EXPECT_EQ(int(labels.size()), c.periods);
     for (const auto& [label, n] : labels) EXPECT_EQ(n, 1) << label;
+    // The last page's period total is the pages' own totals added up; a
+    // page before it names its own as the page's.
+    if (c.periods) {
+      const auto& all = p.pages.back().Section("Summary2");
+      ASSERT_FALSE(all.empty());
+      EXPECT_EQ(all.at(0), "Summ all");
+      for (int col : {1, 2, 4, 5, 6}) {
+        int64_t total = 0;
+        if (c.recorded == 0) EXPECT_EQ(all.at(size_t(col)), "---");
+        else EXPECT_TRUE(ParseTenths(all.at(size_t(col)), &total) && total == period[size_t(col)]) << all.at(size_t(col));
+      }
+      for (size_t i = 0; i + 1 < p.pages.size(); ++i) {
+        EXPECT_TRUE(p.pages[i].Section("Summary2").empty()) << i;
+        EXPECT_EQ(p.pages[i].Section("Summary1").at(0), "Page total") << i;
+      }
+    }
     EXPECT_EQ(dashes, c.periods - c.recorded);
   }
 }
@@ -220,6 +249,72 @@ TEST_F(DayReportTest, TwoDaysOfOneDateTakeTheirOwnDayErrRecords) {
             "33,3m3 [T > Tmax] 1:00:00   Aw = 44,4m3   [Q > Qmax]  Aw = 11,1m3");
 }
 
+// A clock set back a day makes the corrector close a day twice: a row more
+// for that day, never a page more. The pages hold the rows the paper holds;
+// a report of one page closes with the period's total, one of more pages
+// closes each page with its own sum, named as the page's, and the last with
+// the period's total as well. Every Day record adds 10,0 m3.
+TEST_F(DayReportTest, ADayRepeatedByASetBackIsARowMoreNeverAPageMore) {
+  auto records = [](std::vector<int> days) {
+    std::vector<Row> rows;
+    for (size_t n = 0; n < days.size(); ++n)
+      rows.push_back(DayRow(uint32_t(n + 1), DayEnd(days[n]), Rising(1000 + 100 * uint32_t(n))));
+    return rows;
+  };
+  std::vector<int> month;
+  for (int d = 0; d <= 31; ++d) {
+    month.push_back(d);
+    if (d == 15) month.push_back(d);
+  }
+  struct Case {
+    const char* name;
+    std::vector<Row> days;
+    std::array<int, 3> end;
+    int rows;
+    size_t pages;  // an A4 landscape page holds fewer than 31 days
+  } const cases[] = {
+      {"4 days, 5 Day records", records({0, 1, 2, 2, 3, 4}), {2013, 3, 5}, 5, 1},
+      {"a period of one day closed twice", records({0, 1, 1}), {2013, 3, 2}, 2, 1},
+      {"a month with a day closed twice", records(month), {2013, 4, 1}, 32, 2},
+  };
+  const char* const pageTotal[3] = {"Page total", " Итого за лист: ", " Всього за лист: "};
+  const char* const periodTotal[3] = {"Summ all", " Итого за период: ", " Всього за період: "};
+  for (const Case& c : cases)
+    for (int language : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.name) + ", language " + std::to_string(language));
+      const std::string folder = Folder("repeated" + std::to_string(++folders_));
+      Write(folder, TTable::Current, {CurrentRow(10)});
+      Write(folder, TTable::Day, c.days);
+      module_ = Module(folder, language);
+      const TPrinted p = Print(*module_, 1, {2013, 3, 1}, c.end);
+      ASSERT_EQ(p.pages.size(), c.pages);
+      int rows = 0;
+      int64_t pages = 0;
+      for (size_t i = 0; i < p.pages.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        const auto& page = p.pages[i];
+        const int own = int(PeriodRows(page).size());
+        rows += own;
+        const bool last = i + 1 == p.pages.size();
+        if (p.pages.size() == 1) {
+          EXPECT_TRUE(page.Section("Summary1").empty());
+        } else {
+          ASSERT_FALSE(page.Section("Summary1").empty());
+          EXPECT_EQ(page.Section("Summary1")[0], pageTotal[language]);
+          EXPECT_EQ(page.Section("Summary1").at(1), basebrowse::TenthsText(100 * own));
+          pages += 100 * own;
+        }
+        EXPECT_EQ(page.Section("Summary2").empty(), !last);
+      }
+      EXPECT_EQ(rows, c.rows);
+      const auto& period = p.pages.back().Section("Summary2");
+      ASSERT_GE(period.size(), 2u);
+      EXPECT_EQ(period[0], periodTotal[language]);
+      EXPECT_EQ(period[1], basebrowse::TenthsText(100 * c.rows));
+      if (p.pages.size() > 1) EXPECT_EQ(pages, 100 * c.rows);
+    }
+}
+
 // Day tables as operators' tables are: a clock reset that logged five days
 // of 2000 inside the period, zeros between two days and a zero-filled tail
 // (written through the table and left on disk), counters past 2^31 tenths.
@@ -278,12 +373,15 @@ TEST_F(DayReportTest, TablesWhoseDatesDoNotRiseGiveEveryDayOfThePeriodOnce) {
         for (int col : {1, 2, 4, 5, 6}) EXPECT_EQ(r[size_t(col)].rfind('-', 0), std::string::npos) << r[size_t(col)];
       }
       int64_t total = 0;
-      ASSERT_TRUE(ParseTenths(page.Section("Summary2").at(1), &total));
+      ASSERT_TRUE(ParseTenths(OwnTotals(page).at(1), &total));
       EXPECT_EQ(total, pageVk);
       vk += pageVk;
     }
     EXPECT_EQ(recorded, c.recorded);
     EXPECT_EQ(vk, c.vkTenths);
+    int64_t period = 0;
+    ASSERT_TRUE(ParseTenths(p.pages.back().Section("Summary2").at(1), &period));
+    EXPECT_EQ(period, c.vkTenths);
   }
 }
 
@@ -358,9 +456,12 @@ TEST_F(DayReportTest, AWrongClockHidesNoDayAfterIt) {
         EXPECT_EQ(r[1], "10,0") << r[0];  // each day's own volume
       }
       int64_t total = 0;
-      ASSERT_TRUE(ParseTenths(page.Section("Summary2").at(1), &total));
+      ASSERT_TRUE(ParseTenths(OwnTotals(page).at(1), &total));
       vk += total;
     }
+    int64_t period = 0;
+    ASSERT_TRUE(ParseTenths(p.pages.back().Section("Summary2").at(1), &period));
+    EXPECT_EQ(period, c.VkTenths);
     std::vector<std::string> expected;
     for (int d : c.EmptyDays) expected.push_back(basebrowse::DayPeriodText(DayEnd(d)));
     EXPECT_EQ(empty, expected);

@@ -58,7 +58,7 @@ TEST_F(HourReportTest, TwoContractDaysOfRecordsGiveTwoFullPages) {
     EXPECT_EQ(end[1], basebrowse::TenthsText(1240 + 240 * i));
     const auto& sum = page.Section("Summary2");
     ASSERT_EQ(sum.size(), 11u);
-    EXPECT_EQ(sum[0], "Summ all");
+    EXPECT_EQ(sum[0], "Day total");
     EXPECT_EQ(sum[1], "24,0");
     EXPECT_EQ(sum[4], "48,0");
     EXPECT_EQ(sum[7], "0,3500");
@@ -422,60 +422,96 @@ TEST_F(HourReportTest, AnHourWrittenTwiceKeepsItsContractDayOnOnePage) {
 
 // A clock set back makes a corrector close a contract day twice: two Day
 // (and DayErr) records of one date, the later written a day (or a few
-// hours) later. Each signs the page of the day it closes, in table order:
+// hours) later. Each signs the day it closes, whatever period the report
+// begins with (also one whose first record was written between the two):
 // the first the first day, the later the repeated one. The hours logged
-// before the clock went back, their day unclosed, sign no day. The hour
-// records: hours of 1 to 3 March from Start(), in table order.
+// before the clock went back, their day unclosed, sign no day. A period
+// holds the records of its dates: the repeated day's hours belong to the
+// day they are dated in, the hours written twice after its close to the
+// next day (28 of them, a day longer than a page: it goes on over the next
+// page, its totals and footer on its last). The hour records: hours from
+// Start() (01.03 10:00), in table order; Day record k (and DayErr record k)
+// closes the k-th day the case lists, its footer values naming k.
 TEST_F(HourReportTest, EachDayRecordSignsTheDayItClosesAlsoTwoOfOneDate) {
-  const uint32_t day1 = Start() + 24 * kHour, day2 = Start() + 48 * kHour;
-  const std::vector<Row> days = {DayRow(1, day1, Rising(1240), 0, {120, 300, 0, 0}, 0, 1),
-                                 DayRow(2, day1, Rising(1500), 0, {180, 400, 0, 0}, 1, 0),
-                                 DayRow(3, day2, Rising(1740), 0, {240, 500, 0, 0}, 2, 2)};
-  const std::vector<Row> dayErrs = {DayErrRow(1, day1, {0, 11, 0, 0, 12, 0, 0, 0, 0}),
-                                    DayErrRow(2, day1, {0, 21, 0, 0, 22, 0, 0, 0, 0}),
-                                    DayErrRow(3, day2, {0, 31, 0, 0, 32, 0, 0, 0, 0})};
-  struct Page {
+  struct Day {
     size_t rows;
-    const char *pTime, *pVolumes, *operatorEdits;
+    int day;                    // the Day record signing it; -1 none
+    size_t records = SIZE_MAX;  // record rows, when fewer than the rows
   };
-  const Page first = {24, "-     time Pmin,Pmax,PS errors (P)0:02:00 Aw = 2,3m3",
-                      "[P < Pmin] 0:00:00   Aw = 1,2m3 [P > Pmax] 0:00:00   Aw = 1,1m3", "User edits (O)0"};
-  const Page second = {0, "-     time Pmin,Pmax,PS errors (P)0:03:00 Aw = 4,3m3",
-                       "[P < Pmin] 0:00:00   Aw = 2,2m3 [P > Pmax] 0:00:00   Aw = 2,1m3", "User edits (O)1"};
-  const Page third = {24, "-     time Pmin,Pmax,PS errors (P)0:04:00 Aw = 6,3m3",
-                      "[P < Pmin] 0:00:00   Aw = 3,2m3 [P > Pmax] 0:00:00   Aw = 3,1m3", "User edits (O)2"};
-  const Page none = {0, "-     time Pmin,Pmax,PS errors (P)--- Aw = ---m3",
-                     "[P < Pmin] ---   Aw = ---m3 [P > Pmax] ---   Aw = ---m3", "User edits (O)---"};
-  auto rows = [](Page p, size_t n) { return p.rows = n, p; };
   struct Case {
     const char* name;
     std::vector<std::pair<uint32_t, uint32_t>> hours;  // runs of hours from Start(), both ends in
-    std::vector<Page> pages;
+    std::vector<uint32_t> days;                         // the days the Day records close, in table order
+    std::array<int, 3> start, end;
+    std::vector<Day> expected;  // the contract days printed, in order
   } const cases[] = {
-      {"set back one day at 02.03 14:30", {{0, 28}, {5, 48}},
-       {first, rows(none, 4), rows(second, 20), third}},
-      {"set back 3 h at 02.03 10:30, across the contract hour", {{0, 24}, {22, 48}},
-       {first, rows(second, 3), third}},
+      {"set back one day at 02.03 14:30", {{0, 28}, {5, 48}}, {1, 1, 2}, {2013, 3, 1}, {2013, 3, 3},
+       {{24, 0}, {4, -1}, {20, 1}, {24, 2}}},
+      {"set back 3 h at 02.03 10:30, across the contract hour", {{0, 24}, {22, 48}}, {1, 1, 2}, {2013, 3, 1},
+       {2013, 3, 3}, {{24, 0}, {3, 1}, {24, 2}}},
+      {"set back one day at 02.03 14:30, printed for 01.03-04.03", {{0, 28}, {5, 72}}, {1, 1, 2, 3},
+       {2013, 3, 1}, {2013, 3, 4}, {{24, 0}, {4, -1}, {20, 1}, {24, 2}, {24, 3}}},
+      {"set back one day at 02.03 14:30, printed for 01.03-02.03", {{0, 28}, {5, 72}}, {1, 1, 2, 3},
+       {2013, 3, 1}, {2013, 3, 2}, {{24, 0}, {20, 1}}},
+      {"set back one day at 02.03 14:30, printed for 02.03-04.03", {{0, 28}, {5, 72}}, {1, 1, 2, 3},
+       {2013, 3, 2}, {2013, 3, 4}, {{28, 2}, {24, 3}}},
+      {"set back one day twice at 02.03 14:30, printed for 01.03-02.03", {{0, 28}, {5, 28}, {5, 48}},
+       {1, 1, 1, 2}, {2013, 3, 1}, {2013, 3, 2}, {{24, 0}, {20, 1}, {20, 2}}},
+      {"set back one day twice at 02.03 14:30, printed for 02.03-04.03", {{0, 28}, {5, 28}, {5, 48}},
+       {1, 1, 1, 2}, {2013, 3, 2}, {2013, 3, 4}, {{32, 3}, {24, -1, 0}}},
+      {"set back 3 h at 02.03 10:30, printed for 02.03-04.03", {{0, 24}, {22, 72}}, {1, 1, 2, 3},
+       {2013, 3, 2}, {2013, 3, 4}, {{24, 2}, {24, 3}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<Row> hours;
+    std::vector<Row> hours, days, dayErrs;
     for (const auto& [from, to] : c.hours)
       for (uint32_t h = from; h <= to; ++h)
         hours.push_back(HourRow(uint32_t(hours.size() + 1), Start() + h * kHour, Rising(1000 + 10 * uint32_t(hours.size()))));
-    const TPrinted p = PrintHours(hours, 1, {}, days, dayErrs);
-    ASSERT_EQ(p.pages.size(), c.pages.size());
+    for (size_t k = 0; k < c.days.size(); ++k) {
+      const uint32_t n = uint32_t(k), date = Start() + c.days[k] * 24 * kHour;
+      days.push_back(DayRow(n + 1, date, Rising(1240 + 240 * n), 0, {120 + 60 * n, 300 + 100 * n, 0, 0}, int8_t(n),
+                            int8_t(2 - n)));
+      dayErrs.push_back(DayErrRow(n + 1, date, {0, 11 + 10 * n, 0, 0, 12 + 10 * n, 0, 0, 0, 0}));
+    }
+    const std::string folder = Folder("m" + std::to_string(++folders_));
+    Write(folder, TTable::Current, {CurrentRow(10)});
+    Write(folder, TTable::Hour, hours);
+    Write(folder, TTable::Day, days);
+    Write(folder, TTable::DayErr, dayErrs);
+    module_ = Module(folder);
+    const TPrinted p = Print(*module_, 0, c.start, c.end);
+    size_t d = 0, rows = 0;
     for (size_t i = 0; i < p.pages.size(); ++i) {
-      SCOPED_TRACE("page " + std::to_string(i + 1));
-      const Page& e = c.pages[i];
-      EXPECT_EQ(PeriodRows(p.pages[i]).size(), e.rows);
-      EXPECT_EQ(p.pages[i].Section("Summary2").at(1), basebrowse::TenthsText(int32_t(10 * e.rows)));
+      rows += PeriodRows(p.pages[i]).size();
+      if (p.pages[i].Section("Summary2").empty()) continue;  // the day goes on over the next page
+      SCOPED_TRACE("day " + std::to_string(d + 1) + ", page " + std::to_string(i + 1));
+      ASSERT_LT(d, c.expected.size());
+      const Day& e = c.expected[d++];
+      EXPECT_EQ(rows, e.rows);
+      const size_t records = std::min(rows, e.records);
+      rows = 0;
+      EXPECT_EQ(p.pages[i].Section("Summary2").at(1),
+                records ? basebrowse::TenthsText(int32_t(10 * records)) : std::string("---"));
       const auto& footer = p.pages[i].Section("PageFooter1");
       ASSERT_GE(footer.size(), 14u);
-      EXPECT_EQ(footer[4], e.pVolumes);
-      EXPECT_EQ(footer[5], e.pTime);
-      EXPECT_EQ(footer[11], e.operatorEdits);
+      if (e.day < 0) {
+        EXPECT_EQ(footer[4], "[P < Pmin] ---   Aw = ---m3 [P > Pmax] ---   Aw = ---m3");
+        EXPECT_EQ(footer[5], "-     time Pmin,Pmax,PS errors (P)--- Aw = ---m3");
+        EXPECT_EQ(footer[11], "User edits (O)---");
+        continue;
+      }
+      // Record k: (P) 0:02:00 + k min, Aw 2,3 + 2,0 k (1,2 + 1,0 k and
+      // 1,1 + 1,0 k), operator edits k.
+      const int k = e.day;
+      EXPECT_EQ(footer[4], "[P < Pmin] 0:00:00   Aw = " + std::to_string(1 + k) + ",2m3 [P > Pmax] 0:00:00   Aw = " +
+                               std::to_string(1 + k) + ",1m3");
+      EXPECT_EQ(footer[5], "-     time Pmin,Pmax,PS errors (P)0:0" + std::to_string(2 + k) + ":00 Aw = " +
+                               std::to_string(2 + 2 * k) + ",3m3");
+      EXPECT_EQ(footer[11], "User edits (O)" + std::to_string(k));
+      EXPECT_EQ(footer[12], "Admin edits (A)" + std::to_string(2 - k));
     }
+    EXPECT_EQ(d, c.expected.size());
   }
 }
 

@@ -143,9 +143,14 @@ void ExpectWideReadings(const printsvc::TPageSnapshot& page, size_t beginRow, co
 
 std::vector<std::vector<std::string>> PeriodRows(const printsvc::TPageSnapshot& page, int readingRows) {
   std::vector<std::vector<std::string>> rows = page.DetailRows;
-  if (page.Section("Summary2").empty()) return rows;  // a page a contract day goes on after
+  // A page a contract day goes on after has no totals, nor reading rows.
+  if (page.Section("Summary1").empty() && page.Section("Summary2").empty()) return rows;
   rows.resize(rows.size() >= size_t(readingRows) ? rows.size() - size_t(readingRows) : 0);
   return rows;
+}
+
+const std::vector<std::string>& OwnTotals(const printsvc::TPageSnapshot& page) {
+  return page.Section(page.Section("Summary1").empty() ? "Summary2" : "Summary1");
 }
 
 std::string PageLine(const printsvc::TPageSnapshot& page, bool daily) {

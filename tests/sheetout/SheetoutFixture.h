@@ -95,6 +95,11 @@ Counters WideCounters(uint32_t v);
 // "view on end" row after it.
 void ExpectWideReadings(const printsvc::TPageSnapshot& page, size_t beginRow, const TWideReadings& c);
 
+// The totals row of a page's own rows: a daily report of more pages than
+// one names the page's own sum in Summary1 and adds the period's total in
+// Summary2 on its last page; elsewhere Summary2 is the page's (or its day's).
+const std::vector<std::string>& OwnTotals(const printsvc::TPageSnapshot& page);
+
 // The page line of an hourly or log page (PageFooter2), or of a daily page
 // (the last line of PageFooter1).
 std::string PageLine(const printsvc::TPageSnapshot& page, bool daily = false);

@@ -1,7 +1,8 @@
 // The daily consumption statement: the Day records of the period, the
 // volume counter with its increment, the day's volumes, pressure and
 // temperature; under every page the sums and averages of its rows and six
-// lines of its alarm durations and edit counts.
+// lines of its alarm durations and edit counts, under the last those of the
+// period too.
 #include <array>
 #include <cstdint>
 
@@ -34,16 +35,22 @@ void TFprView::ReportDay(TVQCustomTable* table, uint32_t fromTime, uint32_t toTi
   TDayCounterColumn0701 counter;
   int rows = 0;
   int rowsOnPage = 0;
-  std::array<TReportSum0701, kColumns> sums{};
+  std::array<TReportSum0701, kColumns> sums{}, period{};
   TDayPageNotes0701 notes;
 
-  auto closePage = [&] {
-    (*layout.PageTotals)[0].push_back("");
-    (*layout.PageTotals)[1].push_back(counter.ClosePage());
-    for (int c = 2; c <= 6; ++c) (*layout.PageTotals)[c].push_back(sums[c].SumText(kDigits[c]));
+  // Columns 2 to 8 of a totals row.
+  auto totalsOf = [&](const std::array<TReportSum0701, kColumns>& s, std::vector<std::string>& cells) {
+    for (int c = 2; c <= 6; ++c) cells[size_t(c)] = s[size_t(c)].SumText(kDigits[c]);
     // Temperature averages only the rows that carry a temperature.
-    for (int c = 7; c <= 8; ++c) (*layout.PageTotals)[c].push_back(sums[c].AverageText(kDigits[c]));
+    for (int c = 7; c <= 8; ++c) cells[size_t(c)] = s[size_t(c)].AverageText(kDigits[c]);
+  };
+  auto closePage = [&] {
+    std::vector<std::string> cells(kColumns);
+    cells[1] = counter.ClosePage();
+    totalsOf(sums, cells);
+    for (int c = 0; c < kColumns; ++c) (*layout.PageTotals)[size_t(c)].push_back(cells[size_t(c)]);
     notes.ClosePage(*this, *layout.PageNotes);
+    for (int c = 0; c < kColumns; ++c) period[size_t(c)].Add(sums[size_t(c)]);
     for (TReportSum0701& s : sums) s.Clear();
     rowsOnPage = 0;
   };
@@ -67,5 +74,8 @@ void TFprView::ReportDay(TVQCustomTable* table, uint32_t fromTime, uint32_t toTi
     if (++rowsOnPage == rowsPerPage) closePage();
   });
   if (rowsOnPage > 0) closePage();
+  layout.PeriodTotals->at(1) = counter.PeriodTotal();
+  totalsOf(period, *layout.PeriodTotals);
+  layout.PeriodNotes = notes.PeriodNotes(*this);
   PrintPages(layout, PageCount0701(rows, rowsPerPage), rowsPerPage, rows);
 }

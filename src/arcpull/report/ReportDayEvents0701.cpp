@@ -1,7 +1,8 @@
 // The daily edit and alarm statement: the Day records of the period, the
 // volume counter with its increment, the day's operator and administrator
 // edit counts and how long four alarm states lasted; under every page the
-// sums of its rows and six lines of its alarm durations and edit counts.
+// sums of its rows and six lines of its alarm durations and edit counts,
+// under the last those of the period too.
 #include <array>
 #include <optional>
 #include <string>
@@ -39,16 +40,21 @@ void TFprView::ReportDayEvents(TVQCustomTable* table, uint32_t fromTime, uint32_
   TDayCounterColumn0701 counter;
   int rows = 0;
   int rowsOnPage = 0;
-  std::array<TReportSum0701, kColumns> sums{};
+  std::array<TReportSum0701, kColumns> sums{}, period{};
   TDayPageNotes0701 notes;
 
+  // Columns 2 to 7 of a totals row.
+  auto totalsOf = [&](const std::array<TReportSum0701, kColumns>& s, std::vector<std::string>& cells) {
+    for (int c = 2; c <= 3; ++c) cells[size_t(c)] = s[size_t(c)].SumText(0);
+    for (int c = 4; c < kColumns; ++c) cells[size_t(c)] = ReportHMS0701(*this, s[size_t(c)].Sum);
+  };
   auto closePage = [&] {
-    std::vector<std::string>* totals = layout.PageTotals->data();
-    totals[0].push_back("");
-    totals[1].push_back(counter.ClosePage());
-    for (int c = 2; c <= 3; ++c) totals[c].push_back(sums[c].SumText(0));
-    for (int c = 4; c < kColumns; ++c) totals[c].push_back(ReportHMS0701(*this, sums[c].Sum));
+    std::vector<std::string> cells(kColumns);
+    cells[1] = counter.ClosePage();
+    totalsOf(sums, cells);
+    for (int c = 0; c < kColumns; ++c) (*layout.PageTotals)[size_t(c)].push_back(cells[size_t(c)]);
     notes.ClosePage(*this, *layout.PageNotes);
+    for (int c = 0; c < kColumns; ++c) period[size_t(c)].Add(sums[size_t(c)]);
     for (TReportSum0701& s : sums) s.Clear();
     rowsOnPage = 0;
   };
@@ -70,5 +76,8 @@ void TFprView::ReportDayEvents(TVQCustomTable* table, uint32_t fromTime, uint32_
     if (++rowsOnPage == rowsPerPage) closePage();
   });
   if (rowsOnPage > 0) closePage();
+  layout.PeriodTotals->at(1) = counter.PeriodTotal();
+  totalsOf(period, *layout.PeriodTotals);
+  layout.PeriodNotes = notes.PeriodNotes(*this);
   PrintPages(layout, PageCount0701(rows, rowsPerPage), rowsPerPage, rows);
 }

@@ -37,9 +37,12 @@ std::string TDayCounterColumn0701::Cell(const std::string& counter) {
 
 std::string TDayCounterColumn0701::ClosePage() {
   const std::string total = predecessorKnown_ ? sum_.SumText(1) : " ";
+  period_.Add(sum_);
   sum_.Clear();
   return total;
 }
+
+std::string TDayCounterColumn0701::PeriodTotal() const { return predecessorKnown_ ? period_.SumText(1) : " "; }
 
 void TDayPageNotes0701::Add(const std::vector<std::string>& dayCounts) {
   for (size_t k = 0; k < kNoteOfCount.size(); ++k)
@@ -47,12 +50,23 @@ void TDayPageNotes0701::Add(const std::vector<std::string>& dayCounts) {
       values_[kNoteOfCount[k]] += static_cast<long long>(*n);
 }
 
-void TDayPageNotes0701::ClosePage(const TFprView& form, std::vector<std::string>& notes) {
-  for (size_t n = 0; n < values_.size(); ++n) {
-    const std::string value = n < 4 ? ReportHMS0701(form, values_[n]) : std::to_string(values_[n]);
+void TDayPageNotes0701::Lines(const TFprView& form, const TValues& values, std::vector<std::string>& notes) {
+  for (size_t n = 0; n < values.size(); ++n) {
+    const std::string value = n < 4 ? ReportHMS0701(form, values[n]) : std::to_string(values[n]);
     notes.push_back(form.Mes(kNoteTexts[n]) + " " + value);
   }
+}
+
+void TDayPageNotes0701::ClosePage(const TFprView& form, std::vector<std::string>& notes) {
+  Lines(form, values_, notes);
+  for (size_t n = 0; n < values_.size(); ++n) period_[n] += values_[n];
   values_ = {};
+}
+
+std::vector<std::string> TDayPageNotes0701::PeriodNotes(const TFprView& form) const {
+  std::vector<std::string> notes;
+  Lines(form, period_, notes);
+  return notes;
 }
 
 std::string ReportHMS0701(const TFprView& form, long double seconds) {

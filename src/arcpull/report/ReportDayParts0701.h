@@ -1,9 +1,10 @@
 #pragma once
 // What the two Day reports (daily consumption, daily edits and alarms)
 // print alike: the volume counter column with each day's increment and its
-// page sums, the six notes under every page (the page's seconds of pressure
-// error, temperature error, flow above Qmax and below Qmin, its operator
-// and administrator edit counts), and durations as hours, minutes, seconds.
+// page and period sums, the six notes under every page (the page's seconds
+// of pressure error, temperature error, flow above Qmax and below Qmin, its
+// operator and administrator edit counts) and under the period's totals
+// (the period's), and durations as hours, minutes, seconds.
 #include <array>
 #include <optional>
 #include <string>
@@ -29,11 +30,13 @@ class TDayCounterColumn0701 {
   std::string Cell(const std::string& counter);
   // The page's totals cell (one decimal, or one blank) and a fresh sum.
   std::string ClosePage();
+  // The period's totals cell: the pages closed so far.
+  std::string PeriodTotal() const;
 
  private:
   bool predecessorKnown_ = true;
   std::optional<std::string> previous_;
-  TReportSum0701 sum_;
+  TReportSum0701 sum_, period_;
 };
 
 class TDayPageNotes0701 {
@@ -45,10 +48,14 @@ class TDayPageNotes0701 {
   // Appends the page's six lines (catalogue text, a blank, the value) and
   // starts the next page from zero.
   void ClosePage(const TFprView& form, std::vector<std::string>& notes);
+  // The period's six lines: the pages closed so far.
+  std::vector<std::string> PeriodNotes(const TFprView& form) const;
 
  private:
   // In the order of the notes: Perror, Terror, Qerror, Qmin, Operator, Admin.
-  std::array<long long, 6> values_{};
+  using TValues = std::array<long long, 6>;
+  static void Lines(const TFprView& form, const TValues& values, std::vector<std::string>& notes);
+  TValues values_{}, period_{};
 };
 
 // Whole seconds as the decoder writes a duration (hours go on past 24); a

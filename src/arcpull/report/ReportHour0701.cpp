@@ -1,7 +1,7 @@
 // The hourly report: the Houre records of the period, the three volume
 // counters (with their increments in kind 22), the hour's alarm volumes, K,
 // pressure and temperature; under every page the sums and averages of its
-// rows.
+// rows, under the last those of the period too.
 #include <array>
 #include <optional>
 
@@ -43,16 +43,21 @@ void TFprView::PrintHourReport(TVQCustomTable* table, uint32_t fromTime, uint32_
   bool predecessorKnown = true;
   int rows = 0;
   int rowsOnPage = 0;
-  std::array<TReportSum0701, kColumns> sums{};
+  std::array<TReportSum0701, kColumns> sums{}, period{};
 
-  auto closePage = [&] {
-    (*layout.PageTotals)[0].push_back("");
-    for (int c = 1; c <= 3; ++c)
-      (*layout.PageTotals)[c].push_back(predecessorKnown ? sums[c].SumText(kDigits[c]) : " ");
-    for (int c = 4; c <= 5; ++c) (*layout.PageTotals)[c].push_back(sums[c].SumText(kDigits[c]));
+  auto totalsOf = [&](const std::array<TReportSum0701, kColumns>& s) {
+    std::vector<std::string> cells(kColumns);
+    for (int c = 1; c <= 3; ++c) cells[size_t(c)] = predecessorKnown ? s[size_t(c)].SumText(kDigits[c]) : " ";
+    for (int c = 4; c <= 5; ++c) cells[size_t(c)] = s[size_t(c)].SumText(kDigits[c]);
     // K, pressure and temperature average the rows that give a value: a K
     // that is no number and a record without a temperature stay out.
-    for (int c = 6; c <= 8; ++c) (*layout.PageTotals)[c].push_back(sums[c].AverageText(kDigits[c]));
+    for (int c = 6; c <= 8; ++c) cells[size_t(c)] = s[size_t(c)].AverageText(kDigits[c]);
+    return cells;
+  };
+  auto closePage = [&] {
+    const std::vector<std::string> cells = totalsOf(sums);
+    for (int c = 0; c < kColumns; ++c) (*layout.PageTotals)[size_t(c)].push_back(cells[size_t(c)]);
+    for (int c = 0; c < kColumns; ++c) period[size_t(c)].Add(sums[size_t(c)]);
     for (TReportSum0701& s : sums) s.Clear();
     rowsOnPage = 0;
   };
@@ -88,5 +93,6 @@ void TFprView::PrintHourReport(TVQCustomTable* table, uint32_t fromTime, uint32_
     if (++rowsOnPage == rowsPerPage) closePage();
   });
   if (rowsOnPage > 0) closePage();
+  layout.PeriodTotals = totalsOf(period);
   PrintPages(layout, PageCount0701(rows, rowsPerPage), rowsPerPage, rows);
 }

@@ -42,6 +42,42 @@ const std::string& TotalText(const ReportLayout0701& layout, int column, int pag
   return ReportLayout0701::At((*layout.PageTotals)[static_cast<size_t>(column)], static_cast<size_t>(page - 1));
 }
 
+const std::string& PeriodTotalText(const ReportLayout0701& layout, int column) {
+  static const std::string empty;
+  if (!layout.PeriodTotals || column < 0) return empty;
+  return ReportLayout0701::At(*layout.PeriodTotals, static_cast<size_t>(column));
+}
+
+// The totals rows of a page: its own, named as the period's when it is the
+// report's only page, as the page's otherwise; the last of several pages
+// adds the period's. Each a label and the text of a column.
+struct TTotalsRow {
+  const std::string* Label;
+  bool Period;  // the period's totals, else the page's
+};
+std::vector<TTotalsRow> TotalsRows(const ReportLayout0701& layout, int page, int pageCount,
+                                   const TReportPageTexts0701& texts) {
+  if (!layout.PageTotals) return {};
+  if (pageCount <= 1) return {{&texts.TotalsLabel, false}};
+  std::vector<TTotalsRow> rows = {{&texts.PageTotalsLabel, false}};
+  if (page == pageCount && layout.PeriodTotals) rows.push_back({&texts.TotalsLabel, true});
+  return rows;
+}
+
+const std::string& TotalsRowText(const ReportLayout0701& layout, const TTotalsRow& row, int column, int page) {
+  return row.Period ? PeriodTotalText(layout, column) : TotalText(layout, column, page);
+}
+
+// Note i of a page: the period's under the period's totals (the last of
+// several pages), the page's own otherwise.
+const std::string& NoteText(const ReportLayout0701& layout, int page, int pageCount, int i) {
+  static const std::string empty;
+  if (pageCount > 1 && page == pageCount && layout.PeriodNotes)
+    return ReportLayout0701::At(*layout.PeriodNotes, static_cast<size_t>(i));
+  if (!layout.PageNotes) return empty;
+  return ReportLayout0701::At(*layout.PageNotes, static_cast<size_t>(6 * (page - 1) + i));
+}
+
 // A cell's text stands kTextGap from its right rule and needs as much on
 // its left; the titles are centred.
 constexpr int kTextGap = kReportTextGap0701;
@@ -114,9 +150,12 @@ std::vector<int> ReportColumnWidths0701(const ReportLayout0701& layout, const TR
     if (c < layout.Cells.size()) need = std::max(need, WidestOf(layout.Cells[c], s) + cellRoom);
     if (layout.PageTotals && c < layout.PageTotals->size())
       need = std::max(need, WidestOf((*layout.PageTotals)[c], s) + cellRoom);
+    if (layout.PeriodTotals && c < layout.PeriodTotals->size())
+      need = std::max(need, s.TextWidth((*layout.PeriodTotals)[c]) + cellRoom);
   }
-  // The totals label stands over column 0, whose totals cell is blank.
-  if (layout.PageTotals && n > 0) needed[0] = std::max(needed[0], s.TextWidth(texts.TotalsLabel) + gap);
+  // The totals labels stand over column 0, whose totals cell is blank.
+  if (layout.PageTotals && n > 0)
+    needed[0] = std::max({needed[0], s.TextWidth(texts.TotalsLabel) + gap, s.TextWidth(texts.PageTotalsLabel) + gap});
   const int room = kReportPageWidth0701 - kReportMarginLeft0701 - kReportMarginRight0701;
   return printsvc::FitColumnWidths(design, needed, room);
 }
@@ -128,6 +167,7 @@ int ReportRowsPerPage0701(const ReportLayout0701& layout, const TReportSurface07
   used += RowHeight(h);
   if (layout.HeadRow2) used += RowHeight(h);
   if (layout.PageTotals) used += RowHeight(h);
+  if (layout.PageTotals && layout.PeriodTotals) used += RowHeight(h);  // the period's, on the last page
   used += 20;
   used += static_cast<long long>(layout.FooterLines.size()) * (h + 1);
   if (layout.PageNotes) used += 6LL * h + 6;
@@ -163,15 +203,15 @@ void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount,
     y = bottom;
   }
 
-  if (layout.PageTotals) {
-    s.TextOut(kReportMarginLeft0701, y + kGapAbove, texts.TotalsLabel);
+  for (const TTotalsRow& row : TotalsRows(layout, page, pageCount, texts)) {
+    s.TextOut(kReportMarginLeft0701, y + kGapAbove, *row.Label);
     int x = kReportMarginLeft0701;
-    int bottom = y + RowHeight(s.TextHeight(texts.TotalsLabel));
+    int bottom = y + RowHeight(s.TextHeight(*row.Label));
     for (int c = 0; c < layout.ColumnCount; ++c) {
       const std::string& mask = ReportLayout0701::At(layout.ColumnMasks, static_cast<size_t>(c));
       const int x2 = x + ColumnWidth(layout, c, s);
       bottom = y + RowHeight(s.TextHeight(mask));
-      const std::string& total = TotalText(layout, c, page);
+      const std::string& total = TotalsRowText(layout, row, c, page);
       if (!total.empty()) FramedCell(x, y, x2, bottom, total, s);
       x = x2;
     }
@@ -181,7 +221,7 @@ void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount,
   if (layout.PageNotes) {
     y += 20;
     for (int i = 0; i < 6; ++i) {
-      const std::string& note = ReportLayout0701::At(*layout.PageNotes, static_cast<size_t>(6 * (page - 1) + i));
+      const std::string& note = NoteText(layout, page, pageCount, i);
       s.TextOut(kReportMarginLeft0701, y, note);
       y += s.TextHeight(note) + 1;
     }
@@ -213,12 +253,11 @@ std::vector<std::string> ReportPageFileLines0701(const ReportLayout0701& layout,
   for (int r = 0; r < rows.Count; ++r)
     out.push_back(rowLine([&](int c) { return CellText(layout, c, rows.First + r); }));
   if (layout.PageNotes)
-    for (int i = 0; i < 6; ++i)
-      out.push_back(ReportLayout0701::At(*layout.PageNotes, static_cast<size_t>(6 * (page - 1) + i)));
-  if (layout.PageTotals) {
-    std::string line = "\t" + texts.TotalsLabel;
+    for (int i = 0; i < 6; ++i) out.push_back(NoteText(layout, page, pageCount, i));
+  for (const TTotalsRow& row : TotalsRows(layout, page, pageCount, texts)) {
+    std::string line = "\t" + *row.Label;
     for (int c = 0; c < layout.ColumnCount; ++c) {
-      const std::string& total = TotalText(layout, c, page);
+      const std::string& total = TotalsRowText(layout, row, c, page);
       line += total.empty() ? std::string(" \t") : "\t" + total;
     }
     out.push_back(line);

@@ -10,11 +10,13 @@
 
 class TReportSurface0701;
 
-// The page's own catalogue texts: " Page ", " from " and the totals label.
+// The page's own catalogue texts: " Page ", " from ", the label of the
+// period's totals and that of a page's own.
 struct TReportPageTexts0701 {
   std::string PageWord;
   std::string FromWord;
   std::string TotalsLabel;
+  std::string PageTotalsLabel;
 };
 
 // The margins of the page, in pixels.
@@ -48,7 +50,7 @@ void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount,
 
 // The lines page `page` adds to a print-to-file text: each header line
 // (line 0 with the page number), the two title rows (an empty line for a
-// missing second row), the data rows, the six notes, the totals row, the
+// missing second row), the data rows, the six notes, the totals rows, the
 // footer; every cell preceded by a tab.
 std::vector<std::string> ReportPageFileLines0701(const ReportLayout0701& layout, int page, int pageCount,
                                                  int rowsPerPage, int rowCount,

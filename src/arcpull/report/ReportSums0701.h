@@ -31,6 +31,10 @@ struct TReportSum0701 {
     Sum += *value;
     ++Count;
   }
+  void Add(const TReportSum0701& s) {
+    Sum += s.Sum;
+    Count += s.Count;
+  }
   void Clear() { *this = {}; }
   std::string SumText(int digits) const { return ReportFixed0701(Sum, digits); }
   // Empty when no row gave a value.

@@ -234,7 +234,16 @@ int TFprView::RowsPerPage(const ReportLayout0701& layout) {
   return ReportRowsPerPage0701(layout, TReportSurface0701(LayoutFont));
 }
 
-TReportPageTexts0701 TFprView::PageTexts() const { return {Mes(309), Mes(310), Mes(346)}; }
+// The label of a page's own totals, in the catalogue's language (its
+// period's label is its text 346).
+TReportPageTexts0701 TFprView::PageTexts() const {
+  static const char* const kPageTotals[3] = {"Page total", "Итого за лист : ", "Всього за лист:"};
+  const int language = !Langvige                                 ? 0
+                       : Langvige->Current == Langvige->Russian   ? 1
+                       : Langvige->Current == Langvige->Ukrainian ? 2
+                                                                  : 0;
+  return {Mes(309), Mes(310), Mes(346), kPageTotals[language]};
+}
 
 void TFprView::PrintPages(const ReportLayout0701& report, int pageCount, int rowsPerPage, int rowCount) {
   if (pageCount <= 0) return;

@@ -51,6 +51,7 @@ const Triple kSupplier = {kSupplierTexts[0].c_str(), kSupplierTexts[1].c_str(), 
 const Triple kConsumer = {kConsumerTexts[0].c_str(), kConsumerTexts[1].c_str(), kConsumerTexts[2].c_str()};
 const Triple kPage = {"Page ", "Лист ", "Лист "};
 const Triple kSummAll = {"Summ all", " Итого за период: ", " Всього за період: "};
+const Triple kSummPage = {"Page total", " Итого за лист: ", " Всього за лист: "};
 
 const Triple kDurations[4] = {
     {"time Pmin,Pmax,PS errors (P)", "время аварийной работы Pmin,Pmax,PS (P)",
@@ -139,7 +140,7 @@ std::vector<std::string> TFPreView0B01::GasBlock(bool valuesAlways) const {
 
 std::string TFPreView0B01::SignatureLine() const { return L(kSupplier) + L(kConsumer); }
 
-std::string TFPreView0B01::TotalsLabel() const { return L(kSummAll); }
+std::string TFPreView0B01::TotalsLabel(bool period) const { return L(period ? kSummAll : kSummPage); }
 
 void TFPreView0B01::PageNumberFooter() {
   ActiveLayout->PageFooter2 = {" ", L(kPage) + std::to_string(PageNumber)};

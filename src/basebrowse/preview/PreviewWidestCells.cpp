@@ -60,7 +60,7 @@ std::vector<std::string> Factors(const TStringGrid* grid, int firstRow) {
 
 std::vector<std::vector<std::string>> TFPreView0B01::WidestCells() const {
   const uint32_t moment = basebrowse::WidestMoment();
-  const std::string label = TotalsLabel();
+  const std::string label = TotalsLabel(true), pageLabel = TotalsLabel(false);
   auto counters = [&](int column) {
     std::vector<std::string> texts =
         SourceGrid ? CellShapes(*SourceGrid, column, FirstDataRow()) : std::vector<std::string>{};
@@ -70,7 +70,7 @@ std::vector<std::vector<std::string>> TFPreView0B01::WidestCells() const {
   TColumnTexts widest;
   switch (ReportType) {
     case rtHour:
-      widest = {{basebrowse::HourPeriodText(moment), label}};
+      widest = {{basebrowse::HourPeriodText(moment), label, pageLabel}};
       for (int c = 1; c <= 5; ++c) widest.push_back(counters(c));
       widest.push_back({kWidestPressure});
       widest.push_back({kLowestTemperature, kHighestTemperature});
@@ -79,19 +79,19 @@ std::vector<std::vector<std::string>> TFPreView0B01::WidestCells() const {
       break;
     case rtDay:
     case rtMonth:
-      widest = {{basebrowse::DayPeriodText(moment), label}};
+      widest = {{basebrowse::DayPeriodText(moment), label, pageLabel}};
       for (int c = 1; c <= 5; ++c) widest.push_back(counters(c));
       widest.push_back({kWidestPressure});
       widest.push_back({kLowestTemperature, kHighestTemperature});
       break;
     case rtDay1:
     case rtMonth1:
-      widest = {{basebrowse::DayPeriodText(moment), label}, counters(1)};
+      widest = {{basebrowse::DayPeriodText(moment), label, pageLabel}, counters(1)};
       for (int c = 2; c <= 5; ++c) widest.push_back({kWidestDuration});
       for (int c = 6; c <= 7; ++c) widest.push_back({"-128", kWidestEditTotal});
       break;
     case rtUser:
-      widest = {{basebrowse::DateTimeText(moment), label}};
+      widest = {{basebrowse::DateTimeText(moment), label, pageLabel}};
       for (int c = 1; c <= 5; ++c) widest.push_back({kWidestTenths});
       for (int c = 6; c <= 9; ++c) widest.push_back({kWidestDuration});
       break;

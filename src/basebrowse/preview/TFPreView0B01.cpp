@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "basebrowse/ContractDay.h"
-#include "basebrowse/PeriodRecords.h"
 #include "components/StringGrid.h"
 #include "printsvc/PrintDevice.h"
 #include "registry/LangText.h"
@@ -109,15 +108,18 @@ void TFPreView0B01::BuildLayouts() {
   VQPrSCurrent->OnBeforSumm2 = [this](int i) { VQPrSCurrentBeforSumm2(i); };
   VQPrSHour->OnBeforPrintPage = [this](TVQPrS*) { VQReportHourBeforPrintPage(); };
   VQPrSHour->OnBeforDetail = [this](int i) { VQReportHourBeforDetail(i); };
+  VQPrSHour->OnBeforSumm1 = [this](int i) { VQReportHourBeforSumm1(i); };
   VQPrSHour->OnBeforSumm2 = [this](int i) { VQReportHourBeforSumm2(i); };
   for (TVQPrS* l : {VQPrSDay, VQPrSMonth, VQPrSUser}) {
     l->OnBeforPrintPage = [this](TVQPrS*) { VQPrSDayBeforPrintPage(); };
     l->OnBeforDetail = [this](int i) { VQPrSDayBeforDetail(i); };
+    l->OnBeforSumm1 = [this](int i) { VQPrSDayBeforSumm1(i); };
     l->OnBeforSumm2 = [this](int i) { VQPrSDayBeforSumm2(i); };
   }
   for (TVQPrS* l : {VQPrSDay1, VQPrSMonth1}) {
     l->OnBeforPrintPage = [this](TVQPrS*) { VQPrSDay1BeforPrintPage(); };
     l->OnBeforDetail = [this](int i) { VQPrSDay1BeforDetail(i); };
+    l->OnBeforSumm1 = [this](int i) { VQPrSDay1BeforSumm1(i); };
     l->OnBeforSumm2 = [this](int i) { VQPrSDay1BeforSumm2(i); };
   }
   VQPrSError->OnBeforSumm2 = [this](int i) { VQPrSErrorBeforSumm2(i); };
@@ -180,10 +182,13 @@ void TFPreView0B01::SpeedButton1Click() {
   ActiveLayout->SetPageCount(0);
   ActiveLayout->BeginDoc();
   int pages = 0;
+  EarlierSums = TRowSums{};
   do {
     ActiveLayout->NewPage();
     ++pages;
+    PageSums = TRowSums{};
     SpeedButton2Click();
+    EarlierSums.Add(PageSums);
     ++PageNumber;
   } while (RowCursor < RowCount());
   ActiveLayout->EndDoc();
@@ -196,10 +201,6 @@ void TFPreView0B01::SpeedButton2Click() {
   if (RowCursor >= RowCount()) RowCursor = FirstDataRow();
   PageRows = 0;
   PageFirstRow = RowCursor;
-  if (PageFirstRow == FirstDataRow()) {  // the report's first page: its days from the first on
-    dayDates_ = basebrowse::TRecordTimes();
-    daySearchFrom_ = 0;
-  }
   // A row without a date leaves its page blank (it keeps its number).
   if (FirstCell(RowCursor).empty()) {
     ++RowCursor;
@@ -219,6 +220,7 @@ void TFPreView0B01::SpeedButton2Click() {
     ++PageRows;
     if (PageEndsAfterRow(capacity)) break;
   }
+  LastPage = RowCursor >= RowCount();
   ActiveLayout->DetailBegin = 0;
   ActiveLayout->DetailEnd = PageRows;
   ActiveLayout->InitReport();
@@ -227,7 +229,20 @@ void TFPreView0B01::SpeedButton2Click() {
 
 int TFPreView0B01::PageCapacity() {
   const int t = std::clamp(int(ReportType), 0, 8);
-  return ActiveLayout->DetailRowsThatFit(false, kHasTotals[t], kFooter1Lines[t], 2);
+  const int one = ActiveLayout->DetailRowsThatFit(false, kHasTotals[t], kFooter1Lines[t], 2);
+  SeveralPages = !FitsOnePage(one);
+  return SeveralPages && kHasTotals[t] ? ActiveLayout->DetailRowsThatFit(true, true, kFooter1Lines[t], 2) : one;
+}
+
+bool TFPreView0B01::FitsOnePage(int capacity) const {
+  const int rows = RowCount() - FirstDataRow();
+  switch (ReportType) {
+    case rtHour: return rows <= std::min(43, capacity);
+    case rtUser:
+    case rtError:
+    case rtEdit: return rows <= std::min(46, capacity);
+    default: return rows <= capacity;
+  }
 }
 
 bool TFPreView0B01::PageEndsAfterRow(int capacity) const {
@@ -236,7 +251,7 @@ bool TFPreView0B01::PageEndsAfterRow(int capacity) const {
     case rtHour:
       // An hour grid that does not fit one page (more than 43 hours, or
       // more than the page holds) is cut into contract days.
-      return RowCount() - 2 > std::min(43, capacity) && BeginsContractDay(RowCursor);
+      return SeveralPages && BeginsContractDay(RowCursor);
     case rtUser:
     case rtError:
     case rtEdit:
@@ -252,37 +267,24 @@ bool TFPreView0B01::BeginsContractDay(int row) const {
   // Without the records' times the grid's text decides: an interval that
   // begins at the contract hour begins a day.
   if (before == 0 || at == 0) return IntervalBeginHour(FirstCell(row)) == hour;
-  // After the row that closed its day, a clock set back across the contract
-  // hour begins the day again: the corrector closes it with another Day
-  // record of the same date.
-  return basebrowse::ContractDayClose(before, hour) != basebrowse::ContractDayClose(at, hour) ||
-         basebrowse::ClosesContractDay(before, hour);
+  return basebrowse::BeginsContractDay(before, at, hour);
 }
 
-int TFPreView0B01::PageDayIndex() {
+int TFPreView0B01::PageDayIndex() const {
   const int hour = CurrentData().ContractHour();
   const int last = PageFirstRow + PageRows - 1;
-  uint32_t close = 0;
-  for (int r = PageFirstRow; r <= last && close == 0; ++r)
-    if (const uint32_t t = RowDateAt(r); t != 0 && basebrowse::ClosesContractDay(t, hour)) close = t;
+  int signing = -1;  // the row whose day the page signs
+  for (int r = PageFirstRow; r <= last && signing < 0; ++r)
+    if (const uint32_t t = RowDateAt(r); t != 0 && basebrowse::ClosesContractDay(t, hour)) signing = r;
   // A page without its closing row: a gap ended the day before the hour
   // that would have closed it, and the rows after it belong to a later
   // day. A page that ends inside its day (the last of the period, a page
   // too short for the day, or one the clock was set back after before its
   // day closed) signs no day.
-  if (close == 0 && RowDateAt(last) != 0 && last + 1 < RowCount() && RowDateAt(last + 1) != 0 &&
+  if (signing < 0 && RowDateAt(last) != 0 && last + 1 < RowCount() && RowDateAt(last + 1) != 0 &&
       basebrowse::ContractDayClose(RowDateAt(last + 1), hour) > basebrowse::ContractDayClose(RowDateAt(last), hour))
-    close = basebrowse::ContractDayClose(RowDateAt(last), hour);
-  if (close == 0) return -1;
-  // The Day records in table order, met by the pages in table order: of two
-  // with one date (a clock set back) the later signs the later day.
-  if (dayDates_.Count() != int(RowDayDate.size()))
-    dayDates_ = basebrowse::TRecordTimes(int(RowDayDate.size()), [this](int k) {
-      return RowDayDate[size_t(k)] == -1 ? 0u : uint32_t(RowDayDate[size_t(k)]);
-    });
-  const int k = dayDates_.WithTime(close, daySearchFrom_);
-  if (k >= 0) daySearchFrom_ = k + 1;
-  return k;
+    signing = last;
+  return signing < 0 ? -1 : RowDayAt(signing);
 }
 
 int TFPreView0B01::IntervalBeginHour(const std::string& cell) const {
@@ -350,6 +352,7 @@ int32_t TFPreView0B01::OperatorEditsAt(int index) const { return At(RowOperatorE
 int32_t TFPreView0B01::AdminEditsAt(int index) const { return At(RowAdminEdits, index, 0); }
 int32_t TFPreView0B01::DayDateAt(int index) const { return At(RowDayDate, index, -1); }
 uint32_t TFPreView0B01::RowDateAt(int row) const { return At(RowDate, row, 0u); }
+int32_t TFPreView0B01::RowDayAt(int row) const { return At(RowDay, row, -1); }
 bool TFPreView0B01::HasTemperatureAt(int row) const { return At(RowHasTemperature, row, uint8_t(0)) != 0; }
 
 basebrowse::TCurrentDataFields TFPreView0B01::CurrentData() const {

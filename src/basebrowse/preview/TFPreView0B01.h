@@ -8,10 +8,11 @@
 // Hand-over (written by the viewer before each ShowReport, read only here):
 // the module, the report type, the page's grid, the viewer's date component
 // and the row arrays, each holding one element per grid row (element
-// [grid row]; the hourly report's day arrays: one per Day record of the
-// page's period, found by their moment). An array shorter than the grid
-// reads as zeros (RowDayDate as -1, "no day"; RowDate as 0, "unknown"), so
-// a short hand-over prints empty or zero cells, never garbage.
+// [grid row]; the hourly report's day arrays: one per Day record that
+// closes a contract day of the page's rows, RowDay naming each row's). An
+// array shorter than the grid reads as zeros (RowDayDate and RowDay as -1,
+// "no day"; RowDate as 0, "unknown"), so a short hand-over prints empty or
+// zero cells, never garbage.
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -22,7 +23,6 @@
 #include <vector>
 
 #include "basebrowse/CurrentDataFields.h"
-#include "basebrowse/PeriodRecords.h"
 #include "components/DateTimeQZ.h"
 #include "printsvc/ReportLayout.h"
 
@@ -61,14 +61,24 @@ class TFPreView0B01 : public QWidget {
   int32_t RowCursor = 0;     // next grid row to print
   int32_t PageRows = 0;      // grid rows on the page being built
   int32_t PageFirstRow = 0;  // grid row of the page's detail row 0
-  // Per-page accumulators.
-  std::array<double, 9> ColumnSums{};
-  double SummedRows = 0;
-  double TemperatureSum = 0;   // over the rows that carry a temperature
-  double TemperatureRows = 0;
-  std::array<int64_t, 4> DurationTotals{};
-  int64_t OperatorEditTotal = 0;
-  int64_t AdminEditTotal = 0;
+  // The sums of rows: a page's, or the report's.
+  struct TRowSums {
+    std::array<double, 9> Columns{};
+    double Rows = 0;
+    double TemperatureSum = 0;  // over the rows that carry a temperature
+    double TemperatureRows = 0;
+    std::array<int64_t, 4> Durations{};
+    int64_t OperatorEdits = 0;
+    int64_t AdminEdits = 0;
+    void Add(const TRowSums& s);
+  };
+  TRowSums PageSums;     // the page being drawn
+  TRowSums EarlierSums;  // the report's pages before it
+  // Whether the report runs to more pages than one (each then closes with
+  // its own sum, named as the page's, and the last with the period's total
+  // too), and whether the page being drawn is its last.
+  bool SeveralPages = false;
+  bool LastPage = true;
 
   // The hand-over.
   TDateTimeQZ* SourceDateTime = nullptr;
@@ -85,6 +95,10 @@ class TFPreView0B01 : public QWidget {
   // seconds since 2000), by which pages are cut into contract days and each
   // finds its Day record.
   std::vector<uint32_t> RowDate;
+  // Per grid row of the hour page: the element of the day arrays holding
+  // the Day record that closed the row's contract day, -1 none (the
+  // hand-over finds it, basebrowse/ClosingRecords.h).
+  std::vector<int32_t> RowDay;
   // Per grid row: 1 when the row's record carries a temperature (hour, day
   // and month reports); temperatures are averaged over those rows only.
   std::vector<uint8_t> RowHasTemperature;
@@ -111,12 +125,15 @@ class TFPreView0B01 : public QWidget {
   // Layout events.
   void VQReportHourBeforPrintPage();
   void VQReportHourBeforDetail(int i);
+  void VQReportHourBeforSumm1(int);
   void VQReportHourBeforSumm2(int);
   void VQPrSDayBeforPrintPage();
   void VQPrSDayBeforDetail(int i);
+  void VQPrSDayBeforSumm1(int);
   void VQPrSDayBeforSumm2(int);
   void VQPrSDay1BeforPrintPage();
   void VQPrSDay1BeforDetail(int i);
+  void VQPrSDay1BeforSumm1(int);
   void VQPrSDay1BeforSumm2(int);
   void VQPrSErrorBeforSumm2(int);
   void VQPrSEditBeforSumm2(int);
@@ -146,6 +163,9 @@ class TFPreView0B01 : public QWidget {
   // interval that ends at 00:00 shows blanks there and begins at 23.
   int IntervalBeginHour(const std::string& cell) const;
   bool PageEndsAfterRow(int capacity) const;
+  // Whether the report's rows fit one page of `capacity` rows (the hour
+  // report at most 43 of them, the user archive 46).
+  bool FitsOnePage(int capacity) const;
   // True when grid row `row` begins another contract day than the row
   // before it (a new page of a long hourly report).
   bool BeginsContractDay(int row) const;
@@ -154,10 +174,10 @@ class TFPreView0B01 : public QWidget {
   // a page a gap ended before its closing row (the rows after it belong to
   // a later day), the day its last row belongs to; -1 for none (also the
   // period's last, unfinished day, and hours a clock set back cut off
-  // before their day closed). The pages
-  // ask in their order: each goes on in the day arrays from the record the
-  // page before matched.
-  int PageDayIndex();
+  // before their day closed).
+  int PageDayIndex() const;
+  // The rows a page holds: with room for one totals row on a report that
+  // fits one page, for two (the page's and the period's) on a longer one.
   int PageCapacity();
   void AppendRowToDetails(int row);
   // The newest current-data block the viewer copied for the module.
@@ -170,12 +190,20 @@ class TFPreView0B01 : public QWidget {
   std::vector<std::string> DeviceBlock() const;
   std::vector<std::string> GasBlock(bool valuesAlways) const;
   std::string SignatureLine() const;
-  // The first cell of a totals row.
-  std::string TotalsLabel() const;
+  // The first cell of a totals row: the period's, or a page's own.
+  std::string TotalsLabel(bool period) const;
   void PageNumberFooter();
   void ColumnHeads();
-  // PageFooter1 of the day and month types: the page's durations and edits.
-  std::vector<std::string> PageDurationFooter() const;
+  // The totals rows of the report types, and which sums the page's totals
+  // rows show: Summary1 the page's own (a report of several pages),
+  // Summary2 the period's (its last page).
+  std::vector<std::string> HourTotals(bool period, const TRowSums& s) const;
+  std::vector<std::string> DayTotals(bool period, const TRowSums& s) const;
+  std::vector<std::string> Day1Totals(bool period, const TRowSums& s) const;
+  TRowSums ReportSums() const;
+  // PageFooter1 of the day and month types: the durations and edits of the
+  // totals row above it.
+  std::vector<std::string> DurationFooterOf(const TRowSums& s) const;
   // The four alarm-duration lines, " " and the two edit-count lines.
   std::vector<std::string> DurationFooter(const int64_t durations[4], int64_t operatorEdits,
                                           int64_t adminEdits) const;
@@ -188,6 +216,7 @@ class TFPreView0B01 : public QWidget {
   int32_t AdminEditsAt(int index) const;
   int32_t DayDateAt(int index) const;
   uint32_t RowDateAt(int row) const;
+  int32_t RowDayAt(int row) const;
   bool HasTemperatureAt(int row) const;
 
   std::vector<std::unique_ptr<printsvc::TVQPrS>> layouts_;
@@ -198,10 +227,6 @@ class TFPreView0B01 : public QWidget {
   // What the report reads of the module, copied when it starts: the
   // module record and the viewer's block may be gone by the next report.
   std::vector<uint8_t> reportBlock_;
-  // The dates of the day arrays, and where the next page's search for its
-  // Day record goes on (one past the record the last page matched).
-  basebrowse::TRecordTimes dayDates_;
-  int daySearchFrom_ = 0;
   uint32_t reportSerial_ = 0;
   int reportModule_ = 0;
 };

@@ -244,17 +244,21 @@ TEST(LateCopies, ALostAnswerOverErasedMemoryCostsOneTimeOutAndOneQuestionMore) {
 // lands on, and where other bytes follow, the first of them is its chunk's.
 TEST(LateCopies, AResendAnsweredPastAnyWindowNeverLandsAsAnotherChunk) {
   for (const bool echo : {false, true}) {
-    for (const int erased : {0, kChunks, 5}) {
+    for (const int erased : {0, kChunks, 5, 4}) {
       for (const int late : {3 * kTimeOut, 5 * kTimeOut}) {
-        SCOPED_TRACE(std::to_string(late) + " ms, " + std::to_string(erased) + " chunks erased" +
-                     (echo ? ", echo" : ", no echo"));
-        CorrectorRead read;
-        ReadChunks(echo, erased,
-                   {Fault::LateBy(kTimeOut * 103 / 100).ForCode(0x10).After(3),
-                    Fault::LateBy(late).ForCode(0x10).After(3)},
-                   read);
-        ExpectEveryChunkInPlace(read);
-        EXPECT_EQ(read.asked, ChunkRequests());
+        // The next chunk's own answer right behind the late one, or stalled
+        // as well (nothing but its bytes then tells the late one apart).
+        for (const bool nextStalls : {false, true}) {
+          SCOPED_TRACE(std::to_string(late) + " ms, " + std::to_string(erased) + " chunks erased" +
+                       (nextStalls ? ", the next chunk stalls too" : "") + (echo ? ", echo" : ", no echo"));
+          std::vector<Fault> faults = {Fault::LateBy(kTimeOut * 103 / 100).ForCode(0x10).After(3),
+                                       Fault::LateBy(late).ForCode(0x10).After(3)};
+          if (nextStalls) faults.push_back(Fault::LateBy(late + 2 * kTimeOut).ForCode(0x10).After(3));
+          CorrectorRead read;
+          ReadChunks(echo, erased, faults, read);
+          ExpectEveryChunkInPlace(read);
+          EXPECT_EQ(read.asked, ChunkRequests());
+        }
       }
     }
   }

@@ -75,7 +75,7 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived) {
   copyAt_ = echoAt_ = 0;
 }
 
-bool TAnswerRule::HeldByte(uint8_t b) {
+bool TAnswerRule::CopyByte(uint8_t b) {
   if (last_.due <= 0) return true;
   const TBytes& copy = last_.answer;
   const TBytes& echo = last_.request;

@@ -44,7 +44,7 @@
 //
 // The hold: after a request whose copies may still be answered (it went out
 // more than once), the protocol holds the answer until those copies have
-// come (HeldByte counts them, skipping the echoes of the request) or the
+// come (CopyByte counts them, skipping the echoes of the request) or the
 // line has been quiet for the line time of the longest answer and a
 // turnaround. A copy later than that lands on the next request and is known
 // there by its bytes.
@@ -89,9 +89,10 @@ class TAnswerRule {
   void Superseded() { ++current_.frames; }
   // Copies of the request answered last that may still be answered.
   int Due() const { return last_.due; }
-  // A byte that came while the answer is held: true once every copy still
+  // A byte that can only be a copy's (one that came after the answer was
+  // taken, or before the next request's echo): true once every copy still
   // due has come whole.
-  bool HeldByte(uint8_t b);
+  bool CopyByte(uint8_t b);
   // Forgets what is due (a line given up: a port closed and opened anew).
   void Forget();
 

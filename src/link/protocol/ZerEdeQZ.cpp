@@ -227,7 +227,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
       // when the line has been quiet for its guard.
       const int count = DeviceComm->GetLengthPacket();
       bool accounted = false;
-      for (int i = 0; i < count; ++i) accounted = rule_.HeldByte(packet[i]) || accounted;
+      for (int i = 0; i < count; ++i) accounted = rule_.CopyByte(packet[i]) || accounted;
       if (!holding_) return;
       if (accounted) {
         LineSettled();
@@ -590,7 +590,12 @@ void TZerEdeQZ::DataBytes(const uint8_t* packet, int count, const TReceiveExecut
       case 0:
       case 1:
         if (EchoByte(b)) continue;
-        if (EchoesSeen == 0 || b != MasterNetAddress) continue;
+        if (EchoesSeen == 0) {
+          // Before the request's echo: what is left of the last exchange.
+          rule_.CopyByte(b);
+          continue;
+        }
+        if (b != MasterNetAddress) continue;
         if (candidate_) DropCandidate();
         AnswerBuffer[0] = b;
         ReceiveState = 3;
@@ -781,7 +786,11 @@ void TZerEdeQZ::AcknowledgementAnswer(uint8_t* packet, const TAcknowledgementTak
   auto answerBytes = [&](int from) {
     for (int i = from; i < count; ++i) {
       if (ByBytes && ackFrameAt_ == 0 && EchoByte(packet[i])) continue;
-      if (ByBytes && EchoesSeen == 0) continue;
+      if (ByBytes && EchoesSeen == 0) {
+        // Before the request's echo: what is left of the last exchange.
+        rule_.CopyByte(packet[i]);
+        continue;
+      }
       AcknowledgementByte(packet[i], take);
       if (answersTaken_ != answered) return;
     }

@@ -166,7 +166,7 @@ Outcome RunLine(const Line& l) {
       line.erase(arrived);
       if (holding) {
         bool accounted = false;
-        for (uint8_t b : frame) accounted = rule.HeldByte(b) || accounted;
+        for (uint8_t b : frame) accounted = rule.CopyByte(b) || accounted;
         if (accounted) deliver(*candidate);
         else holdQuietAt = now + kHold;
         continue;
@@ -392,10 +392,10 @@ TEST_F(Rule, TheHoldCountsWholeCopiesPastTheEchoes) {
   Bytes held = first;                                 // an echo of a copy
   held.insert(held.end(), x.begin(), x.end() - 1);    // a copy but its last byte
   held.insert(held.end(), first.begin(), first.end());  // another echo
-  for (uint8_t b : held) EXPECT_FALSE(rule.HeldByte(b));
+  for (uint8_t b : held) EXPECT_FALSE(rule.CopyByte(b));
   // The first whole copy leaves one due, the second none.
-  for (size_t i = 0; i < x.size(); ++i) EXPECT_FALSE(rule.HeldByte(x[i]));
-  for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(rule.HeldByte(x[i]), i + 1 == x.size()) << i;
+  for (size_t i = 0; i < x.size(); ++i) EXPECT_FALSE(rule.CopyByte(x[i]));
+  for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(rule.CopyByte(x[i]), i + 1 == x.size()) << i;
 }
 
 }  // namespace

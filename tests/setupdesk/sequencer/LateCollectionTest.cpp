@@ -121,4 +121,22 @@ TEST_F(LateCollection, AnAnswerDroppedOrHeldAsLateIsNoSilence) {
   EXPECT_EQ(Said(kSilence), 1u) << Log();
 }
 
+// Repetitions that come quicker than the time-out (frames of another length
+// the protocol drops as no answer of the request: the corrector sends
+// something) are no silence for the period either: the silence is said only
+// once the period has passed without an answer.
+TEST_F(LateCollection, RepetitionsQuickerThanThePeriodAreNoSilence) {
+  seq->Begin();
+  seq->SpeedButton7Click();
+  view.log.clear();
+  for (int r = 1; r <= 4; ++r) {
+    clock.Advance(200);
+    seq->Repetition(r);
+  }
+  EXPECT_EQ(Said(kSilence), 0u) << Log();
+  clock.Advance(kPeriodMs);
+  seq->Repetition(5);
+  EXPECT_EQ(Said(kSilence), 1u) << Log();
+}
+
 }  // namespace

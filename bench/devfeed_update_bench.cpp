@@ -440,7 +440,9 @@ BENCHMARK(BM_LateAnswerCost)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit
 //     (floor: 0.2 s, the time-out and one question);
 //  2: a late pair in the adapter walk: eight entries' module information,
 //     the third entry and its resend both answered 2.2 s late, the time-out
-//     2 s (floor: 0.2 s, the time-out and one question).
+//     2 s (floor: the time-out, the resend's 2.2 s and one question: the
+//     instrument answers in order, so the next entry's answer comes only
+//     after the resend's).
 enum class TLateWay { LostOverIdentical = 0, LateFirstCopy = 1, AdapterWalkPair = 2 };
 
 struct TTransferRun {
@@ -554,6 +556,8 @@ void BM_LateAnswerFloor(benchmark::State& state) {
   const auto way = TLateWay(state.range(0));
   const uint32_t baud = uint32_t(state.range(1));
   TTransferRun clean, late;
+  // The floor's parts: how late past the time-out the answer the transfer
+  // must wait for comes, and the time-out.
   double pastTimeOutS = 0, timeOutS = 1.0;
   for (auto _ : state) {
     switch (way) {
@@ -574,7 +578,7 @@ void BM_LateAnswerFloor(benchmark::State& state) {
         const sim::Fault f = sim::Fault::LateBy(2200).Times(2).ForCode(0x81).After(2);
         clean = EntryWalk(nullptr, baud);
         late = EntryWalk(&f, baud);
-        pastTimeOutS = 0.2;
+        pastTimeOutS = 2.2;
         timeOutS = 2.0;
         break;
       }

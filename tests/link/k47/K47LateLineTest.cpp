@@ -35,6 +35,7 @@ struct LineCase {
   std::function<Fault(int code)> fault;
   bool identical;  // the records answer the same bytes one after another
   bool lost;       // one answer lost: its cost is bounded
+  bool foreign = false;  // a frame of another length before the answer
 };
 
 const std::vector<LineCase>& LineCases() {
@@ -48,7 +49,8 @@ const std::vector<LineCase>& LineCases() {
        [](int c) { return Fault::LateBy(kTimeOut + 50).ThenLateBy(kTimeOut * 3).ForCode(c).After(4); }, true, false},
       {"AnswersTwice", [](int c) { return Fault::Twice(50).ForCode(c).After(4); }, false, false},
       {"AnswersTwiceOverIdentical", [](int c) { return Fault::Twice(50).ForCode(c).After(4); }, true, false},
-      {"IdentificationFirst", [](int c) { return Fault::OtherAnswerFirst(0x0F).ForCode(c).After(4); }, false, false},
+      {"IdentificationFirst", [](int c) { return Fault::OtherAnswerFirst(0x0F).ForCode(c).After(4); }, false, false,
+       true},
   };
   return cases;
 }
@@ -213,6 +215,11 @@ TEST_P(K47LateLine, TheTransferEndsWholeAndALostAnswerCostsOneTimeOutAndOneQuest
       // more where the next answer is the same bytes.
       EXPECT_LE(o.sent, clean.sent + 2);
       EXPECT_LE(o.took, clean.took + kTimeOut + 2 * linktest::kQuestionMs9600);
+    }
+    if (c.foreign) {
+      // The frame that cannot be the answer is never handed on: the answer
+      // behind it is taken, and nothing is asked again.
+      EXPECT_EQ(o.sent, clean.sent);
     }
   }
 }

@@ -32,6 +32,7 @@ struct RingCase {
   std::function<Fault(int code)> fault;
   bool standing;  // the meter stood still from record 600 on
   bool lost;      // one answer lost: its cost is bounded
+  bool foreign = false;  // a frame of another length before the answer
 };
 
 const std::vector<RingCase>& RingCases() {
@@ -47,13 +48,14 @@ const std::vector<RingCase>& RingCases() {
        [](int c) { return Fault::LateBy(kTimeOut + 20).ThenLateBy(2000).ForCode(c).After(13); }, true, false},
       {"AnswersTwice", [](int c) { return Fault::Twice(50).ForCode(c).After(5); }, false, false},
       {"AnswersTwiceOverRecordsOfOneValue", [](int c) { return Fault::Twice(50).ForCode(c).After(13); }, true, false},
-      {"IdentificationFirst", [](int c) { return Fault::OtherAnswerFirst(0x0F).ForCode(c).After(5); }, false, false},
+      {"IdentificationFirst", [](int c) { return Fault::OtherAnswerFirst(0x0F).ForCode(c).After(5); }, false, false,
+       true},
       {"CountersFirst",
        [](int c) {
          // The archive counters' frame (map entry 30 at 10496, 12 bytes).
          return Fault::OtherAnswerFirst(kFlashRead, {0x00, 0x29, 0x00, 0x00, 12}).ForCode(c).After(5);
        },
-       false, false},
+       false, false, true},
   };
   return cases;
 }
@@ -129,6 +131,11 @@ TEST_P(R80LateLine, EveryRecordOnceInItsPlace) {
     if (c.lost) {
       EXPECT_LE(o.sent, clean.sent + 2);
       EXPECT_LE(o.took, clean.took + kTimeOut + 2 * linktest::kQuestionMs9600);
+    }
+    if (c.foreign) {
+      // The frame that cannot be the chunk is never handed on: the chunk
+      // behind it is taken, and nothing is asked again.
+      EXPECT_EQ(o.sent, clean.sent);
     }
   }
 }

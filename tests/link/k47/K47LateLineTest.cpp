@@ -87,18 +87,9 @@ bool SameRecords(const std::vector<Record>& want, const std::vector<Record>& got
   return true;
 }
 
-// The hour log of a corrector read directly: the pointer block on a clean
-// line, then the log under the fault.
-Outcome DirectHourLog(const sim::K47v4Archive& archive, const Fault* fault, bool echo) {
-  auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
-  linktest::LateLine<TZerEdeQZ_K47V4> line(model, echo, kTimeOut, 115200);
-  line.proto.SetSlaveNetAddress(5);
-  bool pointers = false;
-  line.proto.OnReadLOGinFlash = [&](SLOGinFlash_K47v4xx*) { pointers = true; };
-  line.proto.GedK47LOGinFlash();
-  EXPECT_TRUE(line.Run([&] { return pointers; }));
-  EXPECT_TRUE(line.RunOut());
-  line.device.Slave().ClearLog();
+// The hour log read on `line` under `fault`, against the archive's records.
+template <class Proto>
+Outcome HourLog(linktest::LateLine<Proto>& line, const sim::K47v4Archive& archive, const Fault* fault) {
   Outcome out;
   std::vector<STEMPHoureInFlash_K47v4xx> got;
   line.proto.OnReadLOGHour = [&](int n, STEMPHoureInFlash_K47v4xx* first) {
@@ -116,6 +107,21 @@ Outcome DirectHourLog(const sim::K47v4Archive& archive, const Fault* fault, bool
   return out;
 }
 
+// The hour log of a corrector read directly: the pointer block on a clean
+// line, then the log under the fault.
+Outcome DirectHourLog(const sim::K47v4Archive& archive, const Fault* fault, bool echo) {
+  auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
+  linktest::LateLine<TZerEdeQZ_K47V4> line(model, echo, kTimeOut, 115200);
+  line.proto.SetSlaveNetAddress(5);
+  bool pointers = false;
+  line.proto.OnReadLOGinFlash = [&](SLOGinFlash_K47v4xx*) { pointers = true; };
+  line.proto.GedK47LOGinFlash();
+  EXPECT_TRUE(line.Run([&] { return pointers; }));
+  EXPECT_TRUE(line.RunOut());
+  line.device.Slave().ClearLog();
+  return HourLog(line, archive, fault);
+}
+
 // The same log from the corrector's image in an adapter's flash.
 Outcome AdapterHourLog(const sim::K47v4Archive& archive, const Fault* fault, bool echo) {
   auto model = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
@@ -126,21 +132,7 @@ Outcome AdapterHourLog(const sim::K47v4Archive& archive, const Fault* fault, boo
   work.CountDayErr = work.CountDay;
   line.proto.WorkLOGinFlash = work;
   line.proto.pFlash = kImageBase;
-  Outcome out;
-  std::vector<STEMPHoureInFlash_K47v4xx> got;
-  line.proto.OnReadLOGHour = [&](int n, STEMPHoureInFlash_K47v4xx* first) {
-    out.ended = true;
-    got.assign(first, first + n);
-  };
-  if (fault) line.device.Slave().InjectFault(*fault);
-  const int64_t start = line.clock.Now();
-  line.proto.GetK47LogHour(0, 0, 0);
-  EXPECT_TRUE(line.RunTransfer([&] { return out.ended; }));
-  out.took = line.clock.Now() - start;
-  EXPECT_TRUE(line.RunOut());
-  out.sent = line.RequestsSent();
-  out.whole = out.ended && SameRecords(archive.hours.After(0), got, out.detail);
-  return out;
+  return HourLog(line, archive, fault);
 }
 
 // A 07.01 corrector's RAM read in 160-byte chunks, each asked from the

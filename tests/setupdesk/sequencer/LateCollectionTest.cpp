@@ -51,16 +51,6 @@ struct LateCollection : seqtest::Sequencer {
     };
     clock.Follow([this] { return Slave().NextDue(); }, [this](int64_t t) { Slave().ReachTime(t); });
   }
-  size_t Said(const std::string& prefix) const {
-    size_t n = 0;
-    for (const std::string& l : view.log) n += l.rfind(prefix, 0) == 0;
-    return n;
-  }
-  std::string Log() const {
-    std::string all;
-    for (const std::string& l : view.log) all += l + "\n";
-    return all;
-  }
 };
 
 TEST_F(LateCollection, ALateLineKeepsItsPeriodAndItsRecordsAndIsNeverSaidSilent) {
@@ -82,10 +72,10 @@ TEST_F(LateCollection, ALateLineKeepsItsPeriodAndItsRecordsAndIsNeverSaidSilent)
   state.ExchangeStep = 10;
   seq->Begin();
   clock.RunUntil([&] { return clock.Now() - start >= kRunMs; }, settled, kRunMs + kPeriodMs, 120000);
-  EXPECT_EQ(Said(kSilence), 0u) << Log();
-  EXPECT_EQ(Said(kPollMissed), 0u) << Log();
+  EXPECT_EQ(Said(kSilence), 0u) << LogText();
+  EXPECT_EQ(Said(kPollMissed), 0u) << LogText();
   // Every poll started gave its record, but the one under way.
-  EXPECT_GE(view.viewCurrentDataRepeat, polls - 1) << Log();
+  EXPECT_GE(view.viewCurrentDataRepeat, polls - 1) << LogText();
   // A period and a poll's own time apart (a poll that meets late answers
   // takes a few seconds): never slower than one poll in three periods.
   EXPECT_GE(polls, int(kRunMs / (3 * kPeriodMs)));
@@ -112,13 +102,13 @@ TEST_F(LateCollection, AnAnswerDroppedOrHeldAsLateIsNoSilence) {
   seq->Repetition(3);
   clock.Advance(kTimeOutMs);
   seq->Repetition(4);
-  EXPECT_EQ(Said(kSilence), 0u) << Log();
+  EXPECT_EQ(Said(kSilence), 0u) << LogText();
   // Silent from here on: three repetitions over the period are a silence.
   for (int r = 5; r <= 8; ++r) {
     clock.Advance(kTimeOutMs);
     seq->Repetition(r);
   }
-  EXPECT_EQ(Said(kSilence), 1u) << Log();
+  EXPECT_EQ(Said(kSilence), 1u) << LogText();
 }
 
 // Repetitions that come quicker than the time-out (frames of another length
@@ -133,10 +123,10 @@ TEST_F(LateCollection, RepetitionsQuickerThanThePeriodAreNoSilence) {
     clock.Advance(200);
     seq->Repetition(r);
   }
-  EXPECT_EQ(Said(kSilence), 0u) << Log();
+  EXPECT_EQ(Said(kSilence), 0u) << LogText();
   clock.Advance(kPeriodMs);
   seq->Repetition(5);
-  EXPECT_EQ(Said(kSilence), 1u) << Log();
+  EXPECT_EQ(Said(kSilence), 1u) << LogText();
 }
 
 }  // namespace

@@ -177,6 +177,17 @@ struct Sequencer : ::testing::Test {
   // Repetitions the link reported so far (counted beside the sequencer's
   // own handler).
   int repetitions = 0;
+  // Log lines that begin with `prefix`, and the whole log, a line each.
+  size_t Said(const std::string& prefix) const {
+    size_t n = 0;
+    for (const std::string& l : view.log) n += l.rfind(prefix, 0) == 0;
+    return n;
+  }
+  std::string LogText() const {
+    std::string all;
+    for (const std::string& l : view.log) all += l + "\n";
+    return all;
+  }
 };
 
 }  // namespace seqtest

@@ -50,16 +50,6 @@ struct WriteVerdict : seqtest::Sequencer, ::testing::WithParamInterface<bool> {
   bool RunOut() {
     return clock.RunUntilIdle([&] { return linktest::LineSettled(link, *device); }, 600000, 60000);
   }
-  size_t Said(const std::string& prefix) const {
-    size_t n = 0;
-    for (const std::string& l : view.log) n += l.rfind(prefix, 0) == 0;
-    return n;
-  }
-  std::string Log() const {
-    std::string all;
-    for (const std::string& l : view.log) all += l + "\n";
-    return all;
-  }
   // The accepted variable writes the corrector got, by variable.
   std::vector<uint8_t> AcceptedVariables() {
     std::vector<uint8_t> out;
@@ -78,13 +68,13 @@ TEST_P(WriteVerdict, ALateIdentificationIsNeverTakenForTheWritesVerdict) {
   Slave().InjectFault(sim::Fault::LateBy(kTimeOutMs + 50).Times(2).ForCode(kIdentify));
   state.ExchangeStep = 1050;
   seq->Begin();
-  ASSERT_TRUE(RunOut()) << Log();
-  EXPECT_EQ(Said(kNoAccess), 0u) << Log();
-  EXPECT_EQ(Said(kTextsWritten), 1u) << Log();
+  ASSERT_TRUE(RunOut()) << LogText();
+  EXPECT_EQ(Said(kNoAccess), 0u) << LogText();
+  EXPECT_EQ(Said(kTextsWritten), 1u) << LogText();
   // Five texts (variable 248, the first possibly twice) and DN (55).
   const std::vector<uint8_t> accepted = AcceptedVariables();
-  EXPECT_GE(std::count(accepted.begin(), accepted.end(), 248), 5) << Log();
-  EXPECT_EQ(std::count(accepted.begin(), accepted.end(), 55), 1) << Log();
+  EXPECT_GE(std::count(accepted.begin(), accepted.end(), 248), 5) << LogText();
+  EXPECT_EQ(std::count(accepted.begin(), accepted.end(), 55), 1) << LogText();
 }
 
 // A refusal of the fourth text: the write stops saying the refusal and the
@@ -93,13 +83,13 @@ TEST_P(WriteVerdict, AWriteRefusedMidwaySaysWhatTheCorrectorTook) {
   model->Change([&] { model->RefusedWrites = {4}; });
   state.ExchangeStep = 1050;
   seq->Begin();
-  ASSERT_TRUE(RunOut()) << Log();
-  EXPECT_EQ(Said(kNoAccess), 1u) << Log();
-  EXPECT_EQ(Said(kTextsWritten), 0u) << Log();
+  ASSERT_TRUE(RunOut()) << LogText();
+  EXPECT_EQ(Said(kNoAccess), 1u) << LogText();
+  EXPECT_EQ(Said(kTextsWritten), 0u) << LogText();
   const auto it = std::find_if(view.log.begin(), view.log.end(), [](const std::string& l) {
     return l.rfind(" Запись остановлена; корректор принял только: ", 0) == 0;
   });
-  ASSERT_NE(it, view.log.end()) << Log();
+  ASSERT_NE(it, view.log.end()) << LogText();
   EXPECT_EQ(*it, " Запись остановлена; корректор принял только: тип счётчика газа, представитель поставщика, "
                  "представитель потребителя");
   EXPECT_EQ(state.ExchangeStep, 0xFFFF);

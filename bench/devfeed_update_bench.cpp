@@ -4,6 +4,9 @@
 // rate is emulated. Reported beside the wall time: the time the bytes need on
 // the wire at that rate (the floor), the protocol's own pauses, and the wall
 // time over the two. BM_LateAnswerCost: what one late answer costs an update.
+// BM_LateAnswerFloor: what one lost or late answer costs a transfer against
+// its floor (how late it came past the time-out, the time-out, one question
+// more), for the three ways a line answers past its window.
 //
 //   build/bench/devfeed_update_bench            (DEVFEED_BENCH_DAYS=30 for a short run)
 #include "QtBenchMain.h"
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -26,6 +30,8 @@
 #include "arcpull/ArchiveTables0701.h"
 #include "fixtures/Tables0701.h"
 #include "devfeed/ArchiveTableStore0B01.h"
+#include "link/k47/ZerEdeQZ_K470701.h"
+#include "link/k47/ZerEdeQZ_LK47V4.h"
 #include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "link/protocol/NewDevCom.h"
 #include "platform/IniFile.h"
@@ -36,6 +42,7 @@
 #include "registry/R80M_DataDevice.h"
 #include "registry/RegistryFiles.h"
 #include "sim/K470701Model.h"
+#include "sim/InstrumentModel.h"
 #include "sim/K47v4Models.h"
 #include "sim/PtyDevice.h"
 
@@ -421,6 +428,181 @@ void BM_LateAnswerCost(benchmark::State& state) {
   state.counters["hour_rows_equal"] = clean.hourRows == late.hourRows ? 1 : 0;
 }
 BENCHMARK(BM_LateAnswerCost)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// One transfer on a paced line (wall time, the protocol's own timers) with
+// and without one answer past its window, and what that answer cost against
+// its floor. state.range(0): the way the line answers; state.range(1): baud.
+//  0: a lost answer over identical answers: a 07.01 corrector's erased RAM
+//     read in 12 chunks of 160 bytes, the fifth chunk's answer lost (floor:
+//     the time-out and one question);
+//  1: a first copy late with its resend's answer behind it: the same read of
+//     changing bytes, the fifth chunk answered 1.2 s late, the time-out 1 s
+//     (floor: 0.2 s, the time-out and one question);
+//  2: a late pair in the adapter walk: eight entries' module information,
+//     the third entry and its resend both answered 2.2 s late, the time-out
+//     2 s (floor: the time-out, the resend's 2.2 s and one question: the
+//     instrument answers in order, so the next entry's answer comes only
+//     after the resend's).
+enum class TLateWay { LostOverIdentical = 0, LateFirstCopy = 1, AdapterWalkPair = 2 };
+
+struct TTransferRun {
+  double seconds = 0;
+  bool whole = false;
+  size_t requests = 0;
+  double questionS = 0;  // one request and its answer on the wire
+};
+
+template <class Proto>
+struct TPacedLine {
+  sim::PtyDevice line;
+  TNewDevCom link;
+  Proto proto;
+  TPacedLine(std::shared_ptr<sim::InstrumentModel> model, uint32_t baud, int timeOut, uint8_t address)
+      : line(std::move(model)) {
+    line.SetLineRate(baud);
+    link.SetCommNet(line.Path());
+    proto.SetDeviceComm(&link);
+    proto.WorkType = baud == 115200 ? wtNet115200 : wtNet9600;
+    proto.NullByteEnabled = false;
+    proto.SetTimeOut(timeOut);
+    proto.SetTimePackage(1);
+    proto.SetSlaveNetAddress(address);
+    proto.Initialization();
+    link.SetOpen(true);
+    proto.OnRepetition = [this](int32_t n) {
+      if (n >= 60) proto.BreakTransmit();
+    };
+  }
+  ~TPacedLine() { link.SetOpen(false); }
+  // Runs the event loop until `done` or 60 s.
+  void RunUntil(const std::function<bool()>& done) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (done()) loop.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (!done()) loop.exec();
+  }
+  void Count(uint32_t baud, TTransferRun& run) {
+    size_t bytes = 0;
+    for (const auto& f : line.Slave().Frames(sim::LogEntry::kFromMaster)) {
+      bytes += f.size();
+      ++run.requests;
+    }
+    for (const auto& f : line.Slave().Frames(sim::LogEntry::kToMaster)) bytes += f.size();
+    run.questionS = run.requests ? double(bytes) * 10.0 / baud / double(run.requests) : 0;
+  }
+};
+
+TTransferRun ChunkRead(bool identical, const sim::Fault* fault, uint32_t baud) {
+  constexpr uint16_t kAt = 0x1000;
+  constexpr int kChunk = 160, kChunks = 12;
+  std::shared_ptr<sim::InstrumentModel> model = sim::MakeModel(0x0701, 201);
+  for (int i = 0; i < kChunk * kChunks; ++i) model->Ram[kAt + i] = identical ? 0xFF : uint8_t(i * 7 + i / kChunk);
+  const std::vector<uint8_t> memory(model->Ram.begin() + kAt, model->Ram.begin() + kAt + kChunk * kChunks);
+  TPacedLine<TZerEdeQZ_K470701> l(model, baud, 1000, 201);
+  if (fault) l.line.Slave().InjectFault(*fault);
+  std::vector<uint8_t> got;
+  int chunks = 0;
+  auto ask = [&](int k) { l.proto.ReadRecordRAM(uint16_t(kAt + k * kChunk), kChunk); };
+  l.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+    got.insert(got.end(), b, b + n);
+    if (++chunks < kChunks) ask(chunks);
+  };
+  TTransferRun run;
+  const uint64_t start = NowUs();
+  ask(0);
+  l.RunUntil([&] { return chunks >= kChunks; });
+  run.seconds = double(NowUs() - start) / 1e6;
+  run.whole = got == memory;
+  l.Count(baud, run);
+  return run;
+}
+
+TTransferRun EntryWalk(const sim::Fault* fault, uint32_t baud) {
+  constexpr int kEntries = 8;
+  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+  for (int e = 0; e < kEntries; ++e) {
+    SModuleInfoRAM info{};
+    info.TypeDevice = 0x0B01;
+    info.VersionDevice = 412;
+    info.SerialDevice = uint32_t(1000 + e);
+    info.IDDevice = uint32_t(e + 1);
+    info.pFlash = uint32_t(0x10000 * (e + 1));
+    info.NetAddress = uint8_t(e + 1);
+    adapter->AddModule(info);
+  }
+  TPacedLine<TZerEdeQZ_LK47V4> l(adapter, baud, 2000, 203);
+  if (fault) l.line.Slave().InjectFault(*fault);
+  std::vector<uint32_t> serials;
+  l.proto.OnModuleInfoRAM = [&](SModuleInfoRAM* info) {
+    serials.push_back(info->SerialDevice);
+    if (int(serials.size()) < kEntries) l.proto.GetModuleInfoRAM(uint8_t(serials.size()));
+  };
+  TTransferRun run;
+  const uint64_t start = NowUs();
+  l.proto.GetModuleInfoRAM(0);
+  l.RunUntil([&] { return int(serials.size()) >= kEntries; });
+  run.seconds = double(NowUs() - start) / 1e6;
+  run.whole = int(serials.size()) == kEntries;
+  for (int e = 0; run.whole && e < kEntries; ++e) run.whole = serials[size_t(e)] == uint32_t(1000 + e);
+  l.Count(baud, run);
+  return run;
+}
+
+void BM_LateAnswerFloor(benchmark::State& state) {
+  const auto way = TLateWay(state.range(0));
+  const uint32_t baud = uint32_t(state.range(1));
+  TTransferRun clean, late;
+  // The floor's parts: how late past the time-out the answer the transfer
+  // must wait for comes, and the time-out.
+  double pastTimeOutS = 0, timeOutS = 1.0;
+  for (auto _ : state) {
+    switch (way) {
+      case TLateWay::LostOverIdentical: {
+        const sim::Fault f = sim::Fault::Drop().ForCode(0x10).After(4);
+        clean = ChunkRead(true, nullptr, baud);
+        late = ChunkRead(true, &f, baud);
+        break;
+      }
+      case TLateWay::LateFirstCopy: {
+        const sim::Fault f = sim::Fault::LateBy(1200).ForCode(0x10).After(4);
+        clean = ChunkRead(false, nullptr, baud);
+        late = ChunkRead(false, &f, baud);
+        pastTimeOutS = 0.2;
+        break;
+      }
+      case TLateWay::AdapterWalkPair: {
+        const sim::Fault f = sim::Fault::LateBy(2200).Times(2).ForCode(0x81).After(2);
+        clean = EntryWalk(nullptr, baud);
+        late = EntryWalk(&f, baud);
+        pastTimeOutS = 2.2;
+        timeOutS = 2.0;
+        break;
+      }
+    }
+  }
+  const char* names[] = {"lost copy over identical answers", "first copy late, resend's answer behind it",
+                         "late pair in the adapter walk"};
+  state.SetLabel(std::string(names[state.range(0)]) + ", " + std::to_string(baud) + " Bd");
+  const double cost = late.seconds - clean.seconds;
+  const double floor = pastTimeOutS + timeOutS + clean.questionS;
+  state.counters["clean_s"] = clean.seconds;
+  state.counters["late_s"] = late.seconds;
+  state.counters["cost_s"] = cost;
+  state.counters["floor_s"] = floor;
+  state.counters["cost_over_floor"] = cost / floor;
+  state.counters["extra_requests"] = double(late.requests) - double(clean.requests);
+  // The transfer ended with every chunk or entry in its place.
+  state.counters["whole"] = clean.whole && late.whole ? 1 : 0;
+}
+BENCHMARK(BM_LateAnswerFloor)
+    ->ArgsProduct({{0, 1, 2}, {9600, 115200}})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

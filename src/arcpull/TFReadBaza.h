@@ -32,7 +32,7 @@
 #include "arcpull/RingPlan0701.h"
 #include "components/DateTimeQZ.h"
 #include "link/protocol/LineRecheck.h"
-#include "link/protocol/ZerEdeQZ.h"
+#include "link/k47/ZerEdeQZ_K470701.h"
 #include "platform/Timer.h"
 #include "registry/LibraryContracts.h"
 
@@ -55,7 +55,7 @@ class TFReadBaza : public QObject {
 
   // --- components ---
   ArchiveTables0701::TTableSet0701 Tables;  // Current, Day, Houre, Event, Edit, User
-  TZerEdeQZ ZerEdeQZ1;
+  TZerEdeQZ_K470701 ZerEdeQZ1;
   // After a repetition the corrector on the line is asked for again before
   // an answer is kept: armed once the serial check has passed.
   TLineRecheck LineRecheck{ZerEdeQZ1};

@@ -858,3 +858,35 @@ TEST_F(Devfeed0B01Update, AfterASilenceTheCorrectorIsKnownAgainBeforeAnythingIsK
 }
 
 }  // namespace
+
+namespace {
+
+// An update that ends while an answer is still on its way: the corrector
+// answers the update's last request twice, the second frame 100 ms after the
+// first, once the update has ended. The next update on the same line,
+// started at once, never takes that frame for its identification or its
+// first block: it ends whole and the tables hold every record once.
+TEST_F(Devfeed0B01Update, AnAnswerStillOnItsWayWhenAnUpdateEndsIsNoAnswerOfTheNext) {
+  SetWorkingTime(archive, 5000);
+  Connect(archive);
+  MakeDevice(2, kSerial, kId);
+  linktest::DrivenClock clock;
+  clock.Follow([this] { return Slave().NextDue(); }, [this](int64_t t) { Slave().ReachTime(t); });
+  ASSERT_TRUE(RunUpdateOn(clock));
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  // What an update with nothing new asks last.
+  Slave().ClearLog();
+  ASSERT_TRUE(RunUpdateOn(clock));
+  ASSERT_TRUE(LineDrained());
+  const sim::Bytes last = Slave().Frames(sim::LogEntry::kFromMaster).back();
+  Slave().InjectFault(sim::Fault::Twice(100).ForCode(last[2]).ForParams(sim::Bytes(last.begin() + 3, last.end() - 3)));
+  ASSERT_TRUE(RunUpdateOn(clock));
+  ASSERT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}}));
+  // The next one at once.
+  ASSERT_TRUE(RunUpdateOn(clock));
+  clock.Release();
+  EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}})) << status.text().toStdString();
+  ExpectTablesHold(archive, 2);
+}
+
+}  // namespace

@@ -731,4 +731,116 @@ TEST_F(LoggerRead, AReadStoppedWhileARequestIsOutSendsNothingOnAnAnswerOfAnother
   }
 }
 
+// The flash address of module 0's `k`th hour block (eight 28-byte records),
+// as a request's first parameters.
+sim::Bytes HourBlock(uint32_t k) {
+  const uint32_t a = kBase0 + loggerimage::kHourRing.Start + k * 8 * loggerimage::kHourRing.Size;
+  return {uint8_t(a), uint8_t(a >> 8), uint8_t(a >> 16), uint8_t(a >> 24)};
+}
+
+// An idle corrector: every hour record the same bytes (a meter that stood
+// still), 240 of them. One hour block's answer lost: the blocks after it
+// answer the same bytes and are data, not the lost block's late copies. The
+// read ends whole (every hour once, dated, "read out") at the cost of one
+// time-out and one question; on the test's clock, without and with echo.
+TEST_F(LoggerRead, ALostBlockOverAnIdleCorrectorsHoursCostsOneTimeOut) {
+  struct Run {
+    int64_t took = 0;
+    size_t sent = 0;
+  };
+  for (const bool echo : {false, true}) {
+    SCOPED_TRACE(echo ? "echo" : "no echo");
+    const sim::Bytes still = Corrector0701(1, 3, 1)->MadeUpRecord(sim::Ring0701::Hour, 3);
+    Rows expected;
+    auto run = [&](bool lose) {
+      std::filesystem::remove_all(base.Path());
+      auto c = Corrector0701(4242, 0, 3);
+      c->FillRing(sim::Ring0701::Hour, 239, [&](uint32_t) { return still; });
+      expected.clear();
+      for (uint32_t n = 0; n <= 239; ++n) expected.push_back(Row0701(c->HeaderTime + 3600 * n, still, n));
+      Logger({c});
+      pty->Slave().SetEcho(echo);
+      loggerLink.Receiving_back = echo;
+      SetStatusTag(&status, 1000);  // 200 ms on the clock
+      if (lose) pty->Slave().InjectFault(sim::Fault::Drop().ForCode(0x31).ForParams(HourBlock(4)));
+      linktest::DrivenClock clock;
+      const int64_t start = clock.Now();
+      EXPECT_TRUE(RunLoggerReadOn(clock));
+      Run r;
+      r.took = clock.Now() - start;
+      r.sent = pty->Slave().Count(sim::LogEntry::kFromMaster);
+      clock.Release();
+      EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+      EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre), expected);
+      EXPECT_TRUE(Dated(ModuleFolder(0)));
+      return r;
+    };
+    const Run clean = run(false);
+    const Run lost = run(true);
+    EXPECT_LE(lost.sent, clean.sent + 2);
+    // The time-out (200 ms on the clock), the question, and the read's
+    // wait of 5000 after its end on either side.
+    EXPECT_LE(lost.took, clean.took + 200 + 200);
+  }
+}
+
+// A frame of another length that is no copy of any answer (a module
+// information one byte short, an hour block cut to 100 bytes, each in a
+// good frame): it is no answer of the request, which is asked again; the
+// module is read whole and dated, never cut short or given another's bytes.
+TEST_F(LoggerRead, AnInformationOrABlockOfAnotherLengthIsAskedAgain) {
+  const std::vector<sim::Fault> faults{sim::Fault::ShortData(19).ForCode(0x81),
+                                       sim::Fault::ShortData(100).ForCode(0x31).ForParams(HourBlock(2))};
+  for (size_t f = 0; f < faults.size(); ++f) {
+    SCOPED_TRACE(f);
+    std::filesystem::remove_all(base.Path());
+    Logger({Corrector0701(4242, 30, 3)});
+    SetStatusTag(&status, 1000);
+    pty->Slave().InjectFault(faults[f]);
+    linktest::DrivenClock clock;
+    ASSERT_TRUE(RunLoggerReadOn(clock));
+    clock.Release();
+    EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+    const auto& m = *correctors[0];
+    EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre), HourRows(m, 0, m.Counter(sim::Ring0701::Hour)));
+    EXPECT_TRUE(Dated(ModuleFolder(0)));
+    EXPECT_FALSE(platform::DirectoryExists(Folder("0&0")));
+  }
+}
+
+// A read that ends while an answer is still on its way: the logger answers
+// its last block twice, the second frame half a time-out later, after the
+// read has ended. The next read on the same link, started at once, never
+// takes that block for its count or information: it reads the module whole
+// again.
+TEST_F(LoggerRead, AnAnswerStillOnItsWayWhenAReadEndsIsNoAnswerOfTheNext) {
+  for (const bool echo : {false, true}) {
+    SCOPED_TRACE(echo ? "echo" : "no echo");
+    std::filesystem::remove_all(base.Path());
+    Logger({Corrector0701(4242, 30, 3)});
+    pty->Slave().SetEcho(echo);
+    loggerLink.Receiving_back = echo;
+    SetStatusTag(&status, 1000);
+    linktest::DrivenClock clock;
+    ASSERT_TRUE(RunLoggerReadOn(clock));
+    const sim::Bytes last = Requests(0x31).back();
+    std::filesystem::remove_all(base.Path());
+    pty->Slave().ClearLog();
+    pty->Slave().InjectFault(sim::Fault::Twice(100).ForCode(0x31).ForParams(last));
+    clock.Follow([this] { return pty->Slave().NextDue(); }, [this](int64_t t) { pty->Slave().ReachTime(t); });
+    StartLoggerRead();
+    const auto settled = [this] { return linktest::LineSettled(link, *pty); };
+    ASSERT_TRUE(clock.RunUntil([this] { return !link.Busy; }, settled));
+    ASSERT_GE(pty->Slave().NextDue(), 0) << "nothing was on its way when the read ended";
+    // The next read at once.
+    std::filesystem::remove_all(base.Path());
+    ASSERT_TRUE(RunLoggerReadOn(clock));
+    clock.Release();
+    EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+    const auto& m = *correctors[0];
+    EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre), HourRows(m, 0, m.Counter(sim::Ring0701::Hour)));
+    EXPECT_TRUE(Dated(ModuleFolder(0)));
+  }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "link/k47/ZerEdeQZ_LK47V4.h"
 #include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "link/LineSettled.h"
+#include "link/LinkTestSupport.h"
 #include "netdesk/ConnectFixture.h"
 #include "netdesk/NetDeskSettings.h"
 #include "netdesk/TFR80M_NewConnectLoger.h"
@@ -713,6 +714,35 @@ TEST_F(LoggerConnectTest, ModuleCountOutsideItsRangeStartsNoWalk) {
     EXPECT_TRUE(ModuleInfoRequests(line).empty());
     EXPECT_TRUE(StubCalls("devfeed0E00").empty());
     dlg->BitBtn1Click();
+  }
+}
+
+// A line answering every request 2.1 to 2.3 s late, the time-out 2 s: each
+// request goes out again and both copies are answered, the identification's
+// second copy while the module count is asked. The count the dialog shows
+// is the adapter's own, never a byte of the identification's frame, and no
+// error follows it; both adapter kinds, on the test's clock.
+TEST_F(LoggerConnectTest, OnALateLineTheModuleCountIsTheAdaptersOwn) {
+  for (uint16_t type : {uint16_t{0x0E00}, uint16_t{0x0C00}}) {
+    SCOPED_TRACE(type);
+    DialogRecorder::Instance().Clear();
+    linktest::ScaledTime unscaled{1.0};
+    linktest::DrivenClock clock;
+    sim::PtyDevice& line = Line(Logger(type, 412, {{11, 1}, {12, 2}}), 2, false);
+    for (int k = 0; k < 60; ++k) line.Slave().InjectFault(sim::Fault::LateBy(2100 + 100 * (k % 3)));
+    clock.Follow([&] { return line.Slave().NextDue(); }, [&](int64_t t) { line.Slave().ReachTime(t); });
+    dlg->ZerEdeQZ_LK47V41->SetTimeOut(2000);
+    // No walk: the count is what is looked at.
+    DialogRecorder::Instance().Answer(platform::mrCancel);
+    Connect();
+    const auto settled = [&] { return linktest::LineSettled(SlotLink(), line); };
+    ASSERT_TRUE(clock.RunUntil([&] { return !DialogRecorder::Instance().Requests().empty(); }, settled, 120000, 60000));
+    ASSERT_TRUE(clock.RunUntilIdle(settled, 120000, 60000));
+    ASSERT_EQ(Boxes().size(), 1u) << Boxes().back();
+    EXPECT_NE(Boxes()[0].find("Amount of modules in archive: 2\n"), std::string::npos) << Boxes()[0];
+    EXPECT_TRUE(ModuleInfoRequests(line).empty());
+    dlg->BitBtn1Click();
+    clock.Release();
   }
 }
 

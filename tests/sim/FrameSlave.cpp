@@ -240,6 +240,7 @@ bool FrameSlave::TakeFault(const Bytes& frame, Fault& out) {
       continue;
     }
     out = *it;
+    ++it->applied;
     // The other instrument takes the line once, at the silence's start.
     if (it->successor) {
       if (it->successorIndex < models_.size()) models_[it->successorIndex] = it->successor;
@@ -302,8 +303,20 @@ void FrameSlave::Dispatch(const Bytes& frame, bool echo) {
 
   Reply reply;
   uint8_t address;
+  Reply other;
   {
     std::lock_guard<std::recursive_mutex> lock(model->Mutex);
+    if (faulty && fault.kind == Fault::kOtherFirst) {
+      // Made before the request's own answer, as the instrument would have
+      // answered that command first.
+      Request ask;
+      ask.destination = destination;
+      ask.code = uint8_t(fault.otherCode);
+      ask.params = fault.bytes;
+      ask.source = request.source;
+      ask.frame = BuildRequest(destination, ask.code, ask.params, request.source);
+      other = model->Answer(ask);
+    }
     reply = model->Answer(request);
     address = model->NetAddress;
   }
@@ -389,11 +402,47 @@ void FrameSlave::Dispatch(const Bytes& frame, bool echo) {
       break;
     case Fault::kLateBy: {
       if (answer.empty()) return;
+      const int copy = fault.applied - 1;
+      const int ms = copy < 0 || fault.lateness.empty()
+                         ? fault.delayMs
+                         : fault.lateness[std::min<size_t>(size_t(copy), fault.lateness.size() - 1)];
       {
         std::lock_guard<std::mutex> lock(mutex_);
+        Enqueue(NowMs() + ms, answer);
+      }
+      SendDue();
+      return;
+    }
+    case Fault::kTwice: {
+      if (answer.empty()) return;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        // Both go by the queue: an answer held back goes first.
+        Enqueue(NowMs(), answer);
         Enqueue(NowMs() + fault.delayMs, answer);
       }
       SendDue();
+      return;
+    }
+    case Fault::kOtherFirst: {
+      Bytes first;
+      switch (other.kind) {
+        case Reply::kData: first = BuildAnswer(request.source, other.bytes, address); break;
+        case Reply::kAck:
+        case Reply::kRaw: first = other.bytes; break;
+        case Reply::kNone: break;
+      }
+      std::vector<Bytes> both;
+      if (!first.empty()) both.push_back(first);
+      if (!answer.empty()) both.push_back(answer);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!due_.empty()) {
+          for (Bytes& b : both) Enqueue(NowMs(), std::move(b));
+          return;
+        }
+      }
+      if (!both.empty()) SendTogether(both);
       return;
     }
     case Fault::kSplit:

@@ -5,6 +5,7 @@
 // every received byte, skips the idle wake byte 0x00 and the IrDA bytes 0x10
 // and 0x5A between frames, applies injected faults per request, and logs
 // every frame both ways.
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -41,6 +42,8 @@ struct Fault {
     kLateBy,      // the answer goes out delayMs after the request came (see LateBy)
     kLengthByte,  // the data answer's length byte says `lengthByte`; its data stay, its sum holds
     kLengthByteOnTheWay,  // the same with the sum as sent (see LengthByteOnTheWay)
+    kTwice,       // the answer, and the same answer again delayMs later (see Twice)
+    kOtherFirst,  // a good answer to another command before the answer (see OtherAnswerFirst)
   };
   Kind kind = kDrop;
   int times = 1;
@@ -50,6 +53,15 @@ struct Fault {
   int lengthByte = 253;
   int after = 0;
   bool thenGood = false;
+  // kLateBy: the lateness of the second, third... request the fault applies
+  // to, each after its own copy (see ThenLateBy); the first is delayMs.
+  std::vector<int> lateness;
+  // Requests the fault has applied to so far (the one it applies to now,
+  // in the copy TakeFault hands out).
+  int applied = 0;
+  // kOtherFirst: the command whose answer goes out first (its parameters
+  // in `bytes`).
+  int otherCode = -1;
   Bytes bytes;
   Bytes params;  // empty: any parameters
   // kDrop with a successor: when the fault first applies, the instrument at
@@ -85,6 +97,29 @@ struct Fault {
   // the answers keep the order of their requests. With Times(2) a request
   // and its resend are both answered late, each as late after its own copy.
   static Fault LateBy(int ms) { Fault f = Make(kLateBy, 1); f.delayMs = ms; return f; }
+  // The next request it applies to (the resend, with ForCode and the
+  // request's parameters) is answered `ms` after it came: a first copy
+  // answered just past the time-out, the resend's answer two or three
+  // time-outs behind it, LateBy(1050).ThenLateBy(2500). Counts towards
+  // Times.
+  Fault& ThenLateBy(int ms) {
+    lateness.push_back(ms);
+    times = std::max(times, int(lateness.size()) + 1);
+    return *this;
+  }
+  // An instrument that answers twice: the answer, and the same frame again
+  // `ms` later on the slave's clock (as LateBy: after the next request has
+  // left, and ahead of that request's answer, which waits behind it).
+  static Fault Twice(int ms = 50) { Fault f = Make(kTwice, 1); f.delayMs = ms; return f; }
+  // A good frame the instrument makes for another command (`code` with
+  // `params`: its identification, its archive counters) goes out right
+  // before the answer, in one write: a frame the request must not take.
+  static Fault OtherAnswerFirst(int code, Bytes params = {}) {
+    Fault f = Make(kOtherFirst, 1);
+    f.otherCode = code;
+    f.bytes = std::move(params);
+    return f;
+  }
   // The answer as it is but for its length byte, which says `n` (an
   // instrument that fills it in wrong); the sum is made over it.
   static Fault LengthByte(int n) { Fault f = Make(kLengthByte, 1); f.lengthByte = n; return f; }

@@ -71,13 +71,13 @@ void R80MeterModel::SetCounters(uint32_t hour, uint32_t day) {
   Flash.Write(kCounters, d);
 }
 
-void R80MeterModel::AddRing(const Ring& ring) {
+void R80MeterModel::AddRing(const Ring& ring, const RecordValues& value) {
   // Tests add rings to a meter the simulator already runs.
   std::lock_guard<std::recursive_mutex> lock(Mutex);
   rings_.push_back(ring);
   const uint32_t first = ring.counter > ring.capacity ? ring.counter - ring.capacity : 0;
   for (uint32_t r = first; r < ring.counter; ++r) {
-    const uint64_t v = RecordValue(r);
+    const uint64_t v = value ? value(r) : RecordValue(r);
     Bytes d(ring.storedWidth);
     for (uint32_t i = 0; i < ring.storedWidth; ++i) d[i] = i < 8 ? uint8_t(v >> (8 * i)) : 0;
     Flash.Write(ring.base + (r % ring.capacity) * ring.storedWidth, d);

@@ -9,6 +9,7 @@
 // out, 0x83 ends the capture).
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,10 +37,20 @@ class R80MeterModel : public InstrumentModel {
     uint32_t storedWidth = 4;
     uint32_t counter = 0;  // records written so far; the newest `capacity` are kept
   };
+  // The value of record r.
+  using RecordValues = std::function<uint64_t(uint32_t record)>;
   // Writes the ring's slots: record r sits in slot r % capacity and holds
-  // RecordValue(r). Unwritten slots read 0xFF.
-  void AddRing(const Ring& ring);
+  // value(r), RecordValue(r) when `value` is empty (a meter standing still
+  // writes one value record after record: StandingFrom). Unwritten slots
+  // read 0xFF.
+  void AddRing(const Ring& ring, const RecordValues& value = {});
   static uint64_t RecordValue(uint32_t record) { return 1000 + record; }
+  // RecordValue up to record `first`, then that record's value on: the
+  // records of a meter that stood still from `first` on, chunk after chunk
+  // the same bytes.
+  static RecordValues StandingFrom(uint32_t first) {
+    return [first](uint32_t r) { return RecordValue(r < first ? r : first); };
+  }
 
   // The signal that 0x81 captures into the FIFO.
   Bytes Signal;

@@ -49,8 +49,12 @@ class TK47v4Reads {
   static constexpr uint32_t kEditRecords = 1000;
 
   // `statusControl` is the variant's public progress control, read each time
-  // a text is shown.
-  TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl, uint32_t dayErrRecords);
+  // a text is shown. `expectAnswer` tells the variant's protocol, right after
+  // a request of these transfers has started, the data length its answer
+  // has: the frames carry no command, so a good frame of another length is
+  // another request's answer and the protocol does not take it.
+  TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl, uint32_t dayErrRecords,
+              std::function<void(int length)> expectAnswer);
   ~TK47v4Reads();
   TK47v4Reads(const TK47v4Reads&) = delete;
   TK47v4Reads& operator=(const TK47v4Reads&) = delete;
@@ -123,8 +127,10 @@ class TK47v4Reads {
   // Whether an answer is the request's own by its length: every answer of
   // these transfers is bare data, and one of another length than asked (a
   // late answer of an earlier request of another length, a frame the
-  // instrument filled in wrong) is no answer of this request. Nothing of it
-  // is taken: the request is asked again (as Asking sent it: the protocol's
+  // instrument filled in wrong) is no answer of this request. The protocol
+  // takes none such (Asking tells it the length); one that still reaches
+  // here (the answer of the line watch's question in the request's place)
+  // is not taken either: the request is asked again (as Asking sent it: the protocol's
   // frame may be another's by then, a question of the line's watch that held
   // this answer), counted as a repetition (the caller's count still ends a
   // line that never answers right; the watch is told, as after a repetition
@@ -134,8 +140,8 @@ class TK47v4Reads {
   // length, is not taken and nothing more is sent.
   bool Own(int16_t length, const char* data, size_t asked);
   // A request of these transfers goes out: `send` sends it, now and when
-  // Own asks it again.
-  void Asking(std::function<void()> send);
+  // Own asks it again, and its answer is `answerLength` data bytes.
+  void Asking(std::function<void()> send, int answerLength);
   // Answers Own has taken so far: a caller that counts repetitions tells a
   // line that answers, late, from one that is silent.
   uint32_t AnswersTaken() const { return answersTaken_; }
@@ -153,6 +159,7 @@ class TK47v4Reads {
   TReceiveExecuted saved_;
   // The request out (Asking), sent again by Own.
   std::function<void()> send_;
+  std::function<void(int)> expectAnswer_;
   uint32_t answersTaken_ = 0;
   k47v4::TK47v4BlockRead blockRead_;
   k47v4::TK47v4RingRead ringRead_;

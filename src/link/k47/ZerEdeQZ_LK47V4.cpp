@@ -14,7 +14,8 @@ constexpr uint8_t kDataAnswerHeader = 2;
 }  // namespace
 
 TZerEdeQZ_LK47V4::TZerEdeQZ_LK47V4(void* Owner)
-    : TZerEdeQZ(Owner), Reads_(*this, StatusControl, kDayErrRecords) {}
+    : TZerEdeQZ(Owner),
+      Reads_(*this, StatusControl, kDayErrRecords, [this](int length) { AnswerLength = length; }) {}
 
 TZerEdeQZ_LK47V4::~TZerEdeQZ_LK47V4() = default;
 
@@ -25,11 +26,13 @@ void TZerEdeQZ_LK47V4::ReadModuleCouter() {
 
 void TZerEdeQZ_LK47V4::GetModuleInfoRAM(uint8_t Module) {
   Reads_.Begin(AnswerStep(this, &TZerEdeQZ_LK47V4::ReceivedModuleInfoRAM));
-  Reads_.Asking([this, Module] {
-    uint8_t entry = Module;
-    if (BuildFrame(SlaveNetAddress, kModuleInfoCommand, &entry, 1))
-      StartRequest(kDataAnswerHeader, [this](uint8_t* packet) { ReceivedData(packet); });
-  });
+  Reads_.Asking(
+      [this, Module] {
+        uint8_t entry = Module;
+        if (BuildFrame(SlaveNetAddress, kModuleInfoCommand, &entry, 1))
+          StartRequest(kDataAnswerHeader, [this](uint8_t* packet) { ReceivedData(packet); });
+      },
+      int(sizeof ModuleInfo_));
 }
 
 void TZerEdeQZ_LK47V4::ReceivedModuleInfoRAM(int16_t Length, char* Buffer) {

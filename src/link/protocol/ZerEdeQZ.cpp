@@ -16,7 +16,8 @@ TZerEdeQZ::TZerEdeQZ(void*)
       NullByteTimer(std::make_unique<platform::TTimer>(3000, false)),
       IrdaTestTimer(std::make_unique<TVQTimer>()),
       SettleTimer(std::make_unique<platform::TTimer>(2, false)),
-      HoldLimitTimer(std::make_unique<platform::TTimer>(4, false)) {
+      HoldLimitTimer(std::make_unique<platform::TTimer>(4, false)),
+      CandidateTimer(std::make_unique<platform::TTimer>(2, false)) {
   TimeOutTimer->SetOnTimer([this](void*) { TOut(); });
   PackageTimer->OnTimer = [this] { TPackage(); };
   IrdaTestTimer->SetInterval(1000);
@@ -24,6 +25,12 @@ TZerEdeQZ::TZerEdeQZ(void*)
   NullByteTimer->OnTimer = [this] { TNullByte(); };
   SettleTimer->OnTimer = [this] { LineSettled(); };
   HoldLimitTimer->OnTimer = [this] { HoldExpired(); };
+  CandidateTimer->OnTimer = [this] {
+    CandidateTimer->SetEnabled(false);
+    std::function<void()> take = std::move(candidate_);
+    candidate_ = nullptr;
+    if (take) take();
+  };
   for (int i = 0; i < devicetexts::kEntryCount; ++i) DeviceTexts[i] = devicetexts::kEntries[i];
 }
 
@@ -39,10 +46,12 @@ TZerEdeQZ::~TZerEdeQZ() {
   IrdaTestTimer->SetEnabled(false);
   SettleTimer->SetEnabled(false);
   HoldLimitTimer->SetEnabled(false);
+  CandidateTimer->SetEnabled(false);
   PackageTimer->OnTimer = nullptr;
   NullByteTimer->OnTimer = nullptr;
   SettleTimer->OnTimer = nullptr;
   HoldLimitTimer->OnTimer = nullptr;
+  CandidateTimer->OnTimer = nullptr;
 }
 
 void TZerEdeQZ::SetDeviceComm(TNewDevCom* link) {
@@ -145,8 +154,9 @@ void TZerEdeQZ::BreakTransmit() {
   NullByteTimer->SetEnabled(false);
   // A held answer belongs to the exchange being stopped.
   heldAnswer_ = nullptr;
-  takenAnswer_ = TLateCopy{};
   EndHold();
+  CandidateTimer->SetEnabled(false);
+  candidate_ = nullptr;
   if (lineRecheck_) lineRecheck_->Withdraw();
 }
 
@@ -187,14 +197,15 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   // A new exchange replaces a held answer of the last one.
   heldAnswer_ = nullptr;
   EndHold();
+  CandidateTimer->SetEnabled(false);
+  candidate_ = nullptr;
   // The last request went out more than once: the late echo or answer of a
   // copy may still come, before this request's echo.
   EchoChecked = SendCount > 1;
-  silentResends_ = 0;
   readingOn_ = false;
-  framesSeen_ = 0;
-  heldDropped_ = 0;
-  takenAnswer_ = TLateCopy{};
+  ackFrameAt_ = 0;
+  rule_.Begin(TransmitBuffer, RequestLength);
+  rule_.SetTurnaround(platform::ScaledInterval(kTurnaroundMs));
   ResentAfterTimeOut = false;
   ResendAfterSilence = false;
   SendCount = 0;
@@ -210,9 +221,18 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   if (!DeviceComm) return;
   DeviceComm->OnReceivePacket = [this, alive = alive_, routine = std::move(routine)](uint8_t* packet) {
     if (!*alive) return;
-    if (holding_) {
-      // The duplicate of a late answer: dropped, and the line is not quiet yet.
-      heldDropped_ += DeviceComm->GetLengthPacket();
+    if (holding_ || ReceiveState == kAnswerTaken) {
+      // What follows a taken answer is its copies': dropped, each copy that
+      // comes whole counted. A hold ends once every copy due has come, else
+      // when the line has been quiet for its guard.
+      const int count = DeviceComm->GetLengthPacket();
+      bool accounted = false;
+      for (int i = 0; i < count; ++i) accounted = rule_.CopyByte(packet[i]) || accounted;
+      if (!holding_) return;
+      if (accounted) {
+        LineSettled();
+        return;
+      }
       SettleTimer->SetEnabled(false);
       SettleTimer->SetEnabled(true);
       return;
@@ -283,7 +303,7 @@ void TZerEdeQZ::TPackage() {
     return;
   }
   ++SendCount;
-  lastSentAt_ = platform::TimerNow();
+  rule_.Sent(platform::TimerNow());
   TimeOutTimer->SetEnabled(true);
 }
 
@@ -323,7 +343,6 @@ void TZerEdeQZ::TOut() {
     if (!BreakFlag) {
       PackageTimer->SetEnabled(true);
       ResendAfterSilence = true;
-      ++silentResends_;
     }
   } else {
     TimeOutTimer->SetEnabled(false);
@@ -332,59 +351,33 @@ void TZerEdeQZ::TOut() {
 }
 
 void TZerEdeQZ::DeliverAnswer(std::function<void()> fire) {
-  if (ResendAfterSilence && PackageTimer->Enabled() && !ResentAfterTimeOut) {
-    // The late answer beat the first resend out: the resend has no purpose,
-    // and without it no duplicate can come.
+  if (PackageTimer->Enabled()) {
+    // The answer beat the resend out: the resend has no purpose, and
+    // without it no copy of it can be answered.
     PackageTimer->SetEnabled(false);
     ResendAfterSilence = false;
-    TakeAnswer(std::move(fire));
-    return;
-  }
-  if (!ResentAfterTimeOut) {
-    TakeAnswer(std::move(fire));
-    return;
   }
   ResentAfterTimeOut = false;
-  answerDelay_ = platform::TimerNow() - lastSentAt_;
-  HoldUntilQuiet(std::move(fire));
+  if (rule_.Due() > 0) HoldUntilQuiet(std::move(fire));
+  else TakeAnswer(std::move(fire));
 }
 
-int TZerEdeQZ::ShortGuard() const {
+int TZerEdeQZ::LineTime(int bytes) const {
   uint32_t baud = DeviceComm ? DeviceComm->GetBaudValue() : 0;
   if (baud < 300) baud = 9600;
-  const uint64_t bytes = uint64_t(RequestLength) + kMaxAnswerData + 5;
-  const int lineMs = int((bytes * 10000 + baud - 1) / baud);
-  return lineMs + kTurnaroundMs;
+  return int((uint64_t(bytes) * 10000 + baud - 1) / baud);
 }
 
-int TZerEdeQZ::HoldGuard() const {
-  // The duplicate is the instrument's answer to a resend, no longer than the
-  // longest answer. An instrument that answers at once starts it at the
-  // latest one resend and one turnaround after the held answer ended (and an
-  // answer that came at once after the resend is most likely the resend's:
-  // a lost answer costs no more than this short guard). One whose answer
-  // came late after the last copy left (a slow modem link, a busy
-  // instrument) answers a resend as late after the resend as it answered
-  // the copy before: the held answer may be the first copy's, and each
-  // resend after a time-out left a time-out and a send pause after the copy
-  // before it. Half as much again allows for an instrument whose lateness
-  // varies.
-  const int shortGuard = ShortGuard();
-  if (answerDelay_ <= platform::ScaledInterval(shortGuard)) return shortGuard;
-  const int64_t between = int64_t(GetTimeOut()) + GetTimePackage() + kTurnaroundMs +
-                          (NullByteEnabled ? kWakePauseMs : 0);
-  const int64_t spread = int64_t(silentResends_) * between;
-  return int(std::min<int64_t>(shortGuard + spread + spread / 2, kMaxHoldGuardMs));
-}
+int TZerEdeQZ::HoldGuard() const { return LineTime(kMaxAnswerData + 5) + kTurnaroundMs; }
 
-// The answer to a request that was resent after a time-out. The instrument
-// may still be answering the resend (or, when the answer beat the resend
-// out, the resend's answer would follow), and that duplicate looks exactly
-// like the answer to whatever the caller asks next. So the answer waits until
-// no byte has arrived for the guard: the resend, if the instrument got it,
-// has been answered by then. Bytes that arrive meanwhile are dropped one at a
-// time, each restarting the wait. Nothing is sent and no event fires during
-// the hold; the caller sees the same events in the same order, a little later.
+int TZerEdeQZ::CandidateGuard() const { return LineTime(2) + kTurnaroundMs; }
+
+// The answer to a request whose copies may still be answered: the copy's
+// answer looks exactly like the answer to whatever the caller asks next. So
+// the answer waits until the copies due have come, or no byte has arrived
+// for the guard. Bytes that arrive meanwhile are dropped one at a time, each
+// restarting the wait. Nothing is sent and no event fires during the hold;
+// the caller sees the same events in the same order, a little later.
 void TZerEdeQZ::HoldUntilQuiet(std::function<void()> fire) {
   heldAnswer_ = std::move(fire);
   holding_ = true;
@@ -405,8 +398,6 @@ void TZerEdeQZ::LineSettled() {
   std::function<void()> fire = std::move(heldAnswer_);
   heldAnswer_ = nullptr;
   EndHold();
-  // What the hold dropped was the copies' answers: those copies are answered.
-  if (!takenAnswer_.frame.empty()) takenAnswer_.due -= heldDropped_ / int(takenAnswer_.frame.size());
   if (fire) TakeAnswer(std::move(fire));
 }
 
@@ -417,7 +408,6 @@ void TZerEdeQZ::NoteRepetition() {
 }
 
 void TZerEdeQZ::TakeAnswer(std::function<void()> fire) {
-  KeepTakenAnswer();
   if (!lineRecheck_ || !lineRecheck_->HoldsAnswers()) {
     fire();
     return;
@@ -477,39 +467,6 @@ void TZerEdeQZ::AwaitAnswerAgain() {
   SetPacketLength(ByBytes ? 1 : HeaderLength);
 }
 
-void TZerEdeQZ::NoteTakenAnswer() {
-  const size_t length = std::min<size_t>(size_t(BodyLength) + 2, sizeof AnswerBuffer);
-  takenAnswer_.request.assign(TransmitBuffer, TransmitBuffer + RequestLength);
-  takenAnswer_.frame.assign(AnswerBuffer, AnswerBuffer + length);
-  takenAnswer_.due = SendCount - framesSeen_;
-}
-
-void TZerEdeQZ::KeepTakenAnswer() {
-  TLateCopy taken = std::move(takenAnswer_);
-  takenAnswer_ = TLateCopy{};
-  if (taken.frame.empty() || taken.due <= 0) return;
-  // A copy later than this after it left is not waited for (nor taken for
-  // one): twice the time-out and the hold's short guard.
-  taken.until = lastSentAt_ + platform::ScaledInterval(2 * GetTimeOut() + ShortGuard());
-  lateCopies_.push_back(std::move(taken));
-  if (lateCopies_.size() > kMaxLateCopies) lateCopies_.erase(lateCopies_.begin());
-}
-
-bool TZerEdeQZ::TakesLateCopy() {
-  const int64_t now = platform::TimerNow();
-  std::erase_if(lateCopies_, [now](const TLateCopy& c) { return c.due <= 0 || c.until < now; });
-  const size_t length = std::min<size_t>(size_t(BodyLength) + 2, sizeof AnswerBuffer);
-  for (auto it = lateCopies_.begin(); it != lateCopies_.end(); ++it) {
-    if (it->request.size() == RequestLength &&
-        std::memcmp(it->request.data(), TransmitBuffer, RequestLength) == 0)
-      continue;
-    if (it->frame.size() != length || std::memcmp(it->frame.data(), AnswerBuffer, length) != 0) continue;
-    if (--it->due <= 0) lateCopies_.erase(it);
-    return true;
-  }
-  return false;
-}
-
 void TZerEdeQZ::AskLine(uint8_t code, const std::vector<uint8_t>& params, int answerLength, bool sumTested,
                         TReceiveExecuted answer) {
   if (!BuildFrame(SlaveNetAddress, code, params.data(), int(params.size()))) return;
@@ -527,7 +484,6 @@ void TZerEdeQZ::HoldExpired() {
   HoldLimitTimer->SetEnabled(false);
   if (!holding_) return;
   heldAnswer_ = nullptr;
-  takenAnswer_ = TLateCopy{};
   EndHold();
   RestartAnswer();
   if (!Repetition) {
@@ -541,7 +497,6 @@ void TZerEdeQZ::HoldExpired() {
   if (!BreakFlag) {
     PackageTimer->SetEnabled(true);
     ResendAfterSilence = true;
-    ++silentResends_;
   }
 }
 
@@ -586,6 +541,8 @@ void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
       return;
     case 1: {
       if (packet[0] != MasterNetAddress) return;
+      // Another frame begins: a candidate before it was a duplicate.
+      if (candidate_) DropCandidate();
       const int n = packet[1];
       if (n > kMaxAnswerData) {
         // n + 3 does not fit the body length: the frame cannot be taken.
@@ -600,8 +557,6 @@ void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
       ReceiveState = 2;
       return;
     }
-    case kAnswerTaken:
-      return;
     case kReadOn:
       // The rest of a frame longer than the fixed answer.
       std::memcpy(AnswerBuffer + readOnAt_, packet, size_t(BodyLength + 2 - readOnAt_));
@@ -635,7 +590,13 @@ void TZerEdeQZ::DataBytes(const uint8_t* packet, int count, const TReceiveExecut
       case 0:
       case 1:
         if (EchoByte(b)) continue;
-        if (EchoesSeen == 0 || b != MasterNetAddress) continue;
+        if (EchoesSeen == 0) {
+          // Before the request's echo: what is left of the last exchange.
+          rule_.CopyByte(b);
+          continue;
+        }
+        if (b != MasterNetAddress) continue;
+        if (candidate_) DropCandidate();
         AnswerBuffer[0] = b;
         ReceiveState = 3;
         continue;
@@ -652,15 +613,17 @@ void TZerEdeQZ::DataBytes(const uint8_t* packet, int count, const TReceiveExecut
       case 2:
         AnswerBuffer[2 + AnswerFill] = b;
         if (++AnswerFill < BodyLength) continue;
-        ReceiveState = kAnswerTaken;
         // A longer frame than the fixed answer is read on to its end.
         if (FinishData(target)) {
           ReceiveState = 2;
           continue;
         }
+        // The packet ended with the frame; a copy dropped left the answer
+        // start to wait for, and an answer taken may have started the next
+        // request already.
         return;
       default:
-        return;  // the answer is taken: the rest is the copies'
+        return;
     }
   }
   SetPacketLength(ReceiveState == 2 ? BodyLength - AnswerFill : 1);
@@ -670,51 +633,110 @@ bool TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
   const uint16_t sum = CRC(AnswerBuffer, BodyLength);
   const uint16_t carried = static_cast<uint16_t>(AnswerBuffer[BodyLength] | (AnswerBuffer[BodyLength + 1] << 8));
   const bool good = sum == carried;
-  if (target && !readingOn_ && (good || !FixedSumTested) && TakesLateCopy()) {
-    // The late copy of an earlier answer: this request's answer is still to
-    // come, under its own time-out.
-    AwaitAnswerAgain();
+  if (!target) {
+    TimeOutTimer->SetEnabled(false);
+    ReceiveState = kAnswerTaken;
     return false;
   }
-  TimeOutTimer->SetEnabled(false);
-  if (!target) return false;
   if (readingOn_) {
     // Read on to the length its length byte names: whole and sound, it is a
     // late answer to an earlier request.
     readingOn_ = false;
-    if (good) ListenOn();
-    else BadSum();
+    if (!good) {
+      rule_.Damaged();
+      BadSum();
+    } else if (rule_.Judge(AnswerBuffer, size_t(BodyLength) + 2, platform::TimerNow(), -1) ==
+               TAnswerRule::TVerdict::kCopy) {
+      AwaitAnswerAgain();
+    } else {
+      TimeOutTimer->SetEnabled(false);
+      ListenOn();
+    }
     return false;
   }
-  if (!good && FixedSumTested && FixedLength >= 0 && AnswerBuffer[1] > FixedLength &&
-      AnswerBuffer[1] <= kMaxAnswerData && WatchJudges()) {
+  const int n = AnswerBuffer[1];
+  if (FixedLength >= 0 && n > FixedLength && n <= kMaxAnswerData &&
+      (FixedSumTested ? !good && WatchJudges() : true)) {
+    // Where the sum cannot tell (none kept, or the watch's question), a
+    // longer frame is read whole before it is judged.
     readingOn_ = true;
-    BodyLength = AnswerBodyLength(AnswerBuffer[1]);
-    if (!BreakFlag) TimeOutTimer->SetEnabled(true);
+    BodyLength = AnswerBodyLength(n);
     return true;
   }
-  if (good || !FixedSumTested) {
-    if (NoAnswerOfTheWatch() || (AnswerLength >= 0 && AnswerBuffer[1] != AnswerLength && !WatchJudges())) {
-      ListenOn();
-      return false;
-    }
-    ++framesSeen_;
-    NoteTakenAnswer();
-    // Whatever follows on this request is a copy's: dropped a byte at a
-    // time, never read as another answer to it (nor left half read for the
-    // next request).
-    ReceiveState = kAnswerTaken;
-    SetPacketLength(1);
-    DeliverAnswer([this, event = &target] {
-      // A copy keeps the handler alive when it replaces itself.
-      const TReceiveExecuted handler = *event;
-      if (handler) handler(static_cast<int16_t>(AnswerBuffer[1]), reinterpret_cast<char*>(AnswerBuffer + 2));
-    });
-  } else {
-    ++framesSeen_;
+  if (!good && FixedSumTested) {
+    rule_.Damaged();
     BadSum();
+    return false;
   }
+  JudgeFrame(target);
   return false;
+}
+
+void TZerEdeQZ::JudgeFrame(const TReceiveExecuted& target) {
+  const size_t length = std::min<size_t>(size_t(BodyLength) + 2, sizeof AnswerBuffer);
+  const int expected = WatchJudges() ? -1 : AnswerLength;
+  const int64_t now = platform::TimerNow();
+  switch (rule_.Judge(AnswerBuffer, length, now, expected)) {
+    case TAnswerRule::TVerdict::kCopy:
+      // The late copy of the answer before: this request's answer is still
+      // to come, under its own time-out.
+      AwaitAnswerAgain();
+      return;
+    case TAnswerRule::TVerdict::kCandidate: {
+      TimeOutTimer->SetEnabled(false);
+      std::vector<uint8_t> frame(AnswerBuffer, AnswerBuffer + length);
+      HoldCandidate([this, frame = std::move(frame), event = &target, now] {
+        std::memcpy(AnswerBuffer, frame.data(), frame.size());
+        BodyLength = uint8_t(frame.size() - 2);
+        TakeFrame(*event, frame.size(), now);
+      });
+      AwaitAnswerAgain();
+      return;
+    }
+    case TAnswerRule::TVerdict::kForeign:
+      TimeOutTimer->SetEnabled(false);
+      ListenOn();
+      return;
+    case TAnswerRule::TVerdict::kAnswer:
+      break;
+  }
+  if (NoAnswerOfTheWatch()) {
+    TimeOutTimer->SetEnabled(false);
+    ListenOn();
+    return;
+  }
+  TakeFrame(target, length, now);
+}
+
+void TZerEdeQZ::TakeFrame(const TReceiveExecuted& target, size_t length, int64_t arrived) {
+  TimeOutTimer->SetEnabled(false);
+  rule_.Take(AnswerBuffer, length, arrived);
+  ++answersTaken_;
+  // Whatever follows on this request is a copy's: dropped a byte at a time,
+  // never read as another answer to it (nor left half read for the next
+  // request).
+  ReceiveState = kAnswerTaken;
+  SetPacketLength(1);
+  DeliverAnswer([this, event = &target] {
+    // A copy keeps the handler alive when it replaces itself.
+    const TReceiveExecuted handler = *event;
+    if (handler) handler(static_cast<int16_t>(AnswerBuffer[1]), reinterpret_cast<char*>(AnswerBuffer + 2));
+  });
+}
+
+void TZerEdeQZ::HoldCandidate(std::function<void()> take) {
+  candidate_ = std::move(take);
+  CandidateTimer->SetInterval(CandidateGuard());
+  CandidateTimer->SetEnabled(false);
+  CandidateTimer->SetEnabled(true);
+}
+
+void TZerEdeQZ::DropCandidate() {
+  CandidateTimer->SetEnabled(false);
+  candidate_ = nullptr;
+  rule_.Superseded();
+  // The frame that follows has a time-out of its own to come whole in.
+  if (!BreakFlag) TimeOutTimer->SetEnabled(true);
 }
 
 void TZerEdeQZ::ReceivedData(uint8_t* packet) { DataAnswer(packet, OnReceiveExecuted); }
@@ -744,19 +766,44 @@ bool TZerEdeQZ::IsWholeEcho(const uint8_t* packet, int count) const {
 }
 
 void TZerEdeQZ::OnlyTransmit(uint8_t* packet) {
+  AcknowledgementAnswer(packet, [this](uint8_t verdict) {
+    const TReceiveExecuted handler = OnReceiveExecuted;
+    if (handler) {
+      AnswerBuffer[0] = verdict;
+      handler(1, reinterpret_cast<char*>(AnswerBuffer));
+    }
+  });
+}
+
+void TZerEdeQZ::AcknowledgementAnswer(uint8_t* packet, const TAcknowledgementTake& take) {
   ScanRoutine = true;
   // Before the request has left, nothing can be its acknowledgement.
   if (SendCount == 0) return;
   const int count = DeviceComm ? DeviceComm->GetLengthPacket() : 1;
+  // The bytes after the echo, one at a time, until one is taken (the
+  // caller may have started its next request from it).
+  const int answered = answersTaken_;
+  auto answerBytes = [&](int from) {
+    for (int i = from; i < count; ++i) {
+      if (ByBytes && ackFrameAt_ == 0 && EchoByte(packet[i])) continue;
+      if (ByBytes && EchoesSeen == 0) {
+        // Before the request's echo: what is left of the last exchange.
+        rule_.CopyByte(packet[i]);
+        continue;
+      }
+      AcknowledgementByte(packet[i], take);
+      if (answersTaken_ != answered) return;
+    }
+    SetPacketLength(1);
+  };
   if (!EchoExpected) {
-    // Nothing comes back of the request: the first byte is the acknowledgement.
-    TakeAcknowledgement(packet[0]);
+    // Nothing comes back of the request: the bytes are the answer's.
+    answerBytes(0);
     return;
   }
   if (!ByBytes && !Resent()) {
     if (ReceiveState != 0) {
-      // Not examined: a refusal or any other verdict goes to the caller.
-      TakeAcknowledgement(packet[0]);
+      answerBytes(0);
       return;
     }
     if (!EchoChecked || IsWholeEcho(packet, count)) {
@@ -769,38 +816,88 @@ void TZerEdeQZ::OnlyTransmit(uint8_t* packet) {
     }
   }
   // The request went again, or, after one that did, what came is not its
-  // echo. A stalled
-  // instrument may answer every copy, and on an echoing line the echoes and
-  // acknowledgements of the copies mix (echo, echo, FF, FF; echo, FF, echo,
-  // FF; FF, echo, FF); what is left of the last exchange may come before
-  // this request's echo. Taken by whole packets, a late FF would shift the
-  // next echo and a byte of it would pass for a refusal. So every byte is
-  // looked at: a byte that goes on an echo of the request belongs to that
-  // echo, a byte before the first whole echo is an earlier exchange's, and
-  // the first other byte is the acknowledgement (its duplicates are dropped
-  // by the hold, or here once it is taken).
+  // echo. A stalled instrument may answer every copy, and on an echoing line
+  // the echoes and acknowledgements of the copies mix (echo, echo, FF, FF;
+  // echo, FF, echo, FF; FF, echo, FF); what is left of the last exchange may
+  // come before this request's echo. Taken by whole packets, a late FF would
+  // shift the next echo and a byte of it would pass for a refusal. So every
+  // byte is looked at: a byte that goes on an echo of the request belongs to
+  // that echo, a byte before the first whole echo is an earlier exchange's,
+  // and the other bytes are the answer's (the copies' after it are dropped
+  // by the hold, or once it is taken).
   ByBytes = true;
-  if (ReceiveState == kAnswerTaken) return;
-  for (int i = 0; i < count; ++i) {
-    const uint8_t b = packet[i];
-    if (EchoByte(b)) continue;
-    if (EchoesSeen == 0) continue;
-    ReceiveState = kAnswerTaken;
-    TakeAcknowledgement(b);
-    return;
-  }
-  SetPacketLength(1);
+  answerBytes(0);
 }
 
-void TZerEdeQZ::TakeAcknowledgement(uint8_t verdict) {
-  TimeOutTimer->SetEnabled(false);
-  if (OnReceiveExecuted) {
-    AnswerBuffer[0] = verdict;
-    DeliverAnswer([this] {
-      const TReceiveExecuted handler = OnReceiveExecuted;
-      if (handler) handler(1, reinterpret_cast<char*>(AnswerBuffer));
-    });
+// A byte that is the master address may begin the frame of another request
+// (a late answer): the bytes are gathered, and a whole frame with a good sum
+// is judged as a frame, never taken for the acknowledgement. Anything else
+// (no frame follows within a turnaround, a length no frame has, a sum that
+// fails) leaves the first byte as the verdict.
+void TZerEdeQZ::AcknowledgementByte(uint8_t b, const TAcknowledgementTake& take) {
+  if (ackFrameAt_ > 0) {
+    AnswerBuffer[ackFrameAt_++] = b;
+    const bool noFrame = ackFrameAt_ == 2 && b > kMaxAnswerData;
+    const bool whole = ackFrameAt_ >= 2 && ackFrameAt_ == AnswerBuffer[1] + 5;
+    if (!noFrame && !whole) {
+      HoldCandidate(candidate_);
+      return;
+    }
+    CandidateTimer->SetEnabled(false);
+    candidate_ = nullptr;
+    const int length = ackFrameAt_;
+    ackFrameAt_ = 0;
+    const uint8_t first = AnswerBuffer[0];
+    if (whole && CRC(AnswerBuffer, uint8_t(length - 2)) ==
+                     uint16_t(AnswerBuffer[length - 2] | (AnswerBuffer[length - 1] << 8))) {
+      if (rule_.Judge(AnswerBuffer, size_t(length), platform::TimerNow(), -1) != TAnswerRule::TVerdict::kCopy) {
+        // Another request's frame: a repetition, and the verdict is waited
+        // for on.
+        TimeOutTimer->SetEnabled(false);
+        ListenOn();
+      }
+      return;
+    }
+    JudgeAcknowledgement(first, take);
+    return;
   }
+  // A byte after a candidate verdict: the candidate was a duplicate.
+  if (candidate_) DropCandidate();
+  if (b == MasterNetAddress) {
+    AnswerBuffer[0] = b;
+    ackFrameAt_ = 1;
+    HoldCandidate([this, take] {
+      ackFrameAt_ = 0;
+      JudgeAcknowledgement(AnswerBuffer[0], take);
+    });
+    return;
+  }
+  JudgeAcknowledgement(b, take);
+}
+
+void TZerEdeQZ::JudgeAcknowledgement(uint8_t verdict, const TAcknowledgementTake& take) {
+  const int64_t now = platform::TimerNow();
+  switch (rule_.Judge(&verdict, 1, now, -1)) {
+    case TAnswerRule::TVerdict::kCopy:
+      return;
+    case TAnswerRule::TVerdict::kCandidate:
+      TimeOutTimer->SetEnabled(false);
+      HoldCandidate([this, verdict, take, now] { TakeAcknowledgement(verdict, take, now); });
+      return;
+    default:
+      TakeAcknowledgement(verdict, take, now);
+  }
+}
+
+void TZerEdeQZ::TakeAcknowledgement(uint8_t verdict, const TAcknowledgementTake& take, int64_t arrived) {
+  TimeOutTimer->SetEnabled(false);
+  rule_.Take(&verdict, 1, arrived);
+  ++answersTaken_;
+  // What follows is the copies' when copies are due or the line was read
+  // a byte at a time for them; else a further byte is a further verdict.
+  if (rule_.Due() > 0 || ByBytes) ReceiveState = kAnswerTaken;
+  SetPacketLength(1);
+  DeliverAnswer([take, verdict] { take(verdict); });
 }
 
 uint8_t TZerEdeQZ::AnswerBodyLength(int n) const {

@@ -21,50 +21,29 @@
 // the port hands its events over, so the receive path never races the
 // time-out or send timers.
 //
-// Late answers: when a request was resent after a time-out, the instrument
-// may answer both the first send and the resend. The first good answer of
-// such an exchange is held back until the line has been quiet for a guard
-// (the line time of the resend and of the longest answer, plus the
-// instrument's turnaround: by then the answer to the resend, if one comes,
-// has started); whatever arrives meanwhile is the duplicate and is thrown
-// away; then the answer is delivered. Without the hold a caller that asks its
-// next question from the answer event would take the duplicate for the next
-// answer (shifted ring and archive records). The hold is bounded: a line that
-// is not quiet within twice the guard (noise, a chatty modem) ends it as a
-// failed try, counted as a repetition and resent, so repetitions still count
-// and a caller's stop still fires. An answer that comes before the resend
-// has left cancels the resend and is delivered at once. Answer routines hand
-// their events to DeliverAnswer for this. An acknowledgement after a resend
-// on an echoing line is read a byte at a time, so that the echoes of the
-// copies and their acknowledgements, in whatever order the instrument sends
-// them, are told apart (OnlyTransmit); a data answer after a resend is read
-// the same way (DataAnswer). On an echoing line, after a request that went
-// out more than once, no answer is taken before an echo of the request has
-// come back whole: what comes first is left over from the earlier exchange
-// (a copy's echo or answer later than the hold) and is dropped, so it never
-// passes for this request's answer. Otherwise an echo is taken as the
-// routines always took it. Nothing that comes before a request has left is
-// taken for its answer.
-//
-// Late copies on later requests: the hold above is short when the answer
-// came at once after the resend (it may be the first copy's, late, with the
-// resend's answer still to come well after the hold). So an answer whose
-// request went out more than once, with fewer answers seen than copies sent
-// (a frame dropped by the hold counts as the copy's answer), is kept with
-// the number of copies still unanswered, for twice the time-out and the
-// short guard after its last copy left. A good data frame that repeats such
-// an answer byte for byte, on a later request of other bytes (with or
-// without echo, the fixed-length answers too), is that late copy: it is
-// dropped, not counted as a repetition, and the request's answer is waited
-// for on under the request's own time-out, still running. An instrument
-// answers in the order it was asked, so a copy due always comes before the
-// later request's own answer; where the later answer is the same bytes
-// (erased flash answers the same chunk after chunk) the first one is taken
-// for the copy and the next one (or the resend's at the time-out) is the
-// answer, so the data are the same and the cost is at most one time-out and
-// one question. A frame that differs is the request's own answer. On the
-// same request again (the same read asked anew) a copy's answer is as good
-// as the request's own, so it is taken, and the copy stays due.
+// Which frame is the request's answer: every whole frame (and every
+// acknowledgement byte) is judged by the answer rule (TAnswerRule in
+// AnswerRule.h: what the request expects, what is still due from the request
+// answered before, the hold). A late copy of the last answer is dropped and
+// the answer waited for under the running time-out; a frame of another length
+// than the request expects is dropped as a repetition; the last answer's
+// bytes again with no copy of it due are taken once the line has stayed quiet
+// for a turnaround (dropped for a frame that follows them: a duplicate). An
+// answer whose request went out more than once is held until the copies
+// still due have come or the line has been quiet for the line time of the
+// longest answer and a turnaround; nothing else is sent and no event fires
+// meanwhile, and a line that does not go quiet within twice that ends the
+// hold as a failed try (a repetition and a resend). An answer that comes
+// before the resend has left cancels the resend. Answer routines hand their
+// events to DeliverAnswer for this. After a resend on an echoing line the
+// answer (an acknowledgement or data) is read a byte at a time, so that the
+// echoes of the copies and their answers, in whatever order the instrument
+// sends them, are told apart; after a request that went out more than once,
+// no answer is taken before an echo of the request has come back whole.
+// Nothing that comes before a request has left is taken for its answer.
+// An acknowledgement is one byte, but a byte that is the master address
+// begins the frame of another request when a whole frame with a good sum
+// follows it: such a frame is never taken for the acknowledgement.
 //
 // Knowing the line again: a watch of the line (TLineWatch below; the one
 // there is, TLineRecheck in LineRecheck.h) attached to the protocol is told
@@ -79,12 +58,12 @@
 // the protocol's public side.
 //
 // Fixed-length answers (the identification, the module count) are taken at
-// their length whatever their length byte. When the watch's question is such
-// an answer and its sum does not hold but its length byte names a longer
-// frame, the frame is read to that length: a whole frame with a good sum of
-// its own is a late answer to an earlier request, dropped and counted as a
-// repetition, and the answer is waited for on. (The caller's own requests
-// keep the bad-sum steps.)
+// their length whatever their length byte. A frame whose length byte names a
+// longer one is read to that length (a whole frame with a good sum of its own
+// is a late answer to an earlier request, dropped and counted as a
+// repetition) where the sum cannot tell: for the module count, whose sum is
+// not kept, and for the watch's question when its sum does not hold. (The
+// caller's own identification keeps the bad-sum steps.)
 //
 // Port failures: a send that the port refuses (the device is gone, a write
 // fails) ends the exchange: it is stopped as by BreakTransmit and
@@ -119,6 +98,7 @@
 #include <string>
 #include <vector>
 
+#include "link/protocol/AnswerRule.h"
 #include "link/protocol/LinkEvents.h"
 #include "link/protocol/SIDDevice.h"
 
@@ -311,8 +291,10 @@ class TZerEdeQZ {
   void ReceivedData(uint8_t* packet);
   void VarReceivedData(uint8_t* packet);
   void OnlyTransmit(uint8_t* packet);
-  // Hands an acknowledgement byte to OnReceiveExecuted (through DeliverAnswer).
-  void TakeAcknowledgement(uint8_t verdict);
+  // The acknowledgement routine with the verdict going to `take` (through
+  // DeliverAnswer): OnlyTransmit's, and a variant's own.
+  using TAcknowledgementTake = std::function<void(uint8_t verdict)>;
+  void AcknowledgementAnswer(uint8_t* packet, const TAcknowledgementTake& take);
   // The fixed-length answers: identification (14 data bytes, sum tested)
   // and module count (command 0x08; 1 byte). Each is a data frame
   // [master][n][data][address][sum] taken by DataAnswer at its fixed length
@@ -348,15 +330,14 @@ class TZerEdeQZ {
   void WakeByteStep();
   // A send failed in the port: the exchange ends (see the class comment).
   void PortFailed(const std::string& reason);
-  // How long a held answer waits for a quiet line (ms, before scaling).
+  // How long a held answer waits for a quiet line (ms, before scaling): the
+  // line time of the longest answer and a turnaround.
   int HoldGuard() const;
   // The instrument's time between a request and its answer, as the hold
   // allows for it.
   static constexpr int kTurnaroundMs = 50;
   // The pause after the idle wake byte, before the frame goes.
   static constexpr int kWakePauseMs = 100;
-  // The longest hold (ms): a line that slow is as good as silent.
-  static constexpr int kMaxHoldGuardMs = 120000;
 
   TNewDevCom* DeviceComm = nullptr;
   char* AnswerCursor = nullptr;
@@ -451,39 +432,34 @@ class TZerEdeQZ {
   // Back to the answer start after a dropped frame, the time-out as it is.
   void AwaitAnswerAgain();
 
-  // An answer whose request's copies may still be answered, late (see the
-  // class comment): the request's frame, the answer's frame as it was
-  // taken (header to sum), the copies still unanswered, and the
-  // platform::TimerNow() after which none is expected any more.
-  struct TLateCopy {
-    std::vector<uint8_t> request;
-    std::vector<uint8_t> frame;
-    int due = 0;
-    int64_t until = 0;
-  };
-  // The answers kept, the oldest first, at most kMaxLateCopies.
-  std::vector<TLateCopy> lateCopies_;
-  static constexpr size_t kMaxLateCopies = 4;
-  // The data frame being handed on (empty for an acknowledgement), with the
-  // copies of its request still unanswered.
-  TLateCopy takenAnswer_;
-  // Frames of the current request taken as its answers, good or bad.
-  int framesSeen_ = 0;
-  // Bytes a hold dropped: the copies' answers among them.
-  int heldDropped_ = 0;
-  // The good frame in AnswerBuffer (BodyLength bytes after the header)
-  // repeats a kept answer whose copy is still due, and the current request
-  // is another than that answer's: one copy less is due, and true comes
-  // back.
-  bool TakesLateCopy();
-  // The frame in AnswerBuffer is the request's answer: it is noted for
-  // KeepTakenAnswer with the copies still unanswered.
-  void NoteTakenAnswer();
-  // The noted answer goes to the caller: kept when a copy is still due.
-  void KeepTakenAnswer();
-  // The hold's short guard: the line time of the resend and the longest
-  // answer, and the turnaround (ms, before scaling).
-  int ShortGuard() const;
+  // The rule that judges every frame (see AnswerRule.h).
+  TAnswerRule rule_;
+  // The whole frame in AnswerBuffer (header to sum) is judged: the answer
+  // goes to `target`, a copy or another's frame is dropped.
+  void JudgeFrame(const TReceiveExecuted& target);
+  // The frame in AnswerBuffer (`length` bytes, come at `arrived`) is the
+  // request's answer.
+  void TakeFrame(const TReceiveExecuted& target, size_t length, int64_t arrived);
+  // One byte of an acknowledgement's answer, after the echo.
+  void AcknowledgementByte(uint8_t b, const TAcknowledgementTake& take);
+  void JudgeAcknowledgement(uint8_t verdict, const TAcknowledgementTake& take);
+  void TakeAcknowledgement(uint8_t verdict, const TAcknowledgementTake& take, int64_t arrived);
+  // Bytes of a frame that began with the master address on an
+  // acknowledgement's answer (0: none gathered).
+  int ackFrameAt_ = 0;
+  // Answers taken on this object: a routine reading a packet stops at the
+  // byte an answer was taken from.
+  int answersTaken_ = 0;
+  // A frame the rule left open (the last answer's bytes again, or an
+  // acknowledgement byte that may begin a frame): `candidate_` takes it once
+  // the line has stayed quiet for CandidateGuard; a frame that begins first
+  // drops it (DropCandidate).
+  void HoldCandidate(std::function<void()> take);
+  void DropCandidate();
+  int CandidateGuard() const;
+  std::function<void()> candidate_;
+  // The line time of `bytes` bytes at the link's speed (ms, before scaling).
+  int LineTime(int bytes) const;
   TLineWatch* lineRecheck_ = nullptr;
   bool askingLine_ = false;
   // A fixed-length answer whose sum failed is being read on to the length
@@ -491,15 +467,6 @@ class TZerEdeQZ {
   // AnswerBuffer + 2 + readOnAt_ (the packet-wise reading).
   bool readingOn_ = false;
   int readOnAt_ = 0;
-  // Resends after a time-out (or after a hold the line never let end) of the
-  // current request: each puts a copy on the line whose answer may come as
-  // late after it as the held one came after its own.
-  int silentResends_ = 0;
-  // When the last copy of the request left, and how long after it the held
-  // answer was complete (platform::TimerNow units).
-  int64_t lastSentAt_ = 0;
-  int64_t answerDelay_ = 0;
-
   void HoldUntilQuiet(std::function<void()> fire);
   void LineSettled();
   // The line stayed busy for the whole bound of a hold.
@@ -510,6 +477,8 @@ class TZerEdeQZ {
   // Quiet-line watch of a held answer (the guard), and its bound.
   std::unique_ptr<platform::TTimer> SettleTimer;
   std::unique_ptr<platform::TTimer> HoldLimitTimer;
+  // The quiet a candidate waits for (see HoldCandidate).
+  std::unique_ptr<platform::TTimer> CandidateTimer;
   bool holding_ = false;
   std::function<void()> heldAnswer_;
   int32_t heldPacketLength_ = 1;

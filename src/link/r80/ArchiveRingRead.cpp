@@ -60,12 +60,16 @@ RingStep AdvanceRingRead(RingReadState& st, const RingShape& shape, uint32_t len
     step.done = true;
     return step;
   }
-  uint32_t n = std::min(length, st.ChunkSize) / shape.outWidth;
-  if (n == 0) {
-    // No whole record: the chunk is still to be read, from where it stood.
+  if (length != st.ChunkSize) {
+    // Not the chunk: its answer is the bytes asked. Another length is
+    // another request's answer (the archive counters, an identification, a
+    // late chunk of another size) or a cut one; taken, it would put foreign
+    // bytes in the records' places. The chunk is still to be read, from
+    // where it stood.
     step.again = true;
     return step;
   }
+  uint32_t n = st.ChunkSize / shape.outWidth;
   n = std::min({n, run, arrayRoom});
   run -= n;
   st.RecordsReceived += n;

@@ -42,16 +42,18 @@ struct RingStep {
   bool again = false;     // nothing taken: the same chunk is to be asked again
 };
 
-// Accounts for an answer of `length` data bytes. The records taken are
-// clamped to what was asked, to the run in progress and to `arrayRoom`
-// places left in the destination array, so a long answer can never drive
-// the counts below zero or the copy past the array. An answer that brings
-// no whole record (a valid frame with no data, or less than one record)
+// Accounts for an answer of `length` data bytes. Only an answer of the
+// chunk's length is the chunk: the frames carry no command, so one of
+// another length (a valid frame with no data, a cut chunk, another
+// request's answer such as the archive counters or an identification)
 // changes nothing and sets `again`: the records are still in the meter, so
 // the read is not complete; the caller asks the same chunk again as a
 // repetition (a meter that keeps answering so ends where the caller stops
-// its repetitions). Otherwise the caller copies step.records records, then
-// (when not done) asks ChunkSize bytes at RingRequestAddress.
+// its repetitions). The records taken are clamped to the run in progress
+// and to `arrayRoom` places left in the destination array, so an answer can
+// never drive the counts below zero or the copy past the array. Otherwise
+// the caller copies step.records records, then (when not done) asks
+// ChunkSize bytes at RingRequestAddress.
 RingStep AdvanceRingRead(RingReadState& st, const RingShape& shape, uint32_t length,
                          uint32_t arrayRoom);
 

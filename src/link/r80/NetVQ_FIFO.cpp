@@ -80,16 +80,9 @@ void TNetVQ_FIFO::AnalogCommand(uint8_t v) {
   StartRequest(1, [this](uint8_t* packet) { AnalogCommandAnswer(packet); });
 }
 
-// As the acknowledgement routine: echo first when expected, then one byte
-// that ends the time-out; the byte goes to OnAnalogCommand.
+// The acknowledgement routine with the byte going to OnAnalogCommand.
 void TNetVQ_FIFO::AnalogCommandAnswer(uint8_t* packet) {
-  if (ReceiveState == 0) {
-    ReceiveState = 1;
-    SetPacketLength(HeaderLength);
-    return;
-  }
-  TimeOutTimer->SetEnabled(false);
-  DeliverAnswer([this, answer = char(packet[0])] { Fire(OnAnalogCommand, answer); });
+  AcknowledgementAnswer(packet, [this](uint8_t verdict) { Fire(OnAnalogCommand, char(verdict)); });
 }
 
 void TNetVQ_FIFO::ClearHead_2618() {

@@ -174,12 +174,21 @@ class R80ReadsV2 : public Base {
   }
 
   // A ring read into the array of its output width; `done` fires the event.
+  // Each chunk's answer is the bytes it asks, no more and no fewer: the
+  // frames name no command, so a good frame of another length on the line
+  // (the archive counters' 12 bytes, an identification's 14, a late chunk
+  // of another size) is another request's answer, and the protocol is told
+  // not to take it.
   void ReadRing(const RingShape& shape, uint32_t base, uint32_t counter, uint32_t last, uint32_t count,
                 RingReadRun::Request request, std::function<void(int)> done) {
     void* array = shape.outWidth == 2   ? static_cast<void*>(ShortArray)
                   : shape.outWidth == 8 ? static_cast<void*>(DLongArray)
                                         : static_cast<void*>(LongArray);
-    Ring.Start(this, &SavedHandler, shape, base, counter, last, count, array, kMaxRingRecords, std::move(request),
+    Ring.Start(this, &SavedHandler, shape, base, counter, last, count, array, kMaxRingRecords,
+               [this, request = std::move(request)](uint32_t address, uint8_t bytes) {
+                 request(address, bytes);
+                 this->AnswerLength = bytes;
+               },
                std::move(done), &ProgressControl);
   }
 

@@ -311,6 +311,7 @@ void TUserForm::Log(const Text3& text, const std::string& tail, bool select) {
 
 void TUserForm::LogSame(const std::string& text, bool select) {
   adv_comment->addItem(QString::fromStdString(platform::DateTimeToStr(platform::Now()) + text));
+  while (adv_comment->count() > kLogLines) delete adv_comment->takeItem(0);
   if (select) SelectLastLogLine();
 }
 

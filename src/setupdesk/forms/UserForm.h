@@ -31,7 +31,8 @@
 //
 // Operator messages go to the log list adv_comment: the date and time, then
 // the message (which begins with a blank) in the window's Language; no line
-// for a language other than 0, 1, 2.
+// for a language other than 0, 1, 2. The list keeps the newest kLogLines
+// lines, so a collection left running for weeks does not fill the memory.
 #include <QMainWindow>
 #include <QStringList>
 #include <array>
@@ -345,6 +346,8 @@ class TUserForm : public QMainWindow, public sequencer::TSequencerState {
   std::string CaptionOf(const std::string& control) const;
   // The same text in every language.
   void LogSame(const std::string& text, bool select = true);
+  // Lines the log list keeps: the oldest go as new ones come.
+  static constexpr int kLogLines = 2000;
   void SelectLastLogLine();
 
   // --- fields shared by the configurator's parts ---

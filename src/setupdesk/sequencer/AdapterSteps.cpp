@@ -119,10 +119,12 @@ TReplyEnd TAdapterSteps::Reply(TSequencer& seq, int length, const uint8_t* data)
     record_ = pending_;  // the adapter holds it now
     seq.Log(kSaved);
     state.ExchangeStep = kIdleStep;
+    view.SetDown("adv_savedata", false);
   } else {
-    seq.ErrorMessage();  // the adapter keeps its old record
+    // The adapter keeps its old record (ErrorMessage releases the button),
+    // or, the verdict in doubt, the record goes out once more.
+    seq.ErrorMessage();
   }
-  view.SetDown("adv_savedata", false);
   return TReplyEnd::Continue;
 }
 

@@ -13,6 +13,7 @@ using namespace writes;
 StepRequest Aga8BlockSteps::Request(WriteStepHost& host) {
   uint16_t& step = host.Step();
   const auto* block = reinterpret_cast<const uint8_t*>(&host.Controls().Aga8Block());
+  TrackWrite(host);
   if (step == 300) {
     RamReadOffset = 0;
     RamReadAddress = kBlockAddress;
@@ -40,6 +41,7 @@ void Aga8BlockSteps::Reply(WriteStepHost& host, int length, const uint8_t* data)
   if (step == 301) {
     // A refused piece changes nothing: the same piece goes again.
     if (!accepted) return;
+    NoteWritten(host, Text3{"part of the AGA8-92DC block", "часть блока AGA8-92DC", "частина блоку AGA8-92DC"});
     RamReadAddress += RamReadChunk;
     RamReadOffset += RamReadChunk;
     RamReadRemaining -= RamReadChunk;
@@ -52,6 +54,8 @@ void Aga8BlockSteps::Reply(WriteStepHost& host, int length, const uint8_t* data)
   }
   host.Log({" Installed  new data AGA8-92DC  ", " Установлены новые данные AGA8-92DC ",
             " Встановлені нові данні AGA8-92DC "});
+  // Whole: nothing is left to say of it.
+  host.Tally() = SettingsWriteTally{};
   step = 303;
 }
 

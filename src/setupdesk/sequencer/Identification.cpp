@@ -1,6 +1,7 @@
 // The identification answer and its dispatch by device type, the module
 // count and the repetition notice.
 #include "link/protocol/ZerEdeQZ_K47.h"
+#include "platform/Clock.h"
 #include "platform/Convert.h"
 #include "platform/FormatSettings.h"
 #include "platform/WallClock.h"
@@ -175,6 +176,7 @@ bool TSequencer::ConfirmAfterRepetition(const SIDDevice& id) {
   if (++writesAgain_ > kMaxWritesAgain) {
     // Known each time, answering never: resent without end it would never stop.
     Log(kNoAnswerInTime);
+    SayWriteStopped();
     ForgetRepetition();
     state_.ExchangeStep = kIdleStep;
     ReleaseWriteButtons();
@@ -233,6 +235,7 @@ void TSequencer::StopExchange(const Text3& why, const std::string& detail, const
   } else {
     const char* tail = Pick(writeTail, state_.Language);
     Log(why, detail + (tail ? tail : ""));
+    SayWriteStopped();
     ReleaseWriteButtons();
     if (WriteControls* controls = view_.ParameterControls()) controls->RunUploadTimer(false);
   }
@@ -263,10 +266,11 @@ bool TSequencer::IdentificationAwaited() const {
 }
 
 void TSequencer::ReceivedIDDevice(const SIDDevice& id) {
+  // Awaited or not, the corrector answers.
+  AnswerArrived();
   // After a stop (or a copy of an answer already taken) nobody waits for
   // it: taken, it would start a read of whoever answered.
   if (!IdentificationAwaited()) return;
-  AnswerArrived();
   if (ConfirmAfterRepetition(id)) return;
   // Taken once: a second copy is awaited by nobody.
   sentStep_ = kIdleStep;
@@ -323,10 +327,10 @@ void TSequencer::ReceivedIDDevice(const SIDDevice& id) {
 }
 
 void TSequencer::ReceiveModuleCounter(int count) {
+  AnswerArrived();
   // Only the read's module-count step waits for it (not after a stop).
   if (state_.ExchangeStep != 1 || state_.DeviceType() == kTypeCorrectorV3xx) return;
   if (AnswerHeld([this, count] { ReceiveModuleCounter(count); })) return;
-  AnswerArrived();
   if (count == 1) {
     state_.ExchangeStep = 2;
     view_.SetEnabled("SelectDev2", false);
@@ -351,14 +355,24 @@ void TSequencer::Repetition(int) {
   // A silence long enough to need a repetition may hide a change of
   // corrector: the next record or write asks who answers.
   identityToConfirm_ = true;
+  // A late frame of the repeated request may still come: a refusal byte
+  // from here on is not sure (ErrorMessage).
+  verdictInDoubt_ = true;
   ++silentTries_;
   if (const char* text = Pick(kRepeat, state_.Language))
     view_.SetStatusText(platform::DateTimeToStr(platform::Now()) + text);
   // A running collection says a silence longer than its period once, and
   // stops asking again within the period: resent without end, a poll
-  // would never end. Its next period asks who answers first.
+  // would never end. Its next period asks who answers first. A silence is
+  // one: the repetitions since the corrector last answered anything (an
+  // answer taken, dropped as late or held) span the period, and nothing of
+  // it has come for the period. A line whose answers come late is no
+  // silent one.
   const int period = view_.CollectionPeriodMs();
-  if (view_.IsDown("Start") && period > 0 && int64_t(silentTries_) * proto_.GetTimeOut() >= period) {
+  const bool silentForPeriod =
+      int64_t(silentTries_) * proto_.GetTimeOut() >= period &&
+      platform::TimerNow() - heardAt_ >= platform::ScaledInterval(period);
+  if (view_.IsDown("Start") && period > 0 && silentForPeriod) {
     if (!silenceSaid_) {
       silenceSaid_ = true;
       const char* repetitions = Pick(kRepetitions, state_.Language);
@@ -391,6 +405,7 @@ void TSequencer::Repetition(int) {
 
 void TSequencer::AnswerArrived() {
   silentTries_ = 0;
+  heardAt_ = platform::TimerNow();
   if (!silenceSaid_) return;
   silenceSaid_ = false;
   Log(kSilenceEnded);

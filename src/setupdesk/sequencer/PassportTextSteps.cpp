@@ -13,13 +13,17 @@ namespace {
 struct PassportEdit {
   const char* edit;
   PassportTextField field;
+  Text3 name;  // what a stopped write calls it
 };
 // Steps 1050 to 1054 in order.
 constexpr PassportEdit kEdits[] = {
-    {"adv_counter_str", kGasMeterTypeText},         {"adv_boss_str", kSupplierRepText},
-    {"adv_user_str", kConsumerRepText},             {"adv_name_object_str", kEnterpriseNameText},
-    {"adv_addr_object_str", kInstallationAddressText},
+    {"adv_counter_str", kGasMeterTypeText, {"gas meter type", "тип счётчика газа", "тип лічильника газу"}},
+    {"adv_boss_str", kSupplierRepText, {"supplier's representative", "представитель поставщика", "представник постачальника"}},
+    {"adv_user_str", kConsumerRepText, {"consumer's representative", "представитель потребителя", "представник споживача"}},
+    {"adv_name_object_str", kEnterpriseNameText, {"enterprise", "предприятие", "підприємство"}},
+    {"adv_addr_object_str", kInstallationAddressText, {"installation address", "адрес установки", "адреса встановлення"}},
 };
+constexpr Text3 kNominalDiameterName{"nominal diameter DN", "условный диаметр DN", "умовний діаметр DN"};
 constexpr uint8_t kNominalDiameterVariable = 55;
 
 }  // namespace
@@ -27,6 +31,7 @@ constexpr uint8_t kNominalDiameterVariable = 55;
 StepRequest PassportTextSteps::Request(WriteStepHost& host) {
   uint16_t& step = host.Step();
   WriteControls& c = host.Controls();
+  if (step <= 1055) TrackWrite(host);
   if (step <= 1054) {
     const PassportEdit& e = kEdits[step - 1050];
     SendVariable(host, kTextRecordVariable, PassportTextValue(e.field, platform::ToCp1251(c.Text(e.edit))));
@@ -39,6 +44,8 @@ StepRequest PassportTextSteps::Request(WriteStepHost& host) {
     return StepRequest::kSent;
   }
   host.Log({" STR data write - OK ", " Описание записано ", " Опис записано "});
+  // Whole: nothing is left to say of it.
+  host.Tally() = SettingsWriteTally{};
   return StepRequest::kNone;
 }
 
@@ -48,6 +55,8 @@ void PassportTextSteps::Reply(WriteStepHost& host, int length, const uint8_t* da
     host.ErrorMessage();
     return;
   }
+  const uint16_t step = host.Step();
+  NoteWritten(host, step <= 1054 ? kEdits[step - 1050].name : kNominalDiameterName);
   ++host.Step();
 }
 

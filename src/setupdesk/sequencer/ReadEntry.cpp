@@ -51,6 +51,7 @@ int NumberOr(const std::string& text, int fallback) {
 }  // namespace
 
 void TSequencer::SpeedButton7Click() {
+  SayWriteStopped();
   state_.ExchangeStep = kIdleStep;
   pendingWrite_ = 0;
   ForgetRepetition();

@@ -1,7 +1,9 @@
 #include "setupdesk/sequencer/Sequencer.h"
 
 #include "link/protocol/ZerEdeQZ_K47.h"
+#include "platform/Clock.h"
 #include "platform/Convert.h"
+#include "setupdesk/sequencer/StepValues.h"
 
 namespace setupdesk::sequencer {
 
@@ -25,6 +27,9 @@ constexpr Text3 kPollMissed{" Current values not polled; the collection polls ag
 constexpr Text3 kLineLost{" The line is lost; the collection polls again at its period: ",
                           " Линия потеряна; сбор данных повторит опрос через период: ",
                           " Лінію втрачено; збір даних повторить опитування через період: "};
+constexpr Text3 kVerdictInDoubt{" The write's answer came after a repetition on the line and is not taken for a refusal; the write is sent once more",
+                                 " Ответ на запись пришёл после повтора на линии и не принят за отказ; запись отправлена ещё раз",
+                                 " Відповідь на запис надійшла після повтору на лінії і не прийнята за відмову; запис надіслано ще раз"};
 constexpr Text3 kLineBack{" The line is back, the collection goes on: ", " Линия восстановлена, сбор данных продолжен: ",
                           " Лінію відновлено, збір даних продовжено: "};
 }  // namespace
@@ -160,6 +165,7 @@ void TSequencer::PortError(const std::string& reason) {
   ForgetRepetition();
   const bool collection = CollectionLineFailed(kPortFailed, reason);
   if (!collection) Log(kPortFailed, reason);
+  SayWriteStopped();
   const char* failed = Pick(kPortFailed, state_.Language);
   view_.SetStatusText(failed ? std::string(failed + 1) + reason : reason);
   state_.ExchangeStep = kIdleStep;
@@ -195,7 +201,11 @@ uint16_t TSequencer::IdentificationStep() const { return state_.DeviceType() == 
 
 void TSequencer::Begin() {
   for (const auto& g : groups_) g->ExchangeStarted();
+  // A silence is counted from the exchange's first request on.
+  heardAt_ = platform::TimerNow();
   pendingWrite_ = 0;
+  verdictInDoubt_ = false;
+  verdictsAgain_ = 0;
   ForgetRepetition();
   const uint16_t step = state_.ExchangeStep;
   if (StartsCorrectorWrite(step) && readCut_) {
@@ -259,6 +269,9 @@ void TSequencer::Transf() {
 }
 
 void TSequencer::ReceiveExecuted(int length, const uint8_t* data) {
+  // Whatever it answers, the corrector answers: the line is late, not
+  // silent.
+  AnswerArrived();
   // An answer to no request (late, repeated, or after a request that was
   // never sent) is no step's answer: dropped.
   if (expected_ == kNothingPending) return;
@@ -266,7 +279,6 @@ void TSequencer::ReceiveExecuted(int length, const uint8_t* data) {
         ReceiveExecuted(length, bytes.data());
       }))
     return;
-  AnswerArrived();
   view_.SetStatusText(std::string());
   TStepGroup* group = ReplyOwner(state_.ExchangeStep);
   if (!group) {
@@ -293,6 +305,7 @@ void TSequencer::BadAnswer(int length, int expected) {
                                                 ? Pick(kBadAnswerBytes, state_.Language)
                                                 : "") +
                       std::to_string(expected));
+  SayWriteStopped();
   state_.ExchangeStep = kIdleStep;
   expected_ = kNothingPending;
   pendingWrite_ = 0;
@@ -306,9 +319,20 @@ void TSequencer::BadAnswer(int length, int expected) {
 }
 
 void TSequencer::ErrorMessage() {
+  if (verdictInDoubt_ && verdictsAgain_ < kMaxVerdictsAgain) {
+    verdictInDoubt_ = false;
+    ++verdictsAgain_;
+    Log(kVerdictInDoubt);
+    return;
+  }
   Log(kNoAccess);
+  SayWriteStopped();
   state_.ExchangeStep = kIdleStep;
   view_.SetDown("adv_savedata", false);
+}
+
+void TSequencer::SayWriteStopped() {
+  writes::SayWriteStopped(state_.WriteTally, [this](const Text3& text, const std::string& tail) { Log(text, tail); });
 }
 
 }  // namespace setupdesk::sequencer

@@ -65,8 +65,19 @@ class TSequencer {
   void Repetition(int counter);
   // The port failed under the exchange (the protocol's OnPortError).
   void PortError(const std::string& reason);
-  // A write the corrector refused: logs it, goes idle, releases the write button.
+  // A write the corrector refused: logs it, goes idle, releases the write
+  // button, and says which fields of the write the corrector took before.
+  // A verdict that came on an exchange that met a repetition is no sure
+  // refusal: the byte may be the first of a late frame of an earlier
+  // request (an identification's copy) while the corrector took the write.
+  // The write then goes out once more, built afresh (the step stays: the
+  // reply's caller sends it); a corrector that refuses it refuses again on
+  // a line that answers in turn, and that refusal is said.
   void ErrorMessage();
+  // A write that stops midway (refused, a bad answer, the port, another
+  // corrector, no answer, the break) says which fields the corrector took
+  // before the stop; nothing for a write that names no fields.
+  void SayWriteStopped();
 
   // --- which corrector is on the line ---
   // The window starts an exchange (a read, a write, a poll): the address
@@ -84,7 +95,9 @@ class TSequencer {
   // answer that was not the corrector's, a silence that needed a
   // repetition, or another address).
   bool IdentityToConfirm() const { return identityToConfirm_; }
-  // An answer came: a silence said in the log is said to have ended.
+  // The corrector answered something (an answer taken, one dropped as late
+  // or held until it is known again): the silent count starts afresh, and a
+  // silence said in the log is said to have ended.
   void AnswerArrived();
 
   // --- which corrector is on the line within an exchange ---
@@ -243,9 +256,18 @@ class TSequencer {
   int asksAgain_ = 0;
   // A read was stopped for another corrector: no write until a read ends.
   bool readCut_ = false;
-  // Repetitions since the last answer, and whether the silence is said.
+  // Repetitions since the last answer, when the corrector last answered
+  // anything (or the exchange began: platform::TimerNow()), and whether the
+  // silence is said.
   int silentTries_ = 0;
+  int64_t heardAt_ = 0;
   bool silenceSaid_ = false;
+  // The exchange met a repetition since it began (or since a verdict was
+  // last asked again): a write's refusal byte is not sure. Verdicts asked
+  // again within the exchange, at most kMaxVerdictsAgain.
+  bool verdictInDoubt_ = false;
+  int verdictsAgain_ = 0;
+  static constexpr int kMaxVerdictsAgain = 2;
 };
 
 // Registers every step group of the configurator with `seq`.

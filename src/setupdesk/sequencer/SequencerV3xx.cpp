@@ -99,13 +99,14 @@ void TSequencerV3xx::TransfV3xx() {
 }
 
 void TSequencerV3xx::ReceiveExecutedV3xx(int length, const uint8_t* data) {
+  // Whatever it answers, the corrector answers: the line is late, not silent.
+  frame_.AnswerArrived();
   // An answer to no request is no step's answer: dropped.
   if (expected_ == TSequencer::kNothingPending) return;
   if (frame_.AnswerHeld([this, length, bytes = std::vector<uint8_t>(data, data + (data && length > 0 ? length : 0))] {
         ReceiveExecutedV3xx(length, bytes.data());
       }))
     return;
-  frame_.AnswerArrived();
   View().SetStatusText(std::string());
   TStepGroup* group = Owner(State().ExchangeStep, true);
   if (group && (length < 0 || (expected_ >= 0 && length != expected_))) {

@@ -63,6 +63,33 @@ const char* LabelOf(uint16_t step) {
   }
 }
 
+// The name a stopped write gives a value the corrector took: its caption
+// where the window has one, else what the value is.
+std::string FieldName(WriteStepHost& host, uint16_t step) {
+  const std::string caption = host.Controls().Text(LabelOf(step));
+  if (!caption.empty()) return caption;
+  Text3 name{"settings", "настройки", "налаштування"};
+  switch (step) {
+    case 100:
+    case 101: name = {"indication of temperature", "индикация температуры", "індикація температури"}; break;
+    case 102: name = {"indication of pressure", "индикация давления", "індикація тиску"}; break;
+    case 103: name = {"network address", "сетевой адрес", "мережева адреса"}; break;
+    case 104: name = {"menu texts", "тексты меню", "тексти меню"}; break;
+    case 105: name = {"operator's password", "пароль оператора", "пароль оператора"}; break;
+    case 106: name = {"administrator's password", "пароль администратора", "пароль адміністратора"}; break;
+    case 166: name = {"operating mode", "режим работы", "режим роботи"}; break;
+    case 169:
+    case 170:
+    case 171:
+    case 172: name = {"summer and winter time", "летнее и зимнее время", "літній і зимовий час"}; break;
+    default:
+      if (step >= 150 && step <= 167)
+        name = {"pulse counter and limits", "счётчик импульсов и пределы", "лічильник імпульсів і межі"};
+      break;
+  }
+  return InLanguage(name, uint16_t(host.Language()));
+}
+
 // The next settings step after `step` (107 leads to 150).
 uint16_t NextStep(uint16_t step) { return step == 101 ? 102 : step == 107 ? 150 : uint16_t(step + 1); }
 
@@ -224,6 +251,7 @@ SettingsWriteSteps::Group SettingsWriteSteps::GroupOf(uint16_t step) {
 }
 
 StepRequest SettingsWriteSteps::Request(WriteStepHost& host) {
+  TrackWrite(host);
   switch (GroupOf(host.Step())) {
     case Group::kDisplayUnits: return DisplayUnitsRequest(host);
     case Group::kNetAddress: return NetAddressRequest(host);
@@ -252,6 +280,7 @@ void SettingsWriteSteps::Reply(WriteStepHost& host, int length, const uint8_t* d
   // These send nothing, so no answer is theirs.
   if (group == Group::kNoValue || group == Group::kEnd || group == Group::kNone) return;
   ++host.Tally().Written;
+  NoteWritten(host, FieldName(host, step));
   if (const Installed* i = InstalledOf(step)) LogInstalled(host, i->label, i->edit);
   switch (group) {
     case Group::kDisplayUnits: DisplayUnitsReply(host); break;

@@ -1,8 +1,13 @@
 #pragma once
-// What one settings write of a firmware 4.xx corrector did, for the line that
-// ends it: a write that sent nothing must not say its values were set, and
-// one that sent some while an entry was refused or a value left behind must
-// not say all were.
+// What one write of a firmware 4.xx corrector did, for the line that ends
+// it: a write that sent nothing must not say its values were set, one that
+// sent some while an entry was refused or a value left behind must not say
+// all were, and one that stops midway (a refusal, a bad answer, the port,
+// another corrector) says which fields the corrector took before it
+// stopped.
+#include <string>
+#include <vector>
+
 namespace setupdesk {
 
 struct SettingsWriteTally {
@@ -15,6 +20,12 @@ struct SettingsWriteTally {
   // value since the last write ended or the last read began: the operator
   // typed them, and they were not sent.
   int EntriesPutBack = 0;
+  // A write that names its fields is under way (its groups set it at their
+  // requests): a stop says Fields, the names of the fields the corrector
+  // took so far in the window's language, in the order taken (none: nothing
+  // of the write was written).
+  bool Tracked = false;
+  std::vector<std::string> Fields;
 };
 
 }  // namespace setupdesk

@@ -66,8 +66,39 @@ StepRequest StopOnBadNumber(WriteStepHost& host, std::string_view label, std::st
   WriteControls& c = host.Controls();
   host.Log({" Not a number, nothing written: ", " Не число, запись остановлена: ", " Не число, запис зупинено: "},
            c.Text(label) + " = \"" + c.Text(edit) + "\"");
+  SayWriteStopped(host.Tally(), [&](const Text3& text, const std::string& tail) { host.Log(text, tail); });
   StopWrite(host);
   return StepRequest::kNone;
+}
+
+void TrackWrite(WriteStepHost& host) { host.Tally().Tracked = true; }
+
+void NoteWritten(WriteStepHost& host, const std::string& name) {
+  SettingsWriteTally& tally = host.Tally();
+  tally.Tracked = true;
+  if (name.empty() || (!tally.Fields.empty() && tally.Fields.back() == name)) return;
+  tally.Fields.push_back(name);
+}
+
+void NoteWritten(WriteStepHost& host, const Text3& name) {
+  NoteWritten(host, std::string(InLanguage(name, uint16_t(host.Language()))));
+}
+
+void SayWriteStopped(SettingsWriteTally& tally, const std::function<void(const Text3&, const std::string&)>& log) {
+  if (!tally.Tracked) return;
+  if (tally.Fields.empty()) {
+    log({" The write stopped; nothing of it was written", " Запись остановлена; из неё ничего не записано",
+         " Запис зупинено; з нього нічого не записано"},
+        std::string());
+  } else {
+    std::string names;
+    for (const std::string& f : tally.Fields) names += (names.empty() ? "" : ", ") + f;
+    log({" The write stopped; the corrector took only: ", " Запись остановлена; корректор принял только: ",
+         " Запис зупинено; коректор прийняв лише: "},
+        names);
+  }
+  // Said once: the next write counts afresh.
+  tally = SettingsWriteTally{};
 }
 
 }  // namespace setupdesk::writes

@@ -3,6 +3,7 @@
 // the common shape of a variable write and its log line.
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,5 +46,17 @@ StepRequest StopOnBadNumber(WriteStepHost& host, std::string_view label, std::st
 
 // Stops the sequence with the write button released (after a log line of the caller).
 void StopWrite(WriteStepHost& host);
+
+// A write that names its fields is under way: a stop says what it took.
+void TrackWrite(WriteStepHost& host);
+// A write that stops midway, when it names its fields: `log` gets the line
+// that says which fields the corrector took before the stop (or that it
+// took none), and the tally starts afresh for the next write. Nothing for a
+// write that names no fields.
+void SayWriteStopped(SettingsWriteTally& tally, const std::function<void(const Text3&, const std::string&)>& log);
+// The corrector took the field `name` (in the window's language); a field
+// taken again right after itself (a menu's records, a resend) counts once.
+void NoteWritten(WriteStepHost& host, const std::string& name);
+void NoteWritten(WriteStepHost& host, const Text3& name);
 
 }  // namespace setupdesk::writes

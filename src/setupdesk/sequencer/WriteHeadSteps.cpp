@@ -82,6 +82,7 @@ StepRequest WriteHeadSteps::Request(WriteStepHost& host) {
   // A settings write starts here: nothing sent or left yet. The entries
   // the window put back before it stay counted.
   if (step == 1000) host.Tally().Written = host.Tally().Left = 0;
+  TrackWrite(host);
   if (const FloatStep* f = FloatStepOf(step)) {
     if (f->deferred && !c.Checked("adv_exe")) {
       ++step;
@@ -190,6 +191,9 @@ void WriteHeadSteps::Reply(WriteStepHost& host, int length, const uint8_t* data)
     return;
   }
   ++host.Tally().Written;
+  if (const FloatStep* f = FloatStepOf(step)) NoteWritten(host, c.Text(f->label));
+  else if (step == 1006) NoteWritten(host, Text3{"date of the deferred entry", "дата отложенного ввода", "дата відкладеного вводу"});
+  else if (step == 1009) NoteWritten(host, Text3{"calculation method", "метод расчёта", "метод розрахунку"});
   if (const FloatStep* f = FloatStepOf(step)) {
     const Text3 installed = step <= 1001 ? Text3{" Installed ", " Установлен ", " Встановлений "}
                                          : Text3{" Installed  ", " Установлен ", " Встановлений "};

@@ -265,14 +265,18 @@ struct LateAnswer : Engine {
   }
 };
 
-TEST_F(LateAnswer, IsDeliveredOnceTheLineIsQuietAndTheDuplicateIsDropped) {
+// The hold ends as soon as the copy still due has come: it does not wait
+// for the line to be quiet as well.
+TEST_F(LateAnswer, IsDeliveredOnceTheCopyHasComeAndTheCopyIsDropped) {
   DriveTimers();
   TimeOutOnce();
   ASSERT_TRUE(SentCount(2));
   link.Arrive(answer);
-  link.Arrive(answer);  // the answer to the resend
   EXPECT_TRUE(answers.empty());
+  const int64_t copyCame = clock->Now();
+  link.Arrive(answer);  // the answer to the resend
   ASSERT_TRUE(RunUntil([&] { return !answers.empty(); }));
+  EXPECT_EQ(clock->Now(), copyCame);
   ASSERT_TRUE(Quiet());
   EXPECT_EQ(answers, std::vector<Bytes>{(Bytes{0xAA, 0xBB})});
   EXPECT_EQ(repetitions, std::vector<int>{1});
@@ -394,10 +398,14 @@ TEST_F(LateAnswer, HeldAnswerIsDroppedByBreakTransmit) {
   proto.BreakTransmit();
   ASSERT_TRUE(Quiet());
   EXPECT_TRUE(answers.empty());
-  // The link takes whole answers again.
+  // The link takes whole answers again. The same read asked anew keeps
+  // its copies: the resend's answer may still come, so the answer is held
+  // for it too, and is taken once.
   proto.ReadRAM(0, 2);
   ASSERT_TRUE(SentCount(3));
   link.Arrive(answer);
+  ASSERT_TRUE(RunUntil([&] { return !answers.empty(); }));
+  ASSERT_TRUE(Quiet());
   EXPECT_EQ(answers.size(), 1u);
 }
 

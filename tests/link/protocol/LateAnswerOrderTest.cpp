@@ -38,6 +38,9 @@ struct Kind {
   const char* name;
   bool data;
   std::function<void(TZerEdeQZ_K47&, int)> send;
+  // Writes only: the next one is refused (else every write is accepted, so
+  // every acknowledgement is the same byte and only the order tells them).
+  bool refuseNext = true;
 };
 
 Bytes Filled(size_t n, uint8_t first) {
@@ -53,6 +56,8 @@ void Variable(TZerEdeQZ_K47& p, uint8_t variable, const Bytes& value) {
 const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
       {"Setting", false, [](TZerEdeQZ_K47& p, int i) { Variable(p, 12, Filled(4, uint8_t(0x10 * i + 1))); }},
+      {"SettingAccepted", false,
+       [](TZerEdeQZ_K47& p, int i) { Variable(p, 12, Filled(4, uint8_t(0x10 * i + 1))); }, false},
       {"MenuRecord", false,
        [](TZerEdeQZ_K47& p, int i) {
          Bytes record = Filled(33, uint8_t(0x41 + i));
@@ -85,10 +90,8 @@ struct Order {
   const char* script;
   const char* what;
   // Something of the stalled exchange comes only once the next request is
-  // out. Without an echo nothing tells it from the next request's answer:
-  // the master takes it for that one's (its own answer, coming behind it
-  // before the request after is sent, is dropped), so only the stalled
-  // request and the one after are checked there.
+  // out: with or without an echo it is known by its bytes (the answer the
+  // stalled request already got) and dropped.
   bool intoTheNext;
 };
 
@@ -193,11 +196,13 @@ TEST_P(LateAnswerOrder, TheStalledRequestIsAnsweredOnceAndTheNextOnesGetTheirOwn
         expected.push_back(Filled(40, uint8_t(0x90 + 0x10 * i)));
       }
     }
-  } else {
+  } else if (c.kind.refuseNext) {
     expected = {Bytes{0xFF}, Bytes{kRefusal}, Bytes{0xFF}};
     // The next request is refused: its place among the writes the corrector
     // gets is the third (the stalled request, its copy, the next one).
     model->Change([&] { model->RefusedWrites = {model->Commands.size() + 3}; });
+  } else {
+    expected = {Bytes{0xFF}, Bytes{0xFF}, Bytes{0xFF}};
   }
   // Each answer asks the next question at once, as the write sequences do.
   proto.OnReceiveExecuted = [&](int16_t n, char* b) {
@@ -211,15 +216,21 @@ TEST_P(LateAnswerOrder, TheStalledRequestIsAnsweredOnceAndTheNextOnesGetTheirOwn
   ASSERT_TRUE(RunOut());
   ASSERT_EQ(answers.size(), 3u);
   EXPECT_EQ(answers[0], expected[0]);
-  if (c.echo || !c.order.intoTheNext) { EXPECT_EQ(answers[1], expected[1]); }
+  EXPECT_EQ(answers[1], expected[1]);
   EXPECT_EQ(answers[2], expected[2]);
-  // The stalled request went out twice, every other once, in order.
-  EXPECT_EQ(repetitions, 1);
+  // The stalled request went out twice, every other once, in order. Where
+  // one of the stalled request's answers is lost and the next request's is
+  // the same byte, that one is taken for the copy still due and asked once
+  // more: one time-out and one question, no more.
+  const std::string script = c.order.script;
+  const bool oneLost = !c.kind.data && !c.kind.refuseNext && (script == "e1 | a1" || script == "e1 | e2 a2");
+  EXPECT_EQ(repetitions, oneLost ? 2 : 1);
   const std::vector<Bytes> frames = device.Slave().Frames(LogEntry::kFromMaster);
-  ASSERT_EQ(frames.size(), 4u);
+  ASSERT_EQ(frames.size(), oneLost ? 5u : 4u);
   EXPECT_EQ(frames[0], frames[1]);
   EXPECT_NE(frames[1], frames[2]);
-  EXPECT_NE(frames[2], frames[3]);
+  if (oneLost) EXPECT_EQ(frames[2], frames[3]);
+  EXPECT_NE(frames[frames.size() - 2], frames.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, LateAnswerOrder, ::testing::ValuesIn(AllCases()), Name);
@@ -367,11 +378,12 @@ TEST_P(FixedAnswerOrder, TheStalledRequestIsAnsweredOnceAndTheNextOnesGetTheirOw
   ASSERT_EQ(answers.size(), 3u);
   EXPECT_EQ(answers[0], expected(c.kind.sequence[0]));
   EXPECT_EQ(answers[2], expected(c.kind.sequence[2]));
-  // Without an echo, what comes of the stalled exchange after the next
-  // request has gone cannot be told from that one's answer (it is taken or,
-  // where its sum fails, asked again): only its neighbours are checked.
-  if (c.echo || !c.order.intoTheNext) {
-    EXPECT_EQ(answers[1], expected(c.kind.sequence[1]));
+  // What comes of the stalled exchange after the next request has gone is
+  // known by its bytes or its length, with or without an echo.
+  EXPECT_EQ(answers[1], expected(c.kind.sequence[1]));
+  // A late module count without an echo before the identification's answer
+  // is read with it as one identification, whose sum fails: asked again.
+  if (c.echo || !c.order.intoTheNext || c.kind.sequence[0] != 'c') {
     EXPECT_EQ(repetitions, 1);
     const std::vector<Bytes> frames = device.Slave().Frames(LogEntry::kFromMaster);
     ASSERT_EQ(frames.size(), 4u);

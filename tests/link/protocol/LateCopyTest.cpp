@@ -10,9 +10,13 @@
 
 #include "link/LineSettled.h"
 #include "link/LinkTestSupport.h"
+#include "link/k47/ZerEdeQZ_LK47V4.h"
+#include "link/protocol/SIDDevice.h"
 #include "link/protocol/ZerEdeQZ.h"
 #include "link/r80/NetVQ_FIFO.h"
+#include "link/r80/ZerEdeQZ_L6x6.h"
 #include "sim/InstrumentModel.h"
+#include "sim/K47v4Models.h"
 #include "sim/PtyDevice.h"
 #include "sim/R80MeterModel.h"
 
@@ -27,6 +31,9 @@ constexpr int kTimeOut = 800;
 // One exchange at most at 9600 baud (a 9-byte request, the longest answer,
 // the turnaround): what "one question more" may cost on the clock.
 constexpr int kQuestionMs = 330;
+// The hold after a resend whose copy does not come: the longest answer's
+// line time at 9600 baud and a turnaround.
+constexpr int kHoldMs = 268 + 50;
 
 // A protocol object on a simulated line whose late answers and timers go by
 // the test's clock.
@@ -102,10 +109,12 @@ constexpr uint16_t kChunkAt = 0x1000;
 constexpr int kChunk = 160;
 constexpr int kChunks = 12;
 
-std::shared_ptr<sim::InstrumentModel> Corrector(bool erased) {
+// The first `erased` chunks erased (the same bytes chunk after chunk), the
+// others each their own.
+std::shared_ptr<sim::InstrumentModel> Corrector(int erased) {
   std::shared_ptr<sim::InstrumentModel> m = sim::MakeModel(0x0B01, 7);
   for (int i = 0; i < kChunk * kChunks; ++i)
-    m->Ram[kChunkAt + i] = erased ? 0xFF : uint8_t(i * 7 + i / kChunk);
+    m->Ram[kChunkAt + i] = i / kChunk < erased ? 0xFF : uint8_t(i * 7 + i / kChunk);
   return m;
 }
 
@@ -136,12 +145,12 @@ struct CorrectorRead {
   Bytes memory;              // what the chunks should hold
 };
 
-void ReadChunks(bool echo, bool erased, const Fault* fault, CorrectorRead& out) {
+void ReadChunks(bool echo, int erased, const std::vector<Fault>& faults, CorrectorRead& out) {
   std::shared_ptr<sim::InstrumentModel> model = Corrector(erased);
   out.memory.assign(model->Ram.begin() + kChunkAt, model->Ram.begin() + kChunkAt + kChunks * kChunk);
   LateLine<TZerEdeQZ> line(model, echo);
   ChunkedRead read(line);
-  if (fault) line.device.Slave().InjectFault(*fault);
+  for (const Fault& f : faults) line.device.Slave().InjectFault(f);
   const int64_t start = line.clock.Now();
   read.Ask(0);
   ASSERT_TRUE(line.Run([&] { return int(read.chunks.size()) == kChunks || line.repetitions >= 60; }));
@@ -152,23 +161,32 @@ void ReadChunks(bool echo, bool erased, const Fault* fault, CorrectorRead& out) 
   out.sent = line.RequestsSent();
 }
 
-void ExpectWholeRead(bool erased) {
+std::vector<Bytes> ChunkRequests() {
   std::vector<Bytes> expected;
   for (int k = 0; k < kChunks; ++k) expected.push_back(ChunkRequest(k));
+  return expected;
+}
+
+// Every chunk once, in order, and nothing after the last.
+void ExpectEveryChunkInPlace(const CorrectorRead& read) {
+  ASSERT_EQ(read.chunks.size(), size_t(kChunks));
+  for (int k = 0; k < kChunks; ++k)
+    EXPECT_EQ(read.chunks[k], Bytes(read.memory.begin() + k * kChunk, read.memory.begin() + (k + 1) * kChunk))
+        << "chunk " << k;
+}
+
+void ExpectWholeRead(int erased) {
+  const std::vector<Bytes> expected = ChunkRequests();
   for (const bool echo : {false, true}) {
     CorrectorRead clean;
-    ReadChunks(echo, erased, nullptr, clean);
+    ReadChunks(echo, erased, {}, clean);
     ASSERT_EQ(clean.asked, expected);
     for (const Lateness& l : kLateness) {
-      SCOPED_TRACE(std::string(l.name) + (echo ? ", echo" : ", no echo") + (erased ? ", erased" : ""));
-      const Fault fault = LateFault(l, 0x10);
+      SCOPED_TRACE(std::string(l.name) + (echo ? ", echo" : ", no echo") + ", " + std::to_string(erased) +
+                   " chunks erased");
       CorrectorRead read;
-      ReadChunks(echo, erased, &fault, read);
-      // Every chunk once, in order, and nothing after the last.
-      ASSERT_EQ(read.chunks.size(), size_t(kChunks));
-      for (int k = 0; k < kChunks; ++k)
-        EXPECT_EQ(read.chunks[k], Bytes(read.memory.begin() + k * kChunk, read.memory.begin() + (k + 1) * kChunk))
-            << "chunk " << k;
+      ReadChunks(echo, erased, {LateFault(l, 0x10)}, read);
+      ExpectEveryChunkInPlace(read);
       // Each chunk asked in its turn: a copy's answer never moved the read on.
       EXPECT_EQ(read.asked, expected);
       if (l.late == 2) {
@@ -184,11 +202,67 @@ void ExpectWholeRead(bool erased) {
   }
 }
 
-TEST(LateCopies, ACorrectorsChunksLandOnceAndInOrder) { ExpectWholeRead(false); }
+TEST(LateCopies, ACorrectorsChunksLandOnceAndInOrder) { ExpectWholeRead(0); }
 
 // Erased memory answers the same bytes chunk after chunk: that is data, and
 // the read still completes with every chunk.
-TEST(LateCopies, ErasedChunksAreDataNotLateCopies) { ExpectWholeRead(true); }
+TEST(LateCopies, ErasedChunksAreDataNotLateCopies) { ExpectWholeRead(kChunks); }
+
+// Where the erased stretch ends, the first chunk of other bytes is its own,
+// never a late copy of the stretch's last.
+TEST(LateCopies, AnErasedStretchThenOtherDataLandsInPlace) { ExpectWholeRead(kChunks / 2); }
+
+// A lost answer over erased memory: the resend's answer is kept as due (it
+// may be the first copy's, late), so the next chunk's answer, the same
+// bytes, is taken for that copy and the chunk asked again. That is the one
+// time-out and one question it costs, whatever follows: the chunk asked again
+// is not itself kept as due (no time-out for every chunk to the end of the
+// stretch).
+TEST(LateCopies, ALostAnswerOverErasedMemoryCostsOneTimeOutAndOneQuestionMore) {
+  for (const bool echo : {false, true}) {
+    for (const int erased : {kChunks, kChunks / 2}) {
+      CorrectorRead clean;
+      ReadChunks(echo, erased, {}, clean);
+      for (const int lost : {0, 3, kChunks / 2 - 1}) {
+        SCOPED_TRACE(std::string("chunk ") + std::to_string(lost) + " lost, " + std::to_string(erased) +
+                     " chunks erased" + (echo ? ", echo" : ", no echo"));
+        CorrectorRead read;
+        ReadChunks(echo, erased, {Fault::Drop().ForCode(0x10).After(lost)}, read);
+        ExpectEveryChunkInPlace(read);
+        EXPECT_EQ(read.asked, ChunkRequests());
+        EXPECT_LE(read.sent, size_t(kChunks + 2));
+        EXPECT_LE(read.took, clean.took + 2 * (kTimeOut + kQuestionMs) + kHoldMs);
+      }
+    }
+  }
+}
+
+// A resend answered later than any window: the first copy just past the
+// time-out, the resend three time-outs late, everything after it waiting
+// behind it. The resend's answer lands on a later request and is known there
+// by its bytes; over erased memory it is the same bytes as the answer it
+// lands on, and where other bytes follow, the first of them is its chunk's.
+TEST(LateCopies, AResendAnsweredPastAnyWindowNeverLandsAsAnotherChunk) {
+  for (const bool echo : {false, true}) {
+    for (const int erased : {0, kChunks, 5, 4}) {
+      for (const int late : {3 * kTimeOut, 5 * kTimeOut}) {
+        // The next chunk's own answer right behind the late one, or stalled
+        // as well (nothing but its bytes then tells the late one apart).
+        for (const bool nextStalls : {false, true}) {
+          SCOPED_TRACE(std::to_string(late) + " ms, " + std::to_string(erased) + " chunks erased" +
+                       (nextStalls ? ", the next chunk stalls too" : "") + (echo ? ", echo" : ", no echo"));
+          std::vector<Fault> faults = {Fault::LateBy(kTimeOut * 103 / 100).ForCode(0x10).After(3),
+                                       Fault::LateBy(late).ForCode(0x10).After(3)};
+          if (nextStalls) faults.push_back(Fault::LateBy(late + 2 * kTimeOut).ForCode(0x10).After(3));
+          CorrectorRead read;
+          ReadChunks(echo, erased, faults, read);
+          ExpectEveryChunkInPlace(read);
+          EXPECT_EQ(read.asked, ChunkRequests());
+        }
+      }
+    }
+  }
+}
 
 // A late copy of the last answer on a request of another kind (a read of
 // another length after a chunk) is no answer to it either.
@@ -271,6 +345,127 @@ TEST(LateCopies, AnR80RingReadTakesEveryRecordOnceInOrder) {
       EXPECT_EQ(read.asked, clean.asked);
       if (l.late == 2) {
         EXPECT_LE(read.sent, clean.sent + 1);
+      }
+    }
+  }
+}
+
+// --------------------------------------------------------------- one exchange
+
+// What a late answer costs one read, against its floor (how late it comes
+// past the time-out, the time-out and one question): within 1.2 x of it.
+TEST(LateCopies, ALateAnswerCostsItsLatenessATimeOutAndAQuestion) {
+  const struct {
+    const char* name;
+    std::vector<Fault> faults;
+    int lateness;  // past the time-out
+  } cases[] = {
+      {"the first copy 1.2 x late, the resend's answer right behind it", {Fault::LateBy(kTimeOut * 12 / 10)},
+       kTimeOut * 2 / 10},
+      {"the first copy lost, the resend answered at once", {Fault::Drop()}, 0},
+      {"the first copy lost, the resend answered 65 ms late", {Fault::Drop(), Fault::LateBy(65)}, 65},
+      {"the first copy 1.5 x late, the resend lost", {Fault::LateBy(kTimeOut * 15 / 10), Fault::Drop()},
+       kTimeOut * 5 / 10},
+  };
+  for (const bool echo : {false, true}) {
+    auto exchange = [&](const std::vector<Fault>& faults) {
+      LateLine<TZerEdeQZ> line(Corrector(0), echo);
+      int64_t answered = -1;
+      line.proto.OnReceiveExecuted = [&](int16_t, char*) { answered = line.clock.Now(); };
+      for (const Fault& f : faults) line.device.Slave().InjectFault(f);
+      const int64_t start = line.clock.Now();
+      line.proto.ReadRAM(kChunkAt, kChunk);
+      EXPECT_TRUE(line.Run([&] { return answered >= 0; }));
+      EXPECT_TRUE(line.RunOut());
+      return answered - start;
+    };
+    const int64_t clean = exchange({});
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (echo ? ", echo" : ", no echo"));
+      const int64_t floor = c.lateness + kTimeOut + kQuestionMs;
+      EXPECT_LE(exchange(c.faults) - clean, floor * 12 / 10);
+    }
+  }
+}
+
+// --------------------------------------------------------------- short answers
+
+// The identification asked, its first copy answered just past the time-out
+// and its resend's answer later still, on what is asked next: a write's
+// acknowledgement (with and without echo) or a module count. Neither is
+// taken from that frame: the write gets its own verdict, never the frame's
+// first byte read as a refusal, and the count its own number.
+const int kResendLateness[] = {kTimeOut * 103 / 100, 2 * kTimeOut, 4 * kTimeOut};
+
+void LateIdentification(sim::FrameSlave& slave, int resendLate) {
+  slave.InjectFault(Fault::LateBy(kTimeOut * 103 / 100).ForCode(0x0F));
+  slave.InjectFault(Fault::LateBy(resendLate).ForCode(0x0F));
+}
+
+TEST(LateCopies, AnAcknowledgementIsNeverTakenFromALateFrame) {
+  const uint8_t value[4] = {0x21, 0x22, 0x23, 0x24};
+  for (const bool echo : {false, true}) {
+    for (const int late : kResendLateness) {
+      SCOPED_TRACE(std::to_string(late) + " ms" + (echo ? ", echo" : ", no echo"));
+      std::shared_ptr<sim::InstrumentModel> model = Corrector(0);
+      LateLine<TZerEdeQZ> line(model, echo);
+      int ids = 0;
+      std::vector<Bytes> verdicts;
+      line.proto.OnReceivedIDDevice = [&](SIDDevice*) {
+        ++ids;
+        line.proto.WriteRAM(0x1600, 4, value);
+      };
+      line.proto.OnReceiveExecuted = [&](int16_t n, char* b) { verdicts.emplace_back(b, b + n); };
+      LateIdentification(line.device.Slave(), late);
+      line.proto.GetDeviceID();
+      ASSERT_TRUE(line.Run([&] { return !verdicts.empty() || line.repetitions >= 60; }));
+      ASSERT_TRUE(line.RunOut());
+      EXPECT_EQ(ids, 1);
+      EXPECT_EQ(verdicts, std::vector<Bytes>{Bytes{model->AckByte}});
+      EXPECT_EQ(Bytes(model->Ram.begin() + 0x1600, model->Ram.begin() + 0x1604), Bytes(value, value + 4));
+    }
+  }
+}
+
+template <class Proto>
+void ExpectOwnCount(bool echo, int late) {
+  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+  for (uint32_t k = 0; k < 2; ++k) {
+    SModuleInfoRAM info{};
+    info.TypeDevice = 0x0B01;
+    info.SerialDevice = 501 + k;
+    info.IDDevice = 61 + k;
+    info.pFlash = 0x10000 * (k + 1);
+    adapter->AddRawModule(info);
+  }
+  LateLine<Proto> line(adapter, echo);
+  line.proto.SetSlaveNetAddress(203);
+  int ids = 0;
+  std::vector<int> counts;
+  line.proto.OnReceivedIDDevice = [&](SIDDevice*) {
+    ++ids;
+    line.proto.ReadModuleCouter();
+  };
+  line.proto.OnReceiveModuleCounter = [&](int32_t n) { counts.push_back(n); };
+  LateIdentification(line.device.Slave(), late);
+  line.proto.GetDeviceID();
+  ASSERT_TRUE(line.Run([&] { return !counts.empty() || line.repetitions >= 60; }));
+  ASSERT_TRUE(line.RunOut());
+  EXPECT_EQ(ids, 1);
+  EXPECT_EQ(counts, std::vector<int>{2});
+}
+
+TEST(LateCopies, AModuleCountIsNeverReadFromALateFrame) {
+  for (const bool echo : {false, true}) {
+    for (const int late : kResendLateness) {
+      SCOPED_TRACE(std::to_string(late) + " ms" + (echo ? ", echo" : ", no echo"));
+      {
+        SCOPED_TRACE("K47 adapter");
+        ExpectOwnCount<TZerEdeQZ_LK47V4>(echo, late);
+      }
+      {
+        SCOPED_TRACE("R80 logger");
+        ExpectOwnCount<TZerEdeQZ_L6x6>(echo, late);
       }
     }
   }

@@ -84,6 +84,20 @@ struct LineRecheckTest : ::testing::Test {
     for (const Bytes& f : device.Slave().Frames(LogEntry::kFromMaster)) codes.push_back(f[2]);
     return codes;
   }
+  // The same with the question's copies as one, and how many went: the
+  // hold after a resend lasts a longest answer's line time and a
+  // turnaround, so a question asked while a copy answered seconds late
+  // still blocks the line goes again at its time-outs.
+  std::vector<int> CodesAskedOnce(uint8_t question, int& copies) {
+    std::vector<int> codes;
+    copies = 0;
+    for (int c : Codes()) {
+      if (c == question) ++copies;
+      if (c == question && !codes.empty() && codes.back() == question) continue;
+      codes.push_back(c);
+    }
+    return codes;
+  }
   // A read the line is silent at once, whose recheck's identification is
   // answered as `atQuestion` has it: the read's own bytes come, none named.
   void ReadThroughTheQuestion(const Fault& atQuestion) {
@@ -301,7 +315,12 @@ TEST_F(LineRecheckTest, ALateCopyOfAnEarlierAnswerIsNeverTheRechecksAnswer) {
         EXPECT_EQ(answers[0], Ram(0x10, 16));
         EXPECT_EQ(answers[1], Ram(0x10 + 0x40, 8));
         EXPECT_FALSE(recheck.InDoubt());
-        EXPECT_EQ(Codes(), (std::vector<int>{0x10, 0x10, 0x0F, 0x10}));
+        int copies = 0;
+        EXPECT_EQ(CodesAskedOnce(0x0F, copies), (std::vector<int>{0x10, 0x10, 0x0F, 0x10}));
+        // One question, sent again only at its time-outs while the late
+        // resend's answer held the line (its answer 3 s after it went, the
+        // question's time-out 1 s).
+        EXPECT_LE(copies, c.resendLateMs > 1600 ? 3 : 1);
       }
     }
   }
@@ -347,7 +366,9 @@ TEST_F(LineRecheckTest, ALateCopyIsNeverTheEntrysModuleInformation) {
         ASSERT_TRUE(Run([&] { return !answers.empty() || !others.empty(); }));
         ASSERT_TRUE(RunOut());
         EXPECT_EQ(recheck.Questions(), 1);
-        EXPECT_EQ(Codes(), (std::vector<int>{0x31, 0x31, 0x81}));
+        int copies = 0;
+        EXPECT_EQ(CodesAskedOnce(0x81, copies), (std::vector<int>{0x31, 0x31, 0x81}));
+        EXPECT_LE(copies, 3);
         if (another) {
           EXPECT_TRUE(answers.empty());
           ASSERT_EQ(others.size(), 1u);

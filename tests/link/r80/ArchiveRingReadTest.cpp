@@ -109,29 +109,37 @@ TEST(RingRead, ZeroWidthIsRefused) {
   EXPECT_EQ(st.ChunkSize, 0u);
 }
 
-TEST(RingRead, LongerAnswerIsClampedToWhatWasAsked) {
+// Only the chunk's own length is the chunk: an answer longer or shorter than
+// asked (a cut chunk, the archive counters' 12 bytes, an identification's 14,
+// a late chunk of another size) takes no record and leaves the read where it
+// stood, to ask the same chunk again.
+TEST(RingRead, AnswerOfAnotherLengthThanTheChunkIsNoChunk) {
+  for (const RingShape& shape : {kHourShortV1, kHourLongV1}) {
+    RingReadState st;
+    ASSERT_TRUE(StartRingRead(st, shape, 0, 1500, 100, 0));
+    ASSERT_EQ(st.ChunkSize, 160u);
+    for (uint32_t length : {7u, 12u, 14u, 159u, 161u, 252u}) {
+      const RingReadState before = st;
+      const RingStep step = AdvanceRingRead(st, shape, length, kMaxRingRecords);
+      EXPECT_EQ(step.records, 0u) << length;
+      EXPECT_TRUE(step.again) << length;
+      EXPECT_FALSE(step.done) << length;
+      EXPECT_EQ(RingRequestAddress(st), RingRequestAddress(before)) << length;
+      EXPECT_EQ(st.FirstRun, before.FirstRun) << length;
+      EXPECT_EQ(st.RecordsReceived, 0u) << length;
+    }
+    const RingStep chunk = AdvanceRingRead(st, shape, 160, kMaxRingRecords);
+    EXPECT_EQ(chunk.records, 160u / shape.outWidth);
+    EXPECT_FALSE(chunk.again);
+  }
+  // A last chunk shorter than 160 is whole at its own length.
   RingReadState st;
   ASSERT_TRUE(StartRingRead(st, kHourShortV1, 0, 1000, 990, 0));
   ASSERT_EQ(st.ChunkSize, 20u);
-  const RingStep step = AdvanceRingRead(st, kHourShortV1, 252, kMaxRingRecords);
-  EXPECT_EQ(step.records, 10u);
-  EXPECT_TRUE(step.done);
-  EXPECT_EQ(st.FirstRun, 0u);
-  EXPECT_EQ(st.SecondRun, 0u);
-}
-
-TEST(RingRead, ShorterAnswerAsksForTheRest) {
-  RingReadState st;
-  ASSERT_TRUE(StartRingRead(st, kHourShortV1, 0, 1000, 990, 0));
-  RingStep step = AdvanceRingRead(st, kHourShortV1, 7, kMaxRingRecords);  // 3 records and a half
-  EXPECT_EQ(step.records, 3u);
-  EXPECT_FALSE(step.done);
-  EXPECT_EQ(step.progress, 7u);
-  EXPECT_EQ(st.RingOffset, 1980u + 6);
-  EXPECT_EQ(st.ChunkSize, 14u);
-  step = AdvanceRingRead(st, kHourShortV1, 14, kMaxRingRecords);
-  EXPECT_TRUE(step.done);
-  EXPECT_EQ(st.RecordsReceived, 10u);
+  EXPECT_TRUE(AdvanceRingRead(st, kHourShortV1, 252, kMaxRingRecords).again);
+  const RingStep last = AdvanceRingRead(st, kHourShortV1, 20, kMaxRingRecords);
+  EXPECT_EQ(last.records, 10u);
+  EXPECT_TRUE(last.done);
 }
 
 // An answer without a whole record leaves the read where it stood: the same

@@ -36,10 +36,10 @@ std::vector<int32_t> Expected() {
   return v;
 }
 
+// The signal and the block reads take at most what they asked.
 TEST(R80Faults, AnswersLongerThanAskedAreCutToTheRequest) {
   Fifo b;
   b.model->Change([&] { b.model->ExtraAnswerBytes = 40; });
-  EXPECT_EQ(ReadWrappedRing(b), Expected());
 
   int signal = 0;
   int16_t length = 0;
@@ -57,6 +57,29 @@ TEST(R80Faults, AnswersLongerThanAskedAreCutToTheRequest) {
   b.proto.GetFAllSumm();
   ASSERT_TRUE(b.Wait([&] { return sums; }));
   EXPECT_EQ(Bytes_(&b.proto.AllSumm, 560), b.Flash(9472, 560));
+}
+
+// A ring chunk is the bytes it asks: a meter that answers every chunk 40
+// bytes longer gives no chunk at all (such a frame may be another request's
+// answer), and the read takes none of them: it ends where the caller stops
+// its repetitions, with no records.
+TEST(R80Faults, ARingChunkLongerThanAskedIsNoChunk) {
+  Fifo b;
+  b.model->AddRing({kBase, 1080, 4, 1500});
+  ReadCounters(b);
+  b.model->Change([&] { b.model->ExtraAnswerBytes = 40; });
+  b.proto.SetTimeOut(1500);
+  int repetitions = 0;
+  b.proto.OnRepetition = [&](int32_t n) {
+    repetitions = n;
+    if (n >= 3) b.proto.BreakTransmit();
+  };
+  int events = 0;
+  b.proto.OnArhivesHourLong = [&](int, int32_t*) { ++events; };
+  b.proto.GetArrayHourLong(kBase, 100, 0);
+  ASSERT_TRUE(b.Wait([&] { return repetitions >= 3; }));
+  ASSERT_TRUE(testsupport::WaitPastTimer(b.proto.GetTimeOut()));
+  EXPECT_EQ(events, 0) << "records taken from frames that are no chunk";
 }
 
 TEST(R80Faults, DroppedDamagedAndCutAnswersAreResent) {

@@ -258,3 +258,19 @@ TEST_F(Collection, EachRecordsWordNamesTheFile) {
 }
 
 }  // namespace
+
+// A collection left running writes a line now and then for weeks: the log
+// list keeps the newest lines and lets the oldest go, the newest still
+// last and selected.
+TEST_F(Collection, TheLogListKeepsTheNewestLinesOnly) {
+  auto& f = Start();
+  f.adv_comment->clear();
+  const int extra = 25;
+  for (int i = 0; i < setupdesk::TUserForm::kLogLines + extra; ++i) f.LogSame(" line " + std::to_string(i));
+  ASSERT_EQ(f.adv_comment->count(), setupdesk::TUserForm::kLogLines);
+  EXPECT_TRUE(f.adv_comment->item(0)->text().endsWith(QString(" line %1").arg(extra)));
+  EXPECT_TRUE(f.adv_comment->item(f.adv_comment->count() - 1)
+                  ->text()
+                  .endsWith(QString(" line %1").arg(setupdesk::TUserForm::kLogLines + extra - 1)));
+  EXPECT_EQ(f.adv_comment->currentRow(), f.adv_comment->count() - 1);
+}

@@ -81,7 +81,18 @@ class RecordingView : public setupdesk::sequencer::TExchangeView {
   void ViewCurrentData() override { ++viewCurrentData; }
   void ViewCurrentDataRepeat() override { ++viewCurrentDataRepeat; }
   void StringGrid1Exit() override { ++gridExit; }
-  void EnableRepeatTimer() override { ++repeatTimer; }
+  // The collection's period and what its timer does when the sequencer
+  // starts it (a test that runs the collection over periods).
+  int periodMs = 0;
+  std::function<void()> onRepeatTimer;
+  void EnableRepeatTimer() override {
+    ++repeatTimer;
+    if (onRepeatTimer) onRepeatTimer();
+  }
+  int CollectionPeriodMs() const override { return IsDown("Start") ? periodMs : 0; }
+  // The parameter pages the write steps read (none: nothing typed).
+  setupdesk::WriteControls* controls = nullptr;
+  setupdesk::WriteControls* ParameterControls() override { return controls; }
   // The collection ended by the sequencer, as its stop button ends it.
   int collectionStops = 0;
   void StopCollection() override {
@@ -166,6 +177,17 @@ struct Sequencer : ::testing::Test {
   // Repetitions the link reported so far (counted beside the sequencer's
   // own handler).
   int repetitions = 0;
+  // Log lines that begin with `prefix`, and the whole log, a line each.
+  size_t Said(const std::string& prefix) const {
+    size_t n = 0;
+    for (const std::string& l : view.log) n += l.rfind(prefix, 0) == 0;
+    return n;
+  }
+  std::string LogText() const {
+    std::string all;
+    for (const std::string& l : view.log) all += l + "\n";
+    return all;
+  }
 };
 
 }  // namespace seqtest

@@ -1,0 +1,262 @@
+// A K47 corrector's transfers on a line that loses an answer, answers past
+// any window, answers twice or sends a good frame of another command first:
+// the corrector read directly (K47 V4 logs, 07.01 chunks) and its image in an
+// adapter (logs, module information), with and without echo, the line's
+// late answers and the timers on the test's clock. Every transfer ends whole
+// (every record once, in its place): a shifted or foreign record never
+// lands. A lost answer over memory that answers the same bytes record after
+// record costs at most one time-out and one question more.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/LateLine.h"
+#include "link/k47/ZerEdeQZ_K470701.h"
+#include "link/k47/ZerEdeQZ_K47V4.h"
+#include "link/k47/ZerEdeQZ_LK47V4.h"
+#include "sim/K47v4Models.h"
+
+namespace {
+
+using sim::Bytes;
+using sim::Fault;
+
+constexpr int kTimeOut = 800;
+constexpr uint32_t kImageBase = 0x10000;
+
+// How the line treats the request the fault picks (the fifth of the
+// transfer), and over which memory.
+struct LineCase {
+  const char* name;
+  std::function<Fault(int code)> fault;
+  bool identical;  // the records answer the same bytes one after another
+  bool lost;       // one answer lost: its cost is bounded
+  bool foreign = false;  // a frame of another length before the answer
+};
+
+const std::vector<LineCase>& LineCases() {
+  static const std::vector<LineCase> cases{
+      {"LostOverIdentical", [](int c) { return Fault::Drop().ForCode(c).After(4); }, true, true},
+      {"LostOverDistinct", [](int c) { return Fault::Drop().ForCode(c).After(4); }, false, true},
+      {"ResendPastTheWindow",
+       [](int c) { return Fault::LateBy(kTimeOut + 50).ThenLateBy(kTimeOut * 5 / 2).ForCode(c).After(4); }, false,
+       false},
+      {"ResendPastTheWindowOverIdentical",
+       [](int c) { return Fault::LateBy(kTimeOut + 50).ThenLateBy(kTimeOut * 3).ForCode(c).After(4); }, true, false},
+      {"AnswersTwice", [](int c) { return Fault::Twice(50).ForCode(c).After(4); }, false, false},
+      {"AnswersTwiceOverIdentical", [](int c) { return Fault::Twice(50).ForCode(c).After(4); }, true, false},
+      {"IdentificationFirst", [](int c) { return Fault::OtherAnswerFirst(0x0F).ForCode(c).After(4); }, false, false,
+       true},
+  };
+  return cases;
+}
+
+// What a transfer got, and what it cost on the line.
+struct Outcome {
+  bool ended = false;     // its completion event fired
+  bool whole = false;     // with every record once, in place
+  size_t sent = 0;        // requests on the wire, copies included
+  int64_t took = 0;       // ms on the clock
+  std::string detail;
+};
+
+// The archive of the K47 V4 cases: a small one, its hour records made the
+// same bytes one after another where the case asks.
+sim::K47v4Archive Archive(bool identical) {
+  sim::K47v4Archive a = sim::SmallWrappedArchive();
+  if (identical)
+    for (auto& r : a.hours.records) r = a.hours.records.front();
+  return a;
+}
+
+template <class Record>
+bool SameRecords(const std::vector<Record>& want, const std::vector<Record>& got, std::string& detail) {
+  if (got.size() != want.size()) {
+    detail = std::to_string(got.size()) + " records for " + std::to_string(want.size());
+    return false;
+  }
+  for (size_t i = 0; i < want.size(); ++i)
+    if (std::memcmp(&want[i], &got[i], sizeof(Record)) != 0) {
+      detail = "record " + std::to_string(i) + " is not in its place";
+      return false;
+    }
+  return true;
+}
+
+// The hour log read on `line` under `fault`, against the archive's records.
+template <class Proto>
+Outcome HourLog(linktest::LateLine<Proto>& line, const sim::K47v4Archive& archive, const Fault* fault) {
+  Outcome out;
+  std::vector<STEMPHoureInFlash_K47v4xx> got;
+  line.proto.OnReadLOGHour = [&](int n, STEMPHoureInFlash_K47v4xx* first) {
+    out.ended = true;
+    got.assign(first, first + n);
+  };
+  if (fault) line.device.Slave().InjectFault(*fault);
+  const int64_t start = line.clock.Now();
+  line.proto.GetK47LogHour(0, 0, 0);
+  EXPECT_TRUE(line.RunTransfer([&] { return out.ended; }));
+  out.took = line.clock.Now() - start;
+  EXPECT_TRUE(line.RunOut());
+  out.sent = line.RequestsSent();
+  out.whole = out.ended && SameRecords(archive.hours.After(0), got, out.detail);
+  return out;
+}
+
+// The hour log of a corrector read directly: the pointer block on a clean
+// line, then the log under the fault.
+Outcome DirectHourLog(const sim::K47v4Archive& archive, const Fault* fault, bool echo) {
+  auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
+  linktest::LateLine<TZerEdeQZ_K47V4> line(model, echo, kTimeOut, 115200);
+  line.proto.SetSlaveNetAddress(5);
+  bool pointers = false;
+  line.proto.OnReadLOGinFlash = [&](SLOGinFlash_K47v4xx*) { pointers = true; };
+  line.proto.GedK47LOGinFlash();
+  EXPECT_TRUE(line.Run([&] { return pointers; }));
+  EXPECT_TRUE(line.RunOut());
+  line.device.Slave().ClearLog();
+  return HourLog(line, archive, fault);
+}
+
+// The same log from the corrector's image in an adapter's flash.
+Outcome AdapterHourLog(const sim::K47v4Archive& archive, const Fault* fault, bool echo) {
+  auto model = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+  model->AddModule(sim::ModuleInfoOf(archive, kImageBase, 11), &archive);
+  linktest::LateLine<TZerEdeQZ_LK47V4> line(model, echo, kTimeOut, 115200);
+  line.proto.SetSlaveNetAddress(203);
+  SLOGinFlash_K47v4xx work = sim::PointerBlock(archive, model->ModulePlaces(0));
+  work.CountDayErr = work.CountDay;
+  line.proto.WorkLOGinFlash = work;
+  line.proto.pFlash = kImageBase;
+  return HourLog(line, archive, fault);
+}
+
+// A 07.01 corrector's RAM read in 160-byte chunks, each asked from the
+// answer of the one before (as the 07.01 reader asks its records); erased
+// memory where the case asks for identical answers.
+constexpr uint16_t kChunkAt = 0x1000;
+constexpr int kChunk = 160;
+constexpr int kChunks = 12;
+
+Outcome Chunks0701(bool identical, const Fault* fault, bool echo) {
+  std::shared_ptr<sim::InstrumentModel> model = sim::MakeModel(0x0701, 201);
+  for (int i = 0; i < kChunk * kChunks; ++i)
+    model->Ram[kChunkAt + i] = identical ? 0xFF : uint8_t(i * 7 + i / kChunk);
+  const Bytes memory(model->Ram.begin() + kChunkAt, model->Ram.begin() + kChunkAt + kChunk * kChunks);
+  linktest::LateLine<TZerEdeQZ_K470701> line(model, echo, kTimeOut, 9600);
+  line.proto.SetSlaveNetAddress(201);
+  std::vector<Bytes> chunks;
+  auto ask = [&](int k) { line.proto.ReadRecordRAM(uint16_t(kChunkAt + k * kChunk), kChunk); };
+  line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+    chunks.emplace_back(b, b + n);
+    if (int(chunks.size()) < kChunks) ask(int(chunks.size()));
+  };
+  if (fault) line.device.Slave().InjectFault(*fault);
+  Outcome out;
+  const int64_t start = line.clock.Now();
+  ask(0);
+  EXPECT_TRUE(line.RunTransfer([&] { return int(chunks.size()) == kChunks; }));
+  out.took = line.clock.Now() - start;
+  EXPECT_TRUE(line.RunOut());
+  out.sent = line.RequestsSent();
+  out.ended = int(chunks.size()) >= kChunks;
+  out.whole = int(chunks.size()) == kChunks;
+  for (int k = 0; out.whole && k < kChunks; ++k)
+    if (chunks[k] != Bytes(memory.begin() + k * kChunk, memory.begin() + (k + 1) * kChunk)) {
+      out.whole = false;
+      out.detail = "chunk " + std::to_string(k) + " is not in its place";
+    }
+  if (int(chunks.size()) != kChunks) out.detail += " " + std::to_string(chunks.size()) + " chunks";
+  return out;
+}
+
+struct Transfer {
+  const char* name;
+  int code;  // the command of its requests
+  std::function<Outcome(bool identical, const Fault*, bool echo)> run;
+};
+
+const std::vector<Transfer>& Transfers() {
+  static const std::vector<Transfer> transfers{
+      {"DirectHourLog", 0x31, [](bool i, const Fault* f, bool e) { return DirectHourLog(Archive(i), f, e); }},
+      {"AdapterImageHourLog", 0x31, [](bool i, const Fault* f, bool e) { return AdapterHourLog(Archive(i), f, e); }},
+      {"Chunks0701", 0x10, [](bool i, const Fault* f, bool e) { return Chunks0701(i, f, e); }},
+  };
+  return transfers;
+}
+
+class K47LateLine : public ::testing::TestWithParam<std::tuple<size_t, size_t>> {};
+
+TEST_P(K47LateLine, TheTransferEndsWholeAndALostAnswerCostsOneTimeOutAndOneQuestion) {
+  const Transfer& t = Transfers()[std::get<0>(GetParam())];
+  const LineCase& c = LineCases()[std::get<1>(GetParam())];
+  for (const bool echo : {false, true}) {
+    SCOPED_TRACE(echo ? "echo" : "no echo");
+    const Outcome clean = t.run(c.identical, nullptr, echo);
+    ASSERT_TRUE(clean.whole) << clean.detail;
+    const Fault fault = c.fault(t.code);
+    const Outcome o = t.run(c.identical, &fault, echo);
+    EXPECT_TRUE(o.ended) << "the transfer did not end";
+    EXPECT_TRUE(o.whole) << o.detail;
+    if (c.lost) {
+      // The lost answer's time-out and its resend, and at most one question
+      // more where the next answer is the same bytes.
+      EXPECT_LE(o.sent, clean.sent + 2);
+      EXPECT_LE(o.took, clean.took + kTimeOut + 2 * linktest::kQuestionMs9600);
+    }
+    if (c.foreign) {
+      // The frame that cannot be the answer is never handed on: the answer
+      // behind it is taken, and nothing is asked again.
+      EXPECT_EQ(o.sent, clean.sent);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, K47LateLine,
+                         ::testing::Combine(::testing::Range<size_t>(0, Transfers().size()),
+                                            ::testing::Range<size_t>(0, LineCases().size())),
+                         [](const auto& info) {
+                           return std::string(Transfers()[std::get<0>(info.param)].name) +
+                                  LineCases()[std::get<1>(info.param)].name;
+                         });
+
+// The adapter's module information is 20 bytes: the count's one-byte frame
+// or an identification before it, or an entry's information answered twice
+// with the next entry's asked meanwhile, is no entry's information.
+TEST(K47LateLineAdapter, ModuleInformationIsNeverAnotherFrame) {
+  const sim::K47v4Archive first = sim::SmallWrappedArchive(3);
+  sim::K47v4Archive second = sim::SmallWrappedArchive(8);
+  second.deviceInfo[0].SerialDevice = 777;
+  const std::vector<Fault> faults{Fault::OtherAnswerFirst(0x80).ForCode(0x81),
+                                  Fault::OtherAnswerFirst(0x0F).ForCode(0x81),
+                                  Fault::Twice(50).ForCode(0x81)};
+  for (size_t f = 0; f < faults.size(); ++f) {
+    for (const bool echo : {false, true}) {
+      SCOPED_TRACE(std::to_string(f) + (echo ? " echo" : " no echo"));
+      auto model = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+      model->AddModule(sim::ModuleInfoOf(first, kImageBase, 11));
+      model->AddModule(sim::ModuleInfoOf(second, 0x90000, 12));
+      linktest::LateLine<TZerEdeQZ_LK47V4> line(model, echo, kTimeOut, 9600);
+      line.proto.SetSlaveNetAddress(203);
+      std::vector<SModuleInfoRAM> infos;
+      line.proto.OnModuleInfoRAM = [&](SModuleInfoRAM* p) {
+        infos.push_back(*p);
+        if (infos.size() == 1) line.proto.GetModuleInfoRAM(1);
+      };
+      line.device.Slave().InjectFault(faults[f]);
+      line.proto.GetModuleInfoRAM(0);
+      ASSERT_TRUE(line.RunTransfer([&] { return infos.size() == 2; }));
+      ASSERT_TRUE(line.RunOut());
+      ASSERT_EQ(infos.size(), 2u);
+      EXPECT_EQ(std::memcmp(&infos[0], &model->Modules()[0], sizeof(SModuleInfoRAM)), 0);
+      EXPECT_EQ(std::memcmp(&infos[1], &model->Modules()[1], sizeof(SModuleInfoRAM)), 0)
+          << "entry 1 took serial " << infos[1].SerialDevice;
+    }
+  }
+}
+
+}  // namespace

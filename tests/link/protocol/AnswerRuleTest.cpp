@@ -1,0 +1,401 @@
+// The answer rule on lines in time: a master asks ten reads in turn (each
+// asked as soon as the one before is answered), sends again at its time-out,
+// holds an answer whose copies may still come and takes a candidate once
+// the line stayed quiet, as the frame protocol does; an instrument answers
+// every copy it gets in the order asked, as each case says: lost, late by so
+// much, twice, a foreign frame first. Every read must end with its own
+// answer (never a copy's or a foreign frame), at a cost each case bounds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/protocol/AnswerRule.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using TVerdict = TAnswerRule::TVerdict;
+
+constexpr int64_t kTimeOut = 800;
+constexpr int64_t kPause = 1;        // the send pause
+constexpr int64_t kReaction = 5;     // the instrument's own time to answer
+constexpr int64_t kLineTime = 20;    // an answer's line time
+constexpr int64_t kHold = 150;       // the longest answer's line time and a turnaround
+constexpr int64_t kCandidate = 55;   // a turnaround and two bytes
+constexpr int64_t kTurnaround = 50;
+constexpr int kReads = 10;
+
+Bytes Frame(const Bytes& data) {
+  Bytes f{0xF0, uint8_t(data.size())};
+  f.insert(f.end(), data.begin(), data.end());
+  f.push_back(7);
+  uint16_t sum = 0;
+  for (uint8_t b : f) sum = uint16_t(sum + b);
+  f.push_back(uint8_t(sum));
+  f.push_back(uint8_t(sum >> 8));
+  return f;
+}
+
+Bytes Request(int k) { return {7, 4, 0x10, uint8_t(k), 16, 0xF0, uint8_t(k), 0}; }
+
+// What the instrument does with one copy: answer it this late (-1: lose it),
+// once or twice; a foreign frame may go out before the answer.
+struct Fate {
+  int64_t late = 0;
+  bool twice = false;
+  bool foreignFirst = false;
+};
+
+struct Line {
+  const char* name;
+  // The reads' answers: the first `same` are the same bytes (erased
+  // memory), the others each their own.
+  int same;
+  std::function<Fate(int read, int copy)> fate;
+  // The master forgets the third read after its first time-out and asks it
+  // anew itself (a resend the protocol is not told of).
+  bool askedAnew = false;
+  // Extra cost allowed over a clean line: questions and time.
+  int questions;
+  int64_t time;
+};
+
+Bytes Answer(const Line& l, int k) {
+  if (k < l.same) return Frame(Bytes(16, 0xFF));
+  Bytes d(16);
+  for (int i = 0; i < 16; ++i) d[size_t(i)] = uint8_t(k * 16 + i);
+  return Frame(d);
+}
+
+struct Outcome {
+  std::vector<Bytes> taken;
+  int sent = 0;
+  int64_t took = 0;
+};
+
+// The master and the instrument on one clock.
+Outcome RunLine(const Line& l) {
+  TAnswerRule rule;
+  rule.SetTurnaround(kTurnaround);
+  Outcome out;
+  struct Arrival {
+    int64_t at;
+    Bytes frame;
+  };
+  std::vector<Arrival> line;  // frames on their way, in the order they come
+  int64_t instrumentFree = 0;
+  std::map<int, int> copies;  // per read, copies sent
+  auto answerCopy = [&](int k, int64_t sentAt) {
+    const Fate f = l.fate(k, copies[k]++);
+    if (f.foreignFirst) {
+      const int64_t start = std::max(sentAt + kReaction, instrumentFree);
+      line.push_back({start + kLineTime, Frame(Bytes(14, 0x42))});
+      instrumentFree = start + kLineTime;
+    }
+    if (f.late < 0) return;
+    const int64_t start = std::max(sentAt + kReaction + f.late, instrumentFree);
+    line.push_back({start + kLineTime, Answer(l, k)});
+    instrumentFree = start + kLineTime;
+    if (f.twice) {
+      line.push_back({instrumentFree + 50 + kLineTime, Answer(l, k)});
+      instrumentFree += 50 + kLineTime;
+    }
+  };
+
+  int64_t now = 0;
+  int k = 0;
+  std::optional<int64_t> timeOut, candidateAt, holdQuietAt, askAt;
+  std::optional<Bytes> candidate;
+  int64_t candidateArrived = 0;
+  bool holding = false;
+  bool forgotten = false;
+  auto send = [&] {
+    const Bytes r = Request(k);
+    ++out.sent;
+    rule.Sent(now);
+    answerCopy(k, now);
+    timeOut = now + kTimeOut;
+  };
+  auto ask = [&] {
+    const Bytes r = Request(k);
+    rule.Begin(r.data(), r.size());
+    send();
+  };
+  auto deliver = [&](const Bytes& frame) {
+    holding = false;
+    holdQuietAt.reset();
+    out.taken.push_back(frame);
+    if (++k < kReads) askAt = now + kPause;
+    else out.took = now;
+  };
+  auto take = [&](const Bytes& frame, int64_t arrived) {
+    timeOut.reset();
+    rule.Take(frame.data(), frame.size(), arrived);
+    if (rule.Due() > 0) {
+      holding = true;
+      holdQuietAt = now + kHold;
+      candidate = frame;  // the held answer
+    } else {
+      deliver(frame);
+    }
+  };
+
+  ask();
+  for (int steps = 0; steps < 10000 && k < kReads; ++steps) {
+    // The next thing that happens.
+    int64_t next = INT64_MAX;
+    for (const Arrival& a : line) next = std::min(next, a.at);
+    for (auto t : {timeOut, candidateAt, holdQuietAt, askAt})
+      if (t) next = std::min(next, *t);
+    if (next == INT64_MAX) break;
+    now = next;
+    if (askAt && *askAt == now) {
+      askAt.reset();
+      ask();
+      continue;
+    }
+    auto arrived = std::find_if(line.begin(), line.end(), [&](const Arrival& a) { return a.at == now; });
+    if (arrived != line.end()) {
+      const Bytes frame = arrived->frame;
+      line.erase(arrived);
+      if (holding) {
+        bool accounted = false;
+        for (uint8_t b : frame) accounted = rule.CopyByte(b) || accounted;
+        if (accounted) deliver(*candidate);
+        else holdQuietAt = now + kHold;
+        continue;
+      }
+      if (k >= kReads) continue;
+      if (candidateAt) {
+        // Another frame came: the candidate was a duplicate or a copy's.
+        candidateAt.reset();
+        candidate.reset();
+        rule.Superseded();
+        timeOut = now + kTimeOut;
+      }
+      switch (rule.Judge(frame.data(), frame.size(), now, 16)) {
+        case TVerdict::kAnswer: take(frame, now); break;
+        case TVerdict::kCopy: break;
+        case TVerdict::kCandidate:
+          timeOut.reset();
+          candidate = frame;
+          candidateArrived = now;
+          candidateAt = now + kCandidate;
+          break;
+        case TVerdict::kForeign: timeOut = now + kTimeOut; break;
+      }
+      continue;
+    }
+    if (candidateAt && *candidateAt == now) {
+      candidateAt.reset();
+      take(*candidate, candidateArrived);
+      continue;
+    }
+    if (holdQuietAt && *holdQuietAt == now) {
+      deliver(*candidate);
+      continue;
+    }
+    if (timeOut && *timeOut == now) {
+      timeOut.reset();
+      if (l.askedAnew && k == 2 && !forgotten) {
+        // The master gives the read up and asks it anew on its own.
+        forgotten = true;
+        ask();
+      } else {
+        now += kPause;
+        send();
+      }
+      continue;
+    }
+  }
+  return out;
+}
+
+Fate OnTime(int, int) { return {}; }
+
+const Line kLines[] = {
+    {"clean", 0, OnTime, false, 0, 0},
+    {"clean, erased memory", 10, OnTime, false, 0, kReads * kCandidate},
+    {"one answer lost", 0, [](int k, int c) { return Fate{k == 3 && c == 0 ? -1 : 0}; }, false, 1,
+     kTimeOut + kPause + kHold},
+    // The lost answer's resend is answered at once and is kept as due: the
+    // next read's answer, the same bytes, is taken for its copy and asked
+    // again; that costs one time-out and one question more, and no more.
+    {"one answer lost over erased memory", 10, [](int k, int c) { return Fate{k == 3 && c == 0 ? -1 : 0}; }, false,
+     2, 2 * (kTimeOut + kPause) + kHold + kReads * kCandidate},
+    {"one answer lost at the end of an erased stretch", 4,
+     [](int k, int c) { return Fate{k == 3 && c == 0 ? -1 : 0}; }, false, 2,
+     2 * (kTimeOut + kPause) + kHold + kReads * kCandidate},
+    // A stall: the first copy answered 1.2 x late, the resend's answer right
+    // behind it (the hold takes it).
+    {"a stall, the resend answered right behind", 0, [](int k, int c) { return Fate{k == 3 && c == 0 ? 960 : 0}; },
+     false, 1, 960 + kLineTime},
+    {"a stall over erased memory", 10, [](int k, int c) { return Fate{k == 3 && c == 0 ? 960 : 0}; }, false, 1,
+     960 + kLineTime + kReads * kCandidate},
+    // The first copy and its resend each 1.1 x late: the resend's answer
+    // comes on the next read, before its own.
+    {"a late pair", 0, [](int k, int c) { return Fate{k == 3 && c < 2 ? 880 : 0}; }, false, 1, 2 * 880 + kHold},
+    {"a late pair over erased memory", 10, [](int k, int c) { return Fate{k == 3 && c < 2 ? 880 : 0}; }, false, 1,
+     2 * 880 + kReads * kCandidate},
+    {"a late pair at the end of an erased stretch", 4, [](int k, int c) { return Fate{k == 3 && c < 2 ? 880 : 0}; },
+     false, 1, 2 * 880 + kReads * kCandidate},
+    // Later than any window: the first copy answered just past the
+    // time-out, the resend three time-outs late; the next read's answers
+    // wait behind it, so that read times out twice.
+    {"a resend answered three time-outs late", 0,
+     [](int k, int c) { return Fate{k == 3 ? (c == 0 ? 830 : c == 1 ? 2400 : 0) : 0}; }, false, 3,
+     830 + 2400 + kHold},
+    {"a resend answered three time-outs late over erased memory", 10,
+     [](int k, int c) { return Fate{k == 3 ? (c == 0 ? 830 : c == 1 ? 2400 : 0) : 0}; }, false, 3,
+     830 + 2400 + kHold + kReads * kCandidate},
+    {"a resend answered three time-outs late, then other data", 5,
+     [](int k, int c) { return Fate{k == 3 ? (c == 0 ? 830 : c == 1 ? 2400 : 0) : 0}; }, false, 3,
+     830 + 2400 + kHold + kReads * kCandidate},
+    // Every answer 1.05 x late: every read goes twice, and its resend's
+    // answer lands on the next read, before that one's own; where the
+    // bytes are the same up to the stretch's end, the next read's other
+    // bytes are still its own.
+    {"every answer late", 0, [](int, int) { return Fate{840}; }, false, kReads,
+     kReads * (kTimeOut + kHold + kTurnaround)},
+    {"every answer late, an erased stretch then other data", 5, [](int, int) { return Fate{840}; }, false, kReads,
+     kReads * (kTimeOut + kHold + kTurnaround + kCandidate)},
+    // Copies due on two reads at once: the third read's pair is late, and
+    // the fourth read is resent before the third's copy has come.
+    {"copies due on two reads at once", 0,
+     [](int k, int c) { return Fate{(k == 2 && c < 2) ? 880 : (k == 3 && c == 0) ? 900 : 0}; }, false, 2,
+     2 * 880 + 900},
+    // The duplicate comes 50 ms after the answer, ahead of the next read's.
+    {"an instrument that answers twice", 0, [](int, int) { return Fate{0, true}; }, false, 0,
+     kReads * (50 + kLineTime)},
+    {"an instrument that answers twice, over erased memory then other data", 5,
+     [](int, int) { return Fate{0, true}; }, false, 0, kReads * (50 + kLineTime)},
+    {"a foreign frame first", 0, [](int k, int c) { return Fate{0, false, k == 4 && c == 0}; }, false, 0,
+     kLineTime + kReaction},
+    {"a read asked anew by the master, its first ask answered late", 0,
+     [](int k, int c) { return Fate{k == 2 && c == 0 ? 900 : 0}; }, true, 1, 900 + kHold},
+    {"a read asked anew by the master over erased memory", 10,
+     [](int k, int c) { return Fate{k == 2 && c == 0 ? 900 : 0}; }, true, 1, 900 + kHold + kReads * kCandidate},
+};
+
+TEST(AnswerRule, EveryReadEndsWithItsOwnAnswerAtABoundedCost) {
+  const Outcome clean = RunLine(kLines[0]);
+  ASSERT_EQ(clean.sent, kReads);
+  for (const Line& l : kLines) {
+    SCOPED_TRACE(l.name);
+    const Outcome o = RunLine(l);
+    ASSERT_EQ(o.taken.size(), size_t(kReads));
+    for (int k = 0; k < kReads; ++k) EXPECT_EQ(o.taken[size_t(k)], Answer(l, k)) << "read " << k;
+    EXPECT_LE(o.sent, kReads + l.questions);
+    EXPECT_LE(o.took, clean.took + l.time);
+  }
+}
+
+// The verdicts one by one, where the model above shows them only together.
+struct Rule : ::testing::Test {
+  TAnswerRule rule;
+  const Bytes first = Request(1), second = Request(2);
+  const Bytes x = Frame(Bytes(16, 0xFF)), y = Frame(Bytes(16, 0x11));
+  Rule() { rule.SetTurnaround(kTurnaround); }
+  TVerdict Judge(const Bytes& f, int64_t at, int expected = -1) {
+    return rule.Judge(f.data(), f.size(), at, expected);
+  }
+  void Take(const Bytes& f, int64_t at) { rule.Take(f.data(), f.size(), at); }
+  // The first read sent at 0 and again at its time-out, answered at `at`.
+  void ResentAndAnswered(const Bytes& answer, int64_t at) {
+    rule.Begin(first.data(), first.size());
+    rule.Sent(0);
+    rule.Sent(kTimeOut + kPause);
+    ASSERT_EQ(Judge(answer, at), TVerdict::kAnswer);
+    Take(answer, at);
+  }
+};
+
+TEST_F(Rule, ACopyIsDueAfterAResendUntilItComes) {
+  ResentAndAnswered(x, kTimeOut + 30);
+  EXPECT_EQ(rule.Due(), 1);
+  rule.Begin(second.data(), second.size());
+  rule.Sent(kTimeOut + 200);
+  // The copy, however late, then the read's own answer.
+  EXPECT_EQ(Judge(x, 60000), TVerdict::kCopy);
+  EXPECT_EQ(Judge(y, 60010), TVerdict::kAnswer);
+  Take(y, 60010);
+  EXPECT_EQ(rule.Due(), 0);
+}
+
+TEST_F(Rule, AFrameOfTheCopysBytesTakenBeforeTheCopyCouldComeIsTheReadsOwn) {
+  ResentAndAnswered(x, kTimeOut + 30);
+  rule.Begin(second.data(), second.size());
+  rule.Sent(kTimeOut + 200);
+  // The next read's answer of the same bytes comes at once: it is taken for
+  // the copy; asked again, the answer is the same bytes.
+  EXPECT_EQ(Judge(x, kTimeOut + 230), TVerdict::kCopy);
+  rule.Sent(2 * kTimeOut + 201);
+  EXPECT_EQ(Judge(x, 2 * kTimeOut + 230), TVerdict::kCandidate);
+  Take(x, 2 * kTimeOut + 230);
+  // The frame dropped came well before the first read's copy could have
+  // (had it been answered as late as the first read): it was this read's
+  // answer, so no copy of it is due.
+  EXPECT_EQ(rule.Due(), 0);
+}
+
+TEST_F(Rule, AFrameOfTheCopysBytesWhenTheCopyWasDueIsTheCopy) {
+  ResentAndAnswered(x, 880);
+  rule.Begin(second.data(), second.size());
+  rule.Sent(1100);
+  // The first read's resend answered as late as its first send: at 1681.
+  EXPECT_EQ(Judge(x, 1681), TVerdict::kCopy);
+  rule.Sent(1901);
+  EXPECT_EQ(Judge(x, 1940), TVerdict::kCandidate);
+  Take(x, 1940);
+  EXPECT_EQ(rule.Due(), 1);
+}
+
+TEST_F(Rule, TheSameReadAskedAgainTakesAnyCopysAnswer) {
+  ResentAndAnswered(x, kTimeOut + 30);
+  rule.Begin(first.data(), first.size());
+  rule.Sent(2000);
+  EXPECT_EQ(Judge(x, 2010), TVerdict::kAnswer);
+  Take(x, 2010);
+  // Three copies out, two answered.
+  EXPECT_EQ(rule.Due(), 1);
+}
+
+TEST_F(Rule, AFrameOfAnotherLengthIsForeign) {
+  rule.Begin(first.data(), first.size());
+  rule.Sent(0);
+  EXPECT_EQ(Judge(Frame(Bytes(14, 1)), 10, 16), TVerdict::kForeign);
+  EXPECT_EQ(Judge(y, 20, 16), TVerdict::kAnswer);
+}
+
+TEST_F(Rule, AnAcknowledgementsCopyIsItsByte) {
+  const Bytes ack{0xFF};
+  ResentAndAnswered(ack, kTimeOut + 30);
+  rule.Begin(second.data(), second.size());
+  rule.Sent(kTimeOut + 100);
+  EXPECT_EQ(Judge(ack, kTimeOut + 1500), TVerdict::kCopy);
+  EXPECT_EQ(Judge(Bytes{0x01}, kTimeOut + 1510), TVerdict::kAnswer);
+}
+
+// The hold counts the copies that come whole, whatever echoes of the
+// request come between them.
+TEST_F(Rule, TheHoldCountsWholeCopiesPastTheEchoes) {
+  rule.Begin(first.data(), first.size());
+  for (int i = 0; i < 3; ++i) rule.Sent(i * 900);
+  Take(x, 1900);
+  ASSERT_EQ(rule.Due(), 2);
+  Bytes held = first;                                 // an echo of a copy
+  held.insert(held.end(), x.begin(), x.end() - 1);    // a copy but its last byte
+  held.insert(held.end(), first.begin(), first.end());  // another echo
+  for (uint8_t b : held) EXPECT_FALSE(rule.CopyByte(b));
+  // The first whole copy leaves one due, the second none.
+  for (size_t i = 0; i < x.size(); ++i) EXPECT_FALSE(rule.CopyByte(x[i]));
+  for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(rule.CopyByte(x[i]), i + 1 == x.size()) << i;
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The collection of current values on a line that answers late but always
+// answers: one answer in eight comes 0.6-1.4 s after its request, the
+// time-out 1 s, the period 3 s, for two and a half minutes on the test's
+// clock, a wired line with echo at 9600 baud. A late line is no silent one:
+// every period gives its record, the silence is never said, and nothing
+// says a poll was missed.
+#include <gtest/gtest.h>
+
+#include "link/LineSettled.h"
+#include "link/LinkTestSupport.h"
+#include "platform/Timer.h"
+#include "setupdesk/sequencer/SequencerFixture.h"
+
+namespace {
+
+constexpr int kTimeOutMs = 1000;
+constexpr int kPeriodMs = 3000;
+constexpr int64_t kRunMs = 150000;
+
+const std::string kSilence = " Корректор не отвечает дольше периода сбора данных; опрос повторяется через период: ";
+const std::string kPollMissed = " Текущие значения не опрошены";
+
+struct LateCollection : seqtest::Sequencer {
+  linktest::DrivenClock clock;
+  // The window's period timer: started by the sequencer when a poll ends,
+  // it starts the next poll.
+  platform::TTimer period{kPeriodMs, false};
+  int polls = 0;
+
+  // The line unpaced: the clock is the test's, and two and a half minutes
+  // of polls run in a few seconds.
+  LateCollection() : Sequencer(DefaultModel(), true) {
+    state.Language = 1;
+    state.DeviceIdentity.TypeDevice = 0x0B01;
+    state.DeviceIdentity.VersionDevice = 412;
+    state.DeviceDataRead = true;
+    proto.SetTimeOut(kTimeOutMs);
+    view.texts["adv_net_adr"] = "201";
+    view.texts["adv_TimeOut"] = std::to_string(kTimeOutMs);
+    view.periodMs = kPeriodMs;
+    view.down["Start"] = true;
+    view.onRepeatTimer = [this] {
+      period.SetEnabled(false);
+      period.SetEnabled(true);
+    };
+    period.OnTimer = [this] {
+      period.SetEnabled(false);
+      ++polls;
+      state.ExchangeStep = seq->CollectionPollStep();
+      seq->Begin();
+    };
+    clock.Follow([this] { return Slave().NextDue(); }, [this](int64_t t) { Slave().ReachTime(t); });
+  }
+};
+
+TEST_F(LateCollection, ALateLineKeepsItsPeriodAndItsRecordsAndIsNeverSaidSilent) {
+  // One answer in eight late, by 0.6 to 1.4 s in turn.
+  // One answer in eight late (copies and questions too), by 0.6 to 1.4 s,
+  // at random: now and then two or three in a row. A fault applies to the
+  // request its count of passed requests names; the faults before it that
+  // applied were not counted down by their own requests.
+  uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int request = 0, k = 0; request < 4000; ++request) {
+    if (next() % 8 != 0) continue;
+    Slave().InjectFault(sim::Fault::LateBy(600 + int(next() % 801)).After(request - k));
+    ++k;
+  }
+  const auto settled = [&] { return linktest::LineSettled(link, *device); };
+  const int64_t start = clock.Now();
+  ++polls;
+  state.ExchangeStep = 10;
+  seq->Begin();
+  clock.RunUntil([&] { return clock.Now() - start >= kRunMs; }, settled, kRunMs + kPeriodMs, 120000);
+  EXPECT_EQ(Said(kSilence), 0u) << LogText();
+  EXPECT_EQ(Said(kPollMissed), 0u) << LogText();
+  // Every poll started gave its record, but the one under way.
+  EXPECT_GE(view.viewCurrentDataRepeat, polls - 1) << LogText();
+  // A period and a poll's own time apart (a poll that meets late answers
+  // takes a few seconds): never slower than one poll in three periods.
+  EXPECT_GE(polls, int(kRunMs / (3 * kPeriodMs)));
+  EXPECT_TRUE(view.IsDown("Start"));
+}
+
+// The sequencer's own view of a late line: a repetition, then the answer of
+// a copy that comes when no request waits for it (dropped), then one it
+// holds until the corrector is known again: each is an answer of the
+// corrector, so the repetitions around them never add up to a silence said;
+// a line that stays silent for the period is said silent once.
+TEST_F(LateCollection, AnAnswerDroppedOrHeldAsLateIsNoSilence) {
+  const std::vector<uint8_t> late(16, 0x11);
+  seq->Begin();  // the poll's first request leaves
+  seq->SpeedButton7Click();
+  view.log.clear();
+  clock.Advance(kTimeOutMs);
+  seq->Repetition(1);
+  clock.Advance(kTimeOutMs);
+  seq->Repetition(2);
+  // Nobody waits for it: dropped, but the corrector answered.
+  seq->ReceiveExecuted(int(late.size()), late.data());
+  clock.Advance(kTimeOutMs);
+  seq->Repetition(3);
+  clock.Advance(kTimeOutMs);
+  seq->Repetition(4);
+  EXPECT_EQ(Said(kSilence), 0u) << LogText();
+  // Silent from here on: three repetitions over the period are a silence.
+  for (int r = 5; r <= 8; ++r) {
+    clock.Advance(kTimeOutMs);
+    seq->Repetition(r);
+  }
+  EXPECT_EQ(Said(kSilence), 1u) << LogText();
+}
+
+// Repetitions that come quicker than the time-out (frames of another length
+// the protocol drops as no answer of the request: the corrector sends
+// something) are no silence for the period either: the silence is said only
+// once the period has passed without an answer.
+TEST_F(LateCollection, RepetitionsQuickerThanThePeriodAreNoSilence) {
+  seq->Begin();
+  seq->SpeedButton7Click();
+  view.log.clear();
+  for (int r = 1; r <= 4; ++r) {
+    clock.Advance(200);
+    seq->Repetition(r);
+  }
+  EXPECT_EQ(Said(kSilence), 0u) << LogText();
+  clock.Advance(kPeriodMs);
+  seq->Repetition(5);
+  EXPECT_EQ(Said(kSilence), 1u) << LogText();
+}
+
+}  // namespace

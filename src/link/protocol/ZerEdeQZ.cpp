@@ -402,6 +402,9 @@ void TZerEdeQZ::LineSettled() {
 }
 
 void TZerEdeQZ::NoteRepetition() {
+  // A stopped exchange asks nothing again, so whatever still comes (a late
+  // frame of another request, a bad sum) is no repetition of it.
+  if (BreakFlag) return;
   ++RepetitionCounter;
   if (lineRecheck_) lineRecheck_->Repeated();
   if (OnRepetition) OnRepetition(RepetitionCounter);

@@ -52,6 +52,8 @@ class K47v4CorrectorModel : public InstrumentModel {
   // place among the writes received, with RefusalVerdict.
   std::set<size_t> RefusedWrites;
   uint8_t RefusalVerdict = 0x00;
+  // The writes received so far (the places RefusedWrites counts).
+  size_t WritesReceived() const { return writes_; }
   // What a method check leaves in the verification record.
   float VerificationVc = 215.4321f;
   float VerificationK = 0.9512345f;

@@ -116,6 +116,18 @@ void TourSetupdesk(ScreenTour& tour) {
   form.adv_savedata->Click();
   ScreenTour::WaitUntil([&] { return !form.adv_savedata->Down(); }, 30000);
   tour.Shoot(&form, "setupdesk-main-tab-written-nothing");
+  // A passport write the corrector refuses at its fourth text: the log says
+  // the refusal and names the texts the corrector took before it.
+  if (QWidget* admin = form.findChild<QWidget*>("TSAdmin")) {
+    form.PageControl1->setCurrentWidget(admin);
+    model->Change([&] { model->RefusedWrites = {model->WritesReceived() + 4}; });
+    form.adv_seve_strClick();
+    ScreenTour::WaitUntil([&] { return form.ExchangeStep == 0xFFFF; }, 30000);
+    form.PageControl1->setCurrentIndex(0);
+    ScreenTour::Pump(200);
+    tour.Shoot(&form, "setupdesk-main-tab-write-stopped");
+    model->Change([&] { model->RefusedWrites.clear(); });
+  }
   // The report pane alone, the connection panel closed.
   form.SpeedButton8->Click();
   tour.Shoot(&form, "setupdesk-main-tab-read-panel-closed");

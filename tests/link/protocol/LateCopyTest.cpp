@@ -250,6 +250,9 @@ TEST(LateCopies, ADuplicateOrAnotherCommandsFrameIsNeverAChunk) {
       {"every answer twice", Fault::Twice(50).ForCode(0x10).Times(1000)},
       {"one answer twice", Fault::Twice(50).ForCode(0x10).After(3)},
       {"every answer twice, the second 300 ms later", Fault::Twice(300).ForCode(0x10).Times(1000)},
+      // Right behind: on an echoing line before the next request's echo.
+      {"every answer twice, the second right behind", Fault::Twice(1).ForCode(0x10).Times(1000)},
+      {"one answer twice, the second right behind", Fault::Twice(1).ForCode(0x10).After(3)},
       {"an identification before one answer", Fault::OtherAnswerFirst(0x0F).ForCode(0x10).After(3)},
       {"an identification before every answer", Fault::OtherAnswerFirst(0x0F).ForCode(0x10).Times(1000)},
   };

@@ -86,6 +86,8 @@ class TAnswerRule {
   // came at `now`; `expected` is the data length the answer must have (-1:
   // any; an acknowledgement is judged by its bytes alone).
   TVerdict Judge(const uint8_t* frame, size_t length, int64_t now, int expected);
+  // The verdict drops the frame as a copy of the last answer.
+  static bool IsCopy(TVerdict v) { return v == TVerdict::kCopy || v == TVerdict::kAskAgain; }
   // The frame that came at `arrived` goes to the caller as the request's
   // answer.
   void Take(const uint8_t* frame, size_t length, int64_t arrived);

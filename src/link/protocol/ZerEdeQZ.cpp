@@ -371,7 +371,6 @@ int TZerEdeQZ::LineTime(int bytes) const {
 int TZerEdeQZ::HoldGuard() const { return LineTime(kMaxAnswerData + 5) + kTurnaroundMs; }
 
 int TZerEdeQZ::CandidateGuard() const { return LineTime(2) + kTurnaroundMs; }
-
 int TZerEdeQZ::QuickGuard() const { return LineTime(2) + 1; }
 
 // The answer to a request whose copies may still be answered: the copy's
@@ -460,10 +459,6 @@ void TZerEdeQZ::ListenOn() {
   if (!BreakFlag) TimeOutTimer->SetEnabled(true);
   // Last: the caller may stop the exchange on the count.
   NoteRepetition();
-}
-
-bool TZerEdeQZ::IsCopy(TAnswerRule::TVerdict verdict) {
-  return verdict == TAnswerRule::TVerdict::kCopy || verdict == TAnswerRule::TVerdict::kAskAgain;
 }
 
 void TZerEdeQZ::AskAgain() {
@@ -658,7 +653,7 @@ bool TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
     if (!good) {
       rule_.Damaged();
       BadSum();
-    } else if (IsCopy(rule_.Judge(AnswerBuffer, size_t(BodyLength) + 2, platform::TimerNow(), -1))) {
+    } else if (TAnswerRule::IsCopy(rule_.Judge(AnswerBuffer, size_t(BodyLength) + 2, platform::TimerNow(), -1))) {
       AwaitAnswerAgain();
     } else {
       TimeOutTimer->SetEnabled(false);
@@ -878,7 +873,7 @@ void TZerEdeQZ::AcknowledgementByte(uint8_t b, const TAcknowledgementTake& take)
     const uint8_t first = AnswerBuffer[0];
     if (whole && CRC(AnswerBuffer, uint8_t(length - 2)) ==
                      uint16_t(AnswerBuffer[length - 2] | (AnswerBuffer[length - 1] << 8))) {
-      if (!IsCopy(rule_.Judge(AnswerBuffer, size_t(length), platform::TimerNow(), -1))) {
+      if (!TAnswerRule::IsCopy(rule_.Judge(AnswerBuffer, size_t(length), platform::TimerNow(), -1))) {
         // Another request's frame: a repetition, and the verdict is waited
         // for on.
         TimeOutTimer->SetEnabled(false);

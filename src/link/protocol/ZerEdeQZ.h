@@ -437,9 +437,6 @@ class TZerEdeQZ {
   // (AskAgain) and a quiet turnaround: the request sent again at once,
   // uncounted.
   void AskAgain();
-  // The verdict drops the frame as a copy of the last answer (a frame that
-  // cannot be the answer, where the request's is no frame of its kind).
-  static bool IsCopy(TAnswerRule::TVerdict verdict);
 
   // The rule that judges every frame (see AnswerRule.h).
   TAnswerRule rule_;

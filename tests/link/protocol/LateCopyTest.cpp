@@ -185,6 +185,21 @@ TEST(LateCopies, ErasedChunksAreDataNotLateCopies) { ExpectWholeRead(kChunks); }
 // never a late copy of the stretch's last.
 TEST(LateCopies, AnErasedStretchThenOtherDataLandsInPlace) { ExpectWholeRead(kChunks / 2); }
 
+// On a clean line an erased chunk is taken as soon as the line has been
+// quiet for a couple of bytes: no chunk waits a turnaround for a duplicate
+// that a question asked and answered once cannot leave behind later.
+TEST(LateCopies, ACleanReadOfErasedMemoryWaitsNoTurnaroundAChunk) {
+  for (const bool echo : {false, true}) {
+    SCOPED_TRACE(echo ? "echo" : "no echo");
+    CorrectorRead distinct, erased;
+    ReadChunks(echo, 0, {}, distinct);
+    ReadChunks(echo, kChunks, {}, erased);
+    ExpectEveryChunkInPlace(erased);
+    EXPECT_EQ(erased.sent, size_t(kChunks));
+    EXPECT_LT(erased.took, distinct.took + kChunks * 50 / 2);
+  }
+}
+
 // A lost answer over erased memory: the resend's answer is kept as due (it
 // may be the first copy's, late), so the next chunk's answer, the same
 // bytes, may be that copy; it came before the copy could have, so the chunk

@@ -51,8 +51,8 @@
 // The hold: after a request whose copies may still be answered (it went out
 // more than once), the protocol holds the answer until those copies have
 // come (CopyByte counts them, skipping the echoes of the request) or the
-// line has been quiet for the line time of the longest answer and a
-// turnaround. A copy later than that lands on the next request and is known
+// line has been quiet for the line time of a copy (the answer's own length)
+// and a turnaround. A copy later than that lands on the next request and is known
 // there by its bytes.
 #include <cstddef>
 #include <cstdint>
@@ -104,6 +104,8 @@ class TAnswerRule {
   bool AnsweredOnce() const;
   // Copies of the request answered last that may still be answered.
   int Due() const { return last_.due; }
+  // The length of the last answer (and of each copy of it still due).
+  size_t AnswerSize() const { return last_.answer.size(); }
   // A byte that can only be a copy's (one that came after the answer was
   // taken, or before the next request's echo): true once every copy still
   // due has come whole.

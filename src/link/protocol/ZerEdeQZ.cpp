@@ -368,7 +368,8 @@ int TZerEdeQZ::LineTime(int bytes) const {
   return int((uint64_t(bytes) * 10000 + baud - 1) / baud);
 }
 
-int TZerEdeQZ::HoldGuard() const { return LineTime(kMaxAnswerData + 5) + kTurnaroundMs; }
+// A copy due is the held answer's bytes again: its line time and a turnaround.
+int TZerEdeQZ::HoldGuard() const { return LineTime(int(rule_.AnswerSize())) + kTurnaroundMs; }
 
 int TZerEdeQZ::CandidateGuard() const { return LineTime(2) + kTurnaroundMs; }
 int TZerEdeQZ::QuickGuard() const { return LineTime(2) + 1; }

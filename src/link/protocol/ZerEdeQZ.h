@@ -28,10 +28,11 @@
 // the answer waited for under the running time-out; a frame of another length
 // than the request expects is dropped as a repetition; the last answer's
 // bytes again with no copy of it due are taken once the line has stayed quiet
-// for a turnaround (dropped for a frame that follows them: a duplicate). An
+// for a turnaround, or for two bytes after a question asked and answered
+// once (dropped for a frame that begins behind them: a duplicate). An
 // answer whose request went out more than once is held until the copies
-// still due have come or the line has been quiet for the line time of the
-// longest answer and a turnaround; nothing else is sent and no event fires
+// still due have come or the line has been quiet for the line time of a
+// copy (the answer's own length) and a turnaround; nothing else is sent and no event fires
 // meanwhile, and a line that does not go quiet within twice that ends the
 // hold as a failed try (a repetition and a resend). An answer that comes
 // before the resend has left cancels the resend. Answer routines hand their
@@ -330,7 +331,7 @@ class TZerEdeQZ {
   // A send failed in the port: the exchange ends (see the class comment).
   void PortFailed(const std::string& reason);
   // How long a held answer waits for a quiet line (ms, before scaling): the
-  // line time of the longest answer and a turnaround.
+  // line time of a copy of it and a turnaround.
   int HoldGuard() const;
   // The instrument's time between a request and its answer, as the hold
   // allows for it.

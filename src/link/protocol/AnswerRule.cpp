@@ -37,18 +37,21 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
     if (last_.due > 0) {
       --last_.due;
       current_.dropped.push_back({TBytes(frame, frame + length), now});
-      return TVerdict::kCopy;
+      return Early(now) ? TVerdict::kAskAgain : TVerdict::kCopy;
     }
+    // On a line that answers twice, the second frame on a question asked
+    // once completes its pair: nothing more is to come for it.
+    if (twice_ && current_.sent.size() == 1 && current_.frames >= 1) return TVerdict::kAnswer;
     return TVerdict::kCandidate;
   }
   if (expected >= 0 && length >= 2 && frame[1] != expected) return TVerdict::kForeign;
   return TVerdict::kAnswer;
 }
 
-bool TAnswerRule::OwnAnswer(const TDropped& d, const TBytes& answer) const {
+bool TAnswerRule::Early(int64_t at) const {
   // Had the instrument answered the request before as late as it answered
   // it, its next copy would have come a send gap after that answer.
-  return d.frame == answer && last_.gap > 0 && d.at + turnaround_ < last_.at + last_.gap;
+  return last_.gap > 0 && at + turnaround_ < last_.at + last_.gap;
 }
 
 void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived) {
@@ -56,7 +59,7 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived) {
   const TBytes answer(frame, frame + length);
   int own = 0;
   for (const TDropped& d : current_.dropped)
-    if (OwnAnswer(d, answer)) ++own;
+    if (d.frame == answer && Early(d.at)) ++own;
   int64_t gap = 0;
   for (size_t i = 1; i < current_.sent.size(); ++i) {
     const int64_t g = current_.sent[i] - current_.sent[i - 1];
@@ -75,8 +78,22 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived) {
   copyAt_ = echoAt_ = 0;
 }
 
+void TAnswerRule::Superseded() {
+  ++current_.frames;
+  // Two frames on a question asked once: the instrument answers twice.
+  if (current_.sent.size() <= 1) twice_ = true;
+}
+
+bool TAnswerRule::AnsweredOnce() const {
+  return !twice_ && last_.sent.size() == 1 && last_.frames == 1;
+}
+
 bool TAnswerRule::CopyByte(uint8_t b) {
-  if (last_.due <= 0) return true;
+  if (last_.due <= 0) {
+    // Bytes behind an answer with no copy due: a second answer.
+    twice_ = true;
+    return true;
+  }
   const TBytes& copy = last_.answer;
   const TBytes& echo = last_.request;
   if (echoAt_ > 0) {
@@ -106,6 +123,7 @@ bool TAnswerRule::CopyByte(uint8_t b) {
 }
 
 void TAnswerRule::Forget() {
+  twice_ = false;
   last_ = TAnswered{};
   current_ = TRunning{};
   copyAt_ = echoAt_ = 0;

@@ -23,19 +23,25 @@
 //   copy (Copy): dropped, one copy less due, and the request's own answer is
 //   waited for under its running time-out. Where the request's own answer
 //   is those bytes too (erased or zeroed memory, a meter standing still) the
-//   frame dropped may have been that answer: once the answer has come (after
-//   the time-out and one question more), a dropped frame of its bytes that
-//   came before the copy could have, had the instrument answered it as late
-//   as it answered the request before, is counted as the request's own.
-//   So such a copy costs one time-out and one question, and the answer is
-//   not itself kept as due, which would make the next equal answer a copy
-//   again (a time-out for every chunk of an erased stretch);
+//   frame may have been that answer instead. Bytes cannot tell, so nothing
+//   is taken on it; but when it came before the copy could have, had the
+//   instrument answered the request before as late as it did (AskAgain),
+//   the request is asked again at once rather than at its time-out, and once
+//   its answer has come, a dropped frame of its bytes that came so early is
+//   counted as the request's own. So such a copy costs one question, and the
+//   answer is not itself kept as due, which would make the next equal answer
+//   a copy again (a question for every chunk of an erased stretch);
 // - a frame of the last answer's bytes with none of its copies due
 //   (Candidate) is that answer's duplicate (an instrument that answers
 //   twice) or the request's own answer of the same bytes: it is taken once
 //   the line has stayed quiet for a turnaround, and dropped for whatever
 //   frame follows it within that time (counted as one of the request's
-//   frames: an answer to one of its copies, if not a duplicate);
+//   frames: an answer to one of its copies, if not a duplicate). Where the
+//   last request was asked once and answered once and no question on the
+//   line has been answered twice, a quiet of a couple of bytes will do: a
+//   clean read of erased memory pays no turnaround a chunk. Once the line
+//   has answered twice (a frame behind a candidate, bytes behind an answer
+//   with no copy due), every such frame waits the turnaround;
 // - a frame of another length than the request expects is another's
 //   (Foreign);
 // - anything else is the request's answer (Answer). The same request asked
@@ -45,8 +51,8 @@
 // The hold: after a request whose copies may still be answered (it went out
 // more than once), the protocol holds the answer until those copies have
 // come (CopyByte counts them, skipping the echoes of the request) or the
-// line has been quiet for the line time of the longest answer and a
-// turnaround. A copy later than that lands on the next request and is known
+// line has been quiet for the line time of a copy (the answer's own length)
+// and a turnaround. A copy later than that lands on the next request and is known
 // there by its bytes.
 #include <cstddef>
 #include <cstdint>
@@ -59,6 +65,7 @@ class TAnswerRule {
   enum class TVerdict : uint8_t {
     kAnswer,
     kCopy,
+    kAskAgain,
     kCandidate,
     kForeign,
   };
@@ -79,16 +86,26 @@ class TAnswerRule {
   // came at `now`; `expected` is the data length the answer must have (-1:
   // any; an acknowledgement is judged by its bytes alone).
   TVerdict Judge(const uint8_t* frame, size_t length, int64_t now, int expected);
+  // The verdict drops the frame as a copy of the last answer.
+  static bool IsCopy(TVerdict v) { return v == TVerdict::kCopy || v == TVerdict::kAskAgain; }
   // The frame that came at `arrived` goes to the caller as the request's
   // answer.
   void Take(const uint8_t* frame, size_t length, int64_t arrived);
   // A candidate was followed by another frame: it was the answer to one of
   // the request's copies or a duplicate of the last answer, and counts as
   // one of the request's frames (a request sent once has no copy due
-  // either way).
-  void Superseded() { ++current_.frames; }
+  // either way). On a request sent once, the instrument answers twice.
+  void Superseded();
+  // The last request was asked once and answered once, and the line has
+  // never answered a question twice: no copy of its answer is due, and a
+  // duplicate could only come right behind it. A frame of its bytes is then
+  // taken once the line has stayed quiet for a couple of bytes, not a
+  // turnaround.
+  bool AnsweredOnce() const;
   // Copies of the request answered last that may still be answered.
   int Due() const { return last_.due; }
+  // The length of the last answer (and of each copy of it still due).
+  size_t AnswerSize() const { return last_.answer.size(); }
   // A byte that can only be a copy's (one that came after the answer was
   // taken, or before the next request's echo): true once every copy still
   // due has come whole.
@@ -120,13 +137,16 @@ class TAnswerRule {
     std::vector<TDropped> dropped;
   };
 
-  // The dropped frame may have been the request's own answer `answer`: it
-  // is its bytes and came before a copy of the last answer could have.
-  bool OwnAnswer(const TDropped& d, const TBytes& answer) const;
+  // A frame of the last answer's bytes that came at `at` came before a copy
+  // of it could have, had the instrument answered it as late as it did.
+  bool Early(int64_t at) const;
 
   TAnswered last_;
   TRunning current_;
   int64_t turnaround_ = 0;
+  // A question was answered twice on this line (a frame behind a candidate
+  // on a request sent once, bytes behind an answer with no copy due).
+  bool twice_ = false;
   // Where the held bytes stand in a copy of the answer and in an echo of
   // the request.
   size_t copyAt_ = 0;

@@ -368,9 +368,11 @@ int TZerEdeQZ::LineTime(int bytes) const {
   return int((uint64_t(bytes) * 10000 + baud - 1) / baud);
 }
 
-int TZerEdeQZ::HoldGuard() const { return LineTime(kMaxAnswerData + 5) + kTurnaroundMs; }
+// A copy due is the held answer's bytes again: its line time and a turnaround.
+int TZerEdeQZ::HoldGuard() const { return LineTime(int(rule_.AnswerSize())) + kTurnaroundMs; }
 
 int TZerEdeQZ::CandidateGuard() const { return LineTime(2) + kTurnaroundMs; }
+int TZerEdeQZ::QuickGuard() const { return LineTime(2) + 1; }
 
 // The answer to a request whose copies may still be answered: the copy's
 // answer looks exactly like the answer to whatever the caller asks next. So
@@ -463,6 +465,13 @@ void TZerEdeQZ::ListenOn() {
   NoteRepetition();
 }
 
+void TZerEdeQZ::AskAgain() {
+  // Not a repetition: nothing failed, and the line is what it was.
+  if (!Repetition || BreakFlag) return;
+  TimeOutTimer->SetEnabled(false);
+  PackageTimer->SetEnabled(true);
+}
+
 void TZerEdeQZ::AwaitAnswerAgain() {
   readingOn_ = false;
   AnswerFill = 0;
@@ -526,10 +535,10 @@ void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
   // Before the request has left, nothing can be its answer.
   if (SendCount == 0) return;
   const int count = DeviceComm ? DeviceComm->GetLengthPacket() : 1;
-  if (EchoExpected && (ByBytes || Resent() || (EchoChecked && ReceiveState == 0 && !IsWholeEcho(packet, count)))) {
-    // The request went again, or after one that did what came is not its
-    // echo: the copies' echoes and answers, and what is left of the earlier
-    // exchange, are told apart a byte at a time.
+  if (EchoExpected && (ByBytes || Resent() || (ReceiveState == 0 && NotTheEcho(packet, count)))) {
+    // The request went again, or what came is not its echo: the copies'
+    // echoes and answers, and what is left of the earlier exchange, are told
+    // apart a byte at a time.
     ByBytes = true;
     DataBytes(packet, count, target);
     return;
@@ -648,8 +657,7 @@ bool TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
     if (!good) {
       rule_.Damaged();
       BadSum();
-    } else if (rule_.Judge(AnswerBuffer, size_t(BodyLength) + 2, platform::TimerNow(), -1) ==
-               TAnswerRule::TVerdict::kCopy) {
+    } else if (TAnswerRule::IsCopy(rule_.Judge(AnswerBuffer, size_t(BodyLength) + 2, platform::TimerNow(), -1))) {
       AwaitAnswerAgain();
     } else {
       TimeOutTimer->SetEnabled(false);
@@ -685,14 +693,20 @@ void TZerEdeQZ::JudgeFrame(const TReceiveExecuted& target) {
       // to come, under its own time-out.
       AwaitAnswerAgain();
       return;
+    case TAnswerRule::TVerdict::kAskAgain:
+      AwaitAnswerAgain();
+      HoldCandidate([this] { AskAgain(); }, false);
+      return;
     case TAnswerRule::TVerdict::kCandidate: {
       TimeOutTimer->SetEnabled(false);
       std::vector<uint8_t> frame(AnswerBuffer, AnswerBuffer + length);
-      HoldCandidate([this, frame = std::move(frame), event = &target, now] {
-        std::memcpy(AnswerBuffer, frame.data(), frame.size());
-        BodyLength = uint8_t(frame.size() - 2);
-        TakeFrame(*event, frame.size(), now);
-      });
+      HoldCandidate(
+          [this, frame = std::move(frame), event = &target, now] {
+            std::memcpy(AnswerBuffer, frame.data(), frame.size());
+            BodyLength = uint8_t(frame.size() - 2);
+            TakeFrame(*event, frame.size(), now);
+          },
+          true, rule_.AnsweredOnce() ? QuickGuard() : CandidateGuard());
       AwaitAnswerAgain();
       return;
     }
@@ -727,9 +741,10 @@ void TZerEdeQZ::TakeFrame(const TReceiveExecuted& target, size_t length, int64_t
   });
 }
 
-void TZerEdeQZ::HoldCandidate(std::function<void()> take) {
+void TZerEdeQZ::HoldCandidate(std::function<void()> take, bool aFrame, int guard) {
   candidate_ = std::move(take);
-  CandidateTimer->SetInterval(CandidateGuard());
+  candidateIsFrame_ = aFrame;
+  CandidateTimer->SetInterval(guard > 0 ? guard : CandidateGuard());
   CandidateTimer->SetEnabled(false);
   CandidateTimer->SetEnabled(true);
 }
@@ -737,7 +752,7 @@ void TZerEdeQZ::HoldCandidate(std::function<void()> take) {
 void TZerEdeQZ::DropCandidate() {
   CandidateTimer->SetEnabled(false);
   candidate_ = nullptr;
-  rule_.Superseded();
+  if (candidateIsFrame_) rule_.Superseded();
   // The frame that follows has a time-out of its own to come whole in.
   if (!BreakFlag) TimeOutTimer->SetEnabled(true);
 }
@@ -766,6 +781,15 @@ bool TZerEdeQZ::EchoByte(uint8_t b) {
 
 bool TZerEdeQZ::IsWholeEcho(const uint8_t* packet, int count) const {
   return count == EchoLength && std::memcmp(packet, TransmitBuffer, EchoLength) == 0;
+}
+
+bool TZerEdeQZ::NotTheEcho(const uint8_t* packet, int count) const {
+  if (IsWholeEcho(packet, count)) return false;
+  // After a request that went out more than once the echo must be this
+  // request's; else any echo is taken, but a frame (the master's address
+  // where the echo should begin: a late answer, an instrument's second one)
+  // is none.
+  return EchoChecked || (count > 0 && packet[0] == MasterNetAddress && packet[0] != TransmitBuffer[0]);
 }
 
 void TZerEdeQZ::OnlyTransmit(uint8_t* packet) {
@@ -809,7 +833,7 @@ void TZerEdeQZ::AcknowledgementAnswer(uint8_t* packet, const TAcknowledgementTak
       answerBytes(0);
       return;
     }
-    if (!EchoChecked || IsWholeEcho(packet, count)) {
+    if (!NotTheEcho(packet, count)) {
       // Whatever the echo holds, unless the last request went out more than
       // once: then it must be this request's.
       ReceiveState = 1;
@@ -853,7 +877,7 @@ void TZerEdeQZ::AcknowledgementByte(uint8_t b, const TAcknowledgementTake& take)
     const uint8_t first = AnswerBuffer[0];
     if (whole && CRC(AnswerBuffer, uint8_t(length - 2)) ==
                      uint16_t(AnswerBuffer[length - 2] | (AnswerBuffer[length - 1] << 8))) {
-      if (rule_.Judge(AnswerBuffer, size_t(length), platform::TimerNow(), -1) != TAnswerRule::TVerdict::kCopy) {
+      if (!TAnswerRule::IsCopy(rule_.Judge(AnswerBuffer, size_t(length), platform::TimerNow(), -1))) {
         // Another request's frame: a repetition, and the verdict is waited
         // for on.
         TimeOutTimer->SetEnabled(false);
@@ -882,6 +906,10 @@ void TZerEdeQZ::JudgeAcknowledgement(uint8_t verdict, const TAcknowledgementTake
   const int64_t now = platform::TimerNow();
   switch (rule_.Judge(&verdict, 1, now, -1)) {
     case TAnswerRule::TVerdict::kCopy:
+      return;
+    case TAnswerRule::TVerdict::kAskAgain:
+      AwaitAnswerAgain();
+      HoldCandidate([this] { AskAgain(); }, false);
       return;
     case TAnswerRule::TVerdict::kCandidate:
       TimeOutTimer->SetEnabled(false);

@@ -28,10 +28,11 @@
 // the answer waited for under the running time-out; a frame of another length
 // than the request expects is dropped as a repetition; the last answer's
 // bytes again with no copy of it due are taken once the line has stayed quiet
-// for a turnaround (dropped for a frame that follows them: a duplicate). An
+// for a turnaround, or for two bytes after a question asked and answered
+// once (dropped for a frame that begins behind them: a duplicate). An
 // answer whose request went out more than once is held until the copies
-// still due have come or the line has been quiet for the line time of the
-// longest answer and a turnaround; nothing else is sent and no event fires
+// still due have come or the line has been quiet for the line time of a
+// copy (the answer's own length) and a turnaround; nothing else is sent and no event fires
 // meanwhile, and a line that does not go quiet within twice that ends the
 // hold as a failed try (a repetition and a resend). An answer that comes
 // before the resend has left cancels the resend. Answer routines hand their
@@ -39,7 +40,9 @@
 // answer (an acknowledgement or data) is read a byte at a time, so that the
 // echoes of the copies and their answers, in whatever order the instrument
 // sends them, are told apart; after a request that went out more than once,
-// no answer is taken before an echo of the request has come back whole.
+// no answer is taken before an echo of the request has come back whole, and
+// a frame where the echo should be (an instrument's second answer) is read
+// the same way.
 // Nothing that comes before a request has left is taken for its answer.
 // An acknowledgement is one byte, but a byte that is the master address
 // begins the frame of another request when a whole frame with a good sum
@@ -331,7 +334,7 @@ class TZerEdeQZ {
   // A send failed in the port: the exchange ends (see the class comment).
   void PortFailed(const std::string& reason);
   // How long a held answer waits for a quiet line (ms, before scaling): the
-  // line time of the longest answer and a turnaround.
+  // line time of a copy of it and a turnaround.
   int HoldGuard() const;
   // The instrument's time between a request and its answer, as the hold
   // allows for it.
@@ -400,6 +403,9 @@ class TZerEdeQZ {
   bool EchoByte(uint8_t b);
   // The packet is the request's echo, whole.
   bool IsWholeEcho(const uint8_t* packet, int count) const;
+  // The packet where the echo should be cannot be taken for it (see the
+  // class comment): the line is read a byte at a time.
+  bool NotTheEcho(const uint8_t* packet, int count) const;
   // The byte-wise data answer: echoes of the copies, then the answer frame.
   void DataBytes(const uint8_t* packet, int count, const TReceiveExecuted& target);
   // The answer frame is in AnswerBuffer (BodyLength bytes after the header):
@@ -431,6 +437,10 @@ class TZerEdeQZ {
   void ListenOn();
   // Back to the answer start after a dropped frame, the time-out as it is.
   void AwaitAnswerAgain();
+  // After a frame the rule cannot tell from the request's own answer
+  // (AskAgain) and a quiet turnaround: the request sent again at once,
+  // uncounted.
+  void AskAgain();
 
   // The rule that judges every frame (see AnswerRule.h).
   TAnswerRule rule_;
@@ -450,13 +460,20 @@ class TZerEdeQZ {
   // Answers taken on this object: a routine reading a packet stops at the
   // byte an answer was taken from.
   int answersTaken_ = 0;
-  // A frame the rule left open (the last answer's bytes again, or an
-  // acknowledgement byte that may begin a frame): `candidate_` takes it once
-  // the line has stayed quiet for CandidateGuard; a frame that begins first
-  // drops it (DropCandidate).
-  void HoldCandidate(std::function<void()> take);
+  // A frame the rule left open (the last answer's bytes again, an
+  // acknowledgement byte that may begin a frame, or a frame to ask again
+  // for): `candidate_` takes it (or asks again) once the line has stayed
+  // quiet for CandidateGuard; a frame that begins first drops it
+  // (DropCandidate), counted as one of the request's frames when
+  // `aFrame`.
+  // `guard`: the quiet it waits for (0: CandidateGuard).
+  void HoldCandidate(std::function<void()> take, bool aFrame = true, int guard = 0);
+  bool candidateIsFrame_ = true;
   void DropCandidate();
   int CandidateGuard() const;
+  // The quiet after a frame of the last answer's bytes where a duplicate
+  // could only come right behind it (TAnswerRule::AnsweredOnce).
+  int QuickGuard() const;
   std::function<void()> candidate_;
   // The line time of `bytes` bytes at the link's speed (ms, before scaling).
   int LineTime(int bytes) const;

@@ -49,6 +49,11 @@ const std::vector<LineCase>& LineCases() {
        [](int c) { return Fault::LateBy(kTimeOut + 50).ThenLateBy(kTimeOut * 3).ForCode(c).After(4); }, true, false},
       {"AnswersTwice", [](int c) { return Fault::Twice(50).ForCode(c).After(4); }, false, false},
       {"AnswersTwiceOverIdentical", [](int c) { return Fault::Twice(50).ForCode(c).After(4); }, true, false},
+      // The second answer right behind the first, before the next request
+      // (and its echo) has left.
+      {"AnswersTwiceRightBehind", [](int c) { return Fault::Twice(1).ForCode(c).Times(1000); }, false, false},
+      {"AnswersTwiceRightBehindOverIdentical", [](int c) { return Fault::Twice(1).ForCode(c).After(4); }, true,
+       false},
       {"IdentificationFirst", [](int c) { return Fault::OtherAnswerFirst(0x0F).ForCode(c).After(4); }, false, false,
        true},
   };

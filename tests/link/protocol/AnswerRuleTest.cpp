@@ -28,8 +28,11 @@ constexpr int64_t kReaction = 5;     // the instrument's own time to answer
 constexpr int64_t kLineTime = 20;    // an answer's line time
 constexpr int64_t kHold = 150;       // the longest answer's line time and a turnaround
 constexpr int64_t kCandidate = 55;   // a turnaround and two bytes
+constexpr int64_t kQuick = 3;        // two bytes: no duplicate can come but right behind
 constexpr int64_t kTurnaround = 50;
 constexpr int kReads = 10;
+// A read asked again at once: a quiet turnaround, then its question.
+constexpr int64_t kAskedAgain = kCandidate + kPause + kReaction + kLineTime;
 
 Bytes Frame(const Bytes& data) {
   Bytes f{0xF0, uint8_t(data.size())};
@@ -50,6 +53,7 @@ struct Fate {
   int64_t late = 0;
   bool twice = false;
   bool foreignFirst = false;
+  int64_t twiceAfter = 50;  // the quiet between the answer and its duplicate
 };
 
 struct Line {
@@ -103,14 +107,14 @@ Outcome RunLine(const Line& l) {
     line.push_back({start + kLineTime, Answer(l, k)});
     instrumentFree = start + kLineTime;
     if (f.twice) {
-      line.push_back({instrumentFree + 50 + kLineTime, Answer(l, k)});
-      instrumentFree += 50 + kLineTime;
+      line.push_back({instrumentFree + f.twiceAfter + kLineTime, Answer(l, k)});
+      instrumentFree += f.twiceAfter + kLineTime;
     }
   };
 
   int64_t now = 0;
   int k = 0;
-  std::optional<int64_t> timeOut, candidateAt, holdQuietAt, askAt;
+  std::optional<int64_t> timeOut, candidateAt, holdQuietAt, askAt, askAgainAt;
   std::optional<Bytes> candidate;
   int64_t candidateArrived = 0;
   bool holding = false;
@@ -151,7 +155,7 @@ Outcome RunLine(const Line& l) {
     // The next thing that happens.
     int64_t next = INT64_MAX;
     for (const Arrival& a : line) next = std::min(next, a.at);
-    for (auto t : {timeOut, candidateAt, holdQuietAt, askAt})
+    for (auto t : {timeOut, candidateAt, holdQuietAt, askAt, askAgainAt})
       if (t) next = std::min(next, *t);
     if (next == INT64_MAX) break;
     now = next;
@@ -172,6 +176,7 @@ Outcome RunLine(const Line& l) {
         continue;
       }
       if (k >= kReads) continue;
+      askAgainAt.reset();  // a frame came: no need to ask again
       if (candidateAt) {
         // Another frame came: the candidate was a duplicate or a copy's.
         candidateAt.reset();
@@ -182,17 +187,35 @@ Outcome RunLine(const Line& l) {
       switch (rule.Judge(frame.data(), frame.size(), now, 16)) {
         case TVerdict::kAnswer: take(frame, now); break;
         case TVerdict::kCopy: break;
+        case TVerdict::kAskAgain:
+          // Asked again once the line has stayed quiet for a turnaround.
+          askAgainAt = now + kCandidate;
+          break;
         case TVerdict::kCandidate:
           timeOut.reset();
           candidate = frame;
           candidateArrived = now;
-          candidateAt = now + kCandidate;
+          candidateAt = now + (rule.AnsweredOnce() ? kQuick : kCandidate);
           break;
         case TVerdict::kForeign: timeOut = now + kTimeOut; break;
       }
       continue;
     }
+    if (askAgainAt && *askAgainAt == now) {
+      askAgainAt.reset();
+      now += kPause;
+      send();
+      continue;
+    }
     if (candidateAt && *candidateAt == now) {
+      // A frame that has begun by now drops the candidate when it is whole.
+      int64_t begun = INT64_MAX;
+      for (const Arrival& a : line)
+        if (a.at - kLineTime <= now) begun = std::min(begun, a.at);
+      if (begun != INT64_MAX) {
+        candidateAt = begun;
+        continue;
+      }
       candidateAt.reset();
       take(*candidate, candidateArrived);
       continue;
@@ -221,17 +244,19 @@ Fate OnTime(int, int) { return {}; }
 
 const Line kLines[] = {
     {"clean", 0, OnTime, false, 0, 0},
-    {"clean, erased memory", 10, OnTime, false, 0, kReads * kCandidate},
+    // No read asked twice, no question answered twice: an answer of the
+    // last answer's bytes waits no turnaround.
+    {"clean, erased memory", 10, OnTime, false, 0, kReads * kQuick},
     {"one answer lost", 0, [](int k, int c) { return Fate{k == 3 && c == 0 ? -1 : 0}; }, false, 1,
      kTimeOut + kPause + kHold},
     // The lost answer's resend is answered at once and is kept as due: the
-    // next read's answer, the same bytes, is taken for its copy and asked
-    // again; that costs one time-out and one question more, and no more.
+    // next read's answer, the same bytes, may be its copy and is asked again
+    // at once; that costs one question more than the loss, and no more.
     {"one answer lost over erased memory", 10, [](int k, int c) { return Fate{k == 3 && c == 0 ? -1 : 0}; }, false,
-     2, 2 * (kTimeOut + kPause) + kHold + kReads * kCandidate},
+     2, kTimeOut + kPause + kHold + kAskedAgain + kReads * kCandidate},
     {"one answer lost at the end of an erased stretch", 4,
      [](int k, int c) { return Fate{k == 3 && c == 0 ? -1 : 0}; }, false, 2,
-     2 * (kTimeOut + kPause) + kHold + kReads * kCandidate},
+     kTimeOut + kPause + kHold + kAskedAgain + kReads * kCandidate},
     // A stall: the first copy answered 1.2 x late, the resend's answer right
     // behind it (the hold takes it).
     {"a stall, the resend answered right behind", 0, [](int k, int c) { return Fate{k == 3 && c == 0 ? 960 : 0}; },
@@ -275,6 +300,12 @@ const Line kLines[] = {
      kReads * (50 + kLineTime)},
     {"an instrument that answers twice, over erased memory then other data", 5,
      [](int, int) { return Fate{0, true}; }, false, 0, kReads * (50 + kLineTime)},
+    // The duplicate right behind the answer, from the first read or only
+    // from the stretch's last erased read on.
+    {"an instrument that answers twice at once, over erased memory then other data", 5,
+     [](int, int) { return Fate{0, true, false, 0}; }, false, 0, kReads * (kCandidate + kLineTime)},
+    {"the last erased read answered twice at once, then other data", 5,
+     [](int k, int) { return Fate{0, k == 4, false, 0}; }, false, 0, kCandidate + kLineTime},
     {"a foreign frame first", 0, [](int k, int c) { return Fate{0, false, k == 4 && c == 0}; }, false, 0,
      kLineTime + kReaction},
     {"a read asked anew by the master, its first ask answered late", 0,
@@ -332,9 +363,10 @@ TEST_F(Rule, AFrameOfTheCopysBytesTakenBeforeTheCopyCouldComeIsTheReadsOwn) {
   ResentAndAnswered(x, kTimeOut + 30);
   rule.Begin(second.data(), second.size());
   rule.Sent(kTimeOut + 200);
-  // The next read's answer of the same bytes comes at once: it is taken for
-  // the copy; asked again, the answer is the same bytes.
-  EXPECT_EQ(Judge(x, kTimeOut + 230), TVerdict::kCopy);
+  // The next read's answer of the same bytes comes at once, well before the
+  // first read's copy could have: it may be either, so the read is asked
+  // again; the answer is the same bytes.
+  EXPECT_EQ(Judge(x, kTimeOut + 230), TVerdict::kAskAgain);
   rule.Sent(2 * kTimeOut + 201);
   EXPECT_EQ(Judge(x, 2 * kTimeOut + 230), TVerdict::kCandidate);
   Take(x, 2 * kTimeOut + 230);

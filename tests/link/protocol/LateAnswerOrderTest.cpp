@@ -220,11 +220,12 @@ TEST_P(LateAnswerOrder, TheStalledRequestIsAnsweredOnceAndTheNextOnesGetTheirOwn
   EXPECT_EQ(answers[2], expected[2]);
   // The stalled request went out twice, every other once, in order. Where
   // one of the stalled request's answers is lost and the next request's is
-  // the same byte, that one is taken for the copy still due and asked once
-  // more: one time-out and one question, no more.
+  // the same byte, coming before the copy could have, that one may be the
+  // copy still due: the next request is asked once more at once, no
+  // repetition, no time-out.
   const std::string script = c.order.script;
   const bool oneLost = !c.kind.data && !c.kind.refuseNext && (script == "e1 | a1" || script == "e1 | e2 a2");
-  EXPECT_EQ(repetitions, oneLost ? 2 : 1);
+  EXPECT_EQ(repetitions, 1);
   const std::vector<Bytes> frames = device.Slave().Frames(LogEntry::kFromMaster);
   ASSERT_EQ(frames.size(), oneLost ? 5u : 4u);
   EXPECT_EQ(frames[0], frames[1]);

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "link/LateLine.h"
 #include "link/LineSettled.h"
 #include "link/LinkTestSupport.h"
 #include "link/k47/ZerEdeQZ_LK47V4.h"
@@ -28,57 +29,17 @@ using sim::LogEntry;
 
 // The answer time-out on the test's clock (ms); lateness is given against it.
 constexpr int kTimeOut = 800;
-// One exchange at most at 9600 baud (a 9-byte request, the longest answer,
-// the turnaround): what "one question more" may cost on the clock.
-constexpr int kQuestionMs = 330;
+constexpr int kQuestionMs = linktest::kQuestionMs9600;
 // The hold after a resend whose copy does not come: the longest answer's
 // line time at 9600 baud and a turnaround.
 constexpr int kHoldMs = 268 + 50;
 
 // A protocol object on a simulated line whose late answers and timers go by
-// the test's clock.
+// the test's clock; the simulator's bytes arrive whole.
 template <class Proto>
-struct LateLine {
-  linktest::ScaledTime scale{1.0};
-  linktest::DrivenClock clock;
-  sim::PtyDevice device;
-  TNewDevCom link;
-  Proto proto;
-  int repetitions = 0;
-
-  LateLine(std::shared_ptr<sim::InstrumentModel> model, bool echo) : device(std::move(model)) {
-    link.SetCommNet(device.Path());
-    proto.SetDeviceComm(&link);
-    proto.WorkType = wtNet9600;
-    proto.NullByteEnabled = false;
-    proto.SetTimeOut(kTimeOut);
-    proto.SetTimePackage(1);
-    proto.OnRepetition = [this](int32_t c) {
-      repetitions = c;
-      if (c >= 60) proto.BreakTransmit();  // a caller's limit
-    };
-    EXPECT_TRUE(proto.Initialization());
-    link.SetOpen(true);
-    EXPECT_TRUE(link.GetOpen());
-    device.Slave().SetEcho(echo);
-    proto.Receiving_back = echo;
-    clock.Follow([this] { return device.Slave().NextDue(); }, [this](int64_t t) { device.Slave().ReachTime(t); });
-  }
-  bool Run(const std::function<bool()>& cond) {
-    return clock.RunUntil(cond, [&] { return linktest::LineSettled(link, device); });
-  }
-  bool RunOut() {
-    return clock.RunUntilIdle([&] { return linktest::LineSettled(link, device); });
-  }
-  // The requests on the wire with each run of copies of one request (its
-  // resends) as one.
-  std::vector<Bytes> RequestsAsked() {
-    std::vector<Bytes> out;
-    for (const Bytes& f : device.Slave().Frames(LogEntry::kFromMaster))
-      if (out.empty() || out.back() != f) out.push_back(f);
-    return out;
-  }
-  size_t RequestsSent() { return device.Slave().Count(LogEntry::kFromMaster); }
+struct LateLine : linktest::LateLine<Proto> {
+  LateLine(std::shared_ptr<sim::InstrumentModel> model, bool echo)
+      : linktest::LateLine<Proto>(std::move(model), echo, kTimeOut, 0) {}
 };
 
 // How the instrument answers late: `late` requests from the `after`th on,
@@ -123,18 +84,28 @@ Bytes ChunkRequest(int k) {
   return sim::BuildRequest(7, 0x10, {uint8_t(at), uint8_t(at >> 8), uint8_t(kChunk)}, 0xF0);
 }
 
+// The protocol reading RAM, and saying (when `stated`) that the answer has
+// the data length asked for, as the corrector's transfers do.
+struct RamReads : TZerEdeQZ {
+  bool stated = false;
+  void Read(uint16_t at, uint8_t count) {
+    ReadRAM(at, count);
+    if (stated) AnswerLength = count;
+  }
+};
+
 // A corrector's memory read chunk after chunk, each asked from the answer
 // event of the one before (as the corrector's transfers do).
 struct ChunkedRead {
-  LateLine<TZerEdeQZ>& line;
+  LateLine<RamReads>& line;
   std::vector<Bytes> chunks;
-  explicit ChunkedRead(LateLine<TZerEdeQZ>& l) : line(l) {
+  explicit ChunkedRead(LateLine<RamReads>& l) : line(l) {
     line.proto.OnReceiveExecuted = [this](int16_t n, char* b) {
       chunks.emplace_back(b, b + n);
       if (int(chunks.size()) < kChunks) Ask(int(chunks.size()));
     };
   }
-  void Ask(int k) { line.proto.ReadRAM(uint16_t(kChunkAt + k * kChunk), kChunk); }
+  void Ask(int k) { line.proto.Read(uint16_t(kChunkAt + k * kChunk), kChunk); }
 };
 
 struct CorrectorRead {
@@ -145,10 +116,12 @@ struct CorrectorRead {
   Bytes memory;              // what the chunks should hold
 };
 
-void ReadChunks(bool echo, int erased, const std::vector<Fault>& faults, CorrectorRead& out) {
+void ReadChunks(bool echo, int erased, const std::vector<Fault>& faults, CorrectorRead& out,
+                bool stated = false) {
   std::shared_ptr<sim::InstrumentModel> model = Corrector(erased);
   out.memory.assign(model->Ram.begin() + kChunkAt, model->Ram.begin() + kChunkAt + kChunks * kChunk);
-  LateLine<TZerEdeQZ> line(model, echo);
+  LateLine<RamReads> line(model, echo);
+  line.proto.stated = stated;
   ChunkedRead read(line);
   for (const Fault& f : faults) line.device.Slave().InjectFault(f);
   const int64_t start = line.clock.Now();
@@ -212,12 +185,27 @@ TEST(LateCopies, ErasedChunksAreDataNotLateCopies) { ExpectWholeRead(kChunks); }
 // never a late copy of the stretch's last.
 TEST(LateCopies, AnErasedStretchThenOtherDataLandsInPlace) { ExpectWholeRead(kChunks / 2); }
 
+// On a clean line an erased chunk is taken as soon as the line has been
+// quiet for a couple of bytes: no chunk waits a turnaround for a duplicate
+// that a question asked and answered once cannot leave behind later.
+TEST(LateCopies, ACleanReadOfErasedMemoryWaitsNoTurnaroundAChunk) {
+  for (const bool echo : {false, true}) {
+    SCOPED_TRACE(echo ? "echo" : "no echo");
+    CorrectorRead distinct, erased;
+    ReadChunks(echo, 0, {}, distinct);
+    ReadChunks(echo, kChunks, {}, erased);
+    ExpectEveryChunkInPlace(erased);
+    EXPECT_EQ(erased.sent, size_t(kChunks));
+    EXPECT_LT(erased.took, distinct.took + kChunks * 50 / 2);
+  }
+}
+
 // A lost answer over erased memory: the resend's answer is kept as due (it
 // may be the first copy's, late), so the next chunk's answer, the same
-// bytes, is taken for that copy and the chunk asked again. That is the one
-// time-out and one question it costs, whatever follows: the chunk asked again
-// is not itself kept as due (no time-out for every chunk to the end of the
-// stretch).
+// bytes, may be that copy; it came before the copy could have, so the chunk
+// is asked again at once. That is the one question more it costs, whatever
+// follows: the chunk asked again is not itself kept as due (no time-out or
+// question for every chunk to the end of the stretch).
 TEST(LateCopies, ALostAnswerOverErasedMemoryCostsOneTimeOutAndOneQuestionMore) {
   for (const bool echo : {false, true}) {
     for (const int erased : {kChunks, kChunks / 2}) {
@@ -231,7 +219,7 @@ TEST(LateCopies, ALostAnswerOverErasedMemoryCostsOneTimeOutAndOneQuestionMore) {
         ExpectEveryChunkInPlace(read);
         EXPECT_EQ(read.asked, ChunkRequests());
         EXPECT_LE(read.sent, size_t(kChunks + 2));
-        EXPECT_LE(read.took, clean.took + 2 * (kTimeOut + kQuestionMs) + kHoldMs);
+        EXPECT_LE(read.took, clean.took + kTimeOut + 2 * kQuestionMs + kHoldMs);
       }
     }
   }
@@ -264,13 +252,46 @@ TEST(LateCopies, AResendAnsweredPastAnyWindowNeverLandsAsAnotherChunk) {
   }
 }
 
+// An instrument that answers twice (the second answer 50 ms later, after
+// the next chunk's request has left and ahead of its answer), or that sends
+// a good frame of another command before the answer: neither is ever taken
+// for a chunk. The duplicate is known by being the answer before's bytes
+// with another frame behind it; the other command's frame by its length.
+TEST(LateCopies, ADuplicateOrAnotherCommandsFrameIsNeverAChunk) {
+  const struct {
+    const char* name;
+    Fault fault;
+  } cases[] = {
+      {"every answer twice", Fault::Twice(50).ForCode(0x10).Times(1000)},
+      {"one answer twice", Fault::Twice(50).ForCode(0x10).After(3)},
+      {"every answer twice, the second 300 ms later", Fault::Twice(300).ForCode(0x10).Times(1000)},
+      // Right behind: on an echoing line before the next request's echo.
+      {"every answer twice, the second right behind", Fault::Twice(1).ForCode(0x10).Times(1000)},
+      {"one answer twice, the second right behind", Fault::Twice(1).ForCode(0x10).After(3)},
+      {"an identification before one answer", Fault::OtherAnswerFirst(0x0F).ForCode(0x10).After(3)},
+      {"an identification before every answer", Fault::OtherAnswerFirst(0x0F).ForCode(0x10).Times(1000)},
+  };
+  for (const bool echo : {false, true}) {
+    for (const int erased : {0, kChunks, 5}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(erased) + " chunks erased" +
+                     (echo ? ", echo" : ", no echo"));
+        CorrectorRead read;
+        ReadChunks(echo, erased, {c.fault}, read, true);
+        ExpectEveryChunkInPlace(read);
+        EXPECT_EQ(read.asked, ChunkRequests());
+      }
+    }
+  }
+}
+
 // A late copy of the last answer on a request of another kind (a read of
 // another length after a chunk) is no answer to it either.
 TEST(LateCopies, ACopyIsNoAnswerToAnotherRequest) {
   for (const bool echo : {false, true}) {
     SCOPED_TRACE(echo ? "echo" : "no echo");
     std::shared_ptr<sim::InstrumentModel> model = Corrector(false);
-    LateLine<TZerEdeQZ> line(model, echo);
+    LateLine<RamReads> line(model, echo);
     std::vector<Bytes> answers;
     line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
       answers.emplace_back(b, b + n);

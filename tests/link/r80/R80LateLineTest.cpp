@@ -48,6 +48,11 @@ const std::vector<RingCase>& RingCases() {
        [](int c) { return Fault::LateBy(kTimeOut + 20).ThenLateBy(2000).ForCode(c).After(13); }, true, false},
       {"AnswersTwice", [](int c) { return Fault::Twice(50).ForCode(c).After(5); }, false, false},
       {"AnswersTwiceOverRecordsOfOneValue", [](int c) { return Fault::Twice(50).ForCode(c).After(13); }, true, false},
+      // The second answer right behind the first, before the next request
+      // (and its echo) has left.
+      {"AnswersTwiceRightBehind", [](int c) { return Fault::Twice(1).ForCode(c).Times(1000); }, false, false},
+      {"AnswersTwiceRightBehindOverRecordsOfOneValue",
+       [](int c) { return Fault::Twice(1).ForCode(c).After(13); }, true, false},
       {"IdentificationFirst", [](int c) { return Fault::OtherAnswerFirst(0x0F).ForCode(c).After(5); }, false, false,
        true},
       {"CountersFirst",

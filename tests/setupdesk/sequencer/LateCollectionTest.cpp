@@ -30,13 +30,7 @@ struct LateCollection : seqtest::Sequencer {
   // The line unpaced: the clock is the test's, and two and a half minutes
   // of polls run in a few seconds.
   LateCollection() : Sequencer(DefaultModel(), true) {
-    state.Language = 1;
-    state.DeviceIdentity.TypeDevice = 0x0B01;
-    state.DeviceIdentity.VersionDevice = 412;
-    state.DeviceDataRead = true;
-    proto.SetTimeOut(kTimeOutMs);
-    view.texts["adv_net_adr"] = "201";
-    view.texts["adv_TimeOut"] = std::to_string(kTimeOutMs);
+    ReadFirmware4xxCorrector(kTimeOutMs);
     view.periodMs = kPeriodMs;
     view.down["Start"] = true;
     view.onRepeatTimer = [this] {

@@ -151,6 +151,17 @@ struct Sequencer : ::testing::Test {
   ~Sequencer() override;
   static std::shared_ptr<sim::K47v4CorrectorModel> DefaultModel();
 
+  // The window as after a whole read of a firmware 4.12 corrector at
+  // address 201, in Russian, the link's time-out `timeOutMs`.
+  void ReadFirmware4xxCorrector(int timeOutMs) {
+    state.Language = 1;
+    state.DeviceIdentity.TypeDevice = 0x0B01;
+    state.DeviceIdentity.VersionDevice = 412;
+    state.DeviceDataRead = true;
+    proto.SetTimeOut(timeOutMs);
+    view.texts["adv_net_adr"] = "201";
+    view.texts["adv_TimeOut"] = std::to_string(timeOutMs);
+  }
   sim::FrameSlave& Slave() { return device->Slave(); }
   // The requests the corrector got, in order, each once: a copy the link
   // sent again after a time-out or a bad answer is left out, as many copies

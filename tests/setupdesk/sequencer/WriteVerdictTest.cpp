@@ -30,13 +30,7 @@ struct WriteVerdict : seqtest::Sequencer, ::testing::WithParamInterface<bool> {
     const bool echo = GetParam();
     Slave().SetEcho(echo);
     proto.Receiving_back = echo;
-    state.Language = 1;
-    state.DeviceIdentity.TypeDevice = 0x0B01;
-    state.DeviceIdentity.VersionDevice = 412;
-    state.DeviceDataRead = true;
-    proto.SetTimeOut(kTimeOutMs);
-    view.texts["adv_net_adr"] = "201";
-    view.texts["adv_TimeOut"] = std::to_string(kTimeOutMs);
+    ReadFirmware4xxCorrector(kTimeOutMs);
     view.texts["passwdText"] = "12345";
     view.controls = &screen;
     screen.texts["adv_counter_str"] = "G25";

@@ -194,8 +194,16 @@ TEST_F(ViewerAdjacentPeriodsTest, PagesAndPreviewsOfAdjacentPeriodsAddUpToThoseO
 // closing from 02.11 to 01.12 are the six to 07.11 (24,0 each), the one
 // closed ahead on 01.12 (5 hours of 1,0 and 19 of 3,0) and the four closed
 // from 10.11 on (19 hours of 2,0 and 5 of 3,0, then 48,0 a day); the two
-// days after, the one closed ahead on 02.12 (72,0). The chart and the
-// previews show what the pages show.
+// days after, the one closed ahead on 02.12 (72,0). A clock reset at 01.12
+// 14:30 (4,0 m3 an hour), right at 02.12 12:30: its Day and Month records of
+// 01.01.2000 09:00 close the day of 01.12 and the month of December, where
+// they were logged (from 01.12 09:00: 5 hours of 1,0 and 9 of 4,0), so
+// November's days and its month are its 30 days of 24,0; December's month
+// that record, its days to 03.12 that record and the day closed 03.12 (13
+// hours of 4,0, 21 of 2,0). A clock reset at 01.12 08:30 for 10 hours:
+// November's hours are its 719 hours of 1,0 before the reset, the reset's
+// hours logged from 09:30 are December's (10 of 4,0, then 15 of 2,0 to
+// 02.12 09:00). The chart and the previews show what the pages show.
 TEST_F(ViewerAdjacentPeriodsTest, ARecordDatedAgainIsShownInThePeriodOfItsDateOnly) {
   struct Case {
     const char* clock;
@@ -214,6 +222,18 @@ TEST_F(ViewerAdjacentPeriodsTest, ARecordDatedAgainIsShownInThePeriodOfItsDateOn
        SecondsOf(2026, 12, 1, 9), 11, 4030},
       {"set ahead a month, right again", TFViewBaza0B01::pgDay, SecondsOf(2026, 12, 1, 9),
        SecondsOf(2026, 12, 3, 9), 1, 720},
+      {"reset past the contract hour of a month's first day", TFViewBaza0B01::pgDay, SecondsOf(2026, 11, 1, 9),
+       SecondsOf(2026, 12, 1, 9), 30, 7200},
+      {"reset past the contract hour of a month's first day", TFViewBaza0B01::pgDay, SecondsOf(2026, 12, 1, 9),
+       SecondsOf(2026, 12, 3, 9), 2, 1350},
+      {"reset past the contract hour of a month's first day", TFViewBaza0B01::pgMonth, SecondsOf(2026, 11, 1, 0),
+       SecondsOf(2026, 12, 1, 0), 1, 7200},
+      {"reset past the contract hour of a month's first day", TFViewBaza0B01::pgMonth, SecondsOf(2026, 12, 1, 0),
+       SecondsOf(2027, 1, 1, 0), 1, 410},
+      {"reset for 10 h over a month's contract hour", TFViewBaza0B01::pgHour, SecondsOf(2026, 11, 1, 9),
+       SecondsOf(2026, 12, 1, 9), 719, 7190},
+      {"reset for 10 h over a month's contract hour", TFViewBaza0B01::pgHour, SecondsOf(2026, 12, 1, 9),
+       SecondsOf(2026, 12, 2, 9), 25, 700},
   };
   platform::TLibHandle lib = platform::LoadLibrary(LibraryPath(LibFolder(), CurveplotLibraryName()));
   ASSERT_NE(lib, nullptr);
@@ -230,12 +250,12 @@ TEST_F(ViewerAdjacentPeriodsTest, ARecordDatedAgainIsShownInThePeriodOfItsDateOn
     const TFigures page = Page(c.page);
     EXPECT_EQ(page.Rows, c.rows);
     EXPECT_EQ(page.Tenths, c.tenths);
-    const bool hourly = c.page == TFViewBaza0B01::pgHour;
-    (hourly ? viewer_->SpeedButton10 : viewer_->SpeedButton11)->click();
+    const bool hourly = c.page == TFViewBaza0B01::pgHour, monthly = c.page == TFViewBaza0B01::pgMonth;
+    (hourly ? viewer_->SpeedButton10 : monthly ? viewer_->SpeedButton13 : viewer_->SpeedButton11)->click();
     ASSERT_NE(*chart, nullptr);
     ASSERT_NE((*chart)->LineSeries[1], nullptr);
     EXPECT_EQ((*chart)->LineSeries[1]->count(), c.rows);
-    const TFigures preview = Preview(hourly ? rtHour : rtDay);
+    const TFigures preview = Preview(hourly ? rtHour : monthly ? rtMonth : rtDay);
     EXPECT_EQ(preview.Rows, c.rows);
     EXPECT_EQ(preview.Tenths, c.tenths);
     EXPECT_EQ(preview.Printed, c.tenths);

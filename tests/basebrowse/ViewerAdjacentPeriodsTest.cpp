@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QToolButton>
+#include <algorithm>
 #include <QtCharts/QLineSeries>
 #include <cmath>
 #include <map>
@@ -261,6 +262,34 @@ TEST_F(ViewerAdjacentPeriodsTest, ARecordDatedAgainIsShownInThePeriodOfItsDateOn
     EXPECT_EQ(preview.Printed, c.tenths);
   }
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+}
+
+// Two resets to 01.01.2000 00:00 with contract hour 1 (fixtures::
+// JumpingClocks, an alarm every hour): each reset's first hour closes a day
+// of 01.01.2000 01:00, the first's 14 hours of alarm, the second's 20. The
+// Hour page of 12.11-14.11 and its hourly preview sign the second reset's
+// day with the second Day record, never the first's.
+TEST_F(ViewerAdjacentPeriodsTest, EachResetsDayIsSignedByItsOwnDayRecord) {
+  const auto clocks = fixtures::JumpingClocks();
+  const auto clock = std::find_if(clocks.begin(), clocks.end(), [](const fixtures::TJumpingClock& k) {
+    return std::string(k.Name) == "two resets, contract hour 1";
+  });
+  ASSERT_NE(clock, clocks.end());
+  Open(*clock);
+  Refill(SecondsOf(2026, 11, 12, 1), SecondsOf(2026, 11, 14, 1));
+  ASSERT_TRUE(basebrowse::HandOverToPreview(*viewer_, form_, rtHour));
+  printsvc::TPageSnapshotRecorder recorder;
+  form_.ShowReport();
+  std::vector<std::string> signatures;
+  for (const auto& page : recorder.Pages())
+    for (const std::string& line : page.Section("PageFooter1"))
+      if (line.find("(P)") != std::string::npos) signatures.push_back(line);
+  auto signs = [&](const std::string& hms) {
+    return std::any_of(signatures.begin(), signatures.end(),
+                       [&](const std::string& f) { return f.find("(P)" + hms) != std::string::npos; });
+  };
+  EXPECT_TRUE(signs("20:00:00")) << ::testing::PrintToString(signatures);
+  EXPECT_FALSE(signs("14:00:00")) << ::testing::PrintToString(signatures);
 }
 
 }  // namespace

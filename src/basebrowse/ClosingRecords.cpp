@@ -6,6 +6,10 @@
 
 namespace basebrowse {
 
+namespace {
+constexpr uint32_t kHourSeconds = 3600;
+}  // namespace
+
 TDatedRecords::TDatedRecords(const TRecordTimes& times, std::vector<uint32_t> dates) {
   dates.erase(std::remove(dates.begin(), dates.end(), 0u), dates.end());  // no record is looked up without a time
   if (dates.empty()) return;
@@ -27,10 +31,9 @@ int TDatedRecords::Count(uint32_t date, int before) const {
 }
 
 int TDatedRecords::Nth(uint32_t date, int n) const {
-  const int count = Count(date);
-  if (count == 0) return -1;
+  if (n < 0 || n >= Count(date)) return -1;
   const auto first = std::lower_bound(found_.begin(), found_.end(), std::make_pair(date, INT_MIN));
-  return (first + std::clamp(n, 0, count - 1))->second;
+  return (first + n)->second;
 }
 
 int TimesReached(const TRecordTimes& hours, uint32_t close, int before) {
@@ -39,7 +42,12 @@ int TimesReached(const TRecordTimes& hours, uint32_t close, int before) {
   for (int i = 0, n = std::min(before, hours.Count()); i < n; ++i) {
     const uint32_t t = hours(i);
     if (t == 0) continue;  // no device wrote it
-    if (previous == 0 ? t == close : previous < close && close <= t) ++reached;
+    // A record not later than the one before it follows a clock set back
+    // (or reset): the clock landed in the hour before the record and ran
+    // to it, reaching the moment if it lies in that hour.
+    const bool back = previous != 0 && t <= previous;
+    if (previous == 0 ? t == close : back ? close <= t && t - close < kHourSeconds : previous < close && close <= t)
+      ++reached;
     previous = t;
   }
   return reached;

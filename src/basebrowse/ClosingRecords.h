@@ -9,8 +9,10 @@
 // moment, counted in table order from the table's first record, the n-th
 // Day and the n-th DayErr record of that date close it: each day is signed
 // by the records that closed it, whatever period a report or a viewer page
-// begins with. A table that holds fewer records of the date (one lost, or
-// never read) answers with the last of them; one that holds none, with none.
+// begins with. A closing whose record a table does not hold (one lost, a
+// table read or cut short before it) is signed by none of that table, never
+// by a neighbour's record of the date: the n-th closing is signed by the
+// n-th record of the date or by none.
 //
 // A Day record and its DayErr record are the same closing: the n-th Day
 // record of a date goes with the n-th DayErr record of that date.
@@ -33,8 +35,8 @@ class TDatedRecords {
   TDatedRecords(const TRecordTimes& times, std::vector<uint32_t> dates);
   // How many records carry `date` (of them, those before record `before`).
   int Count(uint32_t date, int before = INT_MAX) const;
-  // The n-th record (0 the first) that carries `date`, in table order; the
-  // last of them when fewer do; -1 when none does.
+  // The n-th record (0 the first) that carries `date`, in table order; -1
+  // when fewer do.
   int Nth(uint32_t date, int n) const;
 
  private:
@@ -43,8 +45,11 @@ class TDatedRecords {
 
 // How many times the hour records before record `before` reached the moment
 // `close`: a record at or past it whose nearest earlier record with a time
-// lies before it, or the table's first record with a time when it is the
-// moment itself (a table that begins after the moment does not show it).
+// lies before it; a record dated no later than the one before it (a clock
+// set back or reset, which landed within the hour before the record) when
+// the moment lies in that hour, at most an hour before the record; or the
+// table's first record with a time when it is the moment itself (a table
+// that begins after the moment does not show it).
 int TimesReached(const TRecordTimes& hours, uint32_t close, int before);
 
 // A row of an hourly report or page: the end of its hour, and its record in

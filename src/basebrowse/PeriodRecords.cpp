@@ -32,9 +32,13 @@ TRecordRange TRecordTimes::Find(uint32_t length, uint32_t begin, uint32_t end) c
   // comparison of how far the key lies past begin + length.
   const int64_t lowest = int64_t(begin) + int64_t(length);
   const uint64_t span = end > begin ? uint64_t(end - begin) : 0;
-  auto outside = [lowest, span](uint32_t k) { return uint64_t(int64_t(k) - lowest) >= span; };
-  uint32_t key = 0;  // of the last record with a time
-  int before = -1;   // that record
+  auto outside = [lowest, span](int64_t k) { return uint64_t(k - lowest) >= span; };
+  // The time a reset clock has run, in whole periods.
+  auto whole = [length](uint32_t t) { return int64_t(length ? t - t % length : t); };
+  int64_t key = 0;      // of the last record with a time
+  uint32_t last = 0;    // that record's time
+  int64_t anchor = -1;  // while a reset clock logs: the key of the record before the reset
+  int before = -1;      // that record
   int i = 0;
   while (i < count) {
     // A run of records dated after 2000 outside the period, the most of a
@@ -43,15 +47,26 @@ TRecordRange TRecordTimes::Find(uint32_t length, uint32_t begin, uint32_t end) c
     const int run = i;
     while (i < count && times[i] >= kResetClockYearEnd && outside(times[i])) ++i;
     if (i > run) {
-      key = times[i - 1];
+      key = last = times[i - 1];
+      anchor = -1;
       before = i - 1;
     }
     if (i == count) break;
     const uint32_t t = times[i++];
     if (t == 0) continue;  // no device wrote it
-    // A date of a reset clock after a later key keeps that key: the record
-    // belongs where the record logged before it belongs.
-    if (t >= kResetClockYearEnd || t >= key) key = t;
+    if (t >= kResetClockYearEnd || t >= key) {
+      key = t;  // a date after 2000, or one of 2000 with no later key before it
+      anchor = -1;
+    } else if (anchor >= 0 && t >= last) {
+      key = anchor + length + whole(t);  // the reset clock runs on
+    } else {
+      // A reset to 01.01.2000 00:00 after the record `key` closed its
+      // period: the clock was reset before the next period closed, and has
+      // run `t` since.
+      anchor = key;
+      key = anchor + length + whole(t);
+    }
+    last = t;
     if (!outside(key)) range.Records.push_back({i - 1, t, before});
     before = i - 1;
   }

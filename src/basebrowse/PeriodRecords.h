@@ -13,11 +13,22 @@
 //   (a repeated hour, a repeated day) belongs to the period of its date,
 //   beside the first record of that date.
 // - Except a record dated in 2000 (before 01.01.2001 00:00) that follows a
-//   record whose key is later: a clock reset to 01.01.2000 logs such records
-//   until someone sets it. It takes the key of the record before it, so the
-//   records a reset clock logged belong to the period of the last record
-//   logged before the reset, where they were logged, and a reset logged
-//   after a period's last record is no record of that period.
+//   record whose key is later: a clock reset to 01.01.2000 00:00 logs such
+//   records until someone sets it. The reset came after the record before
+//   it (key K) and before that record's next period closed (or a record of
+//   that close would lie between), and the clock has run the record's own
+//   time t since: the record was logged in [K + t, K + length + t). It
+//   counts in the period of the earliest of those moments, its key less
+//   the length being K plus the whole periods of t (for an hour record
+//   K + t, the hour it was logged in), and the records the reset clock goes
+//   on logging, their dates rising, take the same K. So a reset's hour
+//   record counts in the hour it was logged in; its Day record closes gas
+//   that flowed after the Day record before it, and counts in the day after
+//   the one that record closed (a day later, the reset's second Day
+//   record); its Month record in the month after the one the Month record
+//   before it closed. What a reset logs after a period's last record is no
+//   record of that period. A reset while the clock is in 2000 (a date that
+//   goes back) starts again from the key of the record before it.
 // - Keys are signed: the Day record of 01.01.2000 09:00 in a table that
 //   begins with it closes a day that began on 31.12.1999, before any period.
 // - A record with no time (0: a zero-filled tail a power loss left, a sparse
@@ -85,7 +96,9 @@ class TRecordTimes {
   int Count() const { return int(times_.size()); }
   // 0 outside the table and for a record without a time.
   uint32_t operator()(int i) const { return i >= 0 && i < Count() ? times_[size_t(i)] : 0; }
-  // The records whose key less `length` lies in [begin, end), by the rule above.
+  // The records whose key less `length` lies in [begin, end), by the rule
+  // above (`length` is also the step a reset's keys take past the record
+  // before the reset).
   TRecordRange Find(uint32_t length, uint32_t begin, uint32_t end) const;
   // The nearest record before `index` that has a time; -1 when there is none.
   int Before(int index) const;

@@ -41,6 +41,14 @@ TEST(ClosingRecords, TheTimesAMomentWasReachedAreCountedInTableOrder) {
   withoutTime.push_back(Hour(24));
   const std::vector<uint32_t> setBackADay = Hours({{0, 28}, {5, 48}});
   const std::vector<uint32_t> setBackAcross = Hours({{0, 24}, {22, 48}});
+  const std::vector<uint32_t> setBackOntoTheMoment = Hours({{0, 30}, {24, 30}});
+  const std::vector<uint32_t> setBackPastTheMoment = Hours({{0, 30}, {25, 30}});
+  // A clock reset to the date of the moment, after later hours: the first
+  // record of the reset is the moment itself.
+  std::vector<uint32_t> resetOntoTheMoment = Hours({{100, 130}});
+  for (const uint32_t t : Hours({{24, 30}})) resetOntoTheMoment.push_back(t);
+  std::vector<uint32_t> resetTwice = resetOntoTheMoment;
+  for (const uint32_t t : Hours({{140, 150}, {24, 26}, {160, 170}})) resetTwice.push_back(t);
   struct Case {
     const char* name;
     std::vector<uint32_t> hours;
@@ -58,6 +66,13 @@ TEST(ClosingRecords, TheTimesAMomentWasReachedAreCountedInTableOrder) {
       {"a table whose first record closes the day", Hours({{24, 48}}), 1, 1},
       {"a table that begins after the moment", Hours({{25, 48}}), 24, 0},
       {"a record without a time between", withoutTime, int(withoutTime.size()), 1},
+      // A clock set back or reset lands within the hour before the record
+      // it logs next: the moment is reached again when it is that record's.
+      {"set back to the hour before the moment", setBackOntoTheMoment, int(setBackOntoTheMoment.size()), 2},
+      {"set back, landing an hour past the moment", setBackPastTheMoment, int(setBackPastTheMoment.size()), 1},
+      {"reset to the moment's date", resetOntoTheMoment, int(resetOntoTheMoment.size()), 1},
+      {"reset twice", resetTwice, int(resetTwice.size()), 2},
+      {"reset twice: before the second reset", resetTwice, IndexOf(resetTwice, Close(1), 1), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,8 +81,8 @@ TEST(ClosingRecords, TheTimesAMomentWasReachedAreCountedInTableOrder) {
 }
 
 // The records of the dates looked up, from one pass: counted, the n-th
-// taken in table order, the last of them when fewer, none for a date no
-// record carries; a record without a time is never one.
+// taken in table order, none when fewer or for a date no record carries; a
+// record without a time is never one.
 TEST(ClosingRecords, RecordsOfADateAreTakenInTableOrder) {
   const TRecordTimes times(std::vector<uint32_t>{500, 100, 0, 200, 100, 300, 200});
   const basebrowse::TDatedRecords dated(times, {100, 200, 400, 0});
@@ -77,7 +92,7 @@ TEST(ClosingRecords, RecordsOfADateAreTakenInTableOrder) {
   EXPECT_EQ(dated.Count(300), 0);  // not looked up
   EXPECT_EQ(dated.Nth(100, 0), 1);
   EXPECT_EQ(dated.Nth(100, 1), 4);
-  EXPECT_EQ(dated.Nth(100, 2), 4);  // fewer: the last
+  EXPECT_EQ(dated.Nth(100, 2), -1);  // fewer: none, never a neighbour's
   EXPECT_EQ(dated.Nth(200, 1), 6);
   EXPECT_EQ(dated.Nth(400, 0), -1);
   EXPECT_EQ(dated.Nth(0, 0), -1);
@@ -109,6 +124,19 @@ TEST(ClosingRecords, EachRunOfRowsGetsTheRecordsOfItsOwnClosing) {
        {{25, 3, 4}, {5, 1, 2}, {25, 3, 4}, {5, 2, 3}, {25, 3, 4}}},
       {"set back 3 h across the contract hour, rows from 01.03", {{0, 24}, {22, 48}}, {1, 1, 2}, 1,
        {{1, 0, 1}, {22, 1, 2}, {25, 2, 3}}},
+      // Twice reset to the hour before the contract hour from later dates
+      // (a clock reset to 01.01.2000 00:00, contract hour 1): each reset's
+      // first record closes the day again, the second with the third record.
+      {"reset twice onto the closing moment, rows from the first reset",
+       {{0, 30}, {24, 30}, {40, 50}, {24, 26}, {60, 70}},
+       {1, 1, 2, 1},
+       31,
+       {{24, 1, 2}, {25, 2, 3}, {49, -1, -1}, {24, 3, 4}, {25, 2, 3}, {60, -1, -1}}},
+      {"reset twice onto the closing moment, rows from the second reset",
+       {{0, 30}, {24, 30}, {40, 50}, {24, 26}, {60, 70}},
+       {1, 1, 2, 1},
+       49,
+       {{24, 3, 4}, {25, 2, 3}, {60, -1, -1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,7 +199,8 @@ TEST(ClosingRecords, RowsWithoutRecordsAndDaysWithoutRecords) {
 
 // A Day record goes with the DayErr record of its closing: the n-th of its
 // date in either table. A DayErr table a record out of step, one short of a
-// date (the last of that date answers), one without a date.
+// date (a read cut after its first record: the second closing gets none),
+// one without a date.
 TEST(ClosingRecords, EachDayRecordTakesTheDayErrRecordOfItsClosing) {
   const TRecordTimes days(std::vector<uint32_t>{Close(1), Close(1), Close(2), Close(3), 0});
   struct Case {
@@ -181,7 +210,8 @@ TEST(ClosingRecords, EachDayRecordTakesTheDayErrRecordOfItsClosing) {
   } const cases[] = {
       {"in step", {Close(1), Close(1), Close(2), Close(3)}, {0, 1, 2, 3, -1}},
       {"a record out of step", {Close(0), Close(1), Close(1), Close(2), Close(3)}, {1, 2, 3, 4, -1}},
-      {"one of the repeated date lost", {Close(1), Close(2), Close(3)}, {0, 0, 1, 2, -1}},
+      {"one of the repeated date lost", {Close(1), Close(2), Close(3)}, {0, -1, 1, 2, -1}},
+      {"the table ends after the repeated date's first", {Close(1)}, {0, -1, -1, -1, -1}},
       {"a date without a DayErr record", {Close(1), Close(1), Close(3)}, {0, 1, -1, 2, -1}},
   };
   for (const Case& c : cases) {

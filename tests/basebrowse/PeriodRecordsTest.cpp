@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "basebrowse/PeriodRecords.h"
+#include "fixtures/ArchiveWriter0B01.h"
 
 namespace {
 
@@ -89,7 +90,9 @@ TEST(PeriodRecords, TablesWhoseDatesDoNotRise) {
   } cases[] = {
       // Days closing from the 2nd to the 19th: the 2000 records lie in the range.
       {"reset clock, whole period", &reset, y5 + kDay, y5 + 19 * kDay, 1, 23},
-      {"reset clock, after the reset", &reset, y5 + 12 * kDay, y5 + 16 * kDay, 17, 20},
+      // The reset's days were logged after day 10, a day each: its days
+      // of 03.01 to 06.01 in days 12 to 15.
+      {"reset clock, after the reset", &reset, y5 + 12 * kDay, y5 + 16 * kDay, 11, 20},
       {"zero tail, every day", &tail, y5, y5 + 40 * kDay, 0, 28},
       {"zero tail, the last days", &tail, y5 + 25 * kDay, y5 + 40 * kDay, 25, 28},
       {"zeros between days", &hole, y5 + 5 * kDay, y5 + 20 * kDay, 5, 59},
@@ -158,6 +161,53 @@ TEST(PeriodRecords, AWrongClockNeitherEndsTheWalkNorHidesTheDaysAfterIt) {
   const basebrowse::TRecordRange hours = Find({3600 * 5, 1800, 3600 * 6}, 3600 * 4, 3600 * 6, 3600);
   EXPECT_EQ(Indices(hours), (std::vector<int>{0, 1, 2}));
   EXPECT_TRUE(Find({1800}, 3600, 7200, 3600).Empty());
+}
+
+// A clock reset to 01.01.2000 00:00 and set right hours later: its records
+// count in the period they were logged in, after the record before the
+// reset. Contract hour 9. Hours: the last before the reset ends at 01.12
+// 08:00, the reset (08:00-09:00) logs 01:00 to 10:00, logged from 09:00-10:00
+// on, in December's contract days. Days and months: reset at 15.11 14:30
+// (or 01.12 14:30), the reset's Day record of 01.01.2000 09:00 closes the
+// day after the one 15.11 09:00 (01.12 09:00) closed, and so on for a reset
+// of three days; its Month record the month after the one 01.11 09:00
+// (01.12 09:00) closed. Each period: its records by hand.
+TEST(PeriodRecords, AResetsRecordsCountInThePeriodTheyWereLoggedIn) {
+  using fixtures::SecondsOf;
+  constexpr uint32_t kHour = 3600, kDay = 86400;
+  auto at = [](int month, int day, int hour) { return SecondsOf(2026, month, day, hour); };
+  std::vector<uint32_t> hours;  // 30.11 10:00 .. 01.12 08:00, the reset's ten, 01.12 19:00 ..
+  for (uint32_t t = at(11, 30, 10); t <= at(12, 1, 8); t += kHour) hours.push_back(t);
+  const int reset = int(hours.size());
+  std::vector<int> beforeReset(size_t(reset), 0);
+  for (int i = 0; i < reset; ++i) beforeReset[size_t(i)] = i;
+  for (uint32_t h = 1; h <= 10; ++h) hours.push_back(h * kHour);
+  for (uint32_t t = at(12, 1, 19); t <= at(12, 2, 9); t += kHour) hours.push_back(t);
+  const std::vector<uint32_t> days = {at(11, 14, 9), at(11, 15, 9), 9 * kHour, 9 * kHour + kDay,
+                                      9 * kHour + 2 * kDay, at(11, 18, 9), at(11, 19, 9)};
+  const std::vector<uint32_t> months = {at(10, 1, 9), at(11, 1, 9), 9 * kHour, at(12, 1, 9)};
+  const std::vector<uint32_t> monthsDec = {at(11, 1, 9), at(12, 1, 9), 9 * kHour, at(1, 1, 9) + 365 * kDay};
+  struct {
+    const char* name;
+    const std::vector<uint32_t>* times;
+    uint32_t length, begin, end;
+    std::vector<int> found;
+  } const cases[] = {
+      {"November's hours: those before the reset", &hours, kHour, at(11, 1, 9), at(12, 1, 9), beforeReset},
+      {"the reset's first hour", &hours, kHour, at(12, 1, 9), at(12, 1, 10), {reset}},
+      {"the reset's last hour", &hours, kHour, at(12, 1, 18), at(12, 1, 19), {reset + 9, reset + 10}},
+      {"the day of 14.11", &days, kDay, at(11, 14, 0), at(11, 15, 0), {1}},
+      {"the day of 15.11", &days, kDay, at(11, 15, 0), at(11, 16, 0), {2}},
+      {"the days of 16.11 and 17.11", &days, kDay, at(11, 16, 0), at(11, 18, 0), {3, 4, 5}},
+      {"October", &months, kDay, at(10, 1, 0), at(11, 1, 0), {1}},
+      {"November", &months, kDay, at(11, 1, 0), at(12, 1, 0), {2, 3}},
+      {"November, a reset on 01.12", &monthsDec, kDay, at(11, 1, 0), at(12, 1, 0), {1}},
+      {"December, a reset on 01.12", &monthsDec, kDay, at(12, 1, 0), at(1, 1, 0) + 365 * kDay, {2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Indices(basebrowse::TRecordTimes(*c.times).Find(c.length, c.begin, c.end)), c.found);
+  }
 }
 
 // A clock set back or set ahead and right: each record belongs to the

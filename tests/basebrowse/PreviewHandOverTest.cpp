@@ -518,6 +518,11 @@ TEST_F(PreviewHandOverTest, EachDayRecordSignsTheDayItClosesAfterAClockSetBack) 
        {{24, 1}, {1, 0}, {23, 2}, {1, 0}, {23, 3}, {24, 4}, {24, 5}}},
       {"set back twice at 01:30, the period from 2 March", {{0, 25}, {2, 25}, {2, 72}}, {1, 1, 1, 2, 3}, 1,
        {{26, 4}, {24, 5}}},
+      // Set back 2 h at 01:30 twice, landing in the hour before the
+      // contract hour: 2 March 00:00 closed three times, each closing
+      // signed by its own record.
+      {"set back 2 h at 01:30 twice, onto the contract hour", {{0, 25}, {24, 25}, {24, 72}}, {1, 1, 1, 2, 3}, 0,
+       {{24, 1}, {1, 0}, {1, 2}, {1, 0}, {1, 3}, {24, 4}, {24, 5}}},
   };
   int k = 0;
   for (const Case& c : cases) {

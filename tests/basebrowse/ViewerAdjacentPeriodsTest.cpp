@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QToolButton>
+#include <algorithm>
 #include <QtCharts/QLineSeries>
 #include <cmath>
 #include <map>
@@ -194,8 +195,16 @@ TEST_F(ViewerAdjacentPeriodsTest, PagesAndPreviewsOfAdjacentPeriodsAddUpToThoseO
 // closing from 02.11 to 01.12 are the six to 07.11 (24,0 each), the one
 // closed ahead on 01.12 (5 hours of 1,0 and 19 of 3,0) and the four closed
 // from 10.11 on (19 hours of 2,0 and 5 of 3,0, then 48,0 a day); the two
-// days after, the one closed ahead on 02.12 (72,0). The chart and the
-// previews show what the pages show.
+// days after, the one closed ahead on 02.12 (72,0). A clock reset at 01.12
+// 14:30 (4,0 m3 an hour), right at 02.12 12:30: its Day and Month records of
+// 01.01.2000 09:00 close the day of 01.12 and the month of December, where
+// they were logged (from 01.12 09:00: 5 hours of 1,0 and 9 of 4,0), so
+// November's days and its month are its 30 days of 24,0; December's month
+// that record, its days to 03.12 that record and the day closed 03.12 (13
+// hours of 4,0, 21 of 2,0). A clock reset at 01.12 08:30 for 10 hours:
+// November's hours are its 719 hours of 1,0 before the reset, the reset's
+// hours logged from 09:30 are December's (10 of 4,0, then 15 of 2,0 to
+// 02.12 09:00). The chart and the previews show what the pages show.
 TEST_F(ViewerAdjacentPeriodsTest, ARecordDatedAgainIsShownInThePeriodOfItsDateOnly) {
   struct Case {
     const char* clock;
@@ -214,6 +223,18 @@ TEST_F(ViewerAdjacentPeriodsTest, ARecordDatedAgainIsShownInThePeriodOfItsDateOn
        SecondsOf(2026, 12, 1, 9), 11, 4030},
       {"set ahead a month, right again", TFViewBaza0B01::pgDay, SecondsOf(2026, 12, 1, 9),
        SecondsOf(2026, 12, 3, 9), 1, 720},
+      {"reset past the contract hour of a month's first day", TFViewBaza0B01::pgDay, SecondsOf(2026, 11, 1, 9),
+       SecondsOf(2026, 12, 1, 9), 30, 7200},
+      {"reset past the contract hour of a month's first day", TFViewBaza0B01::pgDay, SecondsOf(2026, 12, 1, 9),
+       SecondsOf(2026, 12, 3, 9), 2, 1350},
+      {"reset past the contract hour of a month's first day", TFViewBaza0B01::pgMonth, SecondsOf(2026, 11, 1, 0),
+       SecondsOf(2026, 12, 1, 0), 1, 7200},
+      {"reset past the contract hour of a month's first day", TFViewBaza0B01::pgMonth, SecondsOf(2026, 12, 1, 0),
+       SecondsOf(2027, 1, 1, 0), 1, 410},
+      {"reset for 10 h over a month's contract hour", TFViewBaza0B01::pgHour, SecondsOf(2026, 11, 1, 9),
+       SecondsOf(2026, 12, 1, 9), 719, 7190},
+      {"reset for 10 h over a month's contract hour", TFViewBaza0B01::pgHour, SecondsOf(2026, 12, 1, 9),
+       SecondsOf(2026, 12, 2, 9), 25, 700},
   };
   platform::TLibHandle lib = platform::LoadLibrary(LibraryPath(LibFolder(), CurveplotLibraryName()));
   ASSERT_NE(lib, nullptr);
@@ -230,17 +251,45 @@ TEST_F(ViewerAdjacentPeriodsTest, ARecordDatedAgainIsShownInThePeriodOfItsDateOn
     const TFigures page = Page(c.page);
     EXPECT_EQ(page.Rows, c.rows);
     EXPECT_EQ(page.Tenths, c.tenths);
-    const bool hourly = c.page == TFViewBaza0B01::pgHour;
-    (hourly ? viewer_->SpeedButton10 : viewer_->SpeedButton11)->click();
+    const bool hourly = c.page == TFViewBaza0B01::pgHour, monthly = c.page == TFViewBaza0B01::pgMonth;
+    (hourly ? viewer_->SpeedButton10 : monthly ? viewer_->SpeedButton13 : viewer_->SpeedButton11)->click();
     ASSERT_NE(*chart, nullptr);
     ASSERT_NE((*chart)->LineSeries[1], nullptr);
     EXPECT_EQ((*chart)->LineSeries[1]->count(), c.rows);
-    const TFigures preview = Preview(hourly ? rtHour : rtDay);
+    const TFigures preview = Preview(hourly ? rtHour : monthly ? rtMonth : rtDay);
     EXPECT_EQ(preview.Rows, c.rows);
     EXPECT_EQ(preview.Tenths, c.tenths);
     EXPECT_EQ(preview.Printed, c.tenths);
   }
   EXPECT_TRUE(testsupport::DialogRecorder::Instance().Requests().empty());
+}
+
+// Two resets to 01.01.2000 00:00 with contract hour 1 (fixtures::
+// JumpingClocks, an alarm every hour): each reset's first hour closes a day
+// of 01.01.2000 01:00, the first's 14 hours of alarm, the second's 20. The
+// Hour page of 12.11-14.11 and its hourly preview sign the second reset's
+// day with the second Day record, never the first's.
+TEST_F(ViewerAdjacentPeriodsTest, EachResetsDayIsSignedByItsOwnDayRecord) {
+  const auto clocks = fixtures::JumpingClocks();
+  const auto clock = std::find_if(clocks.begin(), clocks.end(), [](const fixtures::TJumpingClock& k) {
+    return std::string(k.Name) == "two resets, contract hour 1";
+  });
+  ASSERT_NE(clock, clocks.end());
+  Open(*clock);
+  Refill(SecondsOf(2026, 11, 12, 1), SecondsOf(2026, 11, 14, 1));
+  ASSERT_TRUE(basebrowse::HandOverToPreview(*viewer_, form_, rtHour));
+  printsvc::TPageSnapshotRecorder recorder;
+  form_.ShowReport();
+  std::vector<std::string> signatures;
+  for (const auto& page : recorder.Pages())
+    for (const std::string& line : page.Section("PageFooter1"))
+      if (line.find("(P)") != std::string::npos) signatures.push_back(line);
+  auto signs = [&](const std::string& hms) {
+    return std::any_of(signatures.begin(), signatures.end(),
+                       [&](const std::string& f) { return f.find("(P)" + hms) != std::string::npos; });
+  };
+  EXPECT_TRUE(signs("20:00:00")) << ::testing::PrintToString(signatures);
+  EXPECT_FALSE(signs("14:00:00")) << ::testing::PrintToString(signatures);
 }
 
 }  // namespace

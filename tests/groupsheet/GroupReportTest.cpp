@@ -1,6 +1,7 @@
 // The group daily report over fixture databases: membership from the group
 // file, the sums and averages of each module row, the "---" rows, the pages
 // and their footers, the texts by language and print type, and the library.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -359,9 +360,13 @@ TEST_F(GroupReportTest, ARowTakesEveryRecordOfThePeriodWhereverTheDatesGo) {
   // clock: 24 steps after the 1st), each against the record before it.
   EXPECT_EQ(Rows(), (std::vector<Cells>{SteppedRow("7101", 24), SteppedRow("7102", 19), SteppedRow("7103", 19),
                                         SteppedRow("7104", 19)}));
-  // A period that begins after the reset: the days it closes, and no others.
+  // A period that begins after the reset: the days it closes, and the days
+  // the reset clock logged in them, no others. The reset came after the
+  // 10th's record, and its clock had run two days and more by its first
+  // record (03.01.2000): its days of 03.01 to 05.01 were logged in the days
+  // of the 12th to the 14th, those of 06.01 and 07.01 later.
   Print(Period(12, 3, 15));
-  EXPECT_EQ(Rows().at(0), SteppedRow("7101", 3));
+  EXPECT_EQ(Rows().at(0), SteppedRow("7101", 6));
 }
 
 // A clock reset to 01.01.2000 or set a year ahead, then set right: the row
@@ -426,7 +431,12 @@ int64_t CellTenths(const std::string& cell) {
 // counts, from 01.11 to 01.12, the six days to 07.11 (24,0 each), the day
 // closed ahead on 01.12 (5 hours of 1,0 and 19 of 3,0) and the four closed
 // from 10.11 on (19 hours of 2,0 and 5 of 3,0, then 48,0 a day); from 01.12
-// to 03.12 the day closed ahead on 02.12 (72,0).
+// to 03.12 the day closed ahead on 02.12 (72,0). The clock reset at 01.12
+// 14:30 (4,0 m3 an hour) and right at 02.12 12:30: its Day record of
+// 01.01.2000 09:00 closes the day of 01.12, in which it was logged, so 01.11
+// to 01.12 counts November's 30 days of 24,0, and 01.12 to 03.12 that
+// record (5 hours of 1,0, 9 of 4,0) and the day closed 03.12 (13 hours of
+// 4,0, 21 of 2,0).
 TEST_F(GroupReportTest, GroupReportsOfAdjacentDaysAddUpToTheReportOfAll) {
   const auto clocks = fixtures::JumpingClocks();
   for (size_t k = 0; k < clocks.size(); ++k) {
@@ -458,6 +468,15 @@ TEST_F(GroupReportTest, GroupReportsOfAdjacentDaysAddUpToTheReportOfAll) {
   EXPECT_EQ(Rows().at(ahead).at(1), "403,0");
   Print(Days2026({12, 1}, 0, 2));
   EXPECT_EQ(Rows().at(ahead).at(1), "72,0");
+  const auto reset = std::find_if(clocks.begin(), clocks.end(), [](const fixtures::TJumpingClock& c) {
+    return std::string(c.Name) == "reset past the contract hour of a month's first day";
+  });
+  ASSERT_NE(reset, clocks.end());
+  const size_t r = size_t(reset - clocks.begin());
+  Print(Days2026({11, 1}, 0, 30));
+  EXPECT_EQ(Rows().at(r).at(1), "720,0");
+  Print(Days2026({12, 1}, 0, 2));
+  EXPECT_EQ(Rows().at(r).at(1), "135,0");
 }
 
 TEST_F(GroupReportTest, CountersPastTwoToTheThirtyFirstGiveTheirIncrements) {

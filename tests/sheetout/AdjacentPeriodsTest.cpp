@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "basebrowse/ArchiveValueTexts.h"
 #include "components/DateTimeQZ.h"
 #include "sheetout/SheetoutFixture.h"
 
@@ -126,7 +127,15 @@ TEST_F(AdjacentPeriodsTest, ReportsOfAdjacentDaysAddUpToTheReportOfAll) {
 // of 01-03.12 the one day closed ahead on 02.12 (the day's 72,0), that of
 // 01.11-01.12 the six days to 07.11, the day closed ahead on 01.12 (its 5
 // hours of 1,0 and 19 of 3,0) and the four November days after the clock was
-// set right (19 hours of 2,0 and 5 of 3,0, then 48,0 a day).
+// set right (19 hours of 2,0 and 5 of 3,0, then 48,0 a day). A clock reset
+// at 01.12 14:30 (4,0 m3 an hour) and right at 02.12 12:30: its Day record
+// of 01.01.2000 09:00 closes the day of 01.12, in which it was logged (5
+// hours of 1,0 and 9 of 4,0), so the daily report of 01.11-01.12 holds
+// November's 30 days of 24,0, that of 01-03.12 that record and the day
+// closed 03.12 (13 hours of 4,0, 21 of 2,0). A clock reset at 01.12 08:30
+// for 10 hours: its hours, logged from 09:30, are December's, so the hourly
+// report of 01.11-01.12 holds the 719 hours of 1,0 before it, that of
+// 01-02.12 its 10 hours of 4,0 and the 15 of 2,0 after it.
 TEST_F(AdjacentPeriodsTest, ARecordDatedAgainIsPrintedInThePeriodOfItsDateOnly) {
   struct Case {
     const char* clock;
@@ -147,6 +156,10 @@ TEST_F(AdjacentPeriodsTest, ARecordDatedAgainIsPrintedInThePeriodOfItsDateOnly) 
       {"set ahead a month, right again", pkHour, {2026, 12, 2}, {2026, 12, 3}, 5, 150},
       {"set ahead a month, right again", pkDay, {2026, 12, 1}, {2026, 12, 3}, 1, 720},
       {"set ahead a month, right again", pkDay, {2026, 11, 1}, {2026, 12, 1}, 11, 4030},
+      {"reset past the contract hour of a month's first day", pkDay, {2026, 11, 1}, {2026, 12, 1}, 30, 7200},
+      {"reset past the contract hour of a month's first day", pkDay, {2026, 12, 1}, {2026, 12, 3}, 2, 1350},
+      {"reset for 10 h over a month's contract hour", pkHour, {2026, 11, 1}, {2026, 12, 1}, 719, 7190},
+      {"reset for 10 h over a month's contract hour", pkHour, {2026, 12, 1}, {2026, 12, 2}, 25, 700},
   };
   const auto clocks = fixtures::JumpingClocks();
   for (const Case& c : cases) {
@@ -161,6 +174,81 @@ TEST_F(AdjacentPeriodsTest, ARecordDatedAgainIsPrintedInThePeriodOfItsDateOnly) 
     if (c.kind == pkHour) {
       EXPECT_EQ(f.TotalsVk, c.vk);
     }
+  }
+}
+
+// Each closing is signed by its own Day and DayErr records or by none (the
+// clocks of fixtures::JumpingClocks, an alarm every hour). A day repeated
+// by a clock set back at 07.11 14:30, the DayErr table ending after the
+// first closing of 07.11: the daily report of 05.11-08.11 adds the DayErr
+// records of 06.11 and of that closing once, the repeated closing and 08.11
+// having none; the hourly report of 06-07.11 signs the repeated day with
+// its own Day record (its 24 hours of alarm: the five before the set-back,
+// then 06.11 15:00 to 07.11 09:00 again) and no DayErr record. Two resets to
+// 01.01.2000 00:00 with contract hour 1: each reset's first hour closes a
+// day of 01.01.2000 01:00, the first's 14 hours of alarm, the second's 20;
+// the hourly report of 12.11-14.11 signs the second reset's day with the
+// second record.
+TEST_F(AdjacentPeriodsTest, EachClosingIsSignedByItsOwnRecordsOrByNone) {
+  const auto clocks = fixtures::JumpingClocks();
+  auto clock = [&](const std::string& name) {
+    const auto c = std::find_if(clocks.begin(), clocks.end(),
+                                [&](const fixtures::TJumpingClock& k) { return k.Name == name; });
+    EXPECT_NE(c, clocks.end()) << name;
+    return *c;
+  };
+  using basebrowse::TenthsText;
+  using basebrowse::ViewHMS;
+  {
+    const fixtures::TJumpingClock cut = clock("set back a day, DayErr read cut");
+    const sim::K47v4Archive a = fixtures::JumpingClockArchive(cut);
+    uint32_t volume = 0, time = 0;  // the DayErr records of 06.11 and 07.11
+    for (const auto& e : a.dayErrors.records)
+      if (e.Date == SecondsOf(2026, 11, 6, 9) || e.Date == SecondsOf(2026, 11, 7, 9)) {
+        volume += e.Module[0].VolPmax;
+        time += k47v4::Uint24(e.Module[0].TimePmax);
+      }
+    ASSERT_GT(volume, 0u);
+    ASSERT_EQ(time, 48u * 3600u);
+    TR80M_DataModule& module = CaseModule(cut);
+    const TPrinted daily = Print(module, pkDay, {2026, 11, 5}, {2026, 11, 8});
+    ASSERT_EQ(daily.pages.size(), 1u);
+    EXPECT_EQ(PeriodRows(daily.pages[0]).size(), 4u);
+    const std::string alarms = daily.pages[0].Section("PageFooter1").at(1);
+    EXPECT_NE(alarms.find("[P > Pmax] " + ViewHMS(time) + "   Aw = " + TenthsText(volume) + "m3"), std::string::npos)
+        << alarms;
+    // The day of 06.11 and its repeat: each closing's Day record (24 hours
+    // of alarm each), the first's DayErr record, none for the repeat.
+    const TPrinted hourly = Print(module, pkHour, {2026, 11, 6}, {2026, 11, 7});
+    std::vector<std::string> days, dayErrs;
+    for (const auto& page : hourly.pages) {
+      const auto& footer = page.Section("PageFooter1");
+      if (page.Section("Summary2").empty() || footer.size() < 6) continue;
+      days.push_back(footer[5]);
+      dayErrs.push_back(footer[4]);
+    }
+    const std::string day = "-     time Pmin,Pmax,PS errors (P)" + ViewHMS(24 * 3600);
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ(days[0].rfind(day, 0), 0u) << days[0];
+    EXPECT_EQ(days[1], day + " Aw = ---m3");
+    EXPECT_NE(dayErrs[0].find("[P > Pmax] " + ViewHMS(24 * 3600)), std::string::npos) << dayErrs[0];
+    EXPECT_EQ(dayErrs[1], "[P < Pmin] ---   Aw = ---m3 [P > Pmax] ---   Aw = ---m3");
+  }
+  {
+    const fixtures::TJumpingClock resets = clock("two resets, contract hour 1");
+    const TPrinted hourly = Print(CaseModule(resets), pkHour, {2026, 11, 12}, {2026, 11, 14});
+    std::vector<std::string> signatures;
+    for (const auto& page : hourly.pages) {
+      const auto& footer = page.Section("PageFooter1");
+      if (footer.size() > 5) signatures.push_back(footer[5]);
+    }
+    auto signs = [&](const std::string& hms) {
+      return std::any_of(signatures.begin(), signatures.end(), [&](const std::string& f) {
+        return f.rfind("-     time Pmin,Pmax,PS errors (P)" + hms + " ", 0) == 0;
+      });
+    };
+    EXPECT_TRUE(signs("20:00:00")) << ::testing::PrintToString(signatures);
+    EXPECT_FALSE(signs("14:00:00")) << ::testing::PrintToString(signatures);
   }
 }
 

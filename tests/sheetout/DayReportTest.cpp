@@ -227,8 +227,8 @@ TEST_F(DayReportTest, AveragesAndAlarmVolumesTakeOnlyWhatBelongs) {
 // A clock set back a day: two Day records close 2 March, the later a day
 // later, and so do two DayErr records, in a DayErr table one record out of
 // step with the Day table (it begins a day earlier). Each day row takes its
-// own DayErr record, in table order: the period's alarm volumes are the
-// three days' own, none counted twice.
+// own DayErr record, in table order, or none: the period's alarm volumes
+// are the three days' own, none counted twice.
 TEST_F(DayReportTest, TwoDaysOfOneDateTakeTheirOwnDayErrRecords) {
   const std::vector<Row> days = {DayRow(1, DayEnd(1), Rising(1000)), DayRow(2, DayEnd(1), Rising(1100)),
                                  DayRow(3, DayEnd(2), Rising(1200))};
@@ -247,6 +247,14 @@ TEST_F(DayReportTest, TwoDaysOfOneDateTakeTheirOwnDayErrRecords) {
   EXPECT_EQ(footer[1],
             "[P < Pmin] 0:01:03   Aw = 55,5m3 [P > Pmax] 0:01:01   Aw = 22,2m3  [T < Tmin] 0:01:00   Aw = "
             "33,3m3 [T > Tmax] 1:00:00   Aw = 44,4m3   [Q > Qmax]  Aw = 11,1m3");
+  // The DayErr table ends after the first closing of 2 March (a read cut
+  // there): the repeated day and the next have no DayErr record and add
+  // nothing; the first closing's volumes count once.
+  p = PrintDays(days, {2013, 3, 11}, {dayErrs[0], dayErrs[1]});
+  ASSERT_FALSE(p.pages.empty());
+  EXPECT_EQ(p.pages[0].Section("PageFooter1").at(1),
+            "[P < Pmin] 0:01:02   Aw = 0,5m3 [P > Pmax] 0:01:01   Aw = 0,2m3  [T < Tmin] 0:01:00   Aw = "
+            "0,3m3 [T > Tmax] 1:00:00   Aw = 0,4m3   [Q > Qmax]  Aw = 0,1m3");
 }
 
 // A clock set back a day makes the corrector close a day twice: a row more

@@ -437,13 +437,15 @@ TEST_F(HourReportTest, EachDayRecordSignsTheDayItClosesAlsoTwoOfOneDate) {
     size_t rows;
     int day;                    // the Day record signing it; -1 none
     size_t records = SIZE_MAX;  // record rows, when fewer than the rows
+    bool dayErr = true;         // signed by the DayErr record of its closing too
   };
   struct Case {
     const char* name;
     std::vector<std::pair<uint32_t, uint32_t>> hours;  // runs of hours from Start(), both ends in
     std::vector<uint32_t> days;                         // the days the Day records close, in table order
     std::array<int, 3> start, end;
-    std::vector<Day> expected;  // the contract days printed, in order
+    std::vector<Day> expected;     // the contract days printed, in order
+    size_t dayErrs = SIZE_MAX;     // the DayErr table ends after this many records (a read cut there)
   } const cases[] = {
       {"set back one day at 02.03 14:30", {{0, 28}, {5, 48}}, {1, 1, 2}, {2013, 3, 1}, {2013, 3, 3},
        {{24, 0}, {4, -1}, {20, 1}, {24, 2}}},
@@ -461,6 +463,15 @@ TEST_F(HourReportTest, EachDayRecordSignsTheDayItClosesAlsoTwoOfOneDate) {
        {1, 1, 1, 2}, {2013, 3, 2}, {2013, 3, 4}, {{32, 3}, {24, -1, 0}}},
       {"set back 3 h at 02.03 10:30, printed for 02.03-04.03", {{0, 24}, {22, 72}}, {1, 1, 2, 3},
        {2013, 3, 2}, {2013, 3, 4}, {{24, 2}, {24, 3}}},
+      // The DayErr table ends after the first closing of 02.03: the repeated
+      // day is signed by its own Day record and by no DayErr record.
+      {"set back one day at 02.03 14:30, DayErr cut after the first closing", {{0, 28}, {5, 48}}, {1, 1, 2},
+       {2013, 3, 1}, {2013, 3, 3}, {{24, 0}, {4, -1}, {20, 1, SIZE_MAX, false}, {24, 2, SIZE_MAX, false}}, 1},
+      // Set back 2 h at 11:30 twice, landing in the hour before the
+      // contract hour: the day of 02.03 closed three times, each closing
+      // signed by its own record.
+      {"set back 2 h at 02.03 11:30 twice, onto the contract hour", {{0, 25}, {24, 25}, {24, 48}}, {1, 1, 1, 2},
+       {2013, 3, 1}, {2013, 3, 3}, {{24, 0}, {1, -1}, {1, 1}, {1, -1}, {1, 2}, {24, 3}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -472,7 +483,7 @@ TEST_F(HourReportTest, EachDayRecordSignsTheDayItClosesAlsoTwoOfOneDate) {
       const uint32_t n = uint32_t(k), date = Start() + c.days[k] * 24 * kHour;
       days.push_back(DayRow(n + 1, date, Rising(1240 + 240 * n), 0, {120 + 60 * n, 300 + 100 * n, 0, 0}, int8_t(n),
                             int8_t(2 - n)));
-      dayErrs.push_back(DayErrRow(n + 1, date, {0, 11 + 10 * n, 0, 0, 12 + 10 * n, 0, 0, 0, 0}));
+      if (k < c.dayErrs) dayErrs.push_back(DayErrRow(n + 1, date, {0, 11 + 10 * n, 0, 0, 12 + 10 * n, 0, 0, 0, 0}));
     }
     const std::string folder = Folder("m" + std::to_string(++folders_));
     Write(folder, TTable::Current, {CurrentRow(10)});
@@ -504,10 +515,15 @@ TEST_F(HourReportTest, EachDayRecordSignsTheDayItClosesAlsoTwoOfOneDate) {
       // Record k: (P) 0:02:00 + k min, Aw 2,3 + 2,0 k (1,2 + 1,0 k and
       // 1,1 + 1,0 k), operator edits k.
       const int k = e.day;
-      EXPECT_EQ(footer[4], "[P < Pmin] 0:00:00   Aw = " + std::to_string(1 + k) + ",2m3 [P > Pmax] 0:00:00   Aw = " +
-                               std::to_string(1 + k) + ",1m3");
-      EXPECT_EQ(footer[5], "-     time Pmin,Pmax,PS errors (P)0:0" + std::to_string(2 + k) + ":00 Aw = " +
-                               std::to_string(2 + 2 * k) + ",3m3");
+      if (e.dayErr) {
+        EXPECT_EQ(footer[4], "[P < Pmin] 0:00:00   Aw = " + std::to_string(1 + k) +
+                                 ",2m3 [P > Pmax] 0:00:00   Aw = " + std::to_string(1 + k) + ",1m3");
+        EXPECT_EQ(footer[5], "-     time Pmin,Pmax,PS errors (P)0:0" + std::to_string(2 + k) + ":00 Aw = " +
+                                 std::to_string(2 + 2 * k) + ",3m3");
+      } else {
+        EXPECT_EQ(footer[4], "[P < Pmin] ---   Aw = ---m3 [P > Pmax] ---   Aw = ---m3");
+        EXPECT_EQ(footer[5], "-     time Pmin,Pmax,PS errors (P)0:0" + std::to_string(2 + k) + ":00 Aw = ---m3");
+      }
       EXPECT_EQ(footer[11], "User edits (O)" + std::to_string(k));
       EXPECT_EQ(footer[12], "Admin edits (A)" + std::to_string(2 - k));
     }

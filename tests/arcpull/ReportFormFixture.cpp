@@ -93,12 +93,12 @@ ReportLayout0701 Probe(const TFprView& form, int kind, int columns, bool headRow
 }  // namespace
 
 int ReportFormFixture::RowsOfAPage(int kind, int columns, bool headRow2, bool totals, bool notes) const {
-  return form->RowsPerPage(Probe(*form, kind, columns, headRow2, totals, notes));
+  return form->PageRoom(Probe(*form, kind, columns, headRow2, totals, notes)).OneTotals;
 }
 
-int ReportFormFixture::RowsOfAPageIn(const QFont& font, int kind, int columns, bool headRow2, bool totals,
-                                     bool notes) const {
-  return ReportRowsPerPage0701(Probe(*form, kind, columns, headRow2, totals, notes), TReportSurface0701(font));
+printsvc::TTotalsPageRoom ReportFormFixture::RoomOfAPageIn(const QFont& font, int kind, int columns, bool headRow2,
+                                                           bool totals, bool notes) const {
+  return ReportPageRoom0701(Probe(*form, kind, columns, headRow2, totals, notes), TReportSurface0701(font));
 }
 
 std::string PdfText(const std::string& pdf) { return testsupport::PdfText(pdf); }

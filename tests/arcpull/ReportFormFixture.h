@@ -49,11 +49,14 @@ class ReportFormFixture : public ::testing::Test {
   // The same with the print-to-file box ticked, the save dialog answered
   // `path`.
   void PrintToFile(int kind, const std::string& fromText, const std::string& toText, const std::string& path);
-  // The rows a page of a report holds: its header, its title rows, totals
-  // and notes as the report lays them out.
+  // The rows a page of a report holds above one totals row (a report's only
+  // page, a page before the last): its header, its title rows, totals and
+  // notes as the report lays them out.
   int RowsOfAPage(int kind, int columns, bool headRow2, bool totals, bool notes) const;
-  // The same counted in `font`.
-  int RowsOfAPageIn(const QFont& font, int kind, int columns, bool headRow2, bool totals, bool notes) const;
+  // The rows above one totals row and above two (the last of several
+  // pages), counted in `font`.
+  printsvc::TTotalsPageRoom RoomOfAPageIn(const QFont& font, int kind, int columns, bool headRow2, bool totals,
+                                          bool notes) const;
   // The printer's sheets and calls.
   printsvc::TVirtualPrintDevice& Printer() { return *printer_; }
   const std::vector<RecordedPage>& Pages() const { return recorder.Pages(); }

@@ -186,8 +186,8 @@ TEST_F(ReportPaper, APageHoldsTheRowsThatFitInTheTypeItIsDrawnIn) {
       PrintIn(k.kind, language);
       const QFont drawn = recorder.Font();
       smaller = smaller || drawn.pixelSize() < form->PageFont.pixelSize();
-      const int r = RowsOfAPageIn(drawn, k.kind, k.columns, k.headRow2, k.totals, k.notes);
-      EXPECT_EQ(Pages().size(), size_t(PageCount0701(kRecords, r))) << "type " << drawn.pixelSize() << " px";
+      const printsvc::TTotalsPageRoom room = RoomOfAPageIn(drawn, k.kind, k.columns, k.headRow2, k.totals, k.notes);
+      EXPECT_EQ(Pages().size(), TFprView::PagePlan(room, kRecords).size()) << "type " << drawn.pixelSize() << " px";
     }
   }
   EXPECT_TRUE(smaller) << "no report took its type down";

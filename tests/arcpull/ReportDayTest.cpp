@@ -3,10 +3,8 @@
 // cells, the six notes of each page.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <cstdio>
 
-#include "arcpull/report/ReportHeader0701.h"
 #include "arcpull/report/ReportSums0701.h"
 
 #include "arcpull/RecordBytes.h"
@@ -163,13 +161,7 @@ TEST_F(DayReport, APageHoldsTheDaysThatFitWithTheTotalsRowsItPrints) {
   const int r = RowsOfAPage(prDay, 9, true, true, true);
   for (int days : {r, r + 1}) {
     SCOPED_TRACE(std::to_string(days) + " days");
-    // A folder of its own for each run.
-    folder = root.Path() + "/" + std::to_string(days);
-    QDir().mkpath(QString::fromStdString(folder));
-    fixtures::WriteReestr0701(folder, "70101");
-    reestr = std::make_unique<platform::TIniFile>(folder + "/K47Reestr.ini");
-    form->ReestrIni = reestr.get();
-    recorder.Clear();
+    FreshFolder(days);
     std::vector<TimedRecord0701> records;
     for (int i = 0; i <= days; ++i)
       records.push_back(Day(ReportSec(2024, 1, 1, 10) + 3600u * i,
@@ -185,13 +177,7 @@ TEST_F(DayReport, APageHoldsTheDaysThatFitWithTheTotalsRowsItPrints) {
       EXPECT_EQ(Pages()[1].RowOf(kPageTotals, 9).at(2), "1.0");
       EXPECT_EQ(Pages()[1].RowOf(kTotals, 9).at(2), ReportFixed0701(r + 1, 1));
     }
-    const int h = recorder.TextHeight("0");
-    const int bottom = TFprView::kPageHeight - kReportMarginBottom0701;
-    for (const RecordedPage& page : Pages()) {
-      ASSERT_NE(page.Find(kSignatureLine0701), nullptr);
-      for (const RecordedText& t : page.Texts) EXPECT_LE(t.Y + h, bottom) << t.Text;
-      for (const RecordedLine& l : page.Lines) EXPECT_LE(std::max(l.Y1, l.Y2), bottom);
-    }
+    ExpectPagesAboveTheBottomMargin();
   }
 }
 

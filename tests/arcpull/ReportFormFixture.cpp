@@ -1,9 +1,11 @@
 #include "arcpull/ReportFormFixture.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <algorithm>
 
 #include "arcpull/ViewerRecords.h"
+#include "arcpull/report/ReportHeader0701.h"
 #include "support/DialogRecorder.h"
 #include "support/Pdf.h"
 
@@ -36,6 +38,25 @@ ReportFormFixture::~ReportFormFixture() {
   form.reset();
   table.SetActive(false);
   printsvc::SetCurrentPrinter(std::move(previousPrinter_));
+}
+
+void ReportFormFixture::FreshFolder(int run) {
+  folder = root.Path() + "/" + std::to_string(run);
+  QDir().mkpath(QString::fromStdString(folder));
+  fixtures::WriteReestr0701(folder, "70101");
+  reestr = std::make_unique<platform::TIniFile>(folder + "/K47Reestr.ini");
+  form->ReestrIni = reestr.get();
+  recorder.Clear();
+}
+
+void ReportFormFixture::ExpectPagesAboveTheBottomMargin() const {
+  const int h = recorder.TextHeight("0");
+  const int bottom = TFprView::kPageHeight - kReportMarginBottom0701;
+  for (const RecordedPage& page : Pages()) {
+    EXPECT_NE(page.Find(kSignatureLine0701), nullptr);
+    for (const RecordedText& t : page.Texts) EXPECT_LE(t.Y + h, bottom) << t.Text;
+    for (const RecordedLine& l : page.Lines) EXPECT_LE(std::max(l.Y1, l.Y2), bottom);
+  }
 }
 
 void ReportFormFixture::Append(fixtures::TTable0701 t, const std::vector<fixtures::TimedRecord0701>& rows) {

@@ -37,6 +37,11 @@ class ReportFormFixture : public ::testing::Test {
   ReportFormFixture();
   ~ReportFormFixture() override;
 
+  // A folder of its own for the next records (`run` names it).
+  void FreshFolder(int run);
+  // Every page carries the signature line, and every text and rule stands
+  // above the bottom margin.
+  void ExpectPagesAboveTheBottomMargin() const;
   // Appends rows to a table of the folder.
   void Append(fixtures::TTable0701 table, const std::vector<fixtures::TimedRecord0701>& rows);
   // Writes a DeviceInfo key of K47Reestr.ini.

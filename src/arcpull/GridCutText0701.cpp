@@ -16,4 +16,7 @@ std::string GridCutText0701(int shown, int held, bool totals, int language) {
          kRest[l];
 }
 
+// A chart has no totals: the grid note's words without them.
+std::string ChartCutText0701(int shown, int held, int language) { return GridCutText0701(shown, held, false, language); }
+
 }  // namespace arcpull

@@ -13,8 +13,16 @@ std::vector<int> PeriodRecords0701(TVQCustomTable& table, uint32_t start, uint32
 
 void ForEachRecordInPeriod0701(TVQCustomTable* table, uint32_t start, uint32_t end,
                                const std::function<void(int index)>& take) {
-  if (!table || !table->GetActive()) return;
-  for (const int i : PeriodRecords0701(*table, start, end)) {
+  ForEachRecordInPeriod0701(table, start, end, {}, take);
+}
+
+void ForEachRecordInPeriod0701(TVQCustomTable* table, uint32_t start, uint32_t end,
+                               const std::function<void(int count)>& counted,
+                               const std::function<void(int index)>& take) {
+  const std::vector<int> held =
+      table && table->GetActive() ? PeriodRecords0701(*table, start, end) : std::vector<int>();
+  if (counted) counted(static_cast<int>(held.size()));
+  for (const int i : held) {
     table->GoToRecBytes(i);
     take(i);
   }

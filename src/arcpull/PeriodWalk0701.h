@@ -24,3 +24,8 @@ std::vector<int> PeriodRecords0701(TVQCustomTable& table, uint32_t start, uint32
 // for each record of the period; take may move the table.
 void ForEachRecordInPeriod0701(TVQCustomTable* table, uint32_t start, uint32_t end,
                                const std::function<void(int index)>& take);
+// The same, telling `counted` how many records the period holds before the
+// first is taken (a report plans its pages by it); 0 for a closed table.
+void ForEachRecordInPeriod0701(TVQCustomTable* table, uint32_t start, uint32_t end,
+                               const std::function<void(int count)>& counted,
+                               const std::function<void(int index)>& take);

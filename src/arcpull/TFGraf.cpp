@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPrinter>
@@ -10,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "arcpull/GridCutText0701.h"
 #include "components/CommandIcons.h"
 #include "components/VQStringGrid.h"
 #include "forms/chart/TChart.h"
@@ -92,6 +94,13 @@ TFGraf::TFGraf(QWidget* parent) : QDialog(parent) {
   connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
   layout->addWidget(panel);
 
+  auto* right = new QVBoxLayout();
+  CutNote = new QLabel(this);
+  CutNote->setObjectName("CutNote");
+  CutNote->setWordWrap(true);
+  CutNote->setStyleSheet("color: maroon;");
+  CutNote->hide();
+  right->addWidget(CutNote);
   Chart1 = new forms::TChart(this);
   Chart1->setObjectName("Chart1");
   for (int i = 0; i < kCurves; ++i) {
@@ -100,7 +109,8 @@ TFGraf::TFGraf(QWidget* parent) : QDialog(parent) {
     Chart1->Series(i)->setColor(colours_[i]);
   }
   Chart1->chart()->legend()->hide();
-  layout->addWidget(Chart1, 1);
+  right->addWidget(Chart1, 1);
+  layout->addLayout(right, 1);
 }
 
 TFGraf::~TFGraf() = default;
@@ -128,6 +138,8 @@ void TFGraf::showEvent(QShowEvent* event) {
 
 void TFGraf::FormShow() {
   Chart1->SetTitleLines({});
+  CutNote->clear();
+  CutNote->hide();
   for (int i = 0; i < kCurves; ++i) {
     Chart1->ClearPoints(i);
     SButtons[i]->setVisible(true);
@@ -154,6 +166,11 @@ void TFGraf::FormShow() {
   const std::string device = Text(290) + key("SerialDevice") + " " + Text(291) + key("SerialSensorPressure") + " " +
                              Text(292) + PmaxText + Text(293) + " " + Text(294) + key("DN");
   Chart1->SetTitleLines({QString::fromStdString(Text(layout->Caption)), QString::fromStdString(device)});
+  if (ShownRecords < PeriodRecords) {
+    const int language = Langvige ? Langvige->GetLanguage() : 0;
+    CutNote->setText(QString::fromStdString(arcpull::ChartCutText0701(ShownRecords, PeriodRecords, language)));
+    CutNote->show();
+  }
   FillCurves(layout->FirstRow, layout->Columns, layout->Bracketed);
 }
 
@@ -208,9 +225,19 @@ void TFGraf::SetCommandTexts() {
 }
 
 void TFGraf::SpeedButton1Click() {
-  platform::ExecutePrintPreview([this](QPrinter* printer) {
+  const QString note = CutNote->isHidden() ? QString() : CutNote->text();
+  platform::ExecutePrintPreview([this, note](QPrinter* printer) {
     QPainter painter(printer);
-    Chart1->DrawTo(painter, painter.viewport());
+    QRectF area = painter.viewport();
+    // The note of a cut grid above the chart, wrapped to the page's width.
+    if (!note.isEmpty()) {
+      painter.setPen(QColor(128, 0, 0));
+      const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+      const QRectF used = painter.boundingRect(area, flags, note);
+      painter.drawText(area, flags, note);
+      area.setTop(used.bottom() + used.height() / 2);
+    }
+    Chart1->DrawTo(painter, area);
   });
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 class QCheckBox;
+class QLabel;
 class QToolButton;
 class TLangvige;
 class TVQStringGrid;
@@ -32,6 +33,12 @@ class TFGraf : public QDialog {
   std::string PmaxText;
   TLangvige* Langvige = nullptr;
   platform::TIniFile* DeviceIni = nullptr;
+  // A grid that shows only the latest `ShownRecords` of its period's
+  // `PeriodRecords` (its note, GridCutText0701): the chart, which plots
+  // those rows, says so in the same words (CutNote). Equal (or 0): the
+  // whole period, no note.
+  int ShownRecords = 0;
+  int PeriodRecords = 0;
 
   static constexpr int kCurves = 8;
   forms::TChart* Chart1 = nullptr;
@@ -39,6 +46,10 @@ class TFGraf : public QDialog {
   std::array<QCheckBox*, kCurves> CheckBoxes{};
   QToolButton* SpeedButton1 = nullptr;  // print preview
   QToolButton* SpeedButton3 = nullptr;  // save as bitmap
+  // Above the chart, in the dark red of the grid's note: which of the
+  // period's records the chart draws, when they are not all (hidden
+  // otherwise); the printed chart carries it above the chart.
+  QLabel* CutNote = nullptr;
 
   // Shows the window modally and returns its result; with a hook set the
   // hook runs in place of the modal loop.

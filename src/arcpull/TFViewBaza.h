@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "arcpull/ArchiveTables0701.h"
 #include "arcpull/report/ReportHandOver0701.h"
@@ -74,6 +75,9 @@ class TFViewBaza : public QWidget {
   // Above each archive grid: what the grid leaves out of its period when the
   // period holds more records than it shows; hidden otherwise.
   std::array<QLabel*, 5> CutNotes{};
+  // Each grid's rows and its period's records as the grid was last filled
+  // (equal when it shows them all); the chart of a cut grid says so too.
+  std::array<std::pair<int, int>, 5> Cuts{};
   // The hidden per-tab pickers of Day .. Edit (start, end).
   std::array<QDate, 4> StartPickers{};
   std::array<QDate, 4> EndPickers{};

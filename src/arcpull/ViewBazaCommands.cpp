@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <tuple>
 
 #include "arcpull/TFGraf.h"
 #include "arcpull/TFViewBaza.h"
@@ -201,6 +202,7 @@ void TFViewBaza::ShowChart(TViewArchive0701 archive) {
   FGraf->SourceGrid = Grids[static_cast<int>(archive)];
   FGraf->PmaxText = PmaxText;
   FGraf->DeviceIni = ReestrIni.get();
+  std::tie(FGraf->ShownRecords, FGraf->PeriodRecords) = Cuts[static_cast<size_t>(archive)];
   FGraf->ShowModal();
 }
 

@@ -243,6 +243,7 @@ void TFViewBaza::Fill(TViewArchive0701 archive, uint32_t start, uint32_t end, bo
 }
 
 void TFViewBaza::ShowCut(TViewArchive0701 archive, int shown, int held) {
+  Cuts[static_cast<size_t>(archive)] = {shown, held};
   QLabel* note = CutNotes[static_cast<int>(archive)];
   if (shown >= held) {
     note->clear();

@@ -26,9 +26,6 @@ const Triple kCounterHead2[9] = {
 };
 const Triple kViewOnBegin = {"view on begin", "пок. на начало", "пок. на початок"};
 const Triple kViewOnEnd = {"view on end", "пок. на конец", "пок. на кінець"};
-const Triple kSummAll = {"Summ all", " Итого за период: ", " Всього за період: "};
-const Triple kSummPage = {"Page total", " Итого за лист: ", " Всього за лист: "};
-const Triple kSummDay = {"Day total", " Итого за сутки: ", " Всього за добу: "};
 const Triple kVolumeOnQmin = {
     "* V(Qmin) - volume on Qmin.       Vc,m3 + Ac,m3 = ",
     "* V(Qmin) - объем досчитанный до Qmin.        Сумма объемов прив. к ст. усл. Vc,м3 + Ac,м3 = ",

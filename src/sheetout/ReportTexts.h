@@ -2,6 +2,8 @@
 // Three-language texts (English, Russian, Ukrainian) that the hourly and the
 // daily report both print: the counter column heads, the reading and total
 // rows, and the alarm volume pieces of the footers.
+#include "basebrowse/ReportTotalsTexts.h"
+
 namespace sheetout::txt {
 
 using Triple = const char* const[3];
@@ -14,9 +16,10 @@ extern const Triple kViewOnBegin;
 extern const Triple kViewOnEnd;
 // The total of the report's period; of a page (a report of more pages than
 // one: each page's own rows); of a contract day (the hourly report's pages).
-extern const Triple kSummAll;
-extern const Triple kSummPage;
-extern const Triple kSummDay;
+// The viewer's preview names its sums by the same texts.
+using basebrowse::totalstext::kSummAll;
+using basebrowse::totalstext::kSummPage;
+using basebrowse::totalstext::kSummDay;
 extern const Triple kVolumeOnQmin;  // "* V(Qmin) - volume on Qmin. ... Vc,m3 + Ac,m3 = "
 extern const Triple kPBelowPmin;    // "[P < Pmin] "
 extern const Triple kPAbovePmax;    // " [P > Pmax] "

@@ -374,14 +374,20 @@ void TFPrintBaza0B01::KeepReport(int kind) {
 void TFPrintBaza0B01::LayOut(int kind) {
   switch (kind) {
     case pkHour:
+      // One totals row on every page: the day's.
       RowsPerPage = RowsThatFit(kHourRowsPerPage, kReadingRows, 1, kHourFooter1Lines, kHourFooter2Lines);
+      PageRoom = {RowsPerPage, RowsPerPage};
       break;
     case pkDay:
-      // Two totals rows: the page's own and, on the last page, the period's.
-      RowsPerPage = RowsThatFit(kDayRowsPerPage, kReadingRows, 2, kDayFooter1Lines, kDayFooter2Lines);
+      // One totals row on a page before the last (the page's own) and on a
+      // report's only page (the period's); two on the last of several.
+      RowsPerPage = RowsThatFit(kDayRowsPerPage, kReadingRows, 1, kDayFooter1Lines, kDayFooter2Lines);
+      PageRoom = {RowsPerPage,
+                  RowsThatFit(kDayRowsPerPage, kReadingRows, 2, kDayFooter1Lines, kDayFooter2Lines)};
       break;
     default:
       RowsPerPage = RowsThatFit(kLogRowsPerPage, 0, 0, kLogFooter1Lines, kLogFooter2Lines);
+      PageRoom = {RowsPerPage, RowsPerPage};
       break;
   }
   // Pages drawn: the planned rows split into pages, and one page of headers
@@ -659,20 +665,21 @@ bool TFPrintBaza0B01::BeginsContractDay(size_t row) const {
   return basebrowse::BeginsContractDay(PlannedRows[row - 1].PeriodEnd, PlannedRows[row].PeriodEnd, ContractHour);
 }
 
-// The pages of the rows: a daily report's are as many rows as a page holds;
-// an hourly report's are its contract days, cut where a row begins another
-// contract day (the one rule of the viewer's preview), so a day of 25 hours
-// (an hour written twice at the autumn change) or of fewer stays one page
-// with its own footer. A day longer than the paper holds goes on over the
-// next page.
+// The pages of the rows: a daily report's are as many rows as a page holds
+// with the totals rows it prints (printsvc::TotalsPageRows); an hourly
+// report's are its contract days, cut where a row begins another contract
+// day (the one rule of the viewer's preview), so a day of 25 hours (an hour
+// written twice at the autumn change) or of fewer stays one page with its
+// own footer. A day longer than the paper holds goes on over the next page.
 void TFPrintBaza0B01::PlanPeriodPages(bool hourly) {
   PageStarts.assign(1, 0);
-  const size_t perPage = size_t(RowsPerPage);
-  size_t onPage = 0;
-  for (size_t i = 0; i < PlannedRows.size(); ++i, ++onPage)
-    if (i > 0 && (onPage == perPage || (hourly && BeginsContractDay(i)))) {
+  const size_t rows = PlannedRows.size();
+  size_t onPage = 0, room = size_t(printsvc::TotalsPageRows(PageRoom, int(rows), true));
+  for (size_t i = 0; i < rows; ++i, ++onPage)
+    if (i > 0 && (onPage == room || (hourly && BeginsContractDay(i)))) {
       PageStarts.push_back(i);
       onPage = 0;
+      room = size_t(printsvc::TotalsPageRows(PageRoom, int(rows - i), false));
     }
 }
 

@@ -21,6 +21,7 @@
 #include "components/DateTimeQZ.h"
 #include "components/VQCustomTable.h"
 #include "printsvc/ReportLayout.h"
+#include "printsvc/TotalsPages.h"
 #include "registry/LibraryContracts.h"
 
 class TUnpackK470701;
@@ -124,7 +125,11 @@ class TFPrintBaza0B01 {
 
   // Job state, written anew by every call.
   int RowsOnPage = 0;
+  // Rows a page holds above its totals rows: one (RowsPerPage) on every
+  // page of a log or an hourly report and on a daily page before the last,
+  // two on the last of several daily pages (PageRoom).
   int RowsPerPage = 0;
+  printsvc::TTotalsPageRoom PageRoom;
   int PageNumberNext = 1;
   uint32_t NextRecord = 0;
   printsvc::TVQPrS* Layout = nullptr;

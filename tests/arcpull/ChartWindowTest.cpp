@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <cerrno>
 #include <filesystem>
 #include <QFileInfo>
@@ -20,7 +21,9 @@
 #include "platform/TestSeams.h"
 #include "registry/Langvige.h"
 #include "support/DialogRecorder.h"
+#include "support/EventLoop.h"
 #include "support/FaultShim.h"
+#include "support/Pdf.h"
 #include "support/Scopes.h"
 #include "support/TempDir.h"
 
@@ -221,6 +224,59 @@ TEST_F(ChartWindow, ABitmapThatCannotBeWrittenKeepsTheEarlierOneAndIsSaid) {
     EXPECT_EQ(testsupport::ReadFileBytes(path), earlier);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
   }
+}
+
+// The chart of a grid that shows only the latest records of its period
+// says so above the chart, in the grid note's words (a chart has no
+// totals) and the window's language, and the printed chart says it too;
+// the chart of a whole period says nothing of the kind.
+TEST_F(ChartWindow, TheChartOfACutGridSaysWhichRecordsItDraws) {
+  struct Case {
+    int language;
+    const char* note;
+    const char* printed;  // a piece of the note on the printed page
+  } const cases[] = {
+      {0, "Shown are the latest 3 of the period's 1200 records. To see the others, choose a shorter period.",
+       "the period's 1200 records."},
+      {1, "Показаны последние 3 из 1200 записей периода. Чтобы увидеть остальные, выберите более короткий период.",
+       "1200 записей периода."},
+      {2, "Показано останні 3 з 1200 записів періоду. Щоб побачити інші, оберіть коротший період.",
+       "1200 записів періоду."},
+  };
+  const QString hourRow[] = {"01/02/26 09-10:00", "100.0 (2.5)", "100.5 (2.0)", "300.0 (8.0)", "0.150",
+                             "0.480", "0.997500", "0.3500", "15.00"};
+  MakeGrid("GridHoure", 2, Rows(3, std::vector<QString>(std::begin(hourRow), std::end(hourRow))));
+  testsupport::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    catalogue.SetLanguage(static_cast<uint8_t>(c.language));
+    graf.ShownRecords = 3;
+    graf.PeriodRecords = 1200;
+    Show();
+    EXPECT_FALSE(graf.CutNote->isHidden());
+    EXPECT_EQ(graf.CutNote->text().toStdString(), c.note);
+    EXPECT_EQ(graf.Chart1->PointCount(0), 3);
+    // Above the chart.
+    testsupport::SettleGui();
+    EXPECT_LE(graf.CutNote->geometry().bottom(), graf.Chart1->geometry().top());
+    const std::string pdf = platform::JoinPath(dir.Path(), "chart-" + std::to_string(c.language) + ".pdf");
+    testsupport::DialogRecorder::Instance().AnswerText("file=" + pdf);
+    graf.SpeedButton1->click();
+    const std::string printed = testsupport::PdfText(pdf);
+    EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+    EXPECT_EQ(testsupport::PdfPageFaults(pdf), std::vector<std::string>{});
+
+    // The whole period: no note, none printed.
+    graf.ShownRecords = graf.PeriodRecords = 1200;
+    Show();
+    EXPECT_TRUE(graf.CutNote->isHidden());
+    const std::string whole = platform::JoinPath(dir.Path(), "whole-" + std::to_string(c.language) + ".pdf");
+    testsupport::DialogRecorder::Instance().AnswerText("file=" + whole);
+    graf.SpeedButton1->click();
+    EXPECT_EQ(testsupport::PdfText(whole).find("1200"), std::string::npos);
+  }
+  catalogue.SetLanguage(0);
+  graf.ShownRecords = graf.PeriodRecords = 0;
 }
 
 TEST_F(ChartWindow, ShowModalRunsTheHookInPlaceOfTheModalLoop) {

@@ -152,5 +152,34 @@ TEST_F(DayReport, EachPageTotalsOnlyItsOwnRows) {
   EXPECT_NE(Pages()[1].Find(qmin(100 * (r + 1))), nullptr) << qmin(100 * (r + 1));
 }
 
+// A page keeps room for the totals rows it prints and no more: the days
+// that fit above one totals row are one page, closed by the period's
+// totals (not that many less one and a second page of one day); one day
+// more makes two pages, the first as full, the second closed by its own
+// totals and the period's. Every text and rule above the bottom margin.
+TEST_F(DayReport, APageHoldsTheDaysThatFitWithTheTotalsRowsItPrints) {
+  const int r = RowsOfAPage(prDay, 9, true, true, true);
+  for (int days : {r, r + 1}) {
+    SCOPED_TRACE(std::to_string(days) + " days");
+    FreshFolder(days);
+    std::vector<TimedRecord0701> records;
+    for (int i = 0; i <= days; ++i)
+      records.push_back(Day(ReportSec(2024, 1, 1, 10) + 3600u * i,
+                            {.Vk = 10u * (i + 1), .VkP = 10, .PT = ReportPT(10000, 100)}));
+    PrintDays(records, "01.01.24.10", "01.03.24.10");
+    ASSERT_EQ(Pages().size(), days == r ? 1u : 2u);
+    // The first page's rows: its totals sum them (1,0 each).
+    const RecordedPage& first = Pages()[0];
+    const std::vector<std::string> own = first.RowOf(days == r ? kTotals : kPageTotals, 9);
+    ASSERT_EQ(own.size(), 9u);
+    EXPECT_EQ(own[2], ReportFixed0701(r, 1));
+    if (days > r) {
+      EXPECT_EQ(Pages()[1].RowOf(kPageTotals, 9).at(2), "1.0");
+      EXPECT_EQ(Pages()[1].RowOf(kTotals, 9).at(2), ReportFixed0701(r + 1, 1));
+    }
+    ExpectPagesAboveTheBottomMargin();
+  }
+}
+
 }  // namespace
 }  // namespace arcpulltest

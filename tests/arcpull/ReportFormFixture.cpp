@@ -1,9 +1,11 @@
 #include "arcpull/ReportFormFixture.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <algorithm>
 
 #include "arcpull/ViewerRecords.h"
+#include "arcpull/report/ReportHeader0701.h"
 #include "support/DialogRecorder.h"
 #include "support/Pdf.h"
 
@@ -36,6 +38,25 @@ ReportFormFixture::~ReportFormFixture() {
   form.reset();
   table.SetActive(false);
   printsvc::SetCurrentPrinter(std::move(previousPrinter_));
+}
+
+void ReportFormFixture::FreshFolder(int run) {
+  folder = root.Path() + "/" + std::to_string(run);
+  QDir().mkpath(QString::fromStdString(folder));
+  fixtures::WriteReestr0701(folder, "70101");
+  reestr = std::make_unique<platform::TIniFile>(folder + "/K47Reestr.ini");
+  form->ReestrIni = reestr.get();
+  recorder.Clear();
+}
+
+void ReportFormFixture::ExpectPagesAboveTheBottomMargin() const {
+  const int h = recorder.TextHeight("0");
+  const int bottom = TFprView::kPageHeight - kReportMarginBottom0701;
+  for (const RecordedPage& page : Pages()) {
+    EXPECT_NE(page.Find(kSignatureLine0701), nullptr);
+    for (const RecordedText& t : page.Texts) EXPECT_LE(t.Y + h, bottom) << t.Text;
+    for (const RecordedLine& l : page.Lines) EXPECT_LE(std::max(l.Y1, l.Y2), bottom);
+  }
 }
 
 void ReportFormFixture::Append(fixtures::TTable0701 t, const std::vector<fixtures::TimedRecord0701>& rows) {
@@ -93,12 +114,12 @@ ReportLayout0701 Probe(const TFprView& form, int kind, int columns, bool headRow
 }  // namespace
 
 int ReportFormFixture::RowsOfAPage(int kind, int columns, bool headRow2, bool totals, bool notes) const {
-  return form->RowsPerPage(Probe(*form, kind, columns, headRow2, totals, notes));
+  return form->PageRoom(Probe(*form, kind, columns, headRow2, totals, notes)).OneTotals;
 }
 
-int ReportFormFixture::RowsOfAPageIn(const QFont& font, int kind, int columns, bool headRow2, bool totals,
-                                     bool notes) const {
-  return ReportRowsPerPage0701(Probe(*form, kind, columns, headRow2, totals, notes), TReportSurface0701(font));
+printsvc::TTotalsPageRoom ReportFormFixture::RoomOfAPageIn(const QFont& font, int kind, int columns, bool headRow2,
+                                                           bool totals, bool notes) const {
+  return ReportPageRoom0701(Probe(*form, kind, columns, headRow2, totals, notes), TReportSurface0701(font));
 }
 
 std::string PdfText(const std::string& pdf) { return testsupport::PdfText(pdf); }

@@ -37,6 +37,11 @@ class ReportFormFixture : public ::testing::Test {
   ReportFormFixture();
   ~ReportFormFixture() override;
 
+  // A folder of its own for the next records (`run` names it).
+  void FreshFolder(int run);
+  // Every page carries the signature line, and every text and rule stands
+  // above the bottom margin.
+  void ExpectPagesAboveTheBottomMargin() const;
   // Appends rows to a table of the folder.
   void Append(fixtures::TTable0701 table, const std::vector<fixtures::TimedRecord0701>& rows);
   // Writes a DeviceInfo key of K47Reestr.ini.
@@ -49,11 +54,14 @@ class ReportFormFixture : public ::testing::Test {
   // The same with the print-to-file box ticked, the save dialog answered
   // `path`.
   void PrintToFile(int kind, const std::string& fromText, const std::string& toText, const std::string& path);
-  // The rows a page of a report holds: its header, its title rows, totals
-  // and notes as the report lays them out.
+  // The rows a page of a report holds above one totals row (a report's only
+  // page, a page before the last): its header, its title rows, totals and
+  // notes as the report lays them out.
   int RowsOfAPage(int kind, int columns, bool headRow2, bool totals, bool notes) const;
-  // The same counted in `font`.
-  int RowsOfAPageIn(const QFont& font, int kind, int columns, bool headRow2, bool totals, bool notes) const;
+  // The rows above one totals row and above two (the last of several
+  // pages), counted in `font`.
+  printsvc::TTotalsPageRoom RoomOfAPageIn(const QFont& font, int kind, int columns, bool headRow2, bool totals,
+                                          bool notes) const;
   // The printer's sheets and calls.
   printsvc::TVirtualPrintDevice& Printer() { return *printer_; }
   const std::vector<RecordedPage>& Pages() const { return recorder.Pages(); }

@@ -102,9 +102,9 @@ TEST(ReportHeader, HoldsElevenLinesFromTheCatalogueAndTheRegistryFile) {
 
 TEST_F(ReportFrame, FirstHeaderLineCarriesThePageOfThePages) {
   Period("01.02.24.00", "01.03.24.00");
-  const int r = form->RowsPerPage(TwoColumns(*form, 0, false, false));
+  const int r = form->PageRoom(TwoColumns(*form, 0, false, false)).OneTotals;
   ReportLayout0701 l = TwoColumns(*form, 2 * r + 1, false, false);
-  form->PrintPages(l, 3, r, 2 * r + 1);
+  form->PrintPages(l, {r, r, 1});
   ASSERT_EQ(Pages().size(), 3u);
   const RecordedPage& page2 = Pages()[1];
   ASSERT_FALSE(page2.Texts.empty());
@@ -117,35 +117,53 @@ TEST_F(ReportFrame, FirstHeaderLineCarriesThePageOfThePages) {
   EXPECT_EQ(Printer().Sheets().size(), 3u);
 }
 
-TEST_F(ReportFrame, PagesHoldRowsPerPageRowsAndTheLastPageTheRest) {
+// Each page holds its planned rows: a page before the last (and a report's
+// only page) what fits above one totals row, the last of several what fits
+// above two, its own totals and the period's; the rows, the totals, the
+// notes and the footer of the last page stay on the page.
+TEST_F(ReportFrame, PagesHoldTheRowsThatFitWithTheTotalsRowsTheyPrint) {
   struct Case {
     bool totals, notes;
-    int pagesFull;  // k
-    int extra;      // rows beyond k full pages
+    int pagesFull;  // k pages of the rows above one totals row
+    int extra;      // rows beyond them
+    std::vector<int> pages;  // in rows above one totals row (r), two (r - 1) or as given
   };
-  for (Case c : {Case{false, false, 2, 0}, Case{true, true, 2, 0}, Case{true, true, 1, 1}, Case{false, false, 3, 1}}) {
+  for (Case c : {Case{false, false, 2, 0, {0, 0}}, Case{true, true, 1, 0, {0}}, Case{true, true, 1, 1, {0, 1}},
+                 Case{true, true, 2, 0, {0, -1, 1}}, Case{false, false, 3, 1, {0, 0, 0, 1}}}) {
     recorder.Clear();
-    const int r = form->RowsPerPage(TwoColumns(*form, 0, c.totals, c.notes));
-    ASSERT_GE(r, 1);
+    const printsvc::TTotalsPageRoom room = form->PageRoom(TwoColumns(*form, 0, c.totals, c.notes));
+    const int r = room.OneTotals;
+    ASSERT_GE(r, 2);
+    // A second totals row takes a row's room.
+    EXPECT_EQ(room.TwoTotals, c.totals ? r - 1 : r);
     const int rows = c.pagesFull * r + c.extra;
-    const int pages = PageCount0701(rows, r);
-    EXPECT_EQ(pages, c.pagesFull + (c.extra ? 1 : 0));
-    form->PrintPages(TwoColumns(*form, rows, c.totals, c.notes, pages), pages, r, rows);
+    std::vector<int> expected;
+    for (int p : c.pages) expected.push_back(p == 0 ? r : p == -1 ? r - 1 : p);
+    const std::vector<int> plan = TFprView::PagePlan(room, rows);
+    ASSERT_EQ(plan, expected);
+    const int pages = static_cast<int>(plan.size());
+    form->PrintPages(TwoColumns(*form, rows, c.totals, c.notes, pages), plan);
     ASSERT_EQ(static_cast<int>(Pages().size()), pages);
+    int first = 0;
+    for (int p = 0; p < pages; ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const RecordedPage& page = Pages()[static_cast<size_t>(p)];
+      // The rows of the page, by their texts.
+      int drawn = 0;
+      for (const RecordedText& t : page.Texts)
+        if (t.Text.rfind("row", 0) == 0) ++drawn;
+      EXPECT_EQ(drawn, plan[static_cast<size_t>(p)]);
+      EXPECT_NE(page.Find("row" + std::to_string(first)), nullptr);
+      first += plan[static_cast<size_t>(p)];
+      // Totals, notes and footer on every page.
+      EXPECT_EQ(page.Find("T" + std::to_string(p + 1)) != nullptr, c.totals);
+      EXPECT_NE(page.Find(kSignatureLine0701), nullptr);
+      // Everything stays on the page.
+      for (const RecordedText& t : page.Texts) EXPECT_LT(t.Y, TFprView::kPageHeight) << t.Text;
+    }
     const RecordedPage& last = Pages().back();
-    const int lastRows = c.extra ? c.extra : r;
-    // The rows of the last page, by their texts.
-    int drawn = 0;
-    for (const RecordedText& t : last.Texts)
-      if (t.Text.rfind("row", 0) == 0) ++drawn;
-    EXPECT_EQ(drawn, lastRows);
     EXPECT_NE(last.Find("row" + std::to_string(rows - 1)), nullptr);
-    // Totals, notes and footer on the last page too.
-    EXPECT_EQ(last.Find("T" + std::to_string(pages)) != nullptr, c.totals);
     EXPECT_EQ(last.Find("note" + std::to_string(pages) + ".5") != nullptr, c.notes);
-    EXPECT_NE(last.Find(kSignatureLine0701), nullptr);
-    // Everything stays on the page.
-    for (const RecordedText& t : last.Texts) EXPECT_LT(t.Y, TFprView::kPageHeight) << t.Text;
   }
 }
 
@@ -158,23 +176,25 @@ TEST_F(ReportFrame, RowsPerPageFollowsTheFixedPartsAndIsNeverBelowOne) {
   // above and below; the grid keeps 4 pixels below the header lines.
   const int row = h + 2 * kGap;
   const int usedPlain = 10 + 11 * (h + 1) + kGap + row + 20 + (h + 1);
-  EXPECT_EQ(form->RowsPerPage(plain), (1124 - usedPlain - 10) / (row + 2));
-  // Full: a second title row, the page's totals and the period's (the last
-  // page's), six notes.
-  const int usedFull = usedPlain + 3 * row + 6 * h + 6;
-  EXPECT_EQ(form->RowsPerPage(full), (1124 - usedFull - 10) / (row + 2));
+  EXPECT_EQ(form->PageRoom(plain).OneTotals, (1124 - usedPlain - 10) / (row + 2));
+  EXPECT_EQ(form->PageRoom(plain).TwoTotals, (1124 - usedPlain - 10) / (row + 2));
+  // Full: a second title row, six notes, and the page's totals; the last of
+  // several pages the period's too.
+  const int usedFull = usedPlain + row + 6 * h + 6;
+  EXPECT_EQ(form->PageRoom(full).OneTotals, (1124 - usedFull - row - 10) / (row + 2));
+  EXPECT_EQ(form->PageRoom(full).TwoTotals, (1124 - usedFull - 2 * row - 10) / (row + 2));
 
   // Fixed parts taller than the page: still one row a page, no division by 0.
   plain.HeaderLines.assign(200, "x");
-  EXPECT_EQ(form->RowsPerPage(plain), 1);
-  form->PrintPages(plain, 2, 0, 2);
+  EXPECT_EQ(form->PageRoom(plain).OneTotals, 1);
+  EXPECT_EQ(form->PageRoom(plain).TwoTotals, 1);
+  form->PrintPages(plain, {1, 1});
   EXPECT_EQ(Pages().size(), 2u);
 }
 
 TEST_F(ReportFrame, CellsAreFramedAtTheirMaskWidthTitlesCentredTextsRightAligned) {
-  const int r = form->RowsPerPage(TwoColumns(*form, 0, true, false));
   ReportLayout0701 l = TwoColumns(*form, 2, true, false, 1);
-  form->PrintPages(l, 1, r, 2);
+  form->PrintPages(l, {2});
   ASSERT_EQ(Pages().size(), 1u);
   const RecordedPage& page = Pages()[0];
   const int h = recorder.TextHeight("0");
@@ -313,9 +333,9 @@ TEST_F(ReportFrame, PagesPrintIntoAPdfFileAsOneDocument) {
   platform::TPrinterSettings s = printsvc::CurrentPrinter().Settings();
   s.outputFile = pdf;
   printsvc::CurrentPrinter().ApplySettings(s);
-  const int r = form->RowsPerPage(TwoColumns(*form, 0, true, true));
-  const int rows = r + 3;
-  form->PrintPages(TwoColumns(*form, rows, true, true, 2), 2, r, rows);
+  const printsvc::TTotalsPageRoom room = form->PageRoom(TwoColumns(*form, 0, true, true));
+  const int rows = room.OneTotals + 3;
+  form->PrintPages(TwoColumns(*form, rows, true, true, 2), TFprView::PagePlan(room, rows));
   printsvc::SetCurrentPrinter(std::move(previous));
   EXPECT_EQ(PdfPages(pdf), 2);
   const std::string text = PdfText(pdf);

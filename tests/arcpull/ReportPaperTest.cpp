@@ -78,15 +78,6 @@ TimedRecord0701 WidestUserRecord(uint32_t t, uint32_t i) {
 
 class ReportPaper : public ReportFormFixture {
  protected:
-  // A folder of its own for the next records.
-  void FreshFolder(int run) {
-    folder = root.Path() + "/" + std::to_string(run);
-    QDir().mkpath(QString::fromStdString(folder));
-    fixtures::WriteReestr0701(folder, "70101");
-    reestr = std::make_unique<platform::TIniFile>(folder + "/K47Reestr.ini");
-    form->ReestrIni = reestr.get();
-    recorder.Clear();
-  }
   // `count` records of a table (made by `make` with i = 0, 1, ..., a step
   // apart after 1 January 2020 10:00) in a folder of their own, the table open.
   void Records(int run, TTable0701 table, uint32_t step, uint32_t count, TimedRecord0701 (*make)(uint32_t, uint32_t)) {
@@ -160,13 +151,7 @@ TEST_F(ReportPaper, AFullPageAndOneRowMoreStayAboveTheBottomMargin) {
       Open(k.table);
       Print(k.kind, "01.01.20.10", "01.01.25.10");
       ASSERT_EQ(Pages().size(), rows == r ? 1u : 2u);
-      const int h = recorder.TextHeight("0");
-      const int bottom = TFprView::kPageHeight - kReportMarginBottom0701;
-      for (const RecordedPage& page : Pages()) {
-        ASSERT_NE(page.Find(kSignatureLine0701), nullptr);
-        for (const RecordedText& t : page.Texts) EXPECT_LE(t.Y + h, bottom) << t.Text;
-        for (const RecordedLine& l : page.Lines) EXPECT_LE(std::max(l.Y1, l.Y2), bottom);
-      }
+      ExpectPagesAboveTheBottomMargin();
     }
   }
 }
@@ -186,8 +171,8 @@ TEST_F(ReportPaper, APageHoldsTheRowsThatFitInTheTypeItIsDrawnIn) {
       PrintIn(k.kind, language);
       const QFont drawn = recorder.Font();
       smaller = smaller || drawn.pixelSize() < form->PageFont.pixelSize();
-      const int r = RowsOfAPageIn(drawn, k.kind, k.columns, k.headRow2, k.totals, k.notes);
-      EXPECT_EQ(Pages().size(), size_t(PageCount0701(kRecords, r))) << "type " << drawn.pixelSize() << " px";
+      const printsvc::TTotalsPageRoom room = RoomOfAPageIn(drawn, k.kind, k.columns, k.headRow2, k.totals, k.notes);
+      EXPECT_EQ(Pages().size(), TFprView::PagePlan(room, kRecords).size()) << "type " << drawn.pixelSize() << " px";
     }
   }
   EXPECT_TRUE(smaller) << "no report took its type down";

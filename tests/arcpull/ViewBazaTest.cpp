@@ -445,24 +445,39 @@ TEST_F(ViewBaza, TheNoteOfACutGridSpeaksTheWindowsLanguage) {
   Write(f, TTable0701::Event, events);
   struct Case {
     int language;
-    std::string houre, event, showing;
+    std::string houre, event, showing, chart;
   } cases[] = {
       {0,
        "Shown are the latest 1080 of the period's 1200 records, and the totals are of these rows only. To see the "
        "others, choose a shorter period.",
        "Shown are the latest 500 of the period's 600 records. To see the others, choose a shorter period.",
-       "Shown are the latest 250 of the period's 300 records. To see the others, choose a shorter period."},
+       "Shown are the latest 250 of the period's 300 records. To see the others, choose a shorter period.",
+       "Shown are the latest 1080 of the period's 1200 records. To see the others, choose a shorter period."},
       {1,
        "Показаны последние 1080 из 1200 записей периода, и итоги — только по этим строкам. Чтобы увидеть "
        "остальные, выберите более короткий период.",
        "Показаны последние 500 из 600 записей периода. Чтобы увидеть остальные, выберите более короткий период.",
-       "Показаны последние 250 из 300 записей периода. Чтобы увидеть остальные, выберите более короткий период."},
+       "Показаны последние 250 из 300 записей периода. Чтобы увидеть остальные, выберите более короткий период.",
+       "Показаны последние 1080 из 1200 записей периода. Чтобы увидеть остальные, выберите более короткий период."},
       {2,
        "Показано останні 1080 з 1200 записів періоду, і підсумки — лише за цими рядками. Щоб побачити інші, "
        "оберіть коротший період.",
        "Показано останні 500 з 600 записів періоду. Щоб побачити інші, оберіть коротший період.",
-       "Показано останні 250 з 300 записів періоду. Щоб побачити інші, оберіть коротший період."},
+       "Показано останні 250 з 300 записів періоду. Щоб побачити інші, оберіть коротший період.",
+       "Показано останні 1080 з 1200 записів періоду. Щоб побачити інші, оберіть коротший період."},
   };
+  // The hourly chart's note, as the chart window shows it.
+  TFGraf graf;
+  view.FGraf = &graf;
+  std::string chartNote = "(not shown)";
+  int chartPoints = -1;
+  TFGraf::SetModalHook([&](TFGraf& g) {
+    g.show();
+    chartNote = g.CutNote->isHidden() ? "" : g.CutNote->text().toStdString();
+    chartPoints = g.Chart1->PointCount(0);
+    g.close();
+    return 0;
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
     catalogue.SetLanguage(static_cast<uint8_t>(c.language));
@@ -471,11 +486,20 @@ TEST_F(ViewBaza, TheNoteOfACutGridSpeaksTheWindowsLanguage) {
     // events, of which the newest 250 of the table are shown.
     EXPECT_TRUE(view.CutNotes[static_cast<int>(kHoure)]->isHidden());
     EXPECT_EQ(view.CutNotes[static_cast<int>(kEvent)]->text().toStdString(), c.showing);
+    view.SpeedButton2->click();
+    EXPECT_EQ(chartPoints, 696);
+    EXPECT_EQ(chartNote, "");
     SetPeriod(kHoure, "10.09.26.10", "30.10.26.10");
     ASSERT_TRUE(view.PeriodFieldEnter(kHoure));
     EXPECT_EQ(view.CutNotes[static_cast<int>(kHoure)]->text().toStdString(), c.houre);
     EXPECT_EQ(view.CutNotes[static_cast<int>(kEvent)]->text().toStdString(), c.event);
+    // The chart plots the grid's rows and says which, in the grid note's
+    // words but for its totals.
+    view.SpeedButton2->click();
+    EXPECT_EQ(chartPoints, 1080);
+    EXPECT_EQ(chartNote, c.chart);
   }
+  TFGraf::SetModalHook({});
   catalogue.SetLanguage(0);
 }
 

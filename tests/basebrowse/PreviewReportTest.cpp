@@ -200,6 +200,43 @@ TEST_F(PreviewReportTest, ListsAndUserArchiveCarryTheirRowsAPage) {
   }
 }
 
+// A page keeps room for the totals rows it prints and no more: a report
+// of one page, and a page before the last, hold the rows that fit above one
+// totals row; the last of several those that fit above two (its own sum
+// and the period's). On A4 portrait: the day, additional day and month
+// types 35 and 34 rows, the additional month type 36 and 35; the user
+// archive 46 a page at most.
+TEST_F(PreviewReportTest, APageHoldsTheRowsThatFitWithTheTotalsRowsItPrints) {
+  struct Case {
+    int type;
+    int rows;
+    std::vector<int> pages;
+  } const cases[] = {
+      {rtDay, 35, {35}},           {rtDay, 36, {35, 1}},         {rtDay, 69, {35, 34}},
+      {rtDay, 70, {35, 34, 1}},    {rtDay1, 69, {35, 34}},       {rtMonth, 36, {35, 1}},
+      {rtMonth1, 36, {36}},        {rtMonth1, 71, {36, 35}},     {rtUser, 92, {46, 46}},
+      {rtUser, 93, {46, 46, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("type " + std::to_string(c.type) + ", " + std::to_string(c.rows) + " rows");
+    DayGrid(c.rows, c.type == rtUser ? 10 : 14);
+    Arrays();
+    const auto& pages = Print(c.type);
+    EXPECT_EQ(RowsPerPage(pages), c.pages);
+    const printsvc::TVQPrS& layout = *form_.ActiveLayout;
+    const int bottom = (layout.OffsetTop + layout.AreaHeight) * layout.PixelsPerMmY;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      EXPECT_EQ(pages[p].Section("Summary1").empty(), pages.size() == 1);
+      EXPECT_EQ(pages[p].Section("Summary2").empty(), p + 1 < pages.size());
+      int lowest = 0;
+      for (const auto& object : pages[p].Objects())
+        lowest = std::max(lowest, object.Top + (object.Kind == 1 ? object.Height : 0));
+      EXPECT_LT(lowest, bottom);
+    }
+  }
+}
+
 TEST_F(PreviewReportTest, LongHourGridIsCutIntoContractDays) {
   // As many data rows as a page holds (35) stay on one page whatever the
   // hours; one more row cuts the grid into contract days (07-08 is data row 7).
@@ -258,11 +295,13 @@ TEST_F(PreviewReportTest, LongDailyReportPaginatesWithinTheMargins) {
 }
 
 // A report of one page closes with the period's total; one of several
-// pages closes each with its own sum, named as the page's, and the last with
-// the period's total as well; the day and month types' duration footer is
-// that of the totals row above it. Every row adds 1,0 m3 and 60 s.
+// pages closes each with its own sum, named as the page's (an hourly page's
+// as its contract day's, as the printed hourly report names it), and the
+// last with the period's total as well; the day and month types' duration
+// footer is that of the totals row above it. Every row adds 1,0 m3 and 60 s.
 TEST_F(PreviewReportTest, APageTotalIsNamedAsThePagesAndTheLastPageGivesThePeriods) {
   const char* const pageTotal[3] = {"Page total", " Итого за лист: ", " Всього за лист: "};
+  const char* const dayTotal[3] = {"Day total", " Итого за сутки: ", " Всього за добу: "};
   const char* const periodTotal[3] = {"Summ all", " Итого за период: ", " Всього за період: "};
   struct Case {
     int type;
@@ -298,7 +337,7 @@ TEST_F(PreviewReportTest, APageTotalIsNamedAsThePagesAndTheLastPageGivesThePerio
         const auto& all = page.Section("Summary2");
         if (c.several) {
           ASSERT_GE(mine.size(), 2u);
-          EXPECT_EQ(mine[0], pageTotal[language]);
+          EXPECT_EQ(mine[0], (c.type == rtHour ? dayTotal : pageTotal)[language]);
           EXPECT_EQ(mine[1], basebrowse::TenthsText(10 * own));
         } else {
           EXPECT_TRUE(mine.empty());

@@ -69,7 +69,8 @@ TEST_F(DayReportTest, AMonthOfRecordsGoesOnLandscapePagesOfTheDaysThatFit) {
     return std::vector<std::string>{label, basebrowse::TenthsText(100 * n), basebrowse::TenthsText(100 * n),
                                     basebrowse::TenthsText(90 * n), basebrowse::TenthsText(200 * n),
                                     basebrowse::TenthsText(10 * n), basebrowse::TenthsText(10 * n), "0,3500",
-                                    "8,00", days + ":00:00", "0:" + days + ":00", "0:00:00", "0:00:00", days, "0"};
+                                    "8,00", days + ":00:00", (n < 10 ? "0:0" : "0:") + days + ":00", "0:00:00",
+                                    "0:00:00", days, "0"};
   };
   EXPECT_EQ(page.Section("Summary1"), totals("Page total", fit));
   EXPECT_TRUE(page.Section("Summary2").empty());

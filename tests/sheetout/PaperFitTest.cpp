@@ -2,7 +2,11 @@
 // its last row and one row more, in each language; every page carries its
 // totals, footers, signature and page line above the bottom of the page,
 // and "Page n from N" counts the pages drawn.
+#include "printsvc/PageSnapshot.h"
+#include "printsvc/PrintDevice.h"
 #include "sheetout/SheetoutFixture.h"
+#include "support/DialogRecorder.h"
+#include "support/Pdf.h"
 
 namespace sheetouttest {
 namespace {
@@ -37,23 +41,25 @@ class PaperFitTest : public SheetoutTest {
       EXPECT_NE(footer.back().find("___"), std::string::npos);
     }
   }
-  std::unique_ptr<TR80M_DataModule> module_;
-  int folders_ = 0;
-};
-
-// Days from 1 March 2013 at contract hour 10: `days` contract days of
-// records, the period `days` days long.
-TEST_F(PaperFitTest, DailyPagesHoldWhatFitsAndCarryTheirFooters) {
-  auto dayRows = [](int days) {
+  // Days from 1 March 2013 at contract hour 10: `days` contract days of
+  // records, and the end date of a period `days` days long.
+  static std::vector<Row> DayRows(int days) {
     std::vector<Row> rows;
     for (int d = 0; d <= days; ++d)
       rows.push_back(DayRow(uint32_t(d + 1), At(2013, 3, 1, 10) + uint32_t(d) * kDay, Rising(1000 + 100 * uint32_t(d))));
     return rows;
-  };
-  auto endOf = [](int days) {
+  }
+  static std::array<int, 3> EndOf(int days) {
     const int d = 1 + days;  // March has 31 days, April 30
     return d <= 31 ? std::array<int, 3>{2013, 3, d} : std::array<int, 3>{2013, 4, d - 31};
-  };
+  }
+  std::unique_ptr<TR80M_DataModule> module_;
+  int folders_ = 0;
+};
+
+TEST_F(PaperFitTest, DailyPagesHoldWhatFitsAndCarryTheirFooters) {
+  auto dayRows = DayRows;
+  auto endOf = EndOf;
   for (int language : {0, 1, 2}) {
     SCOPED_TRACE("language " + std::to_string(language));
     // A long period: its pages hold as many days as fit.
@@ -70,6 +76,74 @@ TEST_F(PaperFitTest, DailyPagesHoldWhatFitsAndCarryTheirFooters) {
       ExpectPagesOnPaper(p, true);
     }
   }
+}
+
+// A daily page keeps room for the totals rows it prints and no more: a
+// report of one page, and a page before the last, hold the days that fit
+// above one totals row (21 on A4 landscape), the last of several pages the
+// days that fit above two, its own sum and the period's (20). A page never
+// keeps a row free for a total it does not print: 21 days are one page,
+// not 20 and a second page of one day. Each page prints the totals rows it
+// was cut for, on the paper, in every language; the fullest pages printed
+// into a PDF file keep every word on the paper, with their totals rows and
+// the signature line.
+TEST_F(PaperFitTest, ADailyPageHoldsTheDaysThatFitWithTheTotalsRowsItPrints) {
+  const struct {
+    int days;
+    std::vector<size_t> rows;  // on each page
+  } cases[] = {{1, {1}},       {20, {20}},     {21, {21}},     {22, {21, 1}},
+               {31, {21, 10}}, {40, {21, 19}}, {41, {21, 20}}, {42, {21, 20, 1}}};
+  auto& dialogs = testsupport::DialogRecorder::Instance();
+  // The paper of a PDF file, as the operator prints the report.
+  auto virtualPrinter = printsvc::SetCurrentPrinter(std::make_unique<printsvc::TQtPrintDevice>());
+  sheetout::TFPrintBaza0B01 own;
+  for (int language : {0, 1, 2}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE("language " + std::to_string(language) + ", " + std::to_string(c.days) + " days");
+      const std::string folder = Folder("m" + std::to_string(++folders_), 0);
+      Write(folder, TTable::Current, {CurrentRow(10, PlausibleBlock)});
+      Write(folder, TTable::Day, DayRows(c.days));
+      auto module = Module(folder, language);
+      const std::array<int, 3> end = EndOf(c.days);
+      const TPrintSelection s{1, 0, 13, 3, 1, int16_t(end[0] - 2000), int16_t(end[1]), int16_t(end[2])};
+      TPrinted p;
+      {
+        printsvc::TPageSnapshotRecorder recorder;
+        own.PrintBaza(module.get(), TDllResultEvent{}, TDllResultEvent{}, &s);
+        p.pages = recorder.Pages();
+      }
+      std::vector<size_t> rows;
+      for (const printsvc::TPageSnapshot& page : p.pages) rows.push_back(PeriodRows(page).size());
+      EXPECT_EQ(rows, c.rows);
+      ExpectPagesOnPaper(p, true);
+      for (size_t i = 0; i < p.pages.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        // Its own sum on every page of several; the period's on the last.
+        EXPECT_EQ(p.pages[i].Section("Summary1").empty(), p.pages.size() == 1);
+        EXPECT_EQ(p.pages[i].Section("Summary2").empty(), i + 1 < p.pages.size());
+      }
+      if (c.days != 21 && c.days != 41) continue;
+      const std::string pdf = dir_.File("daily-" + std::to_string(language) + "-" + std::to_string(c.days) + ".pdf");
+      dialogs.AnswerText("file=" + pdf);
+      own.VQPrSDay.Print();
+      dialogs.Clear();
+      EXPECT_EQ(testsupport::PdfPageFaults(pdf), std::vector<std::string>{});
+      const std::vector<testsupport::PdfWord> words = testsupport::PdfWords(pdf);
+      for (int page = 1; page <= int(p.pages.size()); ++page) {
+        SCOPED_TRACE("PDF page " + std::to_string(page));
+        int signatures = 0, totals = 0;
+        for (const testsupport::PdfWord& w : words)
+          if (w.page == page) {
+            signatures += w.text.find("___") != std::string::npos;
+            // The totals labels' first words ("Page total", "Summ all").
+            totals += w.text == "total" || w.text == "Summ" || w.text == "Итого" || w.text == "Всього";
+          }
+        EXPECT_EQ(signatures, 2);
+        EXPECT_EQ(totals, page == int(p.pages.size()) && p.pages.size() > 1 ? 2 : 1);
+      }
+    }
+  }
+  printsvc::SetCurrentPrinter(std::move(virtualPrinter));
 }
 
 TEST_F(PaperFitTest, HourlyPagesHoldAContractDayOnThePaper) {

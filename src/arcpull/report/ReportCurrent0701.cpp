@@ -14,7 +14,7 @@ void TFprView::ReportCurrent(TVQCustomTable* table, uint32_t, uint32_t) {
   layout.ColumnMasks = {ReportLayout0701::At(UnpackedMasks, 0), ReportLayout0701::At(UnpackedMasks, 1)};
   layout.HeadRow1 = {Mes(318), Mes(319)};
   layout.SetColumns(2, false);
-  const int rowsPerPage = RowsPerPage(layout);
+  const printsvc::TTotalsPageRoom room = PageRoom(layout);
 
   // The reading the viewer chose, or the newest when it chose none: the
   // table's own position after opening is its oldest record.
@@ -31,5 +31,5 @@ void TFprView::ReportCurrent(TVQCustomTable* table, uint32_t, uint32_t) {
   }
   // A page too short for the whole sheet continues it on further pages.
   const int rows = static_cast<int>(kSheetRows);
-  PrintPages(layout, PageCount0701(rows, rowsPerPage), rowsPerPage, rows);
+  PrintPages(layout, PagePlan(room, rows));
 }

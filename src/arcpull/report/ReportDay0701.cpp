@@ -30,10 +30,12 @@ void TFprView::ReportDay(TVQCustomTable* table, uint32_t fromTime, uint32_t toTi
   UnpackedTitles = *layout.HeadRow2;
   layout.SetColumns(kColumns, true);
   layout.PageNotes.emplace();
-  const int rowsPerPage = RowsPerPage(layout);
+  const printsvc::TTotalsPageRoom room = PageRoom(layout);
+  // The rows of each page, planned when the period's records are counted.
+  std::vector<int> pages;
+  size_t page = 0;
 
   TDayCounterColumn0701 counter;
-  int rows = 0;
   int rowsOnPage = 0;
   std::array<TReportSum0701, kColumns> sums{}, period{};
   TDayPageNotes0701 notes;
@@ -53,9 +55,11 @@ void TFprView::ReportDay(TVQCustomTable* table, uint32_t fromTime, uint32_t toTi
     for (int c = 0; c < kColumns; ++c) period[size_t(c)].Add(sums[size_t(c)]);
     for (TReportSum0701& s : sums) s.Clear();
     rowsOnPage = 0;
+    ++page;
   };
 
-  ForEachRecordInPeriod0701(table, fromTime, toTime, [&](int i) {
+  auto planPages = [&](int count) { pages = PagePlan(room, count); };
+  ForEachRecordInPeriod0701(table, fromTime, toTime, planPages, [&](int i) {
     counter.Before(*Unpacker, table, i, rkDayVolumes);
     UnpackedValues = Unpacker->Unpack(table, rkDayVolumes);
     const bool hasTemperature = Unpacker->RowHasTemperature();
@@ -70,12 +74,10 @@ void TFprView::ReportDay(TVQCustomTable* table, uint32_t fromTime, uint32_t toTi
 
     notes.Add(Unpacker->UnpackDayCounts(table));
 
-    ++rows;
-    if (++rowsOnPage == rowsPerPage) closePage();
+    if (page < pages.size() && ++rowsOnPage == pages[page]) closePage();
   });
-  if (rowsOnPage > 0) closePage();
   layout.PeriodTotals->at(1) = counter.PeriodTotal();
   totalsOf(period, *layout.PeriodTotals);
   layout.PeriodNotes = notes.PeriodNotes(*this);
-  PrintPages(layout, PageCount0701(rows, rowsPerPage), rowsPerPage, rows);
+  PrintPages(layout, pages);
 }

@@ -38,10 +38,12 @@ void TFprView::PrintHourReport(TVQCustomTable* table, uint32_t fromTime, uint32_
   UnpackedMasks = layout.ColumnMasks;
   UnpackedTitles = *layout.HeadRow2;
   layout.SetColumns(kColumns, true);
-  const int rowsPerPage = RowsPerPage(layout);
+  const printsvc::TTotalsPageRoom room = PageRoom(layout);
+  // The rows of each page, planned when the period's records are counted.
+  std::vector<int> pages;
+  size_t page = 0;
 
   bool predecessorKnown = true;
-  int rows = 0;
   int rowsOnPage = 0;
   std::array<TReportSum0701, kColumns> sums{}, period{};
 
@@ -60,9 +62,11 @@ void TFprView::PrintHourReport(TVQCustomTable* table, uint32_t fromTime, uint32_
     for (int c = 0; c < kColumns; ++c) period[size_t(c)].Add(sums[size_t(c)]);
     for (TReportSum0701& s : sums) s.Clear();
     rowsOnPage = 0;
+    ++page;
   };
 
-  ForEachRecordInPeriod0701(table, fromTime, toTime, [&](int i) {
+  auto planPages = [&](int count) { pages = PagePlan(room, count); };
+  ForEachRecordInPeriod0701(table, fromTime, toTime, planPages, [&](int i) {
     if (i == 0) predecessorKnown = false;
     std::optional<std::vector<std::string>> previous;
     if (i > 0) {
@@ -89,10 +93,8 @@ void TFprView::PrintHourReport(TVQCustomTable* table, uint32_t fromTime, uint32_
     for (int c = 4; c <= 7; ++c) sums[c].Add(ReportNumber0701(ReportLayout0701::At(v, static_cast<size_t>(c))));
     if (hasTemperature) sums[8].Add(ReportNumber0701(ReportLayout0701::At(v, 8)));
 
-    ++rows;
-    if (++rowsOnPage == rowsPerPage) closePage();
+    if (page < pages.size() && ++rowsOnPage == pages[page]) closePage();
   });
-  if (rowsOnPage > 0) closePage();
   layout.PeriodTotals = totalsOf(period);
-  PrintPages(layout, PageCount0701(rows, rowsPerPage), rowsPerPage, rows);
+  PrintPages(layout, pages);
 }

@@ -16,9 +16,3 @@ const std::string& ReportLayout0701::At(const TLines& lines, size_t index) {
   static const std::string empty;
   return index < lines.size() ? lines[index] : empty;
 }
-
-int PageCount0701(int rowCount, int rowsPerPage) {
-  if (rowCount <= 0) return 0;
-  if (rowsPerPage < 1) rowsPerPage = 1;
-  return rowCount / rowsPerPage + (rowCount % rowsPerPage != 0 ? 1 : 0);
-}

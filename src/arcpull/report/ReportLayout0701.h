@@ -59,6 +59,3 @@ struct ReportLayout0701 {
   // The text of a list at an index, empty past its end.
   static const std::string& At(const TLines& lines, size_t index);
 };
-
-// The page count of n data rows at r rows a page (r of at least 1).
-int PageCount0701(int rowCount, int rowsPerPage);

@@ -30,7 +30,7 @@ void PrintLogReport(TFprView& form, TVQCustomTable* table, uint32_t fromTime, ui
     for (int c = 0; c < report.Columns; ++c) layout.HeadRow2->push_back(ReportLayout0701::At(form.UnpackedTitles, c));
   }
   layout.SetColumns(report.Columns, false);
-  const int rowsPerPage = form.RowsPerPage(layout);
+  const printsvc::TTotalsPageRoom room = form.PageRoom(layout);
 
   int rows = 0;
   ForEachRecordInPeriod0701(table, fromTime, toTime, [&](int) {
@@ -38,7 +38,7 @@ void PrintLogReport(TFprView& form, TVQCustomTable* table, uint32_t fromTime, ui
     for (int c = 0; c < report.Columns; ++c) layout.Cells[c].push_back(ReportLayout0701::At(form.UnpackedValues, c));
     ++rows;
   });
-  form.PrintPages(layout, PageCount0701(rows, rowsPerPage), rowsPerPage, rows);
+  form.PrintPages(layout, TFprView::PagePlan(room, rows));
 }
 
 }  // namespace

@@ -22,11 +22,13 @@ struct TPageRows {
   int Count = 0;
 };
 
-TPageRows RowsOf(int page, int rowsPerPage, int rowCount) {
-  rowsPerPage = std::max(rowsPerPage, 1);
-  const long long first = static_cast<long long>(page - 1) * rowsPerPage;
-  const long long left = std::max<long long>(0, rowCount - first);
-  return {static_cast<int>(first), static_cast<int>(std::min<long long>(rowsPerPage, left))};
+TPageRows RowsOf(int page, const std::vector<int>& pageRows) {
+  TPageRows rows;
+  for (int p = 1; p < page && p <= static_cast<int>(pageRows.size()); ++p)
+    rows.First += std::max(pageRows[static_cast<size_t>(p - 1)], 0);
+  if (page >= 1 && page <= static_cast<int>(pageRows.size()))
+    rows.Count = std::max(pageRows[static_cast<size_t>(page - 1)], 0);
+  return rows;
 }
 
 const std::string& CellText(const ReportLayout0701& layout, int column, int row) {
@@ -160,23 +162,28 @@ std::vector<int> ReportColumnWidths0701(const ReportLayout0701& layout, const TR
   return printsvc::FitColumnWidths(design, needed, room);
 }
 
-int ReportRowsPerPage0701(const ReportLayout0701& layout, const TReportSurface0701& metrics) {
+printsvc::TTotalsPageRoom ReportPageRoom0701(const ReportLayout0701& layout, const TReportSurface0701& metrics) {
   const int h = metrics.TextHeight("0000");
   long long used = kReportMarginTop0701;
   used += static_cast<long long>(layout.HeaderLines.size()) * (h + 1) + kTextGap;
   used += RowHeight(h);
   if (layout.HeadRow2) used += RowHeight(h);
-  if (layout.PageTotals) used += RowHeight(h);
-  if (layout.PageTotals && layout.PeriodTotals) used += RowHeight(h);  // the period's, on the last page
   used += 20;
   used += static_cast<long long>(layout.FooterLines.size()) * (h + 1);
   if (layout.PageNotes) used += 6LL * h + 6;
-  const long long rows = (kReportPageHeight0701 - used - kReportMarginBottom0701) / (RowHeight(h) + 2);
-  return rows < 1 ? 1 : static_cast<int>(rows);
+  auto rowsUnder = [&](int totalsRows) {
+    const long long rows =
+        (kReportPageHeight0701 - used - totalsRows * RowHeight(h) - kReportMarginBottom0701) / (RowHeight(h) + 2);
+    return rows < 1 ? 1 : static_cast<int>(rows);
+  };
+  if (!layout.PageTotals) return {rowsUnder(0), rowsUnder(0)};
+  // The period's totals row, on the last of several pages.
+  return {rowsUnder(1), rowsUnder(layout.PeriodTotals ? 2 : 1)};
 }
 
-void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount, int rowsPerPage,
-                        int rowCount, const TReportPageTexts0701& texts, TReportSurface0701& s) {
+void DrawReportPage0701(const ReportLayout0701& layout, int page, const std::vector<int>& pageRows,
+                        const TReportPageTexts0701& texts, TReportSurface0701& s) {
+  const int pageCount = static_cast<int>(pageRows.size());
   s.BeginPage(page);
   int y = kReportMarginTop0701;
   for (size_t i = 0; i < layout.HeaderLines.size(); ++i) {
@@ -189,7 +196,7 @@ void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount,
   y = DrawTitleRow(layout, layout.HeadRow1, true, y, s);
   if (layout.HeadRow2) y = DrawTitleRow(layout, *layout.HeadRow2, false, y, s);
 
-  const TPageRows rows = RowsOf(page, rowsPerPage, rowCount);
+  const TPageRows rows = RowsOf(page, pageRows);
   for (int r = 0; r < rows.Count; ++r) {
     int x = kReportMarginLeft0701;
     int bottom = y;
@@ -234,9 +241,10 @@ void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount,
   }
 }
 
-std::vector<std::string> ReportPageFileLines0701(const ReportLayout0701& layout, int page, int pageCount,
-                                                 int rowsPerPage, int rowCount,
+std::vector<std::string> ReportPageFileLines0701(const ReportLayout0701& layout, int page,
+                                                 const std::vector<int>& pageRows,
                                                  const TReportPageTexts0701& texts) {
+  const int pageCount = static_cast<int>(pageRows.size());
   std::vector<std::string> out;
   for (size_t i = 0; i < layout.HeaderLines.size(); ++i)
     out.push_back(i == 0 ? FirstLine(layout, page, pageCount, texts) : layout.HeaderLines[i]);
@@ -249,7 +257,7 @@ std::vector<std::string> ReportPageFileLines0701(const ReportLayout0701& layout,
   out.push_back(layout.HeadRow2
                     ? rowLine([&](int c) { return ReportLayout0701::At(*layout.HeadRow2, static_cast<size_t>(c)); })
                     : std::string());
-  const TPageRows rows = RowsOf(page, rowsPerPage, rowCount);
+  const TPageRows rows = RowsOf(page, pageRows);
   for (int r = 0; r < rows.Count; ++r)
     out.push_back(rowLine([&](int c) { return CellText(layout, c, rows.First + r); }));
   if (layout.PageNotes)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "arcpull/report/ReportLayout0701.h"
+#include "printsvc/TotalsPages.h"
 
 class TReportSurface0701;
 
@@ -26,8 +27,12 @@ inline constexpr int kReportMarginBottom0701 = 10;
 inline constexpr int kReportMarginRight0701 = 10;
 
 // Data rows that fit on a page under the layout's fixed parts, never below
-// 1 (a layout whose fixed parts fill the page still prints a row a page).
-int ReportRowsPerPage0701(const ReportLayout0701& layout, const TReportSurface0701& metrics);
+// 1 (a layout whose fixed parts fill the page still prints a row a page):
+// above one totals row (the page's own; the period's on a report's only
+// page) and above two (the last of several pages: the period's as well);
+// alike for a layout without totals. The pages of a report are cut by it
+// (printsvc::TotalsPagePlan).
+printsvc::TTotalsPageRoom ReportPageRoom0701(const ReportLayout0701& layout, const TReportSurface0701& metrics);
 
 // Page pixels (3.7 a millimetre) a text keeps clear of the rules beside it:
 // about a millimetre.
@@ -43,15 +48,15 @@ inline constexpr int kReportTextGap0701 = 4;
 std::vector<int> ReportColumnWidths0701(const ReportLayout0701& layout, const TReportPageTexts0701& texts,
                                         const TReportSurface0701& metrics, int gap = kReportTextGap0701);
 
-// Draws page `page` (from 1) of `pageCount`: data rows (page - 1) *
-// rowsPerPage on, while fewer than rowCount have been drawn.
-void DrawReportPage0701(const ReportLayout0701& layout, int page, int pageCount, int rowsPerPage,
-                        int rowCount, const TReportPageTexts0701& texts, TReportSurface0701& surface);
+// Draws page `page` (from 1) of a report whose pages hold `pageRows` data
+// rows each, in order: the rows after those of the pages before it.
+void DrawReportPage0701(const ReportLayout0701& layout, int page, const std::vector<int>& pageRows,
+                        const TReportPageTexts0701& texts, TReportSurface0701& surface);
 
 // The lines page `page` adds to a print-to-file text: each header line
 // (line 0 with the page number), the two title rows (an empty line for a
 // missing second row), the data rows, the six notes, the totals rows, the
 // footer; every cell preceded by a tab.
-std::vector<std::string> ReportPageFileLines0701(const ReportLayout0701& layout, int page, int pageCount,
-                                                 int rowsPerPage, int rowCount,
+std::vector<std::string> ReportPageFileLines0701(const ReportLayout0701& layout, int page,
+                                                 const std::vector<int>& pageRows,
                                                  const TReportPageTexts0701& texts);

@@ -226,12 +226,16 @@ QFont TFprView::FittingFont(const ReportLayout0701& layout, const QFont& from) c
   return font;
 }
 
-int TFprView::RowsPerPage(const ReportLayout0701& layout) {
+printsvc::TTotalsPageRoom TFprView::PageRoom(const ReportLayout0701& layout) {
   // The titles and masks are known now: the rows are counted in the type
   // the page will be drawn in, not in a larger one that leaves pages part
   // empty.
   LayoutFont = FittingFont(layout, PageFont);
-  return ReportRowsPerPage0701(layout, TReportSurface0701(LayoutFont));
+  return ReportPageRoom0701(layout, TReportSurface0701(LayoutFont));
+}
+
+std::vector<int> TFprView::PagePlan(const printsvc::TTotalsPageRoom& room, int rows) {
+  return rows > 0 ? printsvc::TotalsPagePlan(room, rows) : std::vector<int>{};
 }
 
 // The label of a page's own totals, in the catalogue's language (its
@@ -245,9 +249,9 @@ TReportPageTexts0701 TFprView::PageTexts() const {
   return {Mes(309), Mes(310), Mes(346), kPageTotals[language]};
 }
 
-void TFprView::PrintPages(const ReportLayout0701& report, int pageCount, int rowsPerPage, int rowCount) {
+void TFprView::PrintPages(const ReportLayout0701& report, const std::vector<int>& pageRows) {
+  const int pageCount = static_cast<int>(pageRows.size());
   if (pageCount <= 0) return;
-  if (rowsPerPage < 1) rowsPerPage = 1;
   const bool toFile = CheckBox1->isChecked();
   const TReportPageTexts0701 texts = PageTexts();
   // The columns as wide as what the whole report prints in them, the same
@@ -284,11 +288,11 @@ void TFprView::PrintPages(const ReportLayout0701& report, int pageCount, int row
         QPainter imagePainter(&Image1);
         TPainterSurface0701 image(&imagePainter, font);
         image.DrawTexts = !toFile;
-        DrawReportPage0701(layout, p, pageCount, rowsPerPage, rowCount, texts, image);
+        DrawReportPage0701(layout, p, pageRows, texts, image);
       }
-      if (PageRecorder) DrawReportPage0701(layout, p, pageCount, rowsPerPage, rowCount, texts, *PageRecorder);
+      if (PageRecorder) DrawReportPage0701(layout, p, pageRows, texts, *PageRecorder);
       if (toFile) {
-        const TTexts lines = ReportPageFileLines0701(layout, p, pageCount, rowsPerPage, rowCount, texts);
+        const TTexts lines = ReportPageFileLines0701(layout, p, pageRows, texts);
         fileLines_.insert(fileLines_.end(), lines.begin(), lines.end());
         continue;
       }
@@ -301,7 +305,7 @@ void TFprView::PrintPages(const ReportLayout0701& report, int pageCount, int row
       painter->scale(static_cast<double>(pagePixels.width()) / kPageWidth,
                      static_cast<double>(pagePixels.height()) / kPageHeight);
       TPainterSurface0701 sheet(painter, font);
-      DrawReportPage0701(layout, p, pageCount, rowsPerPage, rowCount, texts, sheet);
+      DrawReportPage0701(layout, p, pageRows, texts, sheet);
       painter->restore();
     }
   } catch (const std::exception& e) {

@@ -7,7 +7,7 @@
 // PrintPages draws, page by page, straight onto the printer as one job.
 //
 // Each report routine lives in a file of its own and starts from
-// StartLayout (common header, signature line); RowsPerPage and PrintPages
+// StartLayout (common header, signature line); PageRoom, PagePlan and PrintPages
 // are the only way to paper.
 #include <QFont>
 #include <QImage>
@@ -93,7 +93,7 @@ class TFprView : public QWidget {
   // The font of the pages (the page image's default unless set).
   QFont PageFont;
   // The type the report being made counts its rows in (PageFont until
-  // RowsPerPage chooses).
+  // PageRoom chooses).
   QFont LayoutFont;
   // Every page is also drawn on this surface when set (tests record pages).
   TReportSurface0701* PageRecorder = nullptr;
@@ -112,13 +112,18 @@ class TFprView : public QWidget {
   // Period, print dialog, the report of ReportKind, view refresh.
   void Button1Click();
 
-  // Data rows a page of this layout holds (at least 1), counted in the type
-  // its titles and masks leave the table in (FittingFont from PageFont),
-  // which becomes the type PrintPages starts from.
-  int RowsPerPage(const ReportLayout0701& layout);
-  // Draws pages 1..pageCount onto the printer as one job "MyWork" (or, with
-  // CheckBox1 ticked, into a text saved after the last page).
-  void PrintPages(const ReportLayout0701& layout, int pageCount, int rowsPerPage, int rowCount);
+  // Data rows a page of this layout holds (at least 1) above one totals row
+  // and above two (ReportPageRoom0701), counted in the type its titles and
+  // masks leave the table in (FittingFont from PageFont), which becomes the
+  // type PrintPages starts from.
+  printsvc::TTotalsPageRoom PageRoom(const ReportLayout0701& layout);
+  // The rows of each page of a report of `rows` rows at that room; none
+  // for no rows (a report without rows prints no page).
+  static std::vector<int> PagePlan(const printsvc::TTotalsPageRoom& room, int rows);
+  // Draws the pages, `pageRows` data rows each, onto the printer as one job
+  // "MyWork" (or, with CheckBox1 ticked, into a text saved after the last
+  // page).
+  void PrintPages(const ReportLayout0701& layout, const std::vector<int>& pageRows);
 
   // The largest type from `from` down, a pixel at a time to 7 pixels, in
   // which the columns of what the layout prints fit between the margins.

@@ -7,6 +7,7 @@
 
 #include "basebrowse/ArchiveValueTexts.h"
 #include "basebrowse/ReportHeaderTexts.h"
+#include "basebrowse/ReportTotalsTexts.h"
 #include "basebrowse/preview/TFPreView0B01.h"
 #include "components/StringGrid.h"
 #include "platform/FormatSettings.h"
@@ -50,8 +51,6 @@ const std::string kConsumerTexts[3] = {
 const Triple kSupplier = {kSupplierTexts[0].c_str(), kSupplierTexts[1].c_str(), kSupplierTexts[2].c_str()};
 const Triple kConsumer = {kConsumerTexts[0].c_str(), kConsumerTexts[1].c_str(), kConsumerTexts[2].c_str()};
 const Triple kPage = {"Page ", "Лист ", "Лист "};
-const Triple kSummAll = {"Summ all", " Итого за период: ", " Всього за період: "};
-const Triple kSummPage = {"Page total", " Итого за лист: ", " Всього за лист: "};
 
 const Triple kDurations[4] = {
     {"time Pmin,Pmax,PS errors (P)", "время аварийной работы Pmin,Pmax,PS (P)",
@@ -140,7 +139,12 @@ std::vector<std::string> TFPreView0B01::GasBlock(bool valuesAlways) const {
 
 std::string TFPreView0B01::SignatureLine() const { return L(kSupplier) + L(kConsumer); }
 
-std::string TFPreView0B01::TotalsLabel(bool period) const { return L(period ? kSummAll : kSummPage); }
+// The printed reports' names: a page of the hourly report is a contract
+// day, and its sum is the day's.
+std::string TFPreView0B01::TotalsLabel(bool period) const {
+  using namespace basebrowse::totalstext;
+  return L(period ? kSummAll : ReportType == rtHour ? kSummDay : kSummPage);
+}
 
 void TFPreView0B01::PageNumberFooter() {
   ActiveLayout->PageFooter2 = {" ", L(kPage) + std::to_string(PageNumber)};

@@ -6,6 +6,7 @@
 #include "basebrowse/ContractDay.h"
 #include "components/StringGrid.h"
 #include "printsvc/PrintDevice.h"
+#include "printsvc/TotalsPages.h"
 #include "registry/LangText.h"
 #include "registry/R80M_DataModule.h"
 
@@ -229,36 +230,22 @@ void TFPreView0B01::SpeedButton2Click() {
 
 int TFPreView0B01::PageCapacity() {
   const int t = std::clamp(int(ReportType), 0, 8);
-  const int one = ActiveLayout->DetailRowsThatFit(false, kHasTotals[t], kFooter1Lines[t], 2);
-  SeveralPages = !FitsOnePage(one);
-  return SeveralPages && kHasTotals[t] ? ActiveLayout->DetailRowsThatFit(true, true, kFooter1Lines[t], 2) : one;
-}
-
-bool TFPreView0B01::FitsOnePage(int capacity) const {
-  const int rows = RowCount() - FirstDataRow();
-  switch (ReportType) {
-    case rtHour: return rows <= std::min(43, capacity);
-    case rtUser:
-    case rtError:
-    case rtEdit: return rows <= std::min(46, capacity);
-    default: return rows <= capacity;
-  }
+  // The hourly report fits one page up to 43 hours; a list at most 46 rows a page.
+  const int most = ReportType == rtHour ? 43
+                   : ReportType == rtUser || ReportType == rtError || ReportType == rtEdit ? 46
+                                                                                              : INT32_MAX;
+  printsvc::TTotalsPageRoom room;
+  room.OneTotals = std::min(most, ActiveLayout->DetailRowsThatFit(false, kHasTotals[t], kFooter1Lines[t], 2));
+  room.TwoTotals =
+      kHasTotals[t] ? std::min(most, ActiveLayout->DetailRowsThatFit(true, true, kFooter1Lines[t], 2)) : room.OneTotals;
+  SeveralPages = RowCount() - FirstDataRow() > room.OneTotals;
+  return printsvc::TotalsPageRows(room, RowCount() - RowCursor, RowCursor <= FirstDataRow());
 }
 
 bool TFPreView0B01::PageEndsAfterRow(int capacity) const {
   if (PageRows >= capacity) return true;  // the page is full
-  switch (ReportType) {
-    case rtHour:
-      // An hour grid that does not fit one page (more than 43 hours, or
-      // more than the page holds) is cut into contract days.
-      return SeveralPages && BeginsContractDay(RowCursor);
-    case rtUser:
-    case rtError:
-    case rtEdit:
-      return PageRows > 45;
-    default:
-      return false;
-  }
+  // An hour grid that does not fit one page is cut into contract days.
+  return ReportType == rtHour && SeveralPages && BeginsContractDay(RowCursor);
 }
 
 bool TFPreView0B01::BeginsContractDay(int row) const {

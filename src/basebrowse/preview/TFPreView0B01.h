@@ -163,9 +163,6 @@ class TFPreView0B01 : public QWidget {
   // interval that ends at 00:00 shows blanks there and begins at 23.
   int IntervalBeginHour(const std::string& cell) const;
   bool PageEndsAfterRow(int capacity) const;
-  // Whether the report's rows fit one page of `capacity` rows (the hour
-  // report at most 43 of them, the user archive 46).
-  bool FitsOnePage(int capacity) const;
   // True when grid row `row` begins another contract day than the row
   // before it (a new page of a long hourly report).
   bool BeginsContractDay(int row) const;
@@ -176,8 +173,10 @@ class TFPreView0B01 : public QWidget {
   // period's last, unfinished day, and hours a clock set back cut off
   // before their day closed).
   int PageDayIndex() const;
-  // The rows a page holds: with room for one totals row on a report that
-  // fits one page, for two (the page's and the period's) on a longer one.
+  // The rows the page being built holds: with room for the totals rows it
+  // prints (printsvc::TotalsPageRows), one on a report's only page and on a
+  // page before the last, two on the last of several; the hour report fits
+  // one page up to 43 hours, the lists hold 46 rows a page at most.
   int PageCapacity();
   void AppendRowToDetails(int row);
   // The newest current-data block the viewer copied for the module.
@@ -190,7 +189,8 @@ class TFPreView0B01 : public QWidget {
   std::vector<std::string> DeviceBlock() const;
   std::vector<std::string> GasBlock(bool valuesAlways) const;
   std::string SignatureLine() const;
-  // The first cell of a totals row: the period's, or a page's own.
+  // The first cell of a totals row: the period's, or a page's own (an
+  // hourly page's: its contract day's).
   std::string TotalsLabel(bool period) const;
   void PageNumberFooter();
   void ColumnHeads();

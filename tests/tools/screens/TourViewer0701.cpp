@@ -2,7 +2,7 @@
 // opened through the library's entry point as the desk opens it: every tab
 // and panel mode, the device sheet and its parameter grid, the reports'
 // previews, the chart window of each archive and the export dialog; and the
-// hourly tab over more hours than it holds.
+// hourly tab over more hours than it holds, and its chart.
 #include <QAbstractButton>
 #include <QDir>
 #include <QDirIterator>
@@ -160,6 +160,8 @@ void TourViewer0701(ScreenTour& tour) {
   if (startField && endField)
     enterPeriod(withDate(startField->text(), today.addDays(-100)), withDate(endField->text(), today.addDays(1)));
   tour.Shoot(window, "0701-viewer-hourly-cut");
+  // Its chart draws those hours and says so.
+  tour.Opened({"0701-chart-hour-cut"}, [&] { Click(window, "SpeedButton2"); });
   window->close();
 }
 

@@ -36,11 +36,16 @@ std::vector<int32_t> Expected() {
   return v;
 }
 
-// The signal and the block reads take at most what they asked.
+// Answers longer than asked. The FIFO's signal chunks hand out what the
+// meter holds, and are taken at most as long as asked. A block read's answer
+// is the bytes it asks: a meter that answers every read 40 bytes longer
+// gives no answer of it (such a frame may be another request's), so nothing
+// of such a frame lands in the image, past its end or in it, no event says
+// the block was read, and the read ends where the caller stops its
+// repetitions.
 TEST(R80Faults, AnswersLongerThanAskedAreCutToTheRequest) {
   Fifo b;
-  b.model->Change([&] { b.model->ExtraAnswerBytes = 40; });
-
+  b.dev.Slave().InjectFault(sim::Fault::OverLong(72).ForCode(0x82).Times(1000));
   int signal = 0;
   int16_t length = 0;
   b.proto.OnGetSignal = [&](char*, int16_t n) {
@@ -51,12 +56,24 @@ TEST(R80Faults, AnswersLongerThanAskedAreCutToTheRequest) {
   b.proto.GetSignalFifo(&params, 70);
   ASSERT_TRUE(b.Wait([&] { return signal == 1; }));
   EXPECT_EQ(length, 70);
+}
 
+TEST(R80Faults, ABlockAnswerLongerThanAskedIsNoAnswer) {
+  Fifo b;
+  b.model->Change([&] { b.model->ExtraAnswerBytes = 40; });
+  b.proto.SetTimeOut(1500);
+  int repetitions = 0;
+  b.proto.OnRepetition = [&](int32_t n) {
+    repetitions = n;
+    if (n >= 3) b.proto.BreakTransmit();
+  };
   bool sums = false;
   b.proto.OnFAllSumm = [&](SAllSumm*) { sums = true; };
   b.proto.GetFAllSumm();
-  ASSERT_TRUE(b.Wait([&] { return sums; }));
-  EXPECT_EQ(Bytes_(&b.proto.AllSumm, 560), b.Flash(9472, 560));
+  ASSERT_TRUE(b.Wait([&] { return repetitions >= 3; }));
+  ASSERT_TRUE(testsupport::WaitPastTimer(b.proto.GetTimeOut()));
+  EXPECT_FALSE(sums);
+  EXPECT_EQ(Bytes_(&b.proto.AllSumm, 560), Bytes(560, 0));
 }
 
 // A ring chunk is the bytes it asks: a meter that answers every chunk 40

@@ -3,6 +3,8 @@
 // read still ends with the right data or stops when the caller says so.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "link/r80/NetVQ_FIFO.h"
 #include "link/R80Bench.h"
 #include "link/r80/ZerEdeQZ_6x6.h"
@@ -58,8 +60,10 @@ TEST(R80Faults, AnswersLongerThanAskedAreCutToTheRequest) {
   EXPECT_EQ(length, 70);
 }
 
-TEST(R80Faults, ABlockAnswerLongerThanAskedIsNoAnswer) {
-  Fifo b;
+// From here on the meter answers every read 40 bytes longer than asked, and
+// the caller stops the exchange at its third repetition: `start` starts the
+// read, which must end there.
+void ReadLongerAnswersUntilStopped(Fifo& b, const std::function<void()>& start) {
   b.model->Change([&] { b.model->ExtraAnswerBytes = 40; });
   b.proto.SetTimeOut(1500);
   int repetitions = 0;
@@ -67,11 +71,16 @@ TEST(R80Faults, ABlockAnswerLongerThanAskedIsNoAnswer) {
     repetitions = n;
     if (n >= 3) b.proto.BreakTransmit();
   };
-  bool sums = false;
-  b.proto.OnFAllSumm = [&](SAllSumm*) { sums = true; };
-  b.proto.GetFAllSumm();
+  start();
   ASSERT_TRUE(b.Wait([&] { return repetitions >= 3; }));
   ASSERT_TRUE(testsupport::WaitPastTimer(b.proto.GetTimeOut()));
+}
+
+TEST(R80Faults, ABlockAnswerLongerThanAskedIsNoAnswer) {
+  Fifo b;
+  bool sums = false;
+  b.proto.OnFAllSumm = [&](SAllSumm*) { sums = true; };
+  ReadLongerAnswersUntilStopped(b, [&] { b.proto.GetFAllSumm(); });
   EXPECT_FALSE(sums);
   EXPECT_EQ(Bytes_(&b.proto.AllSumm, 560), Bytes(560, 0));
 }
@@ -84,18 +93,9 @@ TEST(R80Faults, ARingChunkLongerThanAskedIsNoChunk) {
   Fifo b;
   b.model->AddRing({kBase, 1080, 4, 1500});
   ReadCounters(b);
-  b.model->Change([&] { b.model->ExtraAnswerBytes = 40; });
-  b.proto.SetTimeOut(1500);
-  int repetitions = 0;
-  b.proto.OnRepetition = [&](int32_t n) {
-    repetitions = n;
-    if (n >= 3) b.proto.BreakTransmit();
-  };
   int events = 0;
   b.proto.OnArhivesHourLong = [&](int, int32_t*) { ++events; };
-  b.proto.GetArrayHourLong(kBase, 100, 0);
-  ASSERT_TRUE(b.Wait([&] { return repetitions >= 3; }));
-  ASSERT_TRUE(testsupport::WaitPastTimer(b.proto.GetTimeOut()));
+  ReadLongerAnswersUntilStopped(b, [&] { b.proto.GetArrayHourLong(kBase, 100, 0); });
   EXPECT_EQ(events, 0) << "records taken from frames that are no chunk";
 }
 

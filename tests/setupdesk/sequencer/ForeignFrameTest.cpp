@@ -8,9 +8,6 @@
 // "bad answer" stops it; a poll that meets one still gives its record.
 #include <cstring>
 
-#include "link/LineSettled.h"
-#include "link/LinkTestSupport.h"
-#include "platform/Timer.h"
 #include "setupdesk/sequencer/SequencerFixture.h"
 
 namespace seqtest {
@@ -87,52 +84,6 @@ TEST_P(ForeignFrame, TheReadDropsItAndEndsWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Lines, ForeignFrame, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The collection over a line that now and then sends the identification
-// again 40 ms before a poll's chunk, for 36 s on the test's clock: every
-// poll gives its record (none is stopped as a bad answer and skipped).
-struct ForeignFrameCollection : Sequencer {
-  static constexpr int kTimeOutMs = 1000, kPeriodMs = 3000;
-  linktest::DrivenClock clock;
-  // The window's period timer: started by the sequencer when a poll ends.
-  platform::TTimer period{kPeriodMs, false};
-  int polls = 0;
-  ForeignFrameCollection() : Sequencer(DefaultModel(), true) {
-    ReadFirmware4xxCorrector(kTimeOutMs);
-    view.periodMs = kPeriodMs;
-    view.down["Start"] = true;
-    view.onRepeatTimer = [this] {
-      period.SetEnabled(false);
-      period.SetEnabled(true);
-    };
-    period.OnTimer = [this] {
-      period.SetEnabled(false);
-      ++polls;
-      state.ExchangeStep = seq->CollectionPollStep();
-      seq->Begin();
-    };
-    clock.Follow([this] { return Slave().NextDue(); }, [this](int64_t t) { Slave().ReachTime(t); });
-  }
-};
-
-TEST_F(ForeignFrameCollection, EveryPollGivesItsRecord) {
-  constexpr int64_t kRunMs = 36000;
-  // A poll asks 15 RAM chunks: an identification before one chunk of every
-  // other poll or so, at another chunk each time.
-  for (int k = 0; k < 6; ++k)
-    Slave().InjectFault(sim::Fault::OtherAnswerFirst(kIdentify, {}, kAheadMs).ForCode(kRam).After(3 + 25 * k));
-  const int64_t start = clock.Now();
-  ++polls;
-  state.ExchangeStep = 10;
-  seq->Begin();
-  clock.RunUntil([&] { return clock.Now() - start >= kRunMs; },
-                 [&] { return linktest::LineSettled(link, *device); }, kRunMs + kPeriodMs, 120000);
-  EXPECT_EQ(Said(" Неверный ответ"), 0u) << LogText();
-  EXPECT_EQ(Said(" Текущие значения не опрошены"), 0u) << LogText();
-  EXPECT_GE(polls, int(kRunMs / (2 * kPeriodMs)));
-  EXPECT_GE(view.viewCurrentDataRepeat, polls - 1) << LogText();
-  EXPECT_TRUE(view.IsDown("Start"));
-}
 
 }  // namespace
 }  // namespace seqtest

@@ -506,7 +506,7 @@ TTransferRun ChunkRead(bool identical, const sim::Fault* fault, uint32_t baud) {
   if (fault) l.line.Slave().InjectFault(*fault);
   std::vector<uint8_t> got;
   int chunks = 0;
-  auto ask = [&](int k) { l.proto.ReadRecordRAM(uint16_t(kAt + k * kChunk), kChunk); };
+  auto ask = [&](int k) { l.proto.ReadRAM(uint16_t(kAt + k * kChunk), kChunk); };
   l.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
     got.insert(got.end(), b, b + n);
     if (++chunks < kChunks) ask(chunks);

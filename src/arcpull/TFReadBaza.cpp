@@ -141,9 +141,9 @@ void TFReadBaza::Ask(TMemory memory, uint32_t address, uint8_t count, TAnswer an
 
 void TFReadBaza::Resend() {
   if (pending_.Memory == TMemory::Ram)
-    ZerEdeQZ1.ReadRecordRAM(static_cast<uint16_t>(pending_.Address), pending_.Count);
+    ZerEdeQZ1.ReadRAM(static_cast<uint16_t>(pending_.Address), pending_.Count);
   else
-    ZerEdeQZ1.ReadRecordFlash(pending_.Address, pending_.Count);
+    ZerEdeQZ1.ReadFlashLarge(pending_.Address, pending_.Count);
 }
 
 void TFReadBaza::Answered(int16_t length, const char* buffer) {

@@ -186,7 +186,7 @@ void TLoggerImageReader::Read(uint32_t offset, uint32_t length,
   Link->OnReceiveExecuted = [this, step](int16_t Length, char* Buffer) {
     if (running_) (this->*step)(Length, Buffer);
   };
-  Link->ReadImage(FlashBase + offset, uint8_t(length));
+  Link->ReadFlashLarge(FlashBase + offset, uint8_t(length));
 }
 
 bool TLoggerImageReader::AnswerFits(int16_t length, uint32_t expected) {

@@ -432,6 +432,15 @@ void FrameSlave::Dispatch(const Bytes& frame, bool echo) {
         case Reply::kRaw: first = other.bytes; break;
         case Reply::kNone: break;
       }
+      if (fault.delayMs > 0) {
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          if (!first.empty()) Enqueue(NowMs(), first);
+          if (!answer.empty()) Enqueue(NowMs() + fault.delayMs, answer);
+        }
+        SendDue();
+        return;
+      }
       std::vector<Bytes> both;
       if (!first.empty()) both.push_back(first);
       if (!answer.empty()) both.push_back(answer);

@@ -114,10 +114,14 @@ struct Fault {
   // A good frame the instrument makes for another command (`code` with
   // `params`: its identification, its archive counters) goes out right
   // before the answer, in one write: a frame the request must not take.
-  static Fault OtherAnswerFirst(int code, Bytes params = {}) {
+  // With `aheadMs` above 0 it goes out when the request came and the answer
+  // `aheadMs` later on the slave's clock (a late identification 30-50 ms
+  // before the answer).
+  static Fault OtherAnswerFirst(int code, Bytes params = {}, int aheadMs = 0) {
     Fault f = Make(kOtherFirst, 1);
     f.otherCode = code;
     f.bytes = std::move(params);
+    f.delayMs = aheadMs;
     return f;
   }
   // The answer as it is but for its length byte, which says `n` (an

@@ -7,14 +7,13 @@
 using k47v4::LogKind;
 
 TK47v4Reads::TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl,
-                         uint32_t dayErrRecords, std::function<void(int length)> expectAnswer)
+                         uint32_t dayErrRecords)
     : protocol_(protocol),
       statusControl_(statusControl),
-      expectAnswer_(std::move(expectAnswer)),
-      blockRead_({[this](uint16_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadRAM(a, n); }, n); },
-                  [this](uint32_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadFlashLarge(a, n); }, n); },
+      blockRead_({[this](uint16_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadRAM(a, n); }); },
+                  [this](uint32_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadFlashLarge(a, n); }); },
                   [this](const std::string& t) { ShowProgress(t); }}),
-      ringRead_({[this](uint32_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadFlashLarge(a, n); }, n); },
+      ringRead_({[this](uint32_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadFlashLarge(a, n); }); },
                  [this](const std::string& t) { ShowProgress(t); }}),
       dayErrRecords_(dayErrRecords),
       hour_(new STEMPHoureInFlash_K47v4xx[kHourRecords]()),
@@ -70,12 +69,10 @@ void TK47v4Reads::ReceiveArrayLog(int16_t Length, char* Buffer) {
   ringRead_.Answer(Length, reinterpret_cast<const uint8_t*>(Buffer));
 }
 
-void TK47v4Reads::Asking(std::function<void()> send, int answerLength) {
-  send_ = [this, send = std::move(send), answerLength] {
-    send();
-    if (expectAnswer_) expectAnswer_(answerLength);
-  };
-  send_();
+void TK47v4Reads::Asking(std::function<void()> send) {
+  send_ = std::move(send);
+  const std::function<void()> now = send_;
+  now();
 }
 
 bool TK47v4Reads::Own(int16_t length, const char* data, size_t asked) {

@@ -49,12 +49,11 @@ class TK47v4Reads {
   static constexpr uint32_t kEditRecords = 1000;
 
   // `statusControl` is the variant's public progress control, read each time
-  // a text is shown. `expectAnswer` tells the variant's protocol, right after
-  // a request of these transfers has started, the data length its answer
-  // has: the frames carry no command, so a good frame of another length is
-  // another request's answer and the protocol does not take it.
-  TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl, uint32_t dayErrRecords,
-              std::function<void(int length)> expectAnswer);
+  // a text is shown. Every request of these transfers says its answer's data
+  // length through the variant's table (AnswerTable.h): the frames carry no
+  // command, so a good frame of another length is another request's answer
+  // and the protocol does not take it.
+  TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl, uint32_t dayErrRecords);
   ~TK47v4Reads();
   TK47v4Reads(const TK47v4Reads&) = delete;
   TK47v4Reads& operator=(const TK47v4Reads&) = delete;
@@ -140,8 +139,8 @@ class TK47v4Reads {
   // length, is not taken and nothing more is sent.
   bool Own(int16_t length, const char* data, size_t asked);
   // A request of these transfers goes out: `send` sends it, now and when
-  // Own asks it again, and its answer is `answerLength` data bytes.
-  void Asking(std::function<void()> send, int answerLength);
+  // Own asks it again (its answer's length is the protocol's table's).
+  void Asking(std::function<void()> send);
   // Answers Own has taken so far: a caller that counts repetitions tells a
   // line that answers, late, from one that is silent.
   uint32_t AnswersTaken() const { return answersTaken_; }
@@ -159,7 +158,6 @@ class TK47v4Reads {
   TReceiveExecuted saved_;
   // The request out (Asking), sent again by Own.
   std::function<void()> send_;
-  std::function<void(int)> expectAnswer_;
   uint32_t answersTaken_ = 0;
   k47v4::TK47v4BlockRead blockRead_;
   k47v4::TK47v4RingRead ringRead_;

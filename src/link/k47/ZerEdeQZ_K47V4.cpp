@@ -5,7 +5,7 @@
 using k47v4::LogKind;
 
 TZerEdeQZ_K47V4::TZerEdeQZ_K47V4(void* Owner)
-    : TZerEdeQZ(Owner), Reads_(*this, StatusControl, 1000, [this](int length) { AnswerLength = length; }) {}
+    : TZerEdeQZ(Owner), Reads_(*this, StatusControl, 1000) {}
 
 TZerEdeQZ_K47V4::~TZerEdeQZ_K47V4() = default;
 

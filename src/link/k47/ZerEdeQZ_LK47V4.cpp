@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "link/k47/K47v4CurrentDataPlan.h"
+#include "link/protocol/AnswerTable.h"
 
 using k47v4::LogKind;
 
@@ -11,11 +12,19 @@ namespace {
 constexpr uint8_t kModuleCountCommand = 0x80;
 constexpr uint8_t kModuleInfoCommand = 0x81;
 constexpr uint8_t kDataAnswerHeader = 2;
+
+constexpr answertable::TEntry kAdapterAnswers[] = {
+    answertable::Fixed(kModuleInfoCommand, int(sizeof(SModuleInfoRAM))),  // GetModuleInfoRAM: entry
+};
 }  // namespace
 
 TZerEdeQZ_LK47V4::TZerEdeQZ_LK47V4(void* Owner)
-    : TZerEdeQZ(Owner),
-      Reads_(*this, StatusControl, kDayErrRecords, [this](int length) { AnswerLength = length; }) {}
+    : TZerEdeQZ(Owner), Reads_(*this, StatusControl, kDayErrRecords) {}
+
+int TZerEdeQZ_LK47V4::TableAnswerLength(uint8_t code, const uint8_t* params, int count) const {
+  const int length = answertable::DataLength(kAdapterAnswers, code, params, count);
+  return length >= 0 ? length : TZerEdeQZ::TableAnswerLength(code, params, count);
+}
 
 TZerEdeQZ_LK47V4::~TZerEdeQZ_LK47V4() = default;
 
@@ -26,13 +35,11 @@ void TZerEdeQZ_LK47V4::ReadModuleCouter() {
 
 void TZerEdeQZ_LK47V4::GetModuleInfoRAM(uint8_t Module) {
   Reads_.Begin(AnswerStep(this, &TZerEdeQZ_LK47V4::ReceivedModuleInfoRAM));
-  Reads_.Asking(
-      [this, Module] {
-        uint8_t entry = Module;
-        if (BuildFrame(SlaveNetAddress, kModuleInfoCommand, &entry, 1))
-          StartRequest(kDataAnswerHeader, [this](uint8_t* packet) { ReceivedData(packet); });
-      },
-      int(sizeof ModuleInfo_));
+  Reads_.Asking([this, Module] {
+    uint8_t entry = Module;
+    SendFrame(SlaveNetAddress, kModuleInfoCommand, &entry, 1, kDataAnswerHeader,
+              [this](uint8_t* packet) { ReceivedData(packet); });
+  });
 }
 
 void TZerEdeQZ_LK47V4::ReceivedModuleInfoRAM(int16_t Length, char* Buffer) {

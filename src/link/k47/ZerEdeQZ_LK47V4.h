@@ -87,6 +87,12 @@ class TZerEdeQZ_LK47V4 : public TZerEdeQZ, public TK47v4AnswerSteps<TZerEdeQZ_LK
 
   static constexpr uint32_t kDayErrRecords = 4000;
 
+ protected:
+  // The adapter's table of data answers (AnswerTable.h): an entry's module
+  // information is its record, whole; the image reads as the common
+  // commands'. (The module count is a fixed-length answer of the engine's.)
+  int TableAnswerLength(uint8_t code, const uint8_t* params, int count) const override;
+
  private:
   void ReadPointerBlock(uint32_t address, SLOGinFlash_K47v4xx* block,
                         const std::function<void(SLOGinFlash_K47v4xx*)>* event,

@@ -3,41 +3,46 @@
 #include <cstring>
 
 #include "link/k47/K47v4Reads.h"
+#include "link/protocol/AnswerTable.h"
 
 namespace {
 constexpr uint8_t kModuleCountCommand = 0x80;
 constexpr uint8_t kModuleInfoCommand = 0x81;
 constexpr uint8_t kDataAnswerHeader = 2;
 constexpr int kModuleCountLength = 1;
+
+// The logger's data answers; its image reads as the common commands'.
+constexpr answertable::TEntry kLoggerAnswers[] = {
+    answertable::Fixed(kModuleCountCommand, kModuleCountLength),
+    answertable::Fixed(kModuleInfoCommand, int(sizeof(SModuleInfoRAMOld))),
+};
 }  // namespace
+
+int TZerEdeQZ_LK47_08_01::TableAnswerLength(uint8_t code, const uint8_t* params, int count) const {
+  const int length = answertable::DataLength(kLoggerAnswers, code, params, count);
+  return length >= 0 ? length : TZerEdeQZ::TableAnswerLength(code, params, count);
+}
 
 TZerEdeQZ_LK47_08_01::TZerEdeQZ_LK47_08_01(void* Owner) : TZerEdeQZ(Owner) {}
 
 TZerEdeQZ_LK47_08_01::~TZerEdeQZ_LK47_08_01() = default;
 
-void TZerEdeQZ_LK47_08_01::StartVarRequest(uint8_t code, const uint8_t* parameter, int count, int answerLength,
+void TZerEdeQZ_LK47_08_01::StartVarRequest(uint8_t code, const uint8_t* parameter, int count,
                                            void (TZerEdeQZ_LK47_08_01::*step)(int16_t, char*)) {
-  if (!BuildFrame(SlaveNetAddress, code, parameter, count)) return;
   OnVarReceiveExecuted = [this, step](int16_t Length, char* Buffer) { (this->*step)(Length, Buffer); };
-  StartRequest(kDataAnswerHeader, [this](uint8_t* packet) { VarReceivedData(packet); });
-  // The frame carries no command: its length tells its request. A late copy
-  // of the count (one byte) on the module-information request, or of a
-  // module's information on the count, is no answer of it.
-  AnswerLength = answerLength;
+  // The frame carries no command: its length, from the table, tells its
+  // request. A late copy of the count (one byte) on the module-information
+  // request, or of a module's information on the count, is no answer of it.
+  SendFrame(SlaveNetAddress, code, parameter, count, kDataAnswerHeader,
+            [this](uint8_t* packet) { VarReceivedData(packet); });
 }
 
 void TZerEdeQZ_LK47_08_01::ReadModuleCouter() {
-  StartVarRequest(kModuleCountCommand, nullptr, 0, kModuleCountLength, &TZerEdeQZ_LK47_08_01::ReceivedModuleCounter);
+  StartVarRequest(kModuleCountCommand, nullptr, 0, &TZerEdeQZ_LK47_08_01::ReceivedModuleCounter);
 }
 
 void TZerEdeQZ_LK47_08_01::ReadModuleInfoRAM(uint8_t Module) {
-  StartVarRequest(kModuleInfoCommand, &Module, 1, int(sizeof(SModuleInfoRAMOld)),
-                  &TZerEdeQZ_LK47_08_01::ReceivedInfoRAM);
-}
-
-void TZerEdeQZ_LK47_08_01::ReadImage(uint32_t address, uint8_t count) {
-  ReadFlashLarge(address, count);
-  AnswerLength = count;
+  StartVarRequest(kModuleInfoCommand, &Module, 1, &TZerEdeQZ_LK47_08_01::ReceivedInfoRAM);
 }
 
 void TZerEdeQZ_LK47_08_01::ReceivedModuleCounter(int16_t Length, char* Buffer) {

@@ -3,13 +3,14 @@
 // archive library reads. It only asks the number of modules and each
 // module's information; both answers arrive through OnVarReceiveExecuted,
 // so the caller's OnReceiveExecuted stays untouched. The routine installed
-// there stays until the next operation. An answer frame names no command,
-// so its length tells which request it answers: the count is one byte, a
+// there stays until the next operation. A module's image is read with the
+// common ReadFlashLarge (its answer through OnReceiveExecuted). An answer
+// frame names no command, so its length tells which request it answers, as
+// the logger's table says (AnswerTable.h): the count is one byte, a
 // module's information 20, an image read the bytes it asks. A good frame of
-// another length (a late copy of
-// the other answer, on a slow line) is dropped and counted as a
-// repetition, and the request's own answer is waited for on; the request
-// goes again when it does not come in time.
+// another length (a late copy of the other answer, on a slow line) is
+// dropped and counted as a repetition, and the request's own answer is
+// waited for on; the request goes again when it does not come in time.
 #include <cstdint>
 #include <functional>
 
@@ -32,13 +33,12 @@ class TZerEdeQZ_LK47_08_01 : public TZerEdeQZ {
   void ReadModuleCouter();
   // Command 0x81 with the module's index in the logger.
   void ReadModuleInfoRAM(uint8_t Module);
-  // ReadFlashLarge of a module's image (the answer through
-  // OnReceiveExecuted), whose answer is `count` bytes: a good frame of
-  // another length is a late copy of an earlier answer, as above.
-  void ReadImage(uint32_t address, uint8_t count);
+
+ protected:
+  int TableAnswerLength(uint8_t code, const uint8_t* params, int count) const override;
 
  private:
-  void StartVarRequest(uint8_t code, const uint8_t* parameter, int count, int answerLength,
+  void StartVarRequest(uint8_t code, const uint8_t* parameter, int count,
                        void (TZerEdeQZ_LK47_08_01::*step)(int16_t, char*));
   void ReceivedModuleCounter(int16_t Length, char* Buffer);
   void ReceivedInfoRAM(int16_t Length, char* Buffer);

@@ -79,7 +79,10 @@
 // - Derive from TZerEdeQZ. A command calls SendFrame(destination, code,
 //   params, count, headerLength, routine), which is BuildFrame (it refuses
 //   frames longer than 255 bytes: nothing is sent and the refusal is logged)
-//   followed by StartRequest(headerLength, routine). Use ReceivedData/OnlyTransmit/... as
+//   followed by StartRequest(headerLength, routine), and, for a data answer,
+//   the answer's length from the family's table (AnswerTable.h): a variant
+//   with data requests of its own overrides TableAnswerLength with its table
+//   and falls back on its base's. Use ReceivedData/OnlyTransmit/... as
 //   the routine, or a member of the variant of the same shape
 //   (void(uint8_t* Packet)) that uses SetPacketLength, RestartAnswer, BadSum
 //   and the fields below (ReceiveState, AnswerBuffer, TimeOutTimer, ...).
@@ -265,6 +268,12 @@ class TZerEdeQZ {
   // length byte, never to an event of the caller.
   void AskLine(uint8_t code, const std::vector<uint8_t>& params, int answerLength, bool sumTested,
                TReceiveExecuted answer);
+  // What the request out expects, as its family's table says (see
+  // SendFrame): the data length of its answer, 1 for an acknowledgement
+  // (its one byte reaches OnReceiveExecuted), -1 where any length may come
+  // (its caller checks it). A caller that checks the answer again reads it
+  // here rather than write the length again.
+  int ExpectedAnswer() const { return HeaderLength == 1 ? 1 : AnswerLength; }
   // The identification answer's data (14 bytes and the address byte after
   // them, as every fixed-length identification answer is taken) as the
   // record. The one reader of it.
@@ -277,9 +286,17 @@ class TZerEdeQZ {
   // and sets RequestLength. A frame above 255 bytes is refused: nothing is
   // written, a line goes to stderr, and false comes back.
   bool BuildFrame(uint8_t destination, uint8_t code, const void* params, int paramCount);
-  // BuildFrame, then StartRequest when the frame was built.
+  // BuildFrame, then StartRequest when the frame was built; a data answer
+  // (headerLength 2) has the length the family's table gives the request
+  // (AnswerLength, from TableAnswerLength).
   bool SendFrame(uint8_t destination, uint8_t code, const void* params, int paramCount, uint8_t headerLength,
                  TAnswerRoutine routine);
+  // The data length of the answer to request `code` with its `count`
+  // parameter bytes, from the family's table (AnswerTable.h): -1 where the
+  // table names none. This class's is the table of the common commands (the
+  // RAM and flash reads answer the bytes they ask); a variant with data
+  // requests of its own answers from its own table first.
+  virtual int TableAnswerLength(uint8_t code, const uint8_t* params, int count) const;
   // The request start: echo/header lengths, answer routine, packet mode, send armed.
   void StartRequest(uint8_t headerLength, TAnswerRoutine routine);
   // Back to the start of the answer (echo when expected, else answer start).
@@ -393,7 +410,7 @@ class TZerEdeQZ {
   // The data length the current request's answer has (-1: any, as the
   // length byte says). A good frame of another length answers an earlier
   // request (a late copy): it is dropped, counted as a repetition, and the
-  // answer is waited for on. A variant sets it after the request start.
+  // answer is waited for on. SendFrame sets it from the family's table.
   int AnswerLength = -1;
   // The request went out more than once, or is about to go again.
   bool Resent() const { return SendCount > 1 || ResendAfterSilence || ResentAfterTimeOut; }

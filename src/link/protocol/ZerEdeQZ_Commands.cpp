@@ -3,6 +3,7 @@
 // display, the F149 flash, raw frames and modem lines.
 #include <cstring>
 
+#include "link/protocol/AnswerTable.h"
 #include "link/protocol/FrameParams.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/protocol/SIDDevice.h"
@@ -17,12 +18,29 @@ constexpr uint8_t kDataHeader = 2;  // answer start: master, n
 constexpr uint8_t kAckHeader = 1;   // one acknowledgement byte
 constexpr uint8_t kF149Address = 0xCA;
 
+// The common commands' data answers: the RAM and flash reads answer the
+// bytes they ask. (The control sums and the display answer as wide as the
+// instrument makes them: their callers check them.)
+constexpr answertable::TEntry kCommonAnswers[] = {
+    answertable::Counted(0x10, 2),  // ReadRAM: address u16, count
+    answertable::Counted(0x30, 2),  // ReadFlash: address u16, count
+    answertable::Counted(0x31, 4),  // ReadFlashLarge: address u32, count
+};
+
 }  // namespace
+
+int TZerEdeQZ::TableAnswerLength(uint8_t code, const uint8_t* params, int count) const {
+  return answertable::DataLength(kCommonAnswers, code, params, count);
+}
 
 bool TZerEdeQZ::SendFrame(uint8_t destination, uint8_t code, const void* params, int paramCount,
                           uint8_t headerLength, TAnswerRoutine routine) {
   if (!BuildFrame(destination, code, params, paramCount)) return false;
   StartRequest(headerLength, std::move(routine));
+  // Every data request says its answer: a good frame of another length (a
+  // late identification, another request's answer) is never taken for it.
+  if (headerLength == kDataHeader)
+    AnswerLength = TableAnswerLength(code, static_cast<const uint8_t*>(params), paramCount);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "link/protocol/AnswerTable.h"
 #include "link/protocol/FrameParams.h"
 #include "link/protocol/K47v5Scrambler.h"
 
@@ -13,7 +14,19 @@ constexpr uint8_t kAckHeader = 1;   // one acknowledgement byte
 void Refuse(const char* name, const char* why, int length, int limit) {
   std::fprintf(stderr, "TZerEdeQZ_K47: %s refused: %s (%d bytes, at most %d)\n", name, why, length, limit);
 }
+
+// The corrector's data answers beyond the common commands': the bus write
+// answers the variable and its verdict. (The bus reads and the scrambled
+// command answer what the module behind makes of them: their callers check.)
+constexpr answertable::TEntry kCorrectorAnswers[] = {
+    answertable::Fixed(0x8D, 2),  // SetDataK47Bus: variable, verdict
+};
 }  // namespace
+
+int TZerEdeQZ_K47::TableAnswerLength(uint8_t code, const uint8_t* params, int count) const {
+  const int length = answertable::DataLength(kCorrectorAnswers, code, params, count);
+  return length >= 0 ? length : TZerEdeQZ::TableAnswerLength(code, params, count);
+}
 
 #define ROUTINE(name) [this](uint8_t* packet) { name(packet); }
 

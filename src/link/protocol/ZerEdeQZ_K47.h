@@ -59,6 +59,11 @@ class TZerEdeQZ_K47 : public TZerEdeQZ {
   // k47v5::CommandRandom.
   void SetK47_v5xx(const void* data, int length, uint32_t key, uint32_t value, uint8_t function);
 
+ protected:
+  // The corrector's table of data answers (AnswerTable.h): SetDataK47Bus
+  // answers two bytes; the rest as the common commands'.
+  int TableAnswerLength(uint8_t code, const uint8_t* params, int count) const override;
+
  private:
   // Sends [header params][value] as `code`, or refuses a value that is
   // negative, missing or longer than `limit`.

@@ -76,8 +76,7 @@ void TNetVQ_FIFO::SignalAnswer(int16_t length, char* data) {
 }
 
 void TNetVQ_FIFO::AnalogCommand(uint8_t v) {
-  if (!BuildFrame(SlaveNetAddress, 0x86, &v, 1)) return;
-  StartRequest(1, [this](uint8_t* packet) { AnalogCommandAnswer(packet); });
+  SendFrame(SlaveNetAddress, 0x86, &v, 1, 1, [this](uint8_t* packet) { AnalogCommandAnswer(packet); });
 }
 
 // The acknowledgement routine with the byte going to OnAnalogCommand.

@@ -340,13 +340,15 @@ class R80MeterCommands : public R80ReadsV2<Base, Layout> {
                      hour ? Arhives.HourCounter : Arhives.DayCounter, last, uint32_t(count));
   }
 
-  // A single service command: acknowledged (header 1) or answered (header 2).
+  // A single service command: acknowledged (header 1) or answered (header
+  // 2, its length as the family's table says).
   void Command(uint8_t code, const uint8_t* params, int count, bool answered) {
-    if (!this->BuildFrame(this->SlaveNetAddress, code, params, count)) return;
     if (answered)
-      this->StartRequest(2, [this](uint8_t* packet) { this->ReceivedData(packet); });
+      this->SendFrame(this->SlaveNetAddress, code, params, count, 2,
+                      [this](uint8_t* packet) { this->ReceivedData(packet); });
     else
-      this->StartRequest(1, [this](uint8_t* packet) { this->OnlyTransmit(packet); });
+      this->SendFrame(this->SlaveNetAddress, code, params, count, 1,
+                      [this](uint8_t* packet) { this->OnlyTransmit(packet); });
   }
 
   void AdcStep(int16_t length, char* data) {

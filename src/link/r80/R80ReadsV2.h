@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "link/protocol/AnswerTable.h"
 #include "link/r80/ArchiveRingRead.h"
 #include "link/r80/FlashAddressMap.h"
 #include "link/r80/R80LogAreas.h"
@@ -134,6 +135,17 @@ class R80ReadsV2 : public Base {
  protected:
   enum class V2Kind { HourShort, DayShort, HourLong, DayLong, HourDLong, DayDLong };
 
+  // The R80 table of data answers (AnswerTable.h): the archive command
+  // answers the bytes it asks, the flash and RAM reads as the common
+  // commands; the archive test answers as the meter makes it.
+  int TableAnswerLength(uint8_t code, const uint8_t* params, int count) const override {
+    static constexpr answertable::TEntry kAnswers[] = {
+        answertable::Counted(0x90, 4),  // ReadArhiveV2: address u32, length, width
+    };
+    const int length = answertable::DataLength(kAnswers, code, params, count);
+    return length >= 0 ? length : Base::TableAnswerLength(code, params, count);
+  }
+
   static uint32_t E() { return Layout::Map()[Layout::kErrorEntry]; }
   static uint32_t D() { return Layout::Map()[Layout::kEditEntry]; }
 
@@ -162,33 +174,27 @@ class R80ReadsV2 : public Base {
   void SendArchiveRead(uint32_t address, uint8_t length, uint8_t width) {
     const uint8_t p[6] = {uint8_t(address), uint8_t(address >> 8), uint8_t(address >> 16), uint8_t(address >> 24),
                           length, width};
-    if (this->BuildFrame(this->SlaveNetAddress, 0x90, p, 6))
-      this->StartRequest(2, [this](uint8_t* packet) { this->ReceivedData(packet); });
+    this->SendFrame(this->SlaveNetAddress, 0x90, p, 6, 2, [this](uint8_t* packet) { this->ReceivedData(packet); });
   }
 
   void SendArchiveTest(uint8_t a, uint32_t b, uint16_t c) {
     const uint8_t p[7] = {a, uint8_t(b), uint8_t(b >> 8), uint8_t(b >> 16), uint8_t(b >> 24), uint8_t(c),
                           uint8_t(c >> 8)};
-    if (this->BuildFrame(this->SlaveNetAddress, 0x91, p, 7))
-      this->StartRequest(2, [this](uint8_t* packet) { this->ReceivedData(packet); });
+    this->SendFrame(this->SlaveNetAddress, 0x91, p, 7, 2, [this](uint8_t* packet) { this->ReceivedData(packet); });
   }
 
   // A ring read into the array of its output width; `done` fires the event.
   // Each chunk's answer is the bytes it asks, no more and no fewer: the
   // frames name no command, so a good frame of another length on the line
   // (the archive counters' 12 bytes, an identification's 14, a late chunk
-  // of another size) is another request's answer, and the protocol is told
-  // not to take it.
+  // of another size) is another request's answer, and the protocol, which
+  // has the chunk's length from the family's table, does not take it.
   void ReadRing(const RingShape& shape, uint32_t base, uint32_t counter, uint32_t last, uint32_t count,
                 RingReadRun::Request request, std::function<void(int)> done) {
     void* array = shape.outWidth == 2   ? static_cast<void*>(ShortArray)
                   : shape.outWidth == 8 ? static_cast<void*>(DLongArray)
                                         : static_cast<void*>(LongArray);
-    Ring.Start(this, &SavedHandler, shape, base, counter, last, count, array, kMaxRingRecords,
-               [this, request = std::move(request)](uint32_t address, uint8_t bytes) {
-                 request(address, bytes);
-                 this->AnswerLength = bytes;
-               },
+    Ring.Start(this, &SavedHandler, shape, base, counter, last, count, array, kMaxRingRecords, std::move(request),
                std::move(done), &ProgressControl);
   }
 

@@ -10,6 +10,32 @@ void ShowProgressCount(QWidget* control, uint32_t count) {
   if (control) control->setProperty("text", QString::number(count));
 }
 
+namespace {
+
+// The request in flight again (`ask` sends it), as the engine repeats a
+// request after a bad sum or a time-out: with Repetition on it counts as a
+// repetition and goes out unless the caller stops it from OnRepetition (the
+// request is armed first, so a BreakTransmit there keeps it from leaving);
+// with Repetition off the request counts as not answered (OnTimeOut) and the
+// transfer stays where it stood.
+void AskAgain(TZerEdeQZ* engine, const std::function<void()>& ask) {
+  if (!engine->Repetition) {
+    const TNotifyEvent timeOut = engine->OnTimeOut;
+    if (timeOut) timeOut(engine);
+    return;
+  }
+  ask();
+  const int32_t counter = engine->GetRepetitionCounter() + 1;
+  engine->SetRepetitionCounter(counter);
+  // What answers the request asked again waits until the instrument is
+  // known, as after the engine's own repetitions.
+  if (TLineWatch* watch = engine->LineWatch()) watch->Repeated();
+  const TRepetitionEvent repetition = engine->OnRepetition;
+  if (repetition) repetition(counter);
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- block reads
 
 void BlockReadRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, Memory memory, void* dest,
@@ -40,7 +66,14 @@ void BlockReadRun::Ask() {
 void BlockReadRun::Answer(int16_t length, const char* data) {
   if (next_ >= pieces_.size()) return;
   const Piece& p = pieces_[next_];
-  size_t take = std::min<size_t>(length < 0 ? 0 : size_t(length), p.count);
+  if (length != int(p.count)) {
+    // Not this piece's answer (the engine takes none of another length; one
+    // can still come in the place of the line watch's question): the piece
+    // is asked again, never stored from another request's bytes.
+    AskAgain(engine_, [this] { Ask(); });
+    return;
+  }
+  size_t take = size_t(length);
   take = take / recordSize_ * recordSize_;
   if (p.offset < destSize_) {
     take = std::min(take, (destSize_ - p.offset) / recordSize_ * recordSize_);
@@ -130,22 +163,9 @@ void RingReadRun::Answer(int16_t length, const char* data) {
   request_(RingRequestAddress(state_), uint8_t(state_.ChunkSize));
 }
 
-// The same chunk again, as the engine repeats a request after a bad sum or a
-// time-out: with Repetition on it counts as a repetition and goes out unless
-// the caller stops it from OnRepetition (the request is armed first, so a
-// BreakTransmit there keeps it from leaving); with Repetition off the chunk
-// counts as not answered (OnTimeOut) and the read stays where it stood.
+// The same chunk again, as the engine repeats a request (see ::AskAgain).
 void RingReadRun::AskAgain() {
-  if (!engine_->Repetition) {
-    const TNotifyEvent timeOut = engine_->OnTimeOut;
-    if (timeOut) timeOut(engine_);
-    return;
-  }
-  request_(RingRequestAddress(state_), uint8_t(state_.ChunkSize));
-  const int32_t counter = engine_->GetRepetitionCounter() + 1;
-  engine_->SetRepetitionCounter(counter);
-  const TRepetitionEvent repetition = engine_->OnRepetition;
-  if (repetition) repetition(counter);
+  ::AskAgain(engine_, [this] { request_(RingRequestAddress(state_), uint8_t(state_.ChunkSize)); });
 }
 
 void RingReadRun::Finish() {

@@ -5,6 +5,16 @@
 // slot, installs its own step handler, and puts the saved handler back at
 // the end (before the completion for block reads and writes, after it for
 // ring reads). One run is active per object at a time.
+//
+// Every request of the reads says its answer's length (the engine has it
+// from the family's table, AnswerTable.h): the frames name no command, so a
+// good frame of another length (a late identification, the archive
+// counters' frame on the ring read after them) is another request's and the
+// engine does not take it. An answer of another length that still reaches a
+// read (in the place of the line watch's question) is not stored: the
+// request goes out again as a repetition of the engine, so a read that
+// cannot get its answer ends in the caller's count of repetitions (or, with
+// Repetition off, in OnTimeOut), never with another request's bytes.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,9 +40,9 @@ class BlockReadRun {
   // Called after the saved handler is back, with the bytes copied in all.
   using Done = std::function<void(size_t received)>;
 
-  // An answer fills at most what its piece asked, in whole records of
-  // recordSize bytes, never past destSize; shorter answers leave the rest
-  // of the image as it was.
+  // An answer of its piece's length fills it, in whole records of
+  // recordSize bytes, never past destSize; one of another length is asked
+  // again (see above).
   void Start(TZerEdeQZ* engine, TReceiveExecuted* slot, Memory memory, void* dest, size_t destSize,
              std::vector<Piece> pieces, Done done, size_t recordSize = 1);
 

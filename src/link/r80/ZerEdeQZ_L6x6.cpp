@@ -19,16 +19,27 @@ void TZerEdeQZ_L6x6::ReadModuleCouter() {
 // [master][1][count][address][sum], its sum not tested.
 void TZerEdeQZ_L6x6::ReceivedModuleCounter(uint8_t* packet) { FixedAnswer(packet); }
 
+int TZerEdeQZ_L6x6::TableAnswerLength(uint8_t code, const uint8_t* params, int count) const {
+  // The logger's own data answer; its archive command and flash reads as the
+  // meters'. (Its module count is a fixed-length answer of the engine's.)
+  static constexpr answertable::TEntry kLoggerAnswers[] = {
+      answertable::Fixed(0x81, int(sizeof(SModuleInfoRAM))),  // GetModuleInfoRAM: module index
+  };
+  const int length = answertable::DataLength(kLoggerAnswers, code, params, count);
+  return length >= 0 ? length : R80ReadsV2::TableAnswerLength(code, params, count);
+}
+
 void TZerEdeQZ_L6x6::GetModuleInfoRAM(uint8_t Module) {
-  if (!BuildFrame(SlaveNetAddress, 0x81, &Module, 1)) return;
-  SavedHandler = OnReceiveExecuted;
+  const TReceiveExecuted caller = OnReceiveExecuted;
+  SavedHandler = caller;
   OnReceiveExecuted = [this](int16_t length, char* data) {
     AnswerBytesTaken = std::min<size_t>(std::max<int16_t>(length, 0), sizeof ModuleInfo);
     std::memcpy(&ModuleInfo, data, AnswerBytesTaken);
     OnReceiveExecuted = SavedHandler;
     Fire(OnModuleInfoRAM, &ModuleInfo);
   };
-  StartRequest(2, [this](uint8_t* packet) { ReceivedData(packet); });
+  if (!SendFrame(SlaveNetAddress, 0x81, &Module, 1, 2, [this](uint8_t* packet) { ReceivedData(packet); }))
+    OnReceiveExecuted = caller;
 }
 
 // ------------------------------------------------------------ stored blocks

@@ -30,7 +30,7 @@ class TZerEdeQZ_L6x6 : public R80ReadsV2<TZerEdeQZ, R80LoggerLogLayout> {
   // --- module list ---
   // 0x80; the 6-byte answer's third byte, signed, goes to OnReceiveModuleCounter.
   void ReadModuleCouter();
-  // 0x81 with the module index; 20 bytes of module information.
+  // 0x81 with the module index; the module information, whole.
   void GetModuleInfoRAM(uint8_t Module);
 
   // --- stored blocks, B = the module's image address (pFlash) ---
@@ -82,10 +82,14 @@ class TZerEdeQZ_L6x6 : public R80ReadsV2<TZerEdeQZ, R80LoggerLogLayout> {
   uint32_t HourCounter = 0;
   uint32_t DayCounter = 0;
   // Bytes the last module-information or stored-block read took from the
-  // logger's answers, read when its event fires. A logger may answer short
-  // (or with no data): the rest of the record keeps its former bytes, so a
-  // caller that needs the whole record compares this with its size.
+  // logger's answers, read when its event fires. Every request says its
+  // answer's length (the family's table), so an answer of another length (a
+  // late frame of another request, a short one) is never taken: the event
+  // fires only with the whole record.
   size_t AnswerBytesTaken = 0;
+
+ protected:
+  int TableAnswerLength(uint8_t code, const uint8_t* params, int count) const override;
 
  private:
   void ReadStored(unsigned B, uint16_t offset, void* image, size_t size, std::vector<uint8_t> pieces,

@@ -86,10 +86,7 @@ TRequestEnd TAdapterSteps::Request(TSequencer& seq) {
     return TRequestEnd::NoRequest;
   }
   pending_ = wanted;
-  ToAdapter(seq, [&] {
-    seq.ExpectAnswer(1);
-    seq.Proto().WriteFlashLarge(kAdapterSettingsAddress, sizeof(pending_), &pending_);
-  });
+  ToAdapter(seq, [&] { seq.Proto().WriteFlashLarge(kAdapterSettingsAddress, sizeof(pending_), &pending_); });
   return TRequestEnd::Sent;
 }
 

@@ -76,14 +76,13 @@ void TSequencer::Report(const Text3& text, const std::string& tail) {
 
 void TSequencer::GaugeStep() { view_.SetGaugeProgress(view_.GaugeProgress() + 1); }
 
-void TSequencer::ReadRam(uint16_t address, uint8_t count) {
-  expected_ = count;
-  proto_.ReadRAM(address, count);
-}
+void TSequencer::ReadRam(uint16_t address, uint8_t count) { proto_.ReadRAM(address, count); }
 
-void TSequencer::ReadFlash(uint32_t address, uint8_t count) {
-  expected_ = count;
-  proto_.ReadFlashLarge(address, count);
+void TSequencer::ReadFlash(uint32_t address, uint8_t count) { proto_.ReadFlashLarge(address, count); }
+
+int TSequencer::AnswerAwaited() const {
+  const int length = proto_.ExpectedAnswer();
+  return length >= 0 ? length : kAnyLength;
 }
 
 bool TSequencer::TakePassword() {
@@ -258,8 +257,12 @@ void TSequencer::Transf() {
     }
     expected_ = kAnyLength;
     const TRequestEnd end = group->Request(*this);
-    if (end == TRequestEnd::Sent) RequestOut(step);
-    else expected_ = kNothingPending;
+    if (end == TRequestEnd::Sent) {
+      RequestOut(step);
+      expected_ = AnswerAwaited();
+    } else {
+      expected_ = kNothingPending;
+    }
     if (end == TRequestEnd::Again && state_.ExchangeStep != step) continue;
     // A skip that names its own step again would never end: idle instead.
     if (end == TRequestEnd::NoRequest || end == TRequestEnd::Again) state_.ExchangeStep = kIdleStep;

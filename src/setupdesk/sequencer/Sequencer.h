@@ -160,11 +160,19 @@ class TSequencer {
   void SelectDev2Click();    // module 1
 
   // --- for the steps ---
-  // Read requests whose answer must be exactly `count` bytes: a shorter or
-  // longer answer is a bad answer and never reaches the step's reply action.
+  // The RAM and flash reads of the steps. Every request a step sends says
+  // its answer through the protocol's table (TZerEdeQZ::ExpectedAnswer: a
+  // read the bytes it asks, a write its one-byte verdict, the bus write its
+  // two bytes): the protocol takes no good frame of another length for it
+  // (a late identification is dropped and the answer waited for), and the
+  // reply action gets no answer of another length.
   void ReadRam(uint16_t address, uint8_t count);
   void ReadFlash(uint32_t address, uint8_t count);
-  // The answer length of a request sent another way (kAnyLength: any).
+  // What the request just sent awaits, as the protocol's table says
+  // (kAnyLength: any; its step checks it).
+  int AnswerAwaited() const;
+  // The answer length awaited, set by hand: for an answer handed to
+  // ReceiveExecuted past the protocol.
   void ExpectAnswer(int length) { expected_ = length; }
   // What `expected_` holds besides a length: a request is out whose answer
   // may have any length (its step checks it), or no request is out at all.

@@ -51,15 +51,9 @@ TStepGroup* TSequencerV3xx::Owner(uint16_t step, bool reply) const {
   return nullptr;
 }
 
-void TSequencerV3xx::ReadRam(uint16_t address, uint8_t count) {
-  expected_ = count;
-  frame_.Proto().ReadRAM(address, count);
-}
+void TSequencerV3xx::ReadRam(uint16_t address, uint8_t count) { frame_.Proto().ReadRAM(address, count); }
 
-void TSequencerV3xx::ReadFlash(uint32_t address, uint8_t count) {
-  expected_ = count;
-  frame_.Proto().ReadFlashLarge(address, count);
-}
+void TSequencerV3xx::ReadFlash(uint32_t address, uint8_t count) { frame_.Proto().ReadFlashLarge(address, count); }
 
 bool TSequencerV3xx::TakePassword() {
   const std::string text = View().ControlText("passwdText");
@@ -89,8 +83,12 @@ void TSequencerV3xx::TransfV3xx() {
     if (!group) break;  // a step without a request: nothing is sent, the step stays
     expected_ = TSequencer::kAnyLength;
     const TRequestEnd end = group->Request(frame_);
-    if (end == TRequestEnd::Sent) frame_.RequestOut(step);
-    else expected_ = TSequencer::kNothingPending;
+    if (end == TRequestEnd::Sent) {
+      frame_.RequestOut(step);
+      expected_ = frame_.AnswerAwaited();
+    } else {
+      expected_ = TSequencer::kNothingPending;
+    }
     if (end == TRequestEnd::Again && State().ExchangeStep != step) continue;
     if (end == TRequestEnd::NoRequest) State().ExchangeStep = kIdleStep;
     break;

@@ -42,10 +42,12 @@ class TSequencerV3xx : public TStepGroup {
   void TransfV3xx();
   void ReceiveExecutedV3xx(int length, const uint8_t* data);
 
-  // Requests whose answer must be exactly `count` bytes; a write's one-byte
-  // verdict is announced with ExpectAnswer(1).
+  // The reads of this firmware's steps; every request says its answer
+  // through the protocol's table, as the frame's (TSequencer::AnswerAwaited).
   void ReadRam(uint16_t address, uint8_t count);
   void ReadFlash(uint32_t address, uint8_t count);
+  // The answer length awaited, set by hand: for an answer handed to
+  // ReceiveExecutedV3xx past the protocol.
   void ExpectAnswer(int length) { expected_ = length; }
 
   // The edit-log texts of a change record in the current language: the

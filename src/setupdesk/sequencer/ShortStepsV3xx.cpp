@@ -77,7 +77,6 @@ TRequestEnd TShortStepsV3xx::Request(TSequencer& seq) {
       if (!number) return notANumber(inputs[i]);
       platform::StoreLeF32(value + 4 * i, float(*number));
     }
-    v3_.ExpectAnswer(1);
     proto.SetVar(value, 12, state.AccessPassword, kVerificationVariable);
     return TRequestEnd::Sent;
   }
@@ -88,7 +87,6 @@ TRequestEnd TShortStepsV3xx::Request(TSequencer& seq) {
   for (const TextStep& t : kTexts) {
     if (t.step != step) continue;
     const std::vector<uint8_t> value = PassportTextValue(t.field, platform::ToCp1251(view.ControlText(t.control)));
-    v3_.ExpectAnswer(1);
     proto.SetVar(value.data(), int(value.size()), state.AccessPassword, kTextRecordVariable);
     return TRequestEnd::Sent;
   }
@@ -97,13 +95,11 @@ TRequestEnd TShortStepsV3xx::Request(TSequencer& seq) {
     if (!dn || *dn > 0xFFFF) return notANumber("adv_dn_set");
     uint8_t bytes[2];
     platform::StoreLe16(bytes, uint16_t(*dn));
-    v3_.ExpectAnswer(1);
     proto.WriteFlashLarge(kDiameterFlash, 2, bytes);
     return TRequestEnd::Sent;
   }
   if (step == 1150) {
     const auto bytes = v3xx::U32Bytes(state.CorrectedClock);
-    v3_.ExpectAnswer(1);
     proto.SetVar(bytes.data(), 4, state.AccessPassword, kClockVariable);
     clock_.Sent(proto);
     return TRequestEnd::Sent;

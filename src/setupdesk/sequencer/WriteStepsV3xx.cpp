@@ -149,7 +149,6 @@ void LogAccepted(TSequencer& seq, const WriteStep& s) {
 
 TRequestEnd TWriteStepsV3xx::Send(TSequencer& seq, uint8_t variable, std::vector<uint8_t> value) {
   sent_ = std::move(value);
-  v3_.ExpectAnswer(1);
   seq.Proto().SetVar(sent_.data(), int(sent_.size()), seq.State().AccessPassword, variable);
   return TRequestEnd::Sent;
 }

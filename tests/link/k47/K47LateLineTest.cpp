@@ -155,7 +155,7 @@ Outcome Chunks0701(bool identical, const Fault* fault, bool echo) {
   linktest::LateLine<TZerEdeQZ_K470701> line(model, echo, kTimeOut, 9600);
   line.proto.SetSlaveNetAddress(201);
   std::vector<Bytes> chunks;
-  auto ask = [&](int k) { line.proto.ReadRecordRAM(uint16_t(kChunkAt + k * kChunk), kChunk); };
+  auto ask = [&](int k) { line.proto.ReadRAM(uint16_t(kChunkAt + k * kChunk), kChunk); };
   line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
     chunks.emplace_back(b, b + n);
     if (int(chunks.size()) < kChunks) ask(int(chunks.size()));

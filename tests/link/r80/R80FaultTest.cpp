@@ -3,6 +3,8 @@
 // read still ends with the right data or stops when the caller says so.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "link/r80/NetVQ_FIFO.h"
 #include "link/R80Bench.h"
 #include "link/r80/ZerEdeQZ_6x6.h"
@@ -36,11 +38,16 @@ std::vector<int32_t> Expected() {
   return v;
 }
 
-// The signal and the block reads take at most what they asked.
+// Answers longer than asked. The FIFO's signal chunks hand out what the
+// meter holds, and are taken at most as long as asked. A block read's answer
+// is the bytes it asks: a meter that answers every read 40 bytes longer
+// gives no answer of it (such a frame may be another request's), so nothing
+// of such a frame lands in the image, past its end or in it, no event says
+// the block was read, and the read ends where the caller stops its
+// repetitions.
 TEST(R80Faults, AnswersLongerThanAskedAreCutToTheRequest) {
   Fifo b;
-  b.model->Change([&] { b.model->ExtraAnswerBytes = 40; });
-
+  b.dev.Slave().InjectFault(sim::Fault::OverLong(72).ForCode(0x82).Times(1000));
   int signal = 0;
   int16_t length = 0;
   b.proto.OnGetSignal = [&](char*, int16_t n) {
@@ -51,12 +58,31 @@ TEST(R80Faults, AnswersLongerThanAskedAreCutToTheRequest) {
   b.proto.GetSignalFifo(&params, 70);
   ASSERT_TRUE(b.Wait([&] { return signal == 1; }));
   EXPECT_EQ(length, 70);
+}
 
+// From here on the meter answers every read 40 bytes longer than asked, and
+// the caller stops the exchange at its third repetition: `start` starts the
+// read, which must end there.
+void ReadLongerAnswersUntilStopped(Fifo& b, const std::function<void()>& start) {
+  b.model->Change([&] { b.model->ExtraAnswerBytes = 40; });
+  b.proto.SetTimeOut(1500);
+  int repetitions = 0;
+  b.proto.OnRepetition = [&](int32_t n) {
+    repetitions = n;
+    if (n >= 3) b.proto.BreakTransmit();
+  };
+  start();
+  ASSERT_TRUE(b.Wait([&] { return repetitions >= 3; }));
+  ASSERT_TRUE(testsupport::WaitPastTimer(b.proto.GetTimeOut()));
+}
+
+TEST(R80Faults, ABlockAnswerLongerThanAskedIsNoAnswer) {
+  Fifo b;
   bool sums = false;
   b.proto.OnFAllSumm = [&](SAllSumm*) { sums = true; };
-  b.proto.GetFAllSumm();
-  ASSERT_TRUE(b.Wait([&] { return sums; }));
-  EXPECT_EQ(Bytes_(&b.proto.AllSumm, 560), b.Flash(9472, 560));
+  ReadLongerAnswersUntilStopped(b, [&] { b.proto.GetFAllSumm(); });
+  EXPECT_FALSE(sums);
+  EXPECT_EQ(Bytes_(&b.proto.AllSumm, 560), Bytes(560, 0));
 }
 
 // A ring chunk is the bytes it asks: a meter that answers every chunk 40
@@ -67,18 +93,9 @@ TEST(R80Faults, ARingChunkLongerThanAskedIsNoChunk) {
   Fifo b;
   b.model->AddRing({kBase, 1080, 4, 1500});
   ReadCounters(b);
-  b.model->Change([&] { b.model->ExtraAnswerBytes = 40; });
-  b.proto.SetTimeOut(1500);
-  int repetitions = 0;
-  b.proto.OnRepetition = [&](int32_t n) {
-    repetitions = n;
-    if (n >= 3) b.proto.BreakTransmit();
-  };
   int events = 0;
   b.proto.OnArhivesHourLong = [&](int, int32_t*) { ++events; };
-  b.proto.GetArrayHourLong(kBase, 100, 0);
-  ASSERT_TRUE(b.Wait([&] { return repetitions >= 3; }));
-  ASSERT_TRUE(testsupport::WaitPastTimer(b.proto.GetTimeOut()));
+  ReadLongerAnswersUntilStopped(b, [&] { b.proto.GetArrayHourLong(kBase, 100, 0); });
   EXPECT_EQ(events, 0) << "records taken from frames that are no chunk";
 }
 

@@ -11,10 +11,13 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "link/LateLine.h"
+#include "link/R80Bench.h"
+#include "link/r80/FlashAddressMap.h"
 #include "link/r80/NetVQ_FIFO.h"
 #include "sim/R80MeterModel.h"
 
@@ -184,6 +187,86 @@ TEST(R80LateLineCounters, ALateCountersFrameIsNoChunk) {
     for (uint32_t r = 420; r < 1500; ++r) expected.push_back(int32_t(R80MeterModel::RecordValue(r)));
     EXPECT_EQ(events, 1);
     EXPECT_EQ(records, expected);
+  }
+}
+
+// A good frame of another command before a block read's answer (the
+// identification's 14 bytes, 40 ms ahead of the answer or in one write with
+// it): the pointer table, the archive counters, the ring read that starts from them, the last
+// measurement (RAM, at the pointer table's word) and the six flash pieces of the all-time sums. Every
+// read says its answer's length, so the frame is dropped and the block's own
+// answer taken: the counters are the meter's (they were read from the
+// identification, 0/1500/600 as 6557696/1/1, and the ring read after them
+// stored none of its 1080 records), every block holds the meter's bytes, and
+// no request goes out twice.
+TEST(R80LateLineBlocks, AnotherCommandsFrameIsNoBlock) {
+  const struct {
+    const char* name;
+    int code;
+    int after;
+    int aheadMs;
+  } cases[] = {
+      {"before the pointer table", kFlashRead, 0, 40},
+      {"before the counters", kFlashRead, 1, 40},
+      {"before the counters, in one write", kFlashRead, 1, 0},
+      {"before a ring chunk", kFlashRead, 10, 40},
+      {"before the last measurement", 0x10, 0, 40},
+      {"before a piece of the sums", kFlashRead, 33, 40},
+  };
+  std::vector<int32_t> records;
+  for (uint32_t r = 420; r < 1500; ++r) records.push_back(int32_t(R80MeterModel::RecordValue(r)));
+  const uint32_t countersAt = FlashAddressMap[flashmap::kArchiveCounters];
+  const uint32_t sumsAt = FlashAddressMap[flashmap::kAllSumArea];
+  for (const bool echo : {false, true}) {
+    size_t cleanSent = 0;
+    for (int k = -1; k < int(std::size(cases)); ++k) {
+      SCOPED_TRACE(std::string(k < 0 ? "clean" : cases[k].name) + (echo ? ", echo" : ", no echo"));
+      auto model = std::make_shared<R80MeterModel>();
+      model->AddRing({kRingBase, 1080, 4, 1500});
+      linktest::LateLine<TNetVQ_FIFO> line(model, echo, kTimeOut, 115200);
+      if (k >= 0)
+        line.device.Slave().InjectFault(
+            Fault::OtherAnswerFirst(0x0F, {}, cases[k].aheadMs).ForCode(cases[k].code).After(cases[k].after));
+      int pointers = 0, counted = 0, ring = 0, last = 0, sums = 0;
+      std::vector<int32_t> got;
+      line.proto.OnPointerRAM = [&](SPointerRAM*) { ++pointers; };
+      line.proto.OnArhives = [&](SArhives*) { ++counted; };
+      line.proto.OnArhivesHourLong = [&](int n, int32_t* a) {
+        ++ring;
+        got.assign(a, a + n);
+      };
+      line.proto.OnLast = [&](SLastMeasure*) { ++last; };
+      line.proto.OnFAllSumm = [&](SAllSumm*) { ++sums; };
+      // One transfer after the other, each started once the one before
+      // has ended, the ring from the counters just read.
+      const std::vector<std::pair<std::function<void()>, int*>> steps{
+          {[&] { line.proto.GetFPointerRAM(0); }, &pointers},
+          {[&] { line.proto.GetFArhives(); }, &counted},
+          {[&] { line.proto.GetArrayHourLong(kRingBase, 100, 0); }, &ring},
+          {[&] { line.proto.GetLast(); }, &last},
+          {[&] { line.proto.GetFAllSumm(); }, &sums},
+      };
+      for (const auto& [start, events] : steps) {
+        start();
+        ASSERT_TRUE(line.RunTransfer([&, events = events] { return *events > 0; }));
+      }
+      ASSERT_TRUE(line.RunOut());
+      EXPECT_EQ(pointers, 1);
+      EXPECT_EQ(counted, 1);
+      EXPECT_EQ(ring, 1);
+      EXPECT_EQ(last, 1);
+      EXPECT_EQ(sums, 1);
+      EXPECT_EQ(r80test::Bytes_(&line.proto.Arhives, 12), model->Flash.Read(countersAt, 12));
+      EXPECT_EQ(line.proto.Arhives.HourCounter, 1500u);
+      EXPECT_EQ(got, records);
+      const uint16_t lastAt = R80MeterModel::PointerWord(6);
+      EXPECT_EQ(line.proto.PointerRAM.Word[6], lastAt);
+      EXPECT_EQ(r80test::Bytes_(&line.proto.LastMeasure, 152),
+                sim::Bytes(model->Ram.begin() + lastAt, model->Ram.begin() + lastAt + 152));
+      EXPECT_EQ(r80test::Bytes_(&line.proto.AllSumm, 560), model->Flash.Read(sumsAt, 560));
+      if (k < 0) cleanSent = line.RequestsSent();
+      else EXPECT_EQ(line.RequestsSent(), cleanSent);
+    }
   }
 }
 

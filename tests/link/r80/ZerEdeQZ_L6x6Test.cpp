@@ -2,6 +2,8 @@
 // block and the stored blocks at the offsets it gives, and the V2 reads.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "link/LineSettled.h"
 #include "link/R80Bench.h"
 #include "link/r80/ZerEdeQZ_L6x6.h"
@@ -68,11 +70,15 @@ TEST(R80Logger, ModuleCountAfterTheEcho) {
   EXPECT_EQ(counts, std::vector<int>{2});
 }
 
-// A short answer (here one with no data at all) is allowed: the event
-// fires with the record's former bytes, and the count of bytes taken tells
-// the caller; for the module information and for a stored block.
+// A short answer (here one with no data at all) is no answer of the
+// module information or of a stored block: a good frame of another length
+// may be another request's (the logger's late count, an identification).
+// It is dropped, nothing of it lands in the record, and the request's own
+// answer (the next copy's, after the time-out) gives the whole record; the
+// count of bytes taken says so.
 TEST(R80Logger, ShortAnswersTellTheBytesTaken) {
   Logger b(LoggerWithModules());
+  b.proto.SetTimeOut(1000);
   int infos = 0;
   b.proto.OnModuleInfoRAM = [&](SModuleInfoRAM*) { ++infos; };
   b.proto.GetModuleInfoRAM(0);
@@ -81,18 +87,22 @@ TEST(R80Logger, ShortAnswersTellTheBytesTaken) {
   b.dev.Slave().InjectFault(sim::Fault::ShortData(0).ForCode(0x81));
   b.proto.GetModuleInfoRAM(1);
   ASSERT_TRUE(b.Wait([&] { return infos == 2; }));
-  EXPECT_EQ(b.proto.AnswerBytesTaken, 0u);
-  EXPECT_EQ(testsupport::Copy(b.proto.ModuleInfo.SerialDevice), 123456u);  // module 0's, as the count tells
+  EXPECT_EQ(b.proto.AnswerBytesTaken, sizeof(SModuleInfoRAM));
+  EXPECT_EQ(b.proto.ModuleInfo.TypeDevice, 0x1400);  // module 1's, whole
+  EXPECT_EQ(uint32_t{b.proto.ModuleInfo.pFlash}, 0x20000u);
 
   int heads = 0;
   b.proto.OnPointerLoginFlash = [&](SPointerLoginFlash*) { ++heads; };
   b.proto.GetFPointerLoginFlash(B);
   ASSERT_TRUE(b.Wait([&] { return heads == 1; }));
   EXPECT_EQ(b.proto.AnswerBytesTaken, 128u);
+  const Bytes whole = Bytes_(&b.proto.PointerLoginFlash, 128);
+  std::memset(&b.proto.PointerLoginFlash, 0, sizeof b.proto.PointerLoginFlash);
   b.dev.Slave().InjectFault(sim::Fault::ShortData(20).ForCode(0x31));
   b.proto.GetFPointerLoginFlash(B);
   ASSERT_TRUE(b.Wait([&] { return heads == 2; }));
-  EXPECT_EQ(b.proto.AnswerBytesTaken, 20u);
+  EXPECT_EQ(b.proto.AnswerBytesTaken, 128u);
+  EXPECT_EQ(Bytes_(&b.proto.PointerLoginFlash, 128), whole);
 }
 
 struct StoredCase {

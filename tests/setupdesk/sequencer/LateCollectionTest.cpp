@@ -3,7 +3,8 @@
 // time-out 1 s, the period 3 s, for two and a half minutes on the test's
 // clock, a wired line with echo at 9600 baud. A late line is no silent one:
 // every period gives its record, the silence is never said, and nothing
-// says a poll was missed.
+// says a poll was missed. Nor is a line that sends the corrector's late
+// identification before a chunk's answer: the poll drops it and goes on.
 #include <gtest/gtest.h>
 
 #include "link/LineSettled.h"
@@ -73,6 +74,28 @@ TEST_F(LateCollection, ALateLineKeepsItsPeriodAndItsRecordsAndIsNeverSaidSilent)
   // A period and a poll's own time apart (a poll that meets late answers
   // takes a few seconds): never slower than one poll in three periods.
   EXPECT_GE(polls, int(kRunMs / (3 * kPeriodMs)));
+  EXPECT_TRUE(view.IsDown("Start"));
+}
+
+// A late identification (14 bytes) 40 ms before a poll's chunk, now and then
+// for 36 s: no poll is stopped as a bad answer and skipped, every period
+// gives its record.
+TEST_F(LateCollection, ALateIdentificationBeforeAChunkStopsNoPoll) {
+  constexpr int64_t kForeignRunMs = 36000;
+  // A poll asks 16 RAM chunks: an identification before one chunk of every
+  // other poll or so, at another chunk each time.
+  for (int k = 0; k < 6; ++k)
+    Slave().InjectFault(sim::Fault::OtherAnswerFirst(0x0F, {}, 40).ForCode(0x10).After(3 + 25 * k));
+  const int64_t start = clock.Now();
+  ++polls;
+  state.ExchangeStep = 10;
+  seq->Begin();
+  clock.RunUntil([&] { return clock.Now() - start >= kForeignRunMs; },
+                 [&] { return linktest::LineSettled(link, *device); }, kForeignRunMs + kPeriodMs, 120000);
+  EXPECT_EQ(Said(" Неверный ответ"), 0u) << LogText();
+  EXPECT_EQ(Said(kPollMissed), 0u) << LogText();
+  EXPECT_GE(polls, int(kForeignRunMs / (2 * kPeriodMs)));
+  EXPECT_GE(view.viewCurrentDataRepeat, polls - 1) << LogText();
   EXPECT_TRUE(view.IsDown("Start"));
 }
 

@@ -253,34 +253,44 @@ TEST_F(Read, SettingsReadNeverWritesPastItsImage) {
   EXPECT_EQ(view.gauge, 6);
 }
 
-TEST_F(Read, AnswerOfTheWrongLengthIsRefusedAndStopsTheRead) {
+// An answer of the wrong length (a good frame one byte shorter or longer
+// than the step asks) is no answer of the step: the protocol, told the
+// request's length by its table, drops it, nothing of it is stored, the
+// request is asked again at its time-out, and the step takes its own answer.
+TEST_F(Read, AnswerOfTheWrongLengthIsRefusedAndAskedAgain) {
   struct Case {
     int length;
     uint16_t step;
     uint8_t code;
   } cases[] = {{79, 2, kFlash}, {81, 2, kFlash}, {63, 11, kRam}, {65, 11, kRam}};
   state.DeviceIdentity.TypeDevice = 0x0B01;
+  proto.SetTimeOut(1000);
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
     state.Blocks = {};
     view.log.clear();
-    view.gauge = 0;
-    view.texts["adv_name_object_str"] = "kept";
-    view.down["adv_reload"] = true;
     Slave().InjectFault(sim::Fault::OverLong(c.length).ForCode(c.code));
-    state.ExchangeStep = c.step == 11 ? 10 : c.step;
+    const uint16_t first = c.step == 11 ? 10 : c.step;
+    state.ExchangeStep = first;
     const size_t before = FramesSent();
     seq->Transf();
-    ASSERT_TRUE(WaitIdle(5000)) << c.length;
+    const Bytes settings(model->Ram.begin() + 4608, model->Ram.begin() + 4608 + 64);
+    const std::string name = "ООО «Теплогаз», котельная №3";
+    // The step's own answer taken, whatever the read has gone on to since.
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] {
+          return c.code == kFlash ? view.texts["adv_name_object_str"] == name
+                                  : Of(&state.Blocks.SetupRam, 64) == settings;
+        },
+        10000))
+        << LogText();
+    seq->SpeedButton7Click();
     Settle(200);
-    // Copies count: the refused answer must not be asked for again.
-    EXPECT_EQ(FramesSent(), before + 1) << c.length;
-    ASSERT_EQ(view.log.size(), 1u);
-    EXPECT_EQ(view.log[0], " Bad answer, the exchange is stopped: " + std::to_string(c.length) + " bytes instead of " +
-                               std::to_string(c.code == kRam ? 64 : 80));
-    EXPECT_EQ(view.texts["adv_name_object_str"], "kept");
-    EXPECT_EQ(Of(&state.Blocks, sizeof state.Blocks), Bytes(sizeof state.Blocks, 0)) << c.length;
-    EXPECT_EQ(view.gauge, 0);
-    EXPECT_FALSE(view.down["adv_reload"]);
+    const std::vector<Bytes> frames = Slave().Frames(sim::LogEntry::kFromMaster);
+    ASSERT_GE(frames.size(), before + 2);
+    EXPECT_EQ(frames[before + 1], frames[before]);  // asked again
+    view.texts.erase("adv_name_object_str");
+    for (const std::string& line : view.log) EXPECT_EQ(line.find("Bad answer"), std::string::npos) << line;
   }
 }
 

@@ -153,16 +153,25 @@ TEST_F(V3xx, TheCollectionsEntryAppendsBelowTheEarlierRead) {
   EXPECT_EQ(view.report[first.size()], "<report>");
 }
 
-TEST_F(V3xx, AnAnswerOfAnotherLengthStopsTheReadAndLeavesTheImage) {
+// An answer of another length (a good frame of 182 bytes for the image's
+// 181) is no answer of the read: the protocol, told the read's length by its
+// table, drops it; nothing of it lands in the image, the read is asked again
+// at its time-out, and the image half is the corrector's own.
+TEST_F(V3xx, AnAnswerOfAnotherLengthIsNoAnswerAndTheReadIsAskedAgain) {
+  proto.SetTimeOut(1000);
   Slave().InjectFault(sim::Fault::OverLong(182).ForCode(0x10));
   state.Blocks.SetupV3xx.Clock = 7;
   Run(9);
-  ASSERT_TRUE(WaitIdle());
-  Settle(100);
-  EXPECT_EQ(FramesSent(), 1u);  // not asked again
-  EXPECT_EQ(testsupport::Copy(state.Blocks.SetupV3xx.Clock), 7u);
-  ASSERT_FALSE(view.log.empty());
-  EXPECT_EQ(view.log.back(), " Bad answer, the exchange is stopped: 182 bytes instead of 181");
+  ASSERT_TRUE(WaitStep(10, 10000)) << LogText();
+  const std::vector<Bytes> frames = Slave().Frames(sim::LogEntry::kFromMaster);
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_EQ(frames[1], frames[0]);  // the read asked again
+  Bytes half(181);
+  corrector->Change([&] { half.assign(corrector->Ram.begin() + 0x200, corrector->Ram.begin() + 0x200 + 181); });
+  EXPECT_EQ(Bytes(reinterpret_cast<const uint8_t*>(&state.Blocks.SetupV3xx),
+                  reinterpret_cast<const uint8_t*>(&state.Blocks.SetupV3xx) + 181),
+            half);
+  for (const std::string& line : view.log) EXPECT_EQ(line.find("Bad answer"), std::string::npos) << line;
 }
 
 // --- the settings write ---

@@ -125,7 +125,7 @@ void TAdapterWalk::Abort(const std::string& reason) {
   if (!busy_) return;
   ForgetEntry();
   StopExchange();
-  Outcome.NotRead(WalkIndex, reason);
+  Outcome.NotRead(WalkIndex, Outcome.CutReason(WalkIndex, reason));
   Outcome.NotReached(WalkIndex + 1, WalkCount);
   EndWalk();
 }
@@ -272,6 +272,7 @@ void TAdapterWalk::ModuleInfoReceived(const SModuleInfoRAM& info) {
 }
 
 void TAdapterWalk::KnowEntry(const SModuleInfoRAM& info) {
+  Outcome.Named(WalkIndex, info.SerialDevice);
   const auto other = [this](const TLineFound& found) {
     library::GuardHandler(variant_.Library, "another entry", [&] { OtherEntry(found); },
                           [this] { Abort(ErrorText()); });

@@ -407,6 +407,12 @@ void TFDeviceinfo::UpdateDone(uint8_t) {
 }
 
 void TFDeviceinfo::BreakTransmit() {
+  // An identification or a walk the caller stops ends here as failed: no
+  // request goes out after the stop, no registry file is written.
+  if (busy_ && !updating_) {
+    Fail();
+    return;
+  }
   // devfeed0B01 has already reported when HandOverCount is 1: the DTR pulse
   // under way ends the update.
   if (!busy_ || !updating_ || HandOverCount != 0) return;

@@ -72,7 +72,9 @@ class TFDeviceinfo : public QObject {
   void UpdateFailed(uint8_t code);
   // The caller abandons a running update: devfeed0B01 stops it and reports
   // its failure, so the update ends as any failed one (DTR pulse, done 1)
-  // and the library is free for the next. Nothing else is stopped.
+  // and the library is free for the next. A running identification or walk
+  // ends at once as failed (1, or kResultWalkFailed): nothing more is asked
+  // and no registry file written.
   void BreakTransmit();
   void TimerDTRTimer();
   // The update library's callbacks.

@@ -143,6 +143,7 @@ void TFReadBaza::LK47ReceiveInfoRAM(const SModuleInfoRAMOld& info) {
   // next module starts, so a repetition of the next module's request is
   // checked against this one.
   moduleSerial_ = info.SerialDevice;
+  Outcome.Named(int(ModuleIndex), info.SerialDevice);
   recheck_->Arm(TLineRecheck::ModuleInformation(uint8_t(ModuleIndex), info), [this](const TLineFound& found) {
     library::GuardHandler("arcpull_0801", "line recheck", [&] { AnotherOnTheLine(found.Serial); },
                           [this] { Stop("Error"); });
@@ -190,7 +191,7 @@ void TFReadBaza::FinishRead() {
   if (!stopped) Show(Outcome.Whole() ? Text(kTextReadOut) : Outcome.Text());
 }
 
-std::string TFReadBaza::Halt(const std::string& why) {
+std::string TFReadBaza::Halt(const std::string& why, bool nameModule) {
   StopFlag = true;
   if (recheck_) recheck_->Disarm();
   const std::string cut = Reader.Cut(why);
@@ -202,7 +203,8 @@ std::string TFReadBaza::Halt(const std::string& why) {
   // Before the logger said how many modules it holds there is none to name.
   if (ModuleTotal == 0) return {};
   if (ModuleIndex < ModuleTotal) {
-    Outcome.NotRead(int(ModuleIndex), cut.empty() ? why : cut);
+    const std::string named = nameModule ? Outcome.CutReason(int(ModuleIndex), why) : why;
+    Outcome.NotRead(int(ModuleIndex), cut.empty() ? named : cut);
     Outcome.NotReached(int(ModuleIndex) + 1, int(ModuleTotal));
   }
   return Outcome.Text();
@@ -227,7 +229,7 @@ void TFReadBaza::BreakRead() {
   // The module being read has its automatic reading switched off; with no
   // module open (before the first, between two) no file is touched.
   const std::string open = Reader.ImageIni() ? Reader.ImageIni()->FileName() : std::string();
-  const std::string named = Halt(LangText(devfeed::kTextReadingStopped));
+  const std::string named = Halt(LangText(devfeed::kTextReadingStopped), true);
   if (!open.empty()) {
     platform::TIniFile ini(open);
     if (!ini.WriteBool(registry::kSectionDeviceInfo, "AutoRead", false)) {

@@ -77,9 +77,11 @@ class TFReadBaza : public QObject {
   void ClearBusy();
   // The stop every early end shares: StopFlag, the module abandoned, the
   // link stopped, Busy cleared; the module under way and those after it
-  // noted as not read for `why`. Returns the outcome's text, empty when
+  // noted as not read for `why` (with `nameModule`, led by its corrector's
+  // number where that is known and no part of it was read: the caller's
+  // stop, whose reason names none). Returns the outcome's text, empty when
   // the module count had not come.
-  std::string Halt(const std::string& why);
+  std::string Halt(const std::string& why, bool nameModule = false);
   void Show(const std::string& text);
   std::string Text(int index) const;
 

@@ -26,6 +26,14 @@ std::string TWalkOutcome::EntryName(int entry) { return LangText(kTextModule) + 
 void TWalkOutcome::Clear() {
   read_.clear();
   notRead_.clear();
+  serials_.clear();
+}
+
+void TWalkOutcome::Named(int entry, uint32_t serial) { serials_[entry] = serial; }
+
+std::string TWalkOutcome::CutReason(int entry, const std::string& why) const {
+  const auto known = serials_.find(entry);
+  return known == serials_.end() ? why : "№ " + std::to_string(known->second) + ", " + why;
 }
 
 void TWalkOutcome::Read(int entry) { read_.push_back(entry); }

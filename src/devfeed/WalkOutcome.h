@@ -4,6 +4,8 @@
 // the entries read and those not read with their reasons, in the library's
 // language, so the operator knows what the tables hold and what to read
 // again. Entries are numbered from 1 as the operator counts modules.
+#include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,13 @@ class TWalkOutcome {
   void Clear();
   void Read(int entry);
   void NotRead(int entry, std::string reason);
+  // The corrector in `entry` is known (its module information came).
+  void Named(int entry, uint32_t serial);
+  // The reason a walk's early end (the caller's stop, the adapter silent,
+  // the port) gives an entry it cut before any part of it said which
+  // corrector it holds: led by the corrector's number where that is known,
+  // "№ 32, reading stopped"; `why` alone otherwise.
+  std::string CutReason(int entry, const std::string& why) const;
   // Entries [from, to) the walk never reached.
   void NotReached(int from, int to);
   bool Whole() const { return notRead_.empty(); }
@@ -31,6 +40,7 @@ class TWalkOutcome {
  private:
   std::vector<int> read_;
   std::vector<std::pair<int, std::string>> notRead_;
+  std::map<int, uint32_t> serials_;
 };
 
 }  // namespace devfeed

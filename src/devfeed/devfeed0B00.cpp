@@ -25,7 +25,8 @@ extern "C" SUITE_API void _UpDadaBaza(TR80M_DataDevice* device, TDllResultEvent 
   platform::GuardEntry("_UpDadaBaza", [&] { Form()->UpDadaBaza(device, done); });
 }
 
-// Stops a running update; the caller still gets its one callback (1).
+// Stops a running update, identification or walk before it returns; the
+// caller still gets its one callback (1, a walk kResultWalkFailed).
 extern "C" SUITE_API void _BreakTransmit() {
   platform::GuardEntry("_BreakTransmit", [] { Form()->BreakTransmit(); });
 }

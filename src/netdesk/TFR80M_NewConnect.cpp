@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cerrno>
+#include <utility>
 
 #include "components/EditDigital.h"
 #include "link/protocol/NewDevCom.h"
@@ -27,6 +28,7 @@
 #include "netdesk/PortReopen.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
+#include "platform/LibraryLoader.h"
 #include "platform/MessageService.h"
 #include "platform/Paths.h"
 #include "platform/SafeCall.h"
@@ -343,8 +345,18 @@ void TFR80M_NewConnect::BeginSearch(bool modem, bool irda, const std::string& nu
   }
 }
 
-void TFR80M_NewConnect::Stop() {
+void TFR80M_NewConnect::StopExchange() {
+  // The library's registration first (it reports it failed, and what it
+  // wrote is undone), then the dialog's own requests and its timers: no
+  // answer that comes after goes on, no box and no file.
+  if (const TBreakTransmitProc stop = std::exchange(libraryStop_, nullptr)) stop();
   ZerEdeQZ6x6->BreakTransmit();
+  Timer1.SetEnabled(false);
+  Timer2.SetEnabled(false);
+}
+
+void TFR80M_NewConnect::Stop() {
+  StopExchange();
   Timer3.SetEnabled(false);
   Timer4.SetEnabled(false);
   SB1->setText(Q(Tr(dlgtxt::Start)));
@@ -352,7 +364,7 @@ void TFR80M_NewConnect::Stop() {
 }
 
 void TFR80M_NewConnect::Close() {
-  ZerEdeQZ6x6->BreakTransmit();
+  StopExchange();
   Timer3.SetEnabled(false);
   Timer4.SetEnabled(false);
   if (Link) {
@@ -570,7 +582,8 @@ void TFR80M_NewConnect::Timer1Timer() {
   // The library is looked for before anything is written: a folder with
   // only the three keys would show as a device that nothing can read.
   const std::string path = LibraryPath(Settings().PathLib, DevfeedLibraryName(Found.Type));
-  auto entry = reinterpret_cast<TGetDeviceInfoProc>(BindLibraryEntry(path, entry::GetDeviceInfo));
+  platform::TLibHandle library = nullptr;
+  auto entry = reinterpret_cast<TGetDeviceInfoProc>(BindLibraryEntry(path, entry::GetDeviceInfo, &library));
   if (!entry) return;
 
   // The library completes the registration this one begins; it stands only
@@ -614,6 +627,8 @@ void TFR80M_NewConnect::Timer1Timer() {
   // The library registers the instrument the operator accepted, or none.
   Request.FoundID = Found.Id;
   Request.FoundSerial = Found.Serial;
+  // Close stops the registration in the library.
+  libraryStop_ = reinterpret_cast<TBreakTransmitProc>(platform::GetProcAddress(library, entry::BreakTransmit));
   entry(&Request, TDllResultEvent{&TFR80M_NewConnect::OnDeviceInfoDone, this},
         TDllResultEvent{&TFR80M_NewConnect::OnDeviceInfoError, this});
 }
@@ -637,7 +652,12 @@ void TFR80M_NewConnect::ShowRegisteredInTree() {
 void TFR80M_NewConnect::OnDeviceInfoDone(void* context, uint8_t code) {
   auto* self = static_cast<TFR80M_NewConnect*>(context);
   platform::SafeCall("OnDeviceInfoDone", [self, code] {
+    // The report of a registration the dialog stopped (Close, Stop) only
+    // undoes it: the dialog is ending already.
+    const bool stopped = !self->libraryStop_;
+    self->libraryStop_ = nullptr;
     self->EndLibraryRegistration(code);
+    if (stopped) return;
     self->RepetitionCount = 1000;
     if (self->ChBAutoSearch->isChecked()) self->ZerEdeQZ6x6TimeOut();
     else self->Close();

@@ -128,6 +128,11 @@ class TFR80M_NewConnect : public TDeskDialog {
   bool closed_ = false;
   void Start();
   void Stop();
+  // Stops the exchange in the library and in the dialog (Stop and Close).
+  void StopExchange();
+  // The stop of the library running the registration (_BreakTransmit);
+  // null when none runs.
+  TBreakTransmitProc libraryStop_ = nullptr;
   // Sets the port and the protocol up and sends the first request or the dial.
   void BeginSearch(bool modem, bool irda, const std::string& number, long long typedAddress);
   void Close();

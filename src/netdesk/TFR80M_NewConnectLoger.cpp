@@ -30,6 +30,8 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr uint8_t kLoggerAddress = 203;
+// The status of a dialog no exchange has run in.
+constexpr char kIdleStatus[] = "OK";
 // Loggers before firmware 1.12 cannot tell their modules.
 constexpr uint16_t kFirstModuleFirmware = 112;
 
@@ -68,7 +70,7 @@ TFR80M_NewConnectLoger::TFR80M_NewConnectLoger(QWidget* parent)
   row->addWidget(SB1);
   row->addWidget(BitBtn1);
   top->addLayout(row);
-  LStatus = new QLabel("OK", this);
+  LStatus = new QLabel(kIdleStatus, this);
   LStatus->setWordWrap(true);  // long library texts stay whole
   top->addWidget(LStatus);
 
@@ -109,6 +111,12 @@ void TFR80M_NewConnectLoger::SetStatus(const std::string& text) { LStatus->setTe
 
 void TFR80M_NewConnectLoger::ReleaseSB1() { SB1->setChecked(false); }
 
+void TFR80M_NewConnectLoger::FormShow() {
+  if (!HandedOver) SetStatus(kIdleStatus);
+  ReleaseSB1();
+  SB1->setText(QString());
+}
+
 void TFR80M_NewConnectLoger::SB1Click() {
   // Releasing the button does nothing: only Close stops the exchange.
   if (!SB1->isChecked()) {
@@ -130,6 +138,7 @@ void TFR80M_NewConnectLoger::SB1Click() {
     ReleaseSB1();
     return;
   }
+  HandedOver = false;
   SetStatus(Tr(dlgtxt::FindDevice));
   TZerEdeQZ_LK47V4& v = *ZerEdeQZ_LK47V41;
   v.SetDeviceComm(Link);
@@ -238,6 +247,7 @@ void TFR80M_NewConnectLoger::Timer1Timer() {
   Request.ThroughAdapter = 1;
   WalkBreak = stop;
   WalkEnded = true;  // from here on entries may be registered
+  HandedOver = true;
   entry(&Request, TDllResultEvent{&TFR80M_NewConnectLoger::OnDeviceInfoDone, this},
         TDllResultEvent{&TFR80M_NewConnectLoger::OnDeviceInfoError, this});
 }
@@ -284,6 +294,7 @@ void TFR80M_NewConnectLoger::ReadLoggerArchive() {
   Catalogue->SetLanguage(static_cast<std::uint8_t>(Settings().Language));
   WalkBreak = stop;
   WalkEnded = true;  // from here on modules may be read into their folders
+  HandedOver = true;
   ReadWatch.SetEnabled(true);
   entry(BaseFolder.c_str(), Catalogue.get(), LStatus, LK47.get());
 }

@@ -53,6 +53,10 @@ class TFR80M_NewConnectLoger : public TDeskDialog {
   explicit TFR80M_NewConnectLoger(QWidget* parent = nullptr);
   ~TFR80M_NewConnectLoger() override;
 
+  // Opening: a dialog whose last exchange was handed to a library shows
+  // that library's account again (what was read and not, and why); any
+  // other opening starts clean, with no status of an exchange that is over.
+  void FormShow() override;
   void SB1Click();      // connect when SB1 goes down
   // Close: stops a running walk in its library, frees the port and closes
   // the dialog (with OK when a walk ended with something perhaps
@@ -124,6 +128,9 @@ class TFR80M_NewConnectLoger : public TDeskDialog {
   // A walk or read ran (or was stopped) after which the device folders may
   // hold new entries: the dialog's Close ends with OK so they are shown.
   bool WalkEnded = false;
+  // The last exchange was handed to a library (a walk or a read ran): its
+  // account stays on the status line for the next opening.
+  bool HandedOver = false;
   TFoundDevice Found;
   std::string BaseFolder;
   int ModuleCount = 0;

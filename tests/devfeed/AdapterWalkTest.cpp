@@ -480,11 +480,13 @@ TEST_F(AdapterWalk, AWalkCutShortEndsAsFailedNamingWhatWasNotRead) {
   const std::vector<Case> cases = {
       {"devfeed0E00", 0x81, 0, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached.", 0},
       {"devfeed0C00", 0x81, 0, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached.", 0},
-      {"devfeed0E00", 0x31, 0, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached.", 0},
+      // Entry 1's corrector is known from its module information: it is
+      // named by its number.
+      {"devfeed0E00", 0x31, 0, false, "Read: none. Not read: 1 — № 44, the adapter does not answer; 2, 3 — not reached.", 0},
       // Inside entry 1's log reads (its alarm and edit logs never read).
-      {"devfeed0E00", 0x31, 40, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached.", 0},
+      {"devfeed0E00", 0x31, 40, false, "Read: none. Not read: 1 — № 44, the adapter does not answer; 2, 3 — not reached.", 0},
       // Past its current data (43 reads), in its logs.
-      {"devfeed0E00", 0x31, 60, false, "Read: none. Not read: 1 — the adapter does not answer; 2, 3 — not reached.", 0},
+      {"devfeed0E00", 0x31, 60, false, "Read: none. Not read: 1 — № 44, the adapter does not answer; 2, 3 — not reached.", 0},
       // Entries by their number: a resend on a loaded machine counts no entry.
       {"devfeed0C00", 0x81, -1, false, "Read: 1. Not read: 2 — the adapter does not answer; 3 — not reached.", 1},
       {"devfeed0E00", 0x81, -2, false, "Read: 1, 2. Not read: 3 — the adapter does not answer.", 2},
@@ -594,7 +596,7 @@ TEST_F(AdapterWalk, SecondCallIsRefusedAndBreakEndsTheWalk) {
       ASSERT_TRUE(pty->Drain());
       EXPECT_EQ(pty->Slave().Count(sim::LogEntry::kFromMaster), atStop);
       EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
-      EXPECT_EQ(status.text().toStdString().rfind("Not every module was read. Read: none. Not read: 1 — reading stopped", 0), 0u)
+      EXPECT_EQ(status.text().toStdString().rfind("Not every module was read. Read: none. Not read: 1 — № 45, reading stopped", 0), 0u)
           << status.text().toStdString();
     }
     // And a new walk runs whole.

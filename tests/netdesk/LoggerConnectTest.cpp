@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <thread>
 #include "stubs/StubControl.h"
@@ -741,6 +742,122 @@ TEST_F(LoggerConnectTest, OnALateLineTheModuleCountIsTheAdaptersOwn) {
     ASSERT_EQ(Boxes().size(), 1u) << Boxes().back();
     EXPECT_NE(Boxes()[0].find("Amount of modules in archive: 2\n"), std::string::npos) << Boxes()[0];
     EXPECT_TRUE(ModuleInfoRequests(line).empty());
+    dlg->BitBtn1Click();
+    clock.Release();
+  }
+}
+
+// Every file under `folder` with its bytes: what a Close must leave as it is.
+std::map<std::string, std::string> FilesUnder(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  if (!std::filesystem::exists(folder)) return files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
+// A line answering every request 1 s late (README step 10 on a slow
+// adapter), and the dialog's Close at each step of its exchange and of the
+// library's it hands over to, the answer always on its way: nothing goes
+// out after the Close whatever comes, no box comes after it, nothing is
+// registered, stored or dated after it, and the port is free. The dialog
+// opened again starts clean (its status is no step of the exchange that
+// was closed) and its walk or read then runs whole on the same line.
+TEST_F(LoggerConnectTest, ACloseAtAnyStepOfALateLineEndsTheExchange) {
+  netdesk::Settings().PathLib = RealLibFolder();
+  linktest::ScaledTime unscaled{1.0};
+  static const sim::K47v4Archive one = Corrector(61, 1, 1, 3), two = Corrector(62, 2, 1, 4);
+  struct Step {
+    const char* what;
+    uint16_t type;
+    uint8_t code;  // the Close comes once the nth request of this code has gone out
+    size_t nth;
+    bool handedOver;  // a library runs by then
+  };
+  // The dialog asks each module's information (0x81) once, the library once more.
+  const Step steps[] = {
+      {"adapter, before the identification's answer", 0x0E00, 0x0F, 1, false},
+      {"adapter, at the count", 0x0E00, 0x80, 1, false},
+      {"adapter, at a module's information", 0x0E00, 0x81, 2, false},
+      {"adapter, mid-archive", 0x0E00, 0x31, 4, true},
+      {"adapter, between modules", 0x0E00, 0x81, 4, true},
+      {"logger, before the identification's answer", 0x0801, 0x0F, 1, false},
+      {"logger, at the count", 0x0801, 0x80, 1, false},
+      {"logger, at a module's information", 0x0801, 0x81, 1, false},
+      {"logger, mid-archive", 0x0801, 0x31, 5, true},
+      {"logger, between modules", 0x0801, 0x81, 4, true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    closings_.clear();
+    DialogRecorder::Instance().Clear();
+    std::filesystem::remove_all(Path("log"));
+    std::shared_ptr<sim::InstrumentModel> model;
+    if (step.type == 0x0801) {
+      model = std::make_shared<StallingLogger>(0xFFFFFFFFu, false);
+    } else {
+      auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+      adapter->VersionDevice = 412;
+      adapter->AddModule(sim::ModuleInfoOf(one, 0x10000, 1), &one);
+      adapter->AddModule(sim::ModuleInfoOf(two, 0x40000, 2), &two);
+      model = adapter;
+    }
+    sim::PtyDevice& line = Line(model, 2, false);
+    line.Slave().InjectFault(sim::Fault::LateBy(1000).Times(1000000));
+    linktest::DrivenClock clock;
+    clock.Follow([&] { return line.Slave().NextDue(); }, [&](int64_t t) { line.Slave().ReachTime(t); });
+    const auto settled = [&] { return linktest::LineSettled(SlotLink(), line); };
+    // Answers 1 s late: no request goes out twice.
+    dlg->ZerEdeQZ_LK47V41->SetTimeOut(3000);
+    SetStatusTag(dlg->LStatus, 3000);
+    DialogRecorder::Instance().Answer(platform::mrOk);
+    dlg->FormShow();
+    Connect();
+    // The request has gone out and its answer is held back by the line (the
+    // clock stops there: it would take the answer out at once).
+    const auto atStep = [&] { return CountRequests(line, step.code) >= step.nth && line.Slave().NextDue() >= 0; };
+    ASSERT_TRUE(clock.RunUntil(atStep, [&] { return settled() && !atStep(); }, 600000, 60000));
+    ASSERT_EQ(CountRequests(line, step.code), step.nth);
+    EXPECT_EQ(dlg->WalkRunning(), step.handedOver);
+    dlg->BitBtn1->click();
+    EXPECT_EQ(SlotLink().Busy, 0);
+    ASSERT_EQ(closings_.size(), 1u);
+    EXPECT_EQ(closings_[0], step.handedOver ? QDialog::Accepted : QDialog::Rejected);
+    const size_t sent = Requests(line).size();
+    const size_t boxes = Boxes().size();
+    const auto files = FilesUnder(Path("log"));
+    const std::string account = dlg->LStatus->text().toStdString();
+    // Every answer on its way comes, every timer runs out.
+    ASSERT_TRUE(clock.RunUntilIdle(settled, 600000, 60000));
+    EXPECT_EQ(Requests(line).size(), sent);
+    EXPECT_EQ(Boxes().size(), boxes) << Boxes().back();
+    EXPECT_EQ(FilesUnder(Path("log")), files);
+    EXPECT_EQ(SlotLink().Busy, 0);
+    EXPECT_EQ(closings_.size(), 1u);
+    if (!step.handedOver) EXPECT_TRUE(files.empty());
+
+    // Opened again: clean, or the library's account of the read it stopped.
+    dlg->FormShow();
+    EXPECT_FALSE(dlg->SB1->isChecked());
+    EXPECT_EQ(dlg->LStatus->text().toStdString(), step.handedOver ? account : "OK");
+    if (step.handedOver) EXPECT_EQ(account.rfind("Not every module was read.", 0), 0u) << account;
+    closings_.clear();
+    DialogRecorder::Instance().Answer(platform::mrOk);
+    Connect();
+    ASSERT_TRUE(clock.RunUntil(
+        [&] { return !closings_.empty() || dlg->LStatus->text().toStdString() == "The datas are read out"; },
+        settled, 6000000, 120000))
+        << dlg->LStatus->text().toStdString();
+    if (step.type == 0x0801) {
+      EXPECT_TRUE(Dated(Path("log/31&1")));
+      EXPECT_TRUE(Dated(Path("log/32&2")));
+    } else {
+      EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
+      EXPECT_EQ(Rows0B01(Path("log/62&2/#0"), 62), HourRows(two, 0));
+    }
     dlg->BitBtn1Click();
     clock.Release();
   }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
@@ -17,6 +18,8 @@
 #include <optional>
 
 #include "components/EditDigital.h"
+#include "link/LineSettled.h"
+#include "link/LinkTestSupport.h"
 #include "link/serial/VQRS232_Modem.h"
 #include "link/r80/ZerEdeQZ_6x6.h"
 #include "netdesk/ConnectFixture.h"
@@ -398,6 +401,90 @@ TEST_F(NewConnectTest, OnlyTheAcceptedCorrectorIsRegisteredAfterASilence) {
       EXPECT_EQ(device.ReadInteger("DeviceInfo", "AllModulesCounter", -1), 2);
       EXPECT_TRUE(platform::FileExists(Path("net/1001&12/#1/ModuleReestr.ini")));
     }
+    ASSERT_TRUE(WaitFor([&] { return SlotLink().Busy == 0; }));
+  }
+}
+
+// A line answering every request 1 s late (README step 3 on a slow line),
+// and Close or Stop at each step of the search and of the registration the
+// library makes, the answer always on its way: nothing goes out after it
+// whatever comes, no box ("Add baza?") comes after it, nothing is
+// registered (what the library began is undone) and the port is free. The
+// dialog shown again starts clean and registers the corrector whole.
+TEST_F(NewConnectTest, ACloseOrStopAtAnyStepOfALateLineEndsTheSearch) {
+  namespace fs = std::filesystem;
+  linktest::ScaledTime unscaled{1.0};
+  netdesk::Settings().PathLib = RealLibFolder();
+  struct Step {
+    const char* what;
+    uint8_t code;  // the end comes once the nth request of this code has gone out
+    size_t nth;
+    bool close;  // else Stop
+  };
+  // The dialog's identification is the first 0x0F, the library's the second.
+  const Step steps[] = {
+      {"Close before the identification's answer", 0x0F, 1, true},
+      {"Stop before the identification's answer", 0x0F, 1, false},
+      {"Close at the library's identification", 0x0F, 2, true},
+      {"Close at the library's module count", 0x08, 1, true},
+      {"Stop at the library's module count", 0x08, 1, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    closings_.clear();
+    DialogRecorder::Instance().Clear();
+    fs::remove_all(Path("net"));
+    fs::create_directories(Path("net"));
+    MakeDialog();
+    dlg->IdentifyTimeOut = 3000;
+    dlg->ReadDataTimeOut = 3000;
+    auto corrector = Model(0x0B01, 7, 1001, 12, 412);
+    corrector->ModuleCount = 1;
+    sim::PtyDevice& line = Line(corrector);
+    line.Slave().InjectFault(sim::Fault::LateBy(1000).Times(1000000));
+    linktest::DrivenClock clock;
+    clock.Follow([&] { return line.Slave().NextDue(); }, [&](int64_t t) { line.Slave().ReachTime(t); });
+    const auto settled = [&] { return linktest::LineSettled(SlotLink(), line); };
+    const auto count = [&](uint8_t code) {
+      size_t n = 0;
+      for (const sim::Request& r : Requests(line)) n += r.code == code;
+      return n;
+    };
+    DialogRecorder::Instance().Answer(platform::mrOk);
+    Start();
+    // The request has gone out and its answer is held back by the line.
+    const auto atStep = [&] { return count(step.code) >= step.nth && line.Slave().NextDue() >= 0; };
+    ASSERT_TRUE(clock.RunUntil(atStep, [&] { return settled() && !atStep(); }, 600000, 60000));
+    ASSERT_EQ(count(step.code), step.nth);
+    if (step.close) dlg->BitBtn1->click();
+    else dlg->SB1->click();
+    EXPECT_FALSE(dlg->SB1->isChecked());
+    EXPECT_EQ(SlotLink().Busy, 0);
+    const size_t sent = Requests(line).size();
+    const size_t boxes = Boxes().size();
+    const std::vector<int> closed = closings_;
+    EXPECT_EQ(closed, step.close ? std::vector<int>{QDialog::Rejected} : std::vector<int>{});
+    ASSERT_TRUE(clock.RunUntilIdle(settled, 600000, 60000));
+    EXPECT_EQ(Requests(line).size(), sent);
+    EXPECT_EQ(Boxes().size(), boxes) << Boxes().back();
+    EXPECT_EQ(closings_, closed);
+    EXPECT_TRUE(fs::is_empty(Path("net")));
+    EXPECT_EQ(SlotLink().Busy, 0);
+
+    clock.Release();
+
+    // Shown again: clean, and the corrector is registered whole (on a line
+    // of its own: the search opens its port anew, and a line's count of
+    // what the port took in starts again with it).
+    dlg->FormShow();
+    EXPECT_EQ(dlg->LStatus->text().toStdString(), "");
+    closings_.clear();
+    Line(corrector);
+    DialogRecorder::Instance().Answer(platform::mrOk);
+    Start();
+    ASSERT_TRUE(Closed()) << dlg->LStatus->text().toStdString();
+    EXPECT_TRUE(platform::FileExists(Path("net/1001&12/DeviceReestr.ini")));
+    EXPECT_TRUE(platform::FileExists(Path("net/1001&12/#0/ModuleReestr.ini")));
     ASSERT_TRUE(WaitFor([&] { return SlotLink().Busy == 0; }));
   }
 }

@@ -237,6 +237,10 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
       SettleTimer->SetEnabled(true);
       return;
     }
+    // A stopped exchange hands nothing on: the answer still on its way, and
+    // whatever follows it, starts no handler until the next request has
+    // left (a dialog closed before the instrument answered must not go on).
+    if (BreakFlag) return;
     routine(packet);
   };
   RestartAnswer();

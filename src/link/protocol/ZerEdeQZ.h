@@ -43,7 +43,9 @@
 // no answer is taken before an echo of the request has come back whole, and
 // a frame where the echo should be (an instrument's second answer) is read
 // the same way.
-// Nothing that comes before a request has left is taken for its answer.
+// Nothing that comes before a request has left is taken for its answer, and
+// nothing that comes after BreakTransmit (until the next request has left)
+// reaches the caller: a stopped exchange hands nothing on.
 // An acknowledgement is one byte, but a byte that is the master address
 // begins the frame of another request when a whole frame with a good sum
 // follows it: such a frame is never taken for the acknowledgement.
@@ -214,10 +216,13 @@ class TZerEdeQZ {
   // Applies WorkType to the link's port (baud rate, IrDA, modem). Returns
   // false and changes nothing but the idle interval when the port is open.
   bool Initialization();
-  // Blocks the resends until the next send; stops send, time-out and idle timers.
+  // Ends the exchange until the next request leaves: no resend, send,
+  // time-out and idle timers stopped, and no frame that comes after it (the
+  // answer still on its way, its copies) reaches an answer routine or an
+  // event of the caller.
   void BreakTransmit();
   // BreakTransmit came after the last request left: the exchange is stopped
-  // and an answer that still comes asks nothing more.
+  // and an answer that still comes is dropped.
   bool Stopped() const { return BreakFlag; }
   // Handler of the link's OnTransmitEnabled: calls BreakTransmit.
   void SetTransmitEnabled(void* Sender);

@@ -409,6 +409,70 @@ TEST_F(LateAnswer, HeldAnswerIsDroppedByBreakTransmit) {
   EXPECT_EQ(answers.size(), 1u);
 }
 
+// A stopped exchange hands nothing on: the answer that comes after
+// BreakTransmit, whole or begun before the stop, on a line that echoes or
+// not, reaches no event of the caller (a dialog closed before the
+// instrument answered went on with the identification's, the count's and
+// the next answers) and sends nothing; the next request gets its own.
+TEST_F(Engine, AnAnswerThatComesAfterTheStopReachesNoHandler) {
+  DriveTimers();
+  proto.SetSlaveNetAddress(7);
+  int identifications = 0, counts = 0;
+  proto.OnReceivedIDDevice = [&](SIDDevice*) { ++identifications; };
+  proto.OnReceiveModuleCounter = [&](int32_t) { ++counts; };
+  Bytes identity(14, 0);
+  identity[0] = 0x01;
+  identity[1] = 0x0B;
+  struct Case {
+    const char* what;
+    std::function<void()> ask;
+    Bytes answer;
+  };
+  const uint8_t two[2] = {0x11, 0x22};
+  const std::vector<Case> cases = {
+      {"identification", [&] { proto.GetDeviceID(); }, sim::BuildAnswer(0xF0, identity, 7)},
+      {"module count", [&] { proto.GetModuleCounter(0x0B01); }, sim::BuildAnswer(0xF0, {2}, 7)},
+      {"data read", [&] { proto.ReadRAM(0, 2); }, sim::BuildAnswer(0xF0, {0xAA, 0xBB}, 7)},
+      {"acknowledged write", [&] { proto.WriteRAM(0x0102, 2, two); }, {0x00}},
+  };
+  for (const bool echo : {false, true}) {
+    for (const Case& c : cases) {
+      for (const size_t before : {size_t{0}, size_t{1}}) {
+        SCOPED_TRACE(std::string(c.what) + (echo ? ", echoing line" : "") +
+                     (before ? ", its first byte before the stop" : ""));
+        proto.Receiving_back = echo;
+        link.sent.clear();
+        answers.clear();
+        repetitions.clear();
+        identifications = counts = falseCrc = timeOuts = 0;
+        c.ask();
+        ASSERT_TRUE(SentCount(1));
+        if (echo) link.Arrive(link.sent[0].bytes);
+        link.Arrive(Bytes(c.answer.begin(), c.answer.begin() + long(before)));
+        proto.BreakTransmit();
+        link.Arrive(Bytes(c.answer.begin() + long(before), c.answer.end()));
+        // A copy of it after that as well.
+        link.Arrive(c.answer);
+        ASSERT_TRUE(Quiet());
+        EXPECT_EQ(link.sent.size(), 1u);
+        EXPECT_TRUE(answers.empty());
+        EXPECT_EQ(identifications + counts, 0);
+        EXPECT_TRUE(repetitions.empty());
+        EXPECT_EQ(falseCrc + timeOuts, 0);
+      }
+    }
+  }
+  // The next request is answered as ever.
+  proto.Receiving_back = false;
+  link.sent.clear();
+  proto.ReadRAM(0, 2);
+  ASSERT_TRUE(SentCount(1));
+  link.Arrive(sim::BuildAnswer(0xF0, {0xAA, 0xBB}, 7));
+  ASSERT_TRUE(RunUntil([&] { return !answers.empty(); }));
+  ASSERT_TRUE(Quiet());
+  EXPECT_EQ(answers, std::vector<Bytes>{(Bytes{0xAA, 0xBB})});
+}
+
 // A link whose port refuses to send (the device is gone).
 struct RefusingLink : FakeLink {
   bool refuse = false;

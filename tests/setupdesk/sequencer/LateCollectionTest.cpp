@@ -146,4 +146,61 @@ TEST_F(LateCollection, RepetitionsQuickerThanThePeriodAreNoSilence) {
   EXPECT_EQ(Said(kSilence), 1u) << LogText();
 }
 
+// A line answering every request 1 s late (the time-out 3 s), and the
+// break (or, for a collection, its Start released) at each step of a read
+// and of a collection's poll, the answer on its way: nothing goes out after
+// it, whatever comes, and nothing of the answer lands in the window (no
+// field, no record, no log line).
+TEST_F(LateCollection, ABreakAtAnyStepOfALateLineTakesNothingAfterIt) {
+  const auto settled = [&] { return linktest::LineSettled(link, *device); };
+  enum class Kind { Read, Poll, PollReleased };
+  struct Step {
+    const char* what;
+    Kind kind;
+    size_t nth;  // the break comes once the nth frame has gone out
+  };
+  const Step steps[] = {
+      {"read, before the identification's answer", Kind::Read, 1},
+      {"read, after it", Kind::Read, 2},
+      {"read, mid-read", Kind::Read, 6},
+      {"poll, at its first request", Kind::Poll, 1},
+      {"poll, mid-poll", Kind::Poll, 3},
+      {"poll, Start released mid-poll", Kind::PollReleased, 3},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    Slave().ClearFaults();
+    Slave().InjectFault(sim::Fault::LateBy(1000).Times(1000000));
+    ReadFirmware4xxCorrector(3000);
+    const size_t before = FramesSent();
+    if (step.kind == Kind::Read) {
+      view.down["Start"] = false;
+      seq->adv_reloadClick();
+    } else {
+      view.down["Start"] = true;
+      state.ExchangeStep = seq->CollectionPollStep();
+      seq->Begin();
+    }
+    const auto atStep = [&] { return FramesSent() >= before + step.nth && Slave().NextDue() >= 0; };
+    ASSERT_TRUE(clock.RunUntil(atStep, [&] { return settled() && !atStep(); }, 600000, 60000)) << LogText();
+    if (step.kind == Kind::PollReleased) {
+      view.down["Start"] = false;
+      seq->CollectionStopped();
+    } else {
+      seq->SpeedButton7Click();
+    }
+    period.SetEnabled(false);
+    view.onRepeatTimer = nullptr;
+    const size_t sent = FramesSent();
+    const auto texts = view.texts;
+    const auto log = view.log;
+    const int records = view.viewCurrentDataRepeat + view.viewCurrentData;
+    ASSERT_TRUE(clock.RunUntilIdle(settled, 600000, 60000));
+    EXPECT_EQ(FramesSent(), sent);
+    EXPECT_EQ(view.texts, texts);
+    EXPECT_EQ(view.log, log) << LogText();
+    EXPECT_EQ(view.viewCurrentDataRepeat + view.viewCurrentData, records);
+  }
+}
+
 }  // namespace

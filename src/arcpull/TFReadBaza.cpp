@@ -285,7 +285,8 @@ void TFReadBaza::ReadFailedProc(void* self, uint8_t) {
 
 void TFReadBaza::ReportFailed(const std::string& folder, const std::string& why) {
   if (!why.empty()) ShowStatus(why);
-  const std::string said = !why.empty() ? why : StatusLabel ? StatusLabel->text().toStdString() : std::string();
+  const std::string said =
+      !why.empty() ? why : StatusLabel ? library::StatusReason(StatusLabel->text().toStdString()) : std::string();
   const std::string serial = platform::TIniFile(platform::JoinPath(folder, kReestrFile))
                                  .ReadString(kSectionInfo, "SerialDevice", CatalogueText(7));
   platform::ShowMessageModeless(LangText(library::kTextUpdateFailed) + serial + (said.empty() ? "" : "\n" + said),

@@ -434,7 +434,7 @@ void TFDeviceinfo::UpdateFailed(uint8_t) {
   // (the file and why, the port and why, the device that does not answer),
   // in the device record's language.
   const std::string why =
-      Device->StatusLabel ? Device->StatusLabel->text().toStdString() : std::string();
+      Device->StatusLabel ? library::StatusReason(Device->StatusLabel->text().toStdString()) : std::string();
   platform::ShowMessageModeless(
       LangText(library::kTextUpdateFailed) + Device->SerialText + (why.empty() ? "" : "\n" + why),
       LangText(library::kTextUpdateFailedCaption));

@@ -358,23 +358,26 @@ size_t TIniText::AddSection(const std::string& name) {
   return sections_.size() - 1;
 }
 
-bool TIniText::Set(size_t at, std::string_view key, std::string_view value, bool keepKey, size_t* line) {
+bool TIniText::Set(size_t at, std::string_view key, std::string_view value, size_t* line) {
   TSection& s = sections_[at];
   auto found = s.keys.find(key);
   if (found != s.keys.end()) {
     std::string& l = s.lines[found->second];
     if (line) *line = found->second;
-    std::string_view standing, held;
-    EntryLine(l, &standing, &held);
-    // The value it holds already: the line stays as it was written (blanks
-    // around "=", the key's letter case), as a read gives the same value.
+    std::string_view held;
+    EntryLine(l, nullptr, &held);
+    // The value it holds already: the line stays as it was written.
     if (held == value) return false;
-    if (!keepKey) standing = key;
-    std::string entry;
-    entry.reserve(standing.size() + 1 + value.size());
-    entry.append(standing).append(1, '=').append(value);
-    if (entry == l) return false;
-    l = std::move(entry);
+    // Only the value changes: the operator's spelling of the key, the
+    // blanks around "=" and after the value stay as they were written.
+    const size_t eq = l.find('=');
+    size_t from = eq + 1, to = l.size();
+    while (from < to && static_cast<unsigned char>(l[from]) <= ' ') ++from;
+    if (!held.empty()) {
+      from = static_cast<size_t>(held.data() - l.data());
+      to = from + held.size();
+    }
+    l.replace(from, to - from, value);
     Changed(s);
     return true;
   }
@@ -417,7 +420,7 @@ bool TIniText::WriteString(const std::string& section, const std::string& key, c
   if (sec.empty() || (k.empty() && !Trim(key).empty())) return false;
   size_t at = Find(sec);
   if (at == npos) at = AddSection(sec);
-  Set(at, k, TIniFile::CleanValue(value, form_), false);
+  Set(at, k, TIniFile::CleanValue(value, form_));
   return true;
 }
 
@@ -490,6 +493,12 @@ std::string TIniText::Bytes() const {
   out.reserve(size);
   for (const TSection& s : sections_)
     if (!s.erased) out += s.bytes;
+  // A file whose last line had no line end keeps it so, whatever changed.
+  if (!form_.finalLineEnd) {
+    const std::string end = crlfCp1251 ? std::string("\r\n") : EncodeText("\n", form_, false);
+    if (out.size() >= end.size() && out.compare(out.size() - end.size(), end.size(), end) == 0)
+      out.resize(out.size() - end.size());
+  }
   return out;
 }
 

@@ -16,10 +16,12 @@
 // Within a section the first of two equal keys is the one read.
 //
 // Write rules: a key written with the value it holds leaves its line as it
-// stands; a changed key keeps its line; a new key goes after the last
+// stands; a changed key keeps its line but for the value (the key's
+// spelling and the blanks around "=" as written); a new key goes after the last
 // line of its section that is not blank; a new section goes at the end,
 // after one blank line. On disk the text keeps the form it was read in
-// (cp1251 and CRLF for a new file); a section, key or value is cleaned to
+// (cp1251 and CRLF for a new file; its line ends, and no line end after
+// the last line where it had none); a section, key or value is cleaned to
 // what that form holds.
 #include <cstdint>
 #include <string>
@@ -102,11 +104,11 @@ class TIniText {
   // A new section of a clean name, its header alone, at the end.
   size_t AddSection(const std::string& name);
   // Sets a clean key to a clean value in section `at`. A key that already
-  // holds the value keeps its line as it stands (its spelling, blanks
-  // around "="); one whose value changes keeps its own spelling when
-  // keepKey, else the line takes this one, as "key=value". True when the
-  // text changed. `line` (when given) gets the key's line.
-  bool Set(size_t at, std::string_view key, std::string_view value, bool keepKey, size_t* line = nullptr);
+  // holds the value keeps its line as it stands; one whose value changes
+  // keeps its line but for the value (the key as the file spells it, the
+  // blanks around "=" and after the value). True when the text changed.
+  // `line` (when given) gets the key's line.
+  bool Set(size_t at, std::string_view key, std::string_view value, size_t* line = nullptr);
   // Sets the value of the entry line `line` of section `at` whose key is
   // `key` as it stands there ("key=value", nothing around): true when the
   // text changed.

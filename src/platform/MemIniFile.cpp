@@ -99,7 +99,7 @@ bool TMemIniFile::SectionExists(const std::string& section) const { return text_
 
 void TMemIniFile::Put(size_t section, std::string_view key, const std::string& value, size_t* line) {
   // A key that stands keeps its spelling, as a read of the file gives it.
-  if (text_.Set(section, key, value, true, line)) modified_ = true;
+  if (text_.Set(section, key, value, line)) modified_ = true;
 }
 
 void TMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {

@@ -293,6 +293,12 @@ void ShowMessage(const std::string& text) {
 
 void ShowMessageModeless(const std::string& text, const std::string& caption) {
   TDialogRequest req{dkMessageModeless, text.c_str(), caption.c_str(), mbOK, miNone, ""};
+  // Unattended, nothing waits on it: written at once, it reaches the log
+  // while the exchange that showed it is still the one running.
+  if (Unattended() && IsMainThread()) {
+    WriteUnattended(req);
+    return;
+  }
   RunOnMainThread([req, t = text, c = caption]() mutable {
     req.text = t.c_str();
     req.caption = c.c_str();

@@ -98,6 +98,7 @@ bool DecodeText(std::string_view bytes, std::string* utf8, TTextForm* form) {
   }
   f.lineEnd = LineEndOf(text);
   *utf8 = WithLfEnds(std::move(text), f.lineEnd);
+  f.finalLineEnd = utf8->empty() || utf8->back() == '\n';
   *form = f;
   return whole;
 }

@@ -16,6 +16,9 @@ struct TTextForm {
   enum TLineEnd : uint8_t { kCrLf, kLf, kCr };
   TEncoding encoding = kCp1251;
   TLineEnd lineEnd = kCrLf;
+  // Whether the last line ends in a line end (a file written by hand may
+  // end without one; an empty file counts as ending in one).
+  bool finalLineEnd = true;
 
   bool operator==(const TTextForm&) const = default;
   // A form that holds every character (cp1251 holds only its own).

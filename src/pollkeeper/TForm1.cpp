@@ -173,7 +173,12 @@ std::string TForm1::BoxLine(const std::string& caption, const std::string& text)
 
 void TForm1::LogUnattended(void* self, const char* caption, const char* text) {
   auto* form = static_cast<TForm1*>(self);
-  if (form->Log) form->Log->AddLine(BoxLine(caption, text));
+  if (!form->Log) return;
+  // A box while no exchange runs comes from a library still ending an
+  // abandoned update (its late give-up): it names that element.
+  std::string name = form->Log->Prefix;
+  if (name.empty() && form->ModemTask) name = form->ModemTask->NetTask()->AbandonedElements();
+  form->Log->AddLineOf(name, BoxLine(caption, text));
 }
 
 void TForm1::Say(const std::string& text) {

@@ -1,6 +1,8 @@
 #include "pollkeeper/VQ_Net_Task.h"
 
 #include <QLabel>
+#include <algorithm>
+#include <vector>
 #include <exception>
 
 #include "link/protocol/NewDevCom.h"
@@ -28,6 +30,7 @@ std::string WithoutLastSeparator(std::string folder) {
 
 struct TVQ_Net_Task::TExchange {
   uint32_t id = 0;
+  std::string element;  // the element's name, for what its library says late
   std::unique_ptr<TNewDevCom> link;
   std::unique_ptr<TR80M_DataDevice> device;
   std::unique_ptr<TK47NetWork> network;
@@ -85,6 +88,7 @@ bool TVQ_Net_Task::UpDateBaza(const TVQ_Componentry& element) {
   }
   if (!link) link = std::make_unique<TNewDevCom>();
   auto x = std::make_unique<TExchange>();
+  x->element = element.Name;
   x->link = std::move(link);
   x->link->AttachPort(FXModem);
   // The libraries speak the scheduler's language in the status line, the
@@ -244,6 +248,17 @@ size_t TVQ_Net_Task::LinksKept() const {
   size_t n = spareLinks_.size() + (current_ && current_->link ? 1 : 0);
   for (const auto& [id, x] : abandoned_) n += x->link ? 1 : 0;
   return n;
+}
+
+std::string TVQ_Net_Task::AbandonedElements() const {
+  std::vector<std::string> seen;
+  std::string names;
+  for (const auto& [id, x] : abandoned_) {
+    if (std::find(seen.begin(), seen.end(), x->element) != seen.end()) continue;
+    seen.push_back(x->element);
+    names += (names.empty() ? "" : ", ") + x->element;
+  }
+  return names;
 }
 
 std::string TVQ_Net_Task::DataLibraryOf(const TVQ_Componentry& element) {

@@ -84,6 +84,9 @@ class TVQ_Net_Task {
   TR80M_DataDevice* Device() const;
   TK47NetWork* NetWork() const;
   size_t AbandonedWaiting() const { return abandoned_.size(); }
+  // The elements whose abandoned updates their libraries have not ended
+  // yet, in the order abandoned, ", " between (empty: none).
+  std::string AbandonedElements() const;
   // The link objects the task holds (the running exchange's, those of
   // abandoned exchanges still at work, and those kept for reuse).
   size_t LinksKept() const;

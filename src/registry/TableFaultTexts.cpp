@@ -90,4 +90,12 @@ std::string NoAnswerText(const std::string& serial, const std::string& port) {
   return LangText(kTextNoAnswer) + serial + (port.empty() ? std::string() : " (" + std::string(LangText(kTextPort)) + port + ")");
 }
 
+std::string StatusReason(const std::string& status) {
+  size_t end = status.size();
+  while (end > 0 && (status[end - 1] == '|' || static_cast<unsigned char>(status[end - 1]) <= ' ')) --end;
+  size_t begin = 0;
+  while (begin < end && static_cast<unsigned char>(status[begin]) <= ' ') ++begin;
+  return status.substr(begin, end - begin);
+}
+
 }  // namespace library

@@ -77,5 +77,9 @@ std::string OtherDeviceText(uint32_t foundSerial, uint32_t foundId, uint32_t exp
                             uint32_t expectedId);
 // "The device does not answer: № <serial> (port <port>)".
 std::string NoAnswerText(const std::string& serial, const std::string& port);
+// A status line's text as the reason an exchange ended: without the marks
+// ("|", one a question asked again) appended to it while the exchange
+// waited, which say nothing of why it ended (empty when nothing else).
+std::string StatusReason(const std::string& status);
 
 }  // namespace library

@@ -44,7 +44,8 @@ TEST(IniFile, SectionsAndKeysIgnoreCaseAndWritesReachDiskAtOnce) {
   EXPECT_TRUE(other.ReadBool("DEVICEINFO", "loger", false));
   ASSERT_TRUE(other.WriteString("deviceINFO", "serialdevice", "77"));
   EXPECT_EQ(ini.ReadInteger("DeviceInfo", "SerialDevice", 0), 77);
-  EXPECT_EQ(ini.ReadSection("DeviceInfo"), (std::vector<std::string>{"serialdevice", "Loger"}));
+  // A changed value keeps the key as the file spells it.
+  EXPECT_EQ(ini.ReadSection("DeviceInfo"), (std::vector<std::string>{"SerialDevice", "Loger"}));
   EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"DeviceInfo", "Other"}));
 }
 
@@ -473,8 +474,8 @@ TEST(IniFile, WritesAsideThroughAnUnguessableTemporaryAndClearsLeftovers) {
 // byte cp1251 has no character for.
 // A key written with the value it holds leaves its line as it stands, however
 // it is spelled, through every way a key is written (a value of a file, of
-// a text written whole); a key whose value changes is written "key=value" in
-// its place, the other lines as they stood.
+// a text written whole); a key whose value changes keeps its line but for
+// the value, the other lines as they stood.
 TEST(IniFile, AKeyWrittenWithTheValueItHoldsKeepsItsLine) {
   const struct {
     const char* name;
@@ -514,10 +515,12 @@ TEST(IniFile, AKeyWrittenWithTheValueItHoldsKeepsItsLine) {
       struct stat after {};
       ASSERT_EQ(::stat(path.c_str(), &after), 0);
       EXPECT_EQ(after.st_ino, before.st_ino);
-      // A change is written as ever.
+      // A change changes the value alone: the key as the operator spelled
+      // it, the blanks and tabs around "=" and after the value stay.
       EXPECT_TRUE(write(ini, "200"));
-      const std::string key = std::string(how) == "a text written whole" ? "LEFT" : "Left";
-      EXPECT_EQ(ReadFileBytes(path), "; window places\r\n[Main]\r\n" + key + "=200\r\nName = \"boiler\"\r\nTop = 7\r\n");
+      std::string changed = s.line;
+      changed.replace(changed.find("100"), 3, "200");
+      EXPECT_EQ(ReadFileBytes(path), "; window places\r\n[Main]\r\n" + changed + "\r\nName = \"boiler\"\r\nTop = 7\r\n");
     }
   }
 }
@@ -560,5 +563,65 @@ TEST(IniFile, AWriteOfWhatTheFileHoldsLeavesItByteForByte) {
     // A change is still written.
     ASSERT_TRUE(ini.WriteString("Main", "Top", "7"));
     EXPECT_EQ(ini.ReadString("Main", "Top", ""), "7");
+  }
+}
+
+// A file written by hand (netdesk_SP.ini of an operator: small letters,
+// tabs around "=", no line end after the last line), in each form an editor
+// leaves: a value that changes changes alone, through every way a key is
+// written; the file's line ends stay, and a last line without its end
+// stays without one, also when a key is added after it.
+TEST(IniFile, AChangedValueKeepsTheOperatorsLineAndLineEnds) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string bytes;  // "[main]", "left\t=\t12" and "top = 7", the line end "|"
+  } forms[] = {
+      {"CRLF", "[main]|left\t=\t12|top = 7|"},
+      {"CRLF, the last line without its end", "[main]|left\t=\t12|top = 7"},
+      {"LF", "[main]|left\t=\t12|top = 7|"},
+      {"LF, the last line without its end", "[main]|left\t=\t12|top = 7"},
+      {"lone CRs", "[main]|left\t=\t12|top = 7|"},
+      {"lone CRs, the last line without its end", "[main]|left\t=\t12|top = 7"},
+      {"UTF-8 with its mark, the last line without its end", "\xEF\xBB\xBF[main]|left\t=\t12|top = 7"},
+      {"UTF-16LE with its mark, the last line without its end", "[main]|left\t=\t12|top = 7"},
+  };
+  auto inForm = [](std::string text, const std::string& name) {
+    const std::string end = name.rfind("LF", 0) == 0 ? "\n" : name.rfind("lone CRs", 0) == 0 ? "\r" : "\r\n";
+    std::string out;
+    for (char c : text) out += c == '|' ? end : std::string(1, c);
+    if (name.rfind("UTF-16LE", 0) != 0) return out;
+    std::string wide = "\xFF\xFE";
+    for (char c : out) wide += std::string(1, c) + '\0';
+    return wide;
+  };
+  using Write = std::function<bool(TIniFile&)>;
+  const std::pair<const char*, Write> writers[] = {
+      {"WriteInteger", [](TIniFile& ini) { return ini.WriteInteger("Main", "Left", 57); }},
+      {"a text written whole (the window places' writer)",
+       [](TIniFile& ini) {
+         platform::TIniText text = ini.Text();
+         text.WriteInteger("Main", "Left", 57);
+         text.WriteInteger("Main", "Top", 7);
+         return ini.WriteText(text);
+       }},
+  };
+  for (const auto& f : forms) {
+    for (const auto& [how, write] : writers) {
+      SCOPED_TRACE(std::string(f.name) + ", " + how);
+      TempDir dir;
+      const std::string path = dir.File("netdesk_SP.ini");
+      WriteFileBytes(path, inForm(f.bytes, f.name));
+      TIniFile ini(path);
+      ASSERT_TRUE(write(ini));
+      std::string changed = f.bytes;
+      changed.replace(changed.find("12"), 2, "57");
+      EXPECT_EQ(ReadFileBytes(path), inForm(changed, f.name));
+      // A key added after a last line without its end: a line end between
+      // them, none after it.
+      ASSERT_TRUE(ini.WriteInteger("Main", "Width", 300));
+      const bool ended = f.bytes.back() == '|';
+      EXPECT_EQ(ReadFileBytes(path), inForm(changed + (ended ? "" : "|") + "Width=300" + (ended ? "|" : ""), f.name));
+    }
   }
 }

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,11 +33,12 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-// A copy started by nobody: a child that gives up root and takes the
-// folder's lock as the window does, holding what it took until Release.
+// A copy started by another user (nobody unless told; under its own umask
+// when told): a child that gives up root and takes the folder's lock as the
+// window does, holding what it took until Release.
 class TNobodyCopy {
  public:
-  explicit TNobodyCopy(const std::string& lockPath) {
+  explicit TNobodyCopy(const std::string& lockPath, uid_t user = kNobody, int mask = -1) {
     int toChild[2], fromChild[2];
     if (::pipe(toChild) != 0) return;
     if (::pipe(fromChild) != 0) {
@@ -48,7 +50,8 @@ class TNobodyCopy {
     if (pid_ == 0) {
       ::close(toChild[1]);
       ::close(fromChild[0]);
-      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) _exit(3);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) _exit(3);
+      if (mask >= 0) ::umask(mode_t(mask));
       TCopyLock lock;
       const char state = char('0' + int(lock.Take(lockPath)));
       if (::write(fromChild[1], &state, 1) != 1) _exit(4);
@@ -161,6 +164,86 @@ TEST(CopyLock, OneCopyAFolderWhoeverStartsIt) {
         nobody->Release();
         QCloseEvent close;
         window.FormClose(&close);
+      }
+    }
+  }
+}
+
+// Two users, neither root, on a program folder of a third (or of one of
+// them): every mode a program folder may have, sticky or not, with and
+// without the right to list it; copies under umasks 022, 077 and 002; no
+// lock file yet, or one left for its owner only by a copy of an earlier
+// version under umask 077; both orders. The first copy runs unless it may
+// open neither a lock file nor the folder (then it says so); the second
+// never runs beside it: it finds the first, or, opening neither, says so.
+TEST(CopyLock, TwoUsersMeetInEveryFolderMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "two users on one folder: children give up root for them";
+  constexpr uid_t kOwner = 65532, kUserA = 65533, kUserB = kNobody;
+  struct TUser {
+    uid_t uid;
+    const char* name;
+  };
+  const std::pair<TUser, TUser> pairs[] = {{{kUserA, "user A"}, {kUserB, "user B"}},
+                                           {{kOwner, "the folder's owner"}, {kUserA, "user A"}}};
+  const mode_t modes[] = {0777, 0733, 0755, 0711, 01777, 01733};
+  const int masks[] = {022, 077, 002};
+  // What a user may do in the folder, by its mode's bits for that user.
+  auto bits = [&](mode_t mode, uid_t user) { return user == kOwner ? (mode >> 6) & 7 : mode & 7; };
+  for (const mode_t mode : modes) {
+    for (const bool leftOwnerOnly : {false, true}) {
+      for (const int mask : masks) {
+        for (const auto& pair : pairs) {
+          for (const bool swap : {false, true}) {
+            const TUser first = swap ? pair.second : pair.first;
+            const TUser second = swap ? pair.first : pair.second;
+            char said[160];
+            std::snprintf(said, sizeof said, "folder %04o of uid %u, %s, umask %03o, %s first, %s second",
+                          unsigned(mode), unsigned(kOwner),
+                          leftOwnerOnly ? "a lock file of user A, 600" : "no lock file", unsigned(mask),
+                          first.name, second.name);
+            SCOPED_TRACE(said);
+            ProgramFolder program;
+            if (leftOwnerOnly) {
+              WriteFileBytes(program.Lock(), "");
+              ASSERT_EQ(::chown(program.Lock().c_str(), kUserA, kUserA), 0);
+              ::chmod(program.Lock().c_str(), 0600);
+            }
+            ASSERT_EQ(::chown(program.path.c_str(), kOwner, kOwner), 0);
+            ::chmod(program.path.c_str(), mode);
+            // Whether a copy of `user` can open anything to lock: a lock file
+            // it can open or make, else the folder to read.
+            auto canLock = [&](uid_t user, bool fileThere, bool fileForAll) {
+              const mode_t b = bits(mode, user);
+              const bool fileOpens = fileThere ? fileForAll || user == kUserA : (b & 3) == 3;
+              return fileOpens || (b & 4) != 0;
+            };
+            TNobodyCopy one(program.Lock(), first.uid, mask);
+            // A lock file stands after the first for all to read once a copy
+            // of its owner (or a copy that made it) has run.
+            const bool firstOpens = canLock(first.uid, leftOwnerOnly, false);
+            const bool fileThere =
+                leftOwnerOnly || (bits(mode, first.uid) & 3) == 3;
+            const bool fileForAll = !leftOwnerOnly ? fileThere : first.uid == kUserA;
+            TNobodyCopy two(program.Lock(), second.uid, mask);
+            ASSERT_TRUE(one.State() && two.State()) << "a child could not give up root";
+            EXPECT_EQ(StateName(one.State()),
+                      std::string(StateName(firstOpens ? TCopyLock::TState::kTaken : TCopyLock::TState::kFailed)));
+            const bool secondOpens = canLock(second.uid, fileThere, fileForAll);
+            const TCopyLock::TState expected = !secondOpens ? TCopyLock::TState::kFailed
+                                               : firstOpens ? TCopyLock::TState::kHeldElsewhere
+                                                            : TCopyLock::TState::kTaken;
+            EXPECT_EQ(StateName(two.State()), std::string(StateName(expected)));
+            two.Release();
+            one.Release();
+            // No copy leaves a file of its own beside the lock file.
+            size_t files = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(program.path)) {
+              (void)entry;
+              ++files;
+            }
+            EXPECT_LE(files, 1u);
+          }
+        }
       }
     }
   }

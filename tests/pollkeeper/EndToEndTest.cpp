@@ -350,6 +350,11 @@ TEST_F(EndToEnd, AfterAnUpdateTimeOutTheNextCorrectorWaitsForTheLibraryAndIsReal
   EXPECT_EQ(memo.count("Ошибка обновления данных.A0"), 1) << memo.toStdString();
   EXPECT_EQ(memo.count("C  Данные успешно обновлены."), 1);
   EXPECT_FALSE(memo.contains("Ошибка обновления данных.01"));
+  // The library's give-up after the time-out names its element, and says
+  // no repetition marks for a reason.
+  EXPECT_EQ(memo.count("A  Обновление не выполнено: № 3102"), 1) << memo.toStdString();
+  EXPECT_FALSE(memo.contains("#   Обновление")) << memo.toStdString();
+  EXPECT_FALSE(memo.contains("|")) << memo.toStdString();
   EXPECT_EQ(c.Attempts(), 0);
   // The abandoned update ended before C's began.
   EXPECT_EQ(form.ModemTask->NetTask()->AbandonedWaiting(), 0u);

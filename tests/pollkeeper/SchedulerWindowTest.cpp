@@ -361,6 +361,29 @@ TEST_F(WindowTest, AnElementWaitsWhileItsLibraryEndsAnAbandonedUpdateAndIsThenEx
   EXPECT_EQ(form->ModemTask->NetTask()->AbandonedWaiting(), 0u);
 }
 
+// A library that gives up an abandoned update late, once the scheduler has
+// logged the element's time-out: its box names that element (every line of
+// an exchange does); once the library has ended it, a box names none.
+TEST_F(WindowTest, ALibrarysLateGiveUpNamesTheElementItsUpdateWasFor) {
+  Script("_UpDadaBaza=never");
+  TVQ_Componentry* a = Add(0, "20", 12);
+  a->SetQuantityAttempt(1);
+  a->TimeUpDateError = 300000;  // scaled: 0.6 s
+  Start();
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return a->Failed && Idle(); }, 15000));
+  Stop();
+  EXPECT_EQ(MemoCount("E20  Ошибка обновления данных.A0"), 1);
+  platform::SetUnattended(true);  // the box reaches the window's log
+  platform::ShowMessageModeless("Обновление не выполнено: № 20\nПрибор не отвечает: № 20", "Обновление данных");
+  ASSERT_TRUE(LibraryEnds("20", 1));
+  ASSERT_TRUE(testsupport::WaitUntil([&] { return form->ModemTask->NetTask()->AbandonedWaiting() == 0; }, 15000));
+  platform::MessageBox("Порт не открыт COM9", "Ошибка");
+  platform::SetUnattended(false);
+  const QString memo = form->Memo1->toPlainText();
+  EXPECT_EQ(memo.count("E20  Обновление не выполнено: № 20 Прибор не отвечает: № 20"), 1) << memo.toStdString();
+  EXPECT_TRUE(memo.endsWith("#   Ошибка: Порт не открыт COM9")) << memo.toStdString();
+}
+
 // A library that never ends the abandoned update: after the bound each
 // element through it fails, counted, with no call made.
 TEST_F(WindowTest, AnElementWhoseLibraryNeverEndsAnAbandonedUpdateFailsWithoutACall) {

@@ -1,4 +1,5 @@
 // The exchange log on disk and in the memo.
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -142,6 +143,22 @@ TEST_F(LogTest, LineBreaksInAMessageStayOnItsLine) {
                                       "#10.03.2026 15:04:05#    lead and trail \r"
                                       "#10.03.2026 15:04:05# two lines  prefix\r"));
   EXPECT_EQ(form.Memo1->document()->blockCount(), 6);
+}
+
+// A box a library shows without waiting, during an exchange, is that
+// exchange's line even when the exchange has ended before the event loop
+// comes round (a library's give-up as the scheduler's time-out stops it).
+TEST_F(LogTest, AModelessBoxNamesTheExchangeItWasShownIn) {
+  pollkeeper::TForm1 form;
+  form.FormShow();
+  platform::SetUnattended(true);
+  form.Log->Prefix = "Котельная";
+  platform::ShowMessageModeless("Обновление не выполнено: № 1001", "Обновление данных");
+  form.Log->Prefix.clear();
+  QCoreApplication::processEvents();
+  platform::SetUnattended(false);
+  const QString memo = form.Memo1->toPlainText();
+  EXPECT_TRUE(memo.endsWith("# Котельная  Обновление не выполнено: № 1001")) << memo.toStdString();
 }
 
 // A box shown while no one is at the screen reaches the log with its own

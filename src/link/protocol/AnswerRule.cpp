@@ -117,10 +117,10 @@ bool TAnswerRule::Early(int64_t at) const {
 
 void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived) {
   const TBytes answer(frame, frame + length);
-  if (current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() && !current_.answered) {
-    // A clean exchange: asked once, and answered by the first frame on it
-    // (a candidate only once nothing followed it). How long it took tells
-    // when this length is answered.
+  if (current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() && !current_.answered &&
+      !(Equal(last_.answer, frame, length) && last_.request != current_.request)) {
+    // A clean exchange: asked once, and answered by a frame no duplicate
+    // can be. How long it took tells when this length is answered.
     Learn(length, arrived - current_.sent.front());
     if (twiceLeft_ > 0) --twiceLeft_;
   }

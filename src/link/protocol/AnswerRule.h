@@ -41,7 +41,8 @@
 //   instrument cannot answer a request before it left and its turnaround
 //   passed, and how long that takes for an answer of this length the rule
 //   learns from the line's clean exchanges (a request sent once, answered
-//   by the first frame on it). A frame that comes before that is a duplicate (Duplicate):
+//   by a frame of other bytes than the answer before it: no duplicate can
+//   be that). A frame that comes before that is a duplicate (Duplicate):
 //   dropped, and the request's own answer waited for under its running
 //   time-out. A later one (Candidate) is taken once the line has stayed
 //   quiet until the latest the request's own answer has come on the clean

@@ -930,9 +930,10 @@ void TZerEdeQZ::TakeAcknowledgement(uint8_t verdict, const TAcknowledgementTake&
   TimeOutTimer->SetEnabled(false);
   rule_.Take(&verdict, 1, arrived);
   ++answersTaken_;
-  // What follows is the copies' or a duplicate's: one request has one
-  // verdict (a duplicate after the last write is no second one).
-  ReceiveState = kAnswerTaken;
+  // What follows is the copies' when copies are due or the line was read
+  // a byte at a time for them, or a duplicate's on a line that answers
+  // twice; else a further byte is a further verdict.
+  if (rule_.Due() > 0 || ByBytes || rule_.AnsweredTwice()) ReceiveState = kAnswerTaken;
   SetPacketLength(1);
   DeliverAnswer([take, verdict] { take(verdict); });
 }

@@ -604,6 +604,40 @@ BENCHMARK(BM_LateAnswerFloor)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
 
+// A clean line: the erased read against the read of changing bytes (the
+// rule waits only a couple of bytes for a frame of the last answer's bytes),
+// and 104 writes acknowledged one after the other (each acknowledgement the
+// last one's byte again). state.range(0): baud.
+void BM_CleanLine(benchmark::State& state) {
+  const uint32_t baud = uint32_t(state.range(0));
+  TTransferRun changing, erased;
+  double writesS = 0;
+  int verdicts = 0;
+  for (auto _ : state) {
+    changing = ChunkRead(false, nullptr, baud);
+    erased = ChunkRead(true, nullptr, baud);
+    std::shared_ptr<sim::InstrumentModel> model = sim::MakeModel(0x0B01, 7);
+    TPacedLine<TZerEdeQZ> l(model, baud, 1000, 7);
+    constexpr int kWrites = 104;
+    const uint8_t value[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    verdicts = 0;
+    l.proto.OnReceiveExecuted = [&](int16_t, char*) {
+      if (++verdicts < kWrites) l.proto.WriteRAM(uint16_t(0x1600 + 16 * verdicts), 16, value);
+    };
+    const uint64_t start = NowUs();
+    l.proto.WriteRAM(0x1600, 16, value);
+    l.RunUntil([&] { return verdicts >= kWrites; });
+    writesS = double(NowUs() - start) / 1e6;
+  }
+  state.SetLabel(std::to_string(baud) + " Bd");
+  state.counters["changing_s"] = changing.seconds;
+  state.counters["erased_s"] = erased.seconds;
+  state.counters["erased_over_changing"] = erased.seconds / changing.seconds;
+  state.counters["writes104_s"] = writesS;
+  state.counters["whole"] = changing.whole && erased.whole && verdicts == 104 ? 1 : 0;
+}
+BENCHMARK(BM_CleanLine)->Arg(9600)->Arg(115200)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
 }  // namespace
 
 int main(int argc, char** argv) { return bench::RunWithQt(argc, argv); }

@@ -56,7 +56,14 @@ struct LateLine {
   }
   ~LateLine() { link.SetOpen(false); }
 
-  bool Settled() { return LineSettled(link, device); }
+  bool Settled() { return LineSettled(link, device, writtenBefore); }
+  // Closes the port and opens it again (once the line is quiet).
+  void Reopen() {
+    link.SetOpen(false);
+    writtenBefore = device.Written();
+    link.SetOpen(true);
+  }
+  uint64_t writtenBefore = 0;
   // Runs the clock until `cond` holds (or nothing more can happen).
   bool Run(const std::function<bool()>& cond) { return clock.RunUntil(cond, [&] { return Settled(); }); }
   // Runs the clock until no timer is left and the line is quiet: what was on

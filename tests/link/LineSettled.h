@@ -14,11 +14,13 @@ namespace linktest {
 // and offered it to its reader at a data event (a reader may leave bytes in
 // the queue until a timer of its own: the wake-up's echo). Only then may the
 // test's clock move on.
-inline bool LineSettled(TNewDevCom& link, sim::PtyDevice& line) {
+// `before`: what the simulator had written when the port was last opened
+// (the port counts from its opening).
+inline bool LineSettled(TNewDevCom& link, sim::PtyDevice& line, uint64_t before = 0) {
   if (!line.Drain()) return false;
   auto* port = link.GetPort();
   if (!port || !port->GetOpened()) return true;
-  return uint64_t(port->GetTotalOffered()) >= line.Written();
+  return before + uint64_t(port->GetTotalOffered()) >= line.Written();
 }
 
 }  // namespace linktest

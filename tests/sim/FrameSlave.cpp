@@ -204,6 +204,66 @@ void FrameSlave::ReachTime(int64_t now) {
   SendDue();
 }
 
+void FrameSlave::SetRandomLine(const RandomLine& line) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  random_ = line;
+  randomOn_ = true;
+  randomState_ = line.seed ? line.seed : 1;
+  randomFaults_.clear();
+}
+
+std::map<Fault::Kind, int> FrameSlave::RandomFaults() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return randomFaults_;
+}
+
+uint32_t FrameSlave::Draw(uint32_t range) {
+  randomState_ ^= randomState_ << 13;
+  randomState_ ^= randomState_ >> 17;
+  randomState_ ^= randomState_ << 5;
+  return range ? randomState_ % range : 0;
+}
+
+bool FrameSlave::RandomFault(uint8_t code, Fault& out) {
+  if (!randomOn_ || (random_.code != -1 && random_.code != code)) return false;
+  int roll = int(Draw(100));
+  const RandomLine& r = random_;
+  if ((roll -= r.lost) < 0) {
+    out = Fault::Drop();
+  } else if ((roll -= r.late) < 0) {
+    out = Fault::LateBy(int(r.timeOutMs * (50 + int(Draw(351))) / 100));
+  } else if ((roll -= r.twice) < 0) {
+    out = Fault::Twice(20 + int(Draw(181)));
+  } else if ((roll -= r.other) < 0) {
+    out = Fault::OtherAnswerFirst(r.otherCode);
+  } else if ((roll -= r.noise) < 0) {
+    Bytes noise(1 + Draw(12));
+    for (uint8_t& b : noise) {
+      b = uint8_t(Draw(256));
+      if (b == 0xF0) b = 0x0F;
+    }
+    out = Fault::Garbage(noise);
+  } else {
+    return false;
+  }
+  out.applied = 1;
+  ++randomFaults_[out.kind];
+  return true;
+}
+
+void FrameSlave::SetTurnaround(int lo, int hi, uint32_t seed) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  turnaroundLo_ = std::max(0, lo);
+  turnaroundHi_ = std::max(turnaroundLo_, hi);
+  turnaroundState_ = seed ? seed : 1;
+}
+
+int FrameSlave::NextTurnaround() {
+  if (turnaroundHi_ <= turnaroundLo_) return turnaroundLo_;
+  turnaroundState_ = turnaroundState_ * 1664525u + 1013904223u;
+  return turnaroundLo_ + int((turnaroundState_ >> 8) % uint32_t(turnaroundHi_ - turnaroundLo_ + 1));
+}
+
 int64_t FrameSlave::NextDue() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return due_.empty() ? -1 : due_.front().at;
@@ -277,7 +337,7 @@ void FrameSlave::Dispatch(const Bytes& frame, bool echo) {
       // A late answer held back goes with this request's answer; a fault
       // waits for the request after.
       late.swap(lateAnswer_);
-      faulty = !inOrder && late.empty() && TakeFault(frame, fault);
+      faulty = !inOrder && late.empty() && (TakeFault(frame, fault) || RandomFault(code, fault));
       if (faulty && fault.kind == Fault::kOrder) {
         order_ = OrderRun{};
         order_.active = true;
@@ -336,12 +396,21 @@ void FrameSlave::Dispatch(const Bytes& frame, bool echo) {
     SendTogether(answer.empty() ? std::vector<Bytes>{late} : std::vector<Bytes>{late, answer});
     return;
   }
-  if (!answer.empty() && !faulty) {
+  // The instrument's own time to answer this request.
+  int turnaround = 0;
+  {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!due_.empty()) {
-      // An answer held back is still to go: this one goes after it.
-      Enqueue(NowMs(), answer);
-      answer.clear();
+    turnaround = NextTurnaround();
+  }
+  if (!answer.empty() && !faulty) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!due_.empty() || turnaround > 0) {
+        // An answer held back is still to go, or the instrument takes its
+        // time: this one goes after both.
+        Enqueue(NowMs() + turnaround, answer);
+        answer.clear();
+      }
     }
   }
   if (!faulty) {
@@ -361,6 +430,14 @@ void FrameSlave::Dispatch(const Bytes& frame, bool echo) {
       break;
     case Fault::kGarbage:
       answer.insert(answer.begin(), fault.bytes.begin(), fault.bytes.end());
+      if (turnaround > 0) {
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          Enqueue(NowMs() + turnaround, answer);
+        }
+        SendDue();
+        return;
+      }
       break;
     case Fault::kTruncate:
       answer.resize(std::min<size_t>(answer.size(), static_cast<size_t>(std::max(fault.keep, 0))));
@@ -418,8 +495,8 @@ void FrameSlave::Dispatch(const Bytes& frame, bool echo) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         // Both go by the queue: an answer held back goes first.
-        Enqueue(NowMs(), answer);
-        Enqueue(NowMs() + fault.delayMs, answer);
+        Enqueue(NowMs() + turnaround, answer);
+        Enqueue(NowMs() + turnaround + fault.delayMs, answer);
       }
       SendDue();
       return;
@@ -446,9 +523,9 @@ void FrameSlave::Dispatch(const Bytes& frame, bool echo) {
       if (!answer.empty()) both.push_back(answer);
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!due_.empty()) {
-          for (Bytes& b : both) Enqueue(NowMs(), std::move(b));
-          return;
+        if (!due_.empty() || turnaround > 0) {
+          for (Bytes& b : both) Enqueue(NowMs() + turnaround, std::move(b));
+          both.clear();
         }
       }
       if (!both.empty()) SendTogether(both);

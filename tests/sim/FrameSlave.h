@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -228,6 +229,28 @@ class FrameSlave {
   // from ReachTime, on the caller's thread while the line is quiet.
   void DriveClock(int64_t now);
   void ReachTime(int64_t now);
+  // The instrument's turnaround: every answer goes out this long after its
+  // request came in (drawn anew for each from [lo, hi] ms, seeded), on the
+  // slave's clock, and never before the answers asked earlier (the
+  // instrument answers in the order asked). A duplicate (Twice) goes its
+  // delay behind the answer it repeats; a LateBy answer keeps its own
+  // lateness. 0 (the default): answers go out at once.
+  void SetTurnaround(int lo, int hi, uint32_t seed = 1);
+  // A line that goes wrong at random (seeded): each request of `code` (-1:
+  // any) that no injected fault takes is, with these chances in percent,
+  // lost, answered late (0.5-4 x `timeOutMs`), answered twice (the
+  // duplicate 20-200 ms behind), answered after a good frame of
+  // `otherCode`, or answered after line noise.
+  struct RandomLine {
+    uint32_t seed = 1;
+    int code = -1;
+    int lost = 0, late = 0, twice = 0, other = 0, noise = 0;
+    int timeOutMs = 800;
+    int otherCode = 0x0F;
+  };
+  void SetRandomLine(const RandomLine& line);
+  // The faults the random line put on requests so far, by kind.
+  std::map<Fault::Kind, int> RandomFaults() const;
   // When the first answer held back is due (on the slave's clock); -1: none.
   int64_t NextDue() const;
 
@@ -287,6 +310,17 @@ class FrameSlave {
     Bytes answer;
   };
   std::deque<Due> due_;
+  RandomLine random_;
+  bool randomOn_ = false;
+  uint32_t randomState_ = 1;
+  std::map<Fault::Kind, int> randomFaults_;
+  uint32_t Draw(uint32_t range);
+  // A fault the random line puts on this request (mutex_ held).
+  bool RandomFault(uint8_t code, Fault& out);
+  int turnaroundLo_ = 0, turnaroundHi_ = 0;
+  uint32_t turnaroundState_ = 1;
+  // The next answer's turnaround (mutex_ held).
+  int NextTurnaround();
   bool drivenClock_ = false;
   int64_t drivenNow_ = 0;
   // The slave's clock (mutex_ held).

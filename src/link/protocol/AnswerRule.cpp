@@ -1,6 +1,7 @@
 #include "link/protocol/AnswerRule.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -33,19 +34,79 @@ void TAnswerRule::Begin(const uint8_t* request, size_t length) {
 void TAnswerRule::Sent(int64_t now) { current_.sent.push_back(now); }
 
 TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, int64_t now, int expected) {
-  if (!last_.answer.empty() && last_.request != current_.request && Equal(last_.answer, frame, length)) {
-    if (last_.due > 0) {
-      --last_.due;
-      current_.dropped.push_back({TBytes(frame, frame + length), now});
-      return Early(now) ? TVerdict::kAskAgain : TVerdict::kCopy;
-    }
-    // On a line that answers twice, the second frame on a question asked
-    // once completes its pair: nothing more is to come for it.
-    if (twice_ && current_.sent.size() == 1 && current_.frames >= 1) return TVerdict::kAnswer;
-    return TVerdict::kCandidate;
+  const bool lastBytes =
+      !last_.answer.empty() && last_.request != current_.request && Equal(last_.answer, frame, length);
+  const bool otherLength = expected >= 0 && length >= 2 && frame[1] != expected;
+  if (lastBytes && last_.due > 0) {
+    --last_.due;
+    current_.dropped.push_back({TBytes(frame, frame + length), now});
+    // A frame that cannot be this request's answer is never asked again for.
+    return Early(now) && !otherLength ? TVerdict::kAskAgain : TVerdict::kCopy;
   }
-  if (expected >= 0 && length >= 2 && frame[1] != expected) return TVerdict::kForeign;
-  return TVerdict::kAnswer;
+  // What the transfer expects comes before the bytes: a frame of another
+  // length is no answer of it, a duplicate or not.
+  if (otherLength) return TVerdict::kForeign;
+  if (!lastBytes) return TVerdict::kAnswer;
+  // On a line that answers twice, the second frame on a question asked
+  // once completes its pair: nothing more is to come for it.
+  if (AnsweredTwice() && current_.sent.size() == 1 && current_.frames >= 1) return TVerdict::kAnswer;
+  if (BeforeItsTurn(now, length)) {
+    // The instrument cannot have answered this request yet: the last
+    // answer's duplicate.
+    MarkTwice();
+    return TVerdict::kDuplicate;
+  }
+  return TVerdict::kCandidate;
+}
+
+int64_t TAnswerRule::TTiming::Least() const {
+  return *std::min_element(taken, taken + std::min(count, int(std::size(taken))));
+}
+
+int64_t TAnswerRule::TTiming::Most() const {
+  return *std::max_element(taken, taken + std::min(count, int(std::size(taken))));
+}
+
+const TAnswerRule::TTiming* TAnswerRule::TimingOf(size_t length) const {
+  for (const TTiming& t : timing_)
+    if (t.length == length && t.count > 0) return &t;
+  return nullptr;
+}
+
+void TAnswerRule::Learn(size_t length, int64_t took) {
+  auto it = std::find_if(timing_.begin(), timing_.end(), [&](const TTiming& t) { return t.length == length; });
+  if (it == timing_.end()) {
+    // A few lengths are enough (a transfer's chunks, its last piece, the
+    // acknowledgement): the one learned longest ago gives way.
+    if (timing_.size() >= 6) timing_.erase(timing_.begin());
+    timing_.push_back(TTiming{});
+    it = timing_.end() - 1;
+    it->length = length;
+  }
+  it->taken[it->next] = took;
+  it->next = (it->next + 1) % int(std::size(it->taken));
+  ++it->count;
+}
+
+bool TAnswerRule::BeforeItsTurn(int64_t at, size_t length) const {
+  const TTiming* t = TimingOf(length);
+  if (!t || current_.sent.empty()) return false;
+  // Allowance for an instrument that answers a little sooner than it has
+  // so far: its own spread, a quarter of its turnaround and the line's slack.
+  const int64_t least = t->Least();
+  const int64_t allowance = slack_ + least / 4 + (t->Most() - least);
+  return at - current_.sent.front() < least - allowance;
+}
+
+int64_t TAnswerRule::CandidateWait(int64_t now, size_t length) const {
+  const TTiming* t = TimingOf(length);
+  if (!t || current_.sent.empty()) return AnsweredTwice() ? turnaround_ : 0;
+  // An instrument whose turnaround varies may answer later than it has so
+  // far: its spread again is allowed for, and while few answers have shown
+  // it, an eighth of its time.
+  const int64_t most = t->Most();
+  const int64_t latest = most + (most - t->Least()) + (t->count < 4 ? most / 8 : most / 64);
+  return std::max<int64_t>(0, current_.sent.back() + latest - now);
 }
 
 bool TAnswerRule::Early(int64_t at) const {
@@ -55,8 +116,15 @@ bool TAnswerRule::Early(int64_t at) const {
 }
 
 void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived) {
-  ++current_.frames;
   const TBytes answer(frame, frame + length);
+  if (current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() && !current_.answered &&
+      !(Equal(last_.answer, frame, length) && last_.request != current_.request)) {
+    // A clean exchange: asked once, and answered by a frame no duplicate
+    // can be. How long it took tells when this length is answered.
+    Learn(length, arrived - current_.sent.front());
+    if (twiceLeft_ > 0) --twiceLeft_;
+  }
+  ++current_.frames;
   int own = 0;
   for (const TDropped& d : current_.dropped)
     if (d.frame == answer && Early(d.at)) ++own;
@@ -81,17 +149,13 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived) {
 void TAnswerRule::Superseded() {
   ++current_.frames;
   // Two frames on a question asked once: the instrument answers twice.
-  if (current_.sent.size() <= 1) twice_ = true;
-}
-
-bool TAnswerRule::AnsweredOnce() const {
-  return !twice_ && last_.sent.size() == 1 && last_.frames == 1;
+  if (current_.sent.size() <= 1) MarkTwice();
 }
 
 bool TAnswerRule::CopyByte(uint8_t b) {
   if (last_.due <= 0) {
     // Bytes behind an answer with no copy due: a second answer.
-    twice_ = true;
+    MarkTwice();
     return true;
   }
   const TBytes& copy = last_.answer;
@@ -123,7 +187,8 @@ bool TAnswerRule::CopyByte(uint8_t b) {
 }
 
 void TAnswerRule::Forget() {
-  twice_ = false;
+  twiceLeft_ = 0;
+  timing_.clear();
   last_ = TAnswered{};
   current_ = TRunning{};
   copyAt_ = echoAt_ = 0;

@@ -31,22 +31,36 @@
 //   counted as the request's own. So such a copy costs one question, and the
 //   answer is not itself kept as due, which would make the next equal answer
 //   a copy again (a question for every chunk of an erased stretch);
-// - a frame of the last answer's bytes with none of its copies due
-//   (Candidate) is that answer's duplicate (an instrument that answers
-//   twice) or the request's own answer of the same bytes: it is taken once
-//   the line has stayed quiet for a turnaround, and dropped for whatever
-//   frame follows it within that time (counted as one of the request's
-//   frames: an answer to one of its copies, if not a duplicate). Where the
-//   last request was asked once and answered once and no question on the
-//   line has been answered twice, a quiet of a couple of bytes will do: a
-//   clean read of erased memory pays no turnaround a chunk. Once the line
-//   has answered twice (a frame behind a candidate, bytes behind an answer
-//   with no copy due), every such frame waits the turnaround;
 // - a frame of another length than the request expects is another's
-//   (Foreign);
+//   (Foreign), whatever its bytes: what the transfer expects is judged before
+//   anything else (a duplicate of a one-byte count on a request for 20
+//   bytes is no candidate of it);
+// - a frame of the last answer's bytes with none of its copies due is that
+//   answer's duplicate (an instrument that answers twice) or the request's
+//   own answer of the same bytes. The line tells them apart by time: the
+//   instrument cannot answer a request before it left and its turnaround
+//   passed, and how long that takes for an answer of this length the rule
+//   learns from the line's clean exchanges (a request sent once, answered
+//   by a frame of other bytes than the answer before it: no duplicate can
+//   be that). A frame that comes before that is a duplicate (Duplicate):
+//   dropped, and the request's own answer waited for under its running
+//   time-out. A later one (Candidate) is taken once the line has stayed
+//   quiet until the latest the request's own answer has come on the clean
+//   exchanges (CandidateWait) and a couple of bytes more: a frame that
+//   begins before then drops it (a duplicate after all, or the answer to one
+//   of the request's copies). On a clean line an answer comes as late as
+//   the answers before it, so a clean read of erased memory, or a write's
+//   acknowledgement after another's, waits only the couple of bytes;
 // - anything else is the request's answer (Answer). The same request asked
 //   again (the same frame, unanswered or with copies due) continues the
 //   earlier one: any of the copies' answers is as good as the other.
+//
+// A line that has answered a question twice (a frame behind a candidate,
+// bytes behind an answer with no copy due, a duplicate) completes a pair
+// with the second frame on a question asked once; the mark goes once the
+// line has answered cleanly for a while (kCleanToForget exchanges).
+// Everything the rule remembers of the line (copies due, its timing, the
+// mark) is forgotten when the port is closed and opened again (Forget).
 //
 // The hold: after a request whose copies may still be answered (it went out
 // more than once), the protocol holds the answer until those copies have
@@ -67,6 +81,7 @@ class TAnswerRule {
     kCopy,
     kAskAgain,
     kCandidate,
+    kDuplicate,
     kForeign,
   };
 
@@ -88,20 +103,29 @@ class TAnswerRule {
   TVerdict Judge(const uint8_t* frame, size_t length, int64_t now, int expected);
   // The verdict drops the frame as a copy of the last answer.
   static bool IsCopy(TVerdict v) { return v == TVerdict::kCopy || v == TVerdict::kAskAgain; }
+  // The verdict drops the frame as the last answer's (a copy or a duplicate).
+  static bool Dropped(TVerdict v) { return IsCopy(v) || v == TVerdict::kDuplicate; }
   // The frame that came at `arrived` goes to the caller as the request's
   // answer.
   void Take(const uint8_t* frame, size_t length, int64_t arrived);
+  // How long a candidate that came at `now` waits, beyond a couple of bytes'
+  // quiet, before it is taken: until the latest its request's own answer
+  // came on the line's clean exchanges of that length after the request
+  // left; without such exchanges, a turnaround on a line that has answered
+  // twice, else nothing.
+  int64_t CandidateWait(int64_t now, size_t length) const;
+  // The allowance around the learned times for a line's own unevenness
+  // (its delivery in pieces, the system's wake-ups), in the clock's units.
+  void SetSlack(int64_t slack) { slack_ = slack; }
   // A candidate was followed by another frame: it was the answer to one of
   // the request's copies or a duplicate of the last answer, and counts as
   // one of the request's frames (a request sent once has no copy due
   // either way). On a request sent once, the instrument answers twice.
   void Superseded();
-  // The last request was asked once and answered once, and the line has
-  // never answered a question twice: no copy of its answer is due, and a
-  // duplicate could only come right behind it. A frame of its bytes is then
-  // taken once the line has stayed quiet for a couple of bytes, not a
-  // turnaround.
-  bool AnsweredOnce() const;
+  // The line has answered a question twice lately.
+  bool AnsweredTwice() const { return twiceLeft_ > 0; }
+  // Clean exchanges after which a line that answered twice is trusted again.
+  static constexpr int kCleanToForget = 32;
   // Copies of the request answered last that may still be answered.
   int Due() const { return last_.due; }
   // The length of the last answer (and of each copy of it still due).
@@ -140,13 +164,32 @@ class TAnswerRule {
   // A frame of the last answer's bytes that came at `at` came before a copy
   // of it could have, had the instrument answered it as late as it did.
   bool Early(int64_t at) const;
+  // A frame of `length` bytes that came at `at` came before the current
+  // request's own answer could have, by the line's clean exchanges.
+  bool BeforeItsTurn(int64_t at, size_t length) const;
+  void MarkTwice() { twiceLeft_ = kCleanToForget; }
+  // How long after a request left its answer of a length came on the
+  // line's clean exchanges: the last few of each length the line answered.
+  struct TTiming {
+    size_t length = 0;
+    int64_t taken[8] = {};
+    int count = 0;
+    int next = 0;
+    int64_t Least() const;
+    int64_t Most() const;
+  };
+  std::vector<TTiming> timing_;
+  const TTiming* TimingOf(size_t length) const;
+  void Learn(size_t length, int64_t took);
+  int64_t slack_ = 0;
 
   TAnswered last_;
   TRunning current_;
   int64_t turnaround_ = 0;
   // A question was answered twice on this line (a frame behind a candidate
-  // on a request sent once, bytes behind an answer with no copy due).
-  bool twice_ = false;
+  // on a request sent once, bytes behind an answer with no copy due, a
+  // duplicate): the clean exchanges still to go before it is forgotten.
+  int twiceLeft_ = 0;
   // Where the held bytes stand in a copy of the answer and in an echo of
   // the request.
   size_t copyAt_ = 0;

@@ -58,6 +58,7 @@ void TNewDevComPas::AttachPort(TLinkPort* port) {
   if (!port || port == ownPort_) return;
   Port = port;
   portGivenBack_ = false;
+  ++openings_;
   if (handlerInstalled_) InstallReceiveHandler();
 }
 
@@ -68,6 +69,7 @@ void TNewDevComPas::DetachPort() {
   if (handlerInstalled_) Port->OnData = nullptr;
   Port = ownPort_;
   portGivenBack_ = true;
+  ++openings_;
   HeldCount = 0;
   PendingCount = 0;
   ++resetGeneration_;
@@ -99,6 +101,7 @@ void TNewDevComPas::SetOpen(bool v) {
         Port->DataControl()->SetStopBits(sb1);
       }
       Port->OpenDevice();
+      ++openings_;
     } catch (...) {
       SetDTR(false);
       SetRTS(false);

@@ -57,6 +57,10 @@ class TNewDevComPas {
   void SetRTS(bool v);
   bool GetOpen() const;
   void SetOpen(bool v);
+  // How often the port has been opened: a protocol that sees it change
+  // knows the line was closed and opened again (perhaps onto another
+  // instrument) and forgets what it remembered of the line.
+  uint32_t Openings() const { return openings_; }
   // Open on a line that is gone (the device unplugged or removed): nothing
   // arrives and every send fails until the port is opened again.
   bool GetLineLost() const;
@@ -170,6 +174,7 @@ class TNewDevComPas {
   TLinkPort* Port = nullptr;
   TLinkPort* ownPort_ = nullptr;
   // Set by DetachPort until the next attach or open: sends are dropped.
+  uint32_t openings_ = 0;
   bool portGivenBack_ = false;
   uint8_t ReceiveBuffer[kBufferSize] = {};
 

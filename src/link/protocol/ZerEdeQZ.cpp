@@ -1,6 +1,7 @@
 #include "link/protocol/ZerEdeQZ.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -204,8 +205,15 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   EchoChecked = SendCount > 1;
   readingOn_ = false;
   ackFrameAt_ = 0;
+  if (DeviceComm && DeviceComm->Openings() != openings_) {
+    // The port was closed and opened again (or another attached): what the
+    // rule knew of the line may be another line's.
+    openings_ = DeviceComm->Openings();
+    rule_.Forget();
+  }
   rule_.Begin(TransmitBuffer, RequestLength);
   rule_.SetTurnaround(platform::ScaledInterval(kTurnaroundMs));
+  rule_.SetSlack(platform::ScaledInterval(QuickGuard()));
   ResentAfterTimeOut = false;
   ResendAfterSilence = false;
   SendCount = 0;
@@ -661,7 +669,7 @@ bool TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
     if (!good) {
       rule_.Damaged();
       BadSum();
-    } else if (TAnswerRule::IsCopy(rule_.Judge(AnswerBuffer, size_t(BodyLength) + 2, platform::TimerNow(), -1))) {
+    } else if (TAnswerRule::Dropped(rule_.Judge(AnswerBuffer, size_t(BodyLength) + 2, platform::TimerNow(), -1))) {
       AwaitAnswerAgain();
     } else {
       TimeOutTimer->SetEnabled(false);
@@ -690,30 +698,42 @@ bool TZerEdeQZ::FinishData(const TReceiveExecuted& target) {
 void TZerEdeQZ::JudgeFrame(const TReceiveExecuted& target) {
   const size_t length = std::min<size_t>(size_t(BodyLength) + 2, sizeof AnswerBuffer);
   const int expected = WatchJudges() ? -1 : AnswerLength;
+  std::vector<uint8_t> frame(AnswerBuffer, AnswerBuffer + length);
+  Judge(frame, expected, false, [this, frame, event = &target](int64_t arrived) {
+    std::memcpy(AnswerBuffer, frame.data(), frame.size());
+    BodyLength = uint8_t(frame.size() - 2);
+    TakeFrame(*event, frame.size(), arrived);
+  });
+}
+
+void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool acknowledgement,
+                      std::function<void(int64_t arrived)> take) {
   const int64_t now = platform::TimerNow();
-  switch (rule_.Judge(AnswerBuffer, length, now, expected)) {
+  // A data frame that is not taken leaves the answer's start to wait for;
+  // an acknowledgement's bytes are read one at a time anyway.
+  auto awaitAgain = [this, acknowledgement] {
+    if (!acknowledgement) AwaitAnswerAgain();
+  };
+  switch (rule_.Judge(frame.data(), frame.size(), now, expected)) {
     case TAnswerRule::TVerdict::kCopy:
-      // The late copy of the answer before: this request's answer is still
-      // to come, under its own time-out.
-      AwaitAnswerAgain();
+    case TAnswerRule::TVerdict::kDuplicate:
+      // The late copy of the answer before, or its duplicate: this
+      // request's answer is still to come, under its own time-out.
+      awaitAgain();
       return;
     case TAnswerRule::TVerdict::kAskAgain:
-      AwaitAnswerAgain();
-      HoldCandidate([this] { AskAgain(); }, false);
+      awaitAgain();
+      // A write is never sent again for a frame that may be its own
+      // acknowledgement: only its time-out sends it again.
+      if (!acknowledgement) HoldCandidate([this] { AskAgain(); }, false);
       return;
-    case TAnswerRule::TVerdict::kCandidate: {
+    case TAnswerRule::TVerdict::kCandidate:
       TimeOutTimer->SetEnabled(false);
-      std::vector<uint8_t> frame(AnswerBuffer, AnswerBuffer + length);
-      HoldCandidate(
-          [this, frame = std::move(frame), event = &target, now] {
-            std::memcpy(AnswerBuffer, frame.data(), frame.size());
-            BodyLength = uint8_t(frame.size() - 2);
-            TakeFrame(*event, frame.size(), now);
-          },
-          true, rule_.AnsweredOnce() ? QuickGuard() : CandidateGuard());
-      AwaitAnswerAgain();
+      // The rule's wait is on the timers' clock, the guard before scaling.
+      HoldCandidate([take = std::move(take), now] { take(now); }, true,
+                    QuickGuard() + int(std::ceil(double(rule_.CandidateWait(now, frame.size())) / platform::TimeScale())));
+      awaitAgain();
       return;
-    }
     case TAnswerRule::TVerdict::kForeign:
       TimeOutTimer->SetEnabled(false);
       ListenOn();
@@ -721,12 +741,12 @@ void TZerEdeQZ::JudgeFrame(const TReceiveExecuted& target) {
     case TAnswerRule::TVerdict::kAnswer:
       break;
   }
-  if (NoAnswerOfTheWatch()) {
+  if (!acknowledgement && NoAnswerOfTheWatch()) {
     TimeOutTimer->SetEnabled(false);
     ListenOn();
     return;
   }
-  TakeFrame(target, length, now);
+  take(now);
 }
 
 void TZerEdeQZ::TakeFrame(const TReceiveExecuted& target, size_t length, int64_t arrived) {
@@ -881,7 +901,7 @@ void TZerEdeQZ::AcknowledgementByte(uint8_t b, const TAcknowledgementTake& take)
     const uint8_t first = AnswerBuffer[0];
     if (whole && CRC(AnswerBuffer, uint8_t(length - 2)) ==
                      uint16_t(AnswerBuffer[length - 2] | (AnswerBuffer[length - 1] << 8))) {
-      if (!TAnswerRule::IsCopy(rule_.Judge(AnswerBuffer, size_t(length), platform::TimerNow(), -1))) {
+      if (!TAnswerRule::Dropped(rule_.Judge(AnswerBuffer, size_t(length), platform::TimerNow(), -1))) {
         // Another request's frame: a repetition, and the verdict is waited
         // for on.
         TimeOutTimer->SetEnabled(false);
@@ -907,21 +927,7 @@ void TZerEdeQZ::AcknowledgementByte(uint8_t b, const TAcknowledgementTake& take)
 }
 
 void TZerEdeQZ::JudgeAcknowledgement(uint8_t verdict, const TAcknowledgementTake& take) {
-  const int64_t now = platform::TimerNow();
-  switch (rule_.Judge(&verdict, 1, now, -1)) {
-    case TAnswerRule::TVerdict::kCopy:
-      return;
-    case TAnswerRule::TVerdict::kAskAgain:
-      AwaitAnswerAgain();
-      HoldCandidate([this] { AskAgain(); }, false);
-      return;
-    case TAnswerRule::TVerdict::kCandidate:
-      TimeOutTimer->SetEnabled(false);
-      HoldCandidate([this, verdict, take, now] { TakeAcknowledgement(verdict, take, now); });
-      return;
-    default:
-      TakeAcknowledgement(verdict, take, now);
-  }
+  Judge({verdict}, -1, true, [this, verdict, take](int64_t arrived) { TakeAcknowledgement(verdict, take, arrived); });
 }
 
 void TZerEdeQZ::TakeAcknowledgement(uint8_t verdict, const TAcknowledgementTake& take, int64_t arrived) {
@@ -929,8 +935,9 @@ void TZerEdeQZ::TakeAcknowledgement(uint8_t verdict, const TAcknowledgementTake&
   rule_.Take(&verdict, 1, arrived);
   ++answersTaken_;
   // What follows is the copies' when copies are due or the line was read
-  // a byte at a time for them; else a further byte is a further verdict.
-  if (rule_.Due() > 0 || ByBytes) ReceiveState = kAnswerTaken;
+  // a byte at a time for them, or a duplicate's on a line that answers
+  // twice; else a further byte is a further verdict.
+  if (rule_.Due() > 0 || ByBytes || rule_.AnsweredTwice()) ReceiveState = kAnswerTaken;
   SetPacketLength(1);
   DeliverAnswer([take, verdict] { take(verdict); });
 }

@@ -475,6 +475,13 @@ class TZerEdeQZ {
   // One byte of an acknowledgement's answer, after the echo.
   void AcknowledgementByte(uint8_t b, const TAcknowledgementTake& take);
   void JudgeAcknowledgement(uint8_t verdict, const TAcknowledgementTake& take);
+  // The one verdict of every frame, a data answer's or an acknowledgement's:
+  // `take` runs (at once or after a candidate's quiet) with the time the
+  // frame came when it is the request's answer.
+  void Judge(const std::vector<uint8_t>& frame, int expected, bool acknowledgement,
+             std::function<void(int64_t arrived)> take);
+  // The link's openings when the rule last saw them (see TNewDevCom::Openings).
+  uint32_t openings_ = 0;
   void TakeAcknowledgement(uint8_t verdict, const TAcknowledgementTake& take, int64_t arrived);
   // Bytes of a frame that began with the master address on an
   // acknowledgement's answer (0: none gathered).
@@ -493,8 +500,8 @@ class TZerEdeQZ {
   bool candidateIsFrame_ = true;
   void DropCandidate();
   int CandidateGuard() const;
-  // The quiet after a frame of the last answer's bytes where a duplicate
-  // could only come right behind it (TAnswerRule::AnsweredOnce).
+  // The quiet of two bytes after a candidate (beyond what the rule says it
+  // waits): a frame right behind it drops it.
   int QuickGuard() const;
   std::function<void()> candidate_;
   // The line time of `bytes` bytes at the link's speed (ms, before scaling).

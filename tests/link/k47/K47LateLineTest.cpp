@@ -36,6 +36,17 @@ struct LineCase {
   bool identical;  // the records answer the same bytes one after another
   bool lost;       // one answer lost: its cost is bounded
   bool foreign = false;  // a frame of another length before the answer
+  // The instrument's turnaround (ms, drawn for each answer from the range;
+  // 0: it answers at once).
+  int turnaroundLo = 0, turnaroundHi = 0;
+};
+
+// The instrument's turnaround a case puts on the line.
+struct Turnaround {
+  int lo = 0, hi = 0;
+  void On(sim::FrameSlave& slave) const {
+    if (hi > 0) slave.SetTurnaround(lo, hi, 7);
+  }
 };
 
 const std::vector<LineCase>& LineCases() {
@@ -56,6 +67,23 @@ const std::vector<LineCase>& LineCases() {
        false},
       {"IdentificationFirst", [](int c) { return Fault::OtherAnswerFirst(0x0F).ForCode(c).After(4); }, false, false,
        true},
+      // An instrument that takes its time (250 ms) answers one request
+      // twice, 50 ms behind: the duplicate comes before the next request
+      // could have been answered.
+      {"AnswersTwiceWithinItsTurnaround", [](int c) { return Fault::Twice(50).ForCode(c).After(4); }, false, false,
+       false, 250, 250},
+      {"AnswersTwiceWithinItsTurnaroundOverIdentical", [](int c) { return Fault::Twice(50).ForCode(c).After(4); },
+       true, false, false, 250, 250},
+      // A quick instrument (20 ms) whose duplicate comes 150 ms behind, after
+      // the next request could have been answered: that request's own
+      // answer follows it.
+      {"AnswersTwiceLongAfterAQuickTurnaround", [](int c) { return Fault::Twice(150).ForCode(c).After(4); }, false,
+       false, false, 20, 20},
+      {"AnswersTwiceLongAfterAQuickTurnaroundOverIdentical",
+       [](int c) { return Fault::Twice(150).ForCode(c).After(4); }, true, false, false, 20, 20},
+      // Turnarounds anywhere from 20 to 300 ms, three answers twice.
+      {"AnswersTwiceWithAnUnevenTurnaround", [](int c) { return Fault::Twice(120).ForCode(c).Times(3).After(2); },
+       false, false, false, 20, 300},
   };
   return cases;
 }
@@ -114,9 +142,10 @@ Outcome HourLog(linktest::LateLine<Proto>& line, const sim::K47v4Archive& archiv
 
 // The hour log of a corrector read directly: the pointer block on a clean
 // line, then the log under the fault.
-Outcome DirectHourLog(const sim::K47v4Archive& archive, const Fault* fault, bool echo) {
+Outcome DirectHourLog(const sim::K47v4Archive& archive, const Fault* fault, bool echo, Turnaround t = {}) {
   auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
   linktest::LateLine<TZerEdeQZ_K47V4> line(model, echo, kTimeOut, 115200);
+  t.On(line.device.Slave());
   line.proto.SetSlaveNetAddress(5);
   bool pointers = false;
   line.proto.OnReadLOGinFlash = [&](SLOGinFlash_K47v4xx*) { pointers = true; };
@@ -128,10 +157,11 @@ Outcome DirectHourLog(const sim::K47v4Archive& archive, const Fault* fault, bool
 }
 
 // The same log from the corrector's image in an adapter's flash.
-Outcome AdapterHourLog(const sim::K47v4Archive& archive, const Fault* fault, bool echo) {
+Outcome AdapterHourLog(const sim::K47v4Archive& archive, const Fault* fault, bool echo, Turnaround t = {}) {
   auto model = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
   model->AddModule(sim::ModuleInfoOf(archive, kImageBase, 11), &archive);
   linktest::LateLine<TZerEdeQZ_LK47V4> line(model, echo, kTimeOut, 115200);
+  t.On(line.device.Slave());
   line.proto.SetSlaveNetAddress(203);
   SLOGinFlash_K47v4xx work = sim::PointerBlock(archive, model->ModulePlaces(0));
   work.CountDayErr = work.CountDay;
@@ -147,12 +177,13 @@ constexpr uint16_t kChunkAt = 0x1000;
 constexpr int kChunk = 160;
 constexpr int kChunks = 12;
 
-Outcome Chunks0701(bool identical, const Fault* fault, bool echo) {
+Outcome Chunks0701(bool identical, const Fault* fault, bool echo, Turnaround t = {}) {
   std::shared_ptr<sim::InstrumentModel> model = sim::MakeModel(0x0701, 201);
   for (int i = 0; i < kChunk * kChunks; ++i)
     model->Ram[kChunkAt + i] = identical ? 0xFF : uint8_t(i * 7 + i / kChunk);
   const Bytes memory(model->Ram.begin() + kChunkAt, model->Ram.begin() + kChunkAt + kChunk * kChunks);
   linktest::LateLine<TZerEdeQZ_K470701> line(model, echo, kTimeOut, 9600);
+  t.On(line.device.Slave());
   line.proto.SetSlaveNetAddress(201);
   std::vector<Bytes> chunks;
   auto ask = [&](int k) { line.proto.ReadRAM(uint16_t(kChunkAt + k * kChunk), kChunk); };
@@ -182,14 +213,16 @@ Outcome Chunks0701(bool identical, const Fault* fault, bool echo) {
 struct Transfer {
   const char* name;
   int code;  // the command of its requests
-  std::function<Outcome(bool identical, const Fault*, bool echo)> run;
+  std::function<Outcome(bool identical, const Fault*, bool echo, Turnaround)> run;
 };
 
 const std::vector<Transfer>& Transfers() {
   static const std::vector<Transfer> transfers{
-      {"DirectHourLog", 0x31, [](bool i, const Fault* f, bool e) { return DirectHourLog(Archive(i), f, e); }},
-      {"AdapterImageHourLog", 0x31, [](bool i, const Fault* f, bool e) { return AdapterHourLog(Archive(i), f, e); }},
-      {"Chunks0701", 0x10, [](bool i, const Fault* f, bool e) { return Chunks0701(i, f, e); }},
+      {"DirectHourLog", 0x31,
+       [](bool i, const Fault* f, bool e, Turnaround t) { return DirectHourLog(Archive(i), f, e, t); }},
+      {"AdapterImageHourLog", 0x31,
+       [](bool i, const Fault* f, bool e, Turnaround t) { return AdapterHourLog(Archive(i), f, e, t); }},
+      {"Chunks0701", 0x10, [](bool i, const Fault* f, bool e, Turnaround t) { return Chunks0701(i, f, e, t); }},
   };
   return transfers;
 }
@@ -201,10 +234,11 @@ TEST_P(K47LateLine, TheTransferEndsWholeAndALostAnswerCostsOneTimeOutAndOneQuest
   const LineCase& c = LineCases()[std::get<1>(GetParam())];
   for (const bool echo : {false, true}) {
     SCOPED_TRACE(echo ? "echo" : "no echo");
-    const Outcome clean = t.run(c.identical, nullptr, echo);
+    const Turnaround turnaround{c.turnaroundLo, c.turnaroundHi};
+    const Outcome clean = t.run(c.identical, nullptr, echo, turnaround);
     ASSERT_TRUE(clean.whole) << clean.detail;
     const Fault fault = c.fault(t.code);
-    const Outcome o = t.run(c.identical, &fault, echo);
+    const Outcome o = t.run(c.identical, &fault, echo, turnaround);
     EXPECT_TRUE(o.ended) << "the transfer did not end";
     EXPECT_TRUE(o.whole) << o.detail;
     if (c.lost) {
@@ -217,6 +251,10 @@ TEST_P(K47LateLine, TheTransferEndsWholeAndALostAnswerCostsOneTimeOutAndOneQuest
       // The frame that cannot be the answer is never handed on: the answer
       // behind it is taken, and nothing is asked again.
       EXPECT_EQ(o.sent, clean.sent);
+    }
+    if (c.turnaroundHi > 0) {
+      // A duplicate costs at most one question.
+      EXPECT_LE(o.sent, clean.sent + 1);
     }
   }
 }
@@ -260,6 +298,56 @@ TEST(K47LateLineAdapter, ModuleInformationIsNeverAnotherFrame) {
       EXPECT_EQ(std::memcmp(&infos[0], &model->Modules()[0], sizeof(SModuleInfoRAM)), 0);
       EXPECT_EQ(std::memcmp(&infos[1], &model->Modules()[1], sizeof(SModuleInfoRAM)), 0)
           << "entry 1 took serial " << infos[1].SerialDevice;
+    }
+  }
+}
+
+// The adapter's module-information walk at 9600 over eight entries, one
+// entry's information answered twice by an instrument that takes its time
+// or by a quick one whose duplicate comes long after: every entry read once,
+// in order (the duplicate was read as the next entry's, and the last never).
+TEST(K47LateLineAdapter, AWalkOverADuplicateReadsEveryEntryInOrder) {
+  const struct {
+    const char* name;
+    Turnaround turnaround;
+    Fault fault;
+  } cases[] = {
+      {"250 ms turnaround, the duplicate 50 ms behind", {250, 250}, Fault::Twice(50).ForCode(0x81).After(2)},
+      {"20 ms turnaround, the duplicate 150 ms behind", {20, 20}, Fault::Twice(150).ForCode(0x81).After(2)},
+      {"20-300 ms turnarounds, three duplicates 120 ms behind", {20, 300},
+       Fault::Twice(120).ForCode(0x81).Times(3).After(1)},
+  };
+  constexpr int kEntries = 8;
+  for (const auto& c : cases) {
+    for (const bool echo : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (echo ? ", echo" : ", no echo"));
+      auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+      for (int e = 0; e < kEntries; ++e) {
+        SModuleInfoRAM info{};
+        info.TypeDevice = 0x0B01;
+        info.VersionDevice = 412;
+        info.SerialDevice = uint32_t(1000 + e);
+        info.IDDevice = uint32_t(e + 1);
+        info.pFlash = uint32_t(0x10000 * (e + 1));
+        info.NetAddress = uint8_t(e + 1);
+        adapter->AddModule(info);
+      }
+      linktest::LateLine<TZerEdeQZ_LK47V4> line(adapter, echo, kTimeOut, 0);
+      c.turnaround.On(line.device.Slave());
+      line.proto.SetSlaveNetAddress(203);
+      std::vector<uint32_t> serials;
+      line.proto.OnModuleInfoRAM = [&](SModuleInfoRAM* p) {
+        serials.push_back(p->SerialDevice);
+        if (int(serials.size()) < kEntries) line.proto.GetModuleInfoRAM(uint8_t(serials.size()));
+      };
+      line.device.Slave().InjectFault(c.fault);
+      line.proto.GetModuleInfoRAM(0);
+      ASSERT_TRUE(line.RunTransfer([&] { return int(serials.size()) == kEntries; }));
+      ASSERT_TRUE(line.RunOut());
+      std::vector<uint32_t> expected;
+      for (int e = 0; e < kEntries; ++e) expected.push_back(uint32_t(1000 + e));
+      EXPECT_EQ(serials, expected);
+      EXPECT_LE(line.RequestsSent(), size_t(kEntries + 1));
     }
   }
 }

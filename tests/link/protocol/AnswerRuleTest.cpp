@@ -87,6 +87,7 @@ struct Outcome {
 Outcome RunLine(const Line& l) {
   TAnswerRule rule;
   rule.SetTurnaround(kTurnaround);
+  rule.SetSlack(kQuick);
   Outcome out;
   struct Arrival {
     int64_t at;
@@ -195,8 +196,9 @@ Outcome RunLine(const Line& l) {
           timeOut.reset();
           candidate = frame;
           candidateArrived = now;
-          candidateAt = now + (rule.AnsweredOnce() ? kQuick : kCandidate);
+          candidateAt = now + kQuick + rule.CandidateWait(now, frame.size());
           break;
+        case TVerdict::kDuplicate: break;
         case TVerdict::kForeign: timeOut = now + kTimeOut; break;
       }
       continue;
@@ -245,8 +247,9 @@ Fate OnTime(int, int) { return {}; }
 const Line kLines[] = {
     {"clean", 0, OnTime, false, 0, 0},
     // No read asked twice, no question answered twice: an answer of the
-    // last answer's bytes waits no turnaround.
-    {"clean, erased memory", 10, OnTime, false, 0, kReads * kQuick},
+    // last answer's bytes waits no turnaround (only, while the first few
+    // answers show the instrument's time, an eighth of it).
+    {"clean, erased memory", 10, OnTime, false, 0, kReads * kQuick + 10 * (kReaction + kLineTime) / 8 + 3},
     {"one answer lost", 0, [](int k, int c) { return Fate{k == 3 && c == 0 ? -1 : 0}; }, false, 1,
      kTimeOut + kPause + kHold},
     // The lost answer's resend is answered at once and is kept as due: the
@@ -428,6 +431,76 @@ TEST_F(Rule, TheHoldCountsWholeCopiesPastTheEchoes) {
   // The first whole copy leaves one due, the second none.
   for (size_t i = 0; i < x.size(); ++i) EXPECT_FALSE(rule.CopyByte(x[i]));
   for (size_t i = 0; i < x.size(); ++i) EXPECT_EQ(rule.CopyByte(x[i]), i + 1 == x.size()) << i;
+}
+
+// A frame of the last answer's bytes: what the request expects is judged
+// first (a one-byte duplicate on a request for 16 bytes is another's), then
+// the line's own time: before the request could have been answered it is a
+// duplicate, after it a candidate that waits until the latest answer of the
+// clean exchanges would have come.
+TEST_F(Rule, TheLastAnswersBytesAreJudgedByLengthThenByTheLinesTime) {
+  // Learned from a clean exchange: this length is answered 250 after its
+  // request left.
+  rule.Begin(first.data(), first.size());
+  rule.Sent(0);
+  ASSERT_EQ(Judge(y, 250), TVerdict::kAnswer);
+  Take(y, 250);
+  rule.Begin(second.data(), second.size());
+  rule.Sent(251);
+  EXPECT_EQ(Judge(y, 251 + 49, 17), TVerdict::kForeign);
+  EXPECT_EQ(Judge(y, 251 + 49, 16), TVerdict::kDuplicate);
+  EXPECT_TRUE(rule.AnsweredTwice());
+  // As late as the clean answer came: a candidate taken after a couple of
+  // bytes' quiet, no turnaround more.
+  // (While few answers have shown the instrument's time, an eighth of it
+  // more.)
+  EXPECT_EQ(Judge(y, 251 + 250, 16), TVerdict::kCandidate);
+  EXPECT_LE(rule.CandidateWait(251 + 250, y.size()), 250 / 8);
+  // Sooner than that, but not before the request could have been answered:
+  // it waits until then.
+  EXPECT_EQ(Judge(y, 251 + 200, 16), TVerdict::kCandidate);
+  EXPECT_GE(rule.CandidateWait(251 + 200, y.size()), 50);
+  EXPECT_LE(rule.CandidateWait(251 + 200, y.size()), 50 + 250 / 8);
+}
+
+// A line that answered twice is trusted again after a run of clean
+// exchanges; a port closed and opened again forgets its time and its mark.
+TEST_F(Rule, TheAnsweredTwiceMarkDecaysAndForgetClearsTheLine) {
+  int64_t now = 0;
+  auto exchange = [&](int k, const Bytes& answer) {
+    const Bytes r = Request(k);
+    rule.Begin(r.data(), r.size());
+    rule.Sent(now);
+    now += 250;
+    rule.Take(answer.data(), answer.size(), now);
+    ++now;
+  };
+  exchange(0, y);
+  rule.Begin(second.data(), second.size());
+  rule.Sent(now);
+  ASSERT_EQ(Judge(y, now + 10), TVerdict::kDuplicate);
+  ASSERT_TRUE(rule.AnsweredTwice());
+  for (int k = 0; k < TAnswerRule::kCleanToForget; ++k) {
+    ASSERT_TRUE(rule.AnsweredTwice()) << k;
+    exchange(10 + k, Frame(Bytes(16, uint8_t(k))));
+  }
+  EXPECT_FALSE(rule.AnsweredTwice());
+  rule.Begin(second.data(), second.size());
+  rule.Sent(now);
+  ASSERT_EQ(Judge(Frame(Bytes(16, uint8_t(TAnswerRule::kCleanToForget - 1))), now + 10), TVerdict::kDuplicate);
+  rule.Forget();
+  EXPECT_FALSE(rule.AnsweredTwice());
+  // Nothing learned is left: on a line that answers in 10, a frame of the
+  // last answer's bytes as late as that waits for nothing more (the 250 of
+  // before would have had it wait).
+  const Bytes z = Frame(Bytes(16, 0x33));
+  rule.Begin(first.data(), first.size());
+  rule.Sent(now);
+  Take(z, now + 10);
+  rule.Begin(second.data(), second.size());
+  rule.Sent(now + 11);
+  EXPECT_EQ(Judge(z, now + 21), TVerdict::kCandidate);
+  EXPECT_LE(rule.CandidateWait(now + 21, z.size()), 10 / 8);
 }
 
 }  // namespace

@@ -221,11 +221,11 @@ TEST_P(LateAnswerOrder, TheStalledRequestIsAnsweredOnceAndTheNextOnesGetTheirOwn
   // The stalled request went out twice, every other once, in order. Where
   // one of the stalled request's answers is lost and the next request's is
   // the same byte, coming before the copy could have, that one may be the
-  // copy still due: the next request is asked once more at once, no
-  // repetition, no time-out.
+  // copy still due: a write is never sent again for it but by its
+  // time-out (one repetition more), never at once.
   const std::string script = c.order.script;
   const bool oneLost = !c.kind.data && !c.kind.refuseNext && (script == "e1 | a1" || script == "e1 | e2 a2");
-  EXPECT_EQ(repetitions, 1);
+  EXPECT_EQ(repetitions, oneLost ? 2 : 1);
   const std::vector<Bytes> frames = device.Slave().Frames(LogEntry::kFromMaster);
   ASSERT_EQ(frames.size(), oneLost ? 5u : 4u);
   EXPECT_EQ(frames[0], frames[1]);

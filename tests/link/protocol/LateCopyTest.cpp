@@ -12,6 +12,7 @@
 #include "link/LineSettled.h"
 #include "link/LinkTestSupport.h"
 #include "link/k47/ZerEdeQZ_LK47V4.h"
+#include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "link/protocol/SIDDevice.h"
 #include "link/protocol/ZerEdeQZ.h"
 #include "link/r80/NetVQ_FIFO.h"
@@ -489,6 +490,124 @@ TEST(LateCopies, AModuleCountIsNeverReadFromALateFrame) {
         ExpectOwnCount<TZerEdeQZ_L6x6>(echo, late);
       }
     }
+  }
+}
+
+// --------------------------------------------------------------- answered twice
+
+// How the instrument takes its time and answers one request twice.
+struct TwiceLine {
+  const char* name;
+  int turnaroundLo, turnaroundHi;
+  int behind;  // the duplicate's delay behind the answer
+};
+
+const TwiceLine kTwiceLines[] = {
+    {"a 200-250 ms turnaround, the duplicate 50 ms behind", 200, 250, 50},
+    {"a 20 ms turnaround, the duplicate 150 ms behind", 20, 20, 150},
+    {"no turnaround, the duplicate 50 ms behind", 0, 0, 50},
+};
+
+// An 08.01 logger's module count answered twice: the module information
+// asked next is taken from its own answer (the count's one-byte duplicate
+// is no answer of it), and the read goes on; it waited for ever.
+TEST(AnsweredTwice, ALoggersCountAnsweredTwiceNeverStopsTheRead) {
+  for (const TwiceLine& t : kTwiceLines) {
+    for (const bool echo : {false, true}) {
+      SCOPED_TRACE(std::string(t.name) + (echo ? ", echo" : ", no echo"));
+      auto logger = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
+      SModuleInfoRAM info{};
+      info.TypeDevice = 0x0B01;
+      info.SerialDevice = 4711;
+      info.pFlash = 0x10000;
+      logger->AddRawModule(info);
+      LateLine<TZerEdeQZ_LK47_08_01> line(logger, echo);
+      if (t.turnaroundHi > 0) line.device.Slave().SetTurnaround(t.turnaroundLo, t.turnaroundHi, 5);
+      line.proto.SetSlaveNetAddress(203);
+      std::vector<int> counts;
+      int infos = 0;
+      line.proto.OnReceiveModuleCounter = [&](int32_t n) {
+        counts.push_back(n);
+        line.proto.ReadModuleInfoRAM(0);
+      };
+      line.proto.OnReceiveInfoRAM = [&](SModuleInfoRAMOld*) { ++infos; };
+      line.device.Slave().InjectFault(Fault::Twice(t.behind).ForCode(0x80));
+      line.proto.ReadModuleCouter();
+      ASSERT_TRUE(line.Run([&] { return infos == 1 || line.repetitions >= 60; }));
+      ASSERT_TRUE(line.RunOut());
+      EXPECT_EQ(counts, std::vector<int>{1});
+      EXPECT_EQ(infos, 1);
+    }
+  }
+}
+
+// Five writes, each sent when the one before is acknowledged; the first's
+// acknowledgement comes twice and the corrector refuses the third. Each
+// write gets its own verdict: the duplicate is no acknowledgement of the
+// second (it was, and the second's of the third, whose refusal then fell on
+// the fourth), and no write goes out before the one before is answered.
+TEST(AnsweredTwice, AWriteIsNeverAcknowledgedByAnothersVerdict) {
+  const uint8_t value[4] = {0x21, 0x22, 0x23, 0x24};
+  constexpr int kWrites = 5;
+  for (const TwiceLine& t : kTwiceLines) {
+    for (const bool echo : {false, true}) {
+      SCOPED_TRACE(std::string(t.name) + (echo ? ", echo" : ", no echo"));
+      auto model = std::make_shared<sim::K47v4CorrectorModel>(sim::SmallWrappedArchive(), 5);
+      model->RefusedWrites = {3};
+      LateLine<TZerEdeQZ> line(model, echo);
+      if (t.turnaroundHi > 0) line.device.Slave().SetTurnaround(t.turnaroundLo, t.turnaroundHi, 5);
+      line.proto.SetSlaveNetAddress(5);
+      std::vector<Bytes> verdicts;
+      auto write = [&](int k) { line.proto.WriteRAM(uint16_t(0x1600 + 4 * k), 4, value); };
+      line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+        verdicts.emplace_back(b, b + n);
+        if (int(verdicts.size()) < kWrites) write(int(verdicts.size()));
+      };
+      line.device.Slave().InjectFault(Fault::Twice(t.behind).ForCode(0x20));
+      write(0);
+      ASSERT_TRUE(line.Run([&] { return int(verdicts.size()) == kWrites || line.repetitions >= 60; }));
+      ASSERT_TRUE(line.RunOut());
+      EXPECT_EQ(verdicts, (std::vector<Bytes>{{0xFF}, {0xFF}, {0x00}, {0xFF}, {0xFF}}));
+      // Each write went once, after the verdict of the one before.
+      EXPECT_EQ(model->WritesReceived(), size_t(kWrites));
+      int answered = 0, asked = 0;
+      for (const sim::LogEntry& e : line.device.Slave().Log()) {
+        if (e.direction == LogEntry::kFromMaster) {
+          EXPECT_GE(answered, asked) << "write " << asked << " went before the one before was answered";
+          ++asked;
+        }
+        if (e.direction == LogEntry::kToMaster && e.bytes.size() == 1) answered = std::min(answered + 1, asked);
+      }
+    }
+  }
+}
+
+// What the protocol learned of a line (how soon its instrument answers, a
+// duplicate) goes with the port: closed and opened again onto a quicker
+// instrument, an erased read asks nothing twice (its answers, sooner than
+// the old line's, were taken for duplicates and each chunk waited a
+// time-out).
+TEST(AnsweredTwice, APortOpenedAgainForgetsWhatTheLineTaught) {
+  for (const bool echo : {false, true}) {
+    SCOPED_TRACE(echo ? "echo" : "no echo");
+    LateLine<RamReads> line(Corrector(kChunks), echo);
+    line.proto.stated = true;
+    line.device.Slave().SetTurnaround(250, 250);
+    {
+      ChunkedRead read(line);
+      read.Ask(0);
+      ASSERT_TRUE(line.Run([&] { return int(read.chunks.size()) == kChunks; }));
+      ASSERT_TRUE(line.RunOut());
+    }
+    ASSERT_EQ(line.repetitions, 0);
+    line.Reopen();
+    line.device.Slave().SetTurnaround(20, 20);
+    ChunkedRead read(line);
+    read.Ask(0);
+    ASSERT_TRUE(line.Run([&] { return int(read.chunks.size()) == kChunks || line.repetitions >= 60; }));
+    ASSERT_TRUE(line.RunOut());
+    EXPECT_EQ(line.repetitions, 0);
+    EXPECT_EQ(int(read.chunks.size()), kChunks);
   }
 }
 

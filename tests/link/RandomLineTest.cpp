@@ -1,0 +1,376 @@
+// Every family's transfers over a line that goes wrong at random, seeded, on
+// the test's clock: an instrument with its own turnaround (20-300 ms) whose
+// answers are lost, late (0.5-4 x the time-out), answered twice (the
+// duplicate 20-200 ms behind), preceded by a good frame of another command
+// or by line noise, over memory that changes and memory that answers the
+// same bytes. Each run ends whole (every record in its place, every write
+// acknowledged by its own verdict, none sent before the one before was
+// answered) or with a failure said as one (the caller's count of
+// repetitions stops it), never shifted, at a bounded cost. A failing run
+// names its seed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/LateLine.h"
+#include "link/k47/ZerEdeQZ_K470701.h"
+#include "link/k47/ZerEdeQZ_K47V4.h"
+#include "link/k47/ZerEdeQZ_LK47V4.h"
+#include "link/k47/ZerEdeQZ_LK47_08_01.h"
+#include "link/r80/NetVQ_FIFO.h"
+#include "sim/K47v4Models.h"
+#include "sim/R80MeterModel.h"
+
+namespace {
+
+using sim::Bytes;
+using sim::Fault;
+
+constexpr int kTimeOut = 800;
+constexpr int kRuns = 72;
+
+// One run's line, drawn from its seed.
+struct RunLine {
+  uint32_t seed;
+  bool identical;  // memory that answers the same bytes
+  int turnaroundLo, turnaroundHi;
+  sim::FrameSlave::RandomLine faults;
+};
+
+uint32_t Mix(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+
+RunLine LineOf(uint32_t seed) {
+  RunLine l{};
+  l.seed = seed;
+  const uint32_t h = Mix(seed);
+  l.identical = (h >> 3) & 1;
+  l.turnaroundLo = 20 + int(Mix(h) % 281);
+  l.turnaroundHi = std::min(300, l.turnaroundLo + int(Mix(h + 1) % 31));
+  l.faults.seed = Mix(h + 2) | 1;
+  l.faults.timeOutMs = kTimeOut;
+  l.faults.lost = 3;
+  l.faults.late = 3;
+  l.faults.twice = 5;
+  l.faults.other = 2;
+  l.faults.noise = 2;
+  return l;
+}
+
+// What a run gave.
+struct Outcome {
+  bool ended = false;    // the transfer's completion came
+  bool whole = false;    // with everything in its place
+  bool stopped = false;  // the caller's count of repetitions stopped it
+  size_t sent = 0;
+  int64_t took = 0;
+  int faults = 0;
+  std::string detail;
+};
+
+template <class Proto>
+void Prepare(linktest::LateLine<Proto>& line, const RunLine& l, bool faulty, int code) {
+  line.device.Slave().SetTurnaround(l.turnaroundLo, l.turnaroundHi, l.seed);
+  if (!faulty) return;
+  sim::FrameSlave::RandomLine f = l.faults;
+  f.code = code;
+  line.device.Slave().SetRandomLine(f);
+}
+
+template <class Proto>
+void Finish(linktest::LateLine<Proto>& line, Outcome& out, int64_t start, const std::function<bool()>& ended) {
+  EXPECT_TRUE(line.RunTransfer(ended));
+  out.took = line.clock.Now() - start;
+  out.ended = ended();
+  out.stopped = line.repetitions >= line.repetitionLimit;
+  EXPECT_TRUE(line.RunOut());
+  out.sent = line.RequestsSent();
+  for (const auto& [kind, n] : line.device.Slave().RandomFaults()) out.faults += n;
+}
+
+// A 07.01 corrector's RAM in twelve chunks of 160 bytes.
+Outcome Chunks0701(const RunLine& l, bool faulty) {
+  constexpr uint16_t kAt = 0x1000;
+  constexpr int kChunk = 160, kChunks = 12;
+  std::shared_ptr<sim::InstrumentModel> model = sim::MakeModel(0x0701, 201);
+  for (int i = 0; i < kChunk * kChunks; ++i) model->Ram[kAt + i] = l.identical ? 0xFF : uint8_t(i * 7 + i / kChunk);
+  const Bytes memory(model->Ram.begin() + kAt, model->Ram.begin() + kAt + kChunk * kChunks);
+  linktest::LateLine<TZerEdeQZ_K470701> line(model, false, kTimeOut, 0);
+  line.proto.SetSlaveNetAddress(201);
+  Prepare(line, l, faulty, 0x10);
+  std::vector<Bytes> chunks;
+  auto ask = [&](int k) { line.proto.ReadRecordRAM(uint16_t(kAt + k * kChunk), kChunk); };
+  line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+    chunks.emplace_back(b, b + n);
+    if (int(chunks.size()) < kChunks) ask(int(chunks.size()));
+  };
+  Outcome out;
+  const int64_t start = line.clock.Now();
+  ask(0);
+  Finish(line, out, start, [&] { return int(chunks.size()) >= kChunks; });
+  out.whole = out.ended && int(chunks.size()) == kChunks;
+  for (size_t k = 0; k < chunks.size(); ++k)
+    if (chunks[k] != Bytes(memory.begin() + long(k * kChunk), memory.begin() + long((k + 1) * kChunk))) {
+      out.whole = false;
+      out.detail = "chunk " + std::to_string(k) + " is not in its place";
+      break;
+    }
+  return out;
+}
+
+// A K47 V4 corrector's hour log read directly.
+Outcome HourLog(const RunLine& l, bool faulty) {
+  sim::K47v4Archive archive = sim::SmallWrappedArchive();
+  if (l.identical)
+    for (auto& r : archive.hours.records) r = archive.hours.records.front();
+  auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
+  linktest::LateLine<TZerEdeQZ_K47V4> line(model, false, kTimeOut, 0);
+  line.proto.SetSlaveNetAddress(5);
+  line.device.Slave().SetTurnaround(l.turnaroundLo, l.turnaroundHi, l.seed);
+  bool pointers = false;
+  line.proto.OnReadLOGinFlash = [&](SLOGinFlash_K47v4xx*) { pointers = true; };
+  line.proto.GedK47LOGinFlash();
+  EXPECT_TRUE(line.Run([&] { return pointers; }));
+  EXPECT_TRUE(line.RunOut());
+  line.device.Slave().ClearLog();
+  Prepare(line, l, faulty, 0x31);
+  std::vector<STEMPHoureInFlash_K47v4xx> got;
+  bool done = false;
+  line.proto.OnReadLOGHour = [&](int n, STEMPHoureInFlash_K47v4xx* first) {
+    done = true;
+    got.assign(first, first + n);
+  };
+  Outcome out;
+  const int64_t start = line.clock.Now();
+  line.proto.GetK47LogHour(0, 0, 0);
+  Finish(line, out, start, [&] { return done; });
+  const auto want = archive.hours.After(0);
+  out.whole = out.ended && got.size() == want.size();
+  for (size_t i = 0; out.whole && i < want.size(); ++i)
+    if (std::memcmp(&want[i], &got[i], sizeof want[i]) != 0) {
+      out.whole = false;
+      out.detail = "record " + std::to_string(i) + " is not in its place";
+    }
+  if (out.ended && got.size() != want.size()) out.detail = std::to_string(got.size()) + " records";
+  return out;
+}
+
+// An adapter's module-information walk over eight entries.
+Outcome AdapterWalk(const RunLine& l, bool faulty) {
+  constexpr int kEntries = 8;
+  auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+  for (int e = 0; e < kEntries; ++e) {
+    SModuleInfoRAM info{};
+    info.TypeDevice = 0x0B01;
+    info.VersionDevice = 412;
+    info.SerialDevice = uint32_t(l.identical ? 1000 : 1000 + e);
+    info.IDDevice = uint32_t(l.identical ? 1 : e + 1);
+    info.pFlash = uint32_t(l.identical ? 0x10000 : 0x10000 * (e + 1));
+    info.NetAddress = uint8_t(l.identical ? 1 : e + 1);
+    adapter->AddModule(info);
+  }
+  linktest::LateLine<TZerEdeQZ_LK47V4> line(adapter, false, kTimeOut, 0);
+  line.proto.SetSlaveNetAddress(203);
+  Prepare(line, l, faulty, 0x81);
+  std::vector<SModuleInfoRAM> infos;
+  line.proto.OnModuleInfoRAM = [&](SModuleInfoRAM* p) {
+    infos.push_back(*p);
+    if (int(infos.size()) < kEntries) line.proto.GetModuleInfoRAM(uint8_t(infos.size()));
+  };
+  Outcome out;
+  const int64_t start = line.clock.Now();
+  line.proto.GetModuleInfoRAM(0);
+  Finish(line, out, start, [&] { return int(infos.size()) >= kEntries; });
+  out.whole = out.ended && int(infos.size()) == kEntries;
+  for (size_t e = 0; e < infos.size(); ++e)
+    if (std::memcmp(&infos[e], &adapter->Modules()[e], sizeof(SModuleInfoRAM)) != 0) {
+      out.whole = false;
+      out.detail = "entry " + std::to_string(e) + " took serial " + std::to_string(infos[e].SerialDevice);
+      break;
+    }
+  return out;
+}
+
+// An R80 meter's hourly ring (1080 records).
+Outcome R80Ring(const RunLine& l, bool faulty) {
+  constexpr uint32_t kRingBase = 0x30000;
+  auto model = std::make_shared<sim::R80MeterModel>();
+  model->AddRing({kRingBase, 1080, 4, 1500}, l.identical ? sim::R80MeterModel::StandingFrom(420) : nullptr);
+  linktest::LateLine<TNetVQ_FIFO> line(model, false, kTimeOut, 0);
+  line.device.Slave().SetTurnaround(l.turnaroundLo, l.turnaroundHi, l.seed);
+  bool counted = false;
+  line.proto.OnArhives = [&](SArhives*) { counted = true; };
+  line.proto.GetFArhives();
+  EXPECT_TRUE(line.Run([&] { return counted; }));
+  EXPECT_TRUE(line.RunOut());
+  line.device.Slave().ClearLog();
+  Prepare(line, l, faulty, 0x31);
+  std::vector<int32_t> records;
+  int events = 0;
+  line.proto.OnArhivesHourLong = [&](int n, int32_t* a) {
+    ++events;
+    records.assign(a, a + n);
+  };
+  Outcome out;
+  const int64_t start = line.clock.Now();
+  line.proto.GetArrayHourLong(kRingBase, 100, 0);
+  Finish(line, out, start, [&] { return events > 0; });
+  const auto value = l.identical ? sim::R80MeterModel::StandingFrom(420) : sim::R80MeterModel::RecordValues();
+  std::vector<int32_t> expected;
+  for (uint32_t r = 420; r < 1500; ++r)
+    expected.push_back(int32_t(value ? value(r) : sim::R80MeterModel::RecordValue(r)));
+  out.whole = out.ended && events == 1 && records == expected;
+  if (out.ended && !out.whole) {
+    size_t same = 0;
+    while (same < std::min(records.size(), expected.size()) && records[same] == expected[same]) ++same;
+    out.detail = "first difference at record " + std::to_string(same);
+  }
+  return out;
+}
+
+// An 08.01 logger's module count, then every module's information.
+Outcome LoggerModules(const RunLine& l, bool faulty) {
+  constexpr int kModules = 4;
+  auto logger = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
+  for (int m = 0; m < kModules; ++m) {
+    SModuleInfoRAM info{};
+    info.TypeDevice = 0x0B01;
+    info.SerialDevice = uint32_t(l.identical ? 4711 : 4711 + m);
+    info.pFlash = uint32_t(l.identical ? 0x10000 : 0x10000 * (m + 1));
+    logger->AddRawModule(info);
+  }
+  linktest::LateLine<TZerEdeQZ_LK47_08_01> line(logger, false, kTimeOut, 0);
+  line.proto.SetSlaveNetAddress(203);
+  Prepare(line, l, faulty, -1);
+  int count = -1;
+  std::vector<SModuleInfoRAMOld> infos;
+  line.proto.OnReceiveModuleCounter = [&](int32_t n) {
+    count = n;
+    line.proto.ReadModuleInfoRAM(0);
+  };
+  line.proto.OnReceiveInfoRAM = [&](SModuleInfoRAMOld* p) {
+    infos.push_back(*p);
+    if (int(infos.size()) < kModules) line.proto.ReadModuleInfoRAM(uint8_t(infos.size()));
+  };
+  Outcome out;
+  const int64_t start = line.clock.Now();
+  line.proto.ReadModuleCouter();
+  Finish(line, out, start, [&] { return int(infos.size()) >= kModules; });
+  out.whole = out.ended && count == kModules && int(infos.size()) == kModules;
+  for (size_t m = 0; m < infos.size(); ++m)
+    if (infos[m].SerialDevice != (l.identical ? 4711u : 4711u + uint32_t(m))) {
+      out.whole = false;
+      out.detail = "module " + std::to_string(m) + " took serial " + std::to_string(infos[m].SerialDevice);
+      break;
+    }
+  if (count != -1 && count != kModules) out.detail = "count " + std::to_string(count);
+  return out;
+}
+
+// Ten writes, each sent when the one before is acknowledged. The verdict is
+// a bare byte, so line noise before it cannot be told from it: the writes'
+// line loses, answers late, twice and with another frame first.
+Outcome Writes(const RunLine& l, bool faulty) {
+  constexpr int kWrites = 10;
+  auto model = std::make_shared<sim::K47v4CorrectorModel>(sim::SmallWrappedArchive(), 5);
+  linktest::LateLine<TZerEdeQZ> line(model, false, kTimeOut, 0);
+  line.proto.SetSlaveNetAddress(5);
+  RunLine writesLine = l;
+  writesLine.faults.noise = 0;
+  Prepare(line, writesLine, faulty, 0x20);
+  std::vector<Bytes> verdicts;
+  auto value = [&](int k) { return Bytes{uint8_t(k), uint8_t(k * 3), uint8_t(l.identical ? 0 : k * 5), 0x5A}; };
+  auto write = [&](int k) {
+    const Bytes v = value(k);
+    line.proto.WriteRAM(uint16_t(0x1600 + 4 * k), 4, v.data());
+  };
+  line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+    verdicts.emplace_back(b, b + n);
+    if (int(verdicts.size()) < kWrites) write(int(verdicts.size()));
+  };
+  Outcome out;
+  const int64_t start = line.clock.Now();
+  write(0);
+  Finish(line, out, start, [&] { return int(verdicts.size()) >= kWrites; });
+  out.whole = out.ended && int(verdicts.size()) == kWrites;
+  for (size_t k = 0; k < verdicts.size(); ++k)
+    if (verdicts[k] != Bytes{0xFF}) {
+      out.whole = false;
+      out.detail = "write " + std::to_string(k) + " took another verdict";
+    }
+  for (int k = 0; out.whole && k < kWrites; ++k)
+    if (Bytes(model->Ram.begin() + 0x1600 + 4 * k, model->Ram.begin() + 0x1600 + 4 * k + 4) != value(k)) {
+      out.whole = false;
+      out.detail = "write " + std::to_string(k) + " did not land";
+    }
+  // No write left before the one before was answered: a new write's frame
+  // comes only after an answer to the write before it.
+  Bytes previous;
+  bool answered = true;
+  for (const sim::LogEntry& e : line.device.Slave().Log()) {
+    if (e.direction == sim::LogEntry::kFromMaster) {
+      if (e.bytes != previous && !answered) {
+        out.whole = false;
+        out.detail = "a write went before the one before was answered";
+      }
+      if (e.bytes != previous) answered = false;
+      previous = e.bytes;
+    } else if (e.direction == sim::LogEntry::kToMaster && e.bytes == Bytes{0xFF}) {
+      answered = true;
+    }
+  }
+  return out;
+}
+
+struct Family {
+  const char* name;
+  std::function<Outcome(const RunLine&, bool faulty)> run;
+};
+
+const std::vector<Family>& Families() {
+  static const std::vector<Family> families{
+      {"07.01 RAM chunks", Chunks0701}, {"K47 V4 hour log", HourLog}, {"adapter walk", AdapterWalk},
+      {"R80 ring", R80Ring},            {"08.01 logger modules", LoggerModules}, {"writes", Writes},
+  };
+  return families;
+}
+
+TEST(RandomLine, EveryTransferEndsWholeOrSaysItFailedAtABoundedCost) {
+  int faultsSeen = 0, stopped = 0;
+  for (uint32_t seed = 1; seed <= kRuns; ++seed) {
+    const RunLine l = LineOf(seed);
+    const Family& f = Families()[seed % Families().size()];
+    SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ": " + f.name + (l.identical ? ", identical" : "") +
+                 ", turnaround " + std::to_string(l.turnaroundLo) + "-" + std::to_string(l.turnaroundHi) + " ms");
+    const Outcome clean = f.run(l, false);
+    ASSERT_TRUE(clean.whole) << clean.detail;
+    const Outcome o = f.run(l, true);
+    faultsSeen += o.faults;
+    if (o.stopped) ++stopped;
+    // Whole, or stopped by the caller's count: never a completion of
+    // anything else.
+    if (o.ended) EXPECT_TRUE(o.whole) << "seed " << seed << ": " << o.detail;
+    else EXPECT_TRUE(o.stopped) << "seed " << seed << ": neither ended nor stopped";
+    // Each fault costs at most its lateness (4 time-outs), a time-out and a
+    // couple of questions.
+    if (o.ended) {
+      EXPECT_LE(o.took, clean.took + int64_t(o.faults) * (6 * kTimeOut + 2 * 600)) << "seed " << seed;
+      EXPECT_LE(o.sent, clean.sent + size_t(4 * o.faults)) << "seed " << seed;
+    }
+  }
+  // The line did go wrong, and mostly the transfers still ended.
+  EXPECT_GT(faultsSeen, kRuns);
+  EXPECT_LT(stopped, kRuns / 4);
+}
+
+}  // namespace

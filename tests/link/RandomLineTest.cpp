@@ -109,7 +109,7 @@ Outcome Chunks0701(const RunLine& l, bool faulty) {
   line.proto.SetSlaveNetAddress(201);
   Prepare(line, l, faulty, 0x10);
   std::vector<Bytes> chunks;
-  auto ask = [&](int k) { line.proto.ReadRecordRAM(uint16_t(kAt + k * kChunk), kChunk); };
+  auto ask = [&](int k) { line.proto.ReadRAM(uint16_t(kAt + k * kChunk), kChunk); };
   line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
     chunks.emplace_back(b, b + n);
     if (int(chunks.size()) < kChunks) ask(int(chunks.size()));

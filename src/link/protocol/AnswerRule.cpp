@@ -50,9 +50,13 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
   // On a line that answers twice, the second frame on a question asked
   // once completes its pair: nothing more is to come for it.
   if (AnsweredTwice() && current_.sent.size() == 1 && current_.frames >= 1) return TVerdict::kAnswer;
-  if (BeforeItsTurn(now, length)) {
+  if (length > 1 && BeforeItsTurn(now, length)) {
     // The instrument cannot have answered this request yet: the last
-    // answer's duplicate.
+    // answer's duplicate. Dropping a true answer that came sooner than the
+    // line has shown costs a read its time-out and one question; a write's acknowledgement
+    // is never dropped by the line's pace (the write would go twice): it is
+    // held as a candidate until the latest the instrument answered, and the
+    // write's own verdict behind it shows it was the duplicate.
     MarkTwice();
     return TVerdict::kDuplicate;
   }

@@ -46,7 +46,13 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
   // What the transfer expects comes before the bytes: a frame of another
   // length is no answer of it, a duplicate or not.
   if (otherLength) return TVerdict::kForeign;
-  if (!lastBytes) return TVerdict::kAnswer;
+  if (!lastBytes) {
+    // Another answer before this request's could have come, shortly after
+    // a candidate: the late answer of the request the candidate was taken
+    // on (the candidate its duplicate).
+    if (length > 1 && expected >= 0 && sinceCandidate_ >= 0 && BeforeItsTurn(now, length)) return TVerdict::kBehind;
+    return TVerdict::kAnswer;
+  }
   // On a line that answers twice, the second frame on a question asked
   // once completes its pair: nothing more is to come for it.
   if (AnsweredTwice() && current_.sent.size() == 1 && current_.frames >= 1) return TVerdict::kAnswer;
@@ -119,8 +125,10 @@ bool TAnswerRule::Early(int64_t at) const {
   return last_.gap > 0 && at + turnaround_ < last_.at + last_.gap;
 }
 
-void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived) {
+void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, bool candidate) {
   const TBytes answer(frame, frame + length);
+  if (candidate && length > 1) sinceCandidate_ = 0;
+  else if (sinceCandidate_ >= 0 && ++sinceCandidate_ > kBehindReach) sinceCandidate_ = -1;
   if (current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() && !current_.answered &&
       !(Equal(last_.answer, frame, length) && last_.request != current_.request)) {
     // A clean exchange: asked once, and answered by a frame no duplicate
@@ -147,6 +155,20 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived) {
   last_.frames = current_.frames;
   current_.answered = true;
   current_.dropped.clear();
+  copyAt_ = echoAt_ = 0;
+}
+
+bool TAnswerRule::ShowsBehind(const uint8_t* frame, size_t length) const {
+  return sinceCandidate_ >= 0 && length > 1 && !last_.answer.empty() && !Equal(last_.answer, frame, length);
+}
+
+void TAnswerRule::Behind(const uint8_t* frame, size_t length) {
+  sinceCandidate_ = -1;
+  MarkTwice();
+  if (!frame) return;
+  // The last frame the line carried: a copy of it is no answer either.
+  last_ = TAnswered{};
+  last_.answer.assign(frame, frame + length);
   copyAt_ = echoAt_ = 0;
 }
 
@@ -192,6 +214,7 @@ bool TAnswerRule::CopyByte(uint8_t b) {
 
 void TAnswerRule::Forget() {
   twiceLeft_ = 0;
+  sinceCandidate_ = -1;
   timing_.clear();
   last_ = TAnswered{};
   current_ = TRunning{};

@@ -51,6 +51,16 @@
 //   of the request's copies). On a clean line an answer comes as late as
 //   the answers before it, so a clean read of erased memory, or a write's
 //   acknowledgement after another's, waits only the couple of bytes;
+// - a frame of other bytes that comes before the request's own answer could
+//   (by the line's clean exchanges), shortly after a candidate was taken,
+//   is the late answer of the request the candidate was taken on: the
+//   candidate was the answer before's duplicate and the line is one answer
+//   behind (Behind). It is dropped; the request's own answer still comes,
+//   and the transfer then asks again from the request the candidate was
+//   taken on (see TZerEdeQZ::SetRewindPoint). A whole frame of other bytes
+//   that comes where no answer is awaited (behind an answer taken on a
+//   request sent once, before the next request left) shows the same
+//   (ShowsBehind);
 // - anything else is the request's answer (Answer). The same request asked
 //   again (the same frame, unanswered or with copies due) continues the
 //   earlier one: any of the copies' answers is as good as the other.
@@ -83,6 +93,7 @@ class TAnswerRule {
     kCandidate,
     kDuplicate,
     kForeign,
+    kBehind,
   };
 
   // The instrument's time between a request and its answer, in the clock's
@@ -104,10 +115,25 @@ class TAnswerRule {
   // The verdict drops the frame as a copy of the last answer.
   static bool IsCopy(TVerdict v) { return v == TVerdict::kCopy || v == TVerdict::kAskAgain; }
   // The verdict drops the frame as the last answer's (a copy or a duplicate).
-  static bool Dropped(TVerdict v) { return IsCopy(v) || v == TVerdict::kDuplicate; }
+  static bool Dropped(TVerdict v) { return IsCopy(v) || v == TVerdict::kDuplicate || v == TVerdict::kBehind; }
   // The frame that came at `arrived` goes to the caller as the request's
-  // answer.
-  void Take(const uint8_t* frame, size_t length, int64_t arrived);
+  // answer; `candidate`: it was taken as a candidate (the last answer's
+  // bytes after a quiet).
+  void Take(const uint8_t* frame, size_t length, int64_t arrived, bool candidate = false);
+  // A whole good frame that came where no answer was awaited shows that a
+  // candidate taken lately was a duplicate: it is of other bytes than the
+  // answer taken last, a data frame's, within kBehindReach answers of a
+  // candidate taken.
+  bool ShowsBehind(const uint8_t* frame, size_t length) const;
+  // The line showed it was one answer behind (ShowsBehind, or a Behind
+  // verdict): the candidate is done with, the line answered twice, and
+  // `frame` (when given: the last frame the line carried) is the answer
+  // whose copies and duplicates may follow.
+  void Behind(const uint8_t* frame = nullptr, size_t length = 0);
+  // Answers taken after a candidate within which the line can still show
+  // it was a duplicate: the answer of the request after it, and of the one
+  // after that (its late answer taken for the next, the next's behind it).
+  static constexpr int kBehindReach = 2;
   // How long a candidate that came at `now` waits, beyond a couple of bytes'
   // quiet, before it is taken: until the latest its request's own answer
   // came on the line's clean exchanges of that length after the request
@@ -186,6 +212,8 @@ class TAnswerRule {
   TAnswered last_;
   TRunning current_;
   int64_t turnaround_ = 0;
+  // Answers taken since the last candidate taken (-1: none within reach).
+  int sinceCandidate_ = -1;
   // A question was answered twice on this line (a frame behind a candidate
   // on a request sent once, bytes behind an answer with no copy due, a
   // duplicate): the clean exchanges still to go before it is forgotten.

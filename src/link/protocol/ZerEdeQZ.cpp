@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "link/protocol/DeviceTexts.h"
 #include "link/protocol/NewDevCom.h"
@@ -200,6 +201,13 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   EndHold();
   CandidateTimer->SetEnabled(false);
   candidate_ = nullptr;
+  // The watch's question is no step of the transfer: the transfer's point
+  // stays the current one.
+  if (!askingLine_) currentPoint_ = std::move(rewindNext_);
+  rewindNext_ = nullptr;
+  retakePending_ = false;
+  strayFrom_ = 0;
+  strayBytewise_ = false;
   // The last request went out more than once: the late echo or answer of a
   // copy may still come, before this request's echo.
   EchoChecked = SendCount > 1;
@@ -210,6 +218,8 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
     // rule knew of the line may be another line's.
     openings_ = DeviceComm->Openings();
     rule_.Forget();
+    candidatePoint_ = nullptr;
+    stray_.clear();
   }
   rule_.Begin(TransmitBuffer, RequestLength);
   rule_.SetTurnaround(platform::ScaledInterval(kTurnaroundMs));
@@ -236,6 +246,9 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
       const int count = DeviceComm->GetLengthPacket();
       bool accounted = false;
       for (int i = 0; i < count; ++i) accounted = rule_.CopyByte(packet[i]) || accounted;
+      // A held answer has not been handed on: the line may still show it is
+      // behind, and the transfer asks again instead.
+      if (StrayBytes(packet, count, holding_)) return;
       if (!holding_) return;
       if (accounted) {
         LineSettled();
@@ -292,6 +305,10 @@ void TZerEdeQZ::TPackage() {
   BreakFlag = false;
   PackageTimer->SetEnabled(false);
   if (!DeviceComm) return;
+  if (strayBytewise_) {
+    strayBytewise_ = false;
+    if (SendCount == 0) RestartAnswer();
+  }
   if (DeviceComm->GetIrDA() && !DeviceComm->ReceiveTestDone) {
     DeviceComm->IrDA_TestReceiving();
     IrdaTestTimer->SetEnabled(true);
@@ -307,6 +324,8 @@ void TZerEdeQZ::TPackage() {
     ResendAfterSilence = false;
     ResentAfterTimeOut = true;
   }
+  // What came before the request left is no answer of it.
+  stray_.clear();
   try {
     WakeByteStep();
     DeviceComm->Transmit_Packed(TransmitBuffer, RequestLength);
@@ -544,9 +563,12 @@ void TZerEdeQZ::BadSum() {
 
 void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
   ScanRoutine = true;
-  // Before the request has left, nothing can be its answer.
-  if (SendCount == 0) return;
   const int count = DeviceComm ? DeviceComm->GetLengthPacket() : 1;
+  // Before the request has left, nothing can be its answer.
+  if (SendCount == 0) {
+    BeforeTheRequest(packet, count);
+    return;
+  }
   if (EchoExpected && (ByBytes || Resent() || (ReceiveState == 0 && NotTheEcho(packet, count)))) {
     // The request went again, or what came is not its echo: the copies'
     // echoes and answers, and what is left of the earlier exchange, are told
@@ -727,10 +749,21 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
       // acknowledgement: only its time-out sends it again.
       if (!acknowledgement) HoldCandidate([this] { AskAgain(); }, false);
       return;
+    case TAnswerRule::TVerdict::kBehind:
+      // The late answer of the request a candidate was taken on: this
+      // request's own answer still comes, under its running time-out, and
+      // once it has, the transfer asks again from that request.
+      rule_.Behind();
+      retakePending_ = true;
+      awaitAgain();
+      return;
     case TAnswerRule::TVerdict::kCandidate:
       TimeOutTimer->SetEnabled(false);
       // The rule's wait is on the timers' clock, the guard before scaling.
-      HoldCandidate([take = std::move(take), now] { take(now); }, true,
+      HoldCandidate([this, take = std::move(take), now, data = !acknowledgement] {
+                      takingCandidate_ = data;
+                      take(now);
+                    }, true,
                     QuickGuard() + int(std::ceil(double(rule_.CandidateWait(now, frame.size())) / platform::TimeScale())));
       awaitAgain();
       return;
@@ -751,18 +784,94 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
 
 void TZerEdeQZ::TakeFrame(const TReceiveExecuted& target, size_t length, int64_t arrived) {
   TimeOutTimer->SetEnabled(false);
-  rule_.Take(AnswerBuffer, length, arrived);
+  const bool candidate = std::exchange(takingCandidate_, false);
+  rule_.Take(AnswerBuffer, length, arrived, candidate);
+  if (candidate) candidatePoint_ = currentPoint_;
   ++answersTaken_;
   // Whatever follows on this request is a copy's: dropped a byte at a time,
   // never read as another answer to it (nor left half read for the next
   // request).
   ReceiveState = kAnswerTaken;
   SetPacketLength(1);
+  if (retakePending_) {
+    // The line is one answer behind: this answer is its request's own, but
+    // what the transfer took before it was not.
+    DeliverAnswer([this] { Retake(); });
+    return;
+  }
   DeliverAnswer([this, event = &target] {
     // A copy keeps the handler alive when it replaces itself.
     const TReceiveExecuted handler = *event;
     if (handler) handler(static_cast<int16_t>(AnswerBuffer[1]), reinterpret_cast<char*>(AnswerBuffer + 2));
   });
+}
+
+void TZerEdeQZ::Retake() {
+  retakePending_ = false;
+  if (BreakFlag) return;
+  std::function<void()> point = std::move(candidatePoint_);
+  candidatePoint_ = nullptr;
+  TimeOutTimer->SetEnabled(false);
+  PackageTimer->SetEnabled(false);
+  ResendAfterSilence = false;
+  heldAnswer_ = nullptr;
+  EndHold();
+  CandidateTimer->SetEnabled(false);
+  candidate_ = nullptr;
+  stray_.clear();
+  if (point && currentPoint_) {
+    point();
+    // Counted: a line that keeps answering behind ends in the caller's stop.
+    NoteRepetition();
+    return;
+  }
+  // The transfer cannot step back: its exchange ends (nothing more of it is
+  // handed on) and it fails rather than end shifted.
+  BreakTransmit();
+  if (OnTimeOut) OnTimeOut(this);
+}
+
+void TZerEdeQZ::BeforeTheRequest(const uint8_t* bytes, int count) {
+  if (StrayBytes(bytes, count, true)) return;
+  // A byte at a time, so a frame of any length comes whole before the send
+  // (the answer start is set again as it leaves).
+  if (!strayBytewise_) {
+    strayBytewise_ = true;
+    SetPacketLength(1);
+  }
+  // The instrument is still talking: the request waits for the line to be
+  // quiet, for as long as the longest frame and a turnaround take.
+  if (!PackageTimer->Enabled()) return;
+  const int64_t now = platform::TimerNow();
+  if (strayFrom_ == 0) strayFrom_ = now;
+  if (now - strayFrom_ > platform::ScaledInterval(LineTime(kMaxFrame) + kTurnaroundMs)) return;
+  PackageTimer->SetEnabled(false);
+  PackageTimer->SetEnabled(true);
+}
+
+bool TZerEdeQZ::StrayBytes(const uint8_t* bytes, int count, bool goesOn) {
+  for (int i = 0; i < count; ++i) {
+    const uint8_t b = bytes[i];
+    if (stray_.empty() && b != MasterNetAddress) continue;
+    stray_.push_back(b);
+    if (stray_.size() == 2 && b > kMaxAnswerData) {
+      stray_.clear();
+      continue;
+    }
+    if (stray_.size() < 2 || stray_.size() < size_t(stray_[1]) + 5) continue;
+    std::vector<uint8_t> frame;
+    frame.swap(stray_);
+    const size_t n = frame.size();
+    const bool good = CRC(frame.data(), uint8_t(n - 2)) == uint16_t(frame[n - 2] | (frame[n - 1] << 8));
+    if (!good || !rule_.ShowsBehind(frame.data(), n)) continue;
+    // A whole answer where none was awaited, of other bytes than the one
+    // taken last, shortly after a candidate: the candidate was a duplicate.
+    rule_.Behind(frame.data(), n);
+    if (!goesOn) continue;
+    Retake();
+    return true;
+  }
+  return false;
 }
 
 void TZerEdeQZ::HoldCandidate(std::function<void()> take, bool aFrame, int guard) {
@@ -828,9 +937,12 @@ void TZerEdeQZ::OnlyTransmit(uint8_t* packet) {
 
 void TZerEdeQZ::AcknowledgementAnswer(uint8_t* packet, const TAcknowledgementTake& take) {
   ScanRoutine = true;
-  // Before the request has left, nothing can be its acknowledgement.
-  if (SendCount == 0) return;
   const int count = DeviceComm ? DeviceComm->GetLengthPacket() : 1;
+  // Before the request has left, nothing can be its acknowledgement.
+  if (SendCount == 0) {
+    BeforeTheRequest(packet, count);
+    return;
+  }
   // The bytes after the echo, one at a time, until one is taken (the
   // caller may have started its next request from it).
   const int answered = answersTaken_;

@@ -273,6 +273,18 @@ class TZerEdeQZ {
   // length byte, never to an event of the caller.
   void AskLine(uint8_t code, const std::vector<uint8_t>& params, int answerLength, bool sumTested,
                TReceiveExecuted answer);
+  // Where a transfer asks again from. Set before each request a chunked
+  // transfer sends (it holds for the next request that starts): what puts
+  // the transfer back where it stood as it sent that request and sends it
+  // again. The line can show, after an answer was taken as a candidate (the
+  // answer before's bytes again), that it was the answer before's duplicate
+  // (a late answer of other bytes behind it, see AnswerRule.h): then, once
+  // the line is quiet of that exchange, the point of the request the
+  // candidate was taken on runs, counted as a repetition, and what the
+  // transfer took since is taken again. Where the transfer going on set no
+  // point, its exchange ends as at a time-out (OnTimeOut): a read ends
+  // whole or fails, never shifted.
+  void SetRewindPoint(std::function<void()> askAgainFromHere) { rewindNext_ = std::move(askAgainFromHere); }
   // What the request out expects, as its family's table says (see
   // SendFrame): the data length of its answer, 1 for an acknowledgement
   // (its one byte reaches OnReceiveExecuted), -1 where any length may come
@@ -480,6 +492,34 @@ class TZerEdeQZ {
   // frame came when it is the request's answer.
   void Judge(const std::vector<uint8_t>& frame, int expected, bool acknowledgement,
              std::function<void(int64_t arrived)> take);
+  // The rewind points (see SetRewindPoint): the one set for the next
+  // request, the current request's, and the one of the request a candidate
+  // was taken on lately.
+  std::function<void()> rewindNext_;
+  std::function<void()> currentPoint_;
+  std::function<void()> candidatePoint_;
+  // The frame being taken is a candidate (see TakeFrame).
+  bool takingCandidate_ = false;
+  // The line showed it is one answer behind while the current request's own
+  // answer is still to come: that answer is taken and not handed on, and
+  // the transfer asks again (Retake).
+  bool retakePending_ = false;
+  // The transfer asks again from the request the candidate was taken on,
+  // or, without a point, its exchange ends as at a time-out.
+  void Retake();
+  // Bytes where no answer is awaited (before the request left, behind an
+  // answer taken): gathered into frames; a whole good frame of other bytes
+  // than the last answer, shortly after a candidate, shows the line behind.
+  // `goesOn`: the transfer's next step has not run (the answer is held, or
+  // the next request has not left), so it can still ask again. True when
+  // it did (Retake ran).
+  bool StrayBytes(const uint8_t* bytes, int count, bool goesOn);
+  std::vector<uint8_t> stray_;
+  // Bytes before the request left: gathered as stray, and the request
+  // waits for the line to be quiet (bounded; strayFrom_: since when).
+  void BeforeTheRequest(const uint8_t* bytes, int count);
+  int64_t strayFrom_ = 0;
+  bool strayBytewise_ = false;
   // The link's openings when the rule last saw them (see TNewDevCom::Openings).
   uint32_t openings_ = 0;
   void TakeAcknowledgement(uint8_t verdict, const TAcknowledgementTake& take, int64_t arrived);

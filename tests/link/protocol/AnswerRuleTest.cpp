@@ -200,6 +200,9 @@ Outcome RunLine(const Line& l) {
           break;
         case TVerdict::kDuplicate: break;
         case TVerdict::kForeign: timeOut = now + kTimeOut; break;
+        // Only after a candidate taken as one (the protocol's, not this
+        // model's: it takes every answer alike).
+        case TVerdict::kBehind: break;
       }
       continue;
     }

@@ -97,16 +97,28 @@ struct RamReads : TZerEdeQZ {
 
 // A corrector's memory read chunk after chunk, each asked from the answer
 // event of the one before (as the corrector's transfers do).
+// Each chunk's request is its rewind point (where `rewinds`): the read asks
+// again from it, the chunks taken since it dropped.
 struct ChunkedRead {
   LateLine<RamReads>& line;
   std::vector<Bytes> chunks;
+  bool rewinds = true;
+  int timeOuts = 0;
   explicit ChunkedRead(LateLine<RamReads>& l) : line(l) {
     line.proto.OnReceiveExecuted = [this](int16_t n, char* b) {
       chunks.emplace_back(b, b + n);
       if (int(chunks.size()) < kChunks) Ask(int(chunks.size()));
     };
+    line.proto.OnTimeOut = [this](void*) { ++timeOuts; };
   }
-  void Ask(int k) { line.proto.Read(uint16_t(kChunkAt + k * kChunk), kChunk); }
+  void Ask(int k) {
+    if (rewinds)
+      line.proto.SetRewindPoint([this, k] {
+        chunks.resize(size_t(k));
+        Ask(k);
+      });
+    line.proto.Read(uint16_t(kChunkAt + k * kChunk), kChunk);
+  }
 };
 
 struct CorrectorRead {
@@ -115,19 +127,25 @@ struct CorrectorRead {
   size_t sent = 0;           // the requests with every copy
   int64_t took = 0;          // ms on the clock from the first request to the last chunk
   Bytes memory;              // what the chunks should hold
+  int timeOuts = 0;          // the read's time-outs (it stopped)
 };
 
 void ReadChunks(bool echo, int erased, const std::vector<Fault>& faults, CorrectorRead& out,
-                bool stated = false) {
+                bool stated = false, int turnaround = 0, bool rewinds = true) {
   std::shared_ptr<sim::InstrumentModel> model = Corrector(erased);
   out.memory.assign(model->Ram.begin() + kChunkAt, model->Ram.begin() + kChunkAt + kChunks * kChunk);
   LateLine<RamReads> line(model, echo);
   line.proto.stated = stated;
+  if (turnaround > 0) line.device.Slave().SetTurnaround(turnaround, turnaround + 50, 3);
   ChunkedRead read(line);
+  read.rewinds = rewinds;
   for (const Fault& f : faults) line.device.Slave().InjectFault(f);
   const int64_t start = line.clock.Now();
   read.Ask(0);
-  ASSERT_TRUE(line.Run([&] { return int(read.chunks.size()) == kChunks || line.repetitions >= 60; }));
+  ASSERT_TRUE(line.Run([&] {
+    return int(read.chunks.size()) == kChunks || line.repetitions >= 60 || read.timeOuts > 0;
+  }));
+  out.timeOuts = read.timeOuts;
   out.took = line.clock.Now() - start;
   ASSERT_TRUE(line.RunOut());
   out.chunks = read.chunks;
@@ -577,6 +595,49 @@ TEST(AnsweredTwice, AWriteIsNeverAcknowledgedByAnothersVerdict) {
           ++asked;
         }
         if (e.direction == LogEntry::kToMaster && e.bytes.size() == 1) answered = std::min(answered + 1, asked);
+      }
+    }
+  }
+}
+
+// One chunk answered twice, and the next chunk's own answer late: the
+// duplicate comes where the next chunk's answer could, and is taken for it;
+// the late answer then shows the line is one answer behind (it comes before
+// the chunk after could be answered, or behind an answer taken, another
+// whole answer where none was awaited). The read asks again from the chunk
+// the duplicate was taken on: every chunk lands in its place (the duplicate
+// stood in the next chunk's place, the late answer in the one after). A
+// read with no point to ask again from stops, said as a time-out, never
+// ending shifted.
+TEST(AnsweredTwice, ADuplicateTakenForTheNextChunkIsAskedAgain) {
+  for (const bool echo : {false, true}) {
+    for (const int turnaround : {0, 200}) {
+      for (const int erased : {0, 5}) {
+        for (const int percent : {30, 45, 60, 95, 150, 300}) {
+          for (const bool rewinds : {true, false}) {
+            SCOPED_TRACE(std::to_string(percent) + " % of the time-out late" + (echo ? ", echo" : ", no echo") +
+                         ", turnaround " + std::to_string(turnaround) + ", " + std::to_string(erased) +
+                         " chunks erased" + (rewinds ? "" : ", no rewind point"));
+            CorrectorRead read;
+            ReadChunks(echo, erased,
+                       {Fault::Twice(50).ForCode(0x10).After(6),
+                        Fault::LateBy(kTimeOut * percent / 100).ForCode(0x10).After(6)},
+                       read, true, turnaround, rewinds);
+            if (rewinds) {
+              ExpectEveryChunkInPlace(read);
+              EXPECT_EQ(read.timeOuts, 0);
+              // The chunk the duplicate was taken on and the next asked again.
+              EXPECT_LE(read.sent, size_t(kChunks + 4));
+            } else if (read.timeOuts == 0) {
+              ExpectEveryChunkInPlace(read);
+            } else {
+              // Stopped as at a time-out before the read's end.
+              EXPECT_EQ(read.timeOuts, 1);
+              EXPECT_LT(read.chunks.size(), size_t(kChunks));
+              if (read.chunks.size() == size_t(kChunks)) ExpectEveryChunkInPlace(read);
+            }
+          }
+        }
       }
     }
   }

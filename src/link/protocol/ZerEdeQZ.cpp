@@ -204,7 +204,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   // The watch's question is no step of the transfer: the transfer's point
   // stays the current one.
   if (!askingLine_) currentPoint_ = std::move(rewindNext_);
-  rewindNext_ = nullptr;
+  rewindNext_ = {};
   retakePending_ = false;
   strayFrom_ = 0;
   strayBytewise_ = false;
@@ -218,7 +218,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
     // rule knew of the line may be another line's.
     openings_ = DeviceComm->Openings();
     rule_.Forget();
-    candidatePoint_ = nullptr;
+    candidatePoint_ = {};
     stray_.clear();
   }
   rule_.Begin(TransmitBuffer, RequestLength);
@@ -809,8 +809,8 @@ void TZerEdeQZ::TakeFrame(const TReceiveExecuted& target, size_t length, int64_t
 void TZerEdeQZ::Retake() {
   retakePending_ = false;
   if (BreakFlag) return;
-  std::function<void()> point = std::move(candidatePoint_);
-  candidatePoint_ = nullptr;
+  TRewindPoint point = std::move(candidatePoint_);
+  candidatePoint_ = {};
   TimeOutTimer->SetEnabled(false);
   PackageTimer->SetEnabled(false);
   ResendAfterSilence = false;
@@ -819,8 +819,8 @@ void TZerEdeQZ::Retake() {
   CandidateTimer->SetEnabled(false);
   candidate_ = nullptr;
   stray_.clear();
-  if (point && currentPoint_) {
-    point();
+  if (point.askAgain && currentPoint_.askAgain && point.run == currentPoint_.run) {
+    point.askAgain();
     // Counted: a line that keeps answering behind ends in the caller's stop.
     NoteRepetition();
     return;

@@ -283,8 +283,13 @@ class TZerEdeQZ {
   // candidate was taken on runs, counted as a repetition, and what the
   // transfer took since is taken again. Where the transfer going on set no
   // point, its exchange ends as at a time-out (OnTimeOut): a read ends
-  // whole or fails, never shifted.
-  void SetRewindPoint(std::function<void()> askAgainFromHere) { rewindNext_ = std::move(askAgainFromHere); }
+  // whole or fails, never shifted. `run` names the transfer's run (from
+  // NewRewindRun, once a run): a point runs only while a request of the
+  // same run is going on, so a run that ended is never started again.
+  void SetRewindPoint(uint64_t run, std::function<void()> askAgainFromHere) {
+    rewindNext_ = {run, std::move(askAgainFromHere)};
+  }
+  uint64_t NewRewindRun() { return ++rewindRuns_; }
   // What the request out expects, as its family's table says (see
   // SendFrame): the data length of its answer, 1 for an acknowledgement
   // (its one byte reaches OnReceiveExecuted), -1 where any length may come
@@ -495,9 +500,14 @@ class TZerEdeQZ {
   // The rewind points (see SetRewindPoint): the one set for the next
   // request, the current request's, and the one of the request a candidate
   // was taken on lately.
-  std::function<void()> rewindNext_;
-  std::function<void()> currentPoint_;
-  std::function<void()> candidatePoint_;
+  struct TRewindPoint {
+    uint64_t run = 0;
+    std::function<void()> askAgain;
+  };
+  TRewindPoint rewindNext_;
+  TRewindPoint currentPoint_;
+  TRewindPoint candidatePoint_;
+  uint64_t rewindRuns_ = 0;
   // The frame being taken is a candidate (see TakeFrame).
   bool takingCandidate_ = false;
   // The line showed it is one answer behind while the current request's own

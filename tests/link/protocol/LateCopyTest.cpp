@@ -104,7 +104,8 @@ struct ChunkedRead {
   std::vector<Bytes> chunks;
   bool rewinds = true;
   int timeOuts = 0;
-  explicit ChunkedRead(LateLine<RamReads>& l) : line(l) {
+  uint64_t run = 0;
+  explicit ChunkedRead(LateLine<RamReads>& l) : line(l), run(l.proto.NewRewindRun()) {
     line.proto.OnReceiveExecuted = [this](int16_t n, char* b) {
       chunks.emplace_back(b, b + n);
       if (int(chunks.size()) < kChunks) Ask(int(chunks.size()));
@@ -113,7 +114,7 @@ struct ChunkedRead {
   }
   void Ask(int k) {
     if (rewinds)
-      line.proto.SetRewindPoint([this, k] {
+      line.proto.SetRewindPoint(run, [this, k] {
         chunks.resize(size_t(k));
         Ask(k);
       });

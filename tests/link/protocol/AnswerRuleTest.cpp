@@ -506,4 +506,69 @@ TEST_F(Rule, TheAnsweredTwiceMarkDecaysAndForgetClearsTheLine) {
   EXPECT_LE(rule.CandidateWait(now + 21, z.size()), 10 / 8);
 }
 
+// A candidate taken, then a frame of other bytes: before the next request
+// could have been answered it is the candidate's request's late answer (the
+// candidate its duplicate: Behind); after that, or with no candidate within
+// reach, an answer. A whole frame of other bytes where none was awaited
+// shows the same within reach of a candidate; one of the taken answer's
+// bytes is its duplicate.
+TEST_F(Rule, AnotherFrameSoonAfterACandidateShowsTheLineBehind) {
+  const Bytes z = Frame(Bytes(16, 0x22));
+  const Bytes third = Request(3), fourth = Request(4);
+  auto learned = [&] {
+    rule.Begin(first.data(), first.size());
+    rule.Sent(0);
+    Take(y, 250);
+    rule.Begin(second.data(), second.size());
+    rule.Sent(251);
+  };
+  struct Case {
+    const char* name;
+    bool candidate;     // the second read's answer taken as a candidate
+    int after;          // answers taken between it and the frame
+    int64_t in;         // the frame's time after its request left
+    TVerdict verdict;
+  } cases[] = {
+      {"soon after a candidate", true, 0, 40, TVerdict::kBehind},
+      {"in its turn after a candidate", true, 0, 250, TVerdict::kAnswer},
+      {"soon after an answer taken as such", false, 0, 40, TVerdict::kAnswer},
+      {"soon, a read after the candidate", true, 1, 40, TVerdict::kBehind},
+      {"soon, beyond reach of the candidate", true, TAnswerRule::kBehindReach + 1, 40, TVerdict::kAnswer},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rule.Forget();
+    learned();
+    rule.Take(y.data(), y.size(), 251 + 250, c.candidate);
+    int64_t at = 600;
+    for (int i = 0; i < c.after; ++i) {
+      const Bytes r = Request(10 + i);
+      rule.Begin(r.data(), r.size());
+      rule.Sent(at);
+      const Bytes a = Frame(Bytes(16, uint8_t(0x40 + i)));
+      rule.Take(a.data(), a.size(), at + 250);
+      at += 300;
+    }
+    rule.Begin(third.data(), third.size());
+    rule.Sent(at);
+    EXPECT_EQ(Judge(z, at + c.in, 16), c.verdict);
+    // Where no answer is awaited: the same reach, and never the taken
+    // answer's own bytes.
+    EXPECT_EQ(rule.ShowsBehind(z.data(), z.size()), c.candidate && c.after <= TAnswerRule::kBehindReach);
+  }
+  rule.Forget();
+  learned();
+  rule.Take(y.data(), y.size(), 501, true);
+  EXPECT_FALSE(rule.ShowsBehind(y.data(), y.size()));
+  EXPECT_TRUE(rule.ShowsBehind(z.data(), z.size()));
+  rule.Behind(z.data(), z.size());
+  EXPECT_TRUE(rule.AnsweredTwice());
+  // Shown once: the candidate is done with, and a copy of the frame that
+  // showed it is no answer of the read asked again.
+  EXPECT_FALSE(rule.ShowsBehind(x.data(), x.size()));
+  rule.Begin(fourth.data(), fourth.size());
+  rule.Sent(700);
+  EXPECT_NE(Judge(z, 700 + 40, 16), TVerdict::kAnswer);
+}
+
 }  // namespace

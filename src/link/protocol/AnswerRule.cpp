@@ -102,7 +102,8 @@ bool TAnswerRule::BeforeItsTurn(int64_t at, size_t length) const {
   const TTiming* t = TimingOf(length);
   if (!t || current_.sent.empty()) return false;
   // Allowance for an instrument that answers a little sooner than it has
-  // so far: its own spread, a quarter of its turnaround and the line's slack.
+  // so far: its own spread, a quarter of its turnaround (half while few
+  // answers have shown how it varies) and the line's slack.
   const int64_t least = t->Least();
   const int64_t allowance = slack_ + least / 4 + (t->Most() - least);
   return at - current_.sent.front() < least - allowance;
@@ -127,8 +128,21 @@ bool TAnswerRule::Early(int64_t at) const {
 
 void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, bool candidate) {
   const TBytes answer(frame, frame + length);
-  if (candidate && length > 1) sinceCandidate_ = 0;
-  else if (sinceCandidate_ >= 0 && ++sinceCandidate_ > kBehindReach) sinceCandidate_ = -1;
+  if (candidate && length > 1) {
+    sinceCandidate_ = 0;
+    candidateLength_ = length;
+  } else if (sinceCandidate_ >= 0 && ++sinceCandidate_ > kBehindReach) sinceCandidate_ = -1;
+  if (candidate && current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() &&
+      !current_.answered) {
+    // A candidate on a request asked once, as soon as the line's clean
+    // exchanges came or sooner: its time refines what they taught (erased
+    // memory answers nothing but candidates, and a write's acknowledgement
+    // after another's is one), but never stretches it (a late answer of the
+    // same bytes would have every later candidate wait as long).
+    const TTiming* t = TimingOf(length);
+    const int64_t took = arrived - current_.sent.front();
+    if (t && took <= t->Most()) Learn(length, took);
+  }
   if (current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() && !current_.answered &&
       !(Equal(last_.answer, frame, length) && last_.request != current_.request)) {
     // A clean exchange: asked once, and answered by a frame no duplicate
@@ -159,7 +173,11 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
 }
 
 bool TAnswerRule::ShowsBehind(const uint8_t* frame, size_t length) const {
-  return sinceCandidate_ >= 0 && length > 1 && !last_.answer.empty() && !Equal(last_.answer, frame, length);
+  // The answer of the candidate's request or of the one after it: a frame
+  // of their length (a late answer of a question between, of another
+  // length, shows nothing).
+  return sinceCandidate_ >= 0 && length > 1 && !last_.answer.empty() &&
+         (length == last_.answer.size() || length == candidateLength_) && !Equal(last_.answer, frame, length);
 }
 
 void TAnswerRule::Behind(const uint8_t* frame, size_t length) {

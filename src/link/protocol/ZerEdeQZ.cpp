@@ -760,8 +760,8 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
     case TAnswerRule::TVerdict::kCandidate:
       TimeOutTimer->SetEnabled(false);
       // The rule's wait is on the timers' clock, the guard before scaling.
-      HoldCandidate([this, take = std::move(take), now, data = !acknowledgement] {
-                      takingCandidate_ = data;
+      HoldCandidate([this, take = std::move(take), now] {
+                      takingCandidate_ = true;
                       take(now);
                     }, true,
                     QuickGuard() + int(std::ceil(double(rule_.CandidateWait(now, frame.size())) / platform::TimeScale())));
@@ -793,7 +793,7 @@ void TZerEdeQZ::TakeFrame(const TReceiveExecuted& target, size_t length, int64_t
   // request).
   ReceiveState = kAnswerTaken;
   SetPacketLength(1);
-  if (retakePending_) {
+  if (std::exchange(retakePending_, false) && (CanRetake() || OnTimeOut)) {
     // The line is one answer behind: this answer is its request's own, but
     // what the transfer took before it was not.
     DeliverAnswer([this] { Retake(); });
@@ -806,9 +806,14 @@ void TZerEdeQZ::TakeFrame(const TReceiveExecuted& target, size_t length, int64_t
   });
 }
 
+bool TZerEdeQZ::CanRetake() const {
+  return candidatePoint_.askAgain && currentPoint_.askAgain && candidatePoint_.run == currentPoint_.run;
+}
+
 void TZerEdeQZ::Retake() {
   retakePending_ = false;
   if (BreakFlag) return;
+  const bool rewinds = CanRetake();
   TRewindPoint point = std::move(candidatePoint_);
   candidatePoint_ = {};
   TimeOutTimer->SetEnabled(false);
@@ -819,7 +824,7 @@ void TZerEdeQZ::Retake() {
   CandidateTimer->SetEnabled(false);
   candidate_ = nullptr;
   stray_.clear();
-  if (point.askAgain && currentPoint_.askAgain && point.run == currentPoint_.run) {
+  if (rewinds) {
     point.askAgain();
     // Counted: a line that keeps answering behind ends in the caller's stop.
     NoteRepetition();
@@ -867,7 +872,7 @@ bool TZerEdeQZ::StrayBytes(const uint8_t* bytes, int count, bool goesOn) {
     // A whole answer where none was awaited, of other bytes than the one
     // taken last, shortly after a candidate: the candidate was a duplicate.
     rule_.Behind(frame.data(), n);
-    if (!goesOn) continue;
+    if (!goesOn || !(CanRetake() || OnTimeOut)) continue;
     Retake();
     return true;
   }
@@ -1044,7 +1049,7 @@ void TZerEdeQZ::JudgeAcknowledgement(uint8_t verdict, const TAcknowledgementTake
 
 void TZerEdeQZ::TakeAcknowledgement(uint8_t verdict, const TAcknowledgementTake& take, int64_t arrived) {
   TimeOutTimer->SetEnabled(false);
-  rule_.Take(&verdict, 1, arrived);
+  rule_.Take(&verdict, 1, arrived, std::exchange(takingCandidate_, false));
   ++answersTaken_;
   // What follows is the copies' when copies are due or the line was read
   // a byte at a time for them, or a duplicate's on a line that answers

@@ -282,8 +282,8 @@ class TZerEdeQZ {
   // the line is quiet of that exchange, the point of the request the
   // candidate was taken on runs, counted as a repetition, and what the
   // transfer took since is taken again. Where the transfer going on set no
-  // point, its exchange ends as at a time-out (OnTimeOut): a read ends
-  // whole or fails, never shifted. `run` names the transfer's run (from
+  // point, its exchange ends as at a time-out where the caller listens for
+  // one (OnTimeOut): a read ends whole or fails, never shifted. `run` names the transfer's run (from
   // NewRewindRun, once a run): a point runs only while a request of the
   // same run is going on, so a run that ended is never started again.
   void SetRewindPoint(uint64_t run, std::function<void()> askAgainFromHere) {
@@ -514,9 +514,13 @@ class TZerEdeQZ {
   // answer is still to come: that answer is taken and not handed on, and
   // the transfer asks again (Retake).
   bool retakePending_ = false;
-  // The transfer asks again from the request the candidate was taken on,
-  // or, without a point, its exchange ends as at a time-out.
+  // The transfer asks again from the request the candidate was taken on
+  // (CanRetake: both that request and the one going on have points of one
+  // run), or, without a point, its exchange ends as at a time-out where the
+  // caller listens for one (OnTimeOut). A caller that only counts
+  // repetitions is left as it was: nothing it hears could end it.
   void Retake();
+  bool CanRetake() const;
   // Bytes where no answer is awaited (before the request left, behind an
   // answer taken): gathered into frames; a whole good frame of other bytes
   // than the last answer, shortly after a candidate, shows the line behind.

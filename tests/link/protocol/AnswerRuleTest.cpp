@@ -139,9 +139,9 @@ Outcome RunLine(const Line& l) {
     if (++k < kReads) askAt = now + kPause;
     else out.took = now;
   };
-  auto take = [&](const Bytes& frame, int64_t arrived) {
+  auto take = [&](const Bytes& frame, int64_t arrived, bool asCandidate = false) {
     timeOut.reset();
-    rule.Take(frame.data(), frame.size(), arrived);
+    rule.Take(frame.data(), frame.size(), arrived, asCandidate);
     if (rule.Due() > 0) {
       holding = true;
       holdQuietAt = now + kHold;
@@ -200,8 +200,9 @@ Outcome RunLine(const Line& l) {
           break;
         case TVerdict::kDuplicate: break;
         case TVerdict::kForeign: timeOut = now + kTimeOut; break;
-        // Only after a candidate taken as one (the protocol's, not this
-        // model's: it takes every answer alike).
+        // The candidate's request's late answer: dropped here (the model
+        // has no transfer to ask again; its reads' own answers are what
+        // this table checks).
         case TVerdict::kBehind: break;
       }
       continue;
@@ -222,7 +223,7 @@ Outcome RunLine(const Line& l) {
         continue;
       }
       candidateAt.reset();
-      take(*candidate, candidateArrived);
+      take(*candidate, candidateArrived, true);
       continue;
     }
     if (holdQuietAt && *holdQuietAt == now) {
@@ -251,8 +252,9 @@ const Line kLines[] = {
     {"clean", 0, OnTime, false, 0, 0},
     // No read asked twice, no question answered twice: an answer of the
     // last answer's bytes waits no turnaround (only, while the first few
-    // answers show the instrument's time, an eighth of it).
-    {"clean, erased memory", 10, OnTime, false, 0, kReads * kQuick + 10 * (kReaction + kLineTime) / 8 + 3},
+    // answers show the instrument's time, an eighth of it: the candidates
+    // teach it too).
+    {"clean, erased memory", 10, OnTime, false, 0, kReads * kQuick + 3 * (kReaction + kLineTime) / 8 + 3},
     {"one answer lost", 0, [](int k, int c) { return Fate{k == 3 && c == 0 ? -1 : 0}; }, false, 1,
      kTimeOut + kPause + kHold},
     // The lost answer's resend is answered at once and is kept as due: the

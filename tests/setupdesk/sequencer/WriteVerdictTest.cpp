@@ -89,6 +89,41 @@ TEST_P(WriteVerdict, AWriteRefusedMidwaySaysWhatTheCorrectorTook) {
   EXPECT_EQ(state.ExchangeStep, 0xFFFF);
 }
 
+// A corrector that answers a write twice: the first text's 0xFF comes again
+// 50 ms behind itself, while the second text is on its way, and the
+// corrector takes 200-250 ms to answer each request; the third text (the
+// consumer's representative) is refused. The duplicate is no verdict of the
+// second write: the tally names exactly the two texts the corrector took,
+// the refusal is said for the third, and nothing goes out after it (the
+// enterprise name is never sent).
+TEST_P(WriteVerdict, AWriteAnsweredTwiceLendsNoVerdictToTheNext) {
+  constexpr uint8_t kSetVariable = 0x95;
+  Slave().SetTurnaround(200, 250, 7);
+  Slave().InjectFault(sim::Fault::Twice(50).ForCode(kSetVariable));
+  model->Change([&] { model->RefusedWrites = {3}; });
+  state.ExchangeStep = 1050;
+  seq->Begin();
+  ASSERT_TRUE(RunOut()) << LogText();
+  EXPECT_EQ(Said(kNoAccess), 1u) << LogText();
+  EXPECT_EQ(Said(kTextsWritten), 0u) << LogText();
+  const auto it = std::find_if(view.log.begin(), view.log.end(), [](const std::string& l) {
+    return l.rfind(" Запись остановлена; корректор принял только: ", 0) == 0;
+  });
+  ASSERT_NE(it, view.log.end()) << LogText();
+  EXPECT_EQ(*it, " Запись остановлена; корректор принял только: тип счётчика газа, представитель поставщика")
+      << LogText();
+  // Three writes, each once: accepted, accepted, refused.
+  std::vector<bool> verdicts;
+  model->Change([&] {
+    for (const auto& c : model->Commands) verdicts.push_back(c.accepted);
+  });
+  EXPECT_EQ(verdicts, (std::vector<bool>{true, true, false})) << LogText();
+  // The duplicate did come, and each write went after the verdict of the
+  // one before: the second write's own and the refusal follow it.
+  EXPECT_EQ(Slave().Frames(sim::LogEntry::kToMaster), (std::vector<sim::Bytes>{{0xFF}, {0xFF}, {0xFF}, {0x00}}));
+  EXPECT_EQ(state.ExchangeStep, 0xFFFF);
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, WriteVerdict, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Echo" : "NoEcho"); });
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "link/LineSettled.h"
 #include "link/LinkTestSupport.h"
@@ -22,12 +24,12 @@ constexpr uint8_t kIdentify = 0x0F;
 const std::string kNoAccess = " Нет доступа: Неверен пароль. ";
 const std::string kTextsWritten = " Описание записано ";
 
-struct WriteVerdict : seqtest::Sequencer, ::testing::WithParamInterface<bool> {
+// The administrator's page typed, a line with or without echo.
+struct AdminPage : seqtest::Sequencer {
   linktest::DrivenClock clock;
   writetest::Screen screen;
 
-  WriteVerdict() {
-    const bool echo = GetParam();
+  explicit AdminPage(bool echo) {
     Slave().SetEcho(echo);
     proto.Receiving_back = echo;
     ReadFirmware4xxCorrector(kTimeOutMs);
@@ -53,6 +55,24 @@ struct WriteVerdict : seqtest::Sequencer, ::testing::WithParamInterface<bool> {
     });
     return out;
   }
+  // The corrector's verdicts on the writes it got, in order.
+  std::vector<bool> Verdicts() {
+    std::vector<bool> out;
+    model->Change([&] {
+      for (const auto& c : model->Commands) out.push_back(c.accepted);
+    });
+    return out;
+  }
+  // The line a stopped write says (empty: none).
+  std::string StopLine() const {
+    for (const std::string& l : view.log)
+      if (l.rfind(" Запись остановлена", 0) == 0) return l;
+    return std::string();
+  }
+};
+
+struct WriteVerdict : AdminPage, ::testing::WithParamInterface<bool> {
+  WriteVerdict() : AdminPage(GetParam()) {}
 };
 
 TEST_P(WriteVerdict, ALateIdentificationIsNeverTakenForTheWritesVerdict) {
@@ -124,7 +144,65 @@ TEST_P(WriteVerdict, AWriteAnsweredTwiceLendsNoVerdictToTheNext) {
   EXPECT_EQ(state.ExchangeStep, 0xFFFF);
 }
 
+// Line noise right before a write's verdict, in the same burst: the
+// configurator reads the first byte as the verdict. Only 0xFF is "taken" and
+// the corrector refuses with 0x00; a byte that is neither is no word of the
+// corrector, so it is no refusal: the write goes once more and the
+// corrector's own verdict decides. A noise byte that is a verdict's byte
+// cannot be told from one: 0x00 stops the write as a refusal, and the stop
+// names only the fields whose 0xFF came (the corrector took one more, which
+// the operator finds by reading it again); never a field the corrector did
+// not take.
+struct NoiseCase {
+  const char* name;
+  sim::Bytes noise;
+  int before;            // the write (0-based) whose verdict the noise precedes
+  std::set<size_t> refused;  // the corrector's places of refused writes
+  bool written;          // the page ends written
+  const char* stop;      // else the stop's line
+  std::vector<bool> verdicts;  // the corrector's verdicts, in order
+  size_t noiseSaid;            // lines that say a verdict was taken for noise
+};
+
+void PrintTo(const NoiseCase& c, std::ostream* out) { *out << c.name; }
+
+const NoiseCase kNoiseCases[] = {
+    {"NoiseBeforeAnAcceptance", {0x37}, 0, {}, true, nullptr, {true, true, true, true, true, true, true}, 1},
+    {"LongerNoiseBeforeAnAcceptance", {0x37, 0x5A, 0x12, 0x81}, 4, {}, true, nullptr,
+     {true, true, true, true, true, true, true}, 1},
+    {"NoiseBeforeARefusal", {0x37, 0x12}, 2, {3, 4}, false,
+     " Запись остановлена; корректор принял только: тип счётчика газа, представитель поставщика",
+     {true, true, false, false}, 1},
+    {"ARefusalByteOfNoise", {0x00}, 1, {}, false, " Запись остановлена; корректор принял только: тип счётчика газа",
+     {true, true}, 0},
+};
+
+struct WriteNoise : AdminPage, ::testing::WithParamInterface<std::tuple<NoiseCase, bool>> {
+  WriteNoise() : AdminPage(std::get<1>(GetParam())) {}
+};
+
+TEST_P(WriteNoise, NoiseIsNoRefusalAndNoFieldIsNamedTheCorrectorDidNotTake) {
+  const NoiseCase& c = std::get<0>(GetParam());
+  Slave().SetTurnaround(60, 120, 3);
+  Slave().InjectFault(sim::Fault::Garbage(c.noise).ForCode(0x95).After(c.before));
+  model->Change([&] { model->RefusedWrites = c.refused; });
+  state.ExchangeStep = 1050;
+  seq->Begin();
+  ASSERT_TRUE(RunOut()) << LogText();
+  EXPECT_EQ(Said(kTextsWritten), c.written ? 1u : 0u) << LogText();
+  EXPECT_EQ(Said(kNoAccess), c.written ? 0u : 1u) << LogText();
+  EXPECT_EQ(StopLine(), c.stop ? c.stop : "") << LogText();
+  EXPECT_EQ(Verdicts(), c.verdicts) << LogText();
+  EXPECT_EQ(Said(" Ответ на запись не является ни согласием корректора (0xFF), ни отказом (0x00)"), c.noiseSaid)
+      << LogText();
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, WriteVerdict, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Echo" : "NoEcho"); });
+INSTANTIATE_TEST_SUITE_P(Lines, WriteNoise, ::testing::Combine(::testing::ValuesIn(kNoiseCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Echo" : "NoEcho");
+                         });
 
 }  // namespace

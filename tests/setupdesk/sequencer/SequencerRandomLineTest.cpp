@@ -200,13 +200,18 @@ const char* const kReadStops[] = {
     " Корректор отвечает на опознание, но не на запрос за время ожидания, обмен остановлен",
 };
 
-Outcome ReadRun(const RunLine& l, bool faulty, ReadImage* image) {
-  Rig r(l, faulty);
+// The read button pressed on a window that has read nothing yet.
+void PressRead(Rig& r) {
   r.state.Language = 1;
   r.view.texts = {{"adv_net_adr", "201"}, {"adv_TimeOut", std::to_string(kTimeOutMs)}};
+  r.seq->adv_reloadClick();
+}
+
+Outcome ReadRun(const RunLine& l, bool faulty, ReadImage* image) {
+  Rig r(l, faulty);
   Outcome out;
   const int64_t start = r.clock.Now();
-  r.seq->adv_reloadClick();
+  PressRead(r);
   const bool idle = r.RunExchange();
   out.took = r.clock.Now() - start;
   out.sent = r.FramesSent();
@@ -392,9 +397,6 @@ TEST(SequencerRandomLine, AReadAndAWriteEndWholeOrSayTheyStoppedAtABoundedCost) 
   EXPECT_LT(stopped, kRuns / 2);
 }
 
-}  // namespace
-
-namespace {
 // A clean line, an erased corrector (every chunk of one length answers the
 // same bytes) and a turnaround that varies from answer to answer (35-60 ms,
 // as a real corrector's does): every answer is the request's own, so the
@@ -412,9 +414,7 @@ TEST(SequencerCleanLine, AnErasedReadWithAVaryingTurnaroundAsksNothingTwice) {
       l.turnaroundLo = 35;
       l.turnaroundHi = 60;
       Rig r(l, false);
-      r.state.Language = 1;
-      r.view.texts = {{"adv_net_adr", "201"}, {"adv_TimeOut", std::to_string(kTimeOutMs)}};
-      r.seq->adv_reloadClick();
+      PressRead(r);
       ASSERT_TRUE(r.RunExchange()) << r.LogText();
       EXPECT_EQ(r.view.viewCurrentData, 1) << r.LogText();
       EXPECT_EQ(r.FramesSent(), 32u);
@@ -422,4 +422,5 @@ TEST(SequencerCleanLine, AnErasedReadWithAVaryingTurnaroundAsksNothingTwice) {
     }
   }
 }
+
 }  // namespace

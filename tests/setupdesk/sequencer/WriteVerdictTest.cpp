@@ -4,8 +4,10 @@
 // answered just past the 1 s time-out, each copy, so the resend's frame
 // lands on the next write. The corrector took every write: the window never
 // says "Неверен пароль", every text and DN reach the corrector, and the
-// write ends saying so; with and without echo, on the test's clock. And a
-// write that stops midway says which fields the corrector took.
+// write ends saying so; with and without echo, on the test's clock. A
+// write that stops midway says which fields the corrector took; a verdict
+// the corrector sends twice lends nothing to the next write; line noise
+// read in a verdict's place is no refusal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,12 +102,9 @@ TEST_P(WriteVerdict, AWriteRefusedMidwaySaysWhatTheCorrectorTook) {
   ASSERT_TRUE(RunOut()) << LogText();
   EXPECT_EQ(Said(kNoAccess), 1u) << LogText();
   EXPECT_EQ(Said(kTextsWritten), 0u) << LogText();
-  const auto it = std::find_if(view.log.begin(), view.log.end(), [](const std::string& l) {
-    return l.rfind(" Запись остановлена; корректор принял только: ", 0) == 0;
-  });
-  ASSERT_NE(it, view.log.end()) << LogText();
-  EXPECT_EQ(*it, " Запись остановлена; корректор принял только: тип счётчика газа, представитель поставщика, "
-                 "представитель потребителя");
+  EXPECT_EQ(StopLine(), " Запись остановлена; корректор принял только: тип счётчика газа, представитель поставщика, "
+                        "представитель потребителя")
+      << LogText();
   EXPECT_EQ(state.ExchangeStep, 0xFFFF);
 }
 
@@ -126,18 +125,10 @@ TEST_P(WriteVerdict, AWriteAnsweredTwiceLendsNoVerdictToTheNext) {
   ASSERT_TRUE(RunOut()) << LogText();
   EXPECT_EQ(Said(kNoAccess), 1u) << LogText();
   EXPECT_EQ(Said(kTextsWritten), 0u) << LogText();
-  const auto it = std::find_if(view.log.begin(), view.log.end(), [](const std::string& l) {
-    return l.rfind(" Запись остановлена; корректор принял только: ", 0) == 0;
-  });
-  ASSERT_NE(it, view.log.end()) << LogText();
-  EXPECT_EQ(*it, " Запись остановлена; корректор принял только: тип счётчика газа, представитель поставщика")
+  EXPECT_EQ(StopLine(), " Запись остановлена; корректор принял только: тип счётчика газа, представитель поставщика")
       << LogText();
   // Three writes, each once: accepted, accepted, refused.
-  std::vector<bool> verdicts;
-  model->Change([&] {
-    for (const auto& c : model->Commands) verdicts.push_back(c.accepted);
-  });
-  EXPECT_EQ(verdicts, (std::vector<bool>{true, true, false})) << LogText();
+  EXPECT_EQ(Verdicts(), (std::vector<bool>{true, true, false})) << LogText();
   // The duplicate did come, and each write went after the verdict of the
   // one before: the second write's own and the refusal follow it.
   EXPECT_EQ(Slave().Frames(sim::LogEntry::kToMaster), (std::vector<sim::Bytes>{{0xFF}, {0xFF}, {0xFF}, {0x00}}));

@@ -135,6 +135,34 @@ TEST_P(WriteVerdict, AWriteAnsweredTwiceLendsNoVerdictToTheNext) {
   EXPECT_EQ(state.ExchangeStep, 0xFFFF);
 }
 
+// What a duplicate costs: the page written over and over at 9600 to a
+// corrector that answers in 200-250 ms, the second time with its first 0xFF
+// answered twice. On the test's clock, the page answered twice takes at
+// most one question more than the clean page before it and sends no frame
+// more, and the clean pages after it take no turnaround more per write (a
+// line that answered twice once is no slower for good).
+TEST_P(WriteVerdict, ADuplicateCostsAPageAtMostOneQuestion) {
+  constexpr int64_t kQuestionMs = 330;  // one exchange at 9600
+  Slave().SetTurnaround(200, 250, 7);
+  std::vector<int64_t> took;
+  for (int page = 0; page < 4; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    if (page == 1) Slave().InjectFault(sim::Fault::Twice(50).ForCode(0x95));
+    const int64_t start = clock.Now();
+    const size_t frames = FramesSent();
+    state.ExchangeStep = 1050;
+    seq->Begin();
+    ASSERT_TRUE(clock.RunUntil([&] { return state.ExchangeStep == 1056; },
+                               [&] { return linktest::LineSettled(link, *device); }, 600000, 60000))
+        << LogText();
+    took.push_back(clock.Now() - start);
+    EXPECT_EQ(FramesSent() - frames, 6u);
+    ASSERT_TRUE(RunOut());
+  }
+  EXPECT_EQ(Said(kTextsWritten), 4u) << LogText();
+  for (size_t page = 1; page < took.size(); ++page) EXPECT_LE(took[page], took[0] + kQuestionMs) << "page " << page;
+}
+
 // Line noise right before a write's verdict, in the same burst: the
 // configurator reads the first byte as the verdict. Only 0xFF is "taken" and
 // the corrector refuses with 0x00; a byte that is neither is no word of the

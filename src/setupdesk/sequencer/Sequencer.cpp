@@ -1,5 +1,7 @@
 #include "setupdesk/sequencer/Sequencer.h"
 
+#include <cstdio>
+
 #include "link/protocol/ZerEdeQZ_K47.h"
 #include "platform/Clock.h"
 #include "platform/Convert.h"
@@ -30,6 +32,9 @@ constexpr Text3 kLineLost{" The line is lost; the collection polls again at its 
 constexpr Text3 kVerdictInDoubt{" The write's answer came after a repetition on the line and is not taken for a refusal; the write is sent once more",
                                  " Ответ на запись пришёл после повтора на линии и не принят за отказ; запись отправлена ещё раз",
                                  " Відповідь на запис надійшла після повтору на лінії і не прийнята за відмову; запис надіслано ще раз"};
+constexpr Text3 kNoVerdict{" The write's answer is neither the corrector's acceptance (0xFF) nor its refusal (0x00) and is taken for line noise; the write is sent once more: ",
+                            " Ответ на запись не является ни согласием корректора (0xFF), ни отказом (0x00) и принят за помеху на линии; запись отправлена ещё раз: ",
+                            " Відповідь на запис не є ні згодою коректора (0xFF), ні відмовою (0x00) і прийнята за заваду на лінії; запис надіслано ще раз: "};
 constexpr Text3 kLineBack{" The line is back, the collection goes on: ", " Линия восстановлена, сбор данных продолжен: ",
                           " Лінію відновлено, збір даних продовжено: "};
 }  // namespace
@@ -291,6 +296,11 @@ void TSequencer::ReceiveExecuted(int length, const uint8_t* data) {
     BadAnswer(length, expected_);
     view_.SelectLastLogLine();
     return;
+  } else if (NoiseForVerdict(length, data)) {
+    // The write goes once more; its own verdict decides.
+    Transf();
+    view_.SelectLastLogLine();
+    return;
   } else {
     expected_ = kNothingPending;  // this answer is taken: a second one is not
     if (group->Reply(*this, length, data) == TReplyEnd::Return) return;
@@ -319,6 +329,21 @@ void TSequencer::BadAnswer(int length, int expected) {
   // or write.
   identityToConfirm_ = true;
   if (view_.IsDown("Start")) view_.EnableRepeatTimer();
+}
+
+bool TSequencer::NoiseForVerdict(int length, const uint8_t* data) {
+  // The corrector says 0xFF for a value taken and 0x00 for one refused; line
+  // noise that came just before the verdict is read in its place. Taken
+  // for a refusal, it would stop the write saying the corrector refused a
+  // value it may hold, so the write goes once more (a value written again
+  // is the same value), a few times at most within the exchange.
+  if (expected_ != 1 || length != 1 || !StartsCorrectorWrite(state_.ExchangeStep)) return false;
+  if (data[0] == 0xFF || data[0] == 0x00 || verdictsAgain_ >= kMaxVerdictsAgain) return false;
+  ++verdictsAgain_;
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02X", data[0]);
+  Log(kNoVerdict, byte);
+  return true;
 }
 
 void TSequencer::ErrorMessage() {

@@ -197,6 +197,12 @@ class TSequencer {
   bool LinkReady();
 
  private:
+  // A write's one-byte answer that is neither the corrector's 0xFF (taken)
+  // nor its 0x00 (refused) is line noise read in the verdict's place: said,
+  // and true when the write is to go once more (at most kMaxVerdictsAgain
+  // verdicts asked again within the exchange; past them the byte is a
+  // refusal, as any byte but 0xFF).
+  bool NoiseForVerdict(int length, const uint8_t* data);
   TStepGroup* RequestOwner(uint16_t step) const;
   TStepGroup* ReplyOwner(uint16_t step) const;
   void ModuleControlsEmptied(uint8_t module);

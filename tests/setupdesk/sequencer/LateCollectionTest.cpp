@@ -7,10 +7,14 @@
 // identification before a chunk's answer: the poll drops it and goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "link/LineSettled.h"
 #include "link/LinkTestSupport.h"
 #include "platform/Timer.h"
 #include "setupdesk/sequencer/SequencerFixture.h"
+#include "setupdesk/sequencer/WriteStepsFixture.h"
+#include "setupdesk/texts/TextRecord.h"
 
 namespace {
 
@@ -147,13 +151,15 @@ TEST_F(LateCollection, RepetitionsQuickerThanThePeriodAreNoSilence) {
 }
 
 // A line answering every request 1 s late (the time-out 3 s), and the
-// break (or, for a collection, its Start released) at each step of a read
-// and of a collection's poll, the answer on its way: nothing goes out after
-// it, whatever comes, and nothing of the answer lands in the window (no
-// field, no record, no log line).
+// break (or, for a collection, its Start released) at each step of a read,
+// of a collection's poll and of the administrator's page write, the answer
+// on its way: nothing goes out after it, whatever comes, and nothing of the
+// answer lands in the window (no field, no record, no log line) or in the
+// corrector. A write stopped so leaves the port free: the page written
+// again afterwards runs whole.
 TEST_F(LateCollection, ABreakAtAnyStepOfALateLineTakesNothingAfterIt) {
   const auto settled = [&] { return linktest::LineSettled(link, *device); };
-  enum class Kind { Read, Poll, PollReleased };
+  enum class Kind { Read, Poll, PollReleased, Write };
   struct Step {
     const char* what;
     Kind kind;
@@ -166,6 +172,24 @@ TEST_F(LateCollection, ABreakAtAnyStepOfALateLineTakesNothingAfterIt) {
       {"poll, at its first request", Kind::Poll, 1},
       {"poll, mid-poll", Kind::Poll, 3},
       {"poll, Start released mid-poll", Kind::PollReleased, 3},
+      {"write, at its first text", Kind::Write, 1},
+      {"write, mid-write", Kind::Write, 3},
+      {"write, at DN", Kind::Write, 6},
+  };
+  writetest::Screen screen;
+  view.controls = &screen;
+  const auto type = [&](const std::string& tail) {
+    screen.texts["adv_counter_str"] = "G25" + tail;
+    screen.texts["adv_boss_str"] = "Иванов" + tail;
+    screen.texts["adv_user_str"] = "Петров" + tail;
+    screen.texts["adv_name_object_str"] = "Горгаз" + tail;
+    screen.texts["adv_addr_object_str"] = "Ленина, 1" + tail;
+    screen.texts["adv_dn_set"] = "80";
+  };
+  const auto commands = [&] {
+    size_t n = 0;
+    model->Change([&] { n = model->Commands.size(); });
+    return n;
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -176,6 +200,12 @@ TEST_F(LateCollection, ABreakAtAnyStepOfALateLineTakesNothingAfterIt) {
     if (step.kind == Kind::Read) {
       view.down["Start"] = false;
       seq->adv_reloadClick();
+    } else if (step.kind == Kind::Write) {
+      view.down["Start"] = false;
+      view.texts["passwdText"] = "12345";
+      type(" " + std::to_string(step.nth));
+      state.ExchangeStep = 1050;
+      seq->Begin();
     } else {
       view.down["Start"] = true;
       state.ExchangeStep = seq->CollectionPollStep();
@@ -195,11 +225,41 @@ TEST_F(LateCollection, ABreakAtAnyStepOfALateLineTakesNothingAfterIt) {
     const auto texts = view.texts;
     const auto log = view.log;
     const int records = view.viewCurrentDataRepeat + view.viewCurrentData;
+    const size_t received = commands();
+    const auto tally = state.WriteTally.Fields;
     ASSERT_TRUE(clock.RunUntilIdle(settled, 600000, 60000));
     EXPECT_EQ(FramesSent(), sent);
     EXPECT_EQ(view.texts, texts);
     EXPECT_EQ(view.log, log) << LogText();
     EXPECT_EQ(view.viewCurrentDataRepeat + view.viewCurrentData, records);
+    EXPECT_EQ(commands(), received);
+    EXPECT_EQ(state.WriteTally.Fields, tally);
+    if (step.kind != Kind::Write) continue;
+    // The page written again: every text and DN, each once, in order, and
+    // the write says so.
+    type(" again");
+    const size_t logged = view.log.size();
+    state.ExchangeStep = 1050;
+    seq->Begin();
+    ASSERT_TRUE(clock.RunUntil([&] { return state.ExchangeStep != 1050 && Said(" Описание записано ") > 0; },
+                               settled, 600000, 60000))
+        << LogText();
+    ASSERT_TRUE(clock.RunUntilIdle(settled, 600000, 60000));
+    EXPECT_EQ(std::count(view.log.begin() + long(logged), view.log.end(), " Описание записано "), 1) << LogText();
+    std::vector<std::pair<uint8_t, uint8_t>> written;  // variable, text record
+    model->Change([&] {
+      for (size_t k = received; k < model->Commands.size(); ++k) {
+        const auto& c = model->Commands[k];
+        if (c.code != 0x95) continue;
+        EXPECT_TRUE(c.accepted);
+        written.emplace_back(c.variable, c.variable == 248 && !c.value.empty() ? c.value[0] : 0);
+      }
+      const auto want = setupdesk::PassportTextValue(setupdesk::kGasMeterTypeText, "G25 again");
+      EXPECT_EQ(model->TextRecords[254], sim::Bytes(want.begin(), want.end()));
+    });
+    EXPECT_EQ(written, (std::vector<std::pair<uint8_t, uint8_t>>{
+                           {248, 254}, {248, 252}, {248, 253}, {248, 250}, {248, 251}, {55, 0}}))
+        << LogText();
   }
 }
 

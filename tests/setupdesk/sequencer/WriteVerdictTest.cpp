@@ -4,11 +4,15 @@
 // answered just past the 1 s time-out, each copy, so the resend's frame
 // lands on the next write. The corrector took every write: the window never
 // says "Неверен пароль", every text and DN reach the corrector, and the
-// write ends saying so; with and without echo, on the test's clock. And a
-// write that stops midway says which fields the corrector took.
+// write ends saying so; with and without echo, on the test's clock. A
+// write that stops midway says which fields the corrector took; a verdict
+// the corrector sends twice lends nothing to the next write; line noise
+// read in a verdict's place is no refusal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "link/LineSettled.h"
 #include "link/LinkTestSupport.h"
@@ -22,12 +26,12 @@ constexpr uint8_t kIdentify = 0x0F;
 const std::string kNoAccess = " Нет доступа: Неверен пароль. ";
 const std::string kTextsWritten = " Описание записано ";
 
-struct WriteVerdict : seqtest::Sequencer, ::testing::WithParamInterface<bool> {
+// The administrator's page typed, a line with or without echo.
+struct AdminPage : seqtest::Sequencer {
   linktest::DrivenClock clock;
   writetest::Screen screen;
 
-  WriteVerdict() {
-    const bool echo = GetParam();
+  explicit AdminPage(bool echo) {
     Slave().SetEcho(echo);
     proto.Receiving_back = echo;
     ReadFirmware4xxCorrector(kTimeOutMs);
@@ -53,6 +57,24 @@ struct WriteVerdict : seqtest::Sequencer, ::testing::WithParamInterface<bool> {
     });
     return out;
   }
+  // The corrector's verdicts on the writes it got, in order.
+  std::vector<bool> Verdicts() {
+    std::vector<bool> out;
+    model->Change([&] {
+      for (const auto& c : model->Commands) out.push_back(c.accepted);
+    });
+    return out;
+  }
+  // The line a stopped write says (empty: none).
+  std::string StopLine() const {
+    for (const std::string& l : view.log)
+      if (l.rfind(" Запись остановлена", 0) == 0) return l;
+    return std::string();
+  }
+};
+
+struct WriteVerdict : AdminPage, ::testing::WithParamInterface<bool> {
+  WriteVerdict() : AdminPage(GetParam()) {}
 };
 
 TEST_P(WriteVerdict, ALateIdentificationIsNeverTakenForTheWritesVerdict) {
@@ -80,16 +102,126 @@ TEST_P(WriteVerdict, AWriteRefusedMidwaySaysWhatTheCorrectorTook) {
   ASSERT_TRUE(RunOut()) << LogText();
   EXPECT_EQ(Said(kNoAccess), 1u) << LogText();
   EXPECT_EQ(Said(kTextsWritten), 0u) << LogText();
-  const auto it = std::find_if(view.log.begin(), view.log.end(), [](const std::string& l) {
-    return l.rfind(" Запись остановлена; корректор принял только: ", 0) == 0;
-  });
-  ASSERT_NE(it, view.log.end()) << LogText();
-  EXPECT_EQ(*it, " Запись остановлена; корректор принял только: тип счётчика газа, представитель поставщика, "
-                 "представитель потребителя");
+  EXPECT_EQ(StopLine(), " Запись остановлена; корректор принял только: тип счётчика газа, представитель поставщика, "
+                        "представитель потребителя")
+      << LogText();
   EXPECT_EQ(state.ExchangeStep, 0xFFFF);
+}
+
+// A corrector that answers a write twice: the first text's 0xFF comes again
+// 50 ms behind itself, while the second text is on its way, and the
+// corrector takes 200-250 ms to answer each request; the third text (the
+// consumer's representative) is refused. The duplicate is no verdict of the
+// second write: the tally names exactly the two texts the corrector took,
+// the refusal is said for the third, and nothing goes out after it (the
+// enterprise name is never sent).
+TEST_P(WriteVerdict, AWriteAnsweredTwiceLendsNoVerdictToTheNext) {
+  constexpr uint8_t kSetVariable = 0x95;
+  Slave().SetTurnaround(200, 250, 7);
+  Slave().InjectFault(sim::Fault::Twice(50).ForCode(kSetVariable));
+  model->Change([&] { model->RefusedWrites = {3}; });
+  state.ExchangeStep = 1050;
+  seq->Begin();
+  ASSERT_TRUE(RunOut()) << LogText();
+  EXPECT_EQ(Said(kNoAccess), 1u) << LogText();
+  EXPECT_EQ(Said(kTextsWritten), 0u) << LogText();
+  EXPECT_EQ(StopLine(), " Запись остановлена; корректор принял только: тип счётчика газа, представитель поставщика")
+      << LogText();
+  // Three writes, each once: accepted, accepted, refused.
+  EXPECT_EQ(Verdicts(), (std::vector<bool>{true, true, false})) << LogText();
+  // The duplicate did come, and each write went after the verdict of the
+  // one before: the second write's own and the refusal follow it.
+  EXPECT_EQ(Slave().Frames(sim::LogEntry::kToMaster), (std::vector<sim::Bytes>{{0xFF}, {0xFF}, {0xFF}, {0x00}}));
+  EXPECT_EQ(state.ExchangeStep, 0xFFFF);
+}
+
+// What a duplicate costs: the page written over and over at 9600 to a
+// corrector that answers in 200-250 ms, the second time with its first 0xFF
+// answered twice. On the test's clock, the page answered twice takes at
+// most one question more than the clean page before it and sends no frame
+// more, and the clean pages after it take no turnaround more per write (a
+// line that answered twice once is no slower for good).
+TEST_P(WriteVerdict, ADuplicateCostsAPageAtMostOneQuestion) {
+  constexpr int64_t kQuestionMs = 330;  // one exchange at 9600
+  Slave().SetTurnaround(200, 250, 7);
+  std::vector<int64_t> took;
+  for (int page = 0; page < 4; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    if (page == 1) Slave().InjectFault(sim::Fault::Twice(50).ForCode(0x95));
+    const int64_t start = clock.Now();
+    const size_t frames = FramesSent();
+    state.ExchangeStep = 1050;
+    seq->Begin();
+    ASSERT_TRUE(clock.RunUntil([&] { return state.ExchangeStep == 1056; },
+                               [&] { return linktest::LineSettled(link, *device); }, 600000, 60000))
+        << LogText();
+    took.push_back(clock.Now() - start);
+    EXPECT_EQ(FramesSent() - frames, 6u);
+    ASSERT_TRUE(RunOut());
+  }
+  EXPECT_EQ(Said(kTextsWritten), 4u) << LogText();
+  for (size_t page = 1; page < took.size(); ++page) EXPECT_LE(took[page], took[0] + kQuestionMs) << "page " << page;
+}
+
+// Line noise right before a write's verdict, in the same burst: the
+// configurator reads the first byte as the verdict. Only 0xFF is "taken" and
+// the corrector refuses with 0x00; a byte that is neither is no word of the
+// corrector, so it is no refusal: the write goes once more and the
+// corrector's own verdict decides. A noise byte that is a verdict's byte
+// cannot be told from one: 0x00 stops the write as a refusal, and the stop
+// names only the fields whose 0xFF came (the corrector took one more, which
+// the operator finds by reading it again); never a field the corrector did
+// not take.
+struct NoiseCase {
+  const char* name;
+  sim::Bytes noise;
+  int before;            // the write (0-based) whose verdict the noise precedes
+  std::set<size_t> refused;  // the corrector's places of refused writes
+  bool written;          // the page ends written
+  const char* stop;      // else the stop's line
+  std::vector<bool> verdicts;  // the corrector's verdicts, in order
+  size_t noiseSaid;            // lines that say a verdict was taken for noise
+};
+
+void PrintTo(const NoiseCase& c, std::ostream* out) { *out << c.name; }
+
+const NoiseCase kNoiseCases[] = {
+    {"NoiseBeforeAnAcceptance", {0x37}, 0, {}, true, nullptr, {true, true, true, true, true, true, true}, 1},
+    {"LongerNoiseBeforeAnAcceptance", {0x37, 0x5A, 0x12, 0x81}, 4, {}, true, nullptr,
+     {true, true, true, true, true, true, true}, 1},
+    {"NoiseBeforeARefusal", {0x37, 0x12}, 2, {3, 4}, false,
+     " Запись остановлена; корректор принял только: тип счётчика газа, представитель поставщика",
+     {true, true, false, false}, 1},
+    {"ARefusalByteOfNoise", {0x00}, 1, {}, false, " Запись остановлена; корректор принял только: тип счётчика газа",
+     {true, true}, 0},
+};
+
+struct WriteNoise : AdminPage, ::testing::WithParamInterface<std::tuple<NoiseCase, bool>> {
+  WriteNoise() : AdminPage(std::get<1>(GetParam())) {}
+};
+
+TEST_P(WriteNoise, NoiseIsNoRefusalAndNoFieldIsNamedTheCorrectorDidNotTake) {
+  const NoiseCase& c = std::get<0>(GetParam());
+  Slave().SetTurnaround(60, 120, 3);
+  Slave().InjectFault(sim::Fault::Garbage(c.noise).ForCode(0x95).After(c.before));
+  model->Change([&] { model->RefusedWrites = c.refused; });
+  state.ExchangeStep = 1050;
+  seq->Begin();
+  ASSERT_TRUE(RunOut()) << LogText();
+  EXPECT_EQ(Said(kTextsWritten), c.written ? 1u : 0u) << LogText();
+  EXPECT_EQ(Said(kNoAccess), c.written ? 0u : 1u) << LogText();
+  EXPECT_EQ(StopLine(), c.stop ? c.stop : "") << LogText();
+  EXPECT_EQ(Verdicts(), c.verdicts) << LogText();
+  EXPECT_EQ(Said(" Ответ на запись не является ни согласием корректора (0xFF), ни отказом (0x00)"), c.noiseSaid)
+      << LogText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, WriteVerdict, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Echo" : "NoEcho"); });
+INSTANTIATE_TEST_SUITE_P(Lines, WriteNoise, ::testing::Combine(::testing::ValuesIn(kNoiseCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Echo" : "NoEcho");
+                         });
 
 }  // namespace

@@ -80,6 +80,12 @@ void TK47v4BlockRead::Request() {
     port_.readFlash(p.address, uint8_t(p.length));
 }
 
+void TK47v4BlockRead::BackTo(size_t piece) {
+  if (!active_ || piece > piece_ || piece >= plan_.size()) return;
+  piece_ = piece;
+  Request();
+}
+
 void TK47v4BlockRead::Answer(int length, const uint8_t* data) {
   if (!active_ || piece_ >= plan_.size()) return;
   const Piece& p = plan_[piece_];

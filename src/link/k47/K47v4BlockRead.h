@@ -68,7 +68,9 @@ class TK47v4BlockRead {
   // Back to piece `piece` of the read in progress (its request was answered
   // by another's answer): the pieces from it on are taken again, each to
   // its fixed place, so going back is exact. Its request goes out again.
-  void BackTo(size_t piece);
+  // False, and nothing done, when no read is in progress or it has not
+  // reached that piece.
+  bool BackTo(size_t piece);
   size_t PieceLength() const { return active_ && piece_ < plan_.size() ? plan_[piece_].length : 0; }
   const PiecePlan& Plan() const { return plan_; }
   // The block being filled.

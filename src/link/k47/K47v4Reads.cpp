@@ -20,13 +20,7 @@ TK47v4Reads::TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl,
       ringRead_({[this](uint32_t a, uint8_t n) {
                    AskingRecord([this, a, n] { protocol_.ReadFlashLarge(a, n); });
                  },
-                 [this](const std::string& t) { ShowProgress(t); },
-                 // A duplicate taken for a record shows within the answers
-                 // of the rule's reach after it, while the request after
-                 // those is out: the records taken since the one it was
-                 // taken on are held, so going back never takes back a
-                 // record already stored.
-                 uint32_t(TAnswerRule::kBehindReach + 1)}),
+                 [this](const std::string& t) { ShowProgress(t); }, kRecordsHeld}),
       dayErrRecords_(dayErrRecords),
       hour_(new STEMPHoureInFlash_K47v4xx[kHourRecords]()),
       day_(new STEMPDayInFlash_K47v4xx[kDayRecords]()),
@@ -86,7 +80,9 @@ void TK47v4Reads::AskingPiece(std::function<void()> send) {
   const size_t piece = blockRead_.PieceCounter();
   const uint64_t run = run_;
   Asking([this, run, piece, send = std::move(send)] {
-    protocol_.SetRewindPoint(run, [this, piece] { blockRead_.BackTo(piece); });
+    protocol_.SetRewindPoint(run, [this, piece] {
+      if (!blockRead_.BackTo(piece)) CannotGoBack();
+    });
     send();
   });
 }
@@ -96,15 +92,19 @@ void TK47v4Reads::AskingRecord(std::function<void()> send) {
   const uint64_t run = run_;
   Asking([this, run, mark, send = std::move(send)] {
     protocol_.SetRewindPoint(run, [this, mark] {
-      if (ringRead_.BackTo(mark)) return;
-      // Going back would take back a record handed on already: the read
-      // fails as at a time-out rather than end shifted.
-      Stop();
-      protocol_.BreakTransmit();
-      FireEvent(protocol_.OnTimeOut, static_cast<void*>(&protocol_));
+      if (!ringRead_.BackTo(mark)) CannotGoBack();
     });
     send();
   });
+}
+
+void TK47v4Reads::CannotGoBack() {
+  // The read cannot go back to where it stood (a record from there on was
+  // handed on already, or it no longer runs): it fails as at a time-out
+  // rather than end shifted.
+  Stop();
+  protocol_.BreakTransmit();
+  FireEvent(protocol_.OnTimeOut, static_cast<void*>(&protocol_));
 }
 
 void TK47v4Reads::Asking(std::function<void()> send) {

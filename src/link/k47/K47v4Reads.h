@@ -47,6 +47,13 @@ class TK47v4Reads {
   static constexpr uint32_t kDayRecords = 4000;  // day and month logs
   static constexpr uint32_t kAlarmRecords = 8000;
   static constexpr uint32_t kEditRecords = 1000;
+  // Records a log read holds back from its record event (which stores them)
+  // until as many later ones are taken, the rest until it ends: a duplicate
+  // taken for a record shows within the answers of the answer rule's reach
+  // after it, while the request after those is out, and the read goes back
+  // to that record without taking back a record stored. A read that stops
+  // before its end hands on none of those held: the next read takes them.
+  static constexpr uint32_t kRecordsHeld = uint32_t(TAnswerRule::kBehindReach + 1);
 
   // `statusControl` is the variant's public progress control, read each time
   // a text is shown. Every request of these transfers says its answer's data
@@ -156,6 +163,9 @@ class TK47v4Reads {
   // a time-out.
   void AskingPiece(std::function<void()> send);
   void AskingRecord(std::function<void()> send);
+  // The read cannot go back exactly: it ends as the protocol ends an
+  // exchange that cannot (Stop, BreakTransmit, OnTimeOut).
+  void CannotGoBack();
   void StartLog(k47v4::LogKind kind, const SLOGinFlash_K47v4xx& pointers, uint32_t base,
                 unsigned module, unsigned last, int count, TReceiveExecuted step,
                 k47v4::TK47v4RingRead::RecordEvent perRecord,

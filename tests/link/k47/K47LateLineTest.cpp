@@ -131,42 +131,51 @@ bool SameRecords(const std::vector<Record>& want, const std::vector<Record>& got
   return true;
 }
 
-// The hour log read on `line` under `faults`, against the archive's
-// records; where the variant hands each record on as it comes (the
-// corrector read directly), those records too.
-template <class Proto>
-Outcome HourLog(linktest::LateLine<Proto>& line, const sim::K47v4Archive& archive, const Faults& faults) {
+// A log read on `line` under `faults` (`start` starts it, `done` is its
+// completion event), against the records `want`; where the variant hands
+// each record on as it comes (`perRecord`, the corrector read directly),
+// those records too.
+template <class Proto, class Record>
+Outcome LogRead(linktest::LateLine<Proto>& line, const std::vector<Record>& want, TK47LogEvent<Record>& done,
+                TK47LogEvent<Record>* perRecord, const std::function<void()>& start, const Faults& faults) {
   Outcome out;
-  std::vector<STEMPHoureInFlash_K47v4xx> got, handed;
-  line.proto.OnReadLOGHour = [&](int n, STEMPHoureInFlash_K47v4xx* first) {
+  std::vector<Record> got, handed;
+  done = [&](int n, Record* first) {
     out.ended = true;
     got.assign(first, first + n);
   };
-  constexpr bool kHandsOn = requires { line.proto.OnReadLOGHourRec; };
-  if constexpr (kHandsOn)
-    line.proto.OnReadLOGHourRec = [&](int n, STEMPHoureInFlash_K47v4xx* r) { handed.insert(handed.end(), r, r + n); };
+  if (perRecord) *perRecord = [&](int n, Record* r) { handed.insert(handed.end(), r, r + n); };
   line.proto.OnTimeOut = [&](void*) { ++out.timeOuts; };
   InjectAll(line, faults);
-  const int64_t start = line.clock.Now();
-  line.proto.GetK47LogHour(0, 0, 0);
+  const int64_t began = line.clock.Now();
+  start();
   EXPECT_TRUE(line.RunTransfer([&] { return out.ended || out.timeOuts > 0; }));
-  out.took = line.clock.Now() - start;
+  out.took = line.clock.Now() - began;
   EXPECT_TRUE(line.RunOut());
   out.sent = line.RequestsSent();
-  const auto want = archive.hours.After(0);
   out.whole = out.ended && SameRecords(want, got, out.detail);
-  if (kHandsOn && out.whole && !SameRecords(want, handed, out.detail)) {
+  if (perRecord && out.whole && !SameRecords(want, handed, out.detail)) {
     out.whole = false;
     out.detail = "handed on: " + out.detail;
   }
   return out;
 }
 
-// The hour log of a corrector read directly: the pointer block on a clean
-// line, then the log under the fault.
-Outcome DirectHourLog(const sim::K47v4Archive& archive, const Faults& faults, bool echo, Turnaround t = {}) {
+template <class Proto>
+Outcome HourLog(linktest::LateLine<Proto>& line, const sim::K47v4Archive& archive, const Faults& faults) {
+  TK47LogEvent<STEMPHoureInFlash_K47v4xx>* perRecord = nullptr;
+  if constexpr (requires { line.proto.OnReadLOGHourRec; }) perRecord = &line.proto.OnReadLOGHourRec;
+  return LogRead(line, archive.hours.After(0), line.proto.OnReadLOGHour, perRecord,
+                 [&] { line.proto.GetK47LogHour(0, 0, 0); }, faults);
+}
+
+// A corrector read directly: the pointer block on a clean line, then `read`
+// (the log under the faults).
+using DirectLine = linktest::LateLine<TZerEdeQZ_K47V4>;
+Outcome DirectLog(const sim::K47v4Archive& archive, bool echo, Turnaround t,
+                  const std::function<Outcome(DirectLine&)>& read) {
   auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
-  linktest::LateLine<TZerEdeQZ_K47V4> line(model, echo, kTimeOut, 115200);
+  DirectLine line(model, echo, kTimeOut, 115200);
   t.On(line.device.Slave());
   line.proto.SetSlaveNetAddress(5);
   bool pointers = false;
@@ -175,7 +184,20 @@ Outcome DirectHourLog(const sim::K47v4Archive& archive, const Faults& faults, bo
   EXPECT_TRUE(line.Run([&] { return pointers; }));
   EXPECT_TRUE(line.RunOut());
   line.device.Slave().ClearLog();
-  return HourLog(line, archive, faults);
+  return read(line);
+}
+
+Outcome DirectHourLog(const sim::K47v4Archive& archive, const Faults& faults, bool echo, Turnaround t = {}) {
+  return DirectLog(archive, echo, t, [&](DirectLine& line) { return HourLog(line, archive, faults); });
+}
+
+// The day log, its records each handed on as they come.
+Outcome DirectDayLog(const Faults& faults, bool echo, Turnaround t) {
+  const sim::K47v4Archive archive = sim::SmallWrappedArchive();
+  return DirectLog(archive, echo, t, [&](DirectLine& line) {
+    return LogRead(line, archive.days.After(0), line.proto.OnReadLOGDay, &line.proto.OnReadLOGDayRec,
+                   [&] { line.proto.GetK47LogDay(0, 0, 0); }, faults);
+  });
 }
 
 // The same log from the corrector's image in an adapter's flash.
@@ -555,6 +577,7 @@ const std::vector<RewindTransfer>& RewindTransfers() {
        [](const Faults& f, bool e, Turnaround t, bool) { return DirectHourLog(Archive(false), f, e, t); }},
       {"AdapterImageHourLog", 0x31, 4,
        [](const Faults& f, bool e, Turnaround t, bool) { return AdapterHourLog(Archive(false), f, e, t); }},
+      {"DirectDayLog", 0x31, 0, [](const Faults& f, bool e, Turnaround t, bool) { return DirectDayLog(f, e, t); }},
       {"DirectDeviceInfoBlock", 0x31, 0,
        [](const Faults& f, bool e, Turnaround t, bool) { return DirectDeviceInfo(f, e, t); }},
       {"Chunks0701", 0x10, 4,
@@ -616,16 +639,18 @@ TEST_P(K47Rewind, ADuplicateTakenForTheNextRequestIsAskedAgainAndEveryRecordLand
 INSTANTIATE_TEST_SUITE_P(Transfers, K47Rewind, ::testing::Range<size_t>(0, RewindTransfers().size()),
                          [](const auto& info) { return std::string(RewindTransfers()[info.param].name); });
 
-// The same pair where no request of the run follows the duplicate's with
-// an answer of the late one's length: the hour log's record before the
-// last answered twice and the last late (the duplicate taken for the last
-// request: nothing of the run is asked after it), and
-// the device block's third piece late behind the second's duplicate (the
+// The same pair where no request of the run follows with an answer of the
+// late one's length: the hour log's record before the last answered twice
+// and the last late (the duplicate taken for the last request: nothing of
+// the run is asked after it), the device block's third piece late behind
+// the second's duplicate (the
 // late 100-byte answer comes while the 72-byte last piece is out, and the
 // answer rule drops it as a frame of another length before it can show the
-// line behind). Each read must end whole or fail as at a time-out, never
-// end shifted; today both end with another piece's bytes in place (turnaround
-// 0, with and without echo): the protocol's to mend, not the transfers'.
+// line behind), and the day log's second of four records answered twice
+// and the third late (the late answer taken for the last request). Each
+// read must end whole or fail as at a time-out, never end shifted; today
+// each ends with another piece's bytes in place (turnaround 0, with and
+// without echo): the protocol's to mend, not the transfers'.
 TEST(K47RewindAtTheEnd, DISABLED_ADuplicateTakenWithNoRequestOfItsLengthAfterItNeverEndsTheReadShifted) {
   const struct {
     const char* name;
@@ -636,6 +661,9 @@ TEST(K47RewindAtTheEnd, DISABLED_ADuplicateTakenWithNoRequestOfItsLengthAfterItN
        [](const Faults& f, bool e) { return DirectHourLog(Archive(false), f, e, {}); }},
       {"device block, the piece before the last", 1,
        [](const Faults& f, bool e) { return DirectDeviceInfo(f, e, {}); }},
+      // The late answer taken for the last request, the last's own answer
+      // behind it where none is awaited.
+      {"day log (four records), the second", 1, [](const Faults& f, bool e) { return DirectDayLog(f, e, {}); }},
   };
   for (const auto& c : cases) {
     for (const bool echo : {false, true}) {

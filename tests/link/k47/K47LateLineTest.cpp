@@ -223,6 +223,46 @@ constexpr uint16_t kChunkAt = 0x1000;
 constexpr int kChunk = 160;
 constexpr int kChunks = 12;
 
+// A chunked read its caller drives on `line`: `read(k)` asks chunk k, each
+// asked from the answer of the one before, and each request is its rewind
+// point (where `rewinds`); `chunk(k)` is what chunk k holds.
+template <class Proto>
+Outcome CallerChunks(linktest::LateLine<Proto>& line, int count, const std::function<void(int)>& read,
+                     const std::function<Bytes(int)>& chunk, const Faults& faults, bool rewinds) {
+  std::vector<Bytes> chunks;
+  const uint64_t run = line.proto.NewRewindRun();
+  std::function<void(int)> ask = [&](int k) {
+    if (rewinds)
+      line.proto.SetRewindPoint(run, [&, k] {
+        chunks.resize(size_t(k));
+        ask(k);
+      });
+    read(k);
+  };
+  line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+    chunks.emplace_back(b, b + n);
+    if (int(chunks.size()) < count) ask(int(chunks.size()));
+  };
+  Outcome out;
+  line.proto.OnTimeOut = [&](void*) { ++out.timeOuts; };
+  InjectAll(line, faults);
+  const int64_t start = line.clock.Now();
+  ask(0);
+  EXPECT_TRUE(line.RunTransfer([&] { return int(chunks.size()) == count || out.timeOuts > 0; }));
+  out.took = line.clock.Now() - start;
+  EXPECT_TRUE(line.RunOut());
+  out.sent = line.RequestsSent();
+  out.ended = int(chunks.size()) >= count;
+  out.whole = int(chunks.size()) == count;
+  for (int k = 0; out.whole && k < count; ++k)
+    if (chunks[size_t(k)] != chunk(k)) {
+      out.whole = false;
+      out.detail = "chunk " + std::to_string(k) + " is not in its place";
+    }
+  if (int(chunks.size()) != count) out.detail += " " + std::to_string(chunks.size()) + " chunks";
+  return out;
+}
+
 Outcome Chunks0701(bool identical, const Faults& faults, bool echo, Turnaround t = {}, uint32_t baud = 9600,
                    bool rewinds = true) {
   std::shared_ptr<sim::InstrumentModel> model = sim::MakeModel(0x0701, 201);
@@ -232,38 +272,10 @@ Outcome Chunks0701(bool identical, const Faults& faults, bool echo, Turnaround t
   linktest::LateLine<TZerEdeQZ_K470701> line(model, echo, kTimeOut, baud);
   t.On(line.device.Slave());
   line.proto.SetSlaveNetAddress(201);
-  std::vector<Bytes> chunks;
-  const uint64_t run = line.proto.NewRewindRun();
-  std::function<void(int)> ask = [&](int k) {
-    if (rewinds)
-      line.proto.SetRewindPoint(run, [&, k] {
-        chunks.resize(size_t(k));
-        ask(k);
-      });
-    line.proto.ReadRAM(uint16_t(kChunkAt + k * kChunk), kChunk);
-  };
-  line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
-    chunks.emplace_back(b, b + n);
-    if (int(chunks.size()) < kChunks) ask(int(chunks.size()));
-  };
-  Outcome out;
-  line.proto.OnTimeOut = [&](void*) { ++out.timeOuts; };
-  InjectAll(line, faults);
-  const int64_t start = line.clock.Now();
-  ask(0);
-  EXPECT_TRUE(line.RunTransfer([&] { return int(chunks.size()) == kChunks || out.timeOuts > 0; }));
-  out.took = line.clock.Now() - start;
-  EXPECT_TRUE(line.RunOut());
-  out.sent = line.RequestsSent();
-  out.ended = int(chunks.size()) >= kChunks;
-  out.whole = int(chunks.size()) == kChunks;
-  for (int k = 0; out.whole && k < kChunks; ++k)
-    if (chunks[k] != Bytes(memory.begin() + k * kChunk, memory.begin() + (k + 1) * kChunk)) {
-      out.whole = false;
-      out.detail = "chunk " + std::to_string(k) + " is not in its place";
-    }
-  if (int(chunks.size()) != kChunks) out.detail += " " + std::to_string(chunks.size()) + " chunks";
-  return out;
+  return CallerChunks(
+      line, kChunks, [&](int k) { line.proto.ReadRAM(uint16_t(kChunkAt + k * kChunk), kChunk); },
+      [&](int k) { return Bytes(memory.begin() + k * kChunk, memory.begin() + (k + 1) * kChunk); }, faults,
+      rewinds);
 }
 
 struct Transfer {
@@ -322,6 +334,21 @@ INSTANTIATE_TEST_SUITE_P(Lines, K47LateLine,
                                   LineCases()[std::get<1>(info.param)].name;
                          });
 
+// An adapter's or a logger's entries of module information: eight
+// correctors of other serials.
+constexpr int kEntries = 8;
+
+SModuleInfoRAM Entry(int e) {
+  SModuleInfoRAM info{};
+  info.TypeDevice = 0x0B01;
+  info.VersionDevice = 412;
+  info.SerialDevice = uint32_t(1000 + e);
+  info.IDDevice = uint32_t(e + 1);
+  info.pFlash = uint32_t(0x10000 * (e + 1));
+  info.NetAddress = uint8_t(e + 1);
+  return info;
+}
+
 // The adapter's module information is 20 bytes: the count's one-byte frame
 // or an identification before it, or an entry's information answered twice
 // with the next entry's asked meanwhile, is no entry's information.
@@ -372,21 +399,11 @@ TEST(K47LateLineAdapter, AWalkOverADuplicateReadsEveryEntryInOrder) {
       {"20-300 ms turnarounds, three duplicates 120 ms behind", {20, 300},
        Fault::Twice(120).ForCode(0x81).Times(3).After(1)},
   };
-  constexpr int kEntries = 8;
   for (const auto& c : cases) {
     for (const bool echo : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (echo ? ", echo" : ", no echo"));
       auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
-      for (int e = 0; e < kEntries; ++e) {
-        SModuleInfoRAM info{};
-        info.TypeDevice = 0x0B01;
-        info.VersionDevice = 412;
-        info.SerialDevice = uint32_t(1000 + e);
-        info.IDDevice = uint32_t(e + 1);
-        info.pFlash = uint32_t(0x10000 * (e + 1));
-        info.NetAddress = uint8_t(e + 1);
-        adapter->AddModule(info);
-      }
+      for (int e = 0; e < kEntries; ++e) adapter->AddModule(Entry(e));
       linktest::LateLine<TZerEdeQZ_LK47V4> line(adapter, echo, kTimeOut, 0);
       c.turnaround.On(line.device.Slave());
       line.proto.SetSlaveNetAddress(203);
@@ -437,22 +454,10 @@ Outcome DirectDeviceInfo(const Faults& faults, bool echo, Turnaround t) {
   return out;
 }
 
-// An adapter's or an 08.01 logger's entries of module information, asked
-// one after another from the answer of the one before (the walk's caller
-// sets each request's rewind point); the logger asks its count first.
-constexpr int kEntries = 8;
-
-SModuleInfoRAM Entry(int e) {
-  SModuleInfoRAM info{};
-  info.TypeDevice = 0x0B01;
-  info.VersionDevice = 412;
-  info.SerialDevice = uint32_t(1000 + e);
-  info.IDDevice = uint32_t(e + 1);
-  info.pFlash = uint32_t(0x10000 * (e + 1));
-  info.NetAddress = uint8_t(e + 1);
-  return info;
-}
-
+// An adapter's or an 08.01 logger's entries of module information (see
+// Entry), asked one after another from the answer of the one before (the
+// walk's caller sets each request's rewind point); the logger asks its
+// count first.
 template <class Proto>
 Outcome EntryWalk(const Faults& faults, bool echo, Turnaround t, uint16_t type, bool rewinds) {
   auto model = std::make_shared<sim::K47AdapterModel>(type, 203);
@@ -526,39 +531,15 @@ Outcome LoggerImage(const Faults& faults, bool echo, Turnaround t, bool rewinds)
   linktest::LateLine<TZerEdeQZ_LK47_08_01> line(model, echo, kTimeOut, 115200);
   t.On(line.device.Slave());
   line.proto.SetSlaveNetAddress(203);
-  Outcome out;
-  std::vector<Bytes> chunks;
-  const uint64_t run = line.proto.NewRewindRun();
-  std::function<void(int)> ask = [&](int k) {
-    if (rewinds)
-      line.proto.SetRewindPoint(run, [&, k] {
-        chunks.resize(size_t(k));
-        ask(k);
-      });
-    line.proto.ReadFlashLarge(Entry(0).pFlash + uint32_t(k * kImageChunk), kImageChunk);
-  };
-  line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
-    chunks.emplace_back(b, b + n);
-    if (int(chunks.size()) < kImageChunks) ask(int(chunks.size()));
-  };
-  line.proto.OnTimeOut = [&](void*) { ++out.timeOuts; };
-  InjectAll(line, faults);
-  const int64_t start = line.clock.Now();
-  ask(0);
-  EXPECT_TRUE(line.RunTransfer([&] { return int(chunks.size()) == kImageChunks || out.timeOuts > 0; }));
-  out.took = line.clock.Now() - start;
-  EXPECT_TRUE(line.RunOut());
-  out.sent = line.RequestsSent();
-  out.ended = int(chunks.size()) >= kImageChunks;
-  out.whole = int(chunks.size()) == kImageChunks;
-  for (int k = 0; out.whole && k < kImageChunks; ++k)
-    for (int i = 0; i < kImageChunk; ++i)
-      if (chunks[size_t(k)][size_t(i)] != fill(uint32_t(k * kImageChunk + i))) {
-        out.whole = false;
-        out.detail = "chunk " + std::to_string(k) + " is not in its place";
-        break;
-      }
-  return out;
+  return CallerChunks(
+      line, kImageChunks,
+      [&](int k) { line.proto.ReadFlashLarge(Entry(0).pFlash + uint32_t(k * kImageChunk), kImageChunk); },
+      [&](int k) {
+        Bytes chunk;
+        for (int i = 0; i < kImageChunk; ++i) chunk.push_back(fill(uint32_t(k * kImageChunk + i)));
+        return chunk;
+      },
+      faults, rewinds);
 }
 
 struct RewindTransfer {

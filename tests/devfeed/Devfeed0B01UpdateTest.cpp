@@ -18,6 +18,7 @@
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "devfeed/UpdateFixture.h"
 #include "link/k47/K47v4CurrentDataPlan.h"
+#include "link/k47/K47v4Reads.h"
 #include "link/LinkTestSupport.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -333,8 +334,11 @@ TEST_F(Devfeed0B01Update, StallMidLogEndsAtTheLimitAndTheNextUpdateContinues) {
   EXPECT_EQ(status.text().toStdString().rfind("The device does not answer: № " + device->SerialText, 0), 0u)
       << status.text().toStdString();
   EXPECT_GT(resends, 100);
+  // The five records answered but the last ones, which the read holds back
+  // until later ones are taken (a duplicate taken for one of them would
+  // show only then): none stored that the line could still show another's.
   const Rows all = ExpectedRows(LogKind::Hour, archive.hours, 0);
-  EXPECT_EQ(TableRows(0, TTable0B01::Hour), Rows(all.begin(), all.begin() + 5));
+  EXPECT_EQ(TableRows(0, TTable0B01::Hour), Rows(all.begin(), all.begin() + (5 - TK47v4Reads::kRecordsHeld)));
 
   // The line is back: the next update continues after the last stored row.
   Connect(archive);

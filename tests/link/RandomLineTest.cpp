@@ -64,6 +64,10 @@ RunLine LineOf(uint32_t seed) {
   l.faults.twice = 5;
   l.faults.other = 2;
   l.faults.noise = 2;
+  // The case a chunked read asks again for: a duplicate, and the next
+  // request's answer late, so the duplicate may be taken for it (for the
+  // families whose transfers set rewind points, see Family).
+  l.faults.twiceThenLate = 6;
   return l;
 }
 
@@ -109,7 +113,16 @@ Outcome Chunks0701(const RunLine& l, bool faulty) {
   line.proto.SetSlaveNetAddress(201);
   Prepare(line, l, faulty, 0x10);
   std::vector<Bytes> chunks;
-  auto ask = [&](int k) { line.proto.ReadRAM(uint16_t(kAt + k * kChunk), kChunk); };
+  // Each chunk's request is the read's rewind point, as a caller's chunked
+  // read sets it.
+  const uint64_t run = line.proto.NewRewindRun();
+  std::function<void(int)> ask = [&](int k) {
+    line.proto.SetRewindPoint(run, [&, k] {
+      chunks.resize(size_t(k));
+      ask(k);
+    });
+    line.proto.ReadRAM(uint16_t(kAt + k * kChunk), kChunk);
+  };
   line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
     chunks.emplace_back(b, b + n);
     if (int(chunks.size()) < kChunks) ask(int(chunks.size()));
@@ -183,13 +196,21 @@ Outcome AdapterWalk(const RunLine& l, bool faulty) {
   line.proto.SetSlaveNetAddress(203);
   Prepare(line, l, faulty, 0x81);
   std::vector<SModuleInfoRAM> infos;
+  const uint64_t run = line.proto.NewRewindRun();
+  std::function<void(int)> ask = [&](int e) {
+    line.proto.SetRewindPoint(run, [&, e] {
+      infos.resize(size_t(e));
+      ask(e);
+    });
+    line.proto.GetModuleInfoRAM(uint8_t(e));
+  };
   line.proto.OnModuleInfoRAM = [&](SModuleInfoRAM* p) {
     infos.push_back(*p);
-    if (int(infos.size()) < kEntries) line.proto.GetModuleInfoRAM(uint8_t(infos.size()));
+    if (int(infos.size()) < kEntries) ask(int(infos.size()));
   };
   Outcome out;
   const int64_t start = line.clock.Now();
-  line.proto.GetModuleInfoRAM(0);
+  ask(0);
   Finish(line, out, start, [&] { return int(infos.size()) >= kEntries; });
   out.whole = out.ended && int(infos.size()) == kEntries;
   for (size_t e = 0; e < infos.size(); ++e)
@@ -254,17 +275,32 @@ Outcome LoggerModules(const RunLine& l, bool faulty) {
   Prepare(line, l, faulty, -1);
   int count = -1;
   std::vector<SModuleInfoRAMOld> infos;
+  const uint64_t run = line.proto.NewRewindRun();
+  std::function<void()> askCount = [&] {
+    line.proto.SetRewindPoint(run, [&] {
+      count = -1;
+      askCount();
+    });
+    line.proto.ReadModuleCouter();
+  };
+  std::function<void(int)> ask = [&](int m) {
+    line.proto.SetRewindPoint(run, [&, m] {
+      infos.resize(size_t(m));
+      ask(m);
+    });
+    line.proto.ReadModuleInfoRAM(uint8_t(m));
+  };
   line.proto.OnReceiveModuleCounter = [&](int32_t n) {
     count = n;
-    line.proto.ReadModuleInfoRAM(0);
+    ask(0);
   };
   line.proto.OnReceiveInfoRAM = [&](SModuleInfoRAMOld* p) {
     infos.push_back(*p);
-    if (int(infos.size()) < kModules) line.proto.ReadModuleInfoRAM(uint8_t(infos.size()));
+    if (int(infos.size()) < kModules) ask(int(infos.size()));
   };
   Outcome out;
   const int64_t start = line.clock.Now();
-  line.proto.ReadModuleCouter();
+  askCount();
   Finish(line, out, start, [&] { return int(infos.size()) >= kModules; });
   out.whole = out.ended && count == kModules && int(infos.size()) == kModules;
   for (size_t m = 0; m < infos.size(); ++m)
@@ -335,42 +371,80 @@ Outcome Writes(const RunLine& l, bool faulty) {
 struct Family {
   const char* name;
   std::function<Outcome(const RunLine&, bool faulty)> run;
+  // Its transfer sets a rewind point before each request: the line's
+  // duplicates followed by a late answer are drawn for it.
+  bool rewinds = false;
 };
 
 const std::vector<Family>& Families() {
   static const std::vector<Family> families{
-      {"07.01 RAM chunks", Chunks0701}, {"K47 V4 hour log", HourLog}, {"adapter walk", AdapterWalk},
-      {"R80 ring", R80Ring},            {"08.01 logger modules", LoggerModules}, {"writes", Writes},
+      {"07.01 RAM chunks", Chunks0701, true},
+      {"K47 V4 hour log", HourLog, true},
+      {"adapter walk", AdapterWalk, true},
+      {"R80 ring", R80Ring},
+      {"08.01 logger modules", LoggerModules, true},
+      {"writes", Writes},
   };
   return families;
+}
+
+// One faulty run of `f` on the line of `seed` against its clean run: whole,
+// or stopped by the caller's count of repetitions, at a bounded cost.
+void ExpectWholeOrStopped(const Family& f, const RunLine& l, int& faultsSeen, int& stopped) {
+  const uint32_t seed = l.seed;
+  SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ": " + f.name + (l.identical ? ", identical" : "") +
+               ", turnaround " + std::to_string(l.turnaroundLo) + "-" + std::to_string(l.turnaroundHi) + " ms");
+  const Outcome clean = f.run(l, false);
+  ASSERT_TRUE(clean.whole) << clean.detail;
+  const Outcome o = f.run(l, true);
+  faultsSeen += o.faults;
+  if (o.stopped) ++stopped;
+  // Whole, or stopped by the caller's count: never a completion of
+  // anything else.
+  if (o.ended) EXPECT_TRUE(o.whole) << "seed " << seed << ": " << o.detail;
+  else EXPECT_TRUE(o.stopped) << "seed " << seed << ": neither ended nor stopped";
+  // Each fault costs at most its lateness (4 time-outs), a time-out and a
+  // couple of questions.
+  if (o.ended) {
+    EXPECT_LE(o.took, clean.took + int64_t(o.faults) * (6 * kTimeOut + 2 * 600)) << "seed " << seed;
+    EXPECT_LE(o.sent, clean.sent + size_t(4 * o.faults)) << "seed " << seed;
+  }
 }
 
 TEST(RandomLine, EveryTransferEndsWholeOrSaysItFailedAtABoundedCost) {
   int faultsSeen = 0, stopped = 0;
   for (uint32_t seed = 1; seed <= kRuns; ++seed) {
-    const RunLine l = LineOf(seed);
     const Family& f = Families()[seed % Families().size()];
-    SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ": " + f.name + (l.identical ? ", identical" : "") +
-                 ", turnaround " + std::to_string(l.turnaroundLo) + "-" + std::to_string(l.turnaroundHi) + " ms");
-    const Outcome clean = f.run(l, false);
-    ASSERT_TRUE(clean.whole) << clean.detail;
-    const Outcome o = f.run(l, true);
-    faultsSeen += o.faults;
-    if (o.stopped) ++stopped;
-    // Whole, or stopped by the caller's count: never a completion of
-    // anything else.
-    if (o.ended) EXPECT_TRUE(o.whole) << "seed " << seed << ": " << o.detail;
-    else EXPECT_TRUE(o.stopped) << "seed " << seed << ": neither ended nor stopped";
-    // Each fault costs at most its lateness (4 time-outs), a time-out and a
-    // couple of questions.
-    if (o.ended) {
-      EXPECT_LE(o.took, clean.took + int64_t(o.faults) * (6 * kTimeOut + 2 * 600)) << "seed " << seed;
-      EXPECT_LE(o.sent, clean.sent + size_t(4 * o.faults)) << "seed " << seed;
-    }
+    RunLine l = LineOf(seed);
+    if (!f.rewinds) l.faults.twiceThenLate = 0;
+    ExpectWholeOrStopped(f, l, faultsSeen, stopped);
   }
   // The line did go wrong, and mostly the transfers still ended.
   EXPECT_GT(faultsSeen, kRuns);
   EXPECT_LT(stopped, kRuns / 4);
+}
+
+// The same line where a duplicate is followed by a late answer on the
+// transfers that set no rewind points (the R80 ring read), or on writes
+// (whose acknowledgements the answer rule must keep one to a write), and
+// where a duplicate is followed by a lost answer on those that set them
+// (nothing comes afterwards to show the duplicate was taken for the lost
+// answer: the rule's verdict as it takes it is all there is). Each must
+// still end whole or stopped; today R80 ring runs end neither (stopped as
+// at a time-out, seeds 33, 45, 51, 57), writes take more verdicts than
+// writes (seeds 35, 41), and the hour log ends with a record out of place
+// over a lost answer (seeds 1, 7, 13, 49, 55).
+TEST(RandomLine, DISABLED_ADuplicateBeforeALateAnswerWithNoPointOrALostOneEndsWholeOrStopped) {
+  int faultsSeen = 0, stopped = 0;
+  for (uint32_t seed = 1; seed <= kRuns; ++seed) {
+    const Family& f = Families()[seed % Families().size()];
+    RunLine l = LineOf(seed);
+    if (f.rewinds) {
+      l.faults.twiceThenLate = 0;
+      l.faults.twiceThenLost = 6;
+    }
+    ExpectWholeOrStopped(f, l, faultsSeen, stopped);
+  }
 }
 
 }  // namespace

@@ -210,6 +210,7 @@ void FrameSlave::SetRandomLine(const RandomLine& line) {
   randomOn_ = true;
   randomState_ = line.seed ? line.seed : 1;
   randomFaults_.clear();
+  randomNextDue_ = false;
 }
 
 std::map<Fault::Kind, int> FrameSlave::RandomFaults() const {
@@ -226,9 +227,24 @@ uint32_t FrameSlave::Draw(uint32_t range) {
 
 bool FrameSlave::RandomFault(uint8_t code, Fault& out) {
   if (!randomOn_ || (random_.code != -1 && random_.code != code)) return false;
-  int roll = int(Draw(100));
   const RandomLine& r = random_;
-  if ((roll -= r.lost) < 0) {
+  if (randomNextDue_) {
+    randomNextDue_ = false;
+    out = randomNext_;
+    out.applied = 1;
+    ++randomFaults_[out.kind];
+    return true;
+  }
+  int roll = int(Draw(100));
+  if ((roll -= r.twiceThenLate) < 0) {
+    out = Fault::Twice(20 + int(Draw(181)));
+    randomNext_ = Fault::LateBy(int(r.timeOutMs * (30 + int(Draw(271))) / 100));
+    randomNextDue_ = true;
+  } else if ((roll -= r.twiceThenLost) < 0) {
+    out = Fault::Twice(20 + int(Draw(181)));
+    randomNext_ = Fault::Drop();
+    randomNextDue_ = true;
+  } else if ((roll -= r.lost) < 0) {
     out = Fault::Drop();
   } else if ((roll -= r.late) < 0) {
     out = Fault::LateBy(int(r.timeOutMs * (50 + int(Draw(351))) / 100));

@@ -240,11 +240,15 @@ class FrameSlave {
   // any) that no injected fault takes is, with these chances in percent,
   // lost, answered late (0.5-4 x `timeOutMs`), answered twice (the
   // duplicate 20-200 ms behind), answered after a good frame of
-  // `otherCode`, or answered after line noise.
+  // `otherCode`, or answered after line noise; or answered twice with the
+  // next such request's answer late (0.3-3 x `timeOutMs`, `twiceThenLate`)
+  // or lost (`twiceThenLost`): the duplicate can then be taken for that
+  // request's answer.
   struct RandomLine {
     uint32_t seed = 1;
     int code = -1;
     int lost = 0, late = 0, twice = 0, other = 0, noise = 0;
+    int twiceThenLate = 0, twiceThenLost = 0;
     int timeOutMs = 800;
     int otherCode = 0x0F;
   };
@@ -314,6 +318,10 @@ class FrameSlave {
   bool randomOn_ = false;
   uint32_t randomState_ = 1;
   std::map<Fault::Kind, int> randomFaults_;
+  // The fault the random line keeps for the next request (after a
+  // twiceThenLate draw).
+  bool randomNextDue_ = false;
+  Fault randomNext_;
   uint32_t Draw(uint32_t range);
   // A fault the random line puts on this request (mutex_ held).
   bool RandomFault(uint8_t code, Fault& out);

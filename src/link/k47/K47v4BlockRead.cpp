@@ -80,6 +80,13 @@ void TK47v4BlockRead::Request() {
     port_.readFlash(p.address, uint8_t(p.length));
 }
 
+bool TK47v4BlockRead::BackTo(size_t piece) {
+  if (!active_ || piece > piece_ || piece >= plan_.size()) return false;
+  piece_ = piece;
+  Request();
+  return true;
+}
+
 void TK47v4BlockRead::Answer(int length, const uint8_t* data) {
   if (!active_ || piece_ >= plan_.size()) return;
   const Piece& p = plan_[piece_];

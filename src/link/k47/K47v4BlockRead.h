@@ -65,6 +65,12 @@ class TK47v4BlockRead {
   void Request();
   // The piece whose answer is expected next, and its length (0: none).
   size_t PieceCounter() const { return piece_; }
+  // Back to piece `piece` of the read in progress (its request was answered
+  // by another's answer): the pieces from it on are taken again, each to
+  // its fixed place, so going back is exact. Its request goes out again.
+  // False, and nothing done, when no read is in progress or it has not
+  // reached that piece.
+  bool BackTo(size_t piece);
   size_t PieceLength() const { return active_ && piece_ < plan_.size() ? plan_[piece_].length : 0; }
   const PiecePlan& Plan() const { return plan_; }
   // The block being filled.

@@ -67,6 +67,7 @@ void TK47v4RingRead::Start(const RingPlan& plan, uint32_t ringAddress, uint32_t 
                            std::string label, uint8_t* buffer, RecordEvent perRecord,
                            DoneEvent done) {
   recordCounter_ = 0;
+  handedOn_ = 0;
   ringAddress_ = ringAddress;
   ringOffset_ = plan.startSlot * recordSize;
   firstRun_ = plan.firstRun;
@@ -91,6 +92,26 @@ void TK47v4RingRead::Request() {
   port_.readFlash(ringAddress_ + ringOffset_, uint8_t(recordSize_));
 }
 
+bool TK47v4RingRead::BackTo(const Mark& mark) {
+  if (!active_ || mark.recordCounter < handedOn_ || mark.recordCounter > recordCounter_) return false;
+  recordCounter_ = mark.recordCounter;
+  ringOffset_ = mark.ringOffset;
+  firstRun_ = mark.firstRun;
+  secondRun_ = mark.secondRun;
+  Request();
+  return true;
+}
+
+void TK47v4RingRead::HandOn(uint32_t keep) {
+  while (recordCounter_ - handedOn_ > keep) {
+    const uint8_t* record = buffer_ + size_t(handedOn_) * recordSize_;
+    ++handedOn_;
+    // A copy runs: the event may start another read.
+    if (RecordEvent event = perRecord_) event(record);
+    if (!active_ && keep > 0) return;  // stopped from the event
+  }
+}
+
 void TK47v4RingRead::Answer(int length, const uint8_t* data) {
   if (!active_) return;
   uint8_t* record = buffer_ + size_t(recordCounter_) * recordSize_;
@@ -98,7 +119,8 @@ void TK47v4RingRead::Answer(int length, const uint8_t* data) {
   if (n) std::memcpy(record, data, n);
   std::memset(record + n, 0, recordSize_ - n);
   ++recordCounter_;
-  if (perRecord_) perRecord_(record);
+  HandOn(port_.held);
+  if (!active_) return;
   if (firstRun_ > 0)
     --firstRun_;
   else if (secondRun_ > 0)
@@ -109,6 +131,8 @@ void TK47v4RingRead::Answer(int length, const uint8_t* data) {
     Request();
   } else if (secondRun_ == 0) {
     active_ = false;
+    // The read ended whole: the records held go on, then the end.
+    HandOn(0);
     DoneEvent finish = std::move(done_);
     if (finish) finish(int(recordCounter_), buffer_);
   } else {

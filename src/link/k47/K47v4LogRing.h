@@ -50,6 +50,11 @@ class TK47v4RingRead {
   struct Port {
     std::function<void(uint32_t address, uint8_t count)> readFlash;
     std::function<void(const std::string& text)> progress;  // may be empty
+    // Records taken but not yet handed to the record event: a record goes
+    // on once this many later ones have been taken, the rest when the read
+    // ends. A record handed on cannot be taken back (its owner stores it),
+    // so the read can go back (BackTo) over the records held, exactly.
+    uint32_t held = 0;
   };
   using RecordEvent = std::function<void(const uint8_t* record)>;
   using DoneEvent = std::function<void(int count, const uint8_t* first)>;
@@ -73,15 +78,35 @@ class TK47v4RingRead {
   }
 
   uint32_t RecordCounter() const { return recordCounter_; }
+
+  // Where the read stands as a request goes out (Here), and going back
+  // there (the request's answer was another request's): the records from
+  // it on are taken again, and its request goes out again. False, and
+  // nothing done, when a record from there on was handed to the record
+  // event already (going back would not be exact) or no read is in
+  // progress.
+  struct Mark {
+    uint32_t recordCounter = 0;
+    uint32_t ringOffset = 0;
+    uint32_t firstRun = 0;
+    uint32_t secondRun = 0;
+  };
+  Mark Here() const { return {recordCounter_, ringOffset_, firstRun_, secondRun_}; }
+  bool BackTo(const Mark& mark);
   // The bytes of one record, which each answer holds.
   uint32_t RecordSize() const { return recordSize_; }
 
  private:
   void Request();
+  // Hands the records held on to the record event, all but the last
+  // `keep` of them.
+  void HandOn(uint32_t keep);
 
   Port port_;
   bool active_ = false;
   uint32_t recordCounter_ = 0;
+  // Records handed to the record event so far.
+  uint32_t handedOn_ = 0;
   uint32_t ringAddress_ = 0;
   uint32_t ringOffset_ = 0;
   uint32_t firstRun_ = 0;

@@ -10,11 +10,17 @@ TK47v4Reads::TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl,
                          uint32_t dayErrRecords)
     : protocol_(protocol),
       statusControl_(statusControl),
-      blockRead_({[this](uint16_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadRAM(a, n); }); },
-                  [this](uint32_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadFlashLarge(a, n); }); },
+      blockRead_({[this](uint16_t a, uint8_t n) {
+                    AskingPiece([this, a, n] { protocol_.ReadRAM(a, n); });
+                  },
+                  [this](uint32_t a, uint8_t n) {
+                    AskingPiece([this, a, n] { protocol_.ReadFlashLarge(a, n); });
+                  },
                   [this](const std::string& t) { ShowProgress(t); }}),
-      ringRead_({[this](uint32_t a, uint8_t n) { Asking([this, a, n] { protocol_.ReadFlashLarge(a, n); }); },
-                 [this](const std::string& t) { ShowProgress(t); }}),
+      ringRead_({[this](uint32_t a, uint8_t n) {
+                   AskingRecord([this, a, n] { protocol_.ReadFlashLarge(a, n); });
+                 },
+                 [this](const std::string& t) { ShowProgress(t); }, kRecordsHeld}),
       dayErrRecords_(dayErrRecords),
       hour_(new STEMPHoureInFlash_K47v4xx[kHourRecords]()),
       day_(new STEMPDayInFlash_K47v4xx[kDayRecords]()),
@@ -51,6 +57,7 @@ void TK47v4Reads::Stop() {
 void TK47v4Reads::ReadBlock(k47v4::PiecePlan plan, void* block, size_t size,
                             std::function<void()> fire, Order order, TReceiveExecuted step) {
   Begin(step ? std::move(step) : AnswerStep(this, &TK47v4Reads::ReceiveBlockPiece));
+  run_ = protocol_.NewRewindRun();
   blockRead_.Start(std::move(plan), static_cast<uint8_t*>(block), size,
                    [this, fire = std::move(fire), order] {
                      if (order == Order::RestoreThenFire) End();
@@ -67,6 +74,37 @@ void TK47v4Reads::ReceiveBlockPiece(int16_t Length, char* Buffer) {
 void TK47v4Reads::ReceiveArrayLog(int16_t Length, char* Buffer) {
   if (!ringRead_.Active() || !Own(Length, Buffer, ringRead_.RecordSize())) return;
   ringRead_.Answer(Length, reinterpret_cast<const uint8_t*>(Buffer));
+}
+
+void TK47v4Reads::AskingPiece(std::function<void()> send) {
+  const size_t piece = blockRead_.PieceCounter();
+  const uint64_t run = run_;
+  Asking([this, run, piece, send = std::move(send)] {
+    protocol_.SetRewindPoint(run, [this, piece] {
+      if (!blockRead_.BackTo(piece)) CannotGoBack();
+    });
+    send();
+  });
+}
+
+void TK47v4Reads::AskingRecord(std::function<void()> send) {
+  const k47v4::TK47v4RingRead::Mark mark = ringRead_.Here();
+  const uint64_t run = run_;
+  Asking([this, run, mark, send = std::move(send)] {
+    protocol_.SetRewindPoint(run, [this, mark] {
+      if (!ringRead_.BackTo(mark)) CannotGoBack();
+    });
+    send();
+  });
+}
+
+void TK47v4Reads::CannotGoBack() {
+  // The read cannot go back to where it stood (a record from there on was
+  // handed on already, or it no longer runs): it fails as at a time-out
+  // rather than end shifted.
+  Stop();
+  protocol_.BreakTransmit();
+  FireEvent(protocol_.OnTimeOut, static_cast<void*>(&protocol_));
 }
 
 void TK47v4Reads::Asking(std::function<void()> send) {
@@ -144,6 +182,7 @@ void TK47v4Reads::StartLog(LogKind kind, const SLOGinFlash_K47v4xx& pointers, ui
   Begin(step ? std::move(step) : AnswerStep(this, &TK47v4Reads::ReceiveArrayLog));
   if (k47v4::PerModule(kind)) logModule_ = module;
   const k47v4::LogRing ring = k47v4::RingOf(pointers, kind, module);
+  run_ = protocol_.NewRewindRun();
   ringRead_.Start(k47v4::PlanRingRead(ring.counter, last, count, ring.size, Capacity(kind)),
                   base + ring.address, k47v4::RecordSize(kind), k47v4::ProgressLabel(kind),
                   Buffer(kind), std::move(perRecord),

@@ -47,6 +47,13 @@ class TK47v4Reads {
   static constexpr uint32_t kDayRecords = 4000;  // day and month logs
   static constexpr uint32_t kAlarmRecords = 8000;
   static constexpr uint32_t kEditRecords = 1000;
+  // Records a log read holds back from its record event (which stores them)
+  // until as many later ones are taken, the rest until it ends: a duplicate
+  // taken for a record shows within the answers of the answer rule's reach
+  // after it, while the request after those is out, and the read goes back
+  // to that record without taking back a record stored. A read that stops
+  // before its end hands on none of those held: the next read takes them.
+  static constexpr uint32_t kRecordsHeld = uint32_t(TAnswerRule::kBehindReach + 1);
 
   // `statusControl` is the variant's public progress control, read each time
   // a text is shown. Every request of these transfers says its answer's data
@@ -146,6 +153,19 @@ class TK47v4Reads {
   uint32_t AnswersTaken() const { return answersTaken_; }
 
  private:
+  // A request of the block or ring read in progress goes out (Asking), with
+  // its rewind point (TZerEdeQZ::SetRewindPoint): the line may show later
+  // that another request's answer was taken for it, and the read then goes
+  // back to where it stood as it sent it (the piece or record it asked)
+  // and asks again from there. Each read takes a run of its own as it
+  // starts. A ring read goes back only over the records it holds back from
+  // its record event (see TK47v4RingRead::Port::held); else it fails as at
+  // a time-out.
+  void AskingPiece(std::function<void()> send);
+  void AskingRecord(std::function<void()> send);
+  // The read cannot go back exactly: it ends as the protocol ends an
+  // exchange that cannot (Stop, BreakTransmit, OnTimeOut).
+  void CannotGoBack();
   void StartLog(k47v4::LogKind kind, const SLOGinFlash_K47v4xx& pointers, uint32_t base,
                 unsigned module, unsigned last, int count, TReceiveExecuted step,
                 k47v4::TK47v4RingRead::RecordEvent perRecord,
@@ -159,6 +179,8 @@ class TK47v4Reads {
   // The request out (Asking), sent again by Own.
   std::function<void()> send_;
   uint32_t answersTaken_ = 0;
+  // The rewind run of the block or ring read in progress.
+  uint64_t run_ = 0;
   k47v4::TK47v4BlockRead blockRead_;
   k47v4::TK47v4RingRead ringRead_;
   unsigned logModule_ = 0;

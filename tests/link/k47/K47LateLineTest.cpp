@@ -12,12 +12,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "link/LateLine.h"
 #include "link/k47/ZerEdeQZ_K470701.h"
 #include "link/k47/ZerEdeQZ_K47V4.h"
 #include "link/k47/ZerEdeQZ_LK47V4.h"
+#include "link/k47/ZerEdeQZ_LK47_08_01.h"
 #include "sim/K47v4Models.h"
 
 namespace {
@@ -94,8 +96,17 @@ struct Outcome {
   bool whole = false;     // with every record once, in place
   size_t sent = 0;        // requests on the wire, copies included
   int64_t took = 0;       // ms on the clock
+  int timeOuts = 0;       // the exchange ended as at a time-out
   std::string detail;
 };
+
+// The faults a run puts on the line.
+using Faults = std::vector<Fault>;
+
+template <class Proto>
+void InjectAll(linktest::LateLine<Proto>& line, const Faults& faults) {
+  for (const Fault& f : faults) line.device.Slave().InjectFault(f);
+}
 
 // The archive of the K47 V4 cases: a small one, its hour records made the
 // same bytes one after another where the case asks.
@@ -120,31 +131,51 @@ bool SameRecords(const std::vector<Record>& want, const std::vector<Record>& got
   return true;
 }
 
-// The hour log read on `line` under `fault`, against the archive's records.
-template <class Proto>
-Outcome HourLog(linktest::LateLine<Proto>& line, const sim::K47v4Archive& archive, const Fault* fault) {
+// A log read on `line` under `faults` (`start` starts it, `done` is its
+// completion event), against the records `want`; where the variant hands
+// each record on as it comes (`perRecord`, the corrector read directly),
+// those records too.
+template <class Proto, class Record>
+Outcome LogRead(linktest::LateLine<Proto>& line, const std::vector<Record>& want, TK47LogEvent<Record>& done,
+                TK47LogEvent<Record>* perRecord, const std::function<void()>& start, const Faults& faults) {
   Outcome out;
-  std::vector<STEMPHoureInFlash_K47v4xx> got;
-  line.proto.OnReadLOGHour = [&](int n, STEMPHoureInFlash_K47v4xx* first) {
+  std::vector<Record> got, handed;
+  done = [&](int n, Record* first) {
     out.ended = true;
     got.assign(first, first + n);
   };
-  if (fault) line.device.Slave().InjectFault(*fault);
-  const int64_t start = line.clock.Now();
-  line.proto.GetK47LogHour(0, 0, 0);
-  EXPECT_TRUE(line.RunTransfer([&] { return out.ended; }));
-  out.took = line.clock.Now() - start;
+  if (perRecord) *perRecord = [&](int n, Record* r) { handed.insert(handed.end(), r, r + n); };
+  line.proto.OnTimeOut = [&](void*) { ++out.timeOuts; };
+  InjectAll(line, faults);
+  const int64_t began = line.clock.Now();
+  start();
+  EXPECT_TRUE(line.RunTransfer([&] { return out.ended || out.timeOuts > 0; }));
+  out.took = line.clock.Now() - began;
   EXPECT_TRUE(line.RunOut());
   out.sent = line.RequestsSent();
-  out.whole = out.ended && SameRecords(archive.hours.After(0), got, out.detail);
+  out.whole = out.ended && SameRecords(want, got, out.detail);
+  if (perRecord && out.whole && !SameRecords(want, handed, out.detail)) {
+    out.whole = false;
+    out.detail = "handed on: " + out.detail;
+  }
   return out;
 }
 
-// The hour log of a corrector read directly: the pointer block on a clean
-// line, then the log under the fault.
-Outcome DirectHourLog(const sim::K47v4Archive& archive, const Fault* fault, bool echo, Turnaround t = {}) {
+template <class Proto>
+Outcome HourLog(linktest::LateLine<Proto>& line, const sim::K47v4Archive& archive, const Faults& faults) {
+  TK47LogEvent<STEMPHoureInFlash_K47v4xx>* perRecord = nullptr;
+  if constexpr (requires { line.proto.OnReadLOGHourRec; }) perRecord = &line.proto.OnReadLOGHourRec;
+  return LogRead(line, archive.hours.After(0), line.proto.OnReadLOGHour, perRecord,
+                 [&] { line.proto.GetK47LogHour(0, 0, 0); }, faults);
+}
+
+// A corrector read directly: the pointer block on a clean line, then `read`
+// (the log under the faults).
+using DirectLine = linktest::LateLine<TZerEdeQZ_K47V4>;
+Outcome DirectLog(const sim::K47v4Archive& archive, bool echo, Turnaround t,
+                  const std::function<Outcome(DirectLine&)>& read) {
   auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
-  linktest::LateLine<TZerEdeQZ_K47V4> line(model, echo, kTimeOut, 115200);
+  DirectLine line(model, echo, kTimeOut, 115200);
   t.On(line.device.Slave());
   line.proto.SetSlaveNetAddress(5);
   bool pointers = false;
@@ -153,11 +184,24 @@ Outcome DirectHourLog(const sim::K47v4Archive& archive, const Fault* fault, bool
   EXPECT_TRUE(line.Run([&] { return pointers; }));
   EXPECT_TRUE(line.RunOut());
   line.device.Slave().ClearLog();
-  return HourLog(line, archive, fault);
+  return read(line);
+}
+
+Outcome DirectHourLog(const sim::K47v4Archive& archive, const Faults& faults, bool echo, Turnaround t = {}) {
+  return DirectLog(archive, echo, t, [&](DirectLine& line) { return HourLog(line, archive, faults); });
+}
+
+// The day log, its records each handed on as they come.
+Outcome DirectDayLog(const Faults& faults, bool echo, Turnaround t) {
+  const sim::K47v4Archive archive = sim::SmallWrappedArchive();
+  return DirectLog(archive, echo, t, [&](DirectLine& line) {
+    return LogRead(line, archive.days.After(0), line.proto.OnReadLOGDay, &line.proto.OnReadLOGDayRec,
+                   [&] { line.proto.GetK47LogDay(0, 0, 0); }, faults);
+  });
 }
 
 // The same log from the corrector's image in an adapter's flash.
-Outcome AdapterHourLog(const sim::K47v4Archive& archive, const Fault* fault, bool echo, Turnaround t = {}) {
+Outcome AdapterHourLog(const sim::K47v4Archive& archive, const Faults& faults, bool echo, Turnaround t = {}) {
   auto model = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
   model->AddModule(sim::ModuleInfoOf(archive, kImageBase, 11), &archive);
   linktest::LateLine<TZerEdeQZ_LK47V4> line(model, echo, kTimeOut, 115200);
@@ -167,62 +211,86 @@ Outcome AdapterHourLog(const sim::K47v4Archive& archive, const Fault* fault, boo
   work.CountDayErr = work.CountDay;
   line.proto.WorkLOGinFlash = work;
   line.proto.pFlash = kImageBase;
-  return HourLog(line, archive, fault);
+  return HourLog(line, archive, faults);
 }
 
 // A 07.01 corrector's RAM read in 160-byte chunks, each asked from the
 // answer of the one before (as the 07.01 reader asks its records); erased
-// memory where the case asks for identical answers.
+// memory where the case asks for identical answers. Each chunk's request is
+// its rewind point (where `rewinds`), as a caller's chunked read sets it:
+// going back drops the chunks taken since and asks that chunk again.
 constexpr uint16_t kChunkAt = 0x1000;
 constexpr int kChunk = 160;
 constexpr int kChunks = 12;
 
-Outcome Chunks0701(bool identical, const Fault* fault, bool echo, Turnaround t = {}) {
+// A chunked read its caller drives on `line`: `read(k)` asks chunk k, each
+// asked from the answer of the one before, and each request is its rewind
+// point (where `rewinds`); `chunk(k)` is what chunk k holds.
+template <class Proto>
+Outcome CallerChunks(linktest::LateLine<Proto>& line, int count, const std::function<void(int)>& read,
+                     const std::function<Bytes(int)>& chunk, const Faults& faults, bool rewinds) {
+  std::vector<Bytes> chunks;
+  const uint64_t run = line.proto.NewRewindRun();
+  std::function<void(int)> ask = [&](int k) {
+    if (rewinds)
+      line.proto.SetRewindPoint(run, [&, k] {
+        chunks.resize(size_t(k));
+        ask(k);
+      });
+    read(k);
+  };
+  line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+    chunks.emplace_back(b, b + n);
+    if (int(chunks.size()) < count) ask(int(chunks.size()));
+  };
+  Outcome out;
+  line.proto.OnTimeOut = [&](void*) { ++out.timeOuts; };
+  InjectAll(line, faults);
+  const int64_t start = line.clock.Now();
+  ask(0);
+  EXPECT_TRUE(line.RunTransfer([&] { return int(chunks.size()) == count || out.timeOuts > 0; }));
+  out.took = line.clock.Now() - start;
+  EXPECT_TRUE(line.RunOut());
+  out.sent = line.RequestsSent();
+  out.ended = int(chunks.size()) >= count;
+  out.whole = int(chunks.size()) == count;
+  for (int k = 0; out.whole && k < count; ++k)
+    if (chunks[size_t(k)] != chunk(k)) {
+      out.whole = false;
+      out.detail = "chunk " + std::to_string(k) + " is not in its place";
+    }
+  if (int(chunks.size()) != count) out.detail += " " + std::to_string(chunks.size()) + " chunks";
+  return out;
+}
+
+Outcome Chunks0701(bool identical, const Faults& faults, bool echo, Turnaround t = {}, uint32_t baud = 9600,
+                   bool rewinds = true) {
   std::shared_ptr<sim::InstrumentModel> model = sim::MakeModel(0x0701, 201);
   for (int i = 0; i < kChunk * kChunks; ++i)
     model->Ram[kChunkAt + i] = identical ? 0xFF : uint8_t(i * 7 + i / kChunk);
   const Bytes memory(model->Ram.begin() + kChunkAt, model->Ram.begin() + kChunkAt + kChunk * kChunks);
-  linktest::LateLine<TZerEdeQZ_K470701> line(model, echo, kTimeOut, 9600);
+  linktest::LateLine<TZerEdeQZ_K470701> line(model, echo, kTimeOut, baud);
   t.On(line.device.Slave());
   line.proto.SetSlaveNetAddress(201);
-  std::vector<Bytes> chunks;
-  auto ask = [&](int k) { line.proto.ReadRAM(uint16_t(kChunkAt + k * kChunk), kChunk); };
-  line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
-    chunks.emplace_back(b, b + n);
-    if (int(chunks.size()) < kChunks) ask(int(chunks.size()));
-  };
-  if (fault) line.device.Slave().InjectFault(*fault);
-  Outcome out;
-  const int64_t start = line.clock.Now();
-  ask(0);
-  EXPECT_TRUE(line.RunTransfer([&] { return int(chunks.size()) == kChunks; }));
-  out.took = line.clock.Now() - start;
-  EXPECT_TRUE(line.RunOut());
-  out.sent = line.RequestsSent();
-  out.ended = int(chunks.size()) >= kChunks;
-  out.whole = int(chunks.size()) == kChunks;
-  for (int k = 0; out.whole && k < kChunks; ++k)
-    if (chunks[k] != Bytes(memory.begin() + k * kChunk, memory.begin() + (k + 1) * kChunk)) {
-      out.whole = false;
-      out.detail = "chunk " + std::to_string(k) + " is not in its place";
-    }
-  if (int(chunks.size()) != kChunks) out.detail += " " + std::to_string(chunks.size()) + " chunks";
-  return out;
+  return CallerChunks(
+      line, kChunks, [&](int k) { line.proto.ReadRAM(uint16_t(kChunkAt + k * kChunk), kChunk); },
+      [&](int k) { return Bytes(memory.begin() + k * kChunk, memory.begin() + (k + 1) * kChunk); }, faults,
+      rewinds);
 }
 
 struct Transfer {
   const char* name;
   int code;  // the command of its requests
-  std::function<Outcome(bool identical, const Fault*, bool echo, Turnaround)> run;
+  std::function<Outcome(bool identical, const Faults&, bool echo, Turnaround)> run;
 };
 
 const std::vector<Transfer>& Transfers() {
   static const std::vector<Transfer> transfers{
       {"DirectHourLog", 0x31,
-       [](bool i, const Fault* f, bool e, Turnaround t) { return DirectHourLog(Archive(i), f, e, t); }},
+       [](bool i, const Faults& f, bool e, Turnaround t) { return DirectHourLog(Archive(i), f, e, t); }},
       {"AdapterImageHourLog", 0x31,
-       [](bool i, const Fault* f, bool e, Turnaround t) { return AdapterHourLog(Archive(i), f, e, t); }},
-      {"Chunks0701", 0x10, [](bool i, const Fault* f, bool e, Turnaround t) { return Chunks0701(i, f, e, t); }},
+       [](bool i, const Faults& f, bool e, Turnaround t) { return AdapterHourLog(Archive(i), f, e, t); }},
+      {"Chunks0701", 0x10, [](bool i, const Faults& f, bool e, Turnaround t) { return Chunks0701(i, f, e, t); }},
   };
   return transfers;
 }
@@ -235,10 +303,9 @@ TEST_P(K47LateLine, TheTransferEndsWholeAndALostAnswerCostsOneTimeOutAndOneQuest
   for (const bool echo : {false, true}) {
     SCOPED_TRACE(echo ? "echo" : "no echo");
     const Turnaround turnaround{c.turnaroundLo, c.turnaroundHi};
-    const Outcome clean = t.run(c.identical, nullptr, echo, turnaround);
+    const Outcome clean = t.run(c.identical, {}, echo, turnaround);
     ASSERT_TRUE(clean.whole) << clean.detail;
-    const Fault fault = c.fault(t.code);
-    const Outcome o = t.run(c.identical, &fault, echo, turnaround);
+    const Outcome o = t.run(c.identical, {c.fault(t.code)}, echo, turnaround);
     EXPECT_TRUE(o.ended) << "the transfer did not end";
     EXPECT_TRUE(o.whole) << o.detail;
     if (c.lost) {
@@ -266,6 +333,21 @@ INSTANTIATE_TEST_SUITE_P(Lines, K47LateLine,
                            return std::string(Transfers()[std::get<0>(info.param)].name) +
                                   LineCases()[std::get<1>(info.param)].name;
                          });
+
+// An adapter's or a logger's entries of module information: eight
+// correctors of other serials.
+constexpr int kEntries = 8;
+
+SModuleInfoRAM Entry(int e) {
+  SModuleInfoRAM info{};
+  info.TypeDevice = 0x0B01;
+  info.VersionDevice = 412;
+  info.SerialDevice = uint32_t(1000 + e);
+  info.IDDevice = uint32_t(e + 1);
+  info.pFlash = uint32_t(0x10000 * (e + 1));
+  info.NetAddress = uint8_t(e + 1);
+  return info;
+}
 
 // The adapter's module information is 20 bytes: the count's one-byte frame
 // or an identification before it, or an entry's information answered twice
@@ -317,21 +399,11 @@ TEST(K47LateLineAdapter, AWalkOverADuplicateReadsEveryEntryInOrder) {
       {"20-300 ms turnarounds, three duplicates 120 ms behind", {20, 300},
        Fault::Twice(120).ForCode(0x81).Times(3).After(1)},
   };
-  constexpr int kEntries = 8;
   for (const auto& c : cases) {
     for (const bool echo : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (echo ? ", echo" : ", no echo"));
       auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
-      for (int e = 0; e < kEntries; ++e) {
-        SModuleInfoRAM info{};
-        info.TypeDevice = 0x0B01;
-        info.VersionDevice = 412;
-        info.SerialDevice = uint32_t(1000 + e);
-        info.IDDevice = uint32_t(e + 1);
-        info.pFlash = uint32_t(0x10000 * (e + 1));
-        info.NetAddress = uint8_t(e + 1);
-        adapter->AddModule(info);
-      }
+      for (int e = 0; e < kEntries; ++e) adapter->AddModule(Entry(e));
       linktest::LateLine<TZerEdeQZ_LK47V4> line(adapter, echo, kTimeOut, 0);
       c.turnaround.On(line.device.Slave());
       line.proto.SetSlaveNetAddress(203);
@@ -348,6 +420,242 @@ TEST(K47LateLineAdapter, AWalkOverADuplicateReadsEveryEntryInOrder) {
       for (int e = 0; e < kEntries; ++e) expected.push_back(uint32_t(1000 + e));
       EXPECT_EQ(serials, expected);
       EXPECT_LE(line.RequestsSent(), size_t(kEntries + 1));
+    }
+  }
+}
+
+// One request answered twice (the duplicate 50 ms behind) and the next one
+// late: the duplicate can be taken as the next request's answer, and the
+// line shows only afterwards (the late answer where none was awaited) that
+// the transfer is one answer behind. Each transfer asks again from the
+// request the duplicate was taken on (its rewind point): every record ends
+// in its place, and the read never fails for it.
+
+// A corrector's device information block (four flash pieces, 100 bytes
+// each but the last), read directly.
+Outcome DirectDeviceInfo(const Faults& faults, bool echo, Turnaround t) {
+  const sim::K47v4Archive archive = sim::SmallWrappedArchive();
+  auto model = std::make_shared<sim::K47v4CorrectorModel>(archive, 5);
+  linktest::LateLine<TZerEdeQZ_K47V4> line(model, echo, kTimeOut, 115200);
+  t.On(line.device.Slave());
+  line.proto.SetSlaveNetAddress(5);
+  Outcome out;
+  line.proto.OnReadInfo = [&](SDeviceInfo_K47v4xx*) { out.ended = true; };
+  line.proto.OnTimeOut = [&](void*) { ++out.timeOuts; };
+  InjectAll(line, faults);
+  const int64_t start = line.clock.Now();
+  line.proto.GedK47Info(0);
+  EXPECT_TRUE(line.RunTransfer([&] { return out.ended || out.timeOuts > 0; }));
+  out.took = line.clock.Now() - start;
+  EXPECT_TRUE(line.RunOut());
+  out.sent = line.RequestsSent();
+  out.whole = out.ended && std::memcmp(&line.proto.DeviceInfo(0), &archive.deviceInfo[0], sizeof archive.deviceInfo[0]) == 0;
+  if (out.ended && !out.whole) out.detail = "the block holds another piece's bytes";
+  return out;
+}
+
+// An adapter's or an 08.01 logger's entries of module information (see
+// Entry), asked one after another from the answer of the one before (the
+// walk's caller sets each request's rewind point); the logger asks its
+// count first.
+template <class Proto>
+Outcome EntryWalk(const Faults& faults, bool echo, Turnaround t, uint16_t type, bool rewinds) {
+  auto model = std::make_shared<sim::K47AdapterModel>(type, 203);
+  for (int e = 0; e < kEntries; ++e) model->AddRawModule(Entry(e));
+  linktest::LateLine<Proto> line(model, echo, kTimeOut, 9600);
+  t.On(line.device.Slave());
+  line.proto.SetSlaveNetAddress(203);
+  Outcome out;
+  int count = -1;
+  std::vector<uint32_t> serials;
+  const uint64_t run = line.proto.NewRewindRun();
+  std::function<void(int)> ask = [&](int e) {
+    if (rewinds)
+      line.proto.SetRewindPoint(run, [&, e] {
+        serials.resize(size_t(e));
+        ask(e);
+      });
+    if constexpr (std::is_same_v<Proto, TZerEdeQZ_LK47_08_01>)
+      line.proto.ReadModuleInfoRAM(uint8_t(e));
+    else
+      line.proto.GetModuleInfoRAM(uint8_t(e));
+  };
+  auto entry = [&](const SModuleInfoRAM* p) {
+    serials.push_back(p->SerialDevice);
+    if (int(serials.size()) < kEntries) ask(int(serials.size()));
+  };
+  std::function<void()> askCount;
+  if constexpr (std::is_same_v<Proto, TZerEdeQZ_LK47_08_01>) {
+    line.proto.OnReceiveInfoRAM = entry;
+    line.proto.OnReceiveModuleCounter = [&](int32_t n) {
+      count = n;
+      ask(0);
+    };
+    askCount = [&] {
+      if (rewinds)
+        line.proto.SetRewindPoint(run, [&] {
+          count = -1;
+          askCount();
+        });
+      line.proto.ReadModuleCouter();
+    };
+  } else {
+    line.proto.OnModuleInfoRAM = entry;
+    count = kEntries;
+    askCount = [&] { ask(0); };
+  }
+  line.proto.OnTimeOut = [&](void*) { ++out.timeOuts; };
+  InjectAll(line, faults);
+  const int64_t start = line.clock.Now();
+  askCount();
+  EXPECT_TRUE(line.RunTransfer([&] { return int(serials.size()) == kEntries || out.timeOuts > 0; }));
+  out.took = line.clock.Now() - start;
+  EXPECT_TRUE(line.RunOut());
+  out.sent = line.RequestsSent();
+  out.ended = int(serials.size()) >= kEntries;
+  std::vector<uint32_t> expected;
+  for (int e = 0; e < kEntries; ++e) expected.push_back(Entry(e).SerialDevice);
+  out.whole = out.ended && count == kEntries && serials == expected;
+  for (uint32_t s : serials) out.detail += std::to_string(s) + " ";
+  return out;
+}
+
+// An 08.01 logger's module image read in 128-byte chunks of the large
+// flash read, each asked from the answer of the one before, each request
+// its rewind point (as the logger's image reader asks them).
+Outcome LoggerImage(const Faults& faults, bool echo, Turnaround t, bool rewinds) {
+  constexpr int kImageChunk = 128, kImageChunks = 12;
+  auto fill = [](uint32_t offset) { return uint8_t(offset * 13 + offset / kImageChunk); };
+  auto model = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
+  model->AddRawModule(Entry(0), fill, kImageChunk * kImageChunks);
+  linktest::LateLine<TZerEdeQZ_LK47_08_01> line(model, echo, kTimeOut, 115200);
+  t.On(line.device.Slave());
+  line.proto.SetSlaveNetAddress(203);
+  return CallerChunks(
+      line, kImageChunks,
+      [&](int k) { line.proto.ReadFlashLarge(Entry(0).pFlash + uint32_t(k * kImageChunk), kImageChunk); },
+      [&](int k) {
+        Bytes chunk;
+        for (int i = 0; i < kImageChunk; ++i) chunk.push_back(fill(uint32_t(k * kImageChunk + i)));
+        return chunk;
+      },
+      faults, rewinds);
+}
+
+struct RewindTransfer {
+  const char* name;
+  int code;   // the command of its requests
+  int after;  // the request answered twice (the next one late), from 0
+  // `rewinds` false: the caller's own loop sets no points (the library's
+  // transfers always set theirs).
+  std::function<Outcome(const Faults&, bool echo, Turnaround, bool rewinds)> run;
+  bool callerDriven = false;
+};
+
+const std::vector<RewindTransfer>& RewindTransfers() {
+  static const std::vector<RewindTransfer> transfers{
+      {"DirectHourLog", 0x31, 4,
+       [](const Faults& f, bool e, Turnaround t, bool) { return DirectHourLog(Archive(false), f, e, t); }},
+      {"AdapterImageHourLog", 0x31, 4,
+       [](const Faults& f, bool e, Turnaround t, bool) { return AdapterHourLog(Archive(false), f, e, t); }},
+      {"DirectDayLog", 0x31, 0, [](const Faults& f, bool e, Turnaround t, bool) { return DirectDayLog(f, e, t); }},
+      {"DirectDeviceInfoBlock", 0x31, 0,
+       [](const Faults& f, bool e, Turnaround t, bool) { return DirectDeviceInfo(f, e, t); }},
+      {"Chunks0701", 0x10, 4,
+       [](const Faults& f, bool e, Turnaround t, bool r) { return Chunks0701(false, f, e, t, 115200, r); }, true},
+      {"AdapterModuleWalk", 0x81, 2,
+       [](const Faults& f, bool e, Turnaround t, bool r) {
+         return EntryWalk<TZerEdeQZ_LK47V4>(f, e, t, 0x0E00, r);
+       },
+       true},
+      {"Logger0801Modules", 0x81, 2,
+       [](const Faults& f, bool e, Turnaround t, bool r) {
+         return EntryWalk<TZerEdeQZ_LK47_08_01>(f, e, t, 0x0801, r);
+       },
+       true},
+      {"Logger0801Image", 0x31, 4,
+       [](const Faults& f, bool e, Turnaround t, bool r) { return LoggerImage(f, e, t, r); }, true},
+  };
+  return transfers;
+}
+
+class K47Rewind : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(K47Rewind, ADuplicateTakenForTheNextRequestIsAskedAgainAndEveryRecordLandsInPlace) {
+  const RewindTransfer& t = RewindTransfers()[GetParam()];
+  for (const bool echo : {false, true}) {
+    for (const int turnaround : {0, 200}) {
+      const Turnaround line{turnaround, turnaround > 0 ? turnaround + 50 : 0};
+      const Outcome clean = t.run({}, echo, line, true);
+      ASSERT_TRUE(clean.whole) << clean.detail;
+      for (const int percent : {30, 60, 95, 150, 300}) {
+        for (const bool rewinds : {true, false}) {
+          if (!rewinds && !t.callerDriven) continue;
+          SCOPED_TRACE(std::to_string(percent) + " % of the time-out late" + (echo ? ", echo" : ", no echo") +
+                       ", turnaround " + std::to_string(turnaround) + (rewinds ? "" : ", no rewind point"));
+          const Faults pair{Fault::Twice(50).ForCode(t.code).After(t.after),
+                            Fault::LateBy(kTimeOut * percent / 100).ForCode(t.code).After(t.after)};
+          const Outcome o = t.run(pair, echo, line, rewinds);
+          if (rewinds) {
+            EXPECT_TRUE(o.ended) << "the transfer did not end: " << o.detail;
+            EXPECT_TRUE(o.whole) << o.detail;
+            EXPECT_EQ(o.timeOuts, 0);
+            // The request the duplicate was taken on and the next asked
+            // again, and the late one's resend.
+            EXPECT_LE(o.sent, clean.sent + 4);
+          } else if (o.timeOuts == 0) {
+            // Without a point the duplicate may still never be taken.
+            EXPECT_TRUE(o.whole) << o.detail;
+          } else {
+            // Stopped as at a time-out before the end: never ended shifted.
+            EXPECT_EQ(o.timeOuts, 1);
+            EXPECT_FALSE(o.ended) << o.detail;
+          }
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, K47Rewind, ::testing::Range<size_t>(0, RewindTransfers().size()),
+                         [](const auto& info) { return std::string(RewindTransfers()[info.param].name); });
+
+// The same pair where no request of the run follows with an answer of the
+// late one's length: the hour log's record before the last answered twice
+// and the last late (the duplicate taken for the last request: nothing of
+// the run is asked after it), the device block's third piece late behind
+// the second's duplicate (the
+// late 100-byte answer comes while the 72-byte last piece is out, and the
+// answer rule drops it as a frame of another length before it can show the
+// line behind), and the day log's second of four records answered twice
+// and the third late (the late answer taken for the last request). Each
+// read must end whole or fail as at a time-out, never end shifted; today
+// each ends with another piece's bytes in place (turnaround 0, with and
+// without echo): the protocol's to mend, not the transfers'.
+TEST(K47RewindAtTheEnd, DISABLED_ADuplicateTakenWithNoRequestOfItsLengthAfterItNeverEndsTheReadShifted) {
+  const struct {
+    const char* name;
+    int after;
+    std::function<Outcome(const Faults&, bool echo)> run;
+  } cases[] = {
+      {"hour log, the record before the last", 38,
+       [](const Faults& f, bool e) { return DirectHourLog(Archive(false), f, e, {}); }},
+      {"device block, the piece before the last", 1,
+       [](const Faults& f, bool e) { return DirectDeviceInfo(f, e, {}); }},
+      // The late answer taken for the last request, the last's own answer
+      // behind it where none is awaited.
+      {"day log (four records), the second", 1, [](const Faults& f, bool e) { return DirectDayLog(f, e, {}); }},
+  };
+  for (const auto& c : cases) {
+    for (const bool echo : {false, true}) {
+      for (const int percent : {30, 150}) {
+        SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(percent) + " % late" + (echo ? ", echo" : ""));
+        const Outcome o = c.run({Fault::Twice(50).ForCode(0x31).After(c.after),
+                                 Fault::LateBy(kTimeOut * percent / 100).ForCode(0x31).After(c.after)},
+                                echo);
+        if (o.ended) EXPECT_TRUE(o.whole) << o.detail;
+        else EXPECT_EQ(o.timeOuts, 1);
+      }
     }
   }
 }

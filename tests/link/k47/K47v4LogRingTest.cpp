@@ -53,15 +53,21 @@ constexpr uint32_t kSize = 16;
 
 struct Harness {
   std::vector<uint32_t> requests;
+  // Where the read stood as it sent each request.
+  std::vector<TK47v4RingRead::Mark> marks;
   std::vector<std::string> texts;
   std::vector<uint32_t> perRecord;
   int doneCount = -1;
   const uint8_t* doneFirst = nullptr;
-  TK47v4RingRead reader{{[this](uint32_t a, uint8_t n) {
-                           EXPECT_EQ(n, kSize);
-                           requests.push_back(a);
-                         },
-                         [this](const std::string& t) { texts.push_back(t); }}};
+  // `held`: records held back from the record event (see TK47v4RingRead::Port).
+  explicit Harness(uint32_t held = 0)
+      : reader({[this](uint32_t a, uint8_t n) {
+                  EXPECT_EQ(n, kSize);
+                  requests.push_back(a);
+                  marks.push_back(reader.Here());
+                },
+                [this](const std::string& t) { texts.push_back(t); }, held}) {}
+  TK47v4RingRead reader;
   std::vector<uint8_t> buffer = std::vector<uint8_t>(64 * kSize);
 
   void Start(uint32_t counter, uint32_t last, int count, uint32_t size) {
@@ -86,6 +92,12 @@ struct Harness {
       std::memcpy(rec.data(), &number, 4);
       reader.Answer(answerLength, rec.data());
     }
+  }
+  // Answers the request out with record `number`.
+  void AnswerWith(uint32_t number) {
+    std::vector<uint8_t> rec(kSize, 0xEE);
+    std::memcpy(rec.data(), &number, 4);
+    reader.Answer(kSize, rec.data());
   }
   uint32_t Delivered(size_t i) const {
     uint32_t n;
@@ -156,6 +168,39 @@ TEST(K47v4LogRing, AnswersAfterTheEndAreIgnored) {
   h.reader.Answer(16, stray);
   EXPECT_EQ(h.requests.size(), 2u);
   EXPECT_EQ(h.Delivered(0), 0u);
+}
+
+// The read goes back to where it stood as it sent a request (that request's
+// answer was another's): across the wrap, the records from there on are
+// taken again in their places and each is handed on once, in order. The
+// last `held` records are held back from the record event, so a read never
+// goes back past a record handed on (it refuses, and asks nothing), and a
+// read that stops hands on none of those it held.
+TEST(K47v4LogRing, GoingBackTakesTheRecordsAgainAndHandsEachOnOnce) {
+  Harness h(3);
+  h.Start(1005, 996, 0, 1000);  // slots 996..999, then 0..4
+  for (uint32_t n = 996; n < 1000; ++n) h.AnswerWith(n);
+  h.AnswerWith(999);   // slot 0 took the duplicate of the record before
+  h.AnswerWith(1000);  // slot 1 took slot 0's late answer
+  EXPECT_EQ(h.perRecord, (std::vector<uint32_t>{996, 997, 998}));
+  // Back past a record handed on: refused.
+  const size_t asked = h.requests.size();
+  EXPECT_FALSE(h.reader.BackTo(h.marks[2]));
+  EXPECT_EQ(h.requests.size(), asked);
+  // Back to slot 0's request: asked again, and the read goes on from it.
+  ASSERT_TRUE(h.reader.BackTo(h.marks[4]));
+  EXPECT_EQ(h.requests.back(), kRing + 0 * kSize);
+  h.Serve(1005, 1000);
+  EXPECT_EQ(h.doneCount, 9);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(h.Delivered(i), 996u + i);
+  EXPECT_EQ(h.perRecord, (std::vector<uint32_t>{996, 997, 998, 999, 1000, 1001, 1002, 1003, 1004}));
+
+  Harness stopped(3);
+  stopped.Start(1005, 996, 0, 1000);
+  for (uint32_t n = 996; n < 1001; ++n) stopped.AnswerWith(n);
+  stopped.reader.Stop();
+  EXPECT_EQ(stopped.perRecord, (std::vector<uint32_t>{996, 997}));
+  EXPECT_FALSE(stopped.reader.BackTo(stopped.marks[3]));
 }
 
 }  // namespace

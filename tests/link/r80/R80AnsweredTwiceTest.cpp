@@ -443,3 +443,48 @@ INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwice, ::testing::Range<size_t>(0
                          [](const auto& info) { return std::string(Transfers()[info.param].name); });
 
 }  // namespace
+
+namespace {
+
+// The signal capture hands each chunk out of the meter's buffer once, so it
+// has no request to ask again from: a duplicate taken for the next chunk
+// and shown by the late chunk must stop the capture as at a time-out; it
+// must never report a signal with a chunk out of place (a 200-byte signal
+// in chunks of 32: chunk 1 answered twice, chunk 2 late). Today the line
+// does not show it: the chunk's answer length is the caller's (the buffer
+// may hold fewer bytes than asked), the duplicate is taken for chunk 2 and
+// the capture reports 200 bytes with chunk 2 a copy of chunk 1 (a 32-byte
+// late answer cut to the last 8-byte chunk), at every lateness and
+// turnaround. Kept to show the fault until the line sees it.
+TEST(R80AnsweredTwiceSignal, DISABLED_ACaptureWithNoPointToAskFromStopsNeverShifted) {
+  for (const LineCase& c : Lines()) {
+    if (c.values != Values::kChanging) continue;
+    SCOPED_TRACE(c.Name());
+    auto model = std::make_shared<R80MeterModel>();
+    model->Signal.clear();
+    for (int i = 0; i < 200; ++i) model->Signal.push_back(uint8_t(i * 7 + 3));
+    linktest::LateLine<TNetVQ_FIFO> line(model, c.echo, kTimeOut, 115200);
+    Outcome out;
+    int reports = 0;
+    Bytes got;
+    SAnalogParametrFifo parameters{};
+    const std::vector<Step> steps{[&](std::function<void()> ended) {
+      line.proto.OnGetSignal = [&, ended](char* data, int16_t n) {
+        ++reports;
+        got.assign(data, data + n);
+        ended();
+      };
+      line.proto.GetSignalFifo(&parameters, 200);
+    }};
+    Exchange(line, c, 0x82, 1, steps, out);
+    EXPECT_LE(reports, 1);
+    if (reports == 1) {
+      size_t same = 0;
+      while (same < std::min(got.size(), model->Signal.size()) && got[same] == model->Signal[same]) ++same;
+      EXPECT_EQ(got, model->Signal) << "first byte out of place: " << same << " of " << got.size();
+    }
+    EXPECT_TRUE(reports == 1 || out.timeOuts > 0) << "the capture neither ended nor failed";
+  }
+}
+
+}  // namespace

@@ -20,6 +20,7 @@
 #include "link/LateLine.h"
 #include "link/R80Bench.h"
 #include "link/r80/FlashAddressMap.h"
+#include "link/r80/R80LogAreas.h"
 #include "link/r80/NetVQ_FIFO.h"
 #include "link/r80/ZerEdeQZ_6x6_2618.h"
 #include "link/r80/ZerEdeQZ_L6x6.h"
@@ -278,6 +279,9 @@ bool LateAnswerIsTheNextChunks(const LineCase& c) { return c.values == Values::k
 // The piece after the late one asks another length: at once, the late
 // answer passes for a frame of another request.
 bool NextPieceOfAnotherLength(const LineCase& c) { return c.turnaround == 0; }
+// The duplicate is taken for the read's last request: the read has ended
+// when the late answer comes.
+bool TakenForTheLast(const LineCase& c) { return c.turnaround == 0; }
 
 const std::vector<Transfer>& Transfers() {
   static const std::vector<Transfer> transfers{
@@ -343,6 +347,34 @@ const std::vector<Transfer>& Transfers() {
       {"LoggerHourRing",
        [](const LineCase& c) { return ReadLoggerRing(c, 4, {kHourBase, 1080, 4, 1500, 1220, 4, 1300, 1340}); },
        LateAnswerIsTheNextChunks},
+      // The last chunk late (records 1460-1499), the one before it twice.
+      {"MeterHourRingFlashTheLastChunkLate",
+       [](const LineCase& c) {
+         return ReadCountersAndRing<TNetVQ_FIFO>(c, kFlashRead, 3, {kHourBase, 1080, 4, 1500, 1340, 4, 1420, 1460},
+                                                 [](TNetVQ_FIFO& p, auto take) {
+                                                   p.OnArhivesHourLong = [take](int n, int32_t* a) { take(n, a); };
+                                                   p.GetArrayHourLong(kHourBase, 1340, 0);
+                                                 });
+       },
+       TakenForTheLast},
+      // The V2 edit page in two halves of 144 bytes: the first twice, the
+      // second late.
+      {"MeterEditPageV2",
+       [](const LineCase& c) {
+         return ReadBlock<TNetVQ_FIFO, R80MeterModel>(
+             c, kFlashRead, 1, std::make_shared<R80MeterModel>(),
+             {r80log::EditPageV2(FlashAddressMap[flashmap::kEditLog], 0), -1, 288, 0, 144},
+             [](TNetVQ_FIFO& p, std::function<void()> ended) {
+               p.OnPointerRAM = [ended](SPointerRAM*) { ended(); };
+               p.GetFPointerRAM(0);
+             },
+             [](TNetVQ_FIFO& p, std::function<void()> ended) {
+               p.OnReceiveEditV2 = [ended](SEventRecordV2*) { ended(); };
+               p.GetEditV2(0);
+             },
+             [](TNetVQ_FIFO& p) { return Bytes_(p.EditPagesV2[0], 288); });
+       },
+       TakenForTheLast},
       // The all-time sums in six flash pieces after the pointer table:
       // piece 1 twice, piece 2 late.
       {"MeterAllSums",
@@ -426,9 +458,11 @@ TEST_P(R80AnsweredTwice, ADuplicateTakenForTheNextRequestIsAskedAgainEveryRecord
 // Lines the protocol does not tell from a clean one yet, the meter
 // answering at once (no turnaround to judge a late answer by): the late
 // answer has the bytes the next request's answer has (a meter that stood
-// still from there on), or the next request asks another length and the
-// late answer passes for another request's frame. The read ends as a
-// success with the duplicate in the late request's place. Kept to show the
+// still from there on), the next request asks another length and the late
+// answer passes for another request's frame, or the duplicate is taken for
+// the read's last request and the read has ended before the late answer
+// comes. The read ends as a success with the duplicate in the late
+// request's place. Kept to show the
 // fault until the answer rule sees these lines.
 TEST_P(R80AnsweredTwice, DISABLED_ADuplicateTheLineDoesNotShowYet) {
   const Transfer& t = Transfers()[GetParam()];

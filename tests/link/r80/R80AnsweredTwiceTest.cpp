@@ -11,7 +11,7 @@
 // timers go by the test's clock.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -143,6 +143,16 @@ Bytes Records(const R80MeterModel::RecordValues& value, const RingRead& ring) {
   return out;
 }
 
+// The counters and records read against the meter's.
+void TakeRing(const Bytes& counters, const Bytes& records, const R80MeterModel::RecordValues& value,
+              const RingRead& ring, Outcome& out) {
+  out.got = counters;
+  out.got.insert(out.got.end(), records.begin(), records.end());
+  out.expected = Counters(ring.counter, ring.counter);
+  const Bytes want = Records(value, ring);
+  out.expected.insert(out.expected.end(), want.begin(), want.end());
+}
+
 // A meter's archive counters, then its ring read from them. `start` asks
 // the ring and binds its event to `take`.
 template <class Proto>
@@ -171,11 +181,7 @@ Outcome ReadCountersAndRing(const LineCase& c, int code, int after, const RingRe
       },
   };
   Exchange(line, c, code, after, steps, out);
-  out.got = counters;
-  out.got.insert(out.got.end(), records.begin(), records.end());
-  out.expected = Counters(ring.counter, ring.counter);
-  const Bytes want = Records(value, ring);
-  out.expected.insert(out.expected.end(), want.begin(), want.end());
+  TakeRing(counters, records, value, ring, out);
   return out;
 }
 
@@ -214,11 +220,7 @@ Outcome ReadLoggerRing(const LineCase& c, int after, const RingRead& ring) {
       },
   };
   Exchange(line, c, kFlashRead, after, steps, out);
-  out.got = counters;
-  out.got.insert(out.got.end(), records.begin(), records.end());
-  out.expected = Counters(ring.counter, ring.counter);
-  const Bytes want = Records(value, ring);
-  out.expected.insert(out.expected.end(), want.begin(), want.end());
+  TakeRing(counters, records, value, ring, out);
   return out;
 }
 
@@ -283,133 +285,113 @@ bool NextPieceOfAnotherLength(const LineCase& c) { return c.turnaround == 0; }
 // when the late answer comes.
 bool TakenForTheLast(const LineCase& c) { return c.turnaround == 0; }
 
+// The pointer table, read before a meter's blocks.
+void ReadPointerTable(TNetVQ_FIFO& p, std::function<void()> ended) {
+  p.OnPointerRAM = [ended](SPointerRAM*) { ended(); };
+  p.GetFPointerRAM(0);
+}
+
+// A meter's counters and ring read, `start` asking the ring.
+template <class Proto>
+Transfer MeterRing(const char* name, int code, int after, const RingRead& ring,
+                   std::function<void(Proto&, std::function<void(int, const void*)>)> start,
+                   bool (*unseen)(const LineCase&) = LateAnswerIsTheNextChunks) {
+  return {name, [=](const LineCase& c) { return ReadCountersAndRing<Proto>(c, code, after, ring, start); }, unseen};
+}
+
+// A meter's block read after its pointer table; `image` is where it lands.
+Transfer MeterBlock(const char* name, int code, int after, const BlockRead& block,
+                    std::function<void(TNetVQ_FIFO&, std::function<void()>)> start,
+                    std::function<Bytes(TNetVQ_FIFO&)> image, bool (*unseen)(const LineCase&)) {
+  return {name,
+          [=](const LineCase& c) {
+            return ReadBlock<TNetVQ_FIFO, R80MeterModel>(c, code, after, std::make_shared<R80MeterModel>(), block,
+                                                         ReadPointerTable, start, image);
+          },
+          unseen};
+}
+
 const std::vector<Transfer>& Transfers() {
   static const std::vector<Transfer> transfers{
       // Flash reads of 40 records a chunk from record 1220; the counters
       // are request 0: chunk 2 answered twice, chunk 3 late.
-      {"MeterHourRingFlash",
-       [](const LineCase& c) {
-         return ReadCountersAndRing<TNetVQ_FIFO>(c, kFlashRead, 3, {kHourBase, 1080, 4, 1500, 1220, 4, 1300, 1340},
-                                                 [](TNetVQ_FIFO& p, auto take) {
-                                                   p.OnArhivesHourLong = [take](int n, int32_t* a) { take(n, a); };
-                                                   p.GetArrayHourLong(kHourBase, 1220, 0);
-                                                 });
-       },
-       LateAnswerIsTheNextChunks},
+      MeterRing<TNetVQ_FIFO>("MeterHourRingFlash", kFlashRead, 3, {kHourBase, 1080, 4, 1500, 1220, 4, 1300, 1340},
+                             [](TNetVQ_FIFO& p, auto take) {
+                               p.OnArhivesHourLong = [take](int n, int32_t* a) { take(n, a); };
+                               p.GetArrayHourLong(kHourBase, 1220, 0);
+                             }),
       // 2-byte records, 80 a chunk from record 200: chunk 1 twice, chunk 2 late.
-      {"MeterDayRingFlashShort",
-       [](const LineCase& c) {
-         return ReadCountersAndRing<TNetVQ_FIFO>(c, kFlashRead, 2, {kDayBase, 550, 2, 600, 200, 2, 280, 360},
-                                                 [](TNetVQ_FIFO& p, auto take) {
-                                                   p.OnArhivesDayShort = [take](int n, int16_t* a) { take(n, a); };
-                                                   p.GetArrayDayShort(kDayBase, 200, 0);
-                                                 });
-       },
-       LateAnswerIsTheNextChunks},
+      MeterRing<TNetVQ_FIFO>("MeterDayRingFlashShort", kFlashRead, 2, {kDayBase, 550, 2, 600, 200, 2, 280, 360},
+                             [](TNetVQ_FIFO& p, auto take) {
+                               p.OnArhivesDayShort = [take](int n, int16_t* a) { take(n, a); };
+                               p.GetArrayDayShort(kDayBase, 200, 0);
+                             }),
       // The archive command (only the chunks count) over the ring's end:
       // records 1000-1079, then 1080-1239 from slot 0; chunk 1 twice, the
       // first chunk after the wrap late.
-      {"MeterHourRingV2OverTheWrap",
-       [](const LineCase& c) {
-         return ReadCountersAndRing<TNetVQ_FIFO>(c, kArchiveRead, 1, {kHourBase, 1080, 4, 1240, 1000, 4, 1040, 1080},
-                                                 [](TNetVQ_FIFO& p, auto take) {
-                                                   p.OnArhivesV2HourLong = [take](int n, int32_t* a) { take(n, a); };
-                                                   p.GetArrayHourLongV2(kHourBase, 1000, 4, 0);
-                                                 });
-       },
-       LateAnswerIsTheNextChunks},
+      MeterRing<TNetVQ_FIFO>("MeterHourRingV2OverTheWrap", kArchiveRead, 1,
+                             {kHourBase, 1080, 4, 1240, 1000, 4, 1040, 1080},
+                             [](TNetVQ_FIFO& p, auto take) {
+                               p.OnArhivesV2HourLong = [take](int n, int32_t* a) { take(n, a); };
+                               p.GetArrayHourLongV2(kHourBase, 1000, 4, 0);
+                             }),
       // 4-byte records delivered as 8, 20 a chunk from record 400: chunk 2
       // twice, chunk 3 late.
-      {"MeterDayRingV2DLong",
-       [](const LineCase& c) {
-         return ReadCountersAndRing<TNetVQ_FIFO>(c, kArchiveRead, 2, {kDayBase, 550, 4, 600, 400, 8, 440, 460},
-                                                 [](TNetVQ_FIFO& p, auto take) {
-                                                   p.OnArhivesV2DayDLong = [take](int n, int64_t* a) { take(n, a); };
-                                                   p.GetArrayDayDLongV2(kDayBase, 400, 4, 0);
-                                                 });
-       },
-       LateAnswerIsTheNextChunks},
+      MeterRing<TNetVQ_FIFO>("MeterDayRingV2DLong", kArchiveRead, 2, {kDayBase, 550, 4, 600, 400, 8, 440, 460},
+                             [](TNetVQ_FIFO& p, auto take) {
+                               p.OnArhivesV2DayDLong = [take](int n, int64_t* a) { take(n, a); };
+                               p.GetArrayDayDLongV2(kDayBase, 400, 4, 0);
+                             }),
       // The 2618 ring of 2160 records over its end: 2040-2159, then
       // 2160-2259 from slot 0; the last chunk before the wrap twice, the
       // first after it late.
-      {"Meter2618HourRingV2OverTheWrap",
-       [](const LineCase& c) {
-         return ReadCountersAndRing<TZerEdeQZ_6x6_2618>(
-             c, kArchiveRead, 2, {kHourBase, 2160, 4, 2260, 2040, 4, 2120, 2160},
-             [](TZerEdeQZ_6x6_2618& p, auto take) {
-               p.OnArhivesV2HourLong = [take](int n, int32_t* a) { take(n, a); };
-               p.GetArrayHourLongV22618(kHourBase, 2040, 4, 0);
-             });
-       },
-       LateAnswerIsTheNextChunks},
+      MeterRing<TZerEdeQZ_6x6_2618>("Meter2618HourRingV2OverTheWrap", kArchiveRead, 2,
+                             {kHourBase, 2160, 4, 2260, 2040, 4, 2120, 2160},
+                             [](TZerEdeQZ_6x6_2618& p, auto take) {
+                               p.OnArhivesV2HourLong = [take](int n, int32_t* a) { take(n, a); };
+                               p.GetArrayHourLongV22618(kHourBase, 2040, 4, 0);
+                             }),
       // The pointer block and the counters are requests 0 and 1: chunk 2
       // twice, chunk 3 late.
       {"LoggerHourRing",
        [](const LineCase& c) { return ReadLoggerRing(c, 4, {kHourBase, 1080, 4, 1500, 1220, 4, 1300, 1340}); },
        LateAnswerIsTheNextChunks},
       // The last chunk late (records 1460-1499), the one before it twice.
-      {"MeterHourRingFlashTheLastChunkLate",
-       [](const LineCase& c) {
-         return ReadCountersAndRing<TNetVQ_FIFO>(c, kFlashRead, 3, {kHourBase, 1080, 4, 1500, 1340, 4, 1420, 1460},
-                                                 [](TNetVQ_FIFO& p, auto take) {
-                                                   p.OnArhivesHourLong = [take](int n, int32_t* a) { take(n, a); };
-                                                   p.GetArrayHourLong(kHourBase, 1340, 0);
-                                                 });
-       },
-       TakenForTheLast},
+      MeterRing<TNetVQ_FIFO>("MeterHourRingFlashTheLastChunkLate", kFlashRead, 3,
+                             {kHourBase, 1080, 4, 1500, 1340, 4, 1420, 1460},
+                             [](TNetVQ_FIFO& p, auto take) {
+                               p.OnArhivesHourLong = [take](int n, int32_t* a) { take(n, a); };
+                               p.GetArrayHourLong(kHourBase, 1340, 0);
+                             },
+                             TakenForTheLast),
       // The V2 edit page in two halves of 144 bytes: the first twice, the
       // second late.
-      {"MeterEditPageV2",
-       [](const LineCase& c) {
-         return ReadBlock<TNetVQ_FIFO, R80MeterModel>(
-             c, kFlashRead, 1, std::make_shared<R80MeterModel>(),
-             {r80log::EditPageV2(FlashAddressMap[flashmap::kEditLog], 0), -1, 288, 0, 144},
-             [](TNetVQ_FIFO& p, std::function<void()> ended) {
-               p.OnPointerRAM = [ended](SPointerRAM*) { ended(); };
-               p.GetFPointerRAM(0);
-             },
-             [](TNetVQ_FIFO& p, std::function<void()> ended) {
-               p.OnReceiveEditV2 = [ended](SEventRecordV2*) { ended(); };
-               p.GetEditV2(0);
-             },
-             [](TNetVQ_FIFO& p) { return Bytes_(p.EditPagesV2[0], 288); });
-       },
-       TakenForTheLast},
+      MeterBlock("MeterEditPageV2", kFlashRead, 1,
+                 {r80log::EditPageV2(FlashAddressMap[flashmap::kEditLog], 0), -1, 288, 0, 144},
+                 [](TNetVQ_FIFO& p, std::function<void()> ended) {
+                   p.OnReceiveEditV2 = [ended](SEventRecordV2*) { ended(); };
+                   p.GetEditV2(0);
+                 },
+                 [](TNetVQ_FIFO& p) { return Bytes_(p.EditPagesV2[0], 288); },
+                 TakenForTheLast),
       // The all-time sums in six flash pieces after the pointer table:
       // piece 1 twice, piece 2 late.
-      {"MeterAllSums",
-       [](const LineCase& c) {
-         return ReadBlock<TNetVQ_FIFO, R80MeterModel>(
-             c, kFlashRead, 2, std::make_shared<R80MeterModel>(),
-             {FlashAddressMap[flashmap::kAllSumArea], -1, 560, 100, 200},
-             [](TNetVQ_FIFO& p, std::function<void()> ended) {
-               p.OnPointerRAM = [ended](SPointerRAM*) { ended(); };
-               p.GetFPointerRAM(0);
-             },
-             [](TNetVQ_FIFO& p, std::function<void()> ended) {
-               p.OnFAllSumm = [ended](SAllSumm*) { ended(); };
-               p.GetFAllSumm();
-             },
-             [](TNetVQ_FIFO& p) { return Bytes_(&p.AllSumm, 560); });
-       },
-       LateAnswerIsTheNextChunks},
+            MeterBlock("MeterAllSums", kFlashRead, 2, {FlashAddressMap[flashmap::kAllSumArea], -1, 560, 100, 200},
+                 [](TNetVQ_FIFO& p, std::function<void()> ended) {
+                   p.OnFAllSumm = [ended](SAllSumm*) { ended(); };
+                   p.GetFAllSumm();
+                 },
+                 [](TNetVQ_FIFO& p) { return Bytes_(&p.AllSumm, 560); },
+                 LateAnswerIsTheNextChunks),
       // The V2 sums in RAM pieces of 100, 100 and 48 at the pointer
       // table's word 10: piece 0 twice, piece 1 late.
-      {"MeterV2SumsInRam",
-       [](const LineCase& c) {
-         return ReadBlock<TNetVQ_FIFO, R80MeterModel>(
-             c, kRamRead, 0, std::make_shared<R80MeterModel>(), {0, 10, 248, 0, 100},
-             [](TNetVQ_FIFO& p, std::function<void()> ended) {
-               p.OnPointerRAM = [ended](SPointerRAM*) { ended(); };
-               p.GetFPointerRAM(0);
-             },
-             [](TNetVQ_FIFO& p, std::function<void()> ended) {
-               p.OnV2AllSumm = [ended](SModuleSumALLM*) { ended(); };
-               p.V2GetAllSumm();
-             },
-             [](TNetVQ_FIFO& p) { return Bytes_(&p.ModuleSumALLM, 248); });
-       },
-       NextPieceOfAnotherLength},
+            MeterBlock("MeterV2SumsInRam", kRamRead, 0, {0, 10, 248, 0, 100},
+                 [](TNetVQ_FIFO& p, std::function<void()> ended) {
+                   p.OnV2AllSumm = [ended](SModuleSumALLM*) { ended(); };
+                   p.V2GetAllSumm();
+                 },
+                 [](TNetVQ_FIFO& p) { return Bytes_(&p.ModuleSumALLM, 248); },
+                 NextPieceOfAnotherLength),
       // The logger's stored sums in pieces of 200, 200 and 160 after the
       // pointer block: piece 0 twice, piece 1 late.
       {"LoggerStoredSums",

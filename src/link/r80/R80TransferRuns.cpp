@@ -50,6 +50,7 @@ void BlockReadRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, Memory memor
   next_ = 0;
   received_ = 0;
   done_ = std::move(done);
+  run_ = engine_->NewRewindRun();
   *slot_ = engine_->OnReceiveExecuted;
   engine_->OnReceiveExecuted = [this](int16_t length, char* data) { Answer(length, data); };
   Ask();
@@ -57,6 +58,13 @@ void BlockReadRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, Memory memor
 
 void BlockReadRun::Ask() {
   const Piece& p = pieces_[next_];
+  // The pieces from this one on are read again, the bytes counted as they
+  // stood; each lands where it did.
+  engine_->SetRewindPoint(run_, [this, at = next_, received = received_] {
+    next_ = at;
+    received_ = received;
+    Ask();
+  });
   if (memory_ == kRam)
     engine_->ReadRAM(uint16_t(p.address), p.count);
   else
@@ -134,6 +142,7 @@ void RingReadRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, const RingSha
   request_ = std::move(request);
   done_ = std::move(done);
   progress_ = progress;
+  run_ = engine_->NewRewindRun();
   *slot_ = engine_->OnReceiveExecuted;
   engine_->OnReceiveExecuted = [this](int16_t length, char* data) { Answer(length, data); };
   if (!StartRingRead(state_, shape_, base, counter, last, count)) {
@@ -143,6 +152,17 @@ void RingReadRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, const RingSha
     if (done) done(0);
     return;
   }
+  Ask();
+}
+
+void RingReadRun::Ask() {
+  // The ring is read again from this chunk: its position, the runs left
+  // and the records counted as they stood, so each record lands in its own
+  // place again.
+  engine_->SetRewindPoint(run_, [this, at = state_] {
+    state_ = at;
+    Ask();
+  });
   request_(RingRequestAddress(state_), uint8_t(state_.ChunkSize));
 }
 
@@ -160,12 +180,12 @@ void RingReadRun::Answer(int16_t length, const char* data) {
     return;
   }
   if (step.progress && progress_) ShowProgressCount(*progress_, step.progress);
-  request_(RingRequestAddress(state_), uint8_t(state_.ChunkSize));
+  Ask();
 }
 
 // The same chunk again, as the engine repeats a request (see ::AskAgain).
 void RingReadRun::AskAgain() {
-  ::AskAgain(engine_, [this] { request_(RingRequestAddress(state_), uint8_t(state_.ChunkSize)); });
+  ::AskAgain(engine_, [this] { Ask(); });
 }
 
 void RingReadRun::Finish() {

@@ -15,6 +15,14 @@
 // request goes out again as a repetition of the engine, so a read that
 // cannot get its answer ends in the caller's count of repetitions (or, with
 // Repetition off, in OnTimeOut), never with another request's bytes.
+//
+// Each request of a read is its rewind point (TZerEdeQZ::SetRewindPoint,
+// under a run id taken as the read starts): where the line shows after the
+// fact that an answer taken was the answer before's duplicate, the read
+// goes back to where it stood as it sent the request that answer was taken
+// on (its piece or ring position, its count of bytes or records) and asks
+// from there again; what it took since is taken again in its place. The
+// zero writes set no point: going back would send a write twice.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,6 +60,7 @@ class BlockReadRun {
 
   TZerEdeQZ* engine_ = nullptr;
   TReceiveExecuted* slot_ = nullptr;
+  uint64_t run_ = 0;
   Memory memory_ = kFlash;
   uint8_t* dest_ = nullptr;
   size_t destSize_ = 0;
@@ -105,12 +114,14 @@ class RingReadRun {
   const RingReadState& State() const { return state_; }
 
  private:
+  void Ask();
   void Answer(int16_t length, const char* data);
   void AskAgain();
   void Finish();
 
   TZerEdeQZ* engine_ = nullptr;
   TReceiveExecuted* slot_ = nullptr;
+  uint64_t run_ = 0;
   RingShape shape_;
   RingReadState state_;
   uint8_t* array_ = nullptr;

@@ -22,6 +22,7 @@
 #include <QObject>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -153,6 +154,21 @@ class TAdapterWalk : public QObject {
   void KnowEntry(const SModuleInfoRAM& info);
   void ForgetEntry();
   void OtherEntry(const TLineFound& found);
+
+  // Where the walk asks again from (the adapter link's rewind point, set
+  // right before each of the walk's own requests): the line showed that an
+  // answer taken was the one before's duplicate. The entry counters, the
+  // outcome so far and the entry's information go back to where they stood
+  // as the request left, and `send` asks it again; back at a module
+  // information request the entry is forgotten (its answer makes it known
+  // again). The registry files and the update hand on what cannot be taken
+  // back: they set no point, and a line that shows out of turn there (the
+  // second module's information a duplicate of the first's, shown only
+  // once the update asks) ends the walk as failed (OutOfTurn), the entry
+  // named not read; its files are written afresh by the next walk.
+  void AskFromHere(bool moduleInformation, std::function<void()> send);
+  void OutOfTurn();
+  uint64_t rewindRun_ = 0;
 
   const TAdapterWalkVariant& variant_;
   TFK47_0B01_UpDateBaza& update_;

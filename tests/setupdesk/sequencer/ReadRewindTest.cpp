@@ -6,7 +6,7 @@
 // from the request the duplicate was taken on: every passport text, setting
 // and record lands in its place, the gauge counts each answer once, and the
 // report holds each line once, on both firmware generations. Time runs on
-// the test's clock, a wired line with echo at 9600 baud.
+// the test's clock, a wired line with echo.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -65,7 +65,8 @@ Bytes Of(const T& block) {
 // stands in for).
 struct ReadRewind : seqtest::Sequencer {
   linktest::DrivenClock clock;
-  explicit ReadRewind(std::shared_ptr<sim::InstrumentModel> m) : Sequencer(std::move(m), true) {
+  // The line unpaced: whole frames, their timing all on the clock.
+  explicit ReadRewind(std::shared_ptr<sim::InstrumentModel> m) : Sequencer(std::move(m), false) {
     view.texts = {{"adv_net_adr", "201"}, {"adv_TimeOut", std::to_string(kTimeOutMs)}};
     clock.Follow([this] { return Slave().NextDue(); }, [this](int64_t t) { Slave().ReachTime(t); });
   }

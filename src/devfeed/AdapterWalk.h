@@ -162,10 +162,11 @@ class TAdapterWalk : public QObject {
   // as the request left, and `send` asks it again; back at a module
   // information request the entry is forgotten (its answer makes it known
   // again). The registry files and the update hand on what cannot be taken
-  // back: they set no point, and a line that shows out of turn there (the
-  // second module's information a duplicate of the first's, shown only
-  // once the update asks) ends the walk as failed (OutOfTurn), the entry
-  // named not read; its files are written afresh by the next walk.
+  // back: they set no point. A line out of turn during the walk's own
+  // requests with no point to ask from ends the walk as failed (OutOfTurn);
+  // during the update the link's give-up is the update's (it comes also
+  // between two of its requests, where nothing is lost) and the walk is not
+  // told.
   void AskFromHere(bool moduleInformation, std::function<void()> send);
   void OutOfTurn();
   uint64_t rewindRun_ = 0;

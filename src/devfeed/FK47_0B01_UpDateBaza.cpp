@@ -38,10 +38,6 @@ const char* const* LogText(LogKind kind) {
   return devfeed0B01::kTextError;
 }
 
-const char* const kTextOutOfTurn[3] = {"the line answered out of turn, the update is stopped",
-                                       "линия ответила не в очередь, обновление остановлено",
-                                       "лінія відповіла не в черзі, оновлення зупинено"};
-
 }  // namespace
 
 // The logs in reading order: state, log, module.
@@ -92,16 +88,6 @@ void TFK47_0B01_UpDateBaza::BindEvents() {
       if (!running_) return;
       NoteFailure(library::PortFaultText(Device ? Device->PortName : std::string(),
                                          vqcomerr::PortReasonInLanguage(reason, LangTextLanguage())));
-      Finish(false);
-    });
-  };
-  // The link gave an exchange up: the line answered out of turn where the
-  // log read could not ask again. The update ends as failed (the rows
-  // stored so far stay, the read is not dated), never shifted.
-  p.OnTimeOut = [this, guard](void*) {
-    guard("out of turn", [&] {
-      if (!running_) return;
-      NoteFailure(LangText(kTextOutOfTurn));
       Finish(false);
     });
   };

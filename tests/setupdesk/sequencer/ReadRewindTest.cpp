@@ -227,3 +227,37 @@ TEST(ReadRewind, DISABLED_A0701LateAnswerOfAnotherLengthShowsTheDuplicateToo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where no step can be asked again (a write, the identification) the link
+// gives the exchange up: the sequencer stops it as a failure said in the
+// log, a read not taken, a collection's poll polled again at its period.
+TEST(ReadRewind, AnExchangeTheLinkGivesUpStopsSaidAsAFailure) {
+  for (const bool collection : {false, true}) {
+    SCOPED_TRACE(collection ? "the collection's poll" : "a read");
+    ReadRewind4xx t;
+    t.state.Language = 1;
+    t.state.DeviceIdentity.TypeDevice = 0x0B01;
+    t.state.DeviceIdentity.VersionDevice = 412;
+    t.state.DeviceDataRead = true;
+    t.view.down["Start"] = collection;
+    t.state.ExchangeStep = 10;
+    t.seq->Begin();
+    ASSERT_TRUE(t.clock.RunUntil([&] { return t.state.ExchangeStep == 11; }, [&] { return t.Settled(); }));
+    const int timers = t.view.repeatTimer;
+    ASSERT_TRUE(t.proto.OnTimeOut);
+    t.proto.OnTimeOut(&t.proto);
+    EXPECT_EQ(t.state.ExchangeStep, setupdesk::sequencer::kIdleStep);
+    EXPECT_EQ(t.Said(" Корректор ответил не в очередь, обмен остановлен"), 1u) << t.LogText();
+    if (collection) {
+      EXPECT_EQ(t.view.repeatTimer, timers + 1);
+    } else {
+      EXPECT_FALSE(t.state.DeviceDataRead);
+      EXPECT_TRUE(t.seq->ReadCut());
+    }
+    ASSERT_TRUE(t.clock.RunUntilIdle([&] { return t.Settled(); }, 600000, 60000));
+  }
+}
+
+}  // namespace

@@ -21,6 +21,9 @@ namespace {
 
 constexpr const char kSectionInfo[] = "DeviceInfo";
 constexpr const char kReestrFile[] = "K47Reestr.ini";
+const char* const kTextOutOfTurn[3] = {"the line answered out of turn, the read is stopped",
+                                       "линия ответила не в очередь, чтение остановлено",
+                                       "лінія відповіла не в черзі, читання зупинено"};
 
 }  // namespace
 
@@ -62,6 +65,7 @@ void TFReadBaza::BindEvents() {
       ErrorEvent(kResultError);
     });
   };
+  ZerEdeQZ1.OnTimeOut = [this, guard](void*) { guard("out of turn", [&] { OutOfTurn(); }); };
   HangUpTimer.OnTimer = [this, guard] { guard("hang-up", [&] { HangUpStep(); }); };
 }
 
@@ -136,7 +140,44 @@ bool TFReadBaza::Stopped() {
 
 void TFReadBaza::Ask(TMemory memory, uint32_t address, uint8_t count, TAnswer answer) {
   pending_ = {memory, address, count, answer};
+  std::array<int32_t, 6> rows{};
+  for (size_t t = 0; t < rows.size(); ++t)
+    rows[t] = Tables.Tables[t].GetActive() ? Tables.Tables[t].KnownRecordsCount() : -1;
+  ZerEdeQZ1.SetRewindPoint(
+      rewindRun_, [this, rows, pending = pending_, header = ArchiveHeader, current = CurrentBuffer,
+                   address = RingAddress, left = RingLeft, start = RingStart, end = RingEnd, size = RecordSize,
+                   last = LastIndex, hourTime = HourTime, block = BlockRecords, archive = archive_] {
+        if (!running_ || hangingUp_) return;
+        for (size_t t = 0; t < rows.size(); ++t) {
+          TVQCustomTable& table = Tables.Tables[t];
+          if (rows[t] < 0 || !table.GetActive() || table.KnownRecordsCount() == rows[t]) continue;
+          if (!table.CutBackTo(rows[t])) {
+            // Rows out of place would stay: the read fails instead.
+            NoteTableFault(ArchiveTables0701::TableName(ArchiveTables0701::TTable0701(t)), true);
+            FailRead();
+            return;
+          }
+        }
+        ArchiveHeader = header;
+        CurrentBuffer = current;
+        RingAddress = address;
+        RingLeft = left;
+        RingStart = start;
+        RingEnd = end;
+        RecordSize = size;
+        LastIndex = last;
+        HourTime = hourTime;
+        BlockRecords = block;
+        archive_ = archive;
+        Ask(pending.Memory, pending.Address, pending.Count, pending.Answer);
+      });
   Resend();
+}
+
+void TFReadBaza::OutOfTurn() {
+  if (!running_ || hangingUp_) return;
+  ShowStatus(LangText(kTextOutOfTurn));
+  FailRead();
 }
 
 void TFReadBaza::Resend() {
@@ -157,7 +198,8 @@ void TFReadBaza::Answered(int16_t length, const char* buffer) {
     // recheck too: the resend's answer waits until the corrector is known.
     LineRecheck.Repeated();
     ZerEdeQZ1Repetition(count);
-    if (running_ && !StopFlag) Resend();
+    // Asked as it was first (its rewind point with it).
+    if (running_ && !StopFlag) Ask(pending_.Memory, pending_.Address, pending_.Count, pending_.Answer);
     return;
   }
   // The protocol's buffer is reused by the next request: copy first.
@@ -242,6 +284,7 @@ void TFReadBaza::StartRead(const std::string& folder, TLangvige* catalogue, TLab
   ZerEdeQZ1.NullByteEnabled = modem != 1;
   // Repetitions count towards the stop within this read only.
   ZerEdeQZ1.SetRepetitionCounter(0);
+  rewindRun_ = ZerEdeQZ1.NewRewindRun();
   ZerEdeQZ1.GetDeviceID();
 }
 

@@ -147,7 +147,17 @@ class TFReadBaza : public QObject {
   // Sends one request; its answer goes to `answer` when it has exactly
   // `count` data bytes (any other length is a failed try, counted and
   // asked again).
+  // Every request is a point the read asks again from (the link's rewind
+  // point): when the line shows that an answer taken was the one before's
+  // duplicate, the ring counters and buffers go back to where they stood as
+  // the request left, the rows appended since are cut off the tables, and
+  // the request goes out again; the registry keys written since are written
+  // again by the same steps. A table that cannot be cut back fails the read.
   void Ask(TMemory memory, uint32_t address, uint8_t count, TAnswer answer);
+  uint64_t rewindRun_ = 0;
+  // The link gave an exchange up (out of turn, nothing to ask again from):
+  // the read fails, said so.
+  void OutOfTurn();
   void Resend();
   void Answered(int16_t length, const char* buffer);
   // A step that finds the read stopped ends it instead of asking.

@@ -571,6 +571,16 @@ bool TVQCustomTable::AppendRecord(std::vector<uint8_t>& record) {
   return written;
 }
 
+bool TVQCustomTable::CutBackTo(int32_t count) {
+  if (fDataFd < 0 || fRecordSize <= 0 || count < 0 || count > fRecordCount) return false;
+  DropBlock();
+  const bool cut = ftruncate(fDataFd, static_cast<off_t>(count) * fRecordSize) == 0;
+  fRecordCount = cut ? count : GetRecordsCount();
+  fCurrentIndex = fRecordCount;
+  fAppending = false;
+  return cut;
+}
+
 bool TVQCustomTable::PostBin() {
   if (!AppendChecks()) return false;
   // Length2 bytes, where a field has them, are kept as zeros at the record's

@@ -107,6 +107,10 @@ class TVQCustomTable {
 
   // Whole records in the data file; 0 when no data file is open.
   int32_t GetRecordsCount();
+  // Drops the records from `count` on (a transfer that asks again from an
+  // earlier request takes back what it appended since); false when the
+  // table is not open, `count` is past its records, or the file refused.
+  bool CutBackTo(int32_t count);
   // Bytes past the last whole record in the data file (a record cut short,
   // as a power loss during an append leaves one); 0 when none or no file.
   int32_t CutTailBytes();

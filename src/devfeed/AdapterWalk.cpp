@@ -35,6 +35,8 @@ const char* const kTextUpdateFailed[3] = {"its archives were not read whole", "�
 const char* const kText0701NotRead[3] = {"a 07.01 corrector, not read through this adapter type",
                                          "корректор 07.01: через адаптер этого типа не читается",
                                          "коректор 07.01: через адаптер цього типу не читається"};
+const char* const kTextOutOfTurn[3] = {"the line answered out of turn", "линия ответила не в очередь",
+                                       "лінія відповіла не в черзі"};
 const char* const kTextError[3] = {"error", "ошибка", "помилка"};
 
 // An erased or empty adapter entry.
@@ -86,6 +88,13 @@ TAdapterWalk::TAdapterWalk(const TAdapterWalkVariant& variant, TFK47_0B01_UpDate
     });
   };
   LK47.OnRepetition = [this, safe](int32_t c) { safe("repetition", [&] { Repetition(c); }); };
+  // The image read's link gave an exchange up (out of turn): the module is
+  // cut short and the walk goes on.
+  LK47.OnTimeOut = [this, safe](void*) {
+    safe("out of turn", [&] {
+      if (!Reader.OutOfTurn()) OutOfTurn();
+    });
+  };
   LK47.OnPortError = [this, safe](const std::string& reason) {
     safe("port", [&] { Abort(vqcomerr::PortReasonInLanguage(reason, LangTextLanguage())); });
   };
@@ -184,6 +193,15 @@ void TAdapterWalk::InstallHandlers() {
   };
   a.OnReceiveExecuted = [](int16_t, char*) {};
   a.OnRepetition = [this, safe](int32_t c) { safe("repetition", [&] { Repetition(c); }); };
+  // The link gave an exchange of the walk up: it answered out of turn where
+  // nothing could be asked again (see AskFromHere). Not the update's: the
+  // link gives its exchanges up also between two of its requests, where
+  // nothing is lost, and the update goes on.
+  a.OnTimeOut = [this, safe](void*) {
+    safe("out of turn", [&] {
+      if (!update_.Running()) OutOfTurn();
+    });
+  };
   a.OnPortError = [this, safe](const std::string& reason) {
     safe("port", [&] { Abort(vqcomerr::PortReasonInLanguage(reason, LangTextLanguage())); });
   };
@@ -222,6 +240,7 @@ void TAdapterWalk::StartAdapterWalk() {
   adapterRecheck_ = std::make_unique<TLineRecheck>(*AdapterLink);
   AdapterLink->Repetition = true;
   AdapterLink->NullByteEnabled = false;
+  rewindRun_ = AdapterLink->NewRewindRun();
   SetLangTextLanguage(Request->Language);
   WalkIndex = 0;
   FoundCount = 0;
@@ -238,7 +257,33 @@ void TAdapterWalk::RequestModuleInfo() {
   AdapterLink->SetRepetitionCounter(0);
   lateRepetitions_ = 0;
   answersAtRepetition_ = AdapterLink->Reads().AnswersTaken();
+  AskFromHere(true, [this] { RequestModuleInfo(); });
   AdapterLink->GetModuleInfoRAM(uint8_t(WalkIndex));
+}
+
+void TAdapterWalk::AskFromHere(bool moduleInformation, std::function<void()> send) {
+  if (!AdapterLink) return;
+  AdapterLink->SetRewindPoint(rewindRun_, [this, moduleInformation, send = std::move(send),
+                                           walkIndex = WalkIndex, foundCount = FoundCount, outcome = Outcome,
+                                           infoStep = InfoStep, moduleCount = ModuleCount, info = ModuleInfo,
+                                           flashBase = FlashBase] {
+    if (!busy_) return;
+    for (platform::TTimer* t : {&Timer1, &TimerTrans, &TimerReceiveInfoRAM}) t->SetEnabled(false);
+    WalkIndex = walkIndex;
+    FoundCount = foundCount;
+    Outcome = outcome;
+    InfoStep = infoStep;
+    ModuleCount = moduleCount;
+    ModuleInfo = info;
+    FlashBase = flashBase;
+    if (moduleInformation) ForgetEntry();
+    send();
+  });
+}
+
+void TAdapterWalk::OutOfTurn() {
+  if (!busy_) return;
+  Abort(LangText(kTextOutOfTurn));
 }
 
 void TAdapterWalk::ModuleInfoReceived(const SModuleInfoRAM& info) {
@@ -268,7 +313,10 @@ void TAdapterWalk::ModuleInfoReceived(const SModuleInfoRAM& info) {
   }
   KnowEntry(info);
   if (read0701) TimerReceiveInfoRAM.SetEnabled(true);
-  else AdapterLink->GetFPointerLogInAdapter(FlashBase);
+  else {
+    AskFromHere(false, [this] { AdapterLink->GetFPointerLogInAdapter(FlashBase); });
+    AdapterLink->GetFPointerLogInAdapter(FlashBase);
+  }
 }
 
 void TAdapterWalk::KnowEntry(const SModuleInfoRAM& info) {
@@ -307,6 +355,7 @@ void TAdapterWalk::AdapterPointersReceived(SLOGinFlash_K47v4xx* block) {
   // The day-error log runs with the day log's counter.
   block->CountDayErr = block->CountDay;
   AdapterPointers = *block;
+  AskFromHere(false, [this] { AdapterLink->GetFPointerLOGinFlash(FlashBase); });
   AdapterLink->GetFPointerLOGinFlash(FlashBase);
 }
 
@@ -330,12 +379,12 @@ void TAdapterWalk::FlashPointersReceived(SLOGinFlash_K47v4xx* block) {
 void TAdapterWalk::NextInfoStep() {
   TimerTrans.SetEnabled(false);
   if (!busy_) return;
+  if (InfoStep < 2 || InfoStep > 4 || (InfoStep == 4 && ModuleCount != 2)) return;
+  AskFromHere(false, [this] { NextInfoStep(); });
   switch (InfoStep) {
     case 2: AdapterLink->GetK47Info1(FlashBase); break;
     case 3: AdapterLink->GetK47Info(0, FlashBase); break;
-    case 4:
-      if (ModuleCount == 2) AdapterLink->GetK47Info(1, FlashBase);
-      break;
+    case 4: AdapterLink->GetK47Info(1, FlashBase); break;
     default: break;
   }
 }

@@ -22,6 +22,7 @@
 #include <QObject>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -153,6 +154,22 @@ class TAdapterWalk : public QObject {
   void KnowEntry(const SModuleInfoRAM& info);
   void ForgetEntry();
   void OtherEntry(const TLineFound& found);
+
+  // Where the walk asks again from (the adapter link's rewind point, set
+  // right before each of the walk's own requests): the line showed that an
+  // answer taken was the one before's duplicate. The entry counters, the
+  // outcome so far and the entry's information go back to where they stood
+  // as the request left, and `send` asks it again; back at a module
+  // information request the entry is forgotten (its answer makes it known
+  // again). The registry files and the update hand on what cannot be taken
+  // back: they set no point. A line out of turn during the walk's own
+  // requests with no point to ask from ends the walk as failed (OutOfTurn);
+  // during the update the link's give-up is the update's (it comes also
+  // between two of its requests, where nothing is lost) and the walk is not
+  // told.
+  void AskFromHere(bool moduleInformation, std::function<void()> send);
+  void OutOfTurn();
+  uint64_t rewindRun_ = 0;
 
   const TAdapterWalkVariant& variant_;
   TFK47_0B01_UpDateBaza& update_;

@@ -29,6 +29,8 @@ const char* const kTextLoggerSilent[3] = {"The logger does not answer", "Рег�
 const char* const kTextLoggerSilentReason[3] = {"the logger does not answer", "регистратор не отвечает",
                                                 "реєстратор не відповідає"};
 
+const char* const kTextOutOfTurn[3] = {"the logger answered out of turn", "регистратор ответил не в очередь",
+                                       "реєстратор відповів не в черзі"};
 }  // namespace
 
 TFReadBaza::TFReadBaza() {
@@ -81,6 +83,14 @@ void TFReadBaza::ReadArhive(const char* folder, TLangvige* catalogue, TLabel* st
     });
   };
   Link->OnRepetition = [this, safe](int32_t c) { safe("repetition", [&] { LK47Repetition(c); }); };
+  // The link gave an exchange up: the line answered out of turn where
+  // nothing could be asked again. An image block cuts its module short (the
+  // walk goes on); the logger's own questions stop the read, said so.
+  Link->OnTimeOut = [this, safe](void*) {
+    safe("out of turn", [&] {
+      if (!Reader.OutOfTurn()) Stop(LangText(kTextOutOfTurn));
+    });
+  };
   Link->OnPortError = [this, safe](const std::string& reason) {
     safe("port", [&] { Stop(vqcomerr::PortReasonInLanguage(reason, LangTextLanguage())); });
   };

@@ -2,7 +2,9 @@
 
 #include <QLabel>
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 #include "devfeed/WalkOutcome.h"
 #include "link/k47/ZerEdeQZ_LK47_08_01.h"
@@ -163,6 +165,7 @@ void TLoggerImageReader::StartModule(const SModuleInfoRAM& info) {
 
 void TLoggerImageReader::StartRead() {
   StopFlag = false;
+  rewindRun_ = Link->NewRewindRun();
   RequestPassport();
 }
 
@@ -186,6 +189,7 @@ void TLoggerImageReader::Read(uint32_t offset, uint32_t length,
   Link->OnReceiveExecuted = [this, step](int16_t Length, char* Buffer) {
     if (running_) (this->*step)(Length, Buffer);
   };
+
   Link->ReadFlashLarge(FlashBase + offset, uint8_t(length));
 }
 
@@ -339,7 +343,49 @@ void TLoggerImageReader::RequestBlock() {
   BlockRecords = loggerimage::BlockRecords(r.Ring, RingAddress, RingLeft);
   BlocksLeft = BlockRecords ? RingLeft / BlockRecords : 0;
   Show(Text(kTextProgress) + " " + std::to_string(BlocksLeft) + r.Label);
+  AskBlockFromHere();
   Read(RingAddress, BlockRecords * r.Ring.Size, &TLoggerImageReader::ReceiveBlock);
+}
+
+bool TLoggerImageReader::OutOfTurn() {
+  if (!running_) return false;
+  EndModule(TCut::Answer);
+  return true;
+}
+
+void TLoggerImageReader::AskBlockFromHere() {
+  struct TRows {
+    TTable0701 table;
+    int32_t count;
+  };
+  std::vector<TRows> rows;
+  for (int step = 0; step < 4; ++step) {
+    TVQCustomTable& table = Tables[RingOf(step).Table];
+    if (table.GetActive()) rows.push_back({RingOf(step).Table, table.KnownRecordsCount()});
+  }
+  std::array<uint32_t, 4> stored;
+  std::copy(std::begin(ringStored_), std::end(ringStored_), stored.begin());
+  Link->SetRewindPoint(rewindRun_, [this, rows, stored, ring = ring_, address = RingAddress, left = RingLeft,
+                                    last = LastIndex, hourTime = HourTime] {
+    if (!running_) return;
+    for (const TRows& r : rows) {
+      TVQCustomTable& table = Tables[r.table];
+      // A table that cannot be cut back would keep rows out of place: the
+      // module ends cut short instead.
+      if (table.KnownRecordsCount() != r.count && !table.CutBackTo(r.count)) {
+        EndModule(TCut::Answer);
+        return;
+      }
+    }
+    std::copy(stored.begin(), stored.end(), std::begin(ringStored_));
+    part_ = TPart::Rings;
+    ring_ = ring;
+    RingAddress = address;
+    RingLeft = left;
+    LastIndex = last;
+    HourTime = hourTime;
+    RequestBlock();
+  });
 }
 
 void TLoggerImageReader::ReceiveBlock(int16_t length, char* buffer) {

@@ -135,6 +135,11 @@ class TLoggerImageReader {
   // read (hour archives): " + why); empty when no module was open.
   std::string Cut(const std::string& why);
   bool Running() const { return running_; }
+  // The link gave an exchange of the open module up (the line answered out
+  // of turn where nothing could be asked again; the owner binds the link's
+  // OnTimeOut to it): the module ends cut short, never shifted. False when
+  // no module is open (the owner's own request was given up).
+  bool OutOfTurn();
   // The module's K47Reestr.ini while a module is open (null otherwise).
   platform::TIniFile* ImageIni() { return imageIni_.get(); }
 
@@ -168,6 +173,16 @@ class TLoggerImageReader {
   std::string Text(int index) const;
   // False (and the module ended) when an answer is not the length asked.
   bool AnswerFits(int16_t length, uint32_t expected);
+  // The ring blocks' rewind point (set right before each block request):
+  // the line showed that a block taken was the block before's duplicate.
+  // The ring counters, what was stored of each ring and the ring tables'
+  // rows go back to where they stood as the block was asked (the rows
+  // appended since are cut off), and the block is asked again. The
+  // passport, corrections, current record and header set none (the files
+  // and the current row they hand on stay): a line out of turn there ends
+  // the module as cut short by an answer (OutOfTurn).
+  void AskBlockFromHere();
+  uint64_t rewindRun_ = 0;
 
   std::unique_ptr<TLangvige> ownCatalogue_;
   std::unique_ptr<platform::TIniFile> imageIni_;

@@ -190,13 +190,24 @@ void TFR80M_NewConnectLoger::ZerEdeQZ_L6x61ReceiveModuleCounter(int32_t count) {
     const SModuleInfoRAM copy = *info;
     platform::SafeCall("ZerEdeQZ_L6x61ModuleInfoRAM", [&] { ZerEdeQZ_L6x61ModuleInfoRAM(copy); });
   };
-  ZerEdeQZ_LK47V41->GetModuleInfoRAM(0);
+  rewindRun_ = ZerEdeQZ_LK47V41->NewRewindRun();
+  AskModuleInfo();
+}
+
+void TFR80M_NewConnectLoger::AskModuleInfo() {
+  ZerEdeQZ_LK47V41->SetRewindPoint(rewindRun_, [this, index = ModuleIndex] {
+    Timer1.SetEnabled(false);
+    ModuleIndex = index;
+    ModuleFolders.resize(size_t(index));
+    AskModuleInfo();
+  });
+  ZerEdeQZ_LK47V41->GetModuleInfoRAM(static_cast<uint8_t>(ModuleIndex));
 }
 
 void TFR80M_NewConnectLoger::ZerEdeQZ_L6x61ModuleInfoRAM(const SModuleInfoRAM& info) {
   ModuleFolders.push_back(FoundDeviceFolder(BaseFolder, info.SerialDevice, info.IDDevice));
   ++ModuleIndex;
-  if (ModuleIndex < ModuleCount) ZerEdeQZ_LK47V41->GetModuleInfoRAM(static_cast<uint8_t>(ModuleIndex));
+  if (ModuleIndex < ModuleCount) AskModuleInfo();
   else Timer1.SetEnabled(true);
 }
 

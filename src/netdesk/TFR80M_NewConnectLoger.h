@@ -135,6 +135,12 @@ class TFR80M_NewConnectLoger : public TDeskDialog {
   std::string BaseFolder;
   int ModuleCount = 0;
   int ModuleIndex = 0;
+  // The module walk asks each module's information again from its request
+  // when the line shows that an answer taken was the one before's duplicate
+  // (the link's rewind point, of this walk's run): the folders found since
+  // are dropped.
+  void AskModuleInfo();
+  uint64_t rewindRun_ = 0;
 
   // The largest module count a logger can report.
   static constexpr int kMaxModules = 255;

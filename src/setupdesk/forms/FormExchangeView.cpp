@@ -32,6 +32,15 @@ void TFormExchangeView::AddReportLine(const std::string& line) {
   form_.adv_AllDataText->AppendLine(line);
 }
 
+int TFormExchangeView::ReportLines() const { return int(form_.adv_AllDataText->Lines().size()); }
+
+void TFormExchangeView::CutReport(int lines) {
+  const std::vector<std::string> kept = form_.adv_AllDataText->Lines();
+  if (lines < 0 || size_t(lines) >= kept.size()) return;
+  form_.adv_AllDataText->Clear();
+  for (int i = 0; i < lines; ++i) form_.adv_AllDataText->AppendLine(kept[size_t(i)]);
+}
+
 void TFormExchangeView::SetStatusText(const std::string& text) { form_.L1->setText(QString::fromStdString(text)); }
 
 int TFormExchangeView::GaugeProgress() const {

@@ -19,6 +19,8 @@ class TFormExchangeView : public sequencer::TExchangeView {
   void SelectLastLogLine() override;
   void ClearReport() override;
   void AddReportLine(const std::string& line) override;
+  int ReportLines() const override;
+  void CutReport(int lines) override;
   void SetStatusText(const std::string& text) override;
   int GaugeProgress() const override;
   void SetGaugeProgress(int progress) override;

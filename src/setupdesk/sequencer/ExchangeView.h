@@ -29,6 +29,11 @@ class TExchangeView {
   // --- the report pane (adv_AllDataText): lines without a time stamp ---
   virtual void ClearReport() = 0;
   virtual void AddReportLine(const std::string& line) = 0;
+  // The lines the pane holds, and the pane cut back to its first `lines`
+  // (a read asked again from an earlier request drops what it printed
+  // since).
+  virtual int ReportLines() const = 0;
+  virtual void CutReport(int lines) = 0;
 
   // --- the status bar (L1) ---
   virtual void SetStatusText(const std::string& text) = 0;

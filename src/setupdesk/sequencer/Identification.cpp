@@ -49,6 +49,9 @@ constexpr Text3 kReadNotTaken{"; what was read is not taken, read the corrector 
 constexpr Text3 kUnidentified{" The corrector does not answer who it is after a repetition, the exchange is stopped",
                               " Корректор не отвечает на опознание после повтора, обмен остановлен",
                               " Коректор не відповідає на впізнання після повтору, обмін зупинено"};
+constexpr Text3 kOutOfTurn{" The corrector answered out of turn, the exchange is stopped",
+                           " Корректор ответил не в очередь, обмен остановлен",
+                           " Коректор відповів не в черзі, обмін зупинено"};
 constexpr Text3 kTypedKeptOnly{"; the typed values are kept", "; введённые значения сохранены",
                                "; введені значення збережено"};
 // The report pane of a read that stopped before its end: the lines that said
@@ -213,6 +216,27 @@ void TSequencer::StopUnidentified() {
   proto_.BreakTransmit();
   identityToConfirm_ = true;
   StopExchange(kUnidentified, std::string(), kTypedKeptOnly);
+}
+
+void TSequencer::LineOutOfTurn() {
+  const uint16_t step = sentStep_ != kIdleStep ? sentStep_ : state_.ExchangeStep;
+  if (step == kIdleStep) return;
+  NewRun();
+  identityToConfirm_ = true;
+  if (view_.IsDown("Start")) {
+    // The collection's poll: nothing of it is written; the next period
+    // polls again.
+    Log(kOutOfTurn);
+    ForgetRepetition();
+    state_.ExchangeStep = kIdleStep;
+    expected_ = kNothingPending;
+    view_.ShowGauge(false);
+    view_.EnableRepeatTimer();
+    view_.SelectLastLogLine();
+    return;
+  }
+  sentStep_ = step;
+  StopExchange(kOutOfTurn, std::string(), kTypedKeptOnly);
 }
 
 void TSequencer::StopExchange(const Text3& why, const std::string& detail, const Text3& writeTail) {

@@ -51,6 +51,7 @@ int NumberOr(const std::string& text, int fallback) {
 }  // namespace
 
 void TSequencer::SpeedButton7Click() {
+  NewRun();
   SayWriteStopped();
   state_.ExchangeStep = kIdleStep;
   pendingWrite_ = 0;
@@ -75,6 +76,7 @@ void TSequencer::adv_reloadClick() {
 }
 
 void TSequencer::StartRead() {
+  NewRun();
   pendingWrite_ = 0;
   ForgetRepetition();
   view_.ClearReport();

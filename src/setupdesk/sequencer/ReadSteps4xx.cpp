@@ -131,6 +131,17 @@ TRequestEnd TReadSteps4xx::Request(TSequencer& seq) {
   return TRequestEnd::NoRequest;  // 9, 13: never set
 }
 
+std::function<void()> TReadSteps4xx::ReadRewind(uint16_t step) {
+  if (step < 2 || step == 9 || step == 13 || step > 21) return {};
+  return [this, address = RamReadAddress, remaining = RamReadRemaining, chunk = RamReadChunk,
+          offset = RamReadOffset] {
+    RamReadAddress = address;
+    RamReadRemaining = remaining;
+    RamReadChunk = chunk;
+    RamReadOffset = offset;
+  };
+}
+
 bool TReadSteps4xx::StoreChunk(const uint8_t* data, uint8_t* image, size_t size) {
   // The settings read covers 80 bytes more than its image keeps: they are
   // dropped here.

@@ -19,6 +19,10 @@ class TReadSteps4xx : public TStepGroup {
   bool OwnsReply(uint16_t step) const override;
   TRequestEnd Request(TSequencer& seq) override;
   TReplyEnd Reply(TSequencer& seq, int length, const uint8_t* data) override;
+  // The passport, RAM and flash reads (2-8, 10-21): the RAM read's chunk
+  // counters go back with the step. Not the identification nor the module
+  // count (their answers reach other events).
+  std::function<void()> ReadRewind(uint16_t step) override;
 
   // Where each step reads in the corrector's flash for module `m`.
   static uint32_t FlashAddress(uint16_t step, uint8_t m);

@@ -21,6 +21,12 @@ class TReadStepsV3xx : public TStepGroup {
   bool OwnsReply(uint16_t step) const override { return step >= 2 && step <= 25; }
   TRequestEnd Request(TSequencer& seq) override;
   TReplyEnd Reply(TSequencer& seq, int length, const uint8_t* data) override;
+  // Every read of the passport, image, changes and alarms (2-25): they keep
+  // no working state besides the step (the frame takes the report back).
+  std::function<void()> ReadRewind(uint16_t step) override {
+    if (step < 2 || step > 25) return {};
+    return [] {};
+  }
 
   // The line of a change record (steps 11-15) and of an alarm record (steps
   // 16-23; the step's duration and alarm bits from the settings image).

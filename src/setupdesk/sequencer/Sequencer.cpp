@@ -47,6 +47,10 @@ TSequencer::TSequencer(TSequencerState& state, TExchangeView& view, TZerEdeQZ_K4
   proto_.OnReceiveModuleCounter = [this](int32_t count) { ReceiveModuleCounter(count); };
   proto_.OnRepetition = [this](int32_t counter) { Repetition(counter); };
   proto_.OnPortError = [this](const std::string& reason) { PortError(reason); };
+  // Only a line that answered out of turn where no step can be asked again
+  // ends an exchange so (the sequencer's requests repeat on a silence).
+  proto_.OnTimeOut = [this](void*) { LineOutOfTurn(); };
+  NewRun();
 }
 
 TSequencer::~TSequencer() {
@@ -54,6 +58,7 @@ TSequencer::~TSequencer() {
   proto_.OnReceiveModuleCounter = nullptr;
   proto_.OnRepetition = nullptr;
   proto_.OnPortError = nullptr;
+  proto_.OnTimeOut = nullptr;
   proto_.OnReceiveExecuted = nullptr;
 }
 
@@ -84,6 +89,25 @@ void TSequencer::GaugeStep() { view_.SetGaugeProgress(view_.GaugeProgress() + 1)
 void TSequencer::ReadRam(uint16_t address, uint8_t count) { proto_.ReadRAM(address, count); }
 
 void TSequencer::ReadFlash(uint32_t address, uint8_t count) { proto_.ReadFlashLarge(address, count); }
+
+void TSequencer::NewRun() { rewindRun_ = proto_.NewRewindRun(); }
+
+void TSequencer::SetReadPoint(TStepGroup& group, uint16_t step, std::function<void()> again) {
+  std::function<void()> groupBack = group.ReadRewind(step);
+  if (!groupBack) return;
+  const int gauge = view_.GaugeProgress();
+  const int report = view_.ReportLines();
+  proto_.SetRewindPoint(rewindRun_, [this, step, gauge, report, groupBack = std::move(groupBack),
+                                     again = std::move(again)] {
+    // What the answers taken since put in the images is overwritten as the
+    // steps are read again; what they printed and counted is taken back.
+    groupBack();
+    state_.ExchangeStep = step;
+    view_.SetGaugeProgress(gauge);
+    view_.CutReport(report);
+    again();
+  });
+}
 
 int TSequencer::AnswerAwaited() const {
   const int length = proto_.ExpectedAnswer();
@@ -204,6 +228,7 @@ bool StartsCorrectorWrite(uint16_t step) {
 uint16_t TSequencer::IdentificationStep() const { return state_.DeviceType() == kTypeCorrectorV3xx ? 1 : 0; }
 
 void TSequencer::Begin() {
+  NewRun();
   for (const auto& g : groups_) g->ExchangeStarted();
   // A silence is counted from the exchange's first request on.
   heardAt_ = platform::TimerNow();
@@ -261,6 +286,7 @@ void TSequencer::Transf() {
       break;
     }
     expected_ = kAnyLength;
+    SetReadPoint(*group, step, [this] { Transf(); });
     const TRequestEnd end = group->Request(*this);
     if (end == TRequestEnd::Sent) {
       RequestOut(step);

@@ -168,6 +168,20 @@ class TSequencer {
   // reply action gets no answer of another length.
   void ReadRam(uint16_t address, uint8_t count);
   void ReadFlash(uint32_t address, uint8_t count);
+  // Where the read asks again from: set by the request loops (Transf and the
+  // older firmware's) right before `group` sends the request of `step`,
+  // when the group names it a read step it can put back (see
+  // TStepGroup::ReadRewind). The protocol runs it when the line shows that
+  // an answer taken was the answer before's duplicate: the step, the
+  // group's working state, the gauge and the report pane go back to where
+  // they stood, and `again` sends the step's request again. Other steps set
+  // no point: such a line then stops the exchange as a failure
+  // (LineOutOfTurn), never ending shifted.
+  void SetReadPoint(TStepGroup& group, uint16_t step, std::function<void()> again);
+  // The protocol gave the exchange up: the line answered out of turn and
+  // the request going on could not be asked again. The exchange stops,
+  // said as a failure (a read is not taken).
+  void LineOutOfTurn();
   // What the request just sent awaits, as the protocol's table says
   // (kAnyLength: any; its step checks it).
   int AnswerAwaited() const;
@@ -251,6 +265,10 @@ class TSequencer {
   TSequencerState& state_;
   TExchangeView& view_;
   TZerEdeQZ_K47& proto_;
+  // The run the read points belong to: a new one whenever an exchange
+  // starts or ends, so a point of an ended exchange never runs.
+  uint64_t rewindRun_ = 0;
+  void NewRun();
   std::vector<std::unique_ptr<TStepGroup>> groups_;
   int expected_ = kNothingPending;
   bool lineLost_ = false;

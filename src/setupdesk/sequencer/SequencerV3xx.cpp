@@ -82,6 +82,7 @@ void TSequencerV3xx::TransfV3xx() {
     TStepGroup* group = Owner(step, false);
     if (!group) break;  // a step without a request: nothing is sent, the step stays
     expected_ = TSequencer::kAnyLength;
+    frame_.SetReadPoint(*group, step, [this] { TransfV3xx(); });
     const TRequestEnd end = group->Request(frame_);
     if (end == TRequestEnd::Sent) {
       frame_.RequestOut(step);

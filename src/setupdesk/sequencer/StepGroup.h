@@ -8,6 +8,7 @@
 // group owns has no request (Transf makes the sequencer idle) and no reply
 // action (a reply makes the step 0).
 #include <cstdint>
+#include <functional>
 
 namespace setupdesk::sequencer {
 
@@ -47,6 +48,13 @@ class TStepGroup {
   // The window starts an exchange (TSequencer::Begin): what a group kept of
   // an earlier exchange that never reached its end is dropped.
   virtual void ExchangeStarted() {}
+  // A read step the sequence may ask again from (TSequencer::SetReadPoint):
+  // what puts this group's own working state (a chunk counter, a fill)
+  // back as it stood before the request of `step` went out. Empty where the
+  // step's request may not go out twice or its reply hands on what cannot
+  // be taken back (a write): no point there, and a line that shows it took
+  // a duplicate for the answer ends the exchange as a failure.
+  virtual std::function<void()> ReadRewind(uint16_t /*step*/) { return {}; }
 };
 
 }  // namespace setupdesk::sequencer

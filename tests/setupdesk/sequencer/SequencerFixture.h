@@ -56,6 +56,10 @@ class RecordingView : public setupdesk::sequencer::TExchangeView {
     report.push_back(line);
     if (onReport) onReport(line);
   }
+  int ReportLines() const override { return int(report.size()); }
+  void CutReport(int lines) override {
+    if (lines >= 0 && size_t(lines) < report.size()) report.resize(size_t(lines));
+  }
   void SetStatusText(const std::string& text) override { status = text; }
   int GaugeProgress() const override { return gauge; }
   void SetGaugeProgress(int progress) override { gauge = progress; }

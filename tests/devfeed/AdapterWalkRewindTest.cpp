@@ -1,0 +1,99 @@
+// The adapter's module-information walk when the adapter answers one
+// entry's information twice and the next entry's late: the duplicate (an
+// erased entry's information) arrives where the next entry's answer could
+// and is taken for it, so a corrector's entry looks erased and is passed
+// by. The line shows it once the late answer comes where none was awaited,
+// and the walk asks again from the entry the duplicate was taken on: the
+// corrector's entry is read and registered, its archives copied whole, and
+// the walk ends with its one report of a whole walk. On the test's clock.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "devfeed/ArchiveTableStore0B01.h"
+#include "devfeed/WalkFixture.h"
+#include "link/LineSettled.h"
+#include "platform/Paths.h"
+#include "support/DialogRecorder.h"
+
+namespace {
+
+using namespace devfeedtest;
+using ArchiveTables0B01::TTable0B01;
+using Calls = std::vector<std::pair<int, int>>;
+
+constexpr uint32_t kNow = 820000000u;
+// The adapter link's time-out on the clock (2000 at the fixture's 0.2).
+constexpr int kTimeOutMs = 400;
+
+struct Line {
+  int percent;     // of the time-out, the next entry's information late
+  int turnaround;  // ms on the clock (0: at once)
+  bool echo;
+};
+const Line kLines[] = {{45, 0, false}, {150, 0, true}, {60, 40, true}, {300, 40, false}};
+
+struct AdapterWalkRewind : WalkFixture {
+  sim::K47v4Archive archive = [] {
+    sim::K47v4Archive a = sim::MakePlausibleArchive(kNow, 3, 8);
+    for (auto& d : a.deviceInfo) {
+      d.SerialDevice = 46;
+      d.IDDevice = 6;
+    }
+    a.info1.ModuleCount = 1;
+    return a;
+  }();
+
+  // A devfeed0C00 adapter: an erased entry, corrector 46's, an erased one.
+  void Adapter(bool echo) {
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0C00, 203);
+    SModuleInfoRAM erased{};
+    erased.TypeDevice = 0xFFFF;
+    erased.SerialDevice = 0xFFFFFFFFu;
+    erased.IDDevice = 0xFFFFFFFFu;
+    adapter->AddModule(erased);
+    adapter->AddModule(sim::ModuleInfoOf(archive, 0x10000, 4), &archive);
+    adapter->AddModule(erased);
+    Connect(adapter);
+    pty->Slave().SetEcho(echo);
+    adapterLink.Receiving_back = echo;
+    FillRequest(3);
+  }
+  // The walk on the clock, to its one callback and a while after it.
+  bool WalkOn(linktest::DrivenClock& clock) {
+    clock.Follow([this] { return pty->Slave().NextDue(); }, [this](int64_t t) { pty->Slave().ReachTime(t); });
+    callbacks.calls.clear();
+    auto proc = reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(LibFolder(), "devfeed0C00", entry::GetDeviceInfo));
+    proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
+    CountRepetitions(adapterLink);
+    const auto settled = [this] { return linktest::LineSettled(link, *pty); };
+    const bool called = clock.RunUntil([this] { return !callbacks.calls.empty(); }, settled);
+    clock.RunUntil([] { return false; }, settled, 5000);
+    return called;
+  }
+};
+
+TEST_F(AdapterWalkRewind, AnEntryTakenForTheErasedOneBeforeIsAskedAgainAndRead) {
+  for (const Line& line : kLines) {
+    SCOPED_TRACE(std::to_string(line.percent) + " % of the time-out late, turnaround " +
+                 std::to_string(line.turnaround) + (line.echo ? ", echo" : ", no echo"));
+    Adapter(line.echo);
+    if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
+    pty->Slave().InjectFault(sim::Fault::Twice(20).ForCode(0x81).After(0));
+    pty->Slave().InjectFault(sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x81).After(0));
+    linktest::DrivenClock clock;
+    ASSERT_TRUE(WalkOn(clock));
+    clock.Release();
+    EXPECT_EQ(callbacks.calls, (Calls{{0, 10}})) << status.text().toStdString();
+    ASSERT_TRUE(platform::DirectoryExists(Folder("46&6"))) << status.text().toStdString();
+    TVQCustomTable component;
+    ArchiveTables0B01::PrepareTable(component, 46);
+    EXPECT_EQ(ArchiveTables0B01::ReadRows(component, platform::JoinPath(Folder("46&6"), "#0"), TTable0B01::Hour),
+              ExpectedRows(k47v4::LogKind::Hour, archive.hours, 0));
+    EXPECT_FALSE(platform::DirectoryExists(Folder("4294967295&4294967295")));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// An 08.01 logger that answers one ring block twice while the next block's
+// own answer comes late: the duplicate arrives where the next block's answer
+// could and is taken for it. The line shows it soon after (the late answer
+// comes where none was awaited), and the read asks again from the block the
+// duplicate was taken on, the rows stored since cut off its table: every
+// record of every ring lands once, in its place, as a clean read stores
+// them, and the module is read out and dated. On the test's clock.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <filesystem>
+
+#include "devfeed/WalkFixture.h"
+#include "link/LineSettled.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "registry/RegistryFiles.h"
+
+namespace {
+
+using namespace devfeedtest;
+using ArchiveTables0701::TTable0701;
+
+constexpr uint32_t kBase = 0x10000;
+// The answer time-out as the status tag gives it, and on the clock (the
+// fixture's time runs at 0.2).
+constexpr int kTimeOutTag = 1000;
+constexpr int kTimeOutMs = 200;
+
+// The flash requests of a module's read: passport, corrections, current
+// record, header, then the hour ring's blocks (8 records), then the day
+// ring's (4 records), the edit ring's and the event ring's.
+constexpr int kFirstHourBlock = 4;
+constexpr uint32_t kHours = 100;  // 101 records: 13 hour blocks
+constexpr uint32_t kDays = 20;    // 21 records: 6 day blocks
+constexpr int kFirstDayBlock = kFirstHourBlock + 13;
+
+struct Place {
+  const char* name;
+  int after;  // the flash request answered twice; the next one late
+};
+const Place kPlaces[] = {
+    {"the first hour block answered twice (taken for the second)", kFirstHourBlock},
+    {"a middle hour block answered twice", kFirstHourBlock + 6},
+    {"a day block answered twice", kFirstDayBlock + 2},
+};
+
+struct Line {
+  int percent;     // of the time-out, the next block late
+  int turnaround;  // ms on the clock (0: at once)
+  bool echo;
+};
+const Line kLines[] = {{45, 0, false}, {150, 0, true}, {60, 40, false}, {300, 40, true}};
+
+const TTable0701 kRings[] = {TTable0701::Houre, TTable0701::Day, TTable0701::Edit, TTable0701::Event};
+
+struct LoggerRewind : WalkFixture {
+  std::shared_ptr<sim::K470701CorrectorModel> corrector;
+
+  void Logger(bool echo) {
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    corrector = Corrector0701(4242, kHours, kDays);
+    auto logger = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
+    logger->AddModule0701(sim::ModuleInfoOf(*corrector, kBase), *corrector);
+    Connect(logger);
+    pty->Slave().SetEcho(echo);
+    loggerLink.Receiving_back = echo;
+    SetStatusTag(&status, kTimeOutTag);
+  }
+  std::string ModuleFolder() const {
+    return Folder(registry::DeviceFolderName(corrector->SerialDevice, corrector->IDDevice));
+  }
+  bool Dated() const {
+    const std::string date = platform::TIniFile(platform::JoinPath(ModuleFolder(), registry::kNetworkFile))
+                                 .ReadString("DeviceInfo", "UserDateRead", "");
+    return QRegularExpression("^\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d$")
+        .match(QString::fromStdString(date))
+        .hasMatch();
+  }
+  // Every ring table of the module.
+  std::vector<Rows> RingRows() const {
+    std::vector<Rows> out;
+    for (TTable0701 t : kRings) out.push_back(Rows0701(ModuleFolder(), t));
+    return out;
+  }
+};
+
+TEST_F(LoggerRewind, ABlockTakenForTheNextIsAskedAgainAndEveryRecordLandsInPlace) {
+  for (const Line& line : kLines) {
+    // What a clean read of the same logger stores.
+    Logger(line.echo);
+    {
+      linktest::DrivenClock clock;
+      ASSERT_TRUE(RunLoggerReadOn(clock));
+    }
+    ASSERT_EQ(status.text().toStdString(), "The datas are read out");
+    const std::vector<Rows> clean = RingRows();
+    ASSERT_EQ(clean[0].size(), kHours + 1);
+    for (const Place& place : kPlaces) {
+      SCOPED_TRACE(std::string(place.name) + ", the next " + std::to_string(line.percent) +
+                   " % of the time-out late, turnaround " + std::to_string(line.turnaround) +
+                   (line.echo ? ", echo" : ", no echo"));
+      Logger(line.echo);
+      if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
+      pty->Slave().InjectFault(sim::Fault::Twice(10).ForCode(0x31).After(place.after));
+      pty->Slave().InjectFault(
+          sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x31).After(place.after));
+      linktest::DrivenClock clock;
+      ASSERT_TRUE(RunLoggerReadOn(clock));
+      clock.Release();
+      EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+      const std::vector<Rows> got = RingRows();
+      for (size_t r = 0; r < got.size(); ++r) EXPECT_EQ(got[r], clean[r]) << "ring " << r;
+      EXPECT_TRUE(Dated());
+    }
+  }
+}
+
+}  // namespace

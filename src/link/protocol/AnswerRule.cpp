@@ -45,12 +45,20 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
   }
   // What the transfer expects comes before the bytes: a frame of another
   // length is no answer of it, a duplicate or not.
-  if (otherLength) return TVerdict::kForeign;
+  if (otherLength) {
+    // The late answer of the request a candidate was taken on, while a
+    // request of another length is out: the candidate was its duplicate.
+    if (sinceCandidate_ >= 0 && length == candidateAnswer_.size() && !Equal(candidateAnswer_, frame, length))
+      return TVerdict::kBehind;
+    return TVerdict::kForeign;
+  }
   if (!lastBytes) {
     // Another answer before this request's could have come, shortly after
     // a candidate: the late answer of the request the candidate was taken
     // on (the candidate its duplicate).
-    if (length > 1 && expected >= 0 && sinceCandidate_ >= 0 && BeforeItsTurn(now, length)) return TVerdict::kBehind;
+    if (length > 1 && expected >= 0 && sinceCandidate_ >= 0 && length == candidateAnswer_.size() &&
+        BeforeItsTurn(now, length))
+      return TVerdict::kBehind;
     return TVerdict::kAnswer;
   }
   // On a line that answers twice, the second frame on a question asked
@@ -130,19 +138,8 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
   const TBytes answer(frame, frame + length);
   if (candidate && length > 1) {
     sinceCandidate_ = 0;
-    candidateLength_ = length;
+    candidateAnswer_ = answer;
   } else if (sinceCandidate_ >= 0 && ++sinceCandidate_ > kBehindReach) sinceCandidate_ = -1;
-  if (candidate && current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() &&
-      !current_.answered) {
-    // A candidate on a request asked once, as soon as the line's clean
-    // exchanges came or sooner: its time refines what they taught (erased
-    // memory answers nothing but candidates, and a write's acknowledgement
-    // after another's is one), but never stretches it (a late answer of the
-    // same bytes would have every later candidate wait as long).
-    const TTiming* t = TimingOf(length);
-    const int64_t took = arrived - current_.sent.front();
-    if (t && took <= t->Most()) Learn(length, took);
-  }
   if (current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() && !current_.answered &&
       !(Equal(last_.answer, frame, length) && last_.request != current_.request)) {
     // A clean exchange: asked once, and answered by a frame no duplicate
@@ -177,7 +174,7 @@ bool TAnswerRule::ShowsBehind(const uint8_t* frame, size_t length) const {
   // of their length (a late answer of a question between, of another
   // length, shows nothing).
   return sinceCandidate_ >= 0 && length > 1 && !last_.answer.empty() &&
-         (length == last_.answer.size() || length == candidateLength_) && !Equal(last_.answer, frame, length);
+         (length == last_.answer.size() || length == candidateAnswer_.size()) && !Equal(last_.answer, frame, length);
 }
 
 void TAnswerRule::Behind(const uint8_t* frame, size_t length) {

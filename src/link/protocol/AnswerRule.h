@@ -50,14 +50,13 @@
 //   begins before then drops it (a duplicate after all, or the answer to one
 //   of the request's copies). On a clean line an answer comes as late as
 //   the answers before it, so a clean read of erased memory, or a write's
-//   acknowledgement after another's, waits little more than the couple of
-//   bytes (a candidate no later than the clean exchanges teaches the
-//   line's time too, so erased memory learns it);
+//   acknowledgement after another's, waits only the couple of bytes;
 // - a frame of other bytes that comes before the request's own answer could
 //   (by the line's clean exchanges), shortly after a candidate was taken,
 //   is the late answer of the request the candidate was taken on: the
 //   candidate was the answer before's duplicate and the line is one answer
-//   behind (Behind). It is dropped; the request's own answer still comes,
+//   behind (Behind); so is a frame of the candidate's length and other
+//   bytes while a request of another length is out. It is dropped; the request's own answer still comes,
 //   and the transfer then asks again from the request the candidate was
 //   taken on (see TZerEdeQZ::SetRewindPoint). A whole frame of other bytes
 //   that comes where no answer is awaited (behind an answer taken on a
@@ -140,8 +139,7 @@ class TAnswerRule {
   // quiet, before it is taken: until the latest its request's own answer
   // came on the line's clean exchanges of that length after the request
   // left; without such exchanges, a turnaround on a line that has answered
-  // twice, else nothing. A candidate taken on a request asked once, no
-  // later than the clean exchanges came, teaches the line's time as well.
+  // twice, else nothing.
   int64_t CandidateWait(int64_t now, size_t length) const;
   // The allowance around the learned times for a line's own unevenness
   // (its delivery in pieces, the system's wake-ups), in the clock's units.
@@ -217,7 +215,7 @@ class TAnswerRule {
   int64_t turnaround_ = 0;
   // Answers taken since the last candidate taken (-1: none within reach).
   int sinceCandidate_ = -1;
-  size_t candidateLength_ = 0;
+  TBytes candidateAnswer_;  // the candidate taken last
   // A question was answered twice on this line (a frame behind a candidate
   // on a request sent once, bytes behind an answer with no copy due, a
   // duplicate): the clean exchanges still to go before it is forgotten.

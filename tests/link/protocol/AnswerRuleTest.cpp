@@ -252,9 +252,8 @@ const Line kLines[] = {
     {"clean", 0, OnTime, false, 0, 0},
     // No read asked twice, no question answered twice: an answer of the
     // last answer's bytes waits no turnaround (only, while the first few
-    // answers show the instrument's time, an eighth of it: the candidates
-    // teach it too).
-    {"clean, erased memory", 10, OnTime, false, 0, kReads * kQuick + 3 * (kReaction + kLineTime) / 8 + 3},
+    // answers show the instrument's time, an eighth of it).
+    {"clean, erased memory", 10, OnTime, false, 0, kReads * kQuick + 10 * (kReaction + kLineTime) / 8 + 3},
     {"one answer lost", 0, [](int k, int c) { return Fate{k == 3 && c == 0 ? -1 : 0}; }, false, 1,
      kTimeOut + kPause + kHold},
     // The lost answer's resend is answered at once and is kept as due: the

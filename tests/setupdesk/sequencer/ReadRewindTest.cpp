@@ -153,11 +153,11 @@ TEST(ReadRewind, A4xxReadAskedAgainFromTheDuplicateEndsWithEverySettingInPlace) 
     for (const Line& line : kLines) ExpectEverySettingInPlace(place, line, clean);
 }
 
-// Disabled until the answer rule shows the line behind by a late answer of
-// another length than the one awaited (it takes it for a foreign frame and
-// drops it, the duplicate stays taken): the passport's address then holds
-// the enterprise's name, the consumer's representative the supplier's.
-TEST(ReadRewind, DISABLED_ALateAnswerOfAnotherLengthThanTheNextRequestsShowsTheDuplicateToo) {
+// A late answer of another length than the one awaited shows the line
+// behind too (it was taken for a foreign frame and dropped, the duplicate
+// staying taken: the passport's address held the enterprise's name, the
+// consumer's representative the supplier's).
+TEST(ReadRewind, ALateAnswerOfAnotherLengthThanTheNextRequestsShowsTheDuplicateToo) {
   ReadRewind4xx clean;
   ASSERT_NO_FATAL_FAILURE(clean.ReadWhole());
   for (const Place& place : kPlacesNextOfAnotherLength4xx)

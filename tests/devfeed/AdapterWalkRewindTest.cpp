@@ -78,48 +78,34 @@ struct AdapterWalkRewind : WalkFixture {
     clock.RunUntil([] { return false; }, settled, 5000);
     return called;
   }
+  // Corrector 46's entry walked over `line` with the entry before it answered
+  // twice and its own information late: read whole, no erased entry's folder.
+  void ExpectEntryReadWhole(const Line& line) {
+    SCOPED_TRACE(std::to_string(line.percent) + " % of the time-out late, turnaround " +
+                 std::to_string(line.turnaround) + (line.echo ? ", echo" : ", no echo"));
+    Adapter(line.echo);
+    if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
+    pty->Slave().InjectFault(sim::Fault::Twice(20).ForCode(0x81).After(0));
+    pty->Slave().InjectFault(sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x81).After(0));
+    linktest::DrivenClock clock;
+    ASSERT_TRUE(WalkOn(clock));
+    clock.Release();
+    EXPECT_EQ(callbacks.calls, (Calls{{0, 10}})) << status.text().toStdString();
+    ASSERT_TRUE(platform::DirectoryExists(Folder("46&6"))) << status.text().toStdString();
+    TVQCustomTable component;
+    ArchiveTables0B01::PrepareTable(component, 46);
+    EXPECT_EQ(ArchiveTables0B01::ReadRows(component, platform::JoinPath(Folder("46&6"), "#0"), TTable0B01::Hour),
+              ExpectedRows(k47v4::LogKind::Hour, archive.hours, 0));
+    EXPECT_FALSE(platform::DirectoryExists(Folder("4294967295&4294967295")));
+  }
 };
 
 TEST_F(AdapterWalkRewind, AnEntryTakenForTheErasedOneBeforeIsAskedAgainAndRead) {
-  for (const Line& line : kLines) {
-    SCOPED_TRACE(std::to_string(line.percent) + " % of the time-out late, turnaround " +
-                 std::to_string(line.turnaround) + (line.echo ? ", echo" : ", no echo"));
-    Adapter(line.echo);
-    if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
-    pty->Slave().InjectFault(sim::Fault::Twice(20).ForCode(0x81).After(0));
-    pty->Slave().InjectFault(sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x81).After(0));
-    linktest::DrivenClock clock;
-    ASSERT_TRUE(WalkOn(clock));
-    clock.Release();
-    EXPECT_EQ(callbacks.calls, (Calls{{0, 10}})) << status.text().toStdString();
-    ASSERT_TRUE(platform::DirectoryExists(Folder("46&6"))) << status.text().toStdString();
-    TVQCustomTable component;
-    ArchiveTables0B01::PrepareTable(component, 46);
-    EXPECT_EQ(ArchiveTables0B01::ReadRows(component, platform::JoinPath(Folder("46&6"), "#0"), TTable0B01::Hour),
-              ExpectedRows(k47v4::LogKind::Hour, archive.hours, 0));
-    EXPECT_FALSE(platform::DirectoryExists(Folder("4294967295&4294967295")));
-  }
+  for (const Line& line : kLines) ExpectEntryReadWhole(line);
 }
 
 TEST_F(AdapterWalkRewind, DISABLED_ADuplicateShownDuringTheNextEntrysImageReadIsAskedAgainToo) {
-  for (const Line& line : kNestedLines) {
-    SCOPED_TRACE(std::to_string(line.percent) + " % of the time-out late, turnaround " +
-                 std::to_string(line.turnaround) + (line.echo ? ", echo" : ", no echo"));
-    Adapter(line.echo);
-    if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
-    pty->Slave().InjectFault(sim::Fault::Twice(20).ForCode(0x81).After(0));
-    pty->Slave().InjectFault(sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x81).After(0));
-    linktest::DrivenClock clock;
-    ASSERT_TRUE(WalkOn(clock));
-    clock.Release();
-    EXPECT_EQ(callbacks.calls, (Calls{{0, 10}})) << status.text().toStdString();
-    ASSERT_TRUE(platform::DirectoryExists(Folder("46&6"))) << status.text().toStdString();
-    TVQCustomTable component;
-    ArchiveTables0B01::PrepareTable(component, 46);
-    EXPECT_EQ(ArchiveTables0B01::ReadRows(component, platform::JoinPath(Folder("46&6"), "#0"), TTable0B01::Hour),
-              ExpectedRows(k47v4::LogKind::Hour, archive.hours, 0));
-    EXPECT_FALSE(platform::DirectoryExists(Folder("4294967295&4294967295")));
-  }
+  for (const Line& line : kNestedLines) ExpectEntryReadWhole(line);
 }
 
 }  // namespace

@@ -267,7 +267,12 @@ TEST_F(EndToEnd, ACorrectorFrozenMidUpdateIsAFailureAndIsTriedAgain) {
   // The identification and the log pointers; then each module's current data.
   const int currentData = int(k47v4::CurrentDataPlan(k47v4::DirectCurrentDataSources(0)).size() +
                               k47v4::CurrentDataPlan(k47v4::DirectCurrentDataSources(1)).size());
-  for (const int freezeAfter : {2, 2 + currentData}) {
+  // Silent once it has given its current data and the first log record
+  // (a log read hands its records on only three behind, so that one is
+  // never stored): a request asked again on a loaded machine counts too, and
+  // with the freeze right behind the current data it took module 2's last
+  // block.
+  for (const int freezeAfter : {2, 2 + currentData + 1}) {
     SCOPED_TRACE(freezeAfter);
     testsupport::TempDir round;
     const std::string base = round.File("baza");

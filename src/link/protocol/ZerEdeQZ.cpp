@@ -306,8 +306,10 @@ void TZerEdeQZ::TPackage() {
   PackageTimer->SetEnabled(false);
   if (!DeviceComm) return;
   if (strayBytewise_) {
+    // The answer start as the request set it (a packet of the echo's or
+    // the header's length: the echo is taken whole).
     strayBytewise_ = false;
-    if (SendCount == 0) RestartAnswer();
+    if (SendCount == 0) SetPacketLength(strayPacketLength_);
   }
   if (DeviceComm->GetIrDA() && !DeviceComm->ReceiveTestDone) {
     DeviceComm->IrDA_TestReceiving();
@@ -842,6 +844,7 @@ void TZerEdeQZ::BeforeTheRequest(const uint8_t* bytes, int count) {
   // (the answer start is set again as it leaves).
   if (!strayBytewise_) {
     strayBytewise_ = true;
+    strayPacketLength_ = DeviceComm ? DeviceComm->GetLengthPacket() : 1;
     SetPacketLength(1);
   }
   // The instrument is still talking: the request waits for the line to be

@@ -534,6 +534,7 @@ class TZerEdeQZ {
   void BeforeTheRequest(const uint8_t* bytes, int count);
   int64_t strayFrom_ = 0;
   bool strayBytewise_ = false;
+  int32_t strayPacketLength_ = 1;
   // The link's openings when the rule last saw them (see TNewDevCom::Openings).
   uint32_t openings_ = 0;
   void TakeAcknowledgement(uint8_t verdict, const TAcknowledgementTake& take, int64_t arrived);

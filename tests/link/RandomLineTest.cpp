@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/SeedMix.h"
 #include "link/LateLine.h"
 #include "link/k47/ZerEdeQZ_K470701.h"
 #include "link/k47/ZerEdeQZ_K47V4.h"
@@ -41,23 +42,16 @@ struct RunLine {
   sim::FrameSlave::RandomLine faults;
 };
 
-uint32_t Mix(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
+using sim::MixSeed;
 
 RunLine LineOf(uint32_t seed) {
   RunLine l{};
   l.seed = seed;
-  const uint32_t h = Mix(seed);
+  const uint32_t h = MixSeed(seed);
   l.identical = (h >> 3) & 1;
-  l.turnaroundLo = 20 + int(Mix(h) % 281);
-  l.turnaroundHi = std::min(300, l.turnaroundLo + int(Mix(h + 1) % 31));
-  l.faults.seed = Mix(h + 2) | 1;
+  l.turnaroundLo = 20 + int(MixSeed(h) % 281);
+  l.turnaroundHi = std::min(300, l.turnaroundLo + int(MixSeed(h + 1) % 31));
+  l.faults.seed = MixSeed(h + 2) | 1;
   l.faults.timeOutMs = kTimeOut;
   l.faults.lost = 3;
   l.faults.late = 3;

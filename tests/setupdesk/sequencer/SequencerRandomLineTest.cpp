@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/SeedMix.h"
 #include "link/LineSettled.h"
 #include "link/LinkTestSupport.h"
 #include "platform/Cp1251.h"
@@ -60,14 +61,7 @@ constexpr int kRuns = 64;
 constexpr int kPatience = 40;
 constexpr uint8_t kIdentify = 0x0F, kSetVariable = 0x95;
 
-uint32_t Mix(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
+using sim::MixSeed;
 
 // One run's line, drawn from its seed.
 struct RunLine {
@@ -82,13 +76,13 @@ struct RunLine {
 RunLine LineOf(uint32_t seed) {
   RunLine l{};
   l.seed = seed;
-  const uint32_t h = Mix(seed * 2654435761U);
+  const uint32_t h = MixSeed(seed * 2654435761U);
   l.identical = (h >> 3) & 1;
   l.echo = (h >> 4) & 1;
-  l.turnaroundLo = 20 + int(Mix(h) % 281);
-  l.turnaroundHi = std::min(300, l.turnaroundLo + int(Mix(h + 1) % 31));
-  l.refused = (h >> 5) & 1 ? 1 + Mix(h + 3) % 6 : 0;
-  l.faults.seed = Mix(h + 2) | 1;
+  l.turnaroundLo = 20 + int(MixSeed(h) % 281);
+  l.turnaroundHi = std::min(300, l.turnaroundLo + int(MixSeed(h + 1) % 31));
+  l.refused = (h >> 5) & 1 ? 1 + MixSeed(h + 3) % 6 : 0;
+  l.faults.seed = MixSeed(h + 2) | 1;
   l.faults.timeOutMs = kTimeOutMs;
   l.faults.lost = 3;
   l.faults.late = 3;

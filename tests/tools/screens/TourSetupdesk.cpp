@@ -127,6 +127,16 @@ void TourSetupdesk(ScreenTour& tour) {
     ScreenTour::Pump(200);
     tour.Shoot(&form, "setupdesk-main-tab-write-stopped");
     model->Change([&] { model->RefusedWrites.clear(); });
+    // The same write with a byte of line noise read in the second text's
+    // verdict's place: the log says it was taken for noise and the text
+    // written once more, and the write ends written.
+    form.PageControl1->setCurrentWidget(admin);
+    device.Slave().InjectFault(sim::Fault::Garbage({0x37}).ForCode(0x95).After(1));
+    form.adv_seve_strClick();
+    ScreenTour::WaitUntil([&] { return form.ExchangeStep == 0xFFFF; }, 30000);
+    form.PageControl1->setCurrentIndex(0);
+    ScreenTour::Pump(200);
+    tour.Shoot(&form, "setupdesk-main-tab-write-noise");
   }
   // The report pane alone, the connection panel closed.
   form.SpeedButton8->Click();

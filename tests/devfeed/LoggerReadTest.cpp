@@ -292,6 +292,8 @@ TEST_F(LoggerRead, ARegistryFileThatCannotBeWrittenEndsTheRead) {
 
 // Module counts: none ends at once with the end text; 0x80 is 128 modules,
 // not a negative number, and the empty slots past the real ones are skipped.
+// On the test's clock: no time-out runs out while an answer is on its way,
+// so each slot is asked once however late a loaded machine runs.
 TEST_F(LoggerRead, ModuleCountIsAnUnsignedByte) {
   struct Case {
     uint8_t count;
@@ -301,7 +303,9 @@ TEST_F(LoggerRead, ModuleCountIsAnUnsignedByte) {
     SCOPED_TRACE(int(c.count));
     Logger({Corrector0701(1234, 3, 1)});
     model->Change([&] { model->CountByte = c.count; });
-    ASSERT_TRUE(RunLoggerRead(120000));
+    linktest::DrivenClock clock;
+    ASSERT_TRUE(RunLoggerReadOn(clock, 120000));
+    clock.Release();
     EXPECT_EQ(status.text().toStdString(), "The datas are read out");
     EXPECT_EQ(Requests(0x81).size(), c.asked);
     EXPECT_EQ(platform::DirectoryExists(ModuleFolder(0)), c.count != 0);

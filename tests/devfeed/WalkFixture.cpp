@@ -90,11 +90,11 @@ void WalkFixture::CountRepetitions(TZerEdeQZ& protocol) {
   };
 }
 
-bool WalkFixture::RunLoggerReadOn(linktest::DrivenClock& clock) {
+bool WalkFixture::RunLoggerReadOn(linktest::DrivenClock& clock, int timeoutMs) {
   clock.Follow([this] { return pty->Slave().NextDue(); }, [this](int64_t t) { pty->Slave().ReachTime(t); });
   StartLoggerRead();
   const auto settled = [this] { return linktest::LineSettled(link, *pty); };
-  const bool ended = clock.RunUntil([this] { return !link.Busy; }, settled);
+  const bool ended = clock.RunUntil([this] { return !link.Busy; }, settled, 600000, timeoutMs);
   // Nothing more may follow the end: a while on the clock, every timer due
   // in it run, every late answer let out.
   clock.RunUntil([] { return false; }, settled, 5000);

@@ -42,8 +42,9 @@ class WalkFixture : public ::testing::Test {
   // Runs arcpull_0801's _ReadArhive and waits until the port is no longer busy.
   bool RunLoggerRead(int timeoutMs = 60000);
   // The same on the test's clock, the simulator's late answers going by it
-  // too: the clock moves on only once the line has settled.
-  bool RunLoggerReadOn(linktest::DrivenClock& clock);
+  // too: the clock moves on only once the line has settled (timeoutMs of
+  // real time at most).
+  bool RunLoggerReadOn(linktest::DrivenClock& clock, int timeoutMs = 15000);
   // Starts arcpull_0801's _ReadArhive and returns at once.
   void StartLoggerRead();
   // Counts the repetitions `link` reports from now on (its handler, set by

@@ -196,7 +196,10 @@ std::vector<std::vector<uint8_t>> Rows0B01(const std::string& folder, uint32_t s
 
 // An adapter with two K47 V4 correctors and a 07.01 corrector: the dialog
 // finds three modules and hands the walk to devfeed0E00, which registers
-// and reads each; its 10 closes the dialog.
+// and reads each; its 10 closes the dialog. On the test's clock: the
+// library's own time-outs (2 s, 1 s) never run out while an answer is on
+// its way, however late a loaded machine runs the simulator, so each
+// request goes out once.
 TEST_F(LoggerConnectTest, AdapterWithThreeModulesIsWalkedAndHandedToItsLibrary) {
   netdesk::Settings().PathLib = RealLibFolder();
   auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
@@ -209,9 +212,13 @@ TEST_F(LoggerConnectTest, AdapterWithThreeModulesIsWalkedAndHandedToItsLibrary) 
   image->IDDevice = 3;
   adapter->AddModule0701(sim::ModuleInfoOf(*image, 0x110000), *image);
   sim::PtyDevice& line = Line(adapter, 2, false);
+  linktest::DrivenClock clock;
+  const auto settled = [&] { return linktest::LineSettled(SlotLink(), line); };
   DialogRecorder::Instance().Answer(platform::mrOk);
   Connect();
-  ASSERT_TRUE(WaitFor([&] { return !closings_.empty(); }));
+  ASSERT_TRUE(clock.RunUntil([&] { return !closings_.empty(); }, settled, 600000, 90000));
+  ASSERT_TRUE(clock.RunUntilIdle(settled, 600000, 60000));
+  clock.Release();
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});
   EXPECT_EQ(dlg->ModuleFolders,
             (std::vector<std::string>{Path("log/11&1"), Path("log/12&2"), Path("log/13&3")}));

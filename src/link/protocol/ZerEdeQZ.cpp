@@ -245,7 +245,14 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
       // when the line has been quiet for its guard.
       const int count = DeviceComm->GetLengthPacket();
       bool accounted = false;
-      for (int i = 0; i < count; ++i) accounted = rule_.CopyByte(packet[i]) || accounted;
+      for (int i = 0; i < count; ++i) {
+        // A hold the line never lets end goes back to this request's answer
+        // (HoldExpired): where the bytes stand in an echo of the request is
+        // kept through it, so the rest of an echo under way is never read
+        // as the answer (its 0x00 as a write's refusal).
+        if (holding_ && EchoExpected) EchoByte(packet[i]);
+        accounted = rule_.CopyByte(packet[i]) || accounted;
+      }
       // A held answer has not been handed on: the line may still show it is
       // behind, and the transfer asks again instead.
       if (StrayBytes(packet, count, holding_)) return;
@@ -404,6 +411,15 @@ int TZerEdeQZ::LineTime(int bytes) const {
 // A copy due is the held answer's bytes again: its line time and a turnaround.
 int TZerEdeQZ::HoldGuard() const { return LineTime(int(rule_.AnswerSize())) + kTurnaroundMs; }
 
+// The copies' echoes count: two copies of a 51-byte write at 9600 echo for
+// 106 ms, longer than twice the guard of a one-byte acknowledgement, so a
+// bound of the answers alone ended the hold on a line that only carried
+// what it had to (and a resend went out in the middle of an echo).
+int TZerEdeQZ::HoldBound() const {
+  const int perCopy = int(rule_.AnswerSize()) + (EchoExpected ? RequestLength : 0);
+  return 2 * (LineTime(std::max(1, rule_.Due()) * perCopy) + kTurnaroundMs);
+}
+
 int TZerEdeQZ::CandidateGuard() const { return LineTime(2) + kTurnaroundMs; }
 int TZerEdeQZ::QuickGuard() const { return LineTime(2) + 1; }
 
@@ -424,7 +440,7 @@ void TZerEdeQZ::HoldUntilQuiet(std::function<void()> fire) {
   SettleTimer->SetInterval(guard);
   SettleTimer->SetEnabled(false);
   SettleTimer->SetEnabled(true);
-  HoldLimitTimer->SetInterval(2 * guard);
+  HoldLimitTimer->SetInterval(HoldBound());
   HoldLimitTimer->SetEnabled(false);
   HoldLimitTimer->SetEnabled(true);
 }

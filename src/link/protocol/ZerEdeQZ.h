@@ -33,8 +33,10 @@
 // answer whose request went out more than once is held until the copies
 // still due have come or the line has been quiet for the line time of a
 // copy (the answer's own length) and a turnaround; nothing else is sent and no event fires
-// meanwhile, and a line that does not go quiet within twice that ends the
-// hold as a failed try (a repetition and a resend). An answer that comes
+// meanwhile, and a line that does not go quiet within twice the line time of
+// what the copies due bring (their answers, and their echoes on a line that
+// echoes) and a turnaround ends the hold as a failed try (a repetition and a
+// resend; an echo under way is read on as an echo). An answer that comes
 // before the resend has left cancels the resend. Answer routines hand their
 // events to DeliverAnswer for this. After a resend on an echoing line the
 // answer (an acknowledgement or data) is read a byte at a time, so that the
@@ -375,6 +377,11 @@ class TZerEdeQZ {
   // How long a held answer waits for a quiet line (ms, before scaling): the
   // line time of a copy of it and a turnaround.
   int HoldGuard() const;
+  // How long a hold may last before the line counts as one that never goes
+  // quiet (ms, before scaling): twice the line time of what the copies still
+  // due bring (each its answer, and on a line that returns what is sent its
+  // echo) and a turnaround.
+  int HoldBound() const;
   // The instrument's time between a request and its answer, as the hold
   // allows for it.
   static constexpr int kTurnaroundMs = 50;

@@ -378,6 +378,62 @@ TEST_F(LateAnswer, AnAcknowledgementAfterAResendIsTakenOnceWhateverTheOrder) {
   }
 }
 
+// A long write stalled past two time-outs on an echoing 9600 baud line: its
+// late acknowledgement comes, then the two copies' echoes and
+// acknowledgements, a byte at a time at the line's pace or slower. The
+// hold lasts for what the copies bring, their echoes among them (two
+// echoes outlasted a bound of the answers alone, and a resend went out in
+// the middle of one), and a line too slow even for that ends it with the
+// request sent again and the rest of the echo under way read as an echo:
+// the verdict taken is the acknowledgement, never a byte of an echo (its
+// 0x00 a refusal).
+TEST_F(LateAnswer, AHoldOverTheCopiesEchoesTakesTheAcknowledgementNeverAnEchoByte) {
+  linktest::ScaledTime unscaled{1.0};
+  DriveTimers();
+  proto.SetTimeOut(1000);
+  proto.Receiving_back = true;
+  const struct {
+    const char* what;
+    int msPerByte;  // until the hold has ended
+    size_t sends;   // the line too slow for the hold: it ends, and one copy more goes
+  } cases[] = {
+      {"at the line's pace", 1, 3},
+      {"six times slower", 6, 4},
+  };
+  const Bytes data(70, 0x00);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    answers.clear();
+    repetitions.clear();
+    link.sent.clear();
+    proto.WriteRAM(0x1600, uint8_t(data.size()), data.data());
+    ASSERT_TRUE(SentCount(1));
+    const Bytes request = link.sent[0].bytes;
+    link.Arrive(request);
+    ASSERT_TRUE(RunUntil([&] { return repetitions.size() == 2; }));
+    ASSERT_TRUE(SentCount(3));
+    link.Arrive({0xFF});
+    Bytes rest = request;
+    rest.insert(rest.end(), request.begin(), request.end());
+    rest.insert(rest.end(), {0xFF, 0xFF});
+    if (c.sends > 3) {
+      // The copy the ended hold sent, answered in its turn.
+      rest.insert(rest.end(), request.begin(), request.end());
+      rest.push_back(0xFF);
+    }
+    for (const uint8_t b : rest) {
+      // Once the hold has ended, the line keeps its pace.
+      clock->Advance(link.sent.size() > 3 ? 1 : c.msPerByte);
+      link.Arrive({b});
+    }
+    ASSERT_TRUE(RunUntil([&] { return !answers.empty(); }));
+    ASSERT_TRUE(Quiet());
+    EXPECT_EQ(answers, std::vector<Bytes>{Bytes{0xFF}});
+    EXPECT_EQ(link.sent.size(), c.sends);
+    for (const auto& s : link.sent) EXPECT_EQ(s.bytes, request);
+  }
+}
+
 TEST_F(LateAnswer, BeforeTheResendLeftCancelsTheResend) {
   DriveTimers();
   proto.SetTimePackage(50000);  // 500 ms (scaled) between the time-out and the resend

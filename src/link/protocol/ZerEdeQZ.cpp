@@ -19,8 +19,8 @@ TZerEdeQZ::TZerEdeQZ(void*)
       IrdaTestTimer(std::make_unique<TVQTimer>()),
       SettleTimer(std::make_unique<platform::TTimer>(2, false)),
       HoldLimitTimer(std::make_unique<platform::TTimer>(4, false)),
-      CandidateTimer(std::make_unique<platform::TTimer>(2, false)),
-      HandOnTimer(std::make_unique<platform::TTimer>(1000, false)) {
+      CandidateTimer(std::make_unique<platform::TTimer>(2, false)) {
+  HandOnTimer = std::make_unique<platform::TTimer>(1000, false);
   TimeOutTimer->SetOnTimer([this](void*) { TOut(); });
   PackageTimer->OnTimer = [this] { TPackage(); };
   IrdaTestTimer->SetInterval(1000);
@@ -273,11 +273,13 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
     // A stopped exchange hands nothing on: the answer still on its way, and
     // whatever follows it, starts no handler until the next request has
     // left (a dialog closed before the instrument answered must not go on).
-    // A transfer that stopped its exchange and started its next request
-    // goes on, though: what comes before that request leaves may still
-    // show the line behind (gathered as stray bytes, handed on to no one).
+    // A transfer that stopped its exchange and started its next request of
+    // the same run goes on, though: what comes before that request leaves
+    // may still show the line behind (gathered as stray bytes, handed on to
+    // no one).
     if (BreakFlag) {
-      if (SendCount == 0 && PackageTimer->Enabled()) BeforeTheRequest(packet, DeviceComm->GetLengthPacket());
+      if (SendCount == 0 && PackageTimer->Enabled() && CanRetake())
+        BeforeTheRequest(packet, DeviceComm->GetLengthPacket());
       return;
     }
     routine(packet);
@@ -876,8 +878,13 @@ void TZerEdeQZ::HandOn(uint64_t run, std::function<void()> handOn) {
     point.askAgain();
     return;
   }
+  // The last request's own answer, where the answer taken was another's,
+  // comes by the latest the line has answered it and the frame's line time
+  // after (the instrument answers in order): the wait, the time-out at most.
   handingOn_ = {run, std::move(handOn)};
-  HandOnTimer->SetInterval(std::max(1, GetTimeOut()));
+  const size_t size = rule_.AnswerSize();
+  const int latest = int(std::ceil(double(rule_.CandidateWait(platform::TimerNow(), size)) / platform::TimeScale()));
+  HandOnTimer->SetInterval(std::clamp(latest + LineTime(int(size)) + QuickGuard(), 1, std::max(1, GetTimeOut())));
   HandOnTimer->SetEnabled(false);
   HandOnTimer->SetEnabled(true);
 }

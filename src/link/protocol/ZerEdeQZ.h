@@ -304,9 +304,10 @@ class TZerEdeQZ {
   //   transfer takes the answer again and hands on again);
   // - an answer or two after it: the line shows it within a turnaround of
   //   the last answer if at all (the instrument answers in order), so
-  //   `handOn` waits, for the time-out at most; a whole frame that shows the
-  //   line behind meanwhile runs the candidate's point instead (`handOn`
-  //   dropped).
+  //   `handOn` waits until the latest the line has answered the last
+  //   request and the frame's line time (the time-out at most); a whole
+  //   frame that shows the line behind meanwhile runs the candidate's point
+  //   instead (`handOn` dropped).
   // BreakTransmit drops a waiting `handOn`.
   void HandOn(uint64_t run, std::function<void()> handOn);
   // What the request out expects, as its family's table says (see

@@ -205,10 +205,20 @@ void TFR80M_NewConnectLoger::AskModuleInfo() {
 }
 
 void TFR80M_NewConnectLoger::ZerEdeQZ_L6x61ModuleInfoRAM(const SModuleInfoRAM& info) {
-  ModuleFolders.push_back(FoundDeviceFolder(BaseFolder, info.SerialDevice, info.IDDevice));
-  ++ModuleIndex;
-  if (ModuleIndex < ModuleCount) AskModuleInfo();
-  else Timer1.SetEnabled(true);
+  const std::string folder = FoundDeviceFolder(BaseFolder, info.SerialDevice, info.IDDevice);
+  if (ModuleIndex + 1 < ModuleCount) {
+    ModuleFolders.push_back(folder);
+    ++ModuleIndex;
+    AskModuleInfo();
+    return;
+  }
+  // The walk is whole once the line lets it end (it may still show an
+  // answer taken lately was another module's: the walk then asks again).
+  ZerEdeQZ_LK47V41->HandOn(rewindRun_, [this, folder] {
+    ModuleFolders.push_back(folder);
+    ++ModuleIndex;
+    Timer1.SetEnabled(true);
+  });
 }
 
 void TFR80M_NewConnectLoger::ZerEdeQZ_LK47V41Repetition(int32_t counter) {

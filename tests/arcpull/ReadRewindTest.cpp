@@ -48,8 +48,9 @@ const Place kPlaces[] = {
 };
 // The duplicate two requests before one of another length (the current
 // record's last part, then the 44-byte header): the late answer is taken
-// for the last part, and the last part's own answer, of another length than
-// the header's, is dropped as a foreign frame, the line never shown behind.
+// for the last part, and the last part's own answer comes after the read
+// stopped its exchange and before the header's request left (it was
+// dropped there, the line never shown behind).
 const Place kPlacesBeforeAnotherLength[] = {
     {"the current record's first part answered twice (taken for the second)", kRam, 0},
 };
@@ -113,9 +114,7 @@ TEST_F(ReadRewindCases, ARecordTakenForTheNextIsAskedAgainAndEveryRecordAndKeyLa
   ExpectEverythingInPlace(kPlaces, std::size(kPlaces));
 }
 
-// Disabled until the answer rule shows the line behind by a late answer of
-// another length than the one awaited.
-TEST_F(ReadRewindCases, DISABLED_ADuplicateTwoRequestsBeforeOneOfAnotherLengthIsAskedAgainToo) {
+TEST_F(ReadRewindCases, ADuplicateTwoRequestsBeforeOneOfAnotherLengthIsAskedAgainToo) {
   ExpectEverythingInPlace(kPlacesBeforeAnotherLength, std::size(kPlacesBeforeAnotherLength));
 }
 

@@ -35,7 +35,17 @@ const Line kLines[] = {{150, 0, true}, {60, 40, true}, {300, 40, false}};
 // Open: the late entry's answer taken for the next entry starts that
 // entry's image read, a transfer of its own (its own rewind run); the line
 // shows the duplicate during it, so the walk's point (another run) is not
-// run and the walk stops as answered out of turn rather than ask again.
+// run and the walk stops as answered out of turn rather than ask again
+// (failed said as one, never shifted). Exactly: the walk sets its point for
+// the adapter's pointer block (AskFromHere) and asks it through
+// TK47v4Reads::ReadBlock, which takes a run of its own and sets its piece's
+// point for that same request, replacing the walk's; the next entry's own
+// answer comes on that request, and Retake finds the candidate's point (the
+// walk's run) and the request's (the block read's) of two runs. Asking
+// again from the walk's point needs the block read's run nested in the
+// walk's (the walk's point kept beside the piece's) and going back to stop
+// the block read first (TK47v4Reads::Stop, which gives the walk its answer
+// handler back); not made here.
 const Line kNestedLines[] = {{45, 0, false}};
 
 struct AdapterWalkRewind : WalkFixture {

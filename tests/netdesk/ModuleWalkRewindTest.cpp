@@ -72,13 +72,13 @@ TEST_F(ModuleWalkRewind, AModuleTakenForTheOneBeforeIsAskedAgainAndEachFolderIsF
   WalkEachLine(*this, 6, 1);
 }
 
-// Disabled until a run's last answers can still be asked again: the
-// duplicate taken for the last-but-one module, the late answer for the last
-// (it comes after that module's turn), and the last one's own answer comes
-// when no request of the walk is out any more; the line shows it behind but
-// no point of the walk can run then (a point runs only while a request of
-// its run goes on). The folders are 11, 11, 12; 11, 12, 13, 13, 14.
-TEST_F(ModuleWalkRewind, DISABLED_ADuplicateOnTheModuleTwoBeforeTheLastIsAskedAgainToo) {
+// A run's last answers: the duplicate taken for the last-but-one module,
+// the late answer for the last (it comes after that module's turn), and the
+// last one's own answer comes when no request of the walk is out any more
+// (the folders were 11, 11, 12; 11, 12, 13, 13, 14). The walk hands its
+// folders on once the line lets it (TZerEdeQZ::HandOn): the line shows it
+// behind meanwhile and the walk asks again.
+TEST_F(ModuleWalkRewind, ADuplicateOnTheModuleTwoBeforeTheLastIsAskedAgainToo) {
   WalkEachLine(*this, 3, 0);
   WalkEachLine(*this, 5, 2);
 }

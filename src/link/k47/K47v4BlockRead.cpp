@@ -101,9 +101,15 @@ void TK47v4BlockRead::Answer(int length, const uint8_t* data) {
     Request();
     return;
   }
-  active_ = false;
-  DoneEvent finish = std::move(done_);
-  if (finish) finish();
+  const auto end = [this] {
+    // Gone back meanwhile, or stopped: it ends another time, or never.
+    if (!active_ || piece_ < plan_.size()) return;
+    active_ = false;
+    DoneEvent finish = std::move(done_);
+    if (finish) finish();
+  };
+  if (port_.settle) port_.settle(end);
+  else end();
 }
 
 }  // namespace k47v4

@@ -42,6 +42,10 @@ class TK47v4BlockRead {
     std::function<void(uint16_t address, uint8_t count)> readRam;
     std::function<void(uint32_t address, uint8_t count)> readFlash;
     std::function<void(const std::string& text)> progress;  // may be empty
+    // The read's end, run once the line lets it (TZerEdeQZ::HandOn); the
+    // read stays where it stood meanwhile, so it can still go back. Empty:
+    // at once.
+    std::function<void(std::function<void()> end)> settle;
   };
   using DoneEvent = std::function<void()>;
 

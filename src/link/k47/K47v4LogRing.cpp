@@ -113,7 +113,8 @@ void TK47v4RingRead::HandOn(uint32_t keep) {
 }
 
 void TK47v4RingRead::Answer(int length, const uint8_t* data) {
-  if (!active_) return;
+  // Nothing is asked while its end waits.
+  if (!active_ || (firstRun_ == 0 && secondRun_ == 0)) return;
   uint8_t* record = buffer_ + size_t(recordCounter_) * recordSize_;
   const size_t n = length <= 0 || !data ? 0 : std::min<size_t>(size_t(length), recordSize_);
   if (n) std::memcpy(record, data, n);
@@ -130,11 +131,17 @@ void TK47v4RingRead::Answer(int length, const uint8_t* data) {
     ringOffset_ += recordSize_;
     Request();
   } else if (secondRun_ == 0) {
-    active_ = false;
-    // The read ended whole: the records held go on, then the end.
-    HandOn(0);
-    DoneEvent finish = std::move(done_);
-    if (finish) finish(int(recordCounter_), buffer_);
+    const auto end = [this] {
+      // Gone back meanwhile, or stopped: it ends another time, or never.
+      if (!active_ || firstRun_ > 0 || secondRun_ > 0) return;
+      active_ = false;
+      // The read ended whole: the records held go on, then the end.
+      HandOn(0);
+      DoneEvent finish = std::move(done_);
+      if (finish) finish(int(recordCounter_), buffer_);
+    };
+    if (port_.settle) port_.settle(end);
+    else end();
   } else {
     if (port_.progress) port_.progress(label_ + std::to_string(secondRun_));
     firstRun_ = secondRun_;

@@ -55,6 +55,10 @@ class TK47v4RingRead {
     // ends. A record handed on cannot be taken back (its owner stores it),
     // so the read can go back (BackTo) over the records held, exactly.
     uint32_t held = 0;
+    // The read's end, run once the line lets it (TZerEdeQZ::HandOn); the
+    // read stays where it stood meanwhile, so it can still go back. Empty:
+    // at once.
+    std::function<void(std::function<void()> end)> settle;
   };
   using RecordEvent = std::function<void(const uint8_t* record)>;
   using DoneEvent = std::function<void(int count, const uint8_t* first)>;

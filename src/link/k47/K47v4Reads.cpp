@@ -16,11 +16,13 @@ TK47v4Reads::TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl,
                   [this](uint32_t a, uint8_t n) {
                     AskingPiece([this, a, n] { protocol_.ReadFlashLarge(a, n); });
                   },
-                  [this](const std::string& t) { ShowProgress(t); }}),
+                  [this](const std::string& t) { ShowProgress(t); },
+                  [this](std::function<void()> end) { protocol_.HandOn(run_, std::move(end)); }}),
       ringRead_({[this](uint32_t a, uint8_t n) {
                    AskingRecord([this, a, n] { protocol_.ReadFlashLarge(a, n); });
                  },
-                 [this](const std::string& t) { ShowProgress(t); }, kRecordsHeld}),
+                 [this](const std::string& t) { ShowProgress(t); }, kRecordsHeld,
+                 [this](std::function<void()> end) { protocol_.HandOn(run_, std::move(end)); }}),
       dayErrRecords_(dayErrRecords),
       hour_(new STEMPHoureInFlash_K47v4xx[kHourRecords]()),
       day_(new STEMPDayInFlash_K47v4xx[kDayRecords]()),

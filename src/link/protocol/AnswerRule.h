@@ -135,6 +135,13 @@ class TAnswerRule {
   // it was a duplicate: the answer of the request after it, and of the one
   // after that (its late answer taken for the next, the next's behind it).
   static constexpr int kBehindReach = 2;
+  // Answers taken since the last candidate taken within that reach (0: the
+  // last answer was the candidate; -1: none within reach).
+  int SinceCandidate() const { return sinceCandidate_; }
+  // The candidate within reach is done with, not shown a duplicate: its
+  // request is asked again (before a hand-on, see TZerEdeQZ::HandOn), and
+  // the answers to it are judged as any.
+  void ForgetCandidate() { sinceCandidate_ = -1; }
   // How long a candidate that came at `now` waits, beyond a couple of bytes'
   // quiet, before it is taken: until the latest its request's own answer
   // came on the line's clean exchanges of that length after the request

@@ -20,6 +20,7 @@ TZerEdeQZ::TZerEdeQZ(void*)
       SettleTimer(std::make_unique<platform::TTimer>(2, false)),
       HoldLimitTimer(std::make_unique<platform::TTimer>(4, false)),
       CandidateTimer(std::make_unique<platform::TTimer>(2, false)) {
+  HandOnTimer = std::make_unique<platform::TTimer>(1000, false);
   TimeOutTimer->SetOnTimer([this](void*) { TOut(); });
   PackageTimer->OnTimer = [this] { TPackage(); };
   IrdaTestTimer->SetInterval(1000);
@@ -32,6 +33,12 @@ TZerEdeQZ::TZerEdeQZ(void*)
     std::function<void()> take = std::move(candidate_);
     candidate_ = nullptr;
     if (take) take();
+  };
+  HandOnTimer->OnTimer = [this] {
+    // The line showed nothing within the wait: the run hands on what it took.
+    std::function<void()> handOn = std::move(handingOn_.askAgain);
+    StopHandingOn();
+    if (handOn) handOn();
   };
   for (int i = 0; i < devicetexts::kEntryCount; ++i) DeviceTexts[i] = devicetexts::kEntries[i];
 }
@@ -49,11 +56,13 @@ TZerEdeQZ::~TZerEdeQZ() {
   SettleTimer->SetEnabled(false);
   HoldLimitTimer->SetEnabled(false);
   CandidateTimer->SetEnabled(false);
+  HandOnTimer->SetEnabled(false);
   PackageTimer->OnTimer = nullptr;
   NullByteTimer->OnTimer = nullptr;
   SettleTimer->OnTimer = nullptr;
   HoldLimitTimer->OnTimer = nullptr;
   CandidateTimer->OnTimer = nullptr;
+  HandOnTimer->OnTimer = nullptr;
 }
 
 void TZerEdeQZ::SetDeviceComm(TNewDevCom* link) {
@@ -159,6 +168,8 @@ void TZerEdeQZ::BreakTransmit() {
   EndHold();
   CandidateTimer->SetEnabled(false);
   candidate_ = nullptr;
+  // A stopped run hands nothing on.
+  StopHandingOn();
   if (lineRecheck_) lineRecheck_->Withdraw();
 }
 
@@ -255,7 +266,8 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
       }
       // A held answer has not been handed on: the line may still show it is
       // behind, and the transfer asks again instead.
-      if (StrayBytes(packet, count, holding_)) return;
+      // So may a run's hand-on that waits for the line.
+      if (StrayBytes(packet, count, holding_ || bool(handingOn_.askAgain))) return;
       if (!holding_) return;
       if (accounted) {
         LineSettled();
@@ -268,7 +280,15 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
     // A stopped exchange hands nothing on: the answer still on its way, and
     // whatever follows it, starts no handler until the next request has
     // left (a dialog closed before the instrument answered must not go on).
-    if (BreakFlag) return;
+    // A transfer that stopped its exchange and started its next request of
+    // the same run goes on, though: what comes before that request leaves
+    // may still show the line behind (gathered as stray bytes, handed on to
+    // no one).
+    if (BreakFlag) {
+      if (SendCount == 0 && PackageTimer->Enabled() && CanRetake())
+        BeforeTheRequest(packet, DeviceComm->GetLengthPacket());
+      return;
+    }
     routine(packet);
   };
   RestartAnswer();
@@ -830,7 +850,8 @@ bool TZerEdeQZ::CanRetake() const {
 
 void TZerEdeQZ::Retake() {
   retakePending_ = false;
-  if (BreakFlag) return;
+  // Stopped, and no request started since: the transfer does not go on.
+  if (BreakFlag && !PackageTimer->Enabled()) return;
   const bool rewinds = CanRetake();
   TRewindPoint point = std::move(candidatePoint_);
   candidatePoint_ = {};
@@ -842,6 +863,8 @@ void TZerEdeQZ::Retake() {
   CandidateTimer->SetEnabled(false);
   candidate_ = nullptr;
   stray_.clear();
+  // A run's hand-on waiting: the run goes back instead, and hands on again.
+  StopHandingOn();
   if (rewinds) {
     point.askAgain();
     // Counted: a line that keeps answering behind ends in the caller's stop.
@@ -852,6 +875,39 @@ void TZerEdeQZ::Retake() {
   // handed on) and it fails rather than end shifted.
   BreakTransmit();
   if (OnTimeOut) OnTimeOut(this);
+}
+
+void TZerEdeQZ::HandOn(uint64_t run, std::function<void()> handOn) {
+  if (!handOn) return;
+  const int since = rule_.SinceCandidate();
+  if (BreakFlag || since < 0 || candidatePoint_.run != run || !CanRetake()) {
+    handOn();
+    return;
+  }
+  if (since == 0) {
+    // The candidate was the last answer before the hand-on: its request
+    // asked again settles it (what else the line carries for it is its
+    // own answer).
+    rule_.ForgetCandidate();
+    TRewindPoint point = std::move(candidatePoint_);
+    candidatePoint_ = {};
+    point.askAgain();
+    return;
+  }
+  // The last request's own answer, where the answer taken was another's,
+  // comes by the latest the line has answered it and the frame's line time
+  // after (the instrument answers in order): the wait, the time-out at most.
+  handingOn_ = {run, std::move(handOn)};
+  const size_t size = rule_.AnswerSize();
+  const int latest = int(std::ceil(double(rule_.CandidateWait(platform::TimerNow(), size)) / platform::TimeScale()));
+  HandOnTimer->SetInterval(std::clamp(latest + LineTime(int(size)) + QuickGuard(), 1, std::max(1, GetTimeOut())));
+  HandOnTimer->SetEnabled(false);
+  HandOnTimer->SetEnabled(true);
+}
+
+void TZerEdeQZ::StopHandingOn() {
+  HandOnTimer->SetEnabled(false);
+  handingOn_ = {};
 }
 
 void TZerEdeQZ::BeforeTheRequest(const uint8_t* bytes, int count) {

@@ -292,6 +292,26 @@ class TZerEdeQZ {
     rewindNext_ = {run, std::move(askAgainFromHere)};
   }
   uint64_t NewRewindRun() { return ++rewindRuns_; }
+  // Where run `run` hands on what it took for good (its end: its result,
+  // its completion; or a step it cannot take back, a display): the
+  // transfer calls this and continues in `handOn`. Where no answer the run
+  // took within the line's reach (TAnswerRule::kBehindReach) was a
+  // candidate, `handOn` runs at once: a clean run waits for nothing.
+  // Otherwise the line may still show that candidate a duplicate, and no
+  // request of the run may be left to show it on, so the run's points stay:
+  // - the last answer was the candidate itself: its request's own answer is
+  //   the one frame the line may still carry for it, so that request is
+  //   asked again at once from its point (one question, uncounted), and
+  //   whichever of its answers comes is its own; `handOn` is dropped (the
+  //   transfer takes the answer again and hands on again);
+  // - an answer or two after it: the line shows it within a turnaround of
+  //   the last answer if at all (the instrument answers in order), so
+  //   `handOn` waits until the latest the line has answered the last
+  //   request and the frame's line time (the time-out at most); a whole
+  //   frame that shows the line behind meanwhile runs the candidate's point
+  //   instead (`handOn` dropped).
+  // BreakTransmit drops a waiting `handOn`.
+  void HandOn(uint64_t run, std::function<void()> handOn);
   // What the request out expects, as its family's table says (see
   // SendFrame): the data length of its answer, 1 for an acknowledgement
   // (its one byte reaches OnReceiveExecuted), -1 where any length may come
@@ -515,6 +535,11 @@ class TZerEdeQZ {
   TRewindPoint currentPoint_;
   TRewindPoint candidatePoint_;
   uint64_t rewindRuns_ = 0;
+  // A run's hand-on waiting for the line (see HandOn): its run and what
+  // it runs.
+  TRewindPoint handingOn_;
+  std::unique_ptr<platform::TTimer> HandOnTimer;
+  void StopHandingOn();
   // The frame being taken is a candidate (see TakeFrame).
   bool takingCandidate_ = false;
   // The line showed it is one answer behind while the current request's own

@@ -185,11 +185,18 @@ TReplyEnd TReadStepsV3xx::Reply(TSequencer& seq, int length, const uint8_t* data
     if (step == 9) {
       seq.GaugeStep();
     } else {
-      state.DeviceClock = state.Blocks.SetupV3xx.Clock;
-      state.CorrectedClock = state.DeviceClock;
-      state.ExchangeStep = 11;  // the display may look at the step
-      view.ViewCurrentDataV3xx();
-      view.SetGaugeProgress(kGaugeMaximum);
+      // The display shows the image for good: once the line lets it (its
+      // second half may be the first's duplicate, the read then going back).
+      seq.HandOn([&seq, &state, &view] {
+        state.DeviceClock = state.Blocks.SetupV3xx.Clock;
+        state.CorrectedClock = state.DeviceClock;
+        state.ExchangeStep = 11;  // the display may look at the step
+        view.ViewCurrentDataV3xx();
+        view.SetGaugeProgress(kGaugeMaximum);
+        seq.Transf();
+        view.SelectLastLogLine();
+      });
+      return TReplyEnd::Return;
     }
   } else if (step >= 11 && step <= 15) {
     if (Pick(kOperator, state.Language)) view.AddReportLine(ChangeLine(step, data));

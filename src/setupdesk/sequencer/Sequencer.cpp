@@ -92,6 +92,8 @@ void TSequencer::ReadFlash(uint32_t address, uint8_t count) { proto_.ReadFlashLa
 
 void TSequencer::NewRun() { rewindRun_ = proto_.NewRewindRun(); }
 
+void TSequencer::HandOn(std::function<void()> handOn) { proto_.HandOn(rewindRun_, std::move(handOn)); }
+
 void TSequencer::SetReadPoint(TStepGroup& group, uint16_t step, std::function<void()> again) {
   std::function<void()> groupBack = group.ReadRewind(step);
   if (!groupBack) return;

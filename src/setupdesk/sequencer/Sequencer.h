@@ -58,6 +58,10 @@ class TSequencer {
   // --- the frame ---
   // Sends the request of ExchangeStep (see the class comment).
   void Transf();
+  // A read step hands on what the read took for good (see
+  // TZerEdeQZ::HandOn): `handOn` runs once the line lets it, or the read
+  // goes back instead.
+  void HandOn(std::function<void()> handOn);
   // The reply event of the protocol: `length` data bytes at `data`.
   void ReceiveExecuted(int length, const uint8_t* data);
   void ReceivedIDDevice(const SIDDevice& id);

@@ -624,15 +624,15 @@ INSTANTIATE_TEST_SUITE_P(Transfers, K47Rewind, ::testing::Range<size_t>(0, Rewin
 // late one's length: the hour log's record before the last answered twice
 // and the last late (the duplicate taken for the last request: nothing of
 // the run is asked after it), the device block's third piece late behind
-// the second's duplicate (the
-// late 100-byte answer comes while the 72-byte last piece is out, and the
-// answer rule drops it as a frame of another length before it can show the
-// line behind), and the day log's second of four records answered twice
-// and the third late (the late answer taken for the last request). Each
-// read must end whole or fail as at a time-out, never end shifted; today
-// each ends with another piece's bytes in place (turnaround 0, with and
-// without echo): the protocol's to mend, not the transfers'.
-TEST(K47RewindAtTheEnd, DISABLED_ADuplicateTakenWithNoRequestOfItsLengthAfterItNeverEndsTheReadShifted) {
+// the second's duplicate (the late 100-byte answer comes while the 72-byte
+// last piece is out, and was dropped as a frame of another length before it
+// could show the line behind), and the day log's second of four records
+// answered twice and the third late (the late answer taken for the last
+// request). Each read must end whole or fail as at a time-out, never end
+// shifted (each ended with another piece's bytes in place, turnaround 0,
+// with and without echo): a read hands its block or records on once the
+// line lets it (TZerEdeQZ::HandOn), its points alive until then.
+TEST(K47RewindAtTheEnd, ADuplicateTakenWithNoRequestOfItsLengthAfterItNeverEndsTheReadShifted) {
   const struct {
     const char* name;
     int after;

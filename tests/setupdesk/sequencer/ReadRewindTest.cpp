@@ -212,10 +212,12 @@ TEST(ReadRewind, A0701ReadAskedAgainFromTheDuplicateReportsEveryLineOnceInPlace)
     for (const Line& line : kLines) ExpectEveryLineOnceInPlace(place, line, clean);
 }
 
-// Disabled as the 4.xx case above: the request after asks another length
-// (the counter's name after the address; the first change record after the
-// image's second half).
-TEST(ReadRewind, DISABLED_A0701LateAnswerOfAnotherLengthShowsTheDuplicateToo) {
+// As the 4.xx case above: the request after asks another length (the
+// counter's name after the address; the first change record after the
+// image's second half). The image's display is a hand-on for good: shown
+// once, after the line let it (TZerEdeQZ::HandOn), never with the first
+// half's bytes in the second's place.
+TEST(ReadRewind, A0701LateAnswerOfAnotherLengthShowsTheDuplicateToo) {
   ReadRewind0701 clean;
   ASSERT_NO_FATAL_FAILURE(clean.ReadWhole());
   const Place places[] = {

@@ -6,6 +6,7 @@
 // the module the duplicate was taken on: each module's folder once, in
 // order. On the test's clock.
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QToolButton>
 
 #include "link/LineSettled.h"
@@ -111,6 +112,10 @@ void ModuleWalkRewind::WalkOnce(uint32_t modules, int twice, int percent, int tu
   dlg->BitBtn1Click();
   clock.RunUntilIdle(settled, 120000, 60000);
   clock.Release();
+  // The library's report of the walk is posted; it reaches this dialog
+  // before the next line's dialog takes its place (the dialog ignores it
+  // once closed), never a dialog already gone.
+  QCoreApplication::sendPostedEvents();
 }
 
 void WalkEachLine(ModuleWalkRewind& t, uint32_t modules, int twice) {

@@ -506,7 +506,17 @@ TTransferRun ChunkRead(bool identical, const sim::Fault* fault, uint32_t baud) {
   if (fault) l.line.Slave().InjectFault(*fault);
   std::vector<uint8_t> got;
   int chunks = 0;
-  auto ask = [&](int k) { l.proto.ReadRAM(uint16_t(kAt + k * kChunk), kChunk); };
+  // As the suite's chunked reads do: each request is the read's rewind
+  // point (asked again, the chunks after it go back).
+  const uint64_t rewindRun = l.proto.NewRewindRun();
+  std::function<void(int)> ask = [&](int k) {
+    l.proto.SetRewindPoint(rewindRun, [&, k] {
+      chunks = k;
+      got.resize(size_t(k) * kChunk);
+      ask(k);
+    });
+    l.proto.ReadRAM(uint16_t(kAt + k * kChunk), kChunk);
+  };
   l.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
     got.insert(got.end(), b, b + n);
     if (++chunks < kChunks) ask(chunks);

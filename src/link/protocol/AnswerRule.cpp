@@ -117,6 +117,16 @@ bool TAnswerRule::BeforeItsTurn(int64_t at, size_t length) const {
   return at - current_.sent.front() < least - allowance;
 }
 
+bool TAnswerRule::AtOnce(int64_t now, size_t length) const {
+  const TTiming* t = TimingOf(length);
+  if (!t || current_.sent.size() != 1 || current_.frames > 0 || !current_.dropped.empty() || AnsweredTwice())
+    return false;
+  // No sooner than the latest the line's clean exchanges answered (less
+  // the line's own unevenness): had the instrument not answered the
+  // request yet, its answer would come right behind this frame.
+  return now - current_.sent.front() >= t->Most() - slack_;
+}
+
 int64_t TAnswerRule::CandidateWait(int64_t now, size_t length) const {
   const TTiming* t = TimingOf(length);
   if (!t || current_.sent.empty()) return AnsweredTwice() ? turnaround_ : 0;

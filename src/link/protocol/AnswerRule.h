@@ -148,6 +148,14 @@ class TAnswerRule {
   // left; without such exchanges, a turnaround on a line that has answered
   // twice, else nothing.
   int64_t CandidateWait(int64_t now, size_t length) const;
+  // A candidate that came at `now` needs no wait for the latest answer: on
+  // a request asked once with no frame of it before, on a line that has not
+  // answered twice lately, it came no sooner than the latest the line's
+  // clean exchanges of its length answered (less the slack). Had the
+  // instrument not answered the request yet, its answer would come right
+  // behind this frame: the protocol takes it at once where the transfer
+  // can ask again from the request, else after a couple of bytes' quiet.
+  bool AtOnce(int64_t now, size_t length) const;
   // The allowance around the learned times for a line's own unevenness
   // (its delivery in pieces, the system's wake-ups), in the clock's units.
   void SetSlack(int64_t slack) { slack_ = slack; }

@@ -797,6 +797,25 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
       return;
     case TAnswerRule::TVerdict::kCandidate:
       TimeOutTimer->SetEnabled(false);
+      if (rule_.AtOnce(now, frame.size())) {
+        // As late as the clean exchanges: no wait for the latest of them.
+        // An instrument answers in order, so the request's own answer may
+        // still come right behind a duplicate: where the transfer can ask
+        // again from this request, the frame is taken at once (an answer
+        // right behind it shows the line behind, one question); else a
+        // couple of bytes' quiet tells.
+        if (currentPoint_.askAgain) {
+          takingCandidate_ = true;
+          take(now);
+        } else {
+          HoldCandidate([this, take = std::move(take), now] {
+                          takingCandidate_ = true;
+                          take(now);
+                        }, true, QuickGuard());
+          awaitAgain();
+        }
+        return;
+      }
       // The rule's wait is on the timers' clock, the guard before scaling.
       HoldCandidate([this, take = std::move(take), now] {
                       takingCandidate_ = true;

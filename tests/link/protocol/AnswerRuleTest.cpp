@@ -467,6 +467,34 @@ TEST_F(Rule, TheLastAnswersBytesAreJudgedByLengthThenByTheLinesTime) {
   EXPECT_LE(rule.CandidateWait(251 + 200, y.size()), 50 + 250 / 8);
 }
 
+// A frame of the last answer's bytes as late as the latest clean exchange
+// of its length (less the slack) needs no wait for the latest answer: the
+// request's own answer, not yet come, would come right behind it. Sooner,
+// of a length never answered cleanly, on a request asked again, or on a
+// line that has answered twice, it waits.
+TEST_F(Rule, ACandidateAsLateAsTheCleanExchangesNeedsNoWait) {
+  rule.SetSlack(kQuick);
+  rule.Begin(first.data(), first.size());
+  rule.Sent(0);
+  ASSERT_EQ(Judge(y, 250), TVerdict::kAnswer);
+  Take(y, 250);
+  rule.Begin(second.data(), second.size());
+  rule.Sent(251);
+  ASSERT_EQ(Judge(y, 251 + 250 - kQuick, 16), TVerdict::kCandidate);
+  EXPECT_TRUE(rule.AtOnce(251 + 250 - kQuick, y.size()));
+  EXPECT_TRUE(rule.AtOnce(251 + 400, y.size()));
+  EXPECT_FALSE(rule.AtOnce(251 + 250 - kQuick - 1, y.size()));
+  EXPECT_FALSE(rule.AtOnce(251 + 200, y.size()));
+  EXPECT_FALSE(rule.AtOnce(251 + 400, y.size() + 1));
+  rule.Sent(251 + kTimeOut);
+  EXPECT_FALSE(rule.AtOnce(251 + kTimeOut + 400, y.size()));
+  const Bytes third = Request(3);
+  rule.Begin(third.data(), third.size());
+  rule.Sent(2000);
+  ASSERT_EQ(Judge(y, 2000 + 10, 16), TVerdict::kDuplicate);
+  EXPECT_FALSE(rule.AtOnce(2000 + 400, y.size()));
+}
+
 // A line that answered twice is trusted again after a run of clean
 // exchanges; a port closed and opened again forgets its time and its mark.
 TEST_F(Rule, TheAnsweredTwiceMarkDecaysAndForgetClearsTheLine) {

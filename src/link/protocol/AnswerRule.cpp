@@ -61,7 +61,8 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
     if (length > 1 && expected >= 0 && sinceCandidate_ >= 0 && length == candidateAnswer_.size() &&
         BeforeItsTurn(now, length))
       return TVerdict::kBehind;
-    if (length == 1 && expected < 0 && ackCandidate_ && BeforeItsTurn(now, 1)) return TVerdict::kBehind;
+    if (length == 1 && expected < 0 && ackCandidate_ && IsVerdict(frame[0]) && BeforeItsTurn(now, 1))
+      return TVerdict::kBehind;
     return TVerdict::kAnswer;
   }
   // On a line that answers twice, the second frame on a question asked

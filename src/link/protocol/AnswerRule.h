@@ -153,6 +153,16 @@ class TAnswerRule {
   // one of the request's frames (a request sent once has no copy due
   // either way). On a request sent once, the instrument answers twice.
   void Superseded();
+  // `frame` is a verdict of another byte than the one a write took last as
+  // a candidate: that write's own verdict, late, when another verdict
+  // follows it closely (the write's own behind it).
+  bool OtherVerdictAfterCandidate(const uint8_t* frame, size_t length) const {
+    return length == 1 && ackCandidate_ && last_.answer.size() == 1 && frame[0] != last_.answer[0] &&
+           IsVerdict(frame[0]);
+  }
+  // The instruments' verdicts on a write: 0xFF taken, 0x00 refused (any
+  // other byte is line noise, which shows nothing of whose verdict is whose).
+  static bool IsVerdict(uint8_t b) { return b == 0xFF || b == 0x00; }
   // How long ago the current request's last copy left (0: none left).
   int64_t SinceSent(int64_t now) const { return current_.sent.empty() ? 0 : now - current_.sent.back(); }
   // The line has answered a question twice lately.

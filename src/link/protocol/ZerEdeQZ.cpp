@@ -806,6 +806,18 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
       ListenOn();
       return;
     case TAnswerRule::TVerdict::kAnswer:
+      if (acknowledgement && rule_.OtherVerdictAfterCandidate(frame.data(), frame.size())) {
+        // Another verdict right after a write took the one before's byte
+        // again: the write's own, or the late verdict of the write before.
+        // It waits as a candidate does; a verdict close behind it (this
+        // write's own) shows it was the late one.
+        TimeOutTimer->SetEnabled(false);
+        HoldCandidate([take = std::move(take), now] { take(now); }, false,
+                      QuickGuard() +
+                          int(std::ceil(double(rule_.CandidateWait(now, frame.size())) / platform::TimeScale())));
+        otherVerdictHeld_ = true;
+        return;
+      }
       break;
   }
   if (!acknowledgement && NoAnswerOfTheWatch()) {
@@ -922,6 +934,7 @@ bool TZerEdeQZ::StrayBytes(const uint8_t* bytes, int count, bool goesOn) {
 
 void TZerEdeQZ::HoldCandidate(std::function<void()> take, bool aFrame, int guard) {
   candidate_ = std::move(take);
+  otherVerdictHeld_ = false;
   candidateIsFrame_ = aFrame;
   CandidateTimer->SetInterval(guard > 0 ? guard : CandidateGuard());
   CandidateTimer->SetEnabled(false);
@@ -1070,7 +1083,12 @@ void TZerEdeQZ::AcknowledgementByte(uint8_t b, const TAcknowledgementTake& take)
     JudgeAcknowledgement(first, take);
     return;
   }
-  // A byte after a candidate verdict: the candidate was a duplicate.
+  // A byte after a candidate verdict: the candidate was a duplicate; after
+  // another verdict held, that one was the write before's, late.
+  if (candidate_ && otherVerdictHeld_) {
+    VerdictInDoubt(1);
+    return;
+  }
   if (candidate_) DropCandidate();
   if (b == MasterNetAddress) {
     AnswerBuffer[0] = b;

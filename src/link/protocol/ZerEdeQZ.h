@@ -562,6 +562,9 @@ class TZerEdeQZ {
   // `guard`: the quiet it waits for (0: CandidateGuard).
   void HoldCandidate(std::function<void()> take, bool aFrame = true, int guard = 0);
   bool candidateIsFrame_ = true;
+  // The candidate is a verdict of another byte right after a write took a
+  // candidate (see Judge): a byte behind it ends the writes as at a time-out.
+  bool otherVerdictHeld_ = false;
   void DropCandidate();
   int CandidateGuard() const;
   // The quiet of two bytes after a candidate (beyond what the rule says it

@@ -33,6 +33,7 @@ struct VerdictCase {
   int latePct;   // the next write's verdict late by this share of the time-out (0: on time)
   std::set<size_t> refused;  // the corrector's refusals, by their place among the writes it got
   bool whole;    // the writes must end whole (each its own verdict, no failure)
+  int turnLo = 200, turnHi = 250;  // the corrector's turnaround
 };
 
 void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.name; }
@@ -44,10 +45,12 @@ const VerdictCase kCases[] = {
     {"ADuplicateThenARefusalLate", 1, 150, 80, {3}, false},
     {"ADuplicateBeforeItsTurnThenARefusalLate", 1, 40, 120, {3}, false},
     {"ADuplicateThenLateThenARefusal", 1, 60, 200, {4}, false},
-    // The duplicate after the next write's turn is taken for its verdict;
-    // that write's own refusal, a little late, comes before the write after
-    // it could be answered.
-    {"ADuplicateAfterItsTurnThenARefusalBeforeTheNextsTurn", 1, 170, 25, {3}, false},
+    // A quicker corrector: the duplicate after the next write's turn is
+    // taken for its verdict; that write's own refusal, a little late, comes
+    // before the write after it could be answered.
+    {"ADuplicateAfterItsTurnThenARefusalBeforeTheNextsTurn", 1, 100, 15, {3}, false, 60, 80},
+    // ... or after it, the next write's own verdict close behind it.
+    {"ADuplicateAfterItsTurnThenARefusalAfterTheNextsTurn", 1, 100, 20, {3}, false, 60, 80},
     {"ADuplicateAndTheNextOnTime", 1, 50, 0, {3}, true},
 };
 
@@ -60,7 +63,7 @@ TEST_P(WriteVerdictLine, AWriteTakesItsOwnVerdictOrTheWritesStopSaid) {
   model->RefusedWrites = c.refused;
   linktest::LateLine<TZerEdeQZ> line(model, echo, kTimeOut, 0);
   line.proto.SetSlaveNetAddress(5);
-  line.device.Slave().SetTurnaround(200, 250, 11);
+  line.device.Slave().SetTurnaround(c.turnLo, c.turnHi, 11);
   if (c.twiceOn >= 0) {
     // Both After(n): request n answered twice, request n + 1 late.
     line.device.Slave().InjectFault(Fault::Twice(c.dupMs).ForCode(kWriteRam).After(c.twiceOn));

@@ -61,14 +61,14 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
     if (length > 1 && expected >= 0 && sinceCandidate_ >= 0 && length == candidateAnswer_.size() &&
         BeforeItsTurn(now, length))
       return TVerdict::kBehind;
-    if (length == 1 && expected < 0 && ackCandidate_ && IsVerdict(frame[0]) && BeforeItsTurn(now, 1))
+    if (length == 1 && expected < 0 && ackCandidate_ && IsVerdict(frame[0]) && VerdictBeforeItsTurn(now))
       return TVerdict::kBehind;
     return TVerdict::kAnswer;
   }
   // On a line that answers twice, the second frame on a question asked
   // once completes its pair: nothing more is to come for it.
   if (AnsweredTwice() && current_.sent.size() == 1 && current_.frames >= 1) return TVerdict::kAnswer;
-  if (BeforeItsTurn(now, length)) {
+  if (length > 1 ? BeforeItsTurn(now, length) : VerdictBeforeItsTurn(now)) {
     // The instrument cannot have answered this request yet: the last
     // answer's duplicate. Dropping a true answer that came sooner than the
     // line has shown costs a read its time-out and one question. A write's
@@ -120,6 +120,14 @@ bool TAnswerRule::BeforeItsTurn(int64_t at, size_t length) const {
   const int64_t least = t->Least();
   const int64_t allowance = slack_ + least / 4 + (t->Most() - least);
   return at - current_.sent.front() < least - allowance;
+}
+
+bool TAnswerRule::VerdictBeforeItsTurn(int64_t at) const {
+  // Only an instrument that takes a turnaround of its own to answer a write
+  // shows the line's pace in its verdicts: one that answers at once would
+  // have a system's wake-up read as a duplicate, and the write stop.
+  const TTiming* t = TimingOf(1);
+  return t && t->Least() >= turnaround_ && BeforeItsTurn(at, 1);
 }
 
 int64_t TAnswerRule::CandidateWait(int64_t now, size_t length) const {

@@ -210,6 +210,9 @@ class TAnswerRule {
   // A frame of `length` bytes that came at `at` came before the current
   // request's own answer could have, by the line's clean exchanges.
   bool BeforeItsTurn(int64_t at, size_t length) const;
+  // The same for a write's verdict, on a line whose verdicts take a
+  // turnaround at least.
+  bool VerdictBeforeItsTurn(int64_t at) const;
   void MarkTwice() { twiceLeft_ = kCleanToForget; }
   // How long after a request left its answer of a length came on the
   // line's clean exchanges: the last few of each length the line answered.

@@ -505,9 +505,10 @@ namespace {
 // in chunks of 32: chunk 1 answered twice, chunk 2 late). Today the line
 // does not show it: the chunk's answer length is the caller's (the buffer
 // may hold fewer bytes than asked), the duplicate is taken for chunk 2 and
-// the capture reports 200 bytes with chunk 2 a copy of chunk 1 (a 32-byte
-// late answer cut to the last 8-byte chunk), at every lateness and
-// turnaround. Kept to show the fault until the line sees it.
+// the capture reports the signal with chunk 2 (from byte 64) a copy of
+// chunk 1: 200 bytes (a 32-byte late answer cut to the last 8-byte chunk),
+// or 136 where the late answer comes 3 x the time-out late, at every
+// turnaround, echo and not. Kept to show the fault until the line sees it.
 TEST(R80AnsweredTwiceSignal, DISABLED_ACaptureWithNoPointToAskFromStopsNeverShifted) {
   for (const LineCase& c : Lines()) {
     if (c.values != Values::kChanging) continue;

@@ -745,17 +745,13 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
         // The verdict before's byte again, sooner than the instrument can
         // have answered this write: never taken for its verdict, nor
         // dropped (were it the write's own, the write would go twice). The
-        // write's own verdict, up to its time-out, drops it; with none, the
-        // write's verdict cannot be told: where the caller listens for a
-        // failure the exchange ends as at a time-out, else it is taken.
+        // write's own verdict, up to its time-out, drops it; with none it is
+        // taken (a verdict the line's pace misjudged never stops the writes;
+        // a late verdict behind it shows it afterwards).
         TimeOutTimer->SetEnabled(false);
         const int64_t waited = int64_t(std::ceil(double(rule_.SinceSent(now)) / platform::TimeScale()));
         HoldCandidate(
             [this, take = std::move(take), now] {
-              if (OnTimeOut) {
-                VerdictInDoubt(0);
-                return;
-              }
               takingCandidate_ = true;
               take(now);
             },

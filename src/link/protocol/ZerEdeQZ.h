@@ -296,10 +296,10 @@ class TZerEdeQZ {
   // (its caller checks it). A caller that checks the answer again reads it
   // here rather than write the length again.
   int ExpectedAnswer() const { return HeaderLength == 1 ? 1 : AnswerLength; }
-  // The writes ended as at a time-out because a write's verdict could not
-  // be told (OnTimeOut): how many of the verdicts taken last are in doubt
-  // with it (1: the write before took the verdict before's byte, and its
-  // own came after; 0: only the current write's). Read in OnTimeOut.
+  // The writes ended as at a time-out because the line showed a verdict
+  // taken for another write's (OnTimeOut): how many of the verdicts taken
+  // last are in doubt (1: the write before took the verdict before's byte,
+  // and its own came after; 0 for any other end). Read in OnTimeOut.
   int AnswersInDoubt() const { return answersInDoubt_; }
   // The identification answer's data (14 bytes and the address byte after
   // them, as every fixed-length identification answer is taken) as the

@@ -458,12 +458,12 @@ TEST(RandomLine, WritesOverADuplicateBeforeALateVerdictEndWholeOrStopped) {
   EXPECT_GT(runs, 0);
 }
 
-// Open: the R80 ring read (no rewind points) over a duplicate before a late
-// answer ends stopped as at a time-out where it should end whole (seeds 33,
-// 45, 51, 57).
-TEST(RandomLine, DISABLED_AnR80RingOverADuplicateBeforeALateAnswerEndsWholeOrStopped) {
+// The R80 ring read (no rewind points) over a duplicate before a late
+// answer: seeds 33, 45, 51, 57 once ended stopped as at a time-out.
+TEST(RandomLine, AnR80RingOverADuplicateBeforeALateAnswerEndsWholeOrStopped) {
   int runs = 0;
   DuplicateThenLateOrLost(IsR80Ring, runs);
+  EXPECT_GT(runs, 0);
 }
 
 // Open: the families that set rewind points over a duplicate before a lost

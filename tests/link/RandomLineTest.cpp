@@ -328,11 +328,17 @@ Outcome Writes(const RunLine& l, bool faulty) {
     verdicts.emplace_back(b, b + n);
     if (int(verdicts.size()) < kWrites) write(int(verdicts.size()));
   };
+  // The writes end as a failure where a verdict cannot be told.
+  bool failed = false;
+  line.proto.OnTimeOut = [&](void*) { failed = true; };
   Outcome out;
   const int64_t start = line.clock.Now();
   write(0);
-  Finish(line, out, start, [&] { return int(verdicts.size()) >= kWrites; });
+  Finish(line, out, start, [&] { return failed || int(verdicts.size()) >= kWrites; });
+  out.ended = !failed && int(verdicts.size()) >= kWrites;
+  out.stopped = out.stopped || failed;
   out.whole = out.ended && int(verdicts.size()) == kWrites;
+  if (int(verdicts.size()) > kWrites) out.detail = std::to_string(verdicts.size()) + " verdicts";
   for (size_t k = 0; k < verdicts.size(); ++k)
     if (verdicts[k] != Bytes{0xFF}) {
       out.whole = false;
@@ -418,20 +424,18 @@ TEST(RandomLine, EveryTransferEndsWholeOrSaysItFailedAtABoundedCost) {
   EXPECT_LT(stopped, kRuns / 4);
 }
 
-// The same line where a duplicate is followed by a late answer on the
-// transfers that set no rewind points (the R80 ring read), or on writes
-// (whose acknowledgements the answer rule must keep one to a write), and
-// where a duplicate is followed by a lost answer on those that set them
+// The same line where a duplicate is followed by a late answer, on a family
+// whose transfer sets no rewind points (the R80 ring read, `rewinds` false)
+// or on writes, or followed by a lost answer on a family that sets them
 // (nothing comes afterwards to show the duplicate was taken for the lost
-// answer: the rule's verdict as it takes it is all there is). Each must
-// still end whole or stopped; today R80 ring runs end neither (stopped as
-// at a time-out, seeds 33, 45, 51, 57), writes take more verdicts than
-// writes (seeds 35, 41), and the hour log ends with a record out of place
-// over a lost answer (seeds 1, 7, 13, 49, 55).
-TEST(RandomLine, DISABLED_ADuplicateBeforeALateAnswerWithNoPointOrALostOneEndsWholeOrStopped) {
+// answer: the rule's verdict as it takes it is all there is). Each run of
+// `which` must still end whole or stopped.
+void DuplicateThenLateOrLost(const std::function<bool(const Family&)>& which, int& runs) {
   int faultsSeen = 0, stopped = 0;
   for (uint32_t seed = 1; seed <= kRuns; ++seed) {
     const Family& f = Families()[seed % Families().size()];
+    if (!which(f)) continue;
+    ++runs;
     RunLine l = LineOf(seed);
     if (f.rewinds) {
       l.faults.twiceThenLate = 0;
@@ -439,6 +443,35 @@ TEST(RandomLine, DISABLED_ADuplicateBeforeALateAnswerWithNoPointOrALostOneEndsWh
     }
     ExpectWholeOrStopped(f, l, faultsSeen, stopped);
   }
+}
+
+bool IsWrites(const Family& f) { return std::string(f.name) == "writes"; }
+bool IsR80Ring(const Family& f) { return std::string(f.name) == "R80 ring"; }
+
+// Writes: a write's 0xFF answered twice and the next write's verdict late
+// (0.3-3 x the time-out). Each write takes its own verdict, or the writes
+// stop as a failure said as one (the line showed a verdict taken for
+// another's); never a verdict more than writes (seeds 35 and 41 took one).
+TEST(RandomLine, WritesOverADuplicateBeforeALateVerdictEndWholeOrStopped) {
+  int runs = 0;
+  DuplicateThenLateOrLost(IsWrites, runs);
+  EXPECT_GT(runs, 0);
+}
+
+// The R80 ring read (no rewind points) over a duplicate before a late
+// answer: seeds 33, 45, 51, 57 once ended stopped as at a time-out.
+TEST(RandomLine, AnR80RingOverADuplicateBeforeALateAnswerEndsWholeOrStopped) {
+  int runs = 0;
+  DuplicateThenLateOrLost(IsR80Ring, runs);
+  EXPECT_GT(runs, 0);
+}
+
+// Open: the families that set rewind points over a duplicate before a lost
+// answer; the K47 V4 hour log ends with a record out of place (seeds 1, 7,
+// 13, 49, 55).
+TEST(RandomLine, DISABLED_ADuplicateBeforeALostAnswerEndsWholeOrStopped) {
+  int runs = 0;
+  DuplicateThenLateOrLost([](const Family& f) { return f.rewinds; }, runs);
 }
 
 }  // namespace

@@ -55,22 +55,27 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
   if (!lastBytes) {
     // Another answer before this request's could have come, shortly after
     // a candidate: the late answer of the request the candidate was taken
-    // on (the candidate its duplicate).
+    // on (the candidate its duplicate). So is another verdict before a
+    // write's could have come, right after a write took the verdict before's
+    // bytes again as a candidate: that write's own verdict, late.
     if (length > 1 && expected >= 0 && sinceCandidate_ >= 0 && length == candidateAnswer_.size() &&
         BeforeItsTurn(now, length))
+      return TVerdict::kBehind;
+    if (length == 1 && expected < 0 && ackCandidate_ && IsVerdict(frame[0]) && VerdictBeforeItsTurn(now))
       return TVerdict::kBehind;
     return TVerdict::kAnswer;
   }
   // On a line that answers twice, the second frame on a question asked
   // once completes its pair: nothing more is to come for it.
   if (AnsweredTwice() && current_.sent.size() == 1 && current_.frames >= 1) return TVerdict::kAnswer;
-  if (length > 1 && BeforeItsTurn(now, length)) {
+  if (length > 1 ? BeforeItsTurn(now, length) : VerdictBeforeItsTurn(now)) {
     // The instrument cannot have answered this request yet: the last
     // answer's duplicate. Dropping a true answer that came sooner than the
-    // line has shown costs a read its time-out and one question; a write's acknowledgement
-    // is never dropped by the line's pace (the write would go twice): it is
-    // held as a candidate until the latest the instrument answered, and the
-    // write's own verdict behind it shows it was the duplicate.
+    // line has shown costs a read its time-out and one question. A write's
+    // verdict is never dropped by the line's pace (the write would go
+    // twice): the protocol holds it until the write's time-out, and the
+    // write's own verdict behind it shows it was the duplicate (see
+    // TZerEdeQZ::Judge).
     MarkTwice();
     return TVerdict::kDuplicate;
   }
@@ -127,6 +132,14 @@ bool TAnswerRule::AtOnce(int64_t now, size_t length) const {
   return now - current_.sent.front() >= t->Most() - slack_;
 }
 
+bool TAnswerRule::VerdictBeforeItsTurn(int64_t at) const {
+  // Only an instrument that takes a turnaround of its own to answer a write
+  // shows the line's pace in its verdicts: one that answers at once would
+  // have a system's wake-up read as a duplicate, and the write stop.
+  const TTiming* t = TimingOf(1);
+  return t && t->Least() >= turnaround_ && BeforeItsTurn(at, 1);
+}
+
 int64_t TAnswerRule::CandidateWait(int64_t now, size_t length) const {
   const TTiming* t = TimingOf(length);
   if (!t || current_.sent.empty()) return AnsweredTwice() ? turnaround_ : 0;
@@ -150,6 +163,7 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
     sinceCandidate_ = 0;
     candidateAnswer_ = answer;
   } else if (sinceCandidate_ >= 0 && ++sinceCandidate_ > kBehindReach) sinceCandidate_ = -1;
+  ackCandidate_ = candidate && length == 1;
   if (current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() && !current_.answered &&
       !(Equal(last_.answer, frame, length) && last_.request != current_.request)) {
     // A clean exchange: asked once, and answered by a frame no duplicate
@@ -189,6 +203,7 @@ bool TAnswerRule::ShowsBehind(const uint8_t* frame, size_t length) const {
 
 void TAnswerRule::Behind(const uint8_t* frame, size_t length) {
   sinceCandidate_ = -1;
+  ackCandidate_ = false;
   MarkTwice();
   if (!frame) return;
   // The last frame the line carried: a copy of it is no answer either.
@@ -240,6 +255,7 @@ bool TAnswerRule::CopyByte(uint8_t b) {
 void TAnswerRule::Forget() {
   twiceLeft_ = 0;
   sinceCandidate_ = -1;
+  ackCandidate_ = false;
   timing_.clear();
   last_ = TAnswered{};
   current_ = TRunning{};

@@ -61,7 +61,11 @@
 //   taken on (see TZerEdeQZ::SetRewindPoint). A whole frame of other bytes
 //   that comes where no answer is awaited (behind an answer taken on a
 //   request sent once, before the next request left) shows the same
-//   (ShowsBehind);
+//   (ShowsBehind). A write's verdict taken as a candidate is shown the same
+//   way: a verdict of another byte before the next write's own could come
+//   (Behind). A verdict of the last one's byte before the write's own could
+//   come is a duplicate; the protocol holds it, never drops it (see
+//   TZerEdeQZ::Judge);
 // - anything else is the request's answer (Answer). The same request asked
 //   again (the same frame, unanswered or with copies due) continues the
 //   earlier one: any of the copies' answers is as good as the other.
@@ -164,6 +168,18 @@ class TAnswerRule {
   // one of the request's frames (a request sent once has no copy due
   // either way). On a request sent once, the instrument answers twice.
   void Superseded();
+  // `frame` is a verdict of another byte than the one a write took last as
+  // a candidate: that write's own verdict, late, when another verdict
+  // follows it closely (the write's own behind it).
+  bool OtherVerdictAfterCandidate(const uint8_t* frame, size_t length) const {
+    return length == 1 && ackCandidate_ && last_.answer.size() == 1 && frame[0] != last_.answer[0] &&
+           IsVerdict(frame[0]);
+  }
+  // The instruments' verdicts on a write: 0xFF taken, 0x00 refused (any
+  // other byte is line noise, which shows nothing of whose verdict is whose).
+  static bool IsVerdict(uint8_t b) { return b == 0xFF || b == 0x00; }
+  // How long ago the current request's last copy left (0: none left).
+  int64_t SinceSent(int64_t now) const { return current_.sent.empty() ? 0 : now - current_.sent.back(); }
   // The line has answered a question twice lately.
   bool AnsweredTwice() const { return twiceLeft_ > 0; }
   // Clean exchanges after which a line that answered twice is trusted again.
@@ -209,6 +225,9 @@ class TAnswerRule {
   // A frame of `length` bytes that came at `at` came before the current
   // request's own answer could have, by the line's clean exchanges.
   bool BeforeItsTurn(int64_t at, size_t length) const;
+  // The same for a write's verdict, on a line whose verdicts take a
+  // turnaround at least.
+  bool VerdictBeforeItsTurn(int64_t at) const;
   void MarkTwice() { twiceLeft_ = kCleanToForget; }
   // How long after a request left its answer of a length came on the
   // line's clean exchanges: the last few of each length the line answered.
@@ -231,6 +250,10 @@ class TAnswerRule {
   // Answers taken since the last candidate taken (-1: none within reach).
   int sinceCandidate_ = -1;
   TBytes candidateAnswer_;  // the candidate taken last
+  // The answer taken last was a write's verdict taken as a candidate (the
+  // verdict before's byte again): a verdict of another byte before the
+  // next write's own could come is that write's own, late (Behind).
+  bool ackCandidate_ = false;
   // A question was answered twice on this line (a frame behind a candidate
   // on a request sent once, bytes behind an answer with no copy due, a
   // duplicate): the clean exchanges still to go before it is forgotten.

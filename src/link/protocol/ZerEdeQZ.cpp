@@ -217,6 +217,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   if (!askingLine_) currentPoint_ = std::move(rewindNext_);
   rewindNext_ = {};
   retakePending_ = false;
+  answersInDoubt_ = 0;
   strayFrom_ = 0;
   strayBytewise_ = false;
   // The last request went out more than once: the late echo or answer of a
@@ -775,8 +776,26 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
     if (!acknowledgement) AwaitAnswerAgain();
   };
   switch (rule_.Judge(frame.data(), frame.size(), now, expected)) {
-    case TAnswerRule::TVerdict::kCopy:
     case TAnswerRule::TVerdict::kDuplicate:
+      if (acknowledgement) {
+        // The verdict before's byte again, sooner than the instrument can
+        // have answered this write: never taken for its verdict, nor
+        // dropped (were it the write's own, the write would go twice). The
+        // write's own verdict, up to its time-out, drops it; with none it is
+        // taken (a verdict the line's pace misjudged never stops the writes;
+        // a late verdict behind it shows it afterwards).
+        TimeOutTimer->SetEnabled(false);
+        const int64_t waited = int64_t(std::ceil(double(rule_.SinceSent(now)) / platform::TimeScale()));
+        HoldCandidate(
+            [this, take = std::move(take), now] {
+              takingCandidate_ = true;
+              take(now);
+            },
+            true, int(std::max<int64_t>(QuickGuard(), GetTimeOut() - waited)));
+        return;
+      }
+      [[fallthrough]];
+    case TAnswerRule::TVerdict::kCopy:
       // The late copy of the answer before, or its duplicate: this
       // request's answer is still to come, under its own time-out.
       awaitAgain();
@@ -788,10 +807,19 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
       if (!acknowledgement) HoldCandidate([this] { AskAgain(); }, false);
       return;
     case TAnswerRule::TVerdict::kBehind:
+      rule_.Behind();
+      if (acknowledgement) {
+        // The write before took the verdict before's byte again, and this
+        // is its own: no write is sent again to find out, so where the
+        // caller listens for a failure the writes end as at a time-out
+        // (that write's verdict in doubt); else the byte is dropped and
+        // this write's own verdict waited for.
+        if (OnTimeOut) VerdictInDoubt(1);
+        return;
+      }
       // The late answer of the request a candidate was taken on: this
       // request's own answer still comes, under its running time-out, and
       // once it has, the transfer asks again from that request.
-      rule_.Behind();
       retakePending_ = true;
       awaitAgain();
       return;
@@ -829,6 +857,18 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
       ListenOn();
       return;
     case TAnswerRule::TVerdict::kAnswer:
+      if (acknowledgement && rule_.OtherVerdictAfterCandidate(frame.data(), frame.size())) {
+        // Another verdict right after a write took the one before's byte
+        // again: the write's own, or the late verdict of the write before.
+        // It waits as a candidate does; a verdict close behind it (this
+        // write's own) shows it was the late one.
+        TimeOutTimer->SetEnabled(false);
+        HoldCandidate([take = std::move(take), now] { take(now); }, false,
+                      QuickGuard() +
+                          int(std::ceil(double(rule_.CandidateWait(now, frame.size())) / platform::TimeScale())));
+        otherVerdictHeld_ = true;
+        return;
+      }
       break;
   }
   if (!acknowledgement && NoAnswerOfTheWatch()) {
@@ -929,6 +969,12 @@ void TZerEdeQZ::StopHandingOn() {
   handingOn_ = {};
 }
 
+void TZerEdeQZ::VerdictInDoubt(int taken) {
+  answersInDoubt_ = taken;
+  candidatePoint_ = {};
+  Retake();
+}
+
 void TZerEdeQZ::BeforeTheRequest(const uint8_t* bytes, int count) {
   if (StrayBytes(bytes, count, true)) return;
   // A byte at a time, so a frame of any length comes whole before the send
@@ -975,6 +1021,7 @@ bool TZerEdeQZ::StrayBytes(const uint8_t* bytes, int count, bool goesOn) {
 
 void TZerEdeQZ::HoldCandidate(std::function<void()> take, bool aFrame, int guard) {
   candidate_ = std::move(take);
+  otherVerdictHeld_ = false;
   candidateIsFrame_ = aFrame;
   CandidateTimer->SetInterval(guard > 0 ? guard : CandidateGuard());
   CandidateTimer->SetEnabled(false);
@@ -1123,7 +1170,12 @@ void TZerEdeQZ::AcknowledgementByte(uint8_t b, const TAcknowledgementTake& take)
     JudgeAcknowledgement(first, take);
     return;
   }
-  // A byte after a candidate verdict: the candidate was a duplicate.
+  // A byte after a candidate verdict: the candidate was a duplicate; after
+  // another verdict held, that one was the write before's, late.
+  if (candidate_ && otherVerdictHeld_) {
+    VerdictInDoubt(1);
+    return;
+  }
   if (candidate_) DropCandidate();
   if (b == MasterNetAddress) {
     AnswerBuffer[0] = b;
@@ -1145,10 +1197,9 @@ void TZerEdeQZ::TakeAcknowledgement(uint8_t verdict, const TAcknowledgementTake&
   TimeOutTimer->SetEnabled(false);
   rule_.Take(&verdict, 1, arrived, std::exchange(takingCandidate_, false));
   ++answersTaken_;
-  // What follows is the copies' when copies are due or the line was read
-  // a byte at a time for them, or a duplicate's on a line that answers
-  // twice; else a further byte is a further verdict.
-  if (rule_.Due() > 0 || ByBytes || rule_.AnsweredTwice()) ReceiveState = kAnswerTaken;
+  // A write has one verdict: what follows is its copies', a duplicate's or
+  // a late one's, never a verdict more.
+  ReceiveState = kAnswerTaken;
   SetPacketLength(1);
   DeliverAnswer([take, verdict] { take(verdict); });
 }

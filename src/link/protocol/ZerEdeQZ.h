@@ -318,6 +318,11 @@ class TZerEdeQZ {
   // (its caller checks it). A caller that checks the answer again reads it
   // here rather than write the length again.
   int ExpectedAnswer() const { return HeaderLength == 1 ? 1 : AnswerLength; }
+  // The writes ended as at a time-out because the line showed a verdict
+  // taken for another write's (OnTimeOut): how many of the verdicts taken
+  // last are in doubt (1: the write before took the verdict before's byte,
+  // and its own came after; 0 for any other end). Read in OnTimeOut.
+  int AnswersInDoubt() const { return answersInDoubt_; }
   // The identification answer's data (14 bytes and the address byte after
   // them, as every fixed-length identification answer is taken) as the
   // record. The one reader of it.
@@ -560,6 +565,10 @@ class TZerEdeQZ {
   // the next request has not left), so it can still ask again. True when
   // it did (Retake ran).
   bool StrayBytes(const uint8_t* bytes, int count, bool goesOn);
+  // A write's verdict cannot be told (see Judge): the exchange ends as at
+  // a time-out, `taken` verdicts taken before in doubt with it.
+  void VerdictInDoubt(int taken);
+  int answersInDoubt_ = 0;
   std::vector<uint8_t> stray_;
   // Bytes before the request left: gathered as stray, and the request
   // waits for the line to be quiet (bounded; strayFrom_: since when).
@@ -585,6 +594,9 @@ class TZerEdeQZ {
   // `guard`: the quiet it waits for (0: CandidateGuard).
   void HoldCandidate(std::function<void()> take, bool aFrame = true, int guard = 0);
   bool candidateIsFrame_ = true;
+  // The candidate is a verdict of another byte right after a write took a
+  // candidate (see Judge): a byte behind it ends the writes as at a time-out.
+  bool otherVerdictHeld_ = false;
   void DropCandidate();
   int CandidateGuard() const;
   // The quiet of two bytes after a candidate (beyond what the rule says it

@@ -236,6 +236,8 @@ void TSequencer::LineOutOfTurn() {
     return;
   }
   sentStep_ = step;
+  // A write's verdict the line showed in doubt is said as not confirmed.
+  UnconfirmVerdictsInDoubt();
   StopExchange(kOutOfTurn, std::string(), kTypedKeptOnly);
 }
 

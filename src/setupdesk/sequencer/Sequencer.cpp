@@ -237,6 +237,7 @@ void TSequencer::Begin() {
   pendingWrite_ = 0;
   verdictInDoubt_ = false;
   verdictsAgain_ = 0;
+  fieldsBeforeVerdict_ = SIZE_MAX;
   ForgetRepetition();
   const uint16_t step = state_.ExchangeStep;
   if (StartsCorrectorWrite(step) && readCut_) {
@@ -331,6 +332,8 @@ void TSequencer::ReceiveExecuted(int length, const uint8_t* data) {
     return;
   } else {
     expected_ = kNothingPending;  // this answer is taken: a second one is not
+    if (length == 1 && StartsCorrectorWrite(state_.ExchangeStep))
+      fieldsBeforeVerdict_ = state_.WriteTally.Fields.size();
     if (group->Reply(*this, length, data) == TReplyEnd::Return) return;
   }
   if (state_.ExchangeStep != 0) Transf();
@@ -385,6 +388,15 @@ void TSequencer::ErrorMessage() {
   SayWriteStopped();
   state_.ExchangeStep = kIdleStep;
   view_.SetDown("adv_savedata", false);
+}
+
+void TSequencer::UnconfirmVerdictsInDoubt() {
+  // The protocol tells at most the last verdict taken in doubt (the write
+  // before took the verdict before's byte, its own came after it).
+  SettingsWriteTally& tally = state_.WriteTally;
+  if (proto_.AnswersInDoubt() <= 0 || fieldsBeforeVerdict_ >= tally.Fields.size()) return;
+  tally.Unconfirmed.assign(tally.Fields.begin() + long(fieldsBeforeVerdict_), tally.Fields.end());
+  tally.Fields.resize(fieldsBeforeVerdict_);
 }
 
 void TSequencer::SayWriteStopped() {

@@ -304,6 +304,11 @@ class TSequencer {
   bool verdictInDoubt_ = false;
   int verdictsAgain_ = 0;
   static constexpr int kMaxVerdictsAgain = 2;
+  // The write tally's fields before the last write verdict was taken: where
+  // the protocol later says that verdict is in doubt (AnswersInDoubt), the
+  // fields it named go to the tally's not confirmed (SIZE_MAX: none taken).
+  size_t fieldsBeforeVerdict_ = SIZE_MAX;
+  void UnconfirmVerdictsInDoubt();
 };
 
 // Registers every step group of the configurator with `seq`.

@@ -26,6 +26,10 @@ struct SettingsWriteTally {
   // of the write was written).
   bool Tracked = false;
   std::vector<std::string> Fields;
+  // Fields whose verdict the line showed in doubt (the verdict taken for
+  // them may have been another write's): said as not confirmed, never as
+  // taken.
+  std::vector<std::string> Unconfirmed;
 };
 
 }  // namespace setupdesk

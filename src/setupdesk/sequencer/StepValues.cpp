@@ -84,18 +84,40 @@ void NoteWritten(WriteStepHost& host, const Text3& name) {
   NoteWritten(host, std::string(InLanguage(name, uint16_t(host.Language()))));
 }
 
+namespace {
+std::string Names(const std::vector<std::string>& fields) {
+  std::string names;
+  for (const std::string& f : fields) names += (names.empty() ? "" : ", ") + f;
+  return names;
+}
+}  // namespace
+
 void SayWriteStopped(SettingsWriteTally& tally, const std::function<void(const Text3&, const std::string&)>& log) {
   if (!tally.Tracked) return;
-  if (tally.Fields.empty()) {
+  if (!tally.Unconfirmed.empty()) {
+    // A verdict taken may have been another write's: those fields are
+    // neither said taken nor said not written.
+    const std::string doubt = Names(tally.Unconfirmed);
+    if (tally.Fields.empty()) {
+      log({" The write stopped; the corrector confirmed nothing of it; not confirmed: ",
+           " Запись остановлена; корректор ничего из неё не подтвердил; не подтверждено: ",
+           " Запис зупинено; коректор нічого з нього не підтвердив; не підтверджено: "},
+          doubt);
+    } else {
+      const std::string taken = Names(tally.Fields);
+      log({(" The write stopped; the corrector took only: " + taken + "; not confirmed: ").c_str(),
+           (" Запись остановлена; корректор принял только: " + taken + "; не подтверждено: ").c_str(),
+           (" Запис зупинено; коректор прийняв лише: " + taken + "; не підтверджено: ").c_str()},
+          doubt);
+    }
+  } else if (tally.Fields.empty()) {
     log({" The write stopped; nothing of it was written", " Запись остановлена; из неё ничего не записано",
          " Запис зупинено; з нього нічого не записано"},
         std::string());
   } else {
-    std::string names;
-    for (const std::string& f : tally.Fields) names += (names.empty() ? "" : ", ") + f;
     log({" The write stopped; the corrector took only: ", " Запись остановлена; корректор принял только: ",
          " Запис зупинено; коректор прийняв лише: "},
-        names);
+        Names(tally.Fields));
   }
   // Said once: the next write counts afresh.
   tally = SettingsWriteTally{};

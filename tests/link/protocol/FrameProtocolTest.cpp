@@ -629,9 +629,10 @@ TEST_F(Engine, AcknowledgementReachesTheCallerUnexamined) {
   link.Arrive({0x3C});
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(answers[0], Bytes{0x3C});
-  // A stray byte after the acknowledgement raises another reply (kept as designed).
+  // A write has one verdict: a byte after it (a duplicate, a late verdict
+  // of another write) raises no second reply.
   link.Arrive({0x3D});
-  EXPECT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers.size(), 1u);
 }
 
 TEST_F(Engine, IdentificationAnswerIsTakenAsNineteenBytes) {

@@ -437,17 +437,25 @@ TEST_P(R80AnsweredTwice, ADuplicateTakenForTheNextRequestIsAskedAgainEveryRecord
   }
 }
 
-// Lines the protocol does not tell from a clean one yet, the meter
-// answering at once (no turnaround to judge a late answer by): the late
-// answer has the bytes the next request's answer has (a meter that stood
-// still from there on), the next request asks another length and the late
-// answer passes for another request's frame, or the duplicate is taken for
-// the read's last request and the read has ended before the late answer
-// comes. The read ends as a success with the duplicate in the late
-// request's place. Kept to show the
-// fault until the answer rule sees these lines.
-TEST_P(R80AnsweredTwice, DISABLED_ADuplicateTheLineDoesNotShowYet) {
-  const Transfer& t = Transfers()[GetParam()];
+INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwice, ::testing::Range<size_t>(0, Transfers().size()),
+                         [](const auto& info) { return std::string(Transfers()[info.param].name); });
+
+// The transfers whose lines below the protocol now tells: the next piece
+// asks another length, and the late answer of the piece the duplicate was
+// taken on comes while it is out (the line one answer behind).
+bool ShownNow(const Transfer& t) {
+  const std::string name = t.name;
+  return name == "MeterV2SumsInRam" || name == "LoggerStoredSums";
+}
+
+std::vector<size_t> TransfersWhere(bool shown) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < Transfers().size(); ++i)
+    if (ShownNow(Transfers()[i]) == shown) out.push_back(i);
+  return out;
+}
+
+void ExpectInPlaceOnUnseenLines(const Transfer& t) {
   for (const LineCase& c : Lines()) {
     if (!t.unseen(c)) continue;
     SCOPED_TRACE(c.Name());
@@ -455,7 +463,35 @@ TEST_P(R80AnsweredTwice, DISABLED_ADuplicateTheLineDoesNotShowYet) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwice, ::testing::Range<size_t>(0, Transfers().size()),
+// The lines below, where the next piece asks another length: the late
+// answer of the piece the duplicate was taken on shows the line behind and
+// the read asks again from that piece, every byte in place.
+class R80AnsweredTwiceShown : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(R80AnsweredTwiceShown, ALateAnswerWhileAPieceOfAnotherLengthIsOutIsAskedAgain) {
+  ExpectInPlaceOnUnseenLines(Transfers()[GetParam()]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceShown, ::testing::ValuesIn(TransfersWhere(true)),
+                         [](const auto& info) { return std::string(Transfers()[info.param].name); });
+
+// Lines the protocol does not tell from a clean one yet, the meter
+// answering at once (no turnaround to judge a late answer by): the late
+// answer has the bytes the next request's answer has (a meter that stood
+// still from there on), the next request asks another length and the late
+// answer passes for another request's frame, or the duplicate is taken for
+// the read's last request and the read has ended before the late answer
+// comes. The read ends as a success with the duplicate in the late
+// request's place. Kept to show the fault until the answer rule sees these
+// lines; the ring reads, the edit page and the meter's all sums still end
+// so (MeterV2SumsInRam and LoggerStoredSums run above).
+class R80AnsweredTwiceUnseen : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(R80AnsweredTwiceUnseen, DISABLED_ADuplicateTheLineDoesNotShowYet) {
+  ExpectInPlaceOnUnseenLines(Transfers()[GetParam()]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceUnseen, ::testing::ValuesIn(TransfersWhere(false)),
                          [](const auto& info) { return std::string(Transfers()[info.param].name); });
 
 }  // namespace
@@ -469,9 +505,10 @@ namespace {
 // in chunks of 32: chunk 1 answered twice, chunk 2 late). Today the line
 // does not show it: the chunk's answer length is the caller's (the buffer
 // may hold fewer bytes than asked), the duplicate is taken for chunk 2 and
-// the capture reports 200 bytes with chunk 2 a copy of chunk 1 (a 32-byte
-// late answer cut to the last 8-byte chunk), at every lateness and
-// turnaround. Kept to show the fault until the line sees it.
+// the capture reports the signal with chunk 2 (from byte 64) a copy of
+// chunk 1: 200 bytes (a 32-byte late answer cut to the last 8-byte chunk),
+// or 136 where the late answer comes 3 x the time-out late, at every
+// turnaround, echo and not. Kept to show the fault until the line sees it.
 TEST(R80AnsweredTwiceSignal, DISABLED_ACaptureWithNoPointToAskFromStopsNeverShifted) {
   for (const LineCase& c : Lines()) {
     if (c.values != Values::kChanging) continue;

@@ -305,7 +305,9 @@ Outcome WriteRun(const RunLine& l, bool faulty) {
   const std::string log = r.LogText();
   const bool written = r.Said(" Описание записано ") == 1;
   const std::string stopPrefix = " Запись остановлена; корректор принял только: ";
-  const size_t stops = r.Said(stopPrefix) + r.Said(" Запись остановлена; из неё ничего не записано");
+  const std::string noneConfirmed = " Запись остановлена; корректор ничего из неё не подтвердил; не подтверждено: ";
+  const size_t stops =
+      r.Said(stopPrefix) + r.Said(" Запись остановлена; из неё ничего не записано") + r.Said(noneConfirmed);
   if (written) {
     out.whole = holdsAll && stops == 0 && r.Said(" Нет доступа") == 0;
     if (!out.whole) out.detail = "said written, but the corrector does not hold every value:\n" + log;
@@ -313,24 +315,35 @@ Outcome WriteRun(const RunLine& l, bool faulty) {
     out.detail = "neither said written nor said stopped once:\n" + log;
   } else {
     // The fields the stop names.
-    std::vector<int> named;
-    for (const std::string& line : r.view.log) {
-      if (line.rfind(stopPrefix, 0) != 0) continue;
-      std::string rest = line.substr(stopPrefix.size());
-      for (size_t at = 0; at <= rest.size();) {
-        const size_t end = std::min(rest.find(", ", at), rest.size());
-        const std::string name = rest.substr(at, end - at);
+    // Named as taken, and said as not confirmed (a verdict the line showed
+    // in doubt: the corrector may or may not have taken it).
+    std::vector<int> named, doubted;
+    auto names = [&](const std::string& list, std::vector<int>& out) {
+      for (size_t at = 0; at <= list.size();) {
+        const size_t end = std::min(list.find(", ", at), list.size());
+        const std::string name = list.substr(at, end - at);
         int f = 0;
         while (f < 6 && name != kFields[f].name) ++f;
-        named.push_back(f);
+        out.push_back(f);
         at = end + 2;
       }
+    };
+    const std::string doubtHead = "; не подтверждено: ";
+    for (const std::string& line : r.view.log) {
+      std::string rest;
+      if (line.rfind(stopPrefix, 0) == 0) rest = line.substr(stopPrefix.size());
+      else if (line.rfind(noneConfirmed, 0) == 0) rest = doubtHead + line.substr(noneConfirmed.size());
+      else continue;
+      const size_t doubt = rest.find(doubtHead);
+      if (doubt != 0) names(rest.substr(0, doubt), named);
+      if (doubt != std::string::npos) names(rest.substr(doubt + doubtHead.size()), doubted);
     }
     bool sound = true;
     for (size_t k = 0; k < named.size(); ++k)
       sound = sound && named[k] == int(k) && std::find(taken.begin(), taken.end(), named[k]) != taken.end();
     for (int f : taken)
-      sound = sound && (std::find(named.begin(), named.end(), f) != named.end() || f == last);
+      sound = sound && (std::find(named.begin(), named.end(), f) != named.end() ||
+                        std::find(doubted.begin(), doubted.end(), f) != doubted.end() || f == last);
     out.stoppedSaid = sound;
     if (!sound) out.detail = "the stop names other fields than the corrector took:\n" + log;
   }

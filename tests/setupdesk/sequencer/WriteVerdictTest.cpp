@@ -216,9 +216,128 @@ TEST_P(WriteNoise, NoiseIsNoRefusalAndNoFieldIsNamedTheCorrectorDidNotTake) {
       << LogText();
 }
 
+// The administrator's page to a corrector that answers in 200-250 ms: the
+// first text's 0xFF answered twice (the duplicate 20-200 ms behind), the
+// second text's verdict late (0.5-4 x the time-out, or a little), and a
+// refusal among the writes. The page ends written, or stopped at a refusal,
+// or stopped as a failure said as one; its stop line names as taken only
+// fields whose own verdict was 0xFF, in order, and a field whose verdict
+// the line showed in doubt is said as not confirmed; no write goes again
+// but at a time-out.
+struct DuplicateLateCase {
+  const char* name;
+  int dupMs;
+  int lateMs;
+  std::set<size_t> refused;  // the corrector's places of refused writes
+  int turnLo = 200, turnHi = 250;
+};
+
+void PrintTo(const DuplicateLateCase& c, std::ostream* out) { *out << c.name; }
+
+const DuplicateLateCase kDuplicateLateCases[] = {
+    {"DuplicateBeforeItsTurnHalfATimeOutLate", 30, kTimeOutMs / 2, {}},
+    {"DuplicateLateTwoTimeOuts", 120, 2 * kTimeOutMs, {}},
+    {"DuplicateLateFourTimeOutsRefusalAfter", 180, 4 * kTimeOutMs, {4}},
+    {"DuplicateThenTheLateOneRefused", 50, kTimeOutMs * 3 / 4, {2}},
+    {"DuplicateThenARefusalLateAfterTheNextTurn", 100, 160, {2}, 60, 80},
+    {"DuplicateThenARefusalLateBeforeTheNextTurn", 100, 120, {2}, 60, 80},
+};
+
+struct WriteDuplicateLate : AdminPage, ::testing::WithParamInterface<std::tuple<DuplicateLateCase, bool>> {
+  WriteDuplicateLate() : AdminPage(std::get<1>(GetParam())) {}
+};
+
+// The page's fields in the order written, as a stop names them.
+const std::vector<std::string> kFieldNames = {"тип счётчика газа",       "представитель поставщика",
+                                              "представитель потребителя", "предприятие",
+                                              "адрес установки",         "условный диаметр DN"};
+
+std::vector<std::string> Split(const std::string& list) {
+  std::vector<std::string> out;
+  size_t at = 0;
+  while (at < list.size()) {
+    const size_t end = list.find(", ", at);
+    out.push_back(list.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return out;
+}
+
+TEST_P(WriteDuplicateLate, AStopNamesOnlyFieldsWhoseOwnVerdictWasTaken) {
+  const DuplicateLateCase& c = std::get<0>(GetParam());
+  Slave().SetTurnaround(c.turnLo, c.turnHi, 7);
+  // Both After(0): the first write answered twice, the second late.
+  Slave().InjectFault(sim::Fault::Twice(c.dupMs).ForCode(0x95).After(0));
+  Slave().InjectFault(sim::Fault::LateBy(c.lateMs).ForCode(0x95).After(0));
+  model->Change([&] { model->RefusedWrites = c.refused; });
+  int repetitions = 0;
+  proto.OnRepetition = [&, chained = proto.OnRepetition](int32_t n) {
+    ++repetitions;
+    if (chained) chained(n);
+  };
+  state.ExchangeStep = 1050;
+  seq->Begin();
+  ASSERT_TRUE(RunOut()) << LogText();
+  // The corrector's own verdict on each write: on its first copy (a copy
+  // sent again at a time-out follows its write directly).
+  std::vector<bool> verdicts;
+  size_t commands = 0;
+  model->Change([&] {
+    commands = model->Commands.size();
+    for (size_t i = 0; i < model->Commands.size(); ++i) {
+      const auto& cmd = model->Commands[i];
+      if (i > 0 && cmd.variable == model->Commands[i - 1].variable && cmd.value == model->Commands[i - 1].value)
+        continue;
+      verdicts.push_back(cmd.accepted);
+    }
+  });
+  const std::string stop = StopLine();
+  if (stop.empty()) {
+    // Written whole: every write was taken by the corrector.
+    EXPECT_EQ(Said(kTextsWritten), 1u) << LogText();
+    EXPECT_EQ(std::count(verdicts.begin(), verdicts.end(), true), 6) << LogText();
+    return;
+  }
+  EXPECT_EQ(Said(kTextsWritten), 0u) << LogText();
+  const std::string takenHead = " Запись остановлена; корректор принял только: ";
+  const std::string doubtHead = "не подтверждено: ";
+  std::vector<std::string> taken, doubt;
+  if (stop.rfind(takenHead, 0) == 0) {
+    const std::string rest = stop.substr(takenHead.size());
+    const size_t semi = rest.find("; ");
+    taken = Split(rest.substr(0, semi));
+    if (semi != std::string::npos) doubt = Split(rest.substr(semi + 2 + doubtHead.size()));
+  } else if (const size_t at = stop.find(doubtHead); at != std::string::npos) {
+    doubt = Split(stop.substr(at + doubtHead.size()));
+  }
+  // Named as taken: the first fields in order, each accepted by the
+  // corrector on its own verdict; not confirmed: the ones after them.
+  ASSERT_LE(taken.size() + doubt.size(), kFieldNames.size()) << stop;
+  for (size_t k = 0; k < taken.size(); ++k) {
+    EXPECT_EQ(taken[k], kFieldNames[k]) << stop;
+    ASSERT_LT(k, verdicts.size()) << stop;
+    EXPECT_TRUE(verdicts[k]) << "field " << k << " named taken, refused: " << stop;
+  }
+  for (size_t k = 0; k < doubt.size(); ++k) EXPECT_EQ(doubt[k], kFieldNames[taken.size() + k]) << stop;
+  // A write the corrector refused before the last named never lets the
+  // page go on past it: the first refusal bounds what is named.
+  const auto refusal = std::find(verdicts.begin(), verdicts.end(), false);
+  EXPECT_LE(taken.size(), size_t(refusal - verdicts.begin())) << LogText();
+  // No write went again but at a time-out.
+  EXPECT_LE(commands, verdicts.size() + size_t(repetitions)) << LogText();
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, WriteVerdict, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Echo" : "NoEcho"); });
 INSTANTIATE_TEST_SUITE_P(Lines, WriteNoise, ::testing::Combine(::testing::ValuesIn(kNoiseCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Echo" : "NoEcho");
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Lines, WriteDuplicateLate,
+                         ::testing::Combine(::testing::ValuesIn(kDuplicateLateCases), ::testing::Bool()),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "Echo" : "NoEcho");

@@ -1,0 +1,134 @@
+// Writes one after another, each sent when the one before has its verdict,
+// to a corrector that answers in 200-250 ms: one write's 0xFF answered twice
+// (the duplicate 20-200 ms behind), the next write's verdict late (0.5-4 x
+// the time-out), a refusal (0x00) among them; echo and not. A write takes
+// its own verdict, or the writes end as a failure said as one (OnTimeOut),
+// the verdicts the protocol says are in doubt (AnswersInDoubt) aside; never
+// another write's verdict, never a verdict more than writes, and no write
+// goes again but at a time-out (its repetition).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "link/LateLine.h"
+#include "sim/K47v4Models.h"
+
+namespace {
+
+using sim::Bytes;
+using sim::Fault;
+
+constexpr int kTimeOut = 800;
+constexpr int kWrites = 6;
+constexpr uint8_t kWriteRam = 0x20;
+constexpr uint16_t kAt = 0x1600;
+
+struct VerdictCase {
+  const char* name;
+  int twiceOn;   // the write (0-based) answered twice; -1: none
+  int dupMs;     // the duplicate behind its verdict
+  int latePct;   // the next write's verdict late by this share of the time-out (0: on time)
+  std::set<size_t> refused;  // the corrector's refusals, by their place among the writes it got
+  bool whole;    // the writes must end whole (each its own verdict, no failure)
+  int turnLo = 200, turnHi = 250;  // the corrector's turnaround
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.name; }
+
+const VerdictCase kCases[] = {
+    {"ADuplicateBeforeItsTurnThenHalfATimeOutLate", 1, 30, 50, {}, false},
+    {"ADuplicateAfterItsTurnThenATimeOutAndAHalfLate", 1, 180, 150, {}, false},
+    {"ADuplicateThenFourTimeOutsLate", 2, 100, 400, {}, false},
+    {"ADuplicateThenARefusalLate", 1, 150, 80, {3}, false},
+    {"ADuplicateBeforeItsTurnThenARefusalLate", 1, 40, 120, {3}, false},
+    {"ADuplicateThenLateThenARefusal", 1, 60, 200, {4}, false},
+    // A quicker corrector: the duplicate after the next write's turn is
+    // taken for its verdict; that write's own refusal, a little late, comes
+    // before the write after it could be answered.
+    {"ADuplicateAfterItsTurnThenARefusalBeforeTheNextsTurn", 1, 100, 15, {3}, false, 60, 80},
+    // ... or after it, the next write's own verdict close behind it.
+    {"ADuplicateAfterItsTurnThenARefusalAfterTheNextsTurn", 1, 100, 20, {3}, false, 60, 80},
+    {"ADuplicateAndTheNextOnTime", 1, 50, 0, {3}, true},
+};
+
+struct WriteVerdictLine : ::testing::TestWithParam<std::tuple<VerdictCase, bool>> {};
+
+TEST_P(WriteVerdictLine, AWriteTakesItsOwnVerdictOrTheWritesStopSaid) {
+  const VerdictCase& c = std::get<0>(GetParam());
+  const bool echo = std::get<1>(GetParam());
+  auto model = std::make_shared<sim::K47v4CorrectorModel>(sim::SmallWrappedArchive(), 5);
+  model->RefusedWrites = c.refused;
+  linktest::LateLine<TZerEdeQZ> line(model, echo, kTimeOut, 0);
+  line.proto.SetSlaveNetAddress(5);
+  line.device.Slave().SetTurnaround(c.turnLo, c.turnHi, 11);
+  if (c.twiceOn >= 0) {
+    // Both After(n): request n answered twice, request n + 1 late.
+    line.device.Slave().InjectFault(Fault::Twice(c.dupMs).ForCode(kWriteRam).After(c.twiceOn));
+    if (c.latePct > 0)
+      line.device.Slave().InjectFault(
+          Fault::LateBy(kTimeOut * c.latePct / 100).ForCode(kWriteRam).After(c.twiceOn));
+  }
+  auto value = [](int k) { return Bytes{uint8_t(k), uint8_t(k * 3), uint8_t(k * 5), 0x5A}; };
+  auto write = [&](int k) {
+    const Bytes v = value(k);
+    line.proto.WriteRAM(uint16_t(kAt + 4 * k), 4, v.data());
+  };
+  std::vector<uint8_t> verdicts;
+  bool failed = false;
+  int inDoubt = 0;
+  line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+    ASSERT_EQ(n, 1);
+    verdicts.push_back(uint8_t(b[0]));
+    // A refusal ends the writes, as the configurator's do.
+    if (uint8_t(b[0]) == 0xFF && int(verdicts.size()) < kWrites) write(int(verdicts.size()));
+  };
+  line.proto.OnTimeOut = [&](void*) {
+    failed = true;
+    inDoubt = line.proto.AnswersInDoubt();
+  };
+  write(0);
+  const auto ended = [&] {
+    return failed || int(verdicts.size()) >= kWrites || (!verdicts.empty() && verdicts.back() != 0xFF);
+  };
+  ASSERT_TRUE(line.RunTransfer(ended));
+  ASSERT_TRUE(line.RunOut());
+  EXPECT_LT(line.repetitions, line.repetitionLimit);
+
+  // The corrector's verdict on each write: on the first copy of it it got.
+  std::vector<int> own(kWrites, -1);
+  std::vector<int> copies(kWrites, 0);
+  for (const auto& cmd : model->Commands) {
+    const int k = int(cmd.address - kAt) / 4;
+    ASSERT_TRUE(k >= 0 && k < kWrites);
+    if (copies[size_t(k)]++ == 0) own[size_t(k)] = cmd.accepted ? 0xFF : 0x00;
+  }
+  ASSERT_LE(verdicts.size(), size_t(kWrites));
+  ASSERT_LE(size_t(inDoubt), verdicts.size());
+  const size_t sure = verdicts.size() - size_t(inDoubt);
+  for (size_t k = 0; k < sure; ++k) EXPECT_EQ(int(verdicts[k]), own[k]) << "write " << k;
+  if (c.whole) {
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(inDoubt, 0);
+  }
+  if (!failed) {
+    EXPECT_EQ(inDoubt, 0);
+    // Ended: at the last write or at a refusal, each verdict its own.
+    EXPECT_TRUE(verdicts.size() == size_t(kWrites) || verdicts.back() == 0x00);
+  }
+  // A write went again only at a time-out (counted as a repetition), never
+  // to ask again.
+  int again = 0;
+  for (int n : copies) again += std::max(0, n - 1);
+  EXPECT_LE(again, line.repetitions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, WriteVerdictLine, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Echo" : "NoEcho");
+                         });
+
+}  // namespace

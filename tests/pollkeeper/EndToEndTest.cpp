@@ -269,9 +269,9 @@ TEST_F(EndToEnd, ACorrectorFrozenMidUpdateIsAFailureAndIsTriedAgain) {
                               k47v4::CurrentDataPlan(k47v4::DirectCurrentDataSources(1)).size());
   // Silent once it has given its current data and the first log record
   // (a log read hands its records on only three behind, so that one is
-  // never stored): a request asked again on a loaded machine counts too, and
-  // with the freeze right behind the current data it took module 2's last
-  // block.
+  // never stored). A request asked again right behind itself (a resend on a
+  // loaded machine, the last piece of a block asked once more) counts once:
+  // counted each time, it took module 2's last block.
   for (const int freezeAfter : {2, 2 + currentData + 1}) {
     SCOPED_TRACE(freezeAfter);
     testsupport::TempDir round;
@@ -279,7 +279,10 @@ TEST_F(EndToEnd, ACorrectorFrozenMidUpdateIsAFailureAndIsTriedAgain) {
     testsupport::ProgramDirScope roundProgram{round.Path()};
     testsupport::DialogRecorder::Instance().Clear();
     auto model = std::make_shared<sim::K47v4CorrectorModel>(Archive(), 7);
-    model->Change([&] { model->FreezeAfter = freezeAfter; });
+    model->Change([&] {
+      model->FreezeAfter = freezeAfter;
+      model->FreezeCountsRepeats = false;
+    });
     polltest::ModemRig rig(model, 200);
     fixtures::WriteSettings(round.Path(), polltest::RealLibFolder(), base, base);
     const std::string ini =

@@ -71,8 +71,10 @@ bool InstrumentModel::Accepts(uint8_t destination, uint8_t code) const {
 std::optional<Reply> InstrumentModel::Handle(const Request&) { return std::nullopt; }
 
 Reply InstrumentModel::Answer(const Request& request) {
-  const bool frozen = FreezeAfter >= 0 && RequestsAsked >= FreezeAfter;
+  if (request.frame.empty() || request.frame != lastFrame_) ++distinctAsked_;
+  lastFrame_ = request.frame;
   ++RequestsAsked;
+  const bool frozen = FreezeAfter >= 0 && (FreezeCountsRepeats ? RequestsAsked : distinctAsked_) > FreezeAfter;
   if (frozen) return Reply::None();
   if (auto reply = Handle(request)) return *reply;
   return Common(request);

@@ -103,6 +103,11 @@ class InstrumentModel {
   // asked, answered or not.
   int FreezeAfter = -1;
   int RequestsAsked = 0;
+  // Whether a request asked again right behind itself (its frame the same
+  // as the one before: a resend, a question asked once more) counts towards
+  // FreezeAfter. A test that freezes the device at a point of a transfer
+  // counts each request once, however often a loaded machine asks it.
+  bool FreezeCountsRepeats = true;
   uint16_t ControlSum = 0;   // answer of 0x07
   Bytes Display = Bytes(32, ' ');
   // What the write-only commands left behind.
@@ -133,6 +138,10 @@ class InstrumentModel {
   void PutU16(uint16_t address, uint16_t value);
   void PutU32(uint16_t address, uint32_t value);
   Bytes Identification() const;  // the 14 data bytes of the identification answer
+
+ private:
+  int distinctAsked_ = 0;  // requests asked, one asked again right behind itself once
+  Bytes lastFrame_;
 };
 
 // A model with the identity defaults of a type code (every code the link

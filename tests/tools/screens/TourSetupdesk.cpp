@@ -137,6 +137,22 @@ void TourSetupdesk(ScreenTour& tour) {
     form.PageControl1->setCurrentIndex(0);
     ScreenTour::Pump(200);
     tour.Shoot(&form, "setupdesk-main-tab-write-noise");
+    // A corrector that takes its time to answer (200-250 ms) answers the
+    // first text twice and the second late, and refuses the second: the
+    // stopped write names the texts it took and says the one whose verdict
+    // the line left in doubt as not confirmed.
+    form.PageControl1->setCurrentWidget(admin);
+    device.Slave().SetTurnaround(200, 250, 7);
+    device.Slave().InjectFault(sim::Fault::Twice(50).ForCode(0x95));
+    device.Slave().InjectFault(sim::Fault::LateBy(2250).ForCode(0x95));
+    model->Change([&] { model->RefusedWrites = {model->WritesReceived() + 2}; });
+    form.adv_seve_strClick();
+    ScreenTour::WaitUntil([&] { return form.ExchangeStep == 0xFFFF; }, 60000);
+    form.PageControl1->setCurrentIndex(0);
+    ScreenTour::Pump(200);
+    tour.Shoot(&form, "setupdesk-main-tab-write-in-doubt");
+    model->Change([&] { model->RefusedWrites.clear(); });
+    device.Slave().SetTurnaround(0, 0);
   }
   // The report pane alone, the connection panel closed.
   form.SpeedButton8->Click();

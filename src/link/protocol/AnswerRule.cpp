@@ -162,6 +162,13 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
   if (candidate && length > 1) {
     sinceCandidate_ = 0;
     candidateAnswer_ = answer;
+  } else if (sinceCandidate_ >= 0 && length > 1 && length != candidateAnswer_.size()) {
+    // An instrument answers in order: had the candidate been a duplicate,
+    // its request's own answer (of the candidate's length) would have come
+    // before this answer of another request. None did, so the candidate was
+    // its request's own, and nothing later can show it was not (a quick
+    // answer after it is no late one, however the line's pace was learned).
+    sinceCandidate_ = -1;
   } else if (sinceCandidate_ >= 0 && ++sinceCandidate_ > kBehindReach) sinceCandidate_ = -1;
   ackCandidate_ = candidate && length == 1;
   if (current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() && !current_.answered &&

@@ -56,7 +56,11 @@
 //   is the late answer of the request the candidate was taken on: the
 //   candidate was the answer before's duplicate and the line is one answer
 //   behind (Behind); so is a frame of the candidate's length and other
-//   bytes while a request of another length is out. It is dropped; the request's own answer still comes,
+//   bytes while a request of another length is out. Once an answer of
+//   another length has been taken after the candidate, nothing can show
+//   that any more: the candidate's request's own answer would have come
+//   before it (a quick answer after a slow moment, sooner than the pace
+//   learned then, is no late one). It is dropped; the request's own answer still comes,
 //   and the transfer then asks again from the request the candidate was
 //   taken on (see TZerEdeQZ::SetRewindPoint). A whole frame of other bytes
 //   that comes where no answer is awaited (behind an answer taken on a

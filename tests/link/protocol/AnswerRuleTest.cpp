@@ -557,12 +557,19 @@ TEST_F(Rule, AnotherFrameSoonAfterACandidateShowsTheLineBehind) {
     int after;          // answers taken between it and the frame
     int64_t in;         // the frame's time after its request left
     TVerdict verdict;
+    size_t between = 16;  // the data length of the answers between
   } cases[] = {
       {"soon after a candidate", true, 0, 40, TVerdict::kBehind},
       {"in its turn after a candidate", true, 0, 250, TVerdict::kAnswer},
       {"soon after an answer taken as such", false, 0, 40, TVerdict::kAnswer},
       {"soon, a read after the candidate", true, 1, 40, TVerdict::kBehind},
       {"soon, beyond reach of the candidate", true, TAnswerRule::kBehindReach + 1, 40, TVerdict::kAnswer},
+      // The candidate's request's own answer, had it been late, would have
+      // come before an answer of another request: one of another length
+      // taken after the candidate shows it was the request's own, and a
+      // quick answer then (the pace learned at a slow moment) is no late one.
+      {"soon, after a read of another length", true, 1, 0, TVerdict::kAnswer, 56},
+      {"soon, after reads of the same and another length", true, 2, 0, TVerdict::kAnswer, 56},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -574,7 +581,7 @@ TEST_F(Rule, AnotherFrameSoonAfterACandidateShowsTheLineBehind) {
       const Bytes r = Request(10 + i);
       rule.Begin(r.data(), r.size());
       rule.Sent(at);
-      const Bytes a = Frame(Bytes(16, uint8_t(0x40 + i)));
+      const Bytes a = Frame(Bytes(i + 1 == c.after ? c.between : 16, uint8_t(0x40 + i)));
       rule.Take(a.data(), a.size(), at + 250);
       at += 300;
     }
@@ -583,7 +590,8 @@ TEST_F(Rule, AnotherFrameSoonAfterACandidateShowsTheLineBehind) {
     EXPECT_EQ(Judge(z, at + c.in, 16), c.verdict);
     // Where no answer is awaited: the same reach, and never the taken
     // answer's own bytes.
-    EXPECT_EQ(rule.ShowsBehind(z.data(), z.size()), c.candidate && c.after <= TAnswerRule::kBehindReach);
+    EXPECT_EQ(rule.ShowsBehind(z.data(), z.size()),
+              c.candidate && c.after <= TAnswerRule::kBehindReach && c.between == 16);
   }
   rule.Forget();
   learned();

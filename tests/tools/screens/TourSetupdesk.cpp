@@ -119,39 +119,33 @@ void TourSetupdesk(ScreenTour& tour) {
   // A passport write the corrector refuses at its fourth text: the log says
   // the refusal and names the texts the corrector took before it.
   if (QWidget* admin = form.findChild<QWidget*>("TSAdmin")) {
-    form.PageControl1->setCurrentWidget(admin);
+    // "Записать" on the administrator's page, the log shot on the main page
+    // once the write has ended, the corrector refusing none afterwards.
+    const auto writeAdminPage = [&](const std::string& shot) {
+      form.PageControl1->setCurrentWidget(admin);
+      form.adv_seve_strClick();
+      ScreenTour::WaitUntil([&] { return form.ExchangeStep == 0xFFFF; }, 60000);
+      form.PageControl1->setCurrentIndex(0);
+      ScreenTour::Pump(200);
+      tour.Shoot(&form, shot);
+      model->Change([&] { model->RefusedWrites.clear(); });
+    };
     model->Change([&] { model->RefusedWrites = {model->WritesReceived() + 4}; });
-    form.adv_seve_strClick();
-    ScreenTour::WaitUntil([&] { return form.ExchangeStep == 0xFFFF; }, 30000);
-    form.PageControl1->setCurrentIndex(0);
-    ScreenTour::Pump(200);
-    tour.Shoot(&form, "setupdesk-main-tab-write-stopped");
-    model->Change([&] { model->RefusedWrites.clear(); });
+    writeAdminPage("setupdesk-main-tab-write-stopped");
     // The same write with a byte of line noise read in the second text's
     // verdict's place: the log says it was taken for noise and the text
     // written once more, and the write ends written.
-    form.PageControl1->setCurrentWidget(admin);
     device.Slave().InjectFault(sim::Fault::Garbage({0x37}).ForCode(0x95).After(1));
-    form.adv_seve_strClick();
-    ScreenTour::WaitUntil([&] { return form.ExchangeStep == 0xFFFF; }, 30000);
-    form.PageControl1->setCurrentIndex(0);
-    ScreenTour::Pump(200);
-    tour.Shoot(&form, "setupdesk-main-tab-write-noise");
+    writeAdminPage("setupdesk-main-tab-write-noise");
     // A corrector that takes its time to answer (200-250 ms) answers the
     // first text twice and the second late, and refuses the second: the
     // stopped write names the texts it took and says the one whose verdict
     // the line left in doubt as not confirmed.
-    form.PageControl1->setCurrentWidget(admin);
     device.Slave().SetTurnaround(200, 250, 7);
     device.Slave().InjectFault(sim::Fault::Twice(50).ForCode(0x95));
     device.Slave().InjectFault(sim::Fault::LateBy(2250).ForCode(0x95));
     model->Change([&] { model->RefusedWrites = {model->WritesReceived() + 2}; });
-    form.adv_seve_strClick();
-    ScreenTour::WaitUntil([&] { return form.ExchangeStep == 0xFFFF; }, 60000);
-    form.PageControl1->setCurrentIndex(0);
-    ScreenTour::Pump(200);
-    tour.Shoot(&form, "setupdesk-main-tab-write-in-doubt");
-    model->Change([&] { model->RefusedWrites.clear(); });
+    writeAdminPage("setupdesk-main-tab-write-in-doubt");
     device.Slave().SetTurnaround(0, 0);
   }
   // The report pane alone, the connection panel closed.

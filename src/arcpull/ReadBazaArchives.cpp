@@ -115,7 +115,10 @@ void TFReadBaza::StartArchive(int index) {
     ShowStatus(Progress() + ": " + std::to_string(RingLeft) + step.Text);
     return;
   }
-  FinishRead();
+  // The read is dated and reported for good: once the line lets it (the
+  // last record taken may be the one before's duplicate, the read then
+  // going back to it).
+  ZerEdeQZ1.HandOn(rewindRun_, [this] { FinishRead(); });
 }
 
 void TFReadBaza::ReceiveArchive(std::span<const uint8_t> data) {

@@ -277,6 +277,9 @@ void TAdapterWalk::AskFromHere(bool moduleInformation, std::function<void()> sen
     ModuleInfo = info;
     FlashBase = flashBase;
     if (moduleInformation) ForgetEntry();
+    // The point may run during a block read the walk asked a step through
+    // (its run inside the walk's): that read goes, its handler given back.
+    AdapterLink->Reads().Stop();
     send();
   });
 }
@@ -563,8 +566,19 @@ void TAdapterWalk::NextWalkEntry(bool noDevice) {
   WalkIndex += 1;
   const bool more = variant_.WalkUntilEmptyEntries ? WalkIndex <= WalkCount + FoundCount
                                                    : WalkIndex < WalkCount;
-  if (more) RequestModuleInfo();
-  else EndWalk();
+  if (more) {
+    RequestModuleInfo();
+    return;
+  }
+  // The walk's report is for good: once the line lets it (the last entry
+  // taken may be the one before's duplicate, the walk then going back).
+  if (!AdapterLink) {
+    EndWalk();
+    return;
+  }
+  AdapterLink->HandOn(rewindRun_, [this] {
+    if (busy_) EndWalk();
+  });
 }
 
 void TAdapterWalk::Repetition(int32_t counter) {

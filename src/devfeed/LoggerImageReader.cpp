@@ -310,7 +310,10 @@ void TLoggerImageReader::ReceiveHeader(int16_t length, char* buffer) {
 void TLoggerImageReader::StartRing(TRingStep step) {
   ring_ = step;
   if (step == TRingStep::Done) {
-    EndModule(TCut::None);
+    // The module is dated and handed on for good: once the line lets it
+    // (the last block taken may be the one before's duplicate, the read
+    // then going back to it).
+    Link->HandOn(rewindRun_, [this] { EndModule(TCut::None); });
     return;
   }
   if (StopFlag) {

@@ -118,6 +118,30 @@ TEST_F(ReadRewindCases, ADuplicateTwoRequestsBeforeOneOfAnotherLengthIsAskedAgai
   ExpectEverythingInPlace(kPlacesBeforeAnotherLength, std::size(kPlacesBeforeAnotherLength));
 }
 
+// The read's last records (the event ring's): the duplicate taken for the
+// last record (the read then ends at once, dated, its last row the one
+// before's), or for the one before it (the late answer taken for the last).
+// The read's end waits until the line lets it, and the read asks again from
+// the record the duplicate was taken on.
+TEST_F(ReadRewindCases, ADuplicateTakenForTheLastRecordsIsAskedAgainBeforeTheReadEnds) {
+  size_t flash = 0;
+  {
+    MakeFolder();
+    Connect(Corrector());
+    linktest::DrivenClock clock;
+    ASSERT_TRUE(ReadOn(clock));
+    ASSERT_EQ(Status(), "OK");
+    for (const sim::Bytes& f : Slave().Frames(sim::LogEntry::kFromMaster))
+      if (f.size() > 2 && f[2] == kFlash) ++flash;
+  }
+  ASSERT_GT(flash, size_t(kFirstDay + 3));
+  const Place places[] = {
+      {"the last record but one answered twice (taken for the last)", kFlash, int(flash) - 2},
+      {"the last record but two answered twice (the late answer taken for the last)", kFlash, int(flash) - 3},
+  };
+  ExpectEverythingInPlace(places, std::size(places));
+}
+
 void ReadRewindCases::ExpectEverythingInPlace(const Place* places, size_t count) {
   Left clean;
   {

@@ -57,10 +57,14 @@ const TTable0701 kRings[] = {TTable0701::Houre, TTable0701::Day, TTable0701::Edi
 struct LoggerRewind : WalkFixture {
   std::shared_ptr<sim::K470701CorrectorModel> corrector;
 
-  void Logger(bool echo) {
+  // `events`: the event ring's counter (0: as the model has it).
+  void Logger(bool echo, uint32_t days = kDays, uint32_t events = 0) {
     std::filesystem::remove_all(base.Path());
     std::filesystem::create_directories(base.Path());
-    corrector = Corrector0701(4242, kHours, kDays);
+    corrector = Corrector0701(4242, kHours, days);
+    if (events > 0)
+      corrector->FillRing(sim::Ring0701::Event, events,
+                          [this](uint32_t n) { return corrector->MadeUpRecord(sim::Ring0701::Event, n); });
     auto logger = std::make_shared<sim::K47AdapterModel>(0x0801, 203);
     logger->AddModule0701(sim::ModuleInfoOf(*corrector, kBase), *corrector);
     Connect(logger);
@@ -106,6 +110,54 @@ TEST_F(LoggerRewind, ABlockTakenForTheNextIsAskedAgainAndEveryRecordLandsInPlace
       pty->Slave().InjectFault(sim::Fault::Twice(10).ForCode(0x31).After(place.after));
       pty->Slave().InjectFault(
           sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x31).After(place.after));
+      linktest::DrivenClock clock;
+      ASSERT_TRUE(RunLoggerReadOn(clock));
+      clock.Release();
+      EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+      const std::vector<Rows> got = RingRows();
+      for (size_t r = 0; r < got.size(); ++r) EXPECT_EQ(got[r], clean[r]) << "ring " << r;
+      EXPECT_TRUE(Dated());
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The read's last blocks: the duplicate taken for the last block of the
+// last ring (the module then ends at once, dated, with the last block's
+// records the one before's), or for the one before it (the late answer
+// taken for the last block). The read's end waits until the line lets it,
+// and the read asks again from the block the duplicate was taken on.
+TEST_F(LoggerRewind, ADuplicateTakenForTheLastBlocksIsAskedAgainBeforeTheModuleEnds) {
+  // The event ring (read last) ends in whole blocks of one length, so the
+  // duplicate can stand for the last.
+  constexpr uint32_t kEvents = 39;
+  for (const Line& line : kLines) {
+    Logger(line.echo, kDays, kEvents);
+    {
+      linktest::DrivenClock clock;
+      ASSERT_TRUE(RunLoggerReadOn(clock));
+    }
+    ASSERT_EQ(status.text().toStdString(), "The datas are read out");
+    const std::vector<Rows> clean = RingRows();
+    // The flash requests of the clean read: the last one is the event
+    // ring's last block.
+    const int flash = int(Requests(0x31).size());
+    ASSERT_GT(flash, kFirstDayBlock + 3);
+    // The last two ask as many bytes (the duplicate can stand for the last).
+    const std::vector<sim::Bytes> asked = Requests(0x31);
+    ASSERT_EQ(asked[flash - 1].back(), asked[flash - 2].back());
+    for (const int fromLast : {2, 3}) {
+      SCOPED_TRACE("the block " + std::to_string(fromLast) + " before the end answered twice, the next " +
+                   std::to_string(line.percent) + " % of the time-out late, turnaround " +
+                   std::to_string(line.turnaround) + (line.echo ? ", echo" : ", no echo"));
+      Logger(line.echo, kDays, kEvents);
+      if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
+      pty->Slave().InjectFault(sim::Fault::Twice(10).ForCode(0x31).After(flash - fromLast));
+      pty->Slave().InjectFault(
+          sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x31).After(flash - fromLast));
       linktest::DrivenClock clock;
       ASSERT_TRUE(RunLoggerReadOn(clock));
       clock.Release();

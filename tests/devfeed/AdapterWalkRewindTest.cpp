@@ -32,20 +32,12 @@ struct Line {
   bool echo;
 };
 const Line kLines[] = {{150, 0, true}, {60, 40, true}, {300, 40, false}};
-// Open: the late entry's answer taken for the next entry starts that
-// entry's image read, a transfer of its own (its own rewind run); the line
-// shows the duplicate during it, so the walk's point (another run) is not
-// run and the walk stops as answered out of turn rather than ask again
-// (failed said as one, never shifted). Exactly: the walk sets its point for
-// the adapter's pointer block (AskFromHere) and asks it through
-// TK47v4Reads::ReadBlock, which takes a run of its own and sets its piece's
-// point for that same request, replacing the walk's; the next entry's own
-// answer comes on that request, and Retake finds the candidate's point (the
-// walk's run) and the request's (the block read's) of two runs. Asking
-// again from the walk's point needs the block read's run nested in the
-// walk's (the walk's point kept beside the piece's) and going back to stop
-// the block read first (TK47v4Reads::Stop, which gives the walk its answer
-// handler back); not made here.
+// The late entry's answer taken for the next entry starts that entry's
+// image read through a block read of its own (its own rewind run, inside
+// the walk's); the line shows the duplicate during it. The walk asks again
+// from the entry the duplicate was taken on, the block read stopped (it
+// stopped the walk as answered out of turn: the walk's point had been
+// replaced by the block read's).
 const Line kNestedLines[] = {{45, 0, false}};
 
 struct AdapterWalkRewind : WalkFixture {
@@ -59,8 +51,9 @@ struct AdapterWalkRewind : WalkFixture {
     return a;
   }();
 
-  // A devfeed0C00 adapter: an erased entry, corrector 46's, an erased one.
-  void Adapter(bool echo) {
+  // A devfeed0C00 adapter with `entries`, one letter an entry: 'e' erased,
+  // 'z' empty (zeroed: other bytes than an erased one's), 'c' corrector 46.
+  void Adapter(bool echo, const std::string& entries = "ece") {
     std::filesystem::remove_all(base.Path());
     std::filesystem::create_directories(base.Path());
     auto adapter = std::make_shared<sim::K47AdapterModel>(0x0C00, 203);
@@ -68,13 +61,14 @@ struct AdapterWalkRewind : WalkFixture {
     erased.TypeDevice = 0xFFFF;
     erased.SerialDevice = 0xFFFFFFFFu;
     erased.IDDevice = 0xFFFFFFFFu;
-    adapter->AddModule(erased);
-    adapter->AddModule(sim::ModuleInfoOf(archive, 0x10000, 4), &archive);
-    adapter->AddModule(erased);
+    for (const char e : entries) {
+      if (e == 'c') adapter->AddModule(sim::ModuleInfoOf(archive, 0x10000, 4), &archive);
+      else adapter->AddModule(e == 'e' ? erased : SModuleInfoRAM{});
+    }
     Connect(adapter);
     pty->Slave().SetEcho(echo);
     adapterLink.Receiving_back = echo;
-    FillRequest(3);
+    FillRequest(int(entries.size()));
   }
   // The walk on the clock, to its one callback and a while after it.
   bool WalkOn(linktest::DrivenClock& clock) {
@@ -88,15 +82,17 @@ struct AdapterWalkRewind : WalkFixture {
     clock.RunUntil([] { return false; }, settled, 5000);
     return called;
   }
-  // Corrector 46's entry walked over `line` with the entry before it answered
-  // twice and its own information late: read whole, no erased entry's folder.
-  void ExpectEntryReadWhole(const Line& line) {
-    SCOPED_TRACE(std::to_string(line.percent) + " % of the time-out late, turnaround " +
+  // Corrector 46's entry walked over `line` with entry `twice` answered
+  // twice and the next one's information late: read whole, no erased
+  // entry's folder.
+  void ExpectEntryReadWhole(const Line& line, const std::string& entries = "ece", int twice = 0) {
+    SCOPED_TRACE(entries + ", entry " + std::to_string(twice) + " answered twice, the next " +
+                 std::to_string(line.percent) + " % of the time-out late, turnaround " +
                  std::to_string(line.turnaround) + (line.echo ? ", echo" : ", no echo"));
-    Adapter(line.echo);
+    Adapter(line.echo, entries);
     if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
-    pty->Slave().InjectFault(sim::Fault::Twice(20).ForCode(0x81).After(0));
-    pty->Slave().InjectFault(sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x81).After(0));
+    pty->Slave().InjectFault(sim::Fault::Twice(20).ForCode(0x81).After(twice));
+    pty->Slave().InjectFault(sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x81).After(twice));
     linktest::DrivenClock clock;
     ASSERT_TRUE(WalkOn(clock));
     clock.Release();
@@ -114,7 +110,19 @@ TEST_F(AdapterWalkRewind, AnEntryTakenForTheErasedOneBeforeIsAskedAgainAndRead) 
   for (const Line& line : kLines) ExpectEntryReadWhole(line);
 }
 
-TEST_F(AdapterWalkRewind, DISABLED_ADuplicateShownDuringTheNextEntrysImageReadIsAskedAgainToo) {
+// The walk's last entries: the duplicate taken for the last entry (the
+// corrector's looks erased and the walk ends at once), or for the one before
+// it (the late answer, an empty entry's, taken for the corrector's). The
+// walk's end waits until the line lets it, and the walk asks again from the
+// entry the duplicate was taken on.
+TEST_F(AdapterWalkRewind, ADuplicateTakenForTheLastEntriesIsAskedAgainBeforeTheWalkEnds) {
+  for (const Line& line : kLines) {
+    ExpectEntryReadWhole(line, "ec", 0);
+    ExpectEntryReadWhole(line, "ezc", 0);
+  }
+}
+
+TEST_F(AdapterWalkRewind, ADuplicateShownDuringTheNextEntrysImageReadIsAskedAgainToo) {
   for (const Line& line : kNestedLines) ExpectEntryReadWhole(line);
 }
 

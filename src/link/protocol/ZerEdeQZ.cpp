@@ -216,6 +216,16 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   // stays the current one.
   if (!askingLine_) currentPoint_ = std::move(rewindNext_);
   rewindNext_ = {};
+  // A run's hand-on still waiting for the line when another request starts
+  // (another transfer took the line; the run itself waits and sends
+  // nothing, its going back stops the wait first): that run is over. Its
+  // hand-on never runs in the middle of this exchange, and what the line
+  // still shows of its candidate concerns no one.
+  if (handingOn_.askAgain && !askingLine_) {
+    StopHandingOn();
+    rule_.ForgetCandidate();
+    candidatePoint_ = {};
+  }
   retakePending_ = false;
   answersInDoubt_ = 0;
   strayFrom_ = 0;
@@ -903,16 +913,34 @@ void TZerEdeQZ::TakeFrame(const TReceiveExecuted& target, size_t length, int64_t
   });
 }
 
-bool TZerEdeQZ::CanRetake() const {
-  return candidatePoint_.askAgain && currentPoint_.askAgain && candidatePoint_.run == currentPoint_.run;
+void TZerEdeQZ::SetRewindPoint(uint64_t run, std::function<void()> askAgainFromHere) {
+  std::shared_ptr<const TRewindPoint> outer;
+  if (rewindNext_.askAgain && rewindNext_.run != run)
+    outer = std::make_shared<const TRewindPoint>(std::move(rewindNext_));
+  else if (rewindNext_.run == run)
+    outer = rewindNext_.outer;
+  else if (currentPoint_.run == run)
+    outer = currentPoint_.outer;
+  rewindNext_ = {run, std::move(askAgainFromHere), std::move(outer)};
 }
+
+const TZerEdeQZ::TRewindPoint* TZerEdeQZ::RetakePoint() const {
+  if (!currentPoint_.askAgain) return nullptr;
+  for (const TRewindPoint* c = &candidatePoint_; c && c->askAgain; c = c->outer.get())
+    for (const TRewindPoint* p = &currentPoint_; p && p->askAgain; p = p->outer.get())
+      if (c->run == p->run) return c;
+  return nullptr;
+}
+
+bool TZerEdeQZ::CanRetake() const { return RetakePoint() != nullptr; }
 
 void TZerEdeQZ::Retake() {
   retakePending_ = false;
   // Stopped, and no request started since: the transfer does not go on.
   if (BreakFlag && !PackageTimer->Enabled()) return;
-  const bool rewinds = CanRetake();
-  TRewindPoint point = std::move(candidatePoint_);
+  const TRewindPoint* found = RetakePoint();
+  const bool rewinds = found != nullptr;
+  const std::function<void()> askAgain = found ? found->askAgain : nullptr;
   candidatePoint_ = {};
   TimeOutTimer->SetEnabled(false);
   PackageTimer->SetEnabled(false);
@@ -925,7 +953,7 @@ void TZerEdeQZ::Retake() {
   // A run's hand-on waiting: the run goes back instead, and hands on again.
   StopHandingOn();
   if (rewinds) {
-    point.askAgain();
+    askAgain();
     // Counted: a line that keeps answering behind ends in the caller's stop.
     NoteRepetition();
     return;

@@ -288,9 +288,14 @@ class TZerEdeQZ {
   // one (OnTimeOut): a read ends whole or fails, never shifted. `run` names the transfer's run (from
   // NewRewindRun, once a run): a point runs only while a request of the
   // same run is going on, so a run that ended is never started again.
-  void SetRewindPoint(uint64_t run, std::function<void()> askAgainFromHere) {
-    rewindNext_ = {run, std::move(askAgainFromHere)};
-  }
+  // A transfer run by another (a block read a walk asks its step through)
+  // runs inside it: a point set while the outer transfer's point for the
+  // same request is still to start keeps that point beside its own, as do
+  // the inner run's later points, so where the candidate was taken on the
+  // outer transfer's request (or on the inner run's, once the inner run
+  // ended) and the line shows it during the inner read, the outer point
+  // runs: it puts the outer transfer back, the inner read stopped with it.
+  void SetRewindPoint(uint64_t run, std::function<void()> askAgainFromHere);
   uint64_t NewRewindRun() { return ++rewindRuns_; }
   // Where run `run` hands on what it took for good (its end: its result,
   // its completion; or a step it cannot take back, a display): the
@@ -535,7 +540,13 @@ class TZerEdeQZ {
   struct TRewindPoint {
     uint64_t run = 0;
     std::function<void()> askAgain;
+    // The point of the transfer this run runs inside (see SetRewindPoint).
+    std::shared_ptr<const TRewindPoint> outer;
   };
+  // The point of the candidate's request, or of a transfer it ran inside,
+  // whose run is the request's going on or one the request runs inside:
+  // the point Retake runs (null: none).
+  const TRewindPoint* RetakePoint() const;
   TRewindPoint rewindNext_;
   TRewindPoint currentPoint_;
   TRewindPoint candidatePoint_;

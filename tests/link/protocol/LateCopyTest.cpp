@@ -112,7 +112,9 @@ struct ChunkedRead {
     };
     line.proto.OnTimeOut = [this](void*) { ++timeOuts; };
   }
+  int asks = 0;  // requests the read sent (a point's among them)
   void Ask(int k) {
+    ++asks;
     if (rewinds)
       line.proto.SetRewindPoint(run, [this, k] {
         chunks.resize(size_t(k));
@@ -642,6 +644,59 @@ TEST(AnsweredTwice, ADuplicateTakenForTheNextChunkIsAskedAgain) {
       }
     }
   }
+}
+
+// A read that hands its chunks on once the line lets it (TZerEdeQZ::HandOn):
+// the chunk two before the last answered twice, the next late, so the
+// duplicate stands for that chunk and the late answer for the last, and the
+// hand-on waits for the line. Another transfer takes the line meanwhile (an
+// identification asked of the same protocol object): its exchange is its
+// own. Neither the read's hand-on (the read would go on with its next step
+// under it) nor the read's going back when the line then shows the
+// duplicate (it ended the identification's exchange as at a time-out, the
+// identification never answered) runs in its middle, and the
+// identification is answered.
+TEST(AnsweredTwice, AHandOnWaitingNeverRunsInAnotherTransfersExchange) {
+  int waited = 0;
+  for (const bool echo : {false, true}) {
+    for (const int percent : {45, 95, 150, 300}) {
+      SCOPED_TRACE(std::to_string(percent) + " % of the time-out late" + (echo ? ", echo" : ", no echo"));
+      LateLine<RamReads> line(Corrector(0), echo);
+      line.proto.stated = true;
+      line.device.Slave().InjectFault(Fault::Twice(50).ForCode(0x10).After(kChunks - 3));
+      line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * percent / 100).ForCode(0x10).After(kChunks - 3));
+      ChunkedRead read(line);
+      bool otherOut = false, handedOnInOther = false;
+      int ids = 0, handOns = 0;
+      line.proto.OnReceivedIDDevice = [&](SIDDevice*) { ++ids; };
+      line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+        read.chunks.emplace_back(b, b + n);
+        if (int(read.chunks.size()) < kChunks) {
+          read.Ask(int(read.chunks.size()));
+          return;
+        }
+        const int before = handOns, asks = read.asks;
+        line.proto.HandOn(read.run, [&] {
+          ++handOns;
+          if (otherOut && ids == 0) handedOnInOther = true;
+        });
+        if (handOns != before || read.asks != asks || otherOut) return;
+        // The hand-on waits: another transfer asks.
+        otherOut = true;
+        line.proto.GetDeviceID();
+      };
+      read.Ask(0);
+      ASSERT_TRUE(line.Run([&] { return ids > 0 || handOns > 0 || read.timeOuts > 0 || line.repetitions >= 60; }));
+      ASSERT_TRUE(line.RunOut());
+      if (!otherOut) continue;
+      ++waited;
+      EXPECT_FALSE(handedOnInOther);
+      EXPECT_EQ(ids, 1);
+      EXPECT_EQ(read.timeOuts, 0);
+    }
+  }
+  // The line made the hand-on wait at least once.
+  EXPECT_GT(waited, 0);
 }
 
 // What the protocol learned of a line (how soon its instrument answers, a

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <filesystem>
+#include <functional>
 
 #include "devfeed/WalkFixture.h"
 #include "link/LineSettled.h"
@@ -88,42 +89,44 @@ struct LoggerRewind : WalkFixture {
     for (TTable0701 t : kRings) out.push_back(Rows0701(ModuleFolder(), t));
     return out;
   }
+  // A clean read of the logger `Logger` makes: what it stores.
+  std::vector<Rows> CleanRead() {
+    linktest::DrivenClock clock;
+    EXPECT_TRUE(RunLoggerReadOn(clock));
+    EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+    return RingRows();
+  }
+  // The flash request `after` answered twice and the next one late over
+  // `line` (the logger made anew by `logger`): every record in place, as
+  // `clean`, and the module read out and dated.
+  void ExpectEveryRecordInPlace(const std::string& name, const Line& line, int after,
+                                const std::vector<Rows>& clean, const std::function<void()>& logger) {
+    SCOPED_TRACE(name + ", the next " + std::to_string(line.percent) + " % of the time-out late, turnaround " +
+                 std::to_string(line.turnaround) + (line.echo ? ", echo" : ", no echo"));
+    logger();
+    if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
+    pty->Slave().InjectFault(sim::Fault::Twice(10).ForCode(0x31).After(after));
+    pty->Slave().InjectFault(sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x31).After(after));
+    linktest::DrivenClock clock;
+    ASSERT_TRUE(RunLoggerReadOn(clock));
+    clock.Release();
+    EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+    const std::vector<Rows> got = RingRows();
+    for (size_t r = 0; r < got.size(); ++r) EXPECT_EQ(got[r], clean[r]) << "ring " << r;
+    EXPECT_TRUE(Dated());
+  }
 };
 
 TEST_F(LoggerRewind, ABlockTakenForTheNextIsAskedAgainAndEveryRecordLandsInPlace) {
   for (const Line& line : kLines) {
     // What a clean read of the same logger stores.
     Logger(line.echo);
-    {
-      linktest::DrivenClock clock;
-      ASSERT_TRUE(RunLoggerReadOn(clock));
-    }
-    ASSERT_EQ(status.text().toStdString(), "The datas are read out");
-    const std::vector<Rows> clean = RingRows();
+    const std::vector<Rows> clean = CleanRead();
     ASSERT_EQ(clean[0].size(), kHours + 1);
-    for (const Place& place : kPlaces) {
-      SCOPED_TRACE(std::string(place.name) + ", the next " + std::to_string(line.percent) +
-                   " % of the time-out late, turnaround " + std::to_string(line.turnaround) +
-                   (line.echo ? ", echo" : ", no echo"));
-      Logger(line.echo);
-      if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
-      pty->Slave().InjectFault(sim::Fault::Twice(10).ForCode(0x31).After(place.after));
-      pty->Slave().InjectFault(
-          sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x31).After(place.after));
-      linktest::DrivenClock clock;
-      ASSERT_TRUE(RunLoggerReadOn(clock));
-      clock.Release();
-      EXPECT_EQ(status.text().toStdString(), "The datas are read out");
-      const std::vector<Rows> got = RingRows();
-      for (size_t r = 0; r < got.size(); ++r) EXPECT_EQ(got[r], clean[r]) << "ring " << r;
-      EXPECT_TRUE(Dated());
-    }
+    for (const Place& place : kPlaces)
+      ExpectEveryRecordInPlace(place.name, line, place.after, clean, [&] { Logger(line.echo); });
   }
 }
-
-}  // namespace
-
-namespace {
 
 // The read's last blocks: the duplicate taken for the last block of the
 // last ring (the module then ends at once, dated, with the last block's
@@ -136,36 +139,16 @@ TEST_F(LoggerRewind, ADuplicateTakenForTheLastBlocksIsAskedAgainBeforeTheModuleE
   constexpr uint32_t kEvents = 39;
   for (const Line& line : kLines) {
     Logger(line.echo, kDays, kEvents);
-    {
-      linktest::DrivenClock clock;
-      ASSERT_TRUE(RunLoggerReadOn(clock));
-    }
-    ASSERT_EQ(status.text().toStdString(), "The datas are read out");
-    const std::vector<Rows> clean = RingRows();
+    const std::vector<Rows> clean = CleanRead();
     // The flash requests of the clean read: the last one is the event
-    // ring's last block.
-    const int flash = int(Requests(0x31).size());
-    ASSERT_GT(flash, kFirstDayBlock + 3);
-    // The last two ask as many bytes (the duplicate can stand for the last).
+    // ring's last block, and the one before asks as many bytes.
     const std::vector<sim::Bytes> asked = Requests(0x31);
+    const int flash = int(asked.size());
+    ASSERT_GT(flash, kFirstDayBlock + 3);
     ASSERT_EQ(asked[flash - 1].back(), asked[flash - 2].back());
-    for (const int fromLast : {2, 3}) {
-      SCOPED_TRACE("the block " + std::to_string(fromLast) + " before the end answered twice, the next " +
-                   std::to_string(line.percent) + " % of the time-out late, turnaround " +
-                   std::to_string(line.turnaround) + (line.echo ? ", echo" : ", no echo"));
-      Logger(line.echo, kDays, kEvents);
-      if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
-      pty->Slave().InjectFault(sim::Fault::Twice(10).ForCode(0x31).After(flash - fromLast));
-      pty->Slave().InjectFault(
-          sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x31).After(flash - fromLast));
-      linktest::DrivenClock clock;
-      ASSERT_TRUE(RunLoggerReadOn(clock));
-      clock.Release();
-      EXPECT_EQ(status.text().toStdString(), "The datas are read out");
-      const std::vector<Rows> got = RingRows();
-      for (size_t r = 0; r < got.size(); ++r) EXPECT_EQ(got[r], clean[r]) << "ring " << r;
-      EXPECT_TRUE(Dated());
-    }
+    for (const int fromLast : {2, 3})
+      ExpectEveryRecordInPlace("the block " + std::to_string(fromLast) + " before the end answered twice", line,
+                               flash - fromLast, clean, [&] { Logger(line.echo, kDays, kEvents); });
   }
 }
 

@@ -228,6 +228,35 @@ TEST(ReadRewind, A0701LateAnswerOfAnotherLengthShowsTheDuplicateToo) {
     for (const Line& line : kLines) ExpectEveryLineOnceInPlace(place, line, clean);
 }
 
+// The read's last requests: the edit record before the last answered
+// twice (its duplicate taken for the last, whose late answer comes while
+// the event dates, of another length, are asked), or the last answered
+// twice (its duplicate is no answer of the event dates). The display hands
+// the read on with every setting in place.
+TEST(ReadRewind, A4xxReadsLastRequestsAnsweredTwiceEndWithEverySettingInPlace) {
+  ReadRewind4xx clean;
+  ASSERT_NO_FATAL_FAILURE(clean.ReadWhole());
+  const Place places[] = {
+      {"the last edit record but one answered twice (taken for the last)", kFlash, 11},
+      {"the last edit record answered twice (before the event dates)", kFlash, 12},
+  };
+  for (const Place& place : places)
+    for (const Line& line : kLines) ExpectEverySettingInPlace(place, line, clean);
+}
+
+// As above on the older firmware: the last alarm line but one answered
+// twice, its duplicate taken for the last (the late answer comes while the
+// read's closing RAM request, of another length, is out).
+TEST(ReadRewind, A0701ReadsLastRequestsAnsweredTwiceReportEveryLineOnceInPlace) {
+  ReadRewind0701 clean;
+  ASSERT_NO_FATAL_FAILURE(clean.ReadWhole());
+  const Place places[] = {
+      {"the last alarm line but one answered twice (taken for the last)", kFlash, 19},
+  };
+  for (const Place& place : places)
+    for (const Line& line : kLines) ExpectEveryLineOnceInPlace(place, line, clean);
+}
+
 }  // namespace
 
 namespace {

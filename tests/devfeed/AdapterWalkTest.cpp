@@ -144,8 +144,12 @@ TEST_F(AdapterWalk, EachEntryIsReadByItsKindAndTheWalkEndsWithTen) {
   EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
 
   // Entries 0..5: three devices, then three without (the other type, two past the list).
+  // The last (past the list) answers the bytes the one before answered, so
+  // it may have been that one's duplicate: before the walk's end it is asked
+  // once more (its own answer is the one the line can still carry).
   std::vector<sim::Bytes> asked;
   for (int i = 0; i < 6; ++i) asked.push_back({uint8_t(i)});
+  asked.push_back({5});
   EXPECT_EQ(Requests(0x81), asked);
 
   const std::string first = Folder("501&61");

@@ -315,7 +315,9 @@ class TZerEdeQZ {
   //   request and the frame's line time (the time-out at most); a whole
   //   frame that shows the line behind meanwhile runs the candidate's point
   //   instead (`handOn` dropped).
-  // BreakTransmit drops a waiting `handOn`.
+  // BreakTransmit drops a waiting `handOn`; so does a request another
+  // transfer starts meanwhile (the run is over: neither its hand-on nor its
+  // going back runs in that exchange).
   void HandOn(uint64_t run, std::function<void()> handOn);
   // What the request out expects, as its family's table says (see
   // SendFrame): the data length of its answer, 1 for an acknowledgement

@@ -227,8 +227,10 @@ TEST_F(LoggerConnectTest, AdapterWithThreeModulesIsWalkedAndHandedToItsLibrary) 
   // The model in the window's language, as the rest of the box.
   EXPECT_NE(Boxes()[0].find("Device type: Adapter K47A V3X,4.X\n"), std::string::npos) << Boxes()[0];
   Settle();
-  // The dialog's walk, then the library's: three devices, four empty entries.
-  EXPECT_EQ(ModuleInfoRequests(line), (std::vector<int>{0, 1, 2, 0, 1, 2, 3, 4, 5, 6}));
+  // The dialog's walk, then the library's: three devices, four empty entries
+  // (the last, answering the one before's bytes, asked once more before the
+  // library's walk ends: it may have been that one's duplicate).
+  EXPECT_EQ(ModuleInfoRequests(line), (std::vector<int>{0, 1, 2, 0, 1, 2, 3, 4, 5, 6, 6}));
   for (const sim::Request& r : Requests(line)) EXPECT_EQ(r.destination, 203);
 
   struct Want {

@@ -440,18 +440,25 @@ TEST_P(R80AnsweredTwice, ADuplicateTakenForTheNextRequestIsAskedAgainEveryRecord
 INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwice, ::testing::Range<size_t>(0, Transfers().size()),
                          [](const auto& info) { return std::string(Transfers()[info.param].name); });
 
-// The transfers whose lines below the protocol now tells: the next piece
-// asks another length, and the late answer of the piece the duplicate was
-// taken on comes while it is out (the line one answer behind).
-bool ShownNow(const Transfer& t) {
+// How the transfers' lines below stand: the next piece asks another length,
+// and the late answer of the piece the duplicate was taken on comes while
+// it is out (the line one answer behind); the duplicate taken for the
+// read's last request; or the late answer with the bytes of the next
+// chunk's own.
+enum class Unseen { kShown, kAtTheEnd, kOpen };
+
+Unseen UnseenOf(const Transfer& t) {
   const std::string name = t.name;
-  return name == "MeterV2SumsInRam" || name == "LoggerStoredSums";
+  if (name == "MeterV2SumsInRam" || name == "LoggerStoredSums") return Unseen::kShown;
+  using Lines = bool (*)(const LineCase&);
+  if (const Lines* f = t.unseen.target<Lines>(); f && *f == &TakenForTheLast) return Unseen::kAtTheEnd;
+  return Unseen::kOpen;
 }
 
-std::vector<size_t> TransfersWhere(bool shown) {
+std::vector<size_t> TransfersWhere(Unseen which) {
   std::vector<size_t> out;
   for (size_t i = 0; i < Transfers().size(); ++i)
-    if (ShownNow(Transfers()[i]) == shown) out.push_back(i);
+    if (UnseenOf(Transfers()[i]) == which) out.push_back(i);
   return out;
 }
 
@@ -472,26 +479,40 @@ TEST_P(R80AnsweredTwiceShown, ALateAnswerWhileAPieceOfAnotherLengthIsOutIsAskedA
   ExpectInPlaceOnUnseenLines(Transfers()[GetParam()]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceShown, ::testing::ValuesIn(TransfersWhere(true)),
+INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceShown, ::testing::ValuesIn(TransfersWhere(Unseen::kShown)),
+                         [](const auto& info) { return std::string(Transfers()[info.param].name); });
+
+// The duplicate taken for the read's last request, the meter answering at
+// once: the read has no request left to show it on, and the late answer
+// comes after the last one was taken. The read hands its records or its
+// page on only once the line lets it: the last request, taken as a
+// candidate, is asked again, and whichever of its answers comes is its own
+// (the read ended with the duplicate in the last chunk's or half's place).
+class R80AnsweredTwiceAtTheEnd : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(R80AnsweredTwiceAtTheEnd, ADuplicateTakenForTheLastRequestIsSettledBeforeTheReadEnds) {
+  ExpectInPlaceOnUnseenLines(Transfers()[GetParam()]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceAtTheEnd,
+                         ::testing::ValuesIn(TransfersWhere(Unseen::kAtTheEnd)),
                          [](const auto& info) { return std::string(Transfers()[info.param].name); });
 
 // Lines the protocol does not tell from a clean one yet, the meter
 // answering at once (no turnaround to judge a late answer by): the late
 // answer has the bytes the next request's answer has (a meter that stood
-// still from there on), the next request asks another length and the late
-// answer passes for another request's frame, or the duplicate is taken for
-// the read's last request and the read has ended before the late answer
-// comes. The read ends as a success with the duplicate in the late
-// request's place. Kept to show the fault until the answer rule sees these
-// lines; the ring reads, the edit page and the meter's all sums still end
-// so (MeterV2SumsInRam and LoggerStoredSums run above).
+// still from there on), so it passes for the next chunk's own and the
+// next's own for a duplicate of it. The read ends as a success with the
+// duplicate in the late request's place. Kept to show the fault until the
+// answer rule sees these lines; the ring reads and the meter's all sums
+// still end so (the others run above).
 class R80AnsweredTwiceUnseen : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(R80AnsweredTwiceUnseen, DISABLED_ADuplicateTheLineDoesNotShowYet) {
   ExpectInPlaceOnUnseenLines(Transfers()[GetParam()]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceUnseen, ::testing::ValuesIn(TransfersWhere(false)),
+INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceUnseen, ::testing::ValuesIn(TransfersWhere(Unseen::kOpen)),
                          [](const auto& info) { return std::string(Transfers()[info.param].name); });
 
 }  // namespace

@@ -562,3 +562,44 @@ TEST(R80AnsweredTwiceSignal, DISABLED_ACaptureWithNoPointToAskFromStopsNeverShif
 }
 
 }  // namespace
+
+namespace {
+
+// The ADC values: the pointer table, 0x85, then the F values (word 6) and
+// the UL values (word 14), 32 bytes each from RAM. The F read answered
+// twice and the UL read late: the duplicate can be taken for the UL values,
+// the read's last request. The read ends with both halves in place (the UL
+// read asked again before the values go on), or fails as at a time-out;
+// it ended with the F values in both halves.
+TEST(R80AnsweredTwiceAdc, TheValuesEndInPlaceOrTheReadFails) {
+  for (const LineCase& c : Lines()) {
+    if (c.values != Values::kChanging) continue;
+    SCOPED_TRACE(c.Name());
+    auto model = std::make_shared<R80MeterModel>();
+    Bytes expected;
+    {
+      std::lock_guard<std::recursive_mutex> lock(model->Mutex);
+      for (const int word : {6, 14}) {
+        const uint16_t at = R80MeterModel::PointerWord(word);
+        expected.insert(expected.end(), model->Ram.begin() + at, model->Ram.begin() + at + 32);
+      }
+    }
+    linktest::LateLine<TNetVQ_FIFO> line(model, c.echo, kTimeOut, 115200);
+    Outcome out;
+    int deliveries = 0;
+    const std::vector<Step> steps{[&](std::function<void()> ended) {
+      line.proto.OnReceiveExecuted = [&, ended](int16_t n, char* data) {
+        ++deliveries;
+        out.got.assign(data, data + n);
+        ended();
+      };
+      line.proto.GetADCData();
+    }};
+    Exchange(line, c, kRamRead, 0, steps, out);
+    EXPECT_LE(deliveries, 1);
+    if (deliveries == 1) EXPECT_EQ(out.got, expected);
+    else EXPECT_GT(out.timeOuts, 0) << "the read neither ended nor failed";
+  }
+}
+
+}  // namespace

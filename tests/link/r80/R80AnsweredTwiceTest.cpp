@@ -520,17 +520,17 @@ INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceUnseen, ::testing::ValuesIn(
 namespace {
 
 // The signal capture hands each chunk out of the meter's buffer once, so it
-// has no request to ask again from: a duplicate taken for the next chunk
-// and shown by the late chunk must stop the capture as at a time-out; it
-// must never report a signal with a chunk out of place (a 200-byte signal
-// in chunks of 32: chunk 1 answered twice, chunk 2 late). Today the line
-// does not show it: the chunk's answer length is the caller's (the buffer
-// may hold fewer bytes than asked), the duplicate is taken for chunk 2 and
-// the capture reports the signal with chunk 2 (from byte 64) a copy of
-// chunk 1: 200 bytes (a 32-byte late answer cut to the last 8-byte chunk),
-// or 136 where the late answer comes 3 x the time-out late, at every
-// turnaround, echo and not. Kept to show the fault until the line sees it.
-TEST(R80AnsweredTwiceSignal, DISABLED_ACaptureWithNoPointToAskFromStopsNeverShifted) {
+// has no request to ask again from, and every chunk's request is the same
+// frame: a duplicate taken for the next chunk and shown by the late chunk
+// must stop the capture as at a time-out; it must never report a signal
+// with a chunk out of place (a 200-byte signal in chunks of 32: chunk 1
+// answered twice, chunk 2 late). The capture reported the signal with
+// chunk 2 (from byte 64) a copy of chunk 1, at every turnaround, echo and
+// not: the same request again took the answer before's bytes as its own.
+// Where the late chunk comes after the time-out (3 x), the chunk's request
+// sent again was handed the next chunk and the signal ended from byte 96
+// one chunk off: the capture never sends a chunk's request twice.
+TEST(R80AnsweredTwiceSignal, ACaptureWithNoPointToAskFromStopsNeverShifted) {
   for (const LineCase& c : Lines()) {
     if (c.values != Values::kChanging) continue;
     SCOPED_TRACE(c.Name());
@@ -599,6 +599,44 @@ TEST(R80AnsweredTwiceAdc, TheValuesEndInPlaceOrTheReadFails) {
     EXPECT_LE(deliveries, 1);
     if (deliveries == 1) EXPECT_EQ(out.got, expected);
     else EXPECT_GT(out.timeOuts, 0) << "the read neither ended nor failed";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A chunk's answer damaged or lost: the chunk's request sent again would be
+// handed the next chunk (the signal ended one chunk off from there, as a
+// success). The capture ends as at a time-out instead, or whole.
+TEST(R80SignalChunkNotTaken, TheCaptureStopsRatherThanAskTheBufferAgain) {
+  const struct {
+    const char* name;
+    Fault fault;
+  } cases[] = {{"damaged", Fault::BadSum().ForCode(0x82).After(2)}, {"lost", Fault::Drop().ForCode(0x82).After(2)}};
+  for (const auto& c : cases) {
+    for (const bool echo : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (echo ? ", echo" : ""));
+      auto model = std::make_shared<R80MeterModel>();
+      model->Signal.clear();
+      for (int i = 0; i < 200; ++i) model->Signal.push_back(uint8_t(i * 7 + 3));
+      linktest::LateLine<TNetVQ_FIFO> line(model, echo, kTimeOut, 115200);
+      int reports = 0, timeOuts = 0;
+      Bytes got;
+      line.proto.OnTimeOut = [&](void*) { ++timeOuts; };
+      line.proto.OnGetSignal = [&](char* data, int16_t n) {
+        ++reports;
+        got.assign(data, data + n);
+      };
+      line.device.Slave().InjectFault(c.fault);
+      SAnalogParametrFifo parameters{};
+      line.proto.GetSignalFifo(&parameters, 200);
+      line.RunTransfer([&] { return reports > 0 || timeOuts > 0; });
+      EXPECT_TRUE(line.RunOut());
+      EXPECT_LE(reports, 1);
+      if (reports == 1) EXPECT_EQ(got, model->Signal);
+      else EXPECT_EQ(timeOuts, 1) << "the capture neither ended nor failed";
+    }
   }
 }
 

@@ -35,7 +35,7 @@ void TAnswerRule::Sent(int64_t now) { current_.sent.push_back(now); }
 
 TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, int64_t now, int expected) {
   const bool lastBytes =
-      !last_.answer.empty() && last_.request != current_.request && Equal(last_.answer, frame, length);
+      !last_.answer.empty() && AnotherQuestion() && Equal(last_.answer, frame, length);
   const bool otherLength = expected >= 0 && length >= 2 && frame[1] != expected;
   if (lastBytes && last_.due > 0) {
     --last_.due;
@@ -172,7 +172,7 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
   } else if (sinceCandidate_ >= 0 && ++sinceCandidate_ > kBehindReach) sinceCandidate_ = -1;
   ackCandidate_ = candidate && length == 1;
   if (current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() && !current_.answered &&
-      !(Equal(last_.answer, frame, length) && last_.request != current_.request)) {
+      !(Equal(last_.answer, frame, length) && AnotherQuestion())) {
     // A clean exchange: asked once, and answered by a frame no duplicate
     // can be. How long it took tells when this length is answered.
     Learn(length, arrived - current_.sent.front());

@@ -114,6 +114,11 @@ class TAnswerRule {
   void Begin(const uint8_t* request, size_t length);
   // A copy of the current request left at `now`.
   void Sent(int64_t now);
+  // The current request hands its data out once (a meter's FIFO): asked
+  // again, the same request answers new bytes, so a frame of the last
+  // answer's bytes is judged as on another request (a copy, a duplicate or
+  // a candidate), never taken as its same answer.
+  void HandsOutOnce() { current_.handsOutOnce = true; }
   // A frame of the current request that could not be taken (a bad sum): the
   // answer of one of its copies.
   void Damaged() { ++current_.frames; }
@@ -221,7 +226,11 @@ class TAnswerRule {
     int frames = 0;
     bool answered = false;
     std::vector<TDropped> dropped;
+    bool handsOutOnce = false;
   };
+  // The current request is another question than the one answered last
+  // (another request, or one that hands its data out once).
+  bool AnotherQuestion() const { return last_.request != current_.request || current_.handsOutOnce; }
 
   // A frame of the last answer's bytes that came at `at` came before a copy
   // of it could have, had the instrument answered it as late as it did.

@@ -244,6 +244,8 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
     stray_.clear();
   }
   rule_.Begin(TransmitBuffer, RequestLength);
+  handsOutOnce_ = std::exchange(handsOutOnceNext_, false);
+  if (handsOutOnce_) rule_.HandsOutOnce();
   rule_.SetTurnaround(platform::ScaledInterval(kTurnaroundMs));
   rule_.SetSlack(platform::ScaledInterval(QuickGuard()));
   ResentAfterTimeOut = false;
@@ -407,6 +409,7 @@ void TZerEdeQZ::TOut() {
   // it) is given up: the next answer starts afresh.
   readingOn_ = false;
   ReceiveState = Receiving_back ? 0 : 1;
+  if (NoCopyToSend()) return;
   if (Repetition) {
     TimeOutTimer->SetEnabled(false);
     NoteRepetition();
@@ -600,10 +603,20 @@ void TZerEdeQZ::EndHold() {
   SetPacketLength(heldPacketLength_);
 }
 
+bool TZerEdeQZ::NoCopyToSend() {
+  if (!handsOutOnce_ || !Repetition || !OnTimeOut) return false;
+  // A copy would be handed the next bytes, and this request's answer may
+  // still come: the exchange ends as at a time-out.
+  BreakTransmit();
+  OnTimeOut(this);
+  return true;
+}
+
 void TZerEdeQZ::BadSum() {
   TimeOutTimer->SetEnabled(false);
   RestartAnswer();
   if (OnFalseCRC) OnFalseCRC(this);
+  if (NoCopyToSend()) return;
   if (Repetition) {
     NoteRepetition();
     if (!BreakFlag) PackageTimer->SetEnabled(true);

@@ -297,6 +297,15 @@ class TZerEdeQZ {
   // runs: it puts the outer transfer back, the inner read stopped with it.
   void SetRewindPoint(uint64_t run, std::function<void()> askAgainFromHere);
   uint64_t NewRewindRun() { return ++rewindRuns_; }
+  // The next request that starts hands its data out once (a meter's FIFO:
+  // asked again, it answers the next bytes): the answer before's bytes
+  // again are judged as on another request (see TAnswerRule::HandsOutOnce),
+  // so a duplicate taken for it is a candidate the line can show behind.
+  // Such a request has no point to ask again from, and is never sent
+  // again: where the line shows it behind, or its answer is late or
+  // damaged, its exchange ends as at a time-out where the caller listens
+  // for one (OnTimeOut; else it is sent again as any request).
+  void HandsOutOnce() { handsOutOnceNext_ = true; }
   // Where run `run` hands on what it took for good (its end: its result,
   // its completion; or a step it cannot take back, a display): the
   // transfer calls this and continues in `handOn`. Where no answer the run
@@ -550,6 +559,13 @@ class TZerEdeQZ {
   // the point Retake runs (null: none).
   const TRewindPoint* RetakePoint() const;
   TRewindPoint rewindNext_;
+  // The next request, and the current one, hand their data out once (see
+  // HandsOutOnce).
+  bool handsOutOnceNext_ = false;
+  bool handsOutOnce_ = false;
+  // The current request hands its data out once and the caller listens for
+  // a time-out: the exchange ends as at one (true) instead of a resend.
+  bool NoCopyToSend();
   TRewindPoint currentPoint_;
   TRewindPoint candidatePoint_;
   uint64_t rewindRuns_ = 0;

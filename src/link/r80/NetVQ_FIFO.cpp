@@ -35,6 +35,8 @@ void TNetVQ_FIFO::SignalPointersRead() {
 
 void TNetVQ_FIFO::AskSignalChunk() {
   SignalChunk = std::min(kSignalReadBytes, SignalRemaining);
+  // Every chunk's request is the same: the meter hands the next bytes out.
+  HandsOutOnce();
   AnalogRead(0, uint8_t(SignalChunk));
 }
 

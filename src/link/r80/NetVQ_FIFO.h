@@ -23,9 +23,10 @@ class TNetVQ_FIFO : public TZerEdeQZ_6x6 {
   // at address 0, ends it (0x83) and fires OnGetSignal. A length above the
   // buffer is cut to it; an empty answer ends the reading early. The signal
   // chunks set no rewind point: the meter hands each out of its buffer once,
-  // so a chunk asked again is not the same chunk; where the protocol sees
-  // that an answer taken was a duplicate, it ends the capture as at a
-  // time-out (OnTimeOut).
+  // so a chunk asked again is not the same chunk (TZerEdeQZ::HandsOutOnce):
+  // where the protocol sees that an answer taken was a duplicate, or a
+  // chunk's answer is late or damaged, it ends the capture as at a
+  // time-out (OnTimeOut) rather than send the chunk's request again.
   void GetSignalFifo(SAnalogParametrFifo* parameters, uint16_t length);
   // 0x86 with one byte; its acknowledgement goes to OnAnalogCommand only.
   void AnalogCommand(uint8_t v);

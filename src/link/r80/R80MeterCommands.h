@@ -263,12 +263,24 @@ class R80MeterCommands : public R80ReadsV2<Base, Layout> {
 
   // Pointer table (34 bytes), 0x85, the F values at word 6 and the UL values
   // at word 14 (32 bytes each); ends by calling the caller's own
-  // OnReceiveExecuted once with (64, ADCData).
+  // OnReceiveExecuted once with (64, ADCData). The reads are block reads
+  // (their rewind points, their end handed on once the line lets it), so
+  // the values never end shifted; the 0x85 between them is no point: going
+  // back never starts a calculation twice.
   void GetADCData() {
-    this->SavedHandler = this->OnReceiveExecuted;
-    this->Step = 0;
-    this->OnReceiveExecuted = [this](int16_t length, char* data) { AdcStep(length, data); };
-    this->ReadFlashLarge(Map()[flashmap::kPointerTable], 34);
+    Read(BlockReadRun::kFlash, ADCPointers, sizeof ADCPointers, {{Map()[flashmap::kPointerTable], 34, 0}},
+         [this](size_t) {
+           this->SavedHandler = this->OnReceiveExecuted;
+           this->OnReceiveExecuted = [this](int16_t, char*) {
+             this->OnReceiveExecuted = this->SavedHandler;
+             Read(BlockReadRun::kRam, ADCData, sizeof ADCData, {{ADCPointers[6], 32, 0}, {ADCPointers[14], 32, 32}},
+                  [this](size_t) {
+                    const TReceiveExecuted caller = this->OnReceiveExecuted;
+                    if (caller) caller(64, ADCData);
+                  });
+           };
+           StartTermCalculation();
+         });
   }
 
   // ------------------------------------------------ events
@@ -349,36 +361,6 @@ class R80MeterCommands : public R80ReadsV2<Base, Layout> {
     else
       this->SendFrame(this->SlaveNetAddress, code, params, count, 1,
                       [this](uint8_t* packet) { this->OnlyTransmit(packet); });
-  }
-
-  void AdcStep(int16_t length, char* data) {
-    const size_t got = length < 0 ? 0 : size_t(length);
-    switch (this->Step) {
-      case 0:
-        std::memcpy(ADCPointers, data, std::min(got, sizeof ADCPointers));
-        this->Step = 1;
-        StartTermCalculation();
-        break;
-      case 1:
-        this->Step = 2;
-        this->ReadRAM(ADCPointers[6], 32);
-        break;
-      case 2:
-        std::memcpy(ADCData, data, std::min<size_t>(got, 32));
-        this->Step = 3;
-        this->ReadRAM(ADCPointers[14], 32);
-        break;
-      case 3: {
-        std::memcpy(ADCData + 32, data, std::min<size_t>(got, 32));
-        this->Step = 4;
-        this->OnReceiveExecuted = this->SavedHandler;
-        const TReceiveExecuted caller = this->OnReceiveExecuted;
-        if (caller) caller(64, ADCData);
-        break;
-      }
-      default:
-        break;
-    }
   }
 
   ZeroWriteRun Zeros;

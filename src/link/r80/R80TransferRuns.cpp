@@ -92,6 +92,14 @@ void BlockReadRun::Answer(int16_t length, const char* data) {
     Ask();
     return;
   }
+  // The image goes on once the line lets it: until then the read can still
+  // go back to a piece a duplicate was taken for (its handler stays in).
+  engine_->HandOn(run_, [this, run = run_] { Finish(run); });
+}
+
+void BlockReadRun::Finish(uint64_t run) {
+  // Gone back meanwhile (it ends another time), or started again.
+  if (run != run_ || next_ < pieces_.size()) return;
   engine_->OnReceiveExecuted = *slot_;
   Done done = std::move(done_);
   if (done) done(received_);
@@ -142,6 +150,7 @@ void RingReadRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, const RingSha
   request_ = std::move(request);
   done_ = std::move(done);
   progress_ = progress;
+  ending_ = false;
   run_ = engine_->NewRewindRun();
   *slot_ = engine_->OnReceiveExecuted;
   engine_->OnReceiveExecuted = [this](int16_t length, char* data) { Answer(length, data); };
@@ -161,12 +170,15 @@ void RingReadRun::Ask() {
   // place again.
   engine_->SetRewindPoint(run_, [this, at = state_] {
     state_ = at;
+    ending_ = false;
     Ask();
   });
   request_(RingRequestAddress(state_), uint8_t(state_.ChunkSize));
 }
 
 void RingReadRun::Answer(int16_t length, const char* data) {
+  // Its end waits for the line: nothing is asked meanwhile.
+  if (ending_) return;
   const uint32_t at = state_.RecordsReceived;
   const RingStep step = AdvanceRingRead(state_, shape_, length < 0 ? 0 : uint32_t(length),
                                         arrayRecords_ - std::min(at, arrayRecords_));
@@ -176,7 +188,11 @@ void RingReadRun::Answer(int16_t length, const char* data) {
   }
   std::memcpy(array_ + size_t(at) * shape_.outWidth, data, size_t(step.records) * shape_.outWidth);
   if (step.done) {
-    Finish();
+    // The records go on once the line lets them (see BlockReadRun).
+    ending_ = true;
+    engine_->HandOn(run_, [this, run = run_] {
+      if (run == run_ && ending_) Finish();
+    });
     return;
   }
   if (step.progress && progress_) ShowProgressCount(*progress_, step.progress);
@@ -189,6 +205,7 @@ void RingReadRun::AskAgain() {
 }
 
 void RingReadRun::Finish() {
+  ending_ = false;
   // The event first, the caller's handler back after it returns.
   Done done = done_;
   TReceiveExecuted* slot = slot_;

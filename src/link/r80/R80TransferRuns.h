@@ -21,8 +21,13 @@
 // fact that an answer taken was the answer before's duplicate, the read
 // goes back to where it stood as it sent the request that answer was taken
 // on (its piece or ring position, its count of bytes or records) and asks
-// from there again; what it took since is taken again in its place. The
-// zero writes set no point: going back would send a write twice.
+// from there again; what it took since is taken again in its place. A read
+// hands its image or records on (the saved handler back, the completion)
+// only once the line lets it (TZerEdeQZ::HandOn): where a duplicate may
+// have been taken for its last request or the one before, no request of
+// the read is left to show it on, so the end waits (or asks the last
+// request again) with the read's points alive. The zero writes set no
+// point: going back would send a write twice.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,6 +62,8 @@ class BlockReadRun {
  private:
   void Ask();
   void Answer(int16_t length, const char* data);
+  // The end of run `run`, once the line lets it (TZerEdeQZ::HandOn).
+  void Finish(uint64_t run);
 
   TZerEdeQZ* engine_ = nullptr;
   TReceiveExecuted* slot_ = nullptr;
@@ -122,6 +129,8 @@ class RingReadRun {
   TZerEdeQZ* engine_ = nullptr;
   TReceiveExecuted* slot_ = nullptr;
   uint64_t run_ = 0;
+  // The last chunk is in and the end waits for the line (see Answer).
+  bool ending_ = false;
   RingShape shape_;
   RingReadState state_;
   uint8_t* array_ = nullptr;

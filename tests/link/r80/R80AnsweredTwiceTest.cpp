@@ -440,18 +440,25 @@ TEST_P(R80AnsweredTwice, ADuplicateTakenForTheNextRequestIsAskedAgainEveryRecord
 INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwice, ::testing::Range<size_t>(0, Transfers().size()),
                          [](const auto& info) { return std::string(Transfers()[info.param].name); });
 
-// The transfers whose lines below the protocol now tells: the next piece
-// asks another length, and the late answer of the piece the duplicate was
-// taken on comes while it is out (the line one answer behind).
-bool ShownNow(const Transfer& t) {
+// How the transfers' lines below stand: the next piece asks another length,
+// and the late answer of the piece the duplicate was taken on comes while
+// it is out (the line one answer behind); the duplicate taken for the
+// read's last request; or the late answer with the bytes of the next
+// chunk's own.
+enum class Unseen { kShown, kAtTheEnd, kOpen };
+
+Unseen UnseenOf(const Transfer& t) {
   const std::string name = t.name;
-  return name == "MeterV2SumsInRam" || name == "LoggerStoredSums";
+  if (name == "MeterV2SumsInRam" || name == "LoggerStoredSums") return Unseen::kShown;
+  using Lines = bool (*)(const LineCase&);
+  if (const Lines* f = t.unseen.target<Lines>(); f && *f == &TakenForTheLast) return Unseen::kAtTheEnd;
+  return Unseen::kOpen;
 }
 
-std::vector<size_t> TransfersWhere(bool shown) {
+std::vector<size_t> TransfersWhere(Unseen which) {
   std::vector<size_t> out;
   for (size_t i = 0; i < Transfers().size(); ++i)
-    if (ShownNow(Transfers()[i]) == shown) out.push_back(i);
+    if (UnseenOf(Transfers()[i]) == which) out.push_back(i);
   return out;
 }
 
@@ -472,26 +479,40 @@ TEST_P(R80AnsweredTwiceShown, ALateAnswerWhileAPieceOfAnotherLengthIsOutIsAskedA
   ExpectInPlaceOnUnseenLines(Transfers()[GetParam()]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceShown, ::testing::ValuesIn(TransfersWhere(true)),
+INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceShown, ::testing::ValuesIn(TransfersWhere(Unseen::kShown)),
+                         [](const auto& info) { return std::string(Transfers()[info.param].name); });
+
+// The duplicate taken for the read's last request, the meter answering at
+// once: the read has no request left to show it on, and the late answer
+// comes after the last one was taken. The read hands its records or its
+// page on only once the line lets it: the last request, taken as a
+// candidate, is asked again, and whichever of its answers comes is its own
+// (the read ended with the duplicate in the last chunk's or half's place).
+class R80AnsweredTwiceAtTheEnd : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(R80AnsweredTwiceAtTheEnd, ADuplicateTakenForTheLastRequestIsSettledBeforeTheReadEnds) {
+  ExpectInPlaceOnUnseenLines(Transfers()[GetParam()]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceAtTheEnd,
+                         ::testing::ValuesIn(TransfersWhere(Unseen::kAtTheEnd)),
                          [](const auto& info) { return std::string(Transfers()[info.param].name); });
 
 // Lines the protocol does not tell from a clean one yet, the meter
 // answering at once (no turnaround to judge a late answer by): the late
 // answer has the bytes the next request's answer has (a meter that stood
-// still from there on), the next request asks another length and the late
-// answer passes for another request's frame, or the duplicate is taken for
-// the read's last request and the read has ended before the late answer
-// comes. The read ends as a success with the duplicate in the late
-// request's place. Kept to show the fault until the answer rule sees these
-// lines; the ring reads, the edit page and the meter's all sums still end
-// so (MeterV2SumsInRam and LoggerStoredSums run above).
+// still from there on), so it passes for the next chunk's own and the
+// next's own for a duplicate of it. The read ends as a success with the
+// duplicate in the late request's place. Kept to show the fault until the
+// answer rule sees these lines; the ring reads and the meter's all sums
+// still end so (the others run above).
 class R80AnsweredTwiceUnseen : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(R80AnsweredTwiceUnseen, DISABLED_ADuplicateTheLineDoesNotShowYet) {
   ExpectInPlaceOnUnseenLines(Transfers()[GetParam()]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceUnseen, ::testing::ValuesIn(TransfersWhere(false)),
+INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceUnseen, ::testing::ValuesIn(TransfersWhere(Unseen::kOpen)),
                          [](const auto& info) { return std::string(Transfers()[info.param].name); });
 
 }  // namespace
@@ -499,17 +520,17 @@ INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceUnseen, ::testing::ValuesIn(
 namespace {
 
 // The signal capture hands each chunk out of the meter's buffer once, so it
-// has no request to ask again from: a duplicate taken for the next chunk
-// and shown by the late chunk must stop the capture as at a time-out; it
-// must never report a signal with a chunk out of place (a 200-byte signal
-// in chunks of 32: chunk 1 answered twice, chunk 2 late). Today the line
-// does not show it: the chunk's answer length is the caller's (the buffer
-// may hold fewer bytes than asked), the duplicate is taken for chunk 2 and
-// the capture reports the signal with chunk 2 (from byte 64) a copy of
-// chunk 1: 200 bytes (a 32-byte late answer cut to the last 8-byte chunk),
-// or 136 where the late answer comes 3 x the time-out late, at every
-// turnaround, echo and not. Kept to show the fault until the line sees it.
-TEST(R80AnsweredTwiceSignal, DISABLED_ACaptureWithNoPointToAskFromStopsNeverShifted) {
+// has no request to ask again from, and every chunk's request is the same
+// frame: a duplicate taken for the next chunk and shown by the late chunk
+// must stop the capture as at a time-out; it must never report a signal
+// with a chunk out of place (a 200-byte signal in chunks of 32: chunk 1
+// answered twice, chunk 2 late). The capture reported the signal with
+// chunk 2 (from byte 64) a copy of chunk 1, at every turnaround, echo and
+// not: the same request again took the answer before's bytes as its own.
+// Where the late chunk comes after the time-out (3 x), the chunk's request
+// sent again was handed the next chunk and the signal ended from byte 96
+// one chunk off: the capture never sends a chunk's request twice.
+TEST(R80AnsweredTwiceSignal, ACaptureWithNoPointToAskFromStopsNeverShifted) {
   for (const LineCase& c : Lines()) {
     if (c.values != Values::kChanging) continue;
     SCOPED_TRACE(c.Name());
@@ -537,6 +558,85 @@ TEST(R80AnsweredTwiceSignal, DISABLED_ACaptureWithNoPointToAskFromStopsNeverShif
       EXPECT_EQ(got, model->Signal) << "first byte out of place: " << same << " of " << got.size();
     }
     EXPECT_TRUE(reports == 1 || out.timeOuts > 0) << "the capture neither ended nor failed";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The ADC values: the pointer table, 0x85, then the F values (word 6) and
+// the UL values (word 14), 32 bytes each from RAM. The F read answered
+// twice and the UL read late: the duplicate can be taken for the UL values,
+// the read's last request. The read ends with both halves in place (the UL
+// read asked again before the values go on), or fails as at a time-out;
+// it ended with the F values in both halves.
+TEST(R80AnsweredTwiceAdc, TheValuesEndInPlaceOrTheReadFails) {
+  for (const LineCase& c : Lines()) {
+    if (c.values != Values::kChanging) continue;
+    SCOPED_TRACE(c.Name());
+    auto model = std::make_shared<R80MeterModel>();
+    Bytes expected;
+    {
+      std::lock_guard<std::recursive_mutex> lock(model->Mutex);
+      for (const int word : {6, 14}) {
+        const uint16_t at = R80MeterModel::PointerWord(word);
+        expected.insert(expected.end(), model->Ram.begin() + at, model->Ram.begin() + at + 32);
+      }
+    }
+    linktest::LateLine<TNetVQ_FIFO> line(model, c.echo, kTimeOut, 115200);
+    Outcome out;
+    int deliveries = 0;
+    const std::vector<Step> steps{[&](std::function<void()> ended) {
+      line.proto.OnReceiveExecuted = [&, ended](int16_t n, char* data) {
+        ++deliveries;
+        out.got.assign(data, data + n);
+        ended();
+      };
+      line.proto.GetADCData();
+    }};
+    Exchange(line, c, kRamRead, 0, steps, out);
+    EXPECT_LE(deliveries, 1);
+    if (deliveries == 1) EXPECT_EQ(out.got, expected);
+    else EXPECT_GT(out.timeOuts, 0) << "the read neither ended nor failed";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A chunk's answer damaged or lost: the chunk's request sent again would be
+// handed the next chunk (the signal ended one chunk off from there, as a
+// success). The capture ends as at a time-out instead, or whole.
+TEST(R80SignalChunkNotTaken, TheCaptureStopsRatherThanAskTheBufferAgain) {
+  const struct {
+    const char* name;
+    Fault fault;
+  } cases[] = {{"damaged", Fault::BadSum().ForCode(0x82).After(2)}, {"lost", Fault::Drop().ForCode(0x82).After(2)}};
+  for (const auto& c : cases) {
+    for (const bool echo : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (echo ? ", echo" : ""));
+      auto model = std::make_shared<R80MeterModel>();
+      model->Signal.clear();
+      for (int i = 0; i < 200; ++i) model->Signal.push_back(uint8_t(i * 7 + 3));
+      linktest::LateLine<TNetVQ_FIFO> line(model, echo, kTimeOut, 115200);
+      int reports = 0, timeOuts = 0;
+      Bytes got;
+      line.proto.OnTimeOut = [&](void*) { ++timeOuts; };
+      line.proto.OnGetSignal = [&](char* data, int16_t n) {
+        ++reports;
+        got.assign(data, data + n);
+      };
+      line.device.Slave().InjectFault(c.fault);
+      SAnalogParametrFifo parameters{};
+      line.proto.GetSignalFifo(&parameters, 200);
+      line.RunTransfer([&] { return reports > 0 || timeOuts > 0; });
+      EXPECT_TRUE(line.RunOut());
+      EXPECT_LE(reports, 1);
+      if (reports == 1) EXPECT_EQ(got, model->Signal);
+      else EXPECT_EQ(timeOuts, 1) << "the capture neither ended nor failed";
+    }
   }
 }
 

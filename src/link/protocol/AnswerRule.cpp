@@ -151,6 +151,12 @@ int64_t TAnswerRule::CandidateWait(int64_t now, size_t length) const {
   return std::max<int64_t>(0, current_.sent.back() + latest - now);
 }
 
+bool TAnswerRule::PastItsTurn(int64_t now, size_t length) const {
+  const TTiming* t = TimingOf(length);
+  if (!t || current_.sent.empty() || t->Least() < turnaround_) return false;
+  return CandidateWait(now - turnaround_ - slack_, length) == 0;
+}
+
 bool TAnswerRule::Early(int64_t at) const {
   // Had the instrument answered the request before as late as it answered
   // it, its next copy would have come a send gap after that answer.

@@ -184,6 +184,14 @@ class TAnswerRule {
     return length == 1 && ackCandidate_ && last_.answer.size() == 1 && frame[0] != last_.answer[0] &&
            IsVerdict(frame[0]);
   }
+  // A frame of `length` bytes that comes at `now` comes well past the
+  // latest the line's clean exchanges of that length were answered after
+  // the current request's last copy left (their spread, a turnaround and
+  // the slack beyond): its time shows nothing of whose answer it is. Only
+  // for an instrument that takes a turnaround of its own to answer (one
+  // that answers at once has the system's wake-ups for its pace); false
+  // while none was learned.
+  bool PastItsTurn(int64_t now, size_t length) const;
   // The instruments' verdicts on a write: 0xFF taken, 0x00 refused (any
   // other byte is line noise, which shows nothing of whose verdict is whose).
   static bool IsVerdict(uint8_t b) { return b == 0xFF || b == 0x00; }

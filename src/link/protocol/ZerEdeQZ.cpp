@@ -883,8 +883,16 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
       if (acknowledgement && rule_.OtherVerdictAfterCandidate(frame.data(), frame.size())) {
         // Another verdict right after a write took the one before's byte
         // again: the write's own, or the late verdict of the write before.
-        // It waits as a candidate does; a verdict close behind it (this
-        // write's own) shows it was the late one.
+        // Later than the line answers, it may as well be the one as the
+        // other (this write's own verdict late too, nothing behind it yet):
+        // where the caller listens for a failure the writes end as at a
+        // time-out, the write before's verdict in doubt. Else it waits as a
+        // candidate does; a verdict close behind it (this write's own)
+        // shows it was the late one.
+        if (OnTimeOut && rule_.PastItsTurn(now, frame.size())) {
+          VerdictInDoubt(1);
+          return;
+        }
         TimeOutTimer->SetEnabled(false);
         HoldCandidate([take = std::move(take), now] { take(now); }, false,
                       QuickGuard() +
@@ -1200,12 +1208,11 @@ void TZerEdeQZ::AcknowledgementByte(uint8_t b, const TAcknowledgementTake& take)
     const uint8_t first = AnswerBuffer[0];
     if (whole && CRC(AnswerBuffer, uint8_t(length - 2)) ==
                      uint16_t(AnswerBuffer[length - 2] | (AnswerBuffer[length - 1] << 8))) {
-      if (!TAnswerRule::Dropped(rule_.Judge(AnswerBuffer, size_t(length), platform::TimerNow(), -1))) {
-        // Another request's frame: a repetition, and the verdict is waited
-        // for on.
-        TimeOutTimer->SetEnabled(false);
-        ListenOn();
-      }
+      // Another request's frame: no verdict, and no failure of the write
+      // either (the instrument talks). The verdict is waited for on under
+      // the write's running time-out; counted as a repetition, it would
+      // have a caller send the write again while its own verdict comes.
+      rule_.Judge(AnswerBuffer, size_t(length), platform::TimerNow(), -1);
       return;
     }
     JudgeAcknowledgement(first, take);

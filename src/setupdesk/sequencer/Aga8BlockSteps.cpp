@@ -41,7 +41,7 @@ void Aga8BlockSteps::Reply(WriteStepHost& host, int length, const uint8_t* data)
   if (step == 301) {
     // A refused piece changes nothing: the same piece goes again.
     if (!accepted) return;
-    NoteWritten(host, Text3{"part of the AGA8-92DC block", "часть блока AGA8-92DC", "частина блоку AGA8-92DC"});
+    NoteWritten(host, Field(host, step));
     RamReadAddress += RamReadChunk;
     RamReadOffset += RamReadChunk;
     RamReadRemaining -= RamReadChunk;
@@ -57,6 +57,13 @@ void Aga8BlockSteps::Reply(WriteStepHost& host, int length, const uint8_t* data)
   // Whole: nothing is left to say of it.
   host.Tally() = SettingsWriteTally{};
   step = 303;
+}
+
+std::string Aga8BlockSteps::Field(WriteStepHost& host, uint16_t step) {
+  const uint16_t language = uint16_t(host.Language());
+  if (step == 301) return InLanguage({"part of the AGA8-92DC block", "часть блока AGA8-92DC", "частина блоку AGA8-92DC"}, language);
+  if (step == 302) return InLanguage({"Z0 of the AGA8-92DC block", "Z0 блока AGA8-92DC", "Z0 блоку AGA8-92DC"}, language);
+  return std::string();
 }
 
 }  // namespace setupdesk

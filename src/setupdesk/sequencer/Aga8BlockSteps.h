@@ -3,6 +3,7 @@
 // corrector's flash in 64-byte pieces (a refused piece is written again),
 // then its Z0 set as device variable 59 of the selected module.
 #include <cstdint>
+#include <string>
 
 #include "setupdesk/sequencer/WriteStepHost.h"
 
@@ -13,6 +14,8 @@ class Aga8BlockSteps {
   static bool Owns(uint16_t step) { return step >= 300 && step <= 302; }
   StepRequest Request(WriteStepHost& host);
   void Reply(WriteStepHost& host, int length, const uint8_t* data);
+  // What a stopped write calls the field `step` writes ("" for none).
+  static std::string Field(WriteStepHost& host, uint16_t step);
 
   // The block lies at one flash address whatever the module.
   static constexpr uint32_t kBlockAddress = 10774;

@@ -55,9 +55,13 @@ void PassportTextSteps::Reply(WriteStepHost& host, int length, const uint8_t* da
     host.ErrorMessage();
     return;
   }
-  const uint16_t step = host.Step();
-  NoteWritten(host, step <= 1054 ? kEdits[step - 1050].name : kNominalDiameterName);
+  NoteWritten(host, Field(host, host.Step()));
   ++host.Step();
+}
+
+std::string PassportTextSteps::Field(WriteStepHost& host, uint16_t step) {
+  if (step < 1050 || step > 1055) return std::string();
+  return InLanguage(step <= 1054 ? kEdits[step - 1050].name : kNominalDiameterName, uint16_t(host.Language()));
 }
 
 }  // namespace setupdesk

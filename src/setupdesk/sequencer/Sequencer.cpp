@@ -332,8 +332,11 @@ void TSequencer::ReceiveExecuted(int length, const uint8_t* data) {
     return;
   } else {
     expected_ = kNothingPending;  // this answer is taken: a second one is not
-    if (length == 1 && StartsCorrectorWrite(state_.ExchangeStep))
+    if (length == 1 && StartsCorrectorWrite(state_.ExchangeStep)) {
       fieldsBeforeVerdict_ = state_.WriteTally.Fields.size();
+      // Its verdict came: the write is no longer out.
+      state_.WriteTally.Sending.clear();
+    }
     if (group->Reply(*this, length, data) == TReplyEnd::Return) return;
   }
   if (state_.ExchangeStep != 0) Transf();

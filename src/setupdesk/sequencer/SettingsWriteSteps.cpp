@@ -270,6 +270,15 @@ StepRequest SettingsWriteSteps::Request(WriteStepHost& host) {
   return StepRequest::kNone;
 }
 
+std::string SettingsWriteSteps::Field(WriteStepHost& host, uint16_t step) {
+  switch (GroupOf(step)) {
+    case Group::kNoValue:
+    case Group::kEnd:
+    case Group::kNone: return std::string();
+    default: return FieldName(host, step);
+  }
+}
+
 void SettingsWriteSteps::Reply(WriteStepHost& host, int length, const uint8_t* data) {
   if (length < 1 || data[0] != 0xFF) {
     host.ErrorMessage();
@@ -280,7 +289,7 @@ void SettingsWriteSteps::Reply(WriteStepHost& host, int length, const uint8_t* d
   // These send nothing, so no answer is theirs.
   if (group == Group::kNoValue || group == Group::kEnd || group == Group::kNone) return;
   ++host.Tally().Written;
-  NoteWritten(host, FieldName(host, step));
+  NoteWritten(host, Field(host, step));
   if (const Installed* i = InstalledOf(step)) LogInstalled(host, i->label, i->edit);
   switch (group) {
     case Group::kDisplayUnits: DisplayUnitsReply(host); break;

@@ -15,6 +15,8 @@ class SettingsWriteSteps {
   static bool Owns(uint16_t step) { return (step >= 100 && step <= 107) || (step >= 150 && step <= 173); }
   StepRequest Request(WriteStepHost& host);
   void Reply(WriteStepHost& host, int length, const uint8_t* data);
+  // What a stopped write calls the field `step` writes ("" for none).
+  static std::string Field(WriteStepHost& host, uint16_t step);
 
   uint8_t MenuTextIndex = 0;   // the next display menu record
   uint16_t NewModeFlags = 0;   // the mode word of step 166

@@ -30,6 +30,10 @@ struct SettingsWriteTally {
   // them may have been another write's): said as not confirmed, never as
   // taken.
   std::vector<std::string> Unconfirmed;
+  // The field the write now out sets, until its verdict is taken ("": none,
+  // or a write that names no field). A stop meanwhile says it as not
+  // confirmed: the corrector may have taken it without its verdict coming.
+  std::string Sending;
 };
 
 }  // namespace setupdesk

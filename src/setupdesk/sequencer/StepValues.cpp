@@ -84,6 +84,8 @@ void NoteWritten(WriteStepHost& host, const Text3& name) {
   NoteWritten(host, std::string(InLanguage(name, uint16_t(host.Language()))));
 }
 
+void NoteSending(WriteStepHost& host, const std::string& name) { host.Tally().Sending = name; }
+
 namespace {
 std::string Names(const std::vector<std::string>& fields) {
   std::string names;
@@ -94,6 +96,12 @@ std::string Names(const std::vector<std::string>& fields) {
 
 void SayWriteStopped(SettingsWriteTally& tally, const std::function<void(const Text3&, const std::string&)>& log) {
   if (!tally.Tracked) return;
+  // The write out when the writes stopped: its verdict never came, so
+  // the corrector may or may not hold it (a field taken in part before,
+  // a menu's or a block's, stays named as taken).
+  if (!tally.Sending.empty() && (tally.Fields.empty() || tally.Fields.back() != tally.Sending) &&
+      (tally.Unconfirmed.empty() || tally.Unconfirmed.back() != tally.Sending))
+    tally.Unconfirmed.push_back(tally.Sending);
   if (!tally.Unconfirmed.empty()) {
     // A verdict taken may have been another write's: those fields are
     // neither said taken nor said not written.

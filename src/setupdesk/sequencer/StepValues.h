@@ -51,12 +51,15 @@ void StopWrite(WriteStepHost& host);
 void TrackWrite(WriteStepHost& host);
 // A write that stops midway, when it names its fields: `log` gets the line
 // that says which fields the corrector took before the stop (or that it
-// took none), and the tally starts afresh for the next write. Nothing for a
+// took none; a write out whose verdict never came as not confirmed), and the
+// tally starts afresh for the next write. Nothing for a
 // write that names no fields.
 void SayWriteStopped(SettingsWriteTally& tally, const std::function<void(const Text3&, const std::string&)>& log);
 // The corrector took the field `name` (in the window's language); a field
 // taken again right after itself (a menu's records, a resend) counts once.
 void NoteWritten(WriteStepHost& host, const std::string& name);
 void NoteWritten(WriteStepHost& host, const Text3& name);
+// The write of the field `name` went out (its verdict not taken yet).
+void NoteSending(WriteStepHost& host, const std::string& name);
 
 }  // namespace setupdesk::writes

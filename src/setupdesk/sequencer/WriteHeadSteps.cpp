@@ -191,9 +191,7 @@ void WriteHeadSteps::Reply(WriteStepHost& host, int length, const uint8_t* data)
     return;
   }
   ++host.Tally().Written;
-  if (const FloatStep* f = FloatStepOf(step)) NoteWritten(host, c.Text(f->label));
-  else if (step == 1006) NoteWritten(host, Text3{"date of the deferred entry", "дата отложенного ввода", "дата відкладеного вводу"});
-  else if (step == 1009) NoteWritten(host, Text3{"calculation method", "метод расчёта", "метод розрахунку"});
+  NoteWritten(host, Field(host, step));
   if (const FloatStep* f = FloatStepOf(step)) {
     const Text3 installed = step <= 1001 ? Text3{" Installed ", " Установлен ", " Встановлений "}
                                          : Text3{" Installed  ", " Установлен ", " Встановлений "};
@@ -219,6 +217,14 @@ void WriteHeadSteps::Reply(WriteStepHost& host, int length, const uint8_t* data)
     default:
       break;
   }
+}
+
+std::string WriteHeadSteps::Field(WriteStepHost& host, uint16_t step) {
+  const uint16_t language = uint16_t(host.Language());
+  if (const FloatStep* f = FloatStepOf(step)) return host.Controls().Text(f->label);
+  if (step == 1006) return InLanguage({"date of the deferred entry", "дата отложенного ввода", "дата відкладеного вводу"}, language);
+  if (step == 1009) return InLanguage({"calculation method", "метод расчёта", "метод розрахунку"}, language);
+  return std::string();
 }
 
 }  // namespace setupdesk

@@ -6,6 +6,7 @@
 // expected control sum (1011) and the corrector's own sum read back (1012).
 // Each value goes out only when it differs from the last read's image.
 #include <cstdint>
+#include <string>
 
 #include "setupdesk/sequencer/WriteStepHost.h"
 
@@ -16,6 +17,8 @@ class WriteHeadSteps {
   static bool Owns(uint16_t step) { return step >= 1000 && step <= 1012; }
   StepRequest Request(WriteStepHost& host);
   void Reply(WriteStepHost& host, int length, const uint8_t* data);
+  // What a stopped write calls the field `step` writes ("" for none).
+  static std::string Field(WriteStepHost& host, uint16_t step);
 };
 
 }  // namespace setupdesk

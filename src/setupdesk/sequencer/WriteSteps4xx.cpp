@@ -2,6 +2,7 @@
 
 #include "link/protocol/ZerEdeQZ_K47.h"
 #include "setupdesk/sequencer/Sequencer.h"
+#include "setupdesk/sequencer/StepValues.h"
 
 namespace setupdesk::sequencer {
 
@@ -85,11 +86,21 @@ TRequestEnd TWriteSteps4xx::Request(TSequencer& seq) {
   else if (PassportTextSteps::Owns(step)) end = PassportTexts.Request(host);
   else if (ModuleUploadSteps::Owns(step)) end = ModuleUpload.Request(host);
   switch (end) {
-    case StepRequest::kSent: return TRequestEnd::Sent;
+    case StepRequest::kSent:
+      writes::NoteSending(host, FieldOf(host, host.Step()));
+      return TRequestEnd::Sent;
     case StepRequest::kSkipped: return TRequestEnd::Again;
     case StepRequest::kNone: break;
   }
   return TRequestEnd::Stay;
+}
+
+std::string TWriteSteps4xx::FieldOf(WriteStepHost& host, uint16_t step) {
+  if (SettingsWriteSteps::Owns(step)) return SettingsWriteSteps::Field(host, step);
+  if (WriteHeadSteps::Owns(step)) return WriteHeadSteps::Field(host, step);
+  if (Aga8BlockSteps::Owns(step)) return Aga8BlockSteps::Field(host, step);
+  if (PassportTextSteps::Owns(step)) return PassportTextSteps::Field(host, step);
+  return std::string();
 }
 
 TReplyEnd TWriteSteps4xx::Reply(TSequencer& seq, int length, const uint8_t* data) {

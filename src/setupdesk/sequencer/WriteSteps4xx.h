@@ -5,6 +5,7 @@
 // (1150, 1151) and calculation-module upload (7000, 7001). Each runs through
 // WriteStepHost, which this group makes of the sequencer and its view.
 #include <memory>
+#include <string>
 
 #include "setupdesk/sequencer/Aga8BlockSteps.h"
 #include "setupdesk/sequencer/ClockSteps.h"
@@ -35,6 +36,10 @@ class TWriteSteps4xx : public TStepGroup {
 
  private:
   static bool Owns(uint16_t step);
+  // What a stopped write calls the field the request of `step` writes
+  // ("" for a step that names none): said as not confirmed when the writes
+  // stop before its verdict.
+  static std::string FieldOf(WriteStepHost& host, uint16_t step);
 };
 
 }  // namespace setupdesk::sequencer

@@ -34,6 +34,7 @@ struct VerdictCase {
   std::set<size_t> refused;  // the corrector's refusals, by their place among the writes it got
   bool whole;    // the writes must end whole (each its own verdict, no failure)
   int turnLo = 200, turnHi = 250;  // the corrector's turnaround
+  int laterPct = 0;  // the write after the late one late as well, by this share of the time-out
 };
 
 void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.name; }
@@ -52,6 +53,28 @@ const VerdictCase kCases[] = {
     // ... or after it, the next write's own verdict close behind it.
     {"ADuplicateAfterItsTurnThenARefusalAfterTheNextsTurn", 1, 100, 20, {3}, false, 60, 80},
     {"ADuplicateAndTheNextOnTime", 1, 50, 0, {3}, true},
+    // The duplicate after the next write's turn, nothing close behind it
+    // (that write's own 0xFF late): taken for that write's verdict, which
+    // is its own byte; the own 0xFF after it lands on the write after. Every
+    // write took, and each is said to: harmless, the writes end whole.
+    {"ADuplicateAfterItsTurnThenTheNextsOwnAcceptanceLate", 1, 180, 40, {}, true},
+    {"ADuplicateAfterItsTurnThenTheNextsOwnAcceptanceVeryLate", 1, 180, 90, {}, true},
+    // ... and a refusal among the writes after it: never taken for a write
+    // the corrector took, nor the write before it taken for refused.
+    {"ADuplicateAfterItsTurnThenTheNextsOwnAcceptanceLateThenARefusal", 1, 180, 40, {4}, false},
+    {"ADuplicateAfterItsTurnThenTheNextsOwnAcceptanceLateThenARefusalLate", 1, 180, 40, {4}, false, 200, 250, 40},
+    // The next write refused, its refusal late past the write after's turn,
+    // and that write's own verdict late too (nothing close behind the
+    // refusal): the refusal is no verdict of the write after, and the
+    // duplicate taken before it no acceptance of the refused write.
+    {"ADuplicateAfterItsTurnThenARefusalLateThenTheNextLate", 1, 180, 40, {3}, false, 200, 250, 40},
+    {"ADuplicateAfterItsTurnThenARefusalVeryLateThenTheNextLate", 1, 180, 90, {3}, false, 200, 250, 90},
+    // The duplicate before the next write's turn, held, and that write's
+    // own verdict past its time-out: the duplicate is taken at the time-out.
+    {"AHeldDuplicateTakenAtTheTimeOut", 1, 40, 120, {}, false},
+    {"AHeldDuplicateTakenAtTheTimeOutThenARefusal", 1, 40, 120, {4}, false},
+    {"AHeldDuplicateTakenAtTheTimeOutOfARefusal", 1, 40, 120, {3}, false},
+    {"AHeldDuplicateTakenAtTheTimeOutOfARefusalThenTheNextLate", 1, 40, 120, {3}, false, 200, 250, 60},
 };
 
 struct WriteVerdictLine : ::testing::TestWithParam<std::tuple<VerdictCase, bool>> {};
@@ -70,6 +93,9 @@ TEST_P(WriteVerdictLine, AWriteTakesItsOwnVerdictOrTheWritesStopSaid) {
     if (c.latePct > 0)
       line.device.Slave().InjectFault(
           Fault::LateBy(kTimeOut * c.latePct / 100).ForCode(kWriteRam).After(c.twiceOn));
+    if (c.laterPct > 0)
+      line.device.Slave().InjectFault(
+          Fault::LateBy(kTimeOut * c.laterPct / 100).ForCode(kWriteRam).After(c.twiceOn));
   }
   auto value = [](int k) { return Bytes{uint8_t(k), uint8_t(k * 3), uint8_t(k * 5), 0x5A}; };
   auto write = [&](int k) {

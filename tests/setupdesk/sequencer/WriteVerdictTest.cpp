@@ -135,6 +135,113 @@ TEST_P(WriteVerdict, AWriteAnsweredTwiceLendsNoVerdictToTheNext) {
   EXPECT_EQ(state.ExchangeStep, 0xFFFF);
 }
 
+// The writes stop while a write is out, its verdict not come: the stop
+// button pressed as the corrector works on the third text, or the corrector
+// silent on it from then on (its copies and the questions between them
+// unanswered until the sequencer gives up). The corrector may have taken
+// that text, so the stop says it as not confirmed after the two it took, in
+// the window's language; never as taken, never left unsaid.
+struct StopWithAWriteOutCase {
+  const char* name;
+  bool button;   // the stop button; else the corrector falls silent
+  int language;  // 0 en, 1 ru, 2 uk
+  const char* stop;
+};
+
+void PrintTo(const StopWithAWriteOutCase& c, std::ostream* out) { *out << c.name; }
+
+const StopWithAWriteOutCase kStopWithAWriteOutCases[] = {
+    {"TheStopButton", true, 1,
+     " Запись остановлена; корректор принял только: тип счётчика газа, представитель поставщика; не подтверждено: "
+     "представитель потребителя"},
+    {"TheStopButtonInEnglish", true, 0,
+     " The write stopped; the corrector took only: gas meter type, supplier's representative; not confirmed: "
+     "consumer's representative"},
+    {"TheStopButtonInUkrainian", true, 2,
+     " Запис зупинено; коректор прийняв лише: тип лічильника газу, представник постачальника; не підтверджено: "
+     "представник споживача"},
+    {"ASilence", false, 1,
+     " Запись остановлена; корректор принял только: тип счётчика газа, представитель поставщика; не подтверждено: "
+     "представитель потребителя"},
+};
+
+struct WriteStopOut : AdminPage, ::testing::WithParamInterface<std::tuple<StopWithAWriteOutCase, bool>> {
+  WriteStopOut() : AdminPage(std::get<1>(GetParam())) {}
+  size_t CommandsGot() {
+    size_t n = 0;
+    model->Change([&] { n = model->Commands.size(); });
+    return n;
+  }
+};
+
+TEST_P(WriteStopOut, AWriteOutWhenTheWritesStopIsSaidNotConfirmed) {
+  const StopWithAWriteOutCase& c = std::get<0>(GetParam());
+  Slave().SetTurnaround(200, 250, 7);
+  if (!c.button) Slave().InjectFault(sim::Fault::Drop().Times(1000).ForCode(0x95).After(2));
+  state.Language = c.language;
+  state.ExchangeStep = 1050;
+  seq->Begin();
+  if (c.button) {
+    // The corrector has the third text and answers it in 200-250 ms.
+    ASSERT_TRUE(clock.RunUntil([&] { return CommandsGot() == 3; },
+                               [&] { return linktest::LineSettled(link, *device); }, 600000, 60000))
+        << LogText();
+    seq->SpeedButton7Click();
+  }
+  ASSERT_TRUE(RunOut()) << LogText();
+  std::string stop;
+  for (const std::string& l : view.log)
+    if (l.find(" остановлена") != std::string::npos || l.find(" stopped") != std::string::npos ||
+        l.find(" зупинено") != std::string::npos)
+      stop = l;
+  EXPECT_EQ(stop, c.stop) << LogText();
+  EXPECT_EQ(Said(kTextsWritten), 0u) << LogText();
+}
+
+// A good frame of another command (the corrector's late identification)
+// before a write's verdict, 40 ms ahead of it or right before it in one
+// write: it is no verdict and no failure of the write. The write goes once
+// and its own verdict decides: the page ends written, or stops at the
+// refusal naming the fields taken before it.
+struct ForeignBeforeVerdictCase {
+  const char* name;
+  int before;                // the write (0-based) whose verdict the frame precedes
+  int aheadMs;
+  std::set<size_t> refused;  // the corrector's places of refused writes
+  const char* stop;          // the stop's line (nullptr: the page ends written)
+  std::vector<bool> verdicts;
+};
+
+void PrintTo(const ForeignBeforeVerdictCase& c, std::ostream* out) { *out << c.name; }
+
+const ForeignBeforeVerdictCase kForeignBeforeVerdictCases[] = {
+    {"AheadOfAnAcceptance", 1, 40, {}, nullptr, {true, true, true, true, true, true}},
+    {"InOneWriteWithAnAcceptance", 3, 0, {}, nullptr, {true, true, true, true, true, true}},
+    {"AheadOfARefusal", 2, 40, {3}, " Запись остановлена; корректор принял только: тип счётчика газа, представитель поставщика",
+     {true, true, false}},
+};
+
+struct WriteForeignFrame : AdminPage,
+                           ::testing::WithParamInterface<std::tuple<ForeignBeforeVerdictCase, bool>> {
+  WriteForeignFrame() : AdminPage(std::get<1>(GetParam())) {}
+};
+
+TEST_P(WriteForeignFrame, NoWriteGoesTwiceForAFrameThatIsNotItsVerdict) {
+  const ForeignBeforeVerdictCase& c = std::get<0>(GetParam());
+  // The corrector answers at once; the verdict behind the frame comes
+  // `aheadMs` after the frame.
+  Slave().InjectFault(sim::Fault::OtherAnswerFirst(kIdentify, {}, c.aheadMs).ForCode(0x95).After(c.before));
+  model->Change([&] { model->RefusedWrites = c.refused; });
+  state.ExchangeStep = 1050;
+  seq->Begin();
+  ASSERT_TRUE(RunOut()) << LogText();
+  // Each write once, in order, with the corrector's verdict on it.
+  EXPECT_EQ(Verdicts(), c.verdicts) << LogText();
+  EXPECT_EQ(Said(kTextsWritten), c.stop ? 0u : 1u) << LogText();
+  EXPECT_EQ(Said(kNoAccess), c.stop ? 1u : 0u) << LogText();
+  EXPECT_EQ(StopLine(), c.stop ? c.stop : "") << LogText();
+}
+
 // What a duplicate costs: the page written over and over at 9600 to a
 // corrector that answers in 200-250 ms, the second time with its first 0xFF
 // answered twice. On the test's clock, the page answered twice takes at
@@ -320,6 +427,10 @@ TEST_P(WriteDuplicateLate, AStopNamesOnlyFieldsWhoseOwnVerdictWasTaken) {
     EXPECT_TRUE(verdicts[k]) << "field " << k << " named taken, refused: " << stop;
   }
   for (size_t k = 0; k < doubt.size(); ++k) EXPECT_EQ(doubt[k], kFieldNames[taken.size() + k]) << stop;
+  // Every field the corrector took is named, as taken or as not confirmed
+  // (a write out when the writes stopped among them).
+  for (size_t k = 0; k < verdicts.size() && k < kFieldNames.size(); ++k)
+    if (verdicts[k]) EXPECT_LT(k, taken.size() + doubt.size()) << "field " << k << " taken, not named: " << stop;
   // A write the corrector refused before the last named never lets the
   // page go on past it: the first refusal bounds what is named.
   const auto refusal = std::find(verdicts.begin(), verdicts.end(), false);
@@ -336,6 +447,18 @@ INSTANTIATE_TEST_SUITE_P(Lines, WriteNoise, ::testing::Combine(::testing::Values
                                   (std::get<1>(info.param) ? "Echo" : "NoEcho");
                          });
 
+INSTANTIATE_TEST_SUITE_P(Lines, WriteForeignFrame,
+                         ::testing::Combine(::testing::ValuesIn(kForeignBeforeVerdictCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Echo" : "NoEcho");
+                         });
+INSTANTIATE_TEST_SUITE_P(Lines, WriteStopOut,
+                         ::testing::Combine(::testing::ValuesIn(kStopWithAWriteOutCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Echo" : "NoEcho");
+                         });
 INSTANTIATE_TEST_SUITE_P(Lines, WriteDuplicateLate,
                          ::testing::Combine(::testing::ValuesIn(kDuplicateLateCases), ::testing::Bool()),
                          [](const auto& info) {

@@ -102,6 +102,12 @@ bool TK47v4RingRead::BackTo(const Mark& mark) {
   return true;
 }
 
+bool TK47v4RingRead::NextDiffers() const {
+  if (!active_ || recordCounter_ == 0 || recordSize_ == 0) return false;
+  const uint8_t* before = buffer_ + size_t(recordCounter_ - 1) * recordSize_;
+  return std::any_of(before + 1, before + recordSize_, [&](uint8_t b) { return b != before[0]; });
+}
+
 void TK47v4RingRead::HandOn(uint32_t keep) {
   while (recordCounter_ - handedOn_ > keep) {
     const uint8_t* record = buffer_ + size_t(handedOn_) * recordSize_;

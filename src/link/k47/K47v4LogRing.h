@@ -99,6 +99,12 @@ class TK47v4RingRead {
   bool BackTo(const Mark& mark);
   // The bytes of one record, which each answer holds.
   uint32_t RecordSize() const { return recordSize_; }
+  // The record asked next can never be the bytes of the record taken just
+  // before it: that one holds data (not every byte one value, as erased or
+  // zeroed flash reads), and each record carries its own time stamp. False
+  // for the read's first record (the answer before it is another
+  // request's) and after an erased or zeroed record (they repeat).
+  bool NextDiffers() const;
 
  private:
   void Request();

@@ -65,6 +65,12 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
       return TVerdict::kBehind;
     return TVerdict::kAnswer;
   }
+  // The request's own answer is never the last answer's bytes: asked once,
+  // the frame is the last answer's duplicate, however late it comes.
+  if (current_.differs && current_.sent.size() <= 1) {
+    MarkTwice();
+    return TVerdict::kDuplicate;
+  }
   // On a line that answers twice, the second frame on a question asked
   // once completes its pair: nothing more is to come for it.
   if (AnsweredTwice() && current_.sent.size() == 1 && current_.frames >= 1) return TVerdict::kAnswer;

@@ -70,6 +70,15 @@
 //   (Behind). A verdict of the last one's byte before the write's own could
 //   come is a duplicate; the protocol holds it, never drops it (see
 //   TZerEdeQZ::Judge);
+// - a frame of the last answer's bytes on a request whose answer never
+//   repeats the answer before (AnswerDiffers: a log's next record, which
+//   carries its own time stamp) is that answer's duplicate whenever it
+//   comes (Duplicate), never a candidate: no quiet can tell a duplicate
+//   from the answer when the request's own answer is lost, but such a
+//   request's own answer is never those bytes. Dropped, and the answer
+//   waited for under the running time-out and asked again at it. Once the
+//   request has gone out again the frame is judged as on any request (a
+//   log whose records do repeat still reads whole, a time-out a record);
 // - anything else is the request's answer (Answer). The same request asked
 //   again (the same frame, unanswered or with copies due) continues the
 //   earlier one: any of the copies' answers is as good as the other.
@@ -114,6 +123,9 @@ class TAnswerRule {
   void Begin(const uint8_t* request, size_t length);
   // A copy of the current request left at `now`.
   void Sent(int64_t now);
+  // The current request's answer never repeats the bytes of the answer
+  // taken before it (see the verdicts above).
+  void AnswerDiffers() { current_.differs = true; }
   // A frame of the current request that could not be taken (a bad sum): the
   // answer of one of its copies.
   void Damaged() { ++current_.frames; }
@@ -220,6 +232,7 @@ class TAnswerRule {
     std::vector<int64_t> sent;
     int frames = 0;
     bool answered = false;
+    bool differs = false;
     std::vector<TDropped> dropped;
   };
 

@@ -216,6 +216,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   // stays the current one.
   if (!askingLine_) currentPoint_ = std::move(rewindNext_);
   rewindNext_ = {};
+  const bool answerAnew = std::exchange(answerAnewNext_, false) && !askingLine_;
   retakePending_ = false;
   answersInDoubt_ = 0;
   strayFrom_ = 0;
@@ -234,6 +235,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
     stray_.clear();
   }
   rule_.Begin(TransmitBuffer, RequestLength);
+  if (answerAnew) rule_.AnswerDiffers();
   rule_.SetTurnaround(platform::ScaledInterval(kTurnaroundMs));
   rule_.SetSlack(platform::ScaledInterval(QuickGuard()));
   ResentAfterTimeOut = false;

@@ -292,6 +292,17 @@ class TZerEdeQZ {
     rewindNext_ = {run, std::move(askAgainFromHere)};
   }
   uint64_t NewRewindRun() { return ++rewindRuns_; }
+  // What the next request that starts expects of its answer beyond its
+  // length (it holds for that request, as a rewind point does): its answer
+  // never repeats the bytes of the answer taken before it. A read of a
+  // log's records says so from its second record on, while the record
+  // before holds data: each record carries its own time stamp, so the
+  // next record's answer is never the one before's bytes, and a frame of
+  // them is that answer's duplicate (dropped, the answer waited for under
+  // the time-out and asked again at it; see TAnswerRule). The family's
+  // table cannot say it: the same command reads logs and memory that
+  // repeats (erased or zeroed flash, a meter standing still, settings).
+  void ExpectAnswerAnew() { answerAnewNext_ = true; }
   // Where run `run` hands on what it took for good (its end: its result,
   // its completion; or a step it cannot take back, a display): the
   // transfer calls this and continues in `handOn`. Where no answer the run
@@ -537,6 +548,8 @@ class TZerEdeQZ {
     std::function<void()> askAgain;
   };
   TRewindPoint rewindNext_;
+  // ExpectAnswerAnew for the next request.
+  bool answerAnewNext_ = false;
   TRewindPoint currentPoint_;
   TRewindPoint candidatePoint_;
   uint64_t rewindRuns_ = 0;

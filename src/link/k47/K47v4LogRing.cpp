@@ -68,6 +68,7 @@ void TK47v4RingRead::Start(const RingPlan& plan, uint32_t ringAddress, uint32_t 
                            DoneEvent done) {
   recordCounter_ = 0;
   handedOn_ = 0;
+  repeats_ = false;
   ringAddress_ = ringAddress;
   ringOffset_ = plan.startSlot * recordSize;
   firstRun_ = plan.firstRun;
@@ -102,10 +103,14 @@ bool TK47v4RingRead::BackTo(const Mark& mark) {
   return true;
 }
 
+bool TK47v4RingRead::HoldsData(const uint8_t* record) const {
+  // Erased flash reads every byte 0xFF, zeroed memory every byte 0.
+  return std::any_of(record + 1, record + recordSize_, [&](uint8_t b) { return b != record[0]; });
+}
+
 bool TK47v4RingRead::NextDiffers() const {
-  if (!active_ || recordCounter_ == 0 || recordSize_ == 0) return false;
-  const uint8_t* before = buffer_ + size_t(recordCounter_ - 1) * recordSize_;
-  return std::any_of(before + 1, before + recordSize_, [&](uint8_t b) { return b != before[0]; });
+  if (!active_ || repeats_ || recordCounter_ == 0 || recordSize_ == 0) return false;
+  return HoldsData(buffer_ + size_t(recordCounter_ - 1) * recordSize_);
 }
 
 void TK47v4RingRead::HandOn(uint32_t keep) {
@@ -123,6 +128,9 @@ void TK47v4RingRead::Answer(int length, const uint8_t* data) {
   if (!active_ || (firstRun_ == 0 && secondRun_ == 0)) return;
   uint8_t* record = buffer_ + size_t(recordCounter_) * recordSize_;
   const size_t n = length <= 0 || !data ? 0 : std::min<size_t>(size_t(length), recordSize_);
+  if (recordCounter_ > 0 && n == recordSize_ && std::memcmp(record - recordSize_, data, n) == 0 &&
+      HoldsData(data))
+    repeats_ = true;
   if (n) std::memcpy(record, data, n);
   std::memset(record + n, 0, recordSize_ - n);
   ++recordCounter_;

@@ -29,7 +29,9 @@
 // than the request expects is dropped as a repetition; the last answer's
 // bytes again with no copy of it due are taken once the line has stayed quiet
 // for a turnaround, or for two bytes after a question asked and answered
-// once (dropped for a frame that begins behind them: a duplicate). An
+// once (dropped for a frame that begins behind them: a duplicate), but never
+// on a request whose answer never repeats the answer before
+// (ExpectAnswerAnew). An
 // answer whose request went out more than once is held until the copies
 // still due have come or the line has been quiet for the line time of a
 // copy (the answer's own length) and a turnaround; nothing else is sent and no event fires

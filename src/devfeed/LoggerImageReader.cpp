@@ -330,6 +330,7 @@ void TLoggerImageReader::StartRing(TRingStep step) {
   LastIndex = plan.First - 1;  // 0xFFFFFFFF before record 0
   RingAddress = plan.Address;
   if (step == TRingStep::Hour) HourTime = HeaderTime + 3600u * plan.First;
+  blockBefore_ = {};
   if (RingLeft == 0) {
     StartRing(TRingStep(int(step) + 1));
     return;
@@ -344,6 +345,7 @@ void TLoggerImageReader::RequestBlock() {
   BlocksLeft = BlockRecords ? RingLeft / BlockRecords : 0;
   Show(Text(kTextProgress) + " " + std::to_string(BlocksLeft) + r.Label);
   AskBlockFromHere();
+  if (blockBefore_.anew && !StopFlag) Link->ExpectAnswerAnew();
   Read(RingAddress, BlockRecords * r.Ring.Size, &TLoggerImageReader::ReceiveBlock);
 }
 
@@ -366,7 +368,7 @@ void TLoggerImageReader::AskBlockFromHere() {
   std::array<uint32_t, 4> stored;
   std::copy(std::begin(ringStored_), std::end(ringStored_), stored.begin());
   Link->SetRewindPoint(rewindRun_, [this, rows, stored, ring = ring_, address = RingAddress, left = RingLeft,
-                                    last = LastIndex, hourTime = HourTime] {
+                                    last = LastIndex, hourTime = HourTime, before = blockBefore_] {
     if (!running_) return;
     for (const TRows& r : rows) {
       TVQCustomTable& table = Tables[r.table];
@@ -384,6 +386,7 @@ void TLoggerImageReader::AskBlockFromHere() {
     RingLeft = left;
     LastIndex = last;
     HourTime = hourTime;
+    blockBefore_ = before;
     RequestBlock();
   });
 }
@@ -392,6 +395,11 @@ void TLoggerImageReader::ReceiveBlock(int16_t length, char* buffer) {
   const TImageRing& r = RingOf(int(ring_));
   if (!AnswerFits(length, BlockRecords * r.Ring.Size)) return;
   const auto* b = reinterpret_cast<const uint8_t*>(buffer);
+  const bool data = !TAnswerRule::Blank(b, size_t(length));
+  if (data && std::equal(b, b + length, blockBefore_.bytes.begin(), blockBefore_.bytes.end()))
+    blockBefore_.repeats = true;
+  blockBefore_.anew = data && !blockBefore_.repeats && ring_ != TRingStep::Hour;
+  blockBefore_.bytes.assign(b, b + length);
   TVQCustomTable& table = Tables[r.Table];
   for (uint32_t i = 0; i < BlockRecords; ++i) {
     const uint8_t* record = b + i * r.Ring.Size;

@@ -117,4 +117,37 @@ TEST_F(LoggerRewind, ABlockTakenForTheNextIsAskedAgainAndEveryRecordLandsInPlace
   }
 }
 
+// A day block answered twice and the next block's answer lost: nothing
+// comes afterwards to show the duplicate taken for the lost block, but a
+// day ring's next block is never the bytes of the block before (each record
+// carries its time). The duplicate is dropped and the lost block asked
+// again at its time-out: every record lands once, in its place, and the
+// module is read out and dated.
+TEST_F(LoggerRewind, ADuplicateBeforeALostDayBlockIsNeverTakenForIt) {
+  for (const Line& line : kLines) {
+    Logger(line.echo);
+    {
+      linktest::DrivenClock clock;
+      ASSERT_TRUE(RunLoggerReadOn(clock));
+    }
+    ASSERT_EQ(status.text().toStdString(), "The datas are read out");
+    const std::vector<Rows> clean = RingRows();
+    for (const int after : {kFirstDayBlock, kFirstDayBlock + 2}) {
+      SCOPED_TRACE("day block " + std::to_string(after - kFirstDayBlock) + " answered twice, the next lost" +
+                   ", turnaround " + std::to_string(line.turnaround) + (line.echo ? ", echo" : ", no echo"));
+      Logger(line.echo);
+      if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
+      pty->Slave().InjectFault(sim::Fault::Twice(10).ForCode(0x31).After(after));
+      pty->Slave().InjectFault(sim::Fault::Drop().ForCode(0x31).After(after));
+      linktest::DrivenClock clock;
+      ASSERT_TRUE(RunLoggerReadOn(clock));
+      clock.Release();
+      EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+      const std::vector<Rows> got = RingRows();
+      for (size_t r = 0; r < got.size(); ++r) EXPECT_EQ(got[r], clean[r]) << "ring " << r;
+      EXPECT_TRUE(Dated());
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "link/protocol/AnswerRule.h"
+
 namespace k47v4 {
 
 uint32_t RecordSize(LogKind kind) {
@@ -103,10 +105,7 @@ bool TK47v4RingRead::BackTo(const Mark& mark) {
   return true;
 }
 
-bool TK47v4RingRead::HoldsData(const uint8_t* record) const {
-  // Erased flash reads every byte 0xFF, zeroed memory every byte 0.
-  return std::any_of(record + 1, record + recordSize_, [&](uint8_t b) { return b != record[0]; });
-}
+bool TK47v4RingRead::HoldsData(const uint8_t* record) const { return !TAnswerRule::Blank(record, recordSize_); }
 
 bool TK47v4RingRead::NextDiffers() const {
   if (!active_ || repeats_ || recordCounter_ == 0 || recordSize_ == 0) return false;

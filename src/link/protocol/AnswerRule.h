@@ -126,6 +126,14 @@ class TAnswerRule {
   // The current request's answer never repeats the bytes of the answer
   // taken before it (see the verdicts above).
   void AnswerDiffers() { current_.differs = true; }
+  // Bytes of erased or zeroed memory (every byte one value): such answers
+  // repeat whatever a transfer reads, so none says after one that its
+  // answer never repeats.
+  static bool Blank(const uint8_t* data, size_t length) {
+    for (size_t i = 1; i < length; ++i)
+      if (data[i] != data[0]) return false;
+    return true;
+  }
   // A frame of the current request that could not be taken (a bad sum): the
   // answer of one of its copies.
   void Damaged() { ++current_.frames; }

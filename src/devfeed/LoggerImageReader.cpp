@@ -330,7 +330,7 @@ void TLoggerImageReader::StartRing(TRingStep step) {
   LastIndex = plan.First - 1;  // 0xFFFFFFFF before record 0
   RingAddress = plan.Address;
   if (step == TRingStep::Hour) HourTime = HeaderTime + 3600u * plan.First;
-  blockBefore_ = {};
+  blockBefore_.Start();
   if (RingLeft == 0) {
     StartRing(TRingStep(int(step) + 1));
     return;
@@ -345,7 +345,7 @@ void TLoggerImageReader::RequestBlock() {
   BlocksLeft = BlockRecords ? RingLeft / BlockRecords : 0;
   Show(Text(kTextProgress) + " " + std::to_string(BlocksLeft) + r.Label);
   AskBlockFromHere();
-  if (blockBefore_.anew && !StopFlag) Link->ExpectAnswerAnew();
+  if (blockBefore_.Anew() && !StopFlag) Link->ExpectAnswerAnew();
   Read(RingAddress, BlockRecords * r.Ring.Size, &TLoggerImageReader::ReceiveBlock);
 }
 
@@ -395,11 +395,7 @@ void TLoggerImageReader::ReceiveBlock(int16_t length, char* buffer) {
   const TImageRing& r = RingOf(int(ring_));
   if (!AnswerFits(length, BlockRecords * r.Ring.Size)) return;
   const auto* b = reinterpret_cast<const uint8_t*>(buffer);
-  const bool data = !TAnswerRule::Blank(b, size_t(length));
-  if (data && std::equal(b, b + length, blockBefore_.bytes.begin(), blockBefore_.bytes.end()))
-    blockBefore_.repeats = true;
-  blockBefore_.anew = data && !blockBefore_.repeats && ring_ != TRingStep::Hour;
-  blockBefore_.bytes.assign(b, b + length);
+  blockBefore_.Took(std::span<const uint8_t>(b, size_t(length)), ring_ != TRingStep::Hour);
   TVQCustomTable& table = Tables[r.Table];
   for (uint32_t i = 0; i < BlockRecords; ++i) {
     const uint8_t* record = b + i * r.Ring.Size;

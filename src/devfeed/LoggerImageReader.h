@@ -193,17 +193,8 @@ class TLoggerImageReader {
   // came, and those stored.
   uint32_t ringNew_[4] = {};
   uint32_t ringStored_[4] = {};
-  // The ring's next block never repeats the bytes of the block before (the
-  // link drops a frame of them as its duplicate, TZerEdeQZ::ExpectAnswerAnew):
-  // its records carry their own time (the hour ring's do not: its time is
-  // counted, and an idle corrector's hours repeat), the block before holds
-  // data (not erased or zeroed), and no block of the ring repeated the one
-  // before it (records that repeat after all). With the block before.
-  struct TBlockBefore {
-    bool anew = false;
-    bool repeats = false;
-    std::vector<uint8_t> bytes;
-  };
-  TBlockBefore blockBefore_;
+  // Whether the ring's next block can repeat the block before (see
+  // arcpull::TRingBlockBefore).
+  arcpull::TRingBlockBefore blockBefore_;
   bool running_ = false;
 };

@@ -156,4 +156,38 @@ void ReadRewindCases::ExpectEverythingInPlace(const Place* places, size_t count)
   }
 }
 
+// A day record answered twice and the next record's answer lost: nothing
+// comes afterwards to show the duplicate taken for the lost record, but the
+// day ring's next record is never the bytes of the one before (each carries
+// its time). The duplicate is dropped and the lost record asked again at
+// its time-out: every record lands once, in its place.
+TEST_F(ReadRewind, ADuplicateBeforeALostDayRecordIsNeverTakenForIt) {
+  Left clean;
+  {
+    MakeFolder();
+    Connect(Corrector());
+    linktest::DrivenClock clock;
+    ASSERT_TRUE(ReadOn(clock));
+    ASSERT_EQ(Status(), "OK");
+    clean = WhatIsLeft();
+  }
+  for (const int after : {kFirstDay, kFirstDay + 2}) {
+    for (const int turnaround : {0, 200}) {
+      SCOPED_TRACE("day record " + std::to_string(after - kFirstDay) + " answered twice, the next lost, turnaround " +
+                   std::to_string(turnaround));
+      MakeFolder();
+      Connect(Corrector());
+      if (turnaround > 0) Slave().SetTurnaround(turnaround, turnaround + 50, 3);
+      Slave().InjectFault(Fault::Twice(50).ForCode(kFlash).After(after));
+      Slave().InjectFault(Fault::Drop().ForCode(kFlash).After(after));
+      linktest::DrivenClock clock;
+      ASSERT_TRUE(ReadOn(clock));
+      EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}})) << Status();
+      EXPECT_EQ(Status(), "OK");
+      const Left got = WhatIsLeft();
+      for (size_t r = 0; r < got.rings.size(); ++r) EXPECT_EQ(got.rings[r], clean.rings[r]) << "ring " << r;
+    }
+  }
+}
+
 }  // namespace

@@ -234,6 +234,8 @@ class TAnswerRule {
   struct TDropped {
     TBytes frame;
     int64_t at = 0;
+    // Dropped on a request whose answer never repeats the answer before.
+    bool claimed = false;
   };
   struct TRunning {
     TBytes request;

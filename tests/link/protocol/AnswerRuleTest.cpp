@@ -513,6 +513,9 @@ TEST_F(Rule, ARequestWhoseAnswerNeverRepeatsTakesNoFrameOfTheLastAnswersBytes) {
   ASSERT_EQ(Judge(y, 251 + 250, 16), TVerdict::kDuplicate);
   rule.Sent(251 + kTimeOut);
   EXPECT_EQ(Judge(y, 251 + kTimeOut + 250, 16), TVerdict::kCandidate);
+  // Taken of those bytes, the frame dropped was its own: no copy is due.
+  Take(y, 251 + kTimeOut + 250);
+  EXPECT_EQ(rule.Due(), 0);
   // A copy of the answer before, due after its resend, stays a copy.
   ResentAndAnswered(x, kTimeOut + 30);
   ASSERT_EQ(rule.Due(), 1);

@@ -84,35 +84,45 @@ struct LoggerRewind : WalkFixture {
     for (TTable0701 t : kRings) out.push_back(Rows0701(ModuleFolder(), t));
     return out;
   }
+  // What a clean read of the logger stores.
+  std::vector<Rows> CleanRows(bool echo) {
+    Logger(echo);
+    {
+      linktest::DrivenClock clock;
+      EXPECT_TRUE(RunLoggerReadOn(clock));
+    }
+    EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+    std::vector<Rows> clean = RingRows();
+    EXPECT_EQ(clean[0].size(), kHours + 1);
+    return clean;
+  }
+  // A read on `line` under `faults` stores every record as the clean read
+  // did, and the module is read out and dated.
+  void ExpectAsClean(const Line& line, const std::vector<sim::Fault>& faults, const std::vector<Rows>& clean) {
+    Logger(line.echo);
+    if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
+    for (const sim::Fault& f : faults) pty->Slave().InjectFault(f);
+    linktest::DrivenClock clock;
+    ASSERT_TRUE(RunLoggerReadOn(clock));
+    clock.Release();
+    EXPECT_EQ(status.text().toStdString(), "The datas are read out");
+    const std::vector<Rows> got = RingRows();
+    for (size_t r = 0; r < got.size(); ++r) EXPECT_EQ(got[r], clean[r]) << "ring " << r;
+    EXPECT_TRUE(Dated());
+  }
 };
 
 TEST_F(LoggerRewind, ABlockTakenForTheNextIsAskedAgainAndEveryRecordLandsInPlace) {
   for (const Line& line : kLines) {
-    // What a clean read of the same logger stores.
-    Logger(line.echo);
-    {
-      linktest::DrivenClock clock;
-      ASSERT_TRUE(RunLoggerReadOn(clock));
-    }
-    ASSERT_EQ(status.text().toStdString(), "The datas are read out");
-    const std::vector<Rows> clean = RingRows();
-    ASSERT_EQ(clean[0].size(), kHours + 1);
+    const std::vector<Rows> clean = CleanRows(line.echo);
     for (const Place& place : kPlaces) {
       SCOPED_TRACE(std::string(place.name) + ", the next " + std::to_string(line.percent) +
                    " % of the time-out late, turnaround " + std::to_string(line.turnaround) +
                    (line.echo ? ", echo" : ", no echo"));
-      Logger(line.echo);
-      if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
-      pty->Slave().InjectFault(sim::Fault::Twice(10).ForCode(0x31).After(place.after));
-      pty->Slave().InjectFault(
-          sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x31).After(place.after));
-      linktest::DrivenClock clock;
-      ASSERT_TRUE(RunLoggerReadOn(clock));
-      clock.Release();
-      EXPECT_EQ(status.text().toStdString(), "The datas are read out");
-      const std::vector<Rows> got = RingRows();
-      for (size_t r = 0; r < got.size(); ++r) EXPECT_EQ(got[r], clean[r]) << "ring " << r;
-      EXPECT_TRUE(Dated());
+      ExpectAsClean(line,
+                    {sim::Fault::Twice(10).ForCode(0x31).After(place.after),
+                     sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x31).After(place.after)},
+                    clean);
     }
   }
 }
@@ -125,27 +135,13 @@ TEST_F(LoggerRewind, ABlockTakenForTheNextIsAskedAgainAndEveryRecordLandsInPlace
 // module is read out and dated.
 TEST_F(LoggerRewind, ADuplicateBeforeALostDayBlockIsNeverTakenForIt) {
   for (const Line& line : kLines) {
-    Logger(line.echo);
-    {
-      linktest::DrivenClock clock;
-      ASSERT_TRUE(RunLoggerReadOn(clock));
-    }
-    ASSERT_EQ(status.text().toStdString(), "The datas are read out");
-    const std::vector<Rows> clean = RingRows();
+    const std::vector<Rows> clean = CleanRows(line.echo);
     for (const int after : {kFirstDayBlock, kFirstDayBlock + 2}) {
       SCOPED_TRACE("day block " + std::to_string(after - kFirstDayBlock) + " answered twice, the next lost" +
                    ", turnaround " + std::to_string(line.turnaround) + (line.echo ? ", echo" : ", no echo"));
-      Logger(line.echo);
-      if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
-      pty->Slave().InjectFault(sim::Fault::Twice(10).ForCode(0x31).After(after));
-      pty->Slave().InjectFault(sim::Fault::Drop().ForCode(0x31).After(after));
-      linktest::DrivenClock clock;
-      ASSERT_TRUE(RunLoggerReadOn(clock));
-      clock.Release();
-      EXPECT_EQ(status.text().toStdString(), "The datas are read out");
-      const std::vector<Rows> got = RingRows();
-      for (size_t r = 0; r < got.size(); ++r) EXPECT_EQ(got[r], clean[r]) << "ring " << r;
-      EXPECT_TRUE(Dated());
+      ExpectAsClean(
+          line, {sim::Fault::Twice(10).ForCode(0x31).After(after), sim::Fault::Drop().ForCode(0x31).After(after)},
+          clean);
     }
   }
 }

@@ -77,8 +77,10 @@
 //   from the answer when the request's own answer is lost, but such a
 //   request's own answer is never those bytes. Dropped, and the answer
 //   waited for under the running time-out and asked again at it. Once the
-//   request has gone out again the frame is judged as on any request (a
-//   log whose records do repeat still reads whole, a time-out a record);
+//   request has gone out again the frame is judged as on any request, and
+//   where its answer comes of those bytes after all the frame dropped was
+//   its own (no copy of it is due): a log whose records do repeat still
+//   reads whole (its read then stops saying so);
 // - anything else is the request's answer (Answer). The same request asked
 //   again (the same frame, unanswered or with copies due) continues the
 //   earlier one: any of the copies' answers is as good as the other.

@@ -103,6 +103,7 @@ void TFReadBaza::StartArchive(int index) {
     RingLeft = plan.Count;
     RingAddress = plan.Address;
     if (index == 0) HourTime = ArchiveHeader[0] + 3600u * plan.First;
+    blockBefore_.Start();
     RingStart = ring.Start;
     RingEnd = ring.End();
     RecordSize = ring.Size;
@@ -123,6 +124,7 @@ void TFReadBaza::StartArchive(int index) {
 
 void TFReadBaza::ReceiveArchive(std::span<const uint8_t> data) {
   if (Stopped()) return;
+  blockBefore_.Took(data, archive_ != 0);
   const TArchiveStep& step = kArchives[archive_];
   auto& table = Tables[step.Table];
   for (size_t offset = 0; offset + RecordSize <= data.size() && RingLeft > 0; offset += RecordSize) {

@@ -1,12 +1,21 @@
 #include "arcpull/RingPlan0701.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "components/DateTimeQZ.h"
+#include "link/protocol/AnswerRule.h"
 
 namespace arcpull {
 
 TRing0701 HourRing(uint32_t hourArea) { return {hourArea, 1080, 28}; }
+
+void TRingBlockBefore::Took(std::span<const uint8_t> block, bool timed) {
+  const bool data = !TAnswerRule::Blank(block.data(), block.size());
+  if (data && std::equal(block.begin(), block.end(), bytes_.begin(), bytes_.end())) repeats_ = true;
+  anew_ = data && timed && !repeats_;
+  bytes_.assign(block.begin(), block.end());
+}
 
 TRingPlan0701 PlanRing(const TRing0701& ring, uint32_t counter, std::optional<uint32_t> lastStored) {
   TRingPlan0701 plan;

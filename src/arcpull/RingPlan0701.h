@@ -4,7 +4,9 @@
 // functions, so every case is checked without a corrector.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace arcpull {
 
@@ -43,6 +45,29 @@ TRingPlan0701 PlanRing(const TRing0701& ring, uint32_t counter, std::optional<ui
 // The next ring request's address after one record at `address`: the ring
 // wraps at its end.
 uint32_t NextRecordAddress(const TRing0701& ring, uint32_t address);
+
+// Whether a ring read's next block can be the bytes of the block taken
+// before it. A ring whose records carry their own time (every ring but the
+// hour ring, whose time is counted: an idle corrector's hours repeat) never
+// gives the block before's bytes again while that block holds data (not
+// erased or zeroed), so the read says so of its next request
+// (TZerEdeQZ::ExpectAnswerAnew) and a duplicate before a lost answer is
+// never taken for it; once a block repeats the one before after all, the
+// ring's records repeat and the read says it no more.
+class TRingBlockBefore {
+ public:
+  // A ring's read starts: no block before.
+  void Start() { *this = TRingBlockBefore{}; }
+  // A block of the ring was taken; `timed`: its records carry their time.
+  void Took(std::span<const uint8_t> block, bool timed);
+  // The next block never repeats the block before's bytes.
+  bool Anew() const { return anew_; }
+
+ private:
+  bool anew_ = false;
+  bool repeats_ = false;
+  std::vector<uint8_t> bytes_;
+};
 
 // Seconds since 2000 of a local date and time, the seconds dropped.
 uint32_t MinuteCount(int year, int month, int day, int hour, int minute);

@@ -146,7 +146,8 @@ void TFReadBaza::Ask(TMemory memory, uint32_t address, uint8_t count, TAnswer an
   ZerEdeQZ1.SetRewindPoint(
       rewindRun_, [this, rows, pending = pending_, header = ArchiveHeader, current = CurrentBuffer,
                    address = RingAddress, left = RingLeft, start = RingStart, end = RingEnd, size = RecordSize,
-                   last = LastIndex, hourTime = HourTime, block = BlockRecords, archive = archive_] {
+                   last = LastIndex, hourTime = HourTime, block = BlockRecords, archive = archive_,
+                   before = blockBefore_] {
         if (!running_ || hangingUp_) return;
         for (size_t t = 0; t < rows.size(); ++t) {
           TVQCustomTable& table = Tables.Tables[t];
@@ -169,6 +170,7 @@ void TFReadBaza::Ask(TMemory memory, uint32_t address, uint8_t count, TAnswer an
         HourTime = hourTime;
         BlockRecords = block;
         archive_ = archive;
+        blockBefore_ = before;
         Ask(pending.Memory, pending.Address, pending.Count, pending.Answer);
       });
   Resend();
@@ -181,6 +183,8 @@ void TFReadBaza::OutOfTurn() {
 }
 
 void TFReadBaza::Resend() {
+  // A ring record after one that holds data is never its bytes.
+  if (pending_.Answer == &TFReadBaza::ReceiveArchive && blockBefore_.Anew()) ZerEdeQZ1.ExpectAnswerAnew();
   if (pending_.Memory == TMemory::Ram)
     ZerEdeQZ1.ReadRAM(static_cast<uint16_t>(pending_.Address), pending_.Count);
   else

@@ -197,6 +197,8 @@ class TFReadBaza : public QObject {
   bool hangingUp_ = false;
   int hangUpStep_ = 0;
   int archive_ = 0;  // the ring being read
+  // Whether the ring's next record can repeat the record before.
+  arcpull::TRingBlockBefore blockBefore_;
   std::string folder_;
   std::string tableFault_;
   const char* const* tableFaultText_ = nullptr;

@@ -333,6 +333,7 @@ void TLoggerImageReader::StartRing(TRingStep step) {
   LastIndex = plan.First - 1;  // 0xFFFFFFFF before record 0
   RingAddress = plan.Address;
   if (step == TRingStep::Hour) HourTime = HeaderTime + 3600u * plan.First;
+  blockBefore_.Start();
   if (RingLeft == 0) {
     StartRing(TRingStep(int(step) + 1));
     return;
@@ -347,6 +348,7 @@ void TLoggerImageReader::RequestBlock() {
   BlocksLeft = BlockRecords ? RingLeft / BlockRecords : 0;
   Show(Text(kTextProgress) + " " + std::to_string(BlocksLeft) + r.Label);
   AskBlockFromHere();
+  if (blockBefore_.Anew() && !StopFlag) Link->ExpectAnswerAnew();
   Read(RingAddress, BlockRecords * r.Ring.Size, &TLoggerImageReader::ReceiveBlock);
 }
 
@@ -369,7 +371,7 @@ void TLoggerImageReader::AskBlockFromHere() {
   std::array<uint32_t, 4> stored;
   std::copy(std::begin(ringStored_), std::end(ringStored_), stored.begin());
   Link->SetRewindPoint(rewindRun_, [this, rows, stored, ring = ring_, address = RingAddress, left = RingLeft,
-                                    last = LastIndex, hourTime = HourTime] {
+                                    last = LastIndex, hourTime = HourTime, before = blockBefore_] {
     if (!running_) return;
     for (const TRows& r : rows) {
       TVQCustomTable& table = Tables[r.table];
@@ -387,6 +389,7 @@ void TLoggerImageReader::AskBlockFromHere() {
     RingLeft = left;
     LastIndex = last;
     HourTime = hourTime;
+    blockBefore_ = before;
     RequestBlock();
   });
 }
@@ -395,6 +398,7 @@ void TLoggerImageReader::ReceiveBlock(int16_t length, char* buffer) {
   const TImageRing& r = RingOf(int(ring_));
   if (!AnswerFits(length, BlockRecords * r.Ring.Size)) return;
   const auto* b = reinterpret_cast<const uint8_t*>(buffer);
+  blockBefore_.Took(std::span<const uint8_t>(b, size_t(length)), ring_ != TRingStep::Hour);
   TVQCustomTable& table = Tables[r.Table];
   for (uint32_t i = 0; i < BlockRecords; ++i) {
     const uint8_t* record = b + i * r.Ring.Size;

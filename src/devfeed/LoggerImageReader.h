@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "arcpull/ArchiveTables0701.h"
 #include "arcpull/RingPlan0701.h"
@@ -192,5 +193,8 @@ class TLoggerImageReader {
   // came, and those stored.
   uint32_t ringNew_[4] = {};
   uint32_t ringStored_[4] = {};
+  // Whether the ring's next block can repeat the block before (see
+  // arcpull::TRingBlockBefore).
+  arcpull::TRingBlockBefore blockBefore_;
   bool running_ = false;
 };

@@ -104,6 +104,36 @@ struct ReadRewind : arcpulltest::ReadFixture {
     for (const char* k : kKeys) l.keys.push_back(Reestr(k));
     return l;
   }
+  // What a clean read leaves.
+  Left CleanRead() {
+    MakeFolder();
+    Connect(Corrector());
+    linktest::DrivenClock clock;
+    EXPECT_TRUE(ReadOn(clock));
+    EXPECT_EQ(Status(), "OK");
+    return WhatIsLeft();
+  }
+  // A read under `faults` (the corrector's turnaround `turnaround` ms, 0: at
+  // once) ends OK and leaves every record, part and key as `clean`.
+  void ExpectAsClean(int turnaround, const std::vector<Fault>& faults, const Left& clean) {
+    MakeFolder();
+    Connect(Corrector());
+    if (turnaround > 0) Slave().SetTurnaround(turnaround, turnaround + 50, 3);
+    for (const Fault& f : faults) Slave().InjectFault(f);
+    linktest::DrivenClock clock;
+    ASSERT_TRUE(ReadOn(clock));
+    EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}})) << Status();
+    EXPECT_EQ(Status(), "OK");
+    const Left got = WhatIsLeft();
+    for (size_t r = 0; r < got.rings.size(); ++r) EXPECT_EQ(got.rings[r], clean.rings[r]) << "ring " << r;
+    // The current record's three parts, each in its place.
+    ASSERT_EQ(got.current.size(), clean.current.size());
+    for (size_t part = 0; part < 3 && !got.current.empty(); ++part)
+      EXPECT_TRUE(std::equal(got.current[0].begin() + 80 * part, got.current[0].begin() + 80 * (part + 1),
+                             clean.current[0].begin() + 80 * part))
+          << "part " << part + 1;
+    for (size_t k = 0; k < got.keys.size(); ++k) EXPECT_EQ(got.keys[k], clean.keys[k]) << kKeys[k];
+  }
 };
 
 struct ReadRewindCases : ReadRewind {
@@ -143,39 +173,34 @@ TEST_F(ReadRewindCases, ADuplicateTakenForTheLastRecordsIsAskedAgainBeforeTheRea
 }
 
 void ReadRewindCases::ExpectEverythingInPlace(const Place* places, size_t count) {
-  Left clean;
-  {
-    MakeFolder();
-    Connect(Corrector());
-    linktest::DrivenClock clock;
-    ASSERT_TRUE(ReadOn(clock));
-    ASSERT_EQ(Status(), "OK");
-    clean = WhatIsLeft();
-    ASSERT_EQ(clean.rings[0].size(), size_t(kHours + 1));
-    ASSERT_EQ(clean.current.size(), 1u);
-  }
+  const Left clean = CleanRead();
+  ASSERT_EQ(clean.rings[0].size(), size_t(kHours + 1));
+  ASSERT_EQ(clean.current.size(), 1u);
   for (const Place& place : std::span(places, count)) {
     for (const Line& line : kLines) {
       SCOPED_TRACE(std::string(place.name) + ", the next " + std::to_string(line.percent) +
                    " % of the time-out late, turnaround " + std::to_string(line.turnaround));
-      MakeFolder();
-      Connect(Corrector());
-      if (line.turnaround > 0) Slave().SetTurnaround(line.turnaround, line.turnaround + 50, 3);
-      Slave().InjectFault(Fault::Twice(50).ForCode(place.code).After(place.after));
-      Slave().InjectFault(Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(place.code).After(place.after));
-      linktest::DrivenClock clock;
-      ASSERT_TRUE(ReadOn(clock));
-      EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}})) << Status();
-      EXPECT_EQ(Status(), "OK");
-      const Left got = WhatIsLeft();
-      for (size_t r = 0; r < got.rings.size(); ++r) EXPECT_EQ(got.rings[r], clean.rings[r]) << "ring " << r;
-      // The current record's three parts, each in its place.
-      ASSERT_EQ(got.current.size(), clean.current.size());
-      for (size_t part = 0; part < 3; ++part)
-        EXPECT_TRUE(std::equal(got.current[0].begin() + 80 * part, got.current[0].begin() + 80 * (part + 1),
-                               clean.current[0].begin() + 80 * part))
-            << "part " << part + 1;
-      for (size_t k = 0; k < got.keys.size(); ++k) EXPECT_EQ(got.keys[k], clean.keys[k]) << kKeys[k];
+      ExpectAsClean(line.turnaround,
+                    {Fault::Twice(50).ForCode(place.code).After(place.after),
+                     Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(place.code).After(place.after)},
+                    clean);
+    }
+  }
+}
+
+// A day record answered twice and the next record's answer lost: nothing
+// comes afterwards to show the duplicate taken for the lost record, but the
+// day ring's next record is never the bytes of the one before (each carries
+// its time). The duplicate is dropped and the lost record asked again at
+// its time-out: every record lands once, in its place.
+TEST_F(ReadRewind, ADuplicateBeforeALostDayRecordIsNeverTakenForIt) {
+  const Left clean = CleanRead();
+  for (const int after : {kFirstDay, kFirstDay + 2}) {
+    for (const int turnaround : {0, 200}) {
+      SCOPED_TRACE("day record " + std::to_string(after - kFirstDay) + " answered twice, the next lost, turnaround " +
+                   std::to_string(turnaround));
+      ExpectAsClean(turnaround, {Fault::Twice(50).ForCode(kFlash).After(after), Fault::Drop().ForCode(kFlash).After(after)},
+                    clean);
     }
   }
 }

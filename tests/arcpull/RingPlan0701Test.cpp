@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "arcpull/RingPlan0701.h"
 
 using namespace arcpull;
@@ -71,6 +73,38 @@ TEST(RingPlan0701, MinuteCountDropsNothingButSeconds) {
   EXPECT_EQ(MinuteCount(2000, 1, 1, 0, 0), 0u);
   EXPECT_EQ(MinuteCount(2013, 3, 5, 10, 0), 415792800u);
   EXPECT_EQ(MinuteCount(2000, 1, 2, 14, 37), 86400u + 14 * 3600 + 37 * 60);
+}
+
+// A ring's next block never repeats the block before while that one holds
+// data and its records carry their time; erased or zeroed blocks repeat,
+// the hour ring's (time counted) may, and once a block repeats the one
+// before the ring's records repeat after all.
+TEST(RingBlockBefore, SaysTheNextBlockIsNewOnlyAfterATimedBlockHoldingData) {
+  using Block = std::vector<uint8_t>;
+  const Block a{1, 2, 3, 4}, b{5, 6, 7, 8}, erased(4, 0xFF), zeroed(4, 0);
+  TRingBlockBefore before;
+  EXPECT_FALSE(before.Anew()) << "no block before";
+  const struct {
+    const char* name;
+    Block block;
+    bool timed;
+    bool anew;
+  } steps[] = {
+      {"a timed block of data", a, true, true},   {"an erased block", erased, true, false},
+      {"another erased one", erased, true, false}, {"a zeroed block", zeroed, true, false},
+      {"data again", b, true, true},              {"an hour block (time counted)", a, false, false},
+      {"a timed block after it", b, true, true},  {"the same bytes again", b, true, false},
+      {"other data, the ring repeats", a, true, false},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    before.Took(s.block, s.timed);
+    EXPECT_EQ(before.Anew(), s.anew);
+  }
+  before.Start();
+  EXPECT_FALSE(before.Anew());
+  before.Took(a, true);
+  EXPECT_TRUE(before.Anew()) << "a new ring forgets the repeats of the one before";
 }
 
 }  // namespace

@@ -89,24 +89,26 @@ struct LoggerRewind : WalkFixture {
     for (TTable0701 t : kRings) out.push_back(Rows0701(ModuleFolder(), t));
     return out;
   }
-  // A clean read of the logger `Logger` makes: what it stores.
-  std::vector<Rows> CleanRead() {
-    linktest::DrivenClock clock;
-    EXPECT_TRUE(RunLoggerReadOn(clock));
+  // What a clean read of the logger `logger` makes stores.
+  std::vector<Rows> CleanRows(const std::function<void()>& logger) {
+    logger();
+    {
+      linktest::DrivenClock clock;
+      EXPECT_TRUE(RunLoggerReadOn(clock));
+    }
     EXPECT_EQ(status.text().toStdString(), "The datas are read out");
-    return RingRows();
+    std::vector<Rows> clean = RingRows();
+    EXPECT_EQ(clean[0].size(), kHours + 1);
+    return clean;
   }
-  // The flash request `after` answered twice and the next one late over
-  // `line` (the logger made anew by `logger`): every record in place, as
-  // `clean`, and the module read out and dated.
-  void ExpectEveryRecordInPlace(const std::string& name, const Line& line, int after,
-                                const std::vector<Rows>& clean, const std::function<void()>& logger) {
-    SCOPED_TRACE(name + ", the next " + std::to_string(line.percent) + " % of the time-out late, turnaround " +
-                 std::to_string(line.turnaround) + (line.echo ? ", echo" : ", no echo"));
+  // A read on `line` (the logger made anew by `logger`) under `faults`
+  // stores every record as the clean read did, and the module is read out
+  // and dated.
+  void ExpectAsClean(const Line& line, const std::vector<sim::Fault>& faults, const std::vector<Rows>& clean,
+                     const std::function<void()>& logger) {
     logger();
     if (line.turnaround > 0) pty->Slave().SetTurnaround(line.turnaround, line.turnaround + 10, 3);
-    pty->Slave().InjectFault(sim::Fault::Twice(10).ForCode(0x31).After(after));
-    pty->Slave().InjectFault(sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x31).After(after));
+    for (const sim::Fault& f : faults) pty->Slave().InjectFault(f);
     linktest::DrivenClock clock;
     ASSERT_TRUE(RunLoggerReadOn(clock));
     clock.Release();
@@ -119,12 +121,17 @@ struct LoggerRewind : WalkFixture {
 
 TEST_F(LoggerRewind, ABlockTakenForTheNextIsAskedAgainAndEveryRecordLandsInPlace) {
   for (const Line& line : kLines) {
-    // What a clean read of the same logger stores.
-    Logger(line.echo);
-    const std::vector<Rows> clean = CleanRead();
-    ASSERT_EQ(clean[0].size(), kHours + 1);
-    for (const Place& place : kPlaces)
-      ExpectEveryRecordInPlace(place.name, line, place.after, clean, [&] { Logger(line.echo); });
+    const auto logger = [&] { Logger(line.echo); };
+    const std::vector<Rows> clean = CleanRows(logger);
+    for (const Place& place : kPlaces) {
+      SCOPED_TRACE(std::string(place.name) + ", the next " + std::to_string(line.percent) +
+                   " % of the time-out late, turnaround " + std::to_string(line.turnaround) +
+                   (line.echo ? ", echo" : ", no echo"));
+      ExpectAsClean(line,
+                    {sim::Fault::Twice(10).ForCode(0x31).After(place.after),
+                     sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x31).After(place.after)},
+                    clean, logger);
+    }
   }
 }
 
@@ -138,17 +145,44 @@ TEST_F(LoggerRewind, ADuplicateTakenForTheLastBlocksIsAskedAgainBeforeTheModuleE
   // duplicate can stand for the last.
   constexpr uint32_t kEvents = 39;
   for (const Line& line : kLines) {
-    Logger(line.echo, kDays, kEvents);
-    const std::vector<Rows> clean = CleanRead();
+    const auto logger = [&] { Logger(line.echo, kDays, kEvents); };
+    const std::vector<Rows> clean = CleanRows(logger);
     // The flash requests of the clean read: the last one is the event
     // ring's last block, and the one before asks as many bytes.
     const std::vector<sim::Bytes> asked = Requests(0x31);
     const int flash = int(asked.size());
     ASSERT_GT(flash, kFirstDayBlock + 3);
     ASSERT_EQ(asked[flash - 1].back(), asked[flash - 2].back());
-    for (const int fromLast : {2, 3})
-      ExpectEveryRecordInPlace("the block " + std::to_string(fromLast) + " before the end answered twice", line,
-                               flash - fromLast, clean, [&] { Logger(line.echo, kDays, kEvents); });
+    for (const int fromLast : {2, 3}) {
+      SCOPED_TRACE("the block " + std::to_string(fromLast) + " before the end answered twice, the next " +
+                   std::to_string(line.percent) + " % of the time-out late, turnaround " +
+                   std::to_string(line.turnaround) + (line.echo ? ", echo" : ", no echo"));
+      const int after = flash - fromLast;
+      ExpectAsClean(line,
+                    {sim::Fault::Twice(10).ForCode(0x31).After(after),
+                     sim::Fault::LateBy(kTimeOutMs * line.percent / 100).ForCode(0x31).After(after)},
+                    clean, logger);
+    }
+  }
+}
+
+// A day block answered twice and the next block's answer lost: nothing
+// comes afterwards to show the duplicate taken for the lost block, but a
+// day ring's next block is never the bytes of the block before (each record
+// carries its time). The duplicate is dropped and the lost block asked
+// again at its time-out: every record lands once, in its place, and the
+// module is read out and dated.
+TEST_F(LoggerRewind, ADuplicateBeforeALostDayBlockIsNeverTakenForIt) {
+  for (const Line& line : kLines) {
+    const auto logger = [&] { Logger(line.echo); };
+    const std::vector<Rows> clean = CleanRows(logger);
+    for (const int after : {kFirstDayBlock, kFirstDayBlock + 2}) {
+      SCOPED_TRACE("day block " + std::to_string(after - kFirstDayBlock) + " answered twice, the next lost" +
+                   ", turnaround " + std::to_string(line.turnaround) + (line.echo ? ", echo" : ", no echo"));
+      ExpectAsClean(
+          line, {sim::Fault::Twice(10).ForCode(0x31).After(after), sim::Fault::Drop().ForCode(0x31).After(after)},
+          clean, logger);
+    }
   }
 }
 

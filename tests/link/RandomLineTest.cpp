@@ -466,12 +466,15 @@ TEST(RandomLine, AnR80RingOverADuplicateBeforeALateAnswerEndsWholeOrStopped) {
   EXPECT_GT(runs, 0);
 }
 
-// Open: the families that set rewind points over a duplicate before a lost
-// answer; the K47 V4 hour log ends with a record out of place (seeds 1, 7,
-// 13, 49, 55).
-TEST(RandomLine, DISABLED_ADuplicateBeforeALostAnswerEndsWholeOrStopped) {
+// The families that set rewind points over a duplicate before a lost
+// answer: nothing comes afterwards to show the duplicate taken for the lost
+// answer. The K47 V4 hour log ended with a record out of place (seeds 1, 7,
+// 13, 49, 55): a log's next record is never the bytes of the one before,
+// so such a frame is dropped and the lost record asked again.
+TEST(RandomLine, ADuplicateBeforeALostAnswerEndsWholeOrStopped) {
   int runs = 0;
   DuplicateThenLateOrLost([](const Family& f) { return f.rewinds; }, runs);
+  EXPECT_GT(runs, 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "link/protocol/AnswerRule.h"
+
 namespace k47v4 {
 
 uint32_t RecordSize(LogKind kind) {
@@ -68,6 +70,7 @@ void TK47v4RingRead::Start(const RingPlan& plan, uint32_t ringAddress, uint32_t 
                            DoneEvent done) {
   recordCounter_ = 0;
   handedOn_ = 0;
+  repeats_ = false;
   ringAddress_ = ringAddress;
   ringOffset_ = plan.startSlot * recordSize;
   firstRun_ = plan.firstRun;
@@ -102,6 +105,13 @@ bool TK47v4RingRead::BackTo(const Mark& mark) {
   return true;
 }
 
+bool TK47v4RingRead::HoldsData(const uint8_t* record) const { return !TAnswerRule::Blank(record, recordSize_); }
+
+bool TK47v4RingRead::NextDiffers() const {
+  if (!active_ || repeats_ || recordCounter_ == 0 || recordSize_ == 0) return false;
+  return HoldsData(buffer_ + size_t(recordCounter_ - 1) * recordSize_);
+}
+
 void TK47v4RingRead::HandOn(uint32_t keep) {
   while (recordCounter_ - handedOn_ > keep) {
     const uint8_t* record = buffer_ + size_t(handedOn_) * recordSize_;
@@ -117,6 +127,9 @@ void TK47v4RingRead::Answer(int length, const uint8_t* data) {
   if (!active_ || (firstRun_ == 0 && secondRun_ == 0)) return;
   uint8_t* record = buffer_ + size_t(recordCounter_) * recordSize_;
   const size_t n = length <= 0 || !data ? 0 : std::min<size_t>(size_t(length), recordSize_);
+  if (recordCounter_ > 0 && n == recordSize_ && std::memcmp(record - recordSize_, data, n) == 0 &&
+      HoldsData(data))
+    repeats_ = true;
   if (n) std::memcpy(record, data, n);
   std::memset(record + n, 0, recordSize_ - n);
   ++recordCounter_;

@@ -99,9 +99,20 @@ class TK47v4RingRead {
   bool BackTo(const Mark& mark);
   // The bytes of one record, which each answer holds.
   uint32_t RecordSize() const { return recordSize_; }
+  // The record asked next can never be the bytes of the record taken just
+  // before it: that one holds data (not every byte one value, as erased or
+  // zeroed flash reads), and each record carries its own time stamp. False
+  // for the read's first record (the answer before it is another
+  // request's), after an erased or zeroed record (they repeat), and for
+  // the rest of a read that has taken a record of the bytes of the one
+  // before (a log whose records repeat after all: each such record would
+  // cost the line a time-out).
+  bool NextDiffers() const;
 
  private:
   void Request();
+  // The record holds data: not every byte one value.
+  bool HoldsData(const uint8_t* record) const;
   // Hands the records held on to the record event, all but the last
   // `keep` of them.
   void HandOn(uint32_t keep);
@@ -116,6 +127,8 @@ class TK47v4RingRead {
   uint32_t firstRun_ = 0;
   uint32_t secondRun_ = 0;
   uint32_t recordSize_ = 0;
+  // A record of the bytes of the one before was taken in this read.
+  bool repeats_ = false;
   std::string label_;
   uint8_t* buffer_ = nullptr;
   RecordEvent perRecord_;

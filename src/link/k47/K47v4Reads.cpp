@@ -92,10 +92,14 @@ void TK47v4Reads::AskingPiece(std::function<void()> send) {
 void TK47v4Reads::AskingRecord(std::function<void()> send) {
   const k47v4::TK47v4RingRead::Mark mark = ringRead_.Here();
   const uint64_t run = run_;
-  Asking([this, run, mark, send = std::move(send)] {
+  // A record after one that holds data is never that record's bytes: a
+  // frame of them is its duplicate, never taken for this record.
+  const bool differs = ringRead_.NextDiffers();
+  Asking([this, run, mark, differs, send = std::move(send)] {
     protocol_.SetRewindPoint(run, [this, mark] {
       if (!ringRead_.BackTo(mark)) CannotGoBack();
     });
+    if (differs) protocol_.ExpectAnswerAnew();
     send();
   });
 }

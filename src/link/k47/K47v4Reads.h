@@ -160,7 +160,11 @@ class TK47v4Reads {
   // and asks again from there. Each read takes a run of its own as it
   // starts. A ring read goes back only over the records it holds back from
   // its record event (see TK47v4RingRead::Port::held); else it fails as at
-  // a time-out.
+  // a time-out. A record's request after a record that holds data says its
+  // answer never repeats the one before (TZerEdeQZ::ExpectAnswerAnew, see
+  // TK47v4RingRead::NextDiffers): a duplicate before a lost answer is then
+  // dropped, never taken for the record, where nothing afterwards could
+  // show it.
   void AskingPiece(std::function<void()> send);
   void AskingRecord(std::function<void()> send);
   // The read cannot go back exactly: it ends as the protocol ends an

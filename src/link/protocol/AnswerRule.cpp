@@ -65,6 +65,16 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
       return TVerdict::kBehind;
     return TVerdict::kAnswer;
   }
+  // The request's own answer is never the last answer's bytes: asked once,
+  // the frame is the last answer's duplicate, however late it comes. The
+  // line is not marked as one that answers twice: the verdict needs no
+  // caution of the line's pace, and where the transfer's records repeat
+  // after all the frame was the request's own (its answer, once taken of
+  // the same bytes, counts it: no copy of it is due).
+  if (current_.differs && current_.sent.size() <= 1) {
+    current_.dropped.push_back({TBytes(frame, frame + length), now, true});
+    return TVerdict::kDuplicate;
+  }
   // On a line that answers twice, the second frame on a question asked
   // once completes its pair: nothing more is to come for it.
   if (AnsweredTwice() && current_.sent.size() == 1 && current_.frames >= 1) return TVerdict::kAnswer;
@@ -187,7 +197,7 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
   ++current_.frames;
   int own = 0;
   for (const TDropped& d : current_.dropped)
-    if (d.frame == answer && Early(d.at)) ++own;
+    if (d.frame == answer && (d.claimed || Early(d.at))) ++own;
   int64_t gap = 0;
   for (size_t i = 1; i < current_.sent.size(); ++i) {
     const int64_t g = current_.sent[i] - current_.sent[i - 1];

@@ -70,6 +70,17 @@
 //   (Behind). A verdict of the last one's byte before the write's own could
 //   come is a duplicate; the protocol holds it, never drops it (see
 //   TZerEdeQZ::Judge);
+// - a frame of the last answer's bytes on a request whose answer never
+//   repeats the answer before (AnswerDiffers: a log's next record, which
+//   carries its own time stamp) is that answer's duplicate whenever it
+//   comes (Duplicate), never a candidate: no quiet can tell a duplicate
+//   from the answer when the request's own answer is lost, but such a
+//   request's own answer is never those bytes. Dropped, and the answer
+//   waited for under the running time-out and asked again at it. Once the
+//   request has gone out again the frame is judged as on any request, and
+//   where its answer comes of those bytes after all the frame dropped was
+//   its own (no copy of it is due): a log whose records do repeat still
+//   reads whole (its read then stops saying so);
 // - anything else is the request's answer (Answer). The same request asked
 //   again (the same frame, unanswered or with copies due) continues the
 //   earlier one: any of the copies' answers is as good as the other.
@@ -119,6 +130,17 @@ class TAnswerRule {
   // answer's bytes is judged as on another request (a copy, a duplicate or
   // a candidate), never taken as its same answer.
   void HandsOutOnce() { current_.handsOutOnce = true; }
+  // The current request's answer never repeats the bytes of the answer
+  // taken before it (see the verdicts above).
+  void AnswerDiffers() { current_.differs = true; }
+  // Bytes of erased or zeroed memory (every byte one value): such answers
+  // repeat whatever a transfer reads, so none says after one that its
+  // answer never repeats.
+  static bool Blank(const uint8_t* data, size_t length) {
+    for (size_t i = 1; i < length; ++i)
+      if (data[i] != data[0]) return false;
+    return true;
+  }
   // A frame of the current request that could not be taken (a bad sum): the
   // answer of one of its copies.
   void Damaged() { ++current_.frames; }
@@ -227,12 +249,15 @@ class TAnswerRule {
   struct TDropped {
     TBytes frame;
     int64_t at = 0;
+    // Dropped on a request whose answer never repeats the answer before.
+    bool claimed = false;
   };
   struct TRunning {
     TBytes request;
     std::vector<int64_t> sent;
     int frames = 0;
     bool answered = false;
+    bool differs = false;
     std::vector<TDropped> dropped;
     bool handsOutOnce = false;
   };

@@ -226,6 +226,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
     rule_.ForgetCandidate();
     candidatePoint_ = {};
   }
+  const bool answerAnew = std::exchange(answerAnewNext_, false) && !askingLine_;
   retakePending_ = false;
   answersInDoubt_ = 0;
   strayFrom_ = 0;
@@ -246,6 +247,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   rule_.Begin(TransmitBuffer, RequestLength);
   handsOutOnce_ = std::exchange(handsOutOnceNext_, false);
   if (handsOutOnce_) rule_.HandsOutOnce();
+  if (answerAnew) rule_.AnswerDiffers();
   rule_.SetTurnaround(platform::ScaledInterval(kTurnaroundMs));
   rule_.SetSlack(platform::ScaledInterval(QuickGuard()));
   ResentAfterTimeOut = false;

@@ -29,7 +29,9 @@
 // than the request expects is dropped as a repetition; the last answer's
 // bytes again with no copy of it due are taken once the line has stayed quiet
 // for a turnaround, or for two bytes after a question asked and answered
-// once (dropped for a frame that begins behind them: a duplicate). An
+// once (dropped for a frame that begins behind them: a duplicate), but never
+// on a request whose answer never repeats the answer before
+// (ExpectAnswerAnew). An
 // answer whose request went out more than once is held until the copies
 // still due have come or the line has been quiet for the line time of a
 // copy (the answer's own length) and a turnaround; nothing else is sent and no event fires
@@ -306,6 +308,17 @@ class TZerEdeQZ {
   // damaged, its exchange ends as at a time-out where the caller listens
   // for one (OnTimeOut; else it is sent again as any request).
   void HandsOutOnce() { handsOutOnceNext_ = true; }
+  // What the next request that starts expects of its answer beyond its
+  // length (it holds for that request, as a rewind point does): its answer
+  // never repeats the bytes of the answer taken before it. A read of a
+  // log's records says so from its second record on, while the record
+  // before holds data: each record carries its own time stamp, so the
+  // next record's answer is never the one before's bytes, and a frame of
+  // them is that answer's duplicate (dropped, the answer waited for under
+  // the time-out and asked again at it; see TAnswerRule). The family's
+  // table cannot say it: the same command reads logs and memory that
+  // repeats (erased or zeroed flash, a meter standing still, settings).
+  void ExpectAnswerAnew() { answerAnewNext_ = true; }
   // Where run `run` hands on what it took for good (its end: its result,
   // its completion; or a step it cannot take back, a display): the
   // transfer calls this and continues in `handOn`. Where no answer the run
@@ -566,6 +579,8 @@ class TZerEdeQZ {
   // The current request hands its data out once and the caller listens for
   // a time-out: the exchange ends as at one (true) instead of a resend.
   bool NoCopyToSend();
+  // ExpectAnswerAnew for the next request.
+  bool answerAnewNext_ = false;
   TRewindPoint currentPoint_;
   TRewindPoint candidatePoint_;
   uint64_t rewindRuns_ = 0;

@@ -661,3 +661,93 @@ TEST(K47RewindAtTheEnd, ADuplicateTakenWithNoRequestOfItsLengthAfterItNeverEndsT
 }
 
 }  // namespace
+
+namespace {
+
+// A record answered twice and the next record's answer lost: nothing
+// comes afterwards to show that the duplicate (the record before's bytes,
+// 50 ms behind it) is no answer of the next record, but a log's next record
+// is never the bytes of the one before (each carries its own time stamp).
+// The duplicate is dropped and the lost record asked again at its time-out:
+// every read ends whole (the hour log once ended with a record out of
+// place, the day log with its second record twice), at the cost of the
+// lost answer alone, directly and from an adapter's image, with and without
+// echo, over a quick and a slow instrument.
+TEST(K47LogRecordsAnew, ADuplicateBeforeALostAnswerIsNeverTakenForTheNextRecord) {
+  const struct {
+    const char* name;
+    int after;  // the record answered twice (the next one lost), from 0
+    std::function<Outcome(const Faults&, bool echo, Turnaround)> run;
+  } cases[] = {
+      {"hour log", 4, [](const Faults& f, bool e, Turnaround t) { return DirectHourLog(Archive(false), f, e, t); }},
+      {"hour log, its last two records", 38,
+       [](const Faults& f, bool e, Turnaround t) { return DirectHourLog(Archive(false), f, e, t); }},
+      {"adapter image hour log", 4,
+       [](const Faults& f, bool e, Turnaround t) { return AdapterHourLog(Archive(false), f, e, t); }},
+      {"day log", 1, [](const Faults& f, bool e, Turnaround t) { return DirectDayLog(f, e, t); }},
+  };
+  for (const auto& c : cases) {
+    for (const bool echo : {false, true}) {
+      for (const Turnaround t : {Turnaround{}, Turnaround{200, 250}}) {
+        SCOPED_TRACE(std::string(c.name) + (echo ? ", echo" : "") + ", turnaround " + std::to_string(t.hi));
+        const Outcome clean = c.run({}, echo, t);
+        ASSERT_TRUE(clean.whole) << clean.detail;
+        const Outcome o =
+            c.run({Fault::Twice(50).ForCode(0x31).After(c.after), Fault::Drop().ForCode(0x31).After(c.after)}, echo,
+                  t);
+        EXPECT_TRUE(o.ended) << "the read did not end: " << o.detail;
+        EXPECT_TRUE(o.whole) << o.detail;
+        EXPECT_EQ(o.timeOuts, 0);
+        // The lost answer's time-out and its resend.
+        EXPECT_LE(o.sent, clean.sent + 1);
+        EXPECT_LE(o.took, clean.took + kTimeOut + linktest::kQuestionMs9600);
+      }
+    }
+  }
+}
+
+// Logs whose records do repeat read whole on a clean line and over a
+// duplicate before a lost answer: an erased tail (records of 0xFF, as
+// flash nobody wrote reads) at the cost of distinct records, and records of
+// the same bytes one after another at one time-out more at most (the first
+// repeated record dropped as a duplicate until its time-out; the read then
+// takes them as any memory's).
+TEST(K47LogRecordsAnew, ALogWhoseRecordsRepeatReadsWholeAtAlmostTheCostOfDistinctOnes) {
+  const Outcome distinct = DirectHourLog(Archive(false), {}, false);
+  ASSERT_TRUE(distinct.whole) << distinct.detail;
+  sim::K47v4Archive erased = Archive(false);
+  for (size_t i = erased.hours.records.size() - 12; i < erased.hours.records.size(); ++i)
+    std::memset(&erased.hours.records[i], 0xFF, sizeof erased.hours.records[i]);
+  const struct {
+    const char* name;
+    sim::K47v4Archive archive;
+    // What the clean read may cost more than distinct records: the last
+    // record, the bytes of the one before, asked again once as the read
+    // ends (as any read that ends on such a record); over records of the
+    // same bytes also the first repeated record's time-out and resend, and
+    // the record after it asked again once (its answer may be the resend's
+    // copy).
+    int64_t more;
+    size_t moreSent;
+  } cases[] = {
+      {"an erased tail", erased, linktest::kQuestionMs9600, 1},
+      {"records of the same bytes", Archive(true), kTimeOut + 3 * linktest::kQuestionMs9600, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome clean = DirectHourLog(c.archive, {}, false);
+    EXPECT_TRUE(clean.whole) << clean.detail;
+    EXPECT_LE(clean.took, distinct.took + c.more);
+    EXPECT_LE(clean.sent, distinct.sent + c.moreSent);
+    // Within the repeating records.
+    for (const int after : {30, 34}) {
+      SCOPED_TRACE("answered twice: record " + std::to_string(after));
+      const Outcome o = DirectHourLog(
+          c.archive, {Fault::Twice(50).ForCode(0x31).After(after), Fault::Drop().ForCode(0x31).After(after)}, false);
+      EXPECT_TRUE(o.whole) << o.detail;
+      EXPECT_EQ(o.timeOuts, 0);
+    }
+  }
+}
+
+}  // namespace

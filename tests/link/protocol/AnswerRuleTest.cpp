@@ -467,6 +467,66 @@ TEST_F(Rule, TheLastAnswersBytesAreJudgedByLengthThenByTheLinesTime) {
   EXPECT_LE(rule.CandidateWait(251 + 200, y.size()), 50 + 250 / 8);
 }
 
+// A request whose answer never repeats the answer before (a log's next
+// record): a frame of the last answer's bytes is that answer's duplicate
+// however late it comes (where it would be a candidate on another request,
+// and taken after a quiet though the request's own answer was lost). Once
+// the request has gone out again it is judged as on any request, so a log
+// whose records do repeat still reads whole. Copies due and frames of
+// another length keep their verdicts; another answer is taken.
+TEST_F(Rule, ARequestWhoseAnswerNeverRepeatsTakesNoFrameOfTheLastAnswersBytes) {
+  rule.Begin(first.data(), first.size());
+  rule.Sent(0);
+  ASSERT_EQ(Judge(y, 250), TVerdict::kAnswer);
+  Take(y, 250);
+  const struct {
+    const char* name;
+    bool differs;
+    int64_t at;  // after the request left at 251
+    TVerdict verdict;
+  } cases[] = {
+      {"any request, late", false, 300, TVerdict::kCandidate},
+      {"never repeats, as late as the clean answer", true, 250, TVerdict::kDuplicate},
+      {"never repeats, at its time-out", true, kTimeOut - 1, TVerdict::kDuplicate},
+      {"never repeats, before its turn", true, 49, TVerdict::kDuplicate},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAnswerRule r;
+    r.SetTurnaround(kTurnaround);
+    r.Begin(first.data(), first.size());
+    r.Sent(0);
+    ASSERT_EQ(r.Judge(y.data(), y.size(), 250, 16), TVerdict::kAnswer);
+    r.Take(y.data(), y.size(), 250);
+    r.Begin(second.data(), second.size());
+    if (c.differs) r.AnswerDiffers();
+    r.Sent(251);
+    EXPECT_EQ(r.Judge(y.data(), y.size(), 251 + c.at, 16), c.verdict);
+    EXPECT_EQ(r.Judge(Frame(Bytes(14, 1)).data(), 18, 251 + c.at + 1, 16), TVerdict::kForeign);
+    EXPECT_EQ(r.Judge(x.data(), x.size(), 251 + c.at + 2, 16), TVerdict::kAnswer);
+  }
+  // Asked again at its time-out: the same bytes again may be its own
+  // (records that repeat after all).
+  rule.Begin(second.data(), second.size());
+  rule.AnswerDiffers();
+  rule.Sent(251);
+  ASSERT_EQ(Judge(y, 251 + 250, 16), TVerdict::kDuplicate);
+  rule.Sent(251 + kTimeOut);
+  EXPECT_EQ(Judge(y, 251 + kTimeOut + 250, 16), TVerdict::kCandidate);
+  // Taken of those bytes, the frame dropped was its own: no copy is due.
+  Take(y, 251 + kTimeOut + 250);
+  EXPECT_EQ(rule.Due(), 0);
+  // A copy of the answer before, due after its resend, stays a copy.
+  ResentAndAnswered(x, kTimeOut + 30);
+  ASSERT_EQ(rule.Due(), 1);
+  rule.Begin(second.data(), second.size());
+  rule.AnswerDiffers();
+  rule.Sent(kTimeOut + 200);
+  EXPECT_TRUE(TAnswerRule::IsCopy(Judge(x, kTimeOut + 1500, 16)));
+  EXPECT_EQ(rule.Due(), 0);
+  EXPECT_EQ(Judge(x, kTimeOut + 1600, 16), TVerdict::kDuplicate);
+}
+
 // A frame of the last answer's bytes as late as the latest clean exchange
 // of its length (less the slack) needs no wait for the latest answer: the
 // request's own answer, not yet come, would come right behind it. Sooner,

@@ -58,18 +58,9 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
     // on (the candidate its duplicate). So is another verdict before a
     // write's could have come, right after a write took the verdict before's
     // bytes again as a candidate: that write's own verdict, late.
-    // Right after the candidate, where too few clean exchanges back the
-    // pace, time cannot tell it from this request's own answer: on a
-    // request asked once (nothing else answers it) it is held, and a frame
-    // behind it shows which. An answer taken between them was learned from:
-    // the quickest exchange stands for the pace then.
-    if (length > 1 && expected >= 0 && sinceCandidate_ >= 0 && length == candidateAnswer_.size()) {
-      if (!Backed(length) && sinceCandidate_ == 0) {
-        if (current_.sent.size() == 1 && current_.frames == 0) return TVerdict::kAfterCandidate;
-      } else if (SoonerThanLearned(now, length)) {
-        return TVerdict::kBehind;
-      }
-    }
+    if (length > 1 && expected >= 0 && sinceCandidate_ >= 0 && length == candidateAnswer_.size() &&
+        BeforeItsTurn(now, length))
+      return TVerdict::kBehind;
     if (length == 1 && expected < 0 && ackCandidate_ && IsVerdict(frame[0]) && VerdictBeforeItsTurn(now))
       return TVerdict::kBehind;
     return TVerdict::kAnswer;
@@ -120,22 +111,13 @@ void TAnswerRule::Learn(size_t length, int64_t took) {
   ++it->count;
 }
 
-bool TAnswerRule::Backed(size_t length) const {
-  const TTiming* t = TimingOf(length);
-  return t && t->count >= kBacking;
-}
-
 bool TAnswerRule::BeforeItsTurn(int64_t at, size_t length) const {
-  return Backed(length) && SoonerThanLearned(at, length);
-}
-
-bool TAnswerRule::SoonerThanLearned(int64_t at, size_t length) const {
   const TTiming* t = TimingOf(length);
   if (!t || current_.sent.empty()) return false;
   // Allowance for an instrument that answers a little sooner than it has
   // so far: its own spread, a quarter of its turnaround and the line's
-  // slack. The quickest of several exchanges stands for its pace: a slow
-  // moment of the system read one of them late, not all.
+  // slack (from the first clean exchange on: one read late at a slow moment
+  // of the system makes a true answer at the instrument's pace look sooner).
   const int64_t least = t->Least();
   const int64_t allowance = slack_ + least / 4 + (t->Most() - least);
   return at - current_.sent.front() < least - allowance;

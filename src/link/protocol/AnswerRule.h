@@ -42,13 +42,9 @@
 //   passed, and how long that takes for an answer of this length the rule
 //   learns from the line's clean exchanges (a request sent once, answered
 //   by a frame of other bytes than the answer before it: no duplicate can
-//   be that). The pace judges only once several clean exchanges of the
-//   length back it (kBacking): one exchange read late at a slow moment of
-//   the system would make the instrument's true pace look like a
-//   duplicate's. A frame that comes before that pace is a duplicate
-//   (Duplicate): dropped, and the request's own answer waited for under
-//   its running time-out. A later one, or any while the pace is not backed
-//   yet (Candidate), is taken once the line has stayed
+//   be that). A frame that comes before that is a duplicate (Duplicate):
+//   dropped, and the request's own answer waited for under its running
+//   time-out. A later one (Candidate) is taken once the line has stayed
 //   quiet until the latest the request's own answer has come on the clean
 //   exchanges (CandidateWait) and a couple of bytes more: a frame that
 //   begins before then drops it (a duplicate after all, or the answer to one
@@ -59,12 +55,7 @@
 //   (by the line's clean exchanges), shortly after a candidate was taken,
 //   is the late answer of the request the candidate was taken on: the
 //   candidate was the answer before's duplicate and the line is one answer
-//   behind (Behind). Where the pace is not backed yet, time cannot tell
-//   the first answer after the candidate from the request's own answer,
-//   but order can: it is held as a candidate is (AfterCandidate), and a
-//   frame that begins behind it (the request's own answer) shows the line
-//   behind; a later one is judged by the exchanges learned, that answer
-//   among them; so is a frame of the candidate's length and other
+//   behind (Behind); so is a frame of the candidate's length and other
 //   bytes while a request of another length is out. Once an answer of
 //   another length has been taken after the candidate, nothing can show
 //   that any more: the candidate's request's own answer would have come
@@ -112,7 +103,6 @@ class TAnswerRule {
     kDuplicate,
     kForeign,
     kBehind,
-    kAfterCandidate,
   };
 
   // The instrument's time between a request and its answer, in the clock's
@@ -160,9 +150,6 @@ class TAnswerRule {
   // request is asked again (before a hand-on, see TZerEdeQZ::HandOn), and
   // the answers to it are judged as any.
   void ForgetCandidate() { sinceCandidate_ = -1; }
-  // Clean exchanges of a length that back its pace: fewer never drop a
-  // frame of it by time (Duplicate, Behind).
-  static constexpr int kBacking = 3;
   // How long a candidate that came at `now` waits, beyond a couple of bytes'
   // quiet, before it is taken: until the latest its request's own answer
   // came on the line's clean exchanges of that length after the request
@@ -239,16 +226,11 @@ class TAnswerRule {
   // A frame of the last answer's bytes that came at `at` came before a copy
   // of it could have, had the instrument answered it as late as it did.
   bool Early(int64_t at) const;
-  // The line's clean exchanges of `length` are enough to judge by pace.
-  bool Backed(size_t length) const;
   // A frame of `length` bytes that came at `at` came before the current
-  // request's own answer could have, by the line's clean exchanges (false
-  // while they do not back the pace).
+  // request's own answer could have, by the line's clean exchanges.
   bool BeforeItsTurn(int64_t at, size_t length) const;
-  // The same by whatever exchanges were learned.
-  bool SoonerThanLearned(int64_t at, size_t length) const;
   // The same for a write's verdict, on a line whose verdicts take a
-  // turnaround at least (backed as well).
+  // turnaround at least.
   bool VerdictBeforeItsTurn(int64_t at) const;
   void MarkTwice() { twiceLeft_ = kCleanToForget; }
   // How long after a request left its answer of a length came on the

@@ -357,7 +357,7 @@ void TZerEdeQZ::TPackage() {
   // What came before the request left is no answer of it.
   stray_.clear();
   // The time the copy leaves is taken before it is written: a system slow
-  // to return from the write would have an answer's time measured short,
+  // to return from the write would have the answer's time measured short,
   // and a true answer look sooner than the instrument could give it.
   int64_t leaving = 0;
   try {
@@ -857,17 +857,6 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
                     QuickGuard() + int(std::ceil(double(rule_.CandidateWait(now, frame.size())) / platform::TimeScale())));
       awaitAgain();
       return;
-    case TAnswerRule::TVerdict::kAfterCandidate:
-      // Shortly after a candidate, where the line's pace cannot tell yet
-      // whether this is the candidate's request's late answer: it waits as
-      // a candidate does. The instrument answers in order, so a frame that
-      // begins behind it is this request's own, and shows the line behind.
-      TimeOutTimer->SetEnabled(false);
-      HoldCandidate([take = std::move(take), now] { take(now); }, false,
-                    QuickGuard() + int(std::ceil(double(rule_.CandidateWait(now, frame.size())) / platform::TimeScale())));
-      behindHeld_ = true;
-      awaitAgain();
-      return;
     case TAnswerRule::TVerdict::kForeign:
       TimeOutTimer->SetEnabled(false);
       ListenOn();
@@ -1038,7 +1027,6 @@ bool TZerEdeQZ::StrayBytes(const uint8_t* bytes, int count, bool goesOn) {
 void TZerEdeQZ::HoldCandidate(std::function<void()> take, bool aFrame, int guard) {
   candidate_ = std::move(take);
   otherVerdictHeld_ = false;
-  behindHeld_ = false;
   candidateIsFrame_ = aFrame;
   CandidateTimer->SetInterval(guard > 0 ? guard : CandidateGuard());
   CandidateTimer->SetEnabled(false);
@@ -1049,12 +1037,6 @@ void TZerEdeQZ::DropCandidate() {
   CandidateTimer->SetEnabled(false);
   candidate_ = nullptr;
   if (candidateIsFrame_) rule_.Superseded();
-  if (std::exchange(behindHeld_, false)) {
-    // The frame held was the late answer of the request a candidate was
-    // taken on; the one coming is this request's own (see kBehind).
-    rule_.Behind();
-    retakePending_ = true;
-  }
   // The frame that follows has a time-out of its own to come whole in.
   if (!BreakFlag) TimeOutTimer->SetEnabled(true);
 }

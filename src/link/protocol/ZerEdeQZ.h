@@ -597,9 +597,6 @@ class TZerEdeQZ {
   // The candidate is a verdict of another byte right after a write took a
   // candidate (see Judge): a byte behind it ends the writes as at a time-out.
   bool otherVerdictHeld_ = false;
-  // The candidate is an answer of other bytes held shortly after a
-  // candidate was taken (see Judge): a frame behind it shows the line behind.
-  bool behindHeld_ = false;
   void DropCandidate();
   int CandidateGuard() const;
   // The quiet of two bytes after a candidate (beyond what the rule says it

@@ -344,6 +344,16 @@ struct Rule : ::testing::Test {
     return rule.Judge(f.data(), f.size(), at, expected);
   }
   void Take(const Bytes& f, int64_t at) { rule.Take(f.data(), f.size(), at); }
+  // The first read answered y 250 after it left (a clean exchange), the
+  // second read sent at 251.
+  void OneCleanExchangeThenTheSecondRead() {
+    rule.Begin(first.data(), first.size());
+    rule.Sent(0);
+    ASSERT_EQ(Judge(y, 250), TVerdict::kAnswer);
+    Take(y, 250);
+    rule.Begin(second.data(), second.size());
+    rule.Sent(251);
+  }
   // The first read sent at 0 and again at its time-out, answered at `at`.
   void ResentAndAnswered(const Bytes& answer, int64_t at) {
     rule.Begin(first.data(), first.size());
@@ -445,12 +455,7 @@ TEST_F(Rule, TheHoldCountsWholeCopiesPastTheEchoes) {
 TEST_F(Rule, TheLastAnswersBytesAreJudgedByLengthThenByTheLinesTime) {
   // Learned from a clean exchange: this length is answered 250 after its
   // request left.
-  rule.Begin(first.data(), first.size());
-  rule.Sent(0);
-  ASSERT_EQ(Judge(y, 250), TVerdict::kAnswer);
-  Take(y, 250);
-  rule.Begin(second.data(), second.size());
-  rule.Sent(251);
+  ASSERT_NO_FATAL_FAILURE(OneCleanExchangeThenTheSecondRead());
   EXPECT_EQ(Judge(y, 251 + 49, 17), TVerdict::kForeign);
   EXPECT_EQ(Judge(y, 251 + 49, 16), TVerdict::kDuplicate);
   EXPECT_TRUE(rule.AnsweredTwice());
@@ -474,12 +479,7 @@ TEST_F(Rule, TheLastAnswersBytesAreJudgedByLengthThenByTheLinesTime) {
 // line that has answered twice, it waits.
 TEST_F(Rule, ACandidateAsLateAsTheCleanExchangesNeedsNoWait) {
   rule.SetSlack(kQuick);
-  rule.Begin(first.data(), first.size());
-  rule.Sent(0);
-  ASSERT_EQ(Judge(y, 250), TVerdict::kAnswer);
-  Take(y, 250);
-  rule.Begin(second.data(), second.size());
-  rule.Sent(251);
+  ASSERT_NO_FATAL_FAILURE(OneCleanExchangeThenTheSecondRead());
   ASSERT_EQ(Judge(y, 251 + 250 - kQuick, 16), TVerdict::kCandidate);
   EXPECT_TRUE(rule.AtOnce(251 + 250 - kQuick, y.size()));
   EXPECT_TRUE(rule.AtOnce(251 + 400, y.size()));
@@ -625,12 +625,7 @@ TEST_F(Rule, AnotherFrameSoonAfterACandidateShowsTheLineBehind) {
 TEST_F(Rule, DISABLED_AnAnswerAtThePaceIsNeverDroppedForAPaceOneSlowExchangeTaught) {
   const Bytes z = Frame(Bytes(16, 0x22));
   const Bytes third = Request(3);
-  rule.Begin(first.data(), first.size());
-  rule.Sent(0);
-  ASSERT_EQ(Judge(y, 250), TVerdict::kAnswer);
-  Take(y, 250);
-  rule.Begin(second.data(), second.size());
-  rule.Sent(251);
+  ASSERT_NO_FATAL_FAILURE(OneCleanExchangeThenTheSecondRead());
   const TVerdict own = Judge(y, 251 + 100, 16);
   EXPECT_FALSE(TAnswerRule::Dropped(own));
   rule.Take(y.data(), y.size(), 251 + 100, own == TVerdict::kCandidate);

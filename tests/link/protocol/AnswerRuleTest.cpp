@@ -620,8 +620,11 @@ TEST_F(Rule, AnotherFrameSoonAfterACandidateShowsTheLineBehind) {
 // turnarounds, the R80 ring reads with a duplicate before a late answer,
 // the random line's logger modules); holding such a frame to the time-out
 // takes a duplicate where the request's own answer is later than that.
-// Kept out of the suite until the line can tell a slow moment from a
-// duplicate.
+// A slow moment of the program no longer teaches such a pace: the protocol
+// times a frame from when the port's event thread saw it whole
+// (SlowMainThread.*). What stays open is an instrument that itself answers
+// one exchange that late; kept out of the suite until the line can tell
+// that from a duplicate.
 TEST_F(Rule, DISABLED_AnAnswerAtThePaceIsNeverDroppedForAPaceOneSlowExchangeTaught) {
   const Bytes z = Frame(Bytes(16, 0x22));
   const Bytes third = Request(3);

@@ -681,7 +681,10 @@ TEST(AnsweredTwice, APortOpenedAgainForgetsWhatTheLineTaught) {
 // candidate): none may be dropped as a duplicate or as the line behind, so
 // each is asked once, no time-out waited and every chunk lands in place.
 // Open: see Rule.DISABLED_AnAnswerAtThePaceIsNeverDroppedForAPaceOneSlow...
-// (every erased chunk waits a time-out and goes twice).
+// (every erased chunk waits a time-out and goes twice). Here the answer is
+// late on the line itself (the simulator sends it late on the driven
+// clock), as from an instrument slow for one exchange; a main thread slow
+// to read an answer that came in time is SlowMainThread.*, which runs.
 TEST(AnsweredTwice, DISABLED_AnAnswerAtThePaceAfterOneSlowExchangeIsTakenOnce) {
   for (const bool echo : {false, true}) {
     for (const int turnaround : {0, 35}) {

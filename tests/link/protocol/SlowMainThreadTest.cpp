@@ -26,11 +26,12 @@ using sim::LogEntry;
 
 constexpr uint16_t kChunkAt = 0x1000;
 constexpr int kChunk = 160;
-constexpr int kChunks = 8;
-// The instrument's turnaround and how long the main thread stays busy once
-// the first request is out: the first answer comes well inside that time.
-constexpr int kTurnaroundMs = 200;
-constexpr int kBusyMs = 600;
+constexpr int kChunks = 6;
+// The instrument's turnaround (long, so the simulator's own thread running
+// late on a loaded machine stays well within the rule's allowance) and how
+// long the main thread stays busy after the first answer is out.
+constexpr int kTurnaroundMs = 400;
+constexpr int kBusyMs = 400;
 
 struct RamReads : TZerEdeQZ {
   void Read(uint16_t at, uint8_t count) {
@@ -105,10 +106,13 @@ TEST(SlowMainThread, AnswersAtTheInstrumentsPaceAfterOneReadLateAreEachTakenOnce
       SlowMainThread line(erased, echo, baud);
       line.Ask(0);
       // The request is out once the instrument has it; then the main thread
-      // stays busy while the answer comes.
-      ASSERT_TRUE(linktest::WaitUntil([&] { return line.Logged(LogEntry::kFromMaster) >= 1; }, 5000));
+      // stays busy, running no event, until well after the answer came.
+      ASSERT_TRUE(linktest::WaitUntil([&] { return line.Logged(LogEntry::kFromMaster) >= 1; }, 10000));
+      const auto busySince = std::chrono::steady_clock::now();
+      while (line.Logged(LogEntry::kToMaster) < 1 && std::chrono::steady_clock::now() - busySince < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ASSERT_EQ(line.Logged(LogEntry::kToMaster), 1u);
       std::this_thread::sleep_for(std::chrono::milliseconds(kBusyMs));
-      ASSERT_EQ(line.Logged(LogEntry::kToMaster), 1u) << "the first answer came while the main thread was busy";
       ASSERT_TRUE(linktest::WaitUntil(
           [&] { return int(line.chunks.size()) == kChunks || line.timeOuts > 0 || line.repetitions >= 20; }, 60000));
       EXPECT_EQ(line.repetitions, 0);

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/TestSeams.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -29,10 +30,19 @@ int ScaledInterval(int ms) {
   return static_cast<int>(v);
 }
 
-int64_t TimerNow() {
-  if (const TTimerClock* clock = TimerClock()) return clock->Now();
+int64_t MachineNow() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+int64_t TimerNow() {
+  if (const TTimerClock* clock = TimerClock()) return clock->Now();
+  return MachineNow();
+}
+
+int64_t TimerTimeOf(int64_t machineMs) {
+  if (const TTimerClock* clock = TimerClock()) return clock->Now();
+  return std::min(machineMs, MachineNow());
 }
 
 uint32_t GetTickCount() {

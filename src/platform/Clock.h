@@ -17,6 +17,13 @@ uint32_t GetTickCount();
 // is set, TestSeams.h; else a monotonic clock), in the timers' scaled units:
 // what a time-out of ScaledInterval(ms) waits for.
 int64_t TimerNow();
+// Milliseconds of the machine's monotonic clock, safe on any thread: a
+// moment another thread notes (bytes it saw arrive) for TimerTimeOf.
+int64_t MachineNow();
+// A moment of MachineNow on the timers' clock, never later than TimerNow.
+// A test's driven clock moves only when the test moves it, not with the
+// machine's time: there every moment before now reads as now.
+int64_t TimerTimeOf(int64_t machineMs);
 // Blocks the calling thread for the scaled interval (or hands it to the
 // sleep hook a test set).
 void Sleep(int ms);

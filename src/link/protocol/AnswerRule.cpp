@@ -125,8 +125,9 @@ bool TAnswerRule::BeforeItsTurn(int64_t at, size_t length) const {
   const TTiming* t = TimingOf(length);
   if (!t || current_.sent.empty()) return false;
   // Allowance for an instrument that answers a little sooner than it has
-  // so far: its own spread, a quarter of its turnaround (half while few
-  // answers have shown how it varies) and the line's slack.
+  // so far: its own spread, a quarter of its turnaround and the line's
+  // slack (from the first clean exchange on: one read late at a slow moment
+  // of the system makes a true answer at the instrument's pace look sooner).
   const int64_t least = t->Least();
   const int64_t allowance = slack_ + least / 4 + (t->Most() - least);
   return at - current_.sent.front() < least - allowance;

@@ -173,6 +173,12 @@ void TNewDevComPas::InstallReceiveHandler() {
   Port->OnData = [this](TVQCustomComm*, uint32_t received) { DataArrived(received); };
 }
 
+int64_t TNewDevComPas::InputWholeBy(int64_t now) const {
+  int64_t seen = 0;
+  if (!Port || !Port->InputWholeBy(seen)) return now;
+  return std::min(now, platform::TimerTimeOf(seen));
+}
+
 uint32_t TNewDevComPas::ReadInput(void* buffer, uint32_t count) {
   if (portGivenBack_ && !Port->GetOpened()) return 0;
   return count ? Port->ReadData(buffer, count) : 0;

@@ -61,6 +61,11 @@ class TNewDevComPas {
   // knows the line was closed and opened again (perhaps onto another
   // instrument) and forgets what it remembered of the line.
   uint32_t Openings() const { return openings_; }
+  // The earliest moment (the timers' clock) by which every byte read from
+  // the port so far had surely arrived: when the port's event thread last
+  // saw input covering them, if that is sooner than `now`; else `now`. A
+  // frame read late at a slow moment of the main thread is timed by it.
+  int64_t InputWholeBy(int64_t now) const;
   // Open on a line that is gone (the device unplugged or removed): nothing
   // arrives and every send fails until the port is opened again.
   bool GetLineLost() const;

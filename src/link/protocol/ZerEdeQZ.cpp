@@ -370,15 +370,20 @@ void TZerEdeQZ::TPackage() {
   }
   // What came before the request left is no answer of it.
   stray_.clear();
+  // The time the copy leaves is taken before it is written: a system slow
+  // to return from the write would have the answer's time measured short,
+  // and a true answer look sooner than the instrument could give it.
+  int64_t leaving = 0;
   try {
     WakeByteStep();
+    leaving = platform::TimerNow();
     DeviceComm->Transmit_Packed(TransmitBuffer, RequestLength);
   } catch (const std::exception& e) {
     PortFailed(e.what());
     return;
   }
   ++SendCount;
-  rule_.Sent(platform::TimerNow());
+  rule_.Sent(leaving);
   TimeOutTimer->SetEnabled(true);
 }
 
@@ -795,12 +800,18 @@ void TZerEdeQZ::JudgeFrame(const TReceiveExecuted& target) {
 void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool acknowledgement,
                       std::function<void(int64_t arrived)> take) {
   const int64_t now = platform::TimerNow();
+  // When the frame came is judged and learned from the earliest it was
+  // surely whole, not from when this thread got round to it: a slow moment
+  // of the main thread would make the line look slower than it is, and a
+  // later answer at the instrument's own pace look too soon. The waits
+  // still run from now.
+  const int64_t arrived = DeviceComm ? DeviceComm->InputWholeBy(now) : now;
   // A data frame that is not taken leaves the answer's start to wait for;
   // an acknowledgement's bytes are read one at a time anyway.
   auto awaitAgain = [this, acknowledgement] {
     if (!acknowledgement) AwaitAnswerAgain();
   };
-  switch (rule_.Judge(frame.data(), frame.size(), now, expected)) {
+  switch (rule_.Judge(frame.data(), frame.size(), arrived, expected)) {
     case TAnswerRule::TVerdict::kDuplicate:
       if (acknowledgement) {
         // The verdict before's byte again, sooner than the instrument can
@@ -812,9 +823,9 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
         TimeOutTimer->SetEnabled(false);
         const int64_t waited = int64_t(std::ceil(double(rule_.SinceSent(now)) / platform::TimeScale()));
         HoldCandidate(
-            [this, take = std::move(take), now] {
+            [this, take = std::move(take), arrived] {
               takingCandidate_ = true;
-              take(now);
+              take(arrived);
             },
             true, int(std::max<int64_t>(QuickGuard(), GetTimeOut() - waited)));
         return;
@@ -850,7 +861,7 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
       return;
     case TAnswerRule::TVerdict::kCandidate:
       TimeOutTimer->SetEnabled(false);
-      if (rule_.AtOnce(now, frame.size())) {
+      if (rule_.AtOnce(arrived, frame.size())) {
         // As late as the clean exchanges: no wait for the latest of them.
         // An instrument answers in order, so the request's own answer may
         // still come right behind a duplicate: where the transfer can ask
@@ -859,20 +870,20 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
         // couple of bytes' quiet tells.
         if (currentPoint_.askAgain) {
           takingCandidate_ = true;
-          take(now);
+          take(arrived);
         } else {
-          HoldCandidate([this, take = std::move(take), now] {
+          HoldCandidate([this, take = std::move(take), arrived] {
                           takingCandidate_ = true;
-                          take(now);
+                          take(arrived);
                         }, true, QuickGuard());
           awaitAgain();
         }
         return;
       }
       // The rule's wait is on the timers' clock, the guard before scaling.
-      HoldCandidate([this, take = std::move(take), now] {
+      HoldCandidate([this, take = std::move(take), arrived] {
                       takingCandidate_ = true;
-                      take(now);
+                      take(arrived);
                     }, true,
                     QuickGuard() + int(std::ceil(double(rule_.CandidateWait(now, frame.size())) / platform::TimeScale())));
       awaitAgain();
@@ -896,7 +907,7 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
           return;
         }
         TimeOutTimer->SetEnabled(false);
-        HoldCandidate([take = std::move(take), now] { take(now); }, false,
+        HoldCandidate([take = std::move(take), arrived] { take(arrived); }, false,
                       QuickGuard() +
                           int(std::ceil(double(rule_.CandidateWait(now, frame.size())) / platform::TimeScale())));
         otherVerdictHeld_ = true;
@@ -909,7 +920,7 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
     ListenOn();
     return;
   }
-  take(now);
+  take(arrived);
 }
 
 void TZerEdeQZ::TakeFrame(const TReceiveExecuted& target, size_t length, int64_t arrived) {

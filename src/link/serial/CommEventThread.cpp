@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include "link/serial/CommBackend.h"
+#include "link/serial/InputSeen.h"
+#include "platform/Clock.h"
 #include "link/serial/VQComDrv.h"
 
 namespace {
@@ -28,8 +30,8 @@ TDeviceEvents LineChanges(uint32_t before, uint32_t now) {
 }  // namespace
 
 TCommEventThread::TCommEventThread(TVQCustomComm* comm, TCommBackend* backend,
-                                   const std::atomic<uint64_t>* taken, std::atomic<bool>* lost)
-    : shared_(std::make_shared<Shared>()), backend_(backend), taken_(taken), lost_(lost) {
+                                   const std::atomic<uint64_t>* taken, std::atomic<bool>* lost, TInputSeen* seen)
+    : shared_(std::make_shared<Shared>()), backend_(backend), taken_(taken), lost_(lost), seen_(seen) {
   shared_->comm = comm;
   stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   // The line state at open is the base of later changes: taken here, on the
@@ -115,6 +117,7 @@ void TCommEventThread::Execute() {
     const uint64_t taken = taken_->load();
     const uint32_t in = backend_->InQueue();
     const uint64_t now = taken + in;
+    if (seen_) seen_->Note(now, platform::MachineNow());
     // Never lowered: the component counts what it took only after taking it,
     // so a look in between sees a dip that is no news.
     if (now > lastArrived) {
@@ -186,5 +189,22 @@ void TCommEventThread::Deliver(TDeviceEvents events) {
       Qt::QueuedConnection);
   std::unique_lock<std::mutex> lk(sh->m);
   sh->posted = seq;
-  sh->cv.wait(lk, [&] { return sh->stop || sh->handled >= seq; });
+  const auto handled = [&] { return sh->stop || sh->handled >= seq; };
+  if (!seen_) {
+    sh->cv.wait(lk, handled);
+    return;
+  }
+  // The main thread may be slow to take the hand-over: bytes that arrive
+  // meanwhile are noted when they come, not when it gets round to them.
+  while (!sh->cv.wait_for(lk, std::chrono::milliseconds(kInputLookMs), handled)) {
+    lk.unlock();
+    NoteInput();
+    lk.lock();
+  }
+}
+
+void TCommEventThread::NoteInput() {
+  // The count taken first, as in Execute: a read in between shows as a dip.
+  const uint64_t taken = taken_->load();
+  seen_->Note(taken + backend_->InQueue(), platform::MachineNow());
 }

@@ -8,7 +8,9 @@
 // waiting until it has been handled. The wait for the hand-over also ends
 // when the thread is told to stop, and a hand-over that reaches the main
 // thread after the port was closed is dropped, so closing never deadlocks
-// with an event in flight.
+// with an event in flight. While a hand-over waits, the thread still notes
+// when input arrives, so a slow main thread never makes bytes look later
+// than they came.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -19,14 +21,17 @@
 #include "link/serial/VQThread.h"
 
 class TCommBackend;
+class TInputSeen;
 class TVQCustomComm;
 
 class TCommEventThread : public TVQThread {
  public:
   // taken counts the bytes the component removed from the input queue; lost
   // is set when the device hangs up (it never comes back while open).
+  // seen (may be null) is told when input arrives, the moment the thread
+  // looks: also while a hand-over waits for a busy main thread.
   TCommEventThread(TVQCustomComm* comm, TCommBackend* backend,
-                   const std::atomic<uint64_t>* taken, std::atomic<bool>* lost);
+                   const std::atomic<uint64_t>* taken, std::atomic<bool>* lost, TInputSeen* seen = nullptr);
   ~TCommEventThread() override;  // stops and joins
 
   // Signals the stop, detaches the component and joins the thread.
@@ -40,6 +45,8 @@ class TCommEventThread : public TVQThread {
 
   // How often modem lines are polled when the backend cannot signal changes.
   static constexpr int kLinePollMs = 20;
+  // How often the arrival of input is looked at while a hand-over waits.
+  static constexpr int kInputLookMs = 1;
 
  protected:
   void Execute() override;
@@ -54,11 +61,14 @@ class TCommEventThread : public TVQThread {
     TVQCustomComm* comm = nullptr;  // cleared when stopped: late hand-overs drop
   };
   void Deliver(TDeviceEvents events);
+  // Notes the bytes that have arrived so far (see TInputSeen).
+  void NoteInput();
 
   std::shared_ptr<Shared> shared_;
   TCommBackend* backend_;
   const std::atomic<uint64_t>* taken_;
   std::atomic<bool>* lost_;
+  TInputSeen* seen_;
   int stopFd_ = -1;
   uint64_t sent_ = 0;
   uint32_t lines_ = 0;

@@ -109,7 +109,8 @@ void TVQCustomComm::CloseDevice() {
 
 void TVQCustomComm::StartEventThread() {
   FLineLost = false;
-  FEventThread = std::make_unique<TCommEventThread>(this, backend_.get(), &FTaken, &FLineLost);
+  FInputSeen.Reset();
+  FEventThread = std::make_unique<TCommEventThread>(this, backend_.get(), &FTaken, &FLineLost, &FInputSeen);
 }
 
 void TVQCustomComm::StopEventThread() {

@@ -20,6 +20,7 @@
 #include "link/serial/CommBackend.h"
 #include "link/serial/VQComErr.h"
 #include "link/serial/VQComSettings.h"
+#include "link/serial/InputSeen.h"
 #include "link/serial/VQComTypes.h"
 
 class TCommEventThread;
@@ -86,6 +87,11 @@ class TVQCustomComm {
   // pseudo-terminal closed): nothing more arrives and sends fail. Waits end
   // on it; it clears when the port is opened again.
   bool LineLost() const { return FLineLost.load(); }
+  // When the event thread last saw input that covers every byte taken from
+  // the port so far (the machine's clock, platform::MachineNow): the bytes
+  // read were all there by then, however late they were read. False when
+  // some byte taken came after that look, or nothing was seen since the open.
+  bool InputWholeBy(int64_t& machineMs) const { return FOpen && FInputSeen.WholeBy(FTaken.load(), machineMs); }
   virtual bool GetLocked();
   void BeginUpdate();
   bool EndUpdate();
@@ -189,6 +195,7 @@ class TVQCustomComm {
   // filled again between two looks.
   std::atomic<uint64_t> FTaken{0};
   std::atomic<bool> FLineLost{false};
+  TInputSeen FInputSeen;
   TCommTimeouts FTimeouts{};
 };
 

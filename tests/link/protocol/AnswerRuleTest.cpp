@@ -344,6 +344,16 @@ struct Rule : ::testing::Test {
     return rule.Judge(f.data(), f.size(), at, expected);
   }
   void Take(const Bytes& f, int64_t at) { rule.Take(f.data(), f.size(), at); }
+  // The first read answered y 250 after it left (a clean exchange), the
+  // second read sent at 251.
+  void OneCleanExchangeThenTheSecondRead() {
+    rule.Begin(first.data(), first.size());
+    rule.Sent(0);
+    ASSERT_EQ(Judge(y, 250), TVerdict::kAnswer);
+    Take(y, 250);
+    rule.Begin(second.data(), second.size());
+    rule.Sent(251);
+  }
   // The first read sent at 0 and again at its time-out, answered at `at`.
   void ResentAndAnswered(const Bytes& answer, int64_t at) {
     rule.Begin(first.data(), first.size());
@@ -445,12 +455,7 @@ TEST_F(Rule, TheHoldCountsWholeCopiesPastTheEchoes) {
 TEST_F(Rule, TheLastAnswersBytesAreJudgedByLengthThenByTheLinesTime) {
   // Learned from a clean exchange: this length is answered 250 after its
   // request left.
-  rule.Begin(first.data(), first.size());
-  rule.Sent(0);
-  ASSERT_EQ(Judge(y, 250), TVerdict::kAnswer);
-  Take(y, 250);
-  rule.Begin(second.data(), second.size());
-  rule.Sent(251);
+  ASSERT_NO_FATAL_FAILURE(OneCleanExchangeThenTheSecondRead());
   EXPECT_EQ(Judge(y, 251 + 49, 17), TVerdict::kForeign);
   EXPECT_EQ(Judge(y, 251 + 49, 16), TVerdict::kDuplicate);
   EXPECT_TRUE(rule.AnsweredTwice());
@@ -534,12 +539,7 @@ TEST_F(Rule, ARequestWhoseAnswerNeverRepeatsTakesNoFrameOfTheLastAnswersBytes) {
 // line that has answered twice, it waits.
 TEST_F(Rule, ACandidateAsLateAsTheCleanExchangesNeedsNoWait) {
   rule.SetSlack(kQuick);
-  rule.Begin(first.data(), first.size());
-  rule.Sent(0);
-  ASSERT_EQ(Judge(y, 250), TVerdict::kAnswer);
-  Take(y, 250);
-  rule.Begin(second.data(), second.size());
-  rule.Sent(251);
+  ASSERT_NO_FATAL_FAILURE(OneCleanExchangeThenTheSecondRead());
   ASSERT_EQ(Judge(y, 251 + 250 - kQuick, 16), TVerdict::kCandidate);
   EXPECT_TRUE(rule.AtOnce(251 + 250 - kQuick, y.size()));
   EXPECT_TRUE(rule.AtOnce(251 + 400, y.size()));
@@ -666,6 +666,35 @@ TEST_F(Rule, AnotherFrameSoonAfterACandidateShowsTheLineBehind) {
   rule.Begin(fourth.data(), fourth.size());
   rule.Sent(700);
   EXPECT_NE(Judge(z, 700 + 40, 16), TVerdict::kAnswer);
+}
+
+// One exchange read late at a slow moment of the system (250 where the
+// instrument answers in 100) is all the line's pace for a while: a true
+// answer of the last answer's bytes at the instrument's pace must not be
+// dropped as a duplicate (the read would wait its time-out and ask again, a
+// repetition counted), nor, taken as a candidate, the next answer of other
+// bytes at that pace as the line behind.
+// Open: the rule judges by the pace of a single exchange. Not judging by
+// pace until several exchanges back it lets real duplicates through where
+// the turnaround varies (the adapter walk over duplicates with 20-300 ms
+// turnarounds, the R80 ring reads with a duplicate before a late answer,
+// the random line's logger modules); holding such a frame to the time-out
+// takes a duplicate where the request's own answer is later than that.
+// A slow moment of the program no longer teaches such a pace: the protocol
+// times a frame from when the port's event thread saw it whole
+// (SlowMainThread.*). What stays open is an instrument that itself answers
+// one exchange that late; kept out of the suite until the line can tell
+// that from a duplicate.
+TEST_F(Rule, DISABLED_AnAnswerAtThePaceIsNeverDroppedForAPaceOneSlowExchangeTaught) {
+  const Bytes z = Frame(Bytes(16, 0x22));
+  const Bytes third = Request(3);
+  ASSERT_NO_FATAL_FAILURE(OneCleanExchangeThenTheSecondRead());
+  const TVerdict own = Judge(y, 251 + 100, 16);
+  EXPECT_FALSE(TAnswerRule::Dropped(own));
+  rule.Take(y.data(), y.size(), 251 + 100, own == TVerdict::kCandidate);
+  rule.Begin(third.data(), third.size());
+  rule.Sent(352);
+  EXPECT_FALSE(TAnswerRule::Dropped(Judge(z, 352 + 100, 16)));
 }
 
 }  // namespace

@@ -728,4 +728,33 @@ TEST(AnsweredTwice, APortOpenedAgainForgetsWhatTheLineTaught) {
   }
 }
 
+// The first chunk's answer read late, as at a slow moment of a busy
+// machine: the line's only clean exchange then says the instrument takes
+// 200 ms more than it does. The chunks after it come at the instrument's
+// pace, over erased memory (the last answer's bytes again, sooner than that
+// one exchange) and over a stretch that ends (another answer right after a
+// candidate): none may be dropped as a duplicate or as the line behind, so
+// each is asked once, no time-out waited and every chunk lands in place.
+// Open: see Rule.DISABLED_AnAnswerAtThePaceIsNeverDroppedForAPaceOneSlow...
+// (every erased chunk waits a time-out and goes twice). Here the answer is
+// late on the line itself (the simulator sends it late on the driven
+// clock), as from an instrument slow for one exchange; a main thread slow
+// to read an answer that came in time is SlowMainThread.*, which runs.
+TEST(AnsweredTwice, DISABLED_AnAnswerAtThePaceAfterOneSlowExchangeIsTakenOnce) {
+  for (const bool echo : {false, true}) {
+    for (const int turnaround : {0, 35}) {
+      for (const int erased : {kChunks, kChunks / 2}) {
+        SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + ", turnaround " + std::to_string(turnaround) + ", " +
+                     std::to_string(erased) + " chunks erased");
+        CorrectorRead read;
+        ReadChunks(echo, erased, {Fault::LateBy(200).ForCode(0x10)}, read, true, turnaround);
+        ExpectEveryChunkInPlace(read);
+        EXPECT_EQ(read.timeOuts, 0);
+        EXPECT_EQ(read.asked, ChunkRequests());
+        EXPECT_EQ(read.sent, size_t(kChunks));
+      }
+    }
+  }
+}
+
 }  // namespace

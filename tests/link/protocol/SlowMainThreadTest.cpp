@@ -1,0 +1,129 @@
+// The main thread busy (a slow moment of a loaded machine, a long paint)
+// while an answer comes in: the protocol reads the frame late, but the line
+// was as quick as ever. On the machine's own clock and a pseudo-terminal, a
+// chunked read over a corrector with a steady turnaround: the first answer
+// arrives while the main thread is blocked, the others at the instrument's
+// pace. What the line teaches must be when the bytes came, not when they
+// were read: else the later answers look sooner than the line can answer,
+// and those of the last answer's bytes (erased memory) are dropped as
+// duplicates, each costing a time-out and a second question.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "link/LinkTestSupport.h"
+#include "link/protocol/NewDevCom.h"
+#include "link/protocol/ZerEdeQZ.h"
+#include "sim/InstrumentModel.h"
+#include "sim/PtyDevice.h"
+
+namespace {
+
+using linktest::Bytes;
+using sim::LogEntry;
+
+constexpr uint16_t kChunkAt = 0x1000;
+constexpr int kChunk = 160;
+constexpr int kChunks = 6;
+// The instrument's turnaround (long, so the simulator's own thread running
+// late on a loaded machine stays well within the rule's allowance) and how
+// long the main thread stays busy after the first answer is out.
+constexpr int kTurnaroundMs = 400;
+constexpr int kBusyMs = 400;
+
+struct RamReads : TZerEdeQZ {
+  void Read(uint16_t at, uint8_t count) {
+    ReadRAM(at, count);
+    AnswerLength = count;
+  }
+};
+
+struct SlowMainThread {
+  linktest::ScaledTime scale{1.0};
+  sim::PtyDevice device;
+  TNewDevCom link;
+  RamReads proto;
+  std::vector<Bytes> chunks;
+  Bytes memory;
+  int timeOuts = 0;
+  int repetitions = 0;
+
+  // `baud`: the rate at which the simulator delivers its bytes, in pieces
+  // as a real line does (0: each answer at once).
+  SlowMainThread(int erased, bool echo, uint32_t baud) : device(Corrector(erased)) {
+    memory.assign(device.Model().Ram.begin() + kChunkAt, device.Model().Ram.begin() + kChunkAt + kChunks * kChunk);
+    link.SetCommNet(device.Path());
+    proto.SetDeviceComm(&link);
+    proto.WorkType = wtNet9600;
+    proto.NullByteEnabled = false;
+    proto.SetTimeOut(3000);
+    proto.SetTimePackage(1);
+    proto.OnRepetition = [this](int32_t c) {
+      repetitions = c;
+      if (c >= 20) proto.BreakTransmit();
+    };
+    proto.OnTimeOut = [this](void*) { ++timeOuts; };
+    proto.OnReceiveExecuted = [this](int16_t n, char* b) {
+      chunks.emplace_back(b, b + n);
+      if (int(chunks.size()) < kChunks) Ask(int(chunks.size()));
+    };
+    proto.Initialization();
+    link.SetOpen(true);
+    device.Slave().SetEcho(echo);
+    proto.Receiving_back = echo;
+    device.Slave().SetTurnaround(kTurnaroundMs, kTurnaroundMs);
+    if (baud != 0) device.SetLineRate(baud);
+  }
+  ~SlowMainThread() { link.SetOpen(false); }
+
+  // The first `erased` chunks erased (the same bytes chunk after chunk),
+  // the others each their own.
+  static std::shared_ptr<sim::InstrumentModel> Corrector(int erased) {
+    std::shared_ptr<sim::InstrumentModel> m = sim::MakeModel(0x0B01, 7);
+    for (int i = 0; i < kChunk * kChunks; ++i)
+      m->Ram[kChunkAt + i] = i / kChunk < erased ? 0xFF : uint8_t(i * 7 + i / kChunk);
+    return m;
+  }
+  void Ask(int k) { proto.Read(uint16_t(kChunkAt + k * kChunk), kChunk); }
+  size_t Logged(LogEntry::Direction d) {
+    size_t n = 0;
+    for (const LogEntry& e : device.Slave().Log())
+      if (e.direction == d) ++n;
+    return n;
+  }
+};
+
+TEST(SlowMainThread, AnswersAtTheInstrumentsPaceAfterOneReadLateAreEachTakenOnce) {
+  // Delivered in pieces, the answer's later pieces come while the port's
+  // event thread still waits for the busy main thread to take the first.
+  for (const uint32_t baud : {0u, 9600u})
+  for (const bool echo : {false, true}) {
+    for (const int erased : {kChunks, kChunks / 2}) {
+      SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + ", " + std::to_string(erased) + " chunks erased, " +
+                   (baud ? "delivered at 9600" : "delivered at once"));
+      SlowMainThread line(erased, echo, baud);
+      line.Ask(0);
+      // The request is out once the instrument has it; then the main thread
+      // stays busy, running no event, until well after the answer came.
+      ASSERT_TRUE(linktest::WaitUntil([&] { return line.Logged(LogEntry::kFromMaster) >= 1; }, 10000));
+      const auto busySince = std::chrono::steady_clock::now();
+      while (line.Logged(LogEntry::kToMaster) < 1 && std::chrono::steady_clock::now() - busySince < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ASSERT_EQ(line.Logged(LogEntry::kToMaster), 1u);
+      std::this_thread::sleep_for(std::chrono::milliseconds(kBusyMs));
+      ASSERT_TRUE(linktest::WaitUntil(
+          [&] { return int(line.chunks.size()) == kChunks || line.timeOuts > 0 || line.repetitions >= 20; }, 60000));
+      EXPECT_EQ(line.repetitions, 0);
+      EXPECT_EQ(line.timeOuts, 0);
+      EXPECT_EQ(line.Logged(LogEntry::kFromMaster), size_t(kChunks)) << "every chunk asked once";
+      ASSERT_EQ(line.chunks.size(), size_t(kChunks));
+      for (int k = 0; k < kChunks; ++k)
+        EXPECT_EQ(line.chunks[k], Bytes(line.memory.begin() + k * kChunk, line.memory.begin() + (k + 1) * kChunk))
+            << "chunk " << k;
+    }
+  }
+}
+
+}  // namespace

@@ -118,8 +118,9 @@ void TFReadBaza::StartArchive(int index) {
   }
   // The read is dated and reported for good: once the line lets it (the
   // last record taken may be the one before's duplicate, the read then
-  // going back to it).
-  ZerEdeQZ1.HandOn(rewindRun_, [this] { FinishRead(); });
+  // going back to it); failed as at a time-out where another exchange
+  // takes the line meanwhile.
+  ZerEdeQZ1.HandOn(rewindRun_, [this] { FinishRead(); }, ZerEdeQZ1.FailsAsAtATimeOut());
 }
 
 void TFReadBaza::ReceiveArchive(std::span<const uint8_t> data) {

@@ -4,6 +4,7 @@
 
 #include "devfeed/AdapterEntryCheck.h"
 #include "devfeed/Devfeed0B00Texts.h"
+#include "devfeed/Devfeed0B01Texts.h"
 #include "devfeed/EntryRegistryFiles.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/serial/PortErrorTexts.h"
@@ -35,8 +36,6 @@ const char* const kTextUpdateFailed[3] = {"its archives were not read whole", "�
 const char* const kText0701NotRead[3] = {"a 07.01 corrector, not read through this adapter type",
                                          "корректор 07.01: через адаптер этого типа не читается",
                                          "коректор 07.01: через адаптер цього типу не читається"};
-const char* const kTextOutOfTurn[3] = {"the line answered out of turn", "линия ответила не в очередь",
-                                       "лінія відповіла не в черзі"};
 const char* const kTextError[3] = {"error", "ошибка", "помилка"};
 
 // An erased or empty adapter entry.
@@ -286,7 +285,7 @@ void TAdapterWalk::AskFromHere(bool moduleInformation, std::function<void()> sen
 
 void TAdapterWalk::OutOfTurn() {
   if (!busy_) return;
-  Abort(LangText(kTextOutOfTurn));
+  Abort(LangText(devfeed0B01::kTextOutOfTurn));
 }
 
 void TAdapterWalk::ModuleInfoReceived(const SModuleInfoRAM& info) {
@@ -576,9 +575,10 @@ void TAdapterWalk::NextWalkEntry(bool noDevice) {
     EndWalk();
     return;
   }
-  AdapterLink->HandOn(rewindRun_, [this] {
-    if (busy_) EndWalk();
-  });
+  // Another exchange that took the adapter's line meanwhile ends the walk
+  // as at a time-out (out of turn), its report said as one.
+  AdapterLink->HandOn(
+      rewindRun_, [this] { if (busy_) EndWalk(); }, AdapterLink->FailsAsAtATimeOut());
 }
 
 void TAdapterWalk::Repetition(int32_t counter) {

@@ -312,8 +312,9 @@ void TLoggerImageReader::StartRing(TRingStep step) {
   if (step == TRingStep::Done) {
     // The module is dated and handed on for good: once the line lets it
     // (the last block taken may be the one before's duplicate, the read
-    // then going back to it).
-    Link->HandOn(rewindRun_, [this] { EndModule(TCut::None); });
+    // then going back to it); cut short as at a time-out where another
+    // exchange takes the line meanwhile.
+    Link->HandOn(rewindRun_, [this] { EndModule(TCut::None); }, Link->FailsAsAtATimeOut());
     return;
   }
   if (StopFlag) {

@@ -214,6 +214,8 @@ void TFR80M_NewConnectLoger::ZerEdeQZ_L6x61ModuleInfoRAM(const SModuleInfoRAM& i
   }
   // The walk is whole once the line lets it end (it may still show an
   // answer taken lately was another module's: the walk then asks again).
+  // No cut-off: only this dialog asks on this object, and nothing while
+  // the walk's end waits (Close stops the walk, the port freed).
   ZerEdeQZ_LK47V41->HandOn(rewindRun_, [this, folder] {
     ModuleFolders.push_back(folder);
     ++ModuleIndex;

@@ -17,12 +17,12 @@ TK47v4Reads::TK47v4Reads(TZerEdeQZ& protocol, QWidget* const& statusControl,
                     AskingPiece([this, a, n] { protocol_.ReadFlashLarge(a, n); });
                   },
                   [this](const std::string& t) { ShowProgress(t); },
-                  [this](std::function<void()> end) { protocol_.HandOn(run_, std::move(end)); }}),
+                  [this](std::function<void()> end) { protocol_.HandOn(run_, std::move(end), CutOff()); }}),
       ringRead_({[this](uint32_t a, uint8_t n) {
                    AskingRecord([this, a, n] { protocol_.ReadFlashLarge(a, n); });
                  },
                  [this](const std::string& t) { ShowProgress(t); }, kRecordsHeld,
-                 [this](std::function<void()> end) { protocol_.HandOn(run_, std::move(end)); }}),
+                 [this](std::function<void()> end) { protocol_.HandOn(run_, std::move(end), CutOff()); }}),
       dayErrRecords_(dayErrRecords),
       hour_(new STEMPHoureInFlash_K47v4xx[kHourRecords]()),
       day_(new STEMPDayInFlash_K47v4xx[kDayRecords]()),
@@ -111,6 +111,20 @@ void TK47v4Reads::CannotGoBack() {
   Stop();
   protocol_.BreakTransmit();
   FireEvent(protocol_.OnTimeOut, static_cast<void*>(&protocol_));
+}
+
+std::function<void()> TK47v4Reads::CutOff() {
+  return [this, run = run_, fail = protocol_.FailsAsAtATimeOut()] {
+    // A read of these transfers started since has the block and ring
+    // reads, and its owner moved on.
+    if (run != run_) return;
+    // Stopped where it stood, the line and the handlers left to the
+    // exchange going on; the owner hears it failed as at a time-out.
+    send_ = nullptr;
+    blockRead_.Stop();
+    ringRead_.Stop();
+    fail();
+  };
 }
 
 void TK47v4Reads::Asking(std::function<void()> send) {

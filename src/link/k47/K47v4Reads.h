@@ -170,6 +170,10 @@ class TK47v4Reads {
   // The read cannot go back exactly: it ends as the protocol ends an
   // exchange that cannot (Stop, BreakTransmit, OnTimeOut).
   void CannotGoBack();
+  // What ends the read whose end waits for the line when another transfer
+  // takes the line (TZerEdeQZ::HandOn): it fails as at a time-out, the
+  // exchange going on left alone.
+  std::function<void()> CutOff();
   void StartLog(k47v4::LogKind kind, const SLOGinFlash_K47v4xx& pointers, uint32_t base,
                 unsigned module, unsigned last, int count, TReceiveExecuted step,
                 k47v4::TK47v4RingRead::RecordEvent perRecord,

@@ -21,6 +21,7 @@ TZerEdeQZ::TZerEdeQZ(void*)
       HoldLimitTimer(std::make_unique<platform::TTimer>(4, false)),
       CandidateTimer(std::make_unique<platform::TTimer>(2, false)) {
   HandOnTimer = std::make_unique<platform::TTimer>(1000, false);
+  CutOffTimer = std::make_unique<platform::TTimer>(1, false);
   TimeOutTimer->SetOnTimer([this](void*) { TOut(); });
   PackageTimer->OnTimer = [this] { TPackage(); };
   IrdaTestTimer->SetInterval(1000);
@@ -40,6 +41,15 @@ TZerEdeQZ::TZerEdeQZ(void*)
     StopHandingOn();
     if (handOn) handOn();
   };
+  CutOffTimer->OnTimer = [this] {
+    CutOffTimer->SetEnabled(false);
+    // A cut-off may start a request that cuts off another run: it waits
+    // for the next turn.
+    std::vector<std::function<void()>> due;
+    due.swap(cutOffs_);
+    for (const std::function<void()>& cutOff : due)
+      if (cutOff) cutOff();
+  };
   for (int i = 0; i < devicetexts::kEntryCount; ++i) DeviceTexts[i] = devicetexts::kEntries[i];
 }
 
@@ -57,12 +67,14 @@ TZerEdeQZ::~TZerEdeQZ() {
   HoldLimitTimer->SetEnabled(false);
   CandidateTimer->SetEnabled(false);
   HandOnTimer->SetEnabled(false);
+  CutOffTimer->SetEnabled(false);
   PackageTimer->OnTimer = nullptr;
   NullByteTimer->OnTimer = nullptr;
   SettleTimer->OnTimer = nullptr;
   HoldLimitTimer->OnTimer = nullptr;
   CandidateTimer->OnTimer = nullptr;
   HandOnTimer->OnTimer = nullptr;
+  CutOffTimer->OnTimer = nullptr;
 }
 
 void TZerEdeQZ::SetDeviceComm(TNewDevCom* link) {
@@ -220,11 +232,17 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   // (another transfer took the line; the run itself waits and sends
   // nothing, its going back stops the wait first): that run is over. Its
   // hand-on never runs in the middle of this exchange, and what the line
-  // still shows of its candidate concerns no one.
+  // still shows of its candidate concerns no one. It ends failed: its
+  // cut-off runs once this start has returned, outside this exchange.
   if (handingOn_.askAgain && !askingLine_) {
+    std::function<void()> cutOff = std::move(handingOnCutOff_);
     StopHandingOn();
     rule_.ForgetCandidate();
     candidatePoint_ = {};
+    if (cutOff) {
+      cutOffs_.push_back(std::move(cutOff));
+      CutOffTimer->SetEnabled(true);
+    }
   }
   const bool answerAnew = std::exchange(answerAnewNext_, false) && !askingLine_;
   retakePending_ = false;
@@ -998,7 +1016,7 @@ void TZerEdeQZ::Retake() {
   if (OnTimeOut) OnTimeOut(this);
 }
 
-void TZerEdeQZ::HandOn(uint64_t run, std::function<void()> handOn) {
+void TZerEdeQZ::HandOn(uint64_t run, std::function<void()> handOn, std::function<void()> cutOff) {
   if (!handOn) return;
   const int since = rule_.SinceCandidate();
   if (BreakFlag || since < 0 || candidatePoint_.run != run || !CanRetake()) {
@@ -1019,6 +1037,7 @@ void TZerEdeQZ::HandOn(uint64_t run, std::function<void()> handOn) {
   // comes by the latest the line has answered it and the frame's line time
   // after (the instrument answers in order): the wait, the time-out at most.
   handingOn_ = {run, std::move(handOn)};
+  handingOnCutOff_ = std::move(cutOff);
   const size_t size = rule_.AnswerSize();
   const int latest = int(std::ceil(double(rule_.CandidateWait(platform::TimerNow(), size)) / platform::TimeScale()));
   HandOnTimer->SetInterval(std::clamp(latest + LineTime(int(size)) + QuickGuard(), 1, std::max(1, GetTimeOut())));
@@ -1029,6 +1048,7 @@ void TZerEdeQZ::HandOn(uint64_t run, std::function<void()> handOn) {
 void TZerEdeQZ::StopHandingOn() {
   HandOnTimer->SetEnabled(false);
   handingOn_ = {};
+  handingOnCutOff_ = nullptr;
 }
 
 void TZerEdeQZ::VerdictInDoubt(int taken) {

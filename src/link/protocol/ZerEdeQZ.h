@@ -337,10 +337,27 @@ class TZerEdeQZ {
   //   request and the frame's line time (the time-out at most); a whole
   //   frame that shows the line behind meanwhile runs the candidate's point
   //   instead (`handOn` dropped).
-  // BreakTransmit drops a waiting `handOn`; so does a request another
-  // transfer starts meanwhile (the run is over: neither its hand-on nor its
-  // going back runs in that exchange).
-  void HandOn(uint64_t run, std::function<void()> handOn);
+  // BreakTransmit drops a waiting `handOn` (the caller stopped its run).
+  // A request another transfer starts meanwhile ends the run: neither its
+  // hand-on nor its going back runs in that exchange, and `cutOff` runs
+  // instead, once, as soon as that request's start has returned: the run
+  // ends failed, said in its caller's way (its time-out or failure), never
+  // left waiting. The protocol leaves the exchange now going on alone (its
+  // request, handlers, events and rewind points), and so does a `cutOff`
+  // where that exchange may be another caller's; where only the run's own
+  // caller asks on this object, its failure may end its own exchange with
+  // it. Without a `cutOff` the run ends unsaid: only the one caller that
+  // asks on this object, asking nothing while its run's end waits, passes
+  // none.
+  void HandOn(uint64_t run, std::function<void()> handOn, std::function<void()> cutOff = nullptr);
+  // A cut-off that ends the run as at a time-out: the time-out listener
+  // this object has now (the run's caller's, as the run hands on) fires
+  // when it runs, not the one the object may have by then.
+  std::function<void()> FailsAsAtATimeOut() {
+    return [this, failed = OnTimeOut] {
+      if (failed) failed(this);
+    };
+  }
   // What the request out expects, as its family's table says (see
   // SendFrame): the data length of its answer, 1 for an acknowledgement
   // (its one byte reaches OnReceiveExecuted), -1 where any length may come
@@ -587,7 +604,12 @@ class TZerEdeQZ {
   // A run's hand-on waiting for the line (see HandOn): its run and what
   // it runs.
   TRewindPoint handingOn_;
+  std::function<void()> handingOnCutOff_;
   std::unique_ptr<platform::TTimer> HandOnTimer;
+  // The cut-offs of runs another transfer's request ended (see HandOn),
+  // run from CutOffTimer once that request's start has returned.
+  std::vector<std::function<void()>> cutOffs_;
+  std::unique_ptr<platform::TTimer> CutOffTimer;
   void StopHandingOn();
   // The frame being taken is a candidate (see TakeFrame).
   bool takingCandidate_ = false;

@@ -34,6 +34,18 @@ void AskAgain(TZerEdeQZ* engine, const std::function<void()>& ask) {
   if (repetition) repetition(counter);
 }
 
+// What ends a run whose end waits for the line when another transfer takes
+// the line (TZerEdeQZ::HandOn): `over` marks the run ended (false: it ended
+// or started again meanwhile), and the run fails as at a time-out, through
+// the listener the engine had as the run ended (by the time this runs the
+// engine's may be the other transfer's). The handler and the line are left
+// to the exchange going on.
+std::function<void()> CutOff(TZerEdeQZ* engine, std::function<bool()> over) {
+  return [over = std::move(over), fail = engine->FailsAsAtATimeOut()] {
+    if (over()) fail();
+  };
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- block reads
@@ -94,7 +106,11 @@ void BlockReadRun::Answer(int16_t length, const char* data) {
   }
   // The image goes on once the line lets it: until then the read can still
   // go back to a piece a duplicate was taken for (its handler stays in).
-  engine_->HandOn(run_, [this, run = run_] { Finish(run); });
+  engine_->HandOn(run_, [this, run = run_] { Finish(run); }, CutOff(engine_, [this, run = run_] {
+                    if (run != run_ || next_ < pieces_.size() || !done_) return false;
+                    done_ = nullptr;
+                    return true;
+                  }));
 }
 
 void BlockReadRun::Finish(uint64_t run) {
@@ -190,9 +206,14 @@ void RingReadRun::Answer(int16_t length, const char* data) {
   if (step.done) {
     // The records go on once the line lets them (see BlockReadRun).
     ending_ = true;
-    engine_->HandOn(run_, [this, run = run_] {
-      if (run == run_ && ending_) Finish();
-    });
+    engine_->HandOn(
+        run_, [this, run = run_] { if (run == run_ && ending_) Finish(); },
+        CutOff(engine_, [this, run = run_] {
+          // Still ending: it takes nothing more until it starts again.
+          if (run != run_ || !ending_ || !done_) return false;
+          done_ = nullptr;
+          return true;
+        }));
     return;
   }
   if (step.progress && progress_) ShowProgressCount(*progress_, step.progress);

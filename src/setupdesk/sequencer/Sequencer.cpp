@@ -92,6 +92,10 @@ void TSequencer::ReadFlash(uint32_t address, uint8_t count) { proto_.ReadFlashLa
 
 void TSequencer::NewRun() { rewindRun_ = proto_.NewRewindRun(); }
 
+// No cut-off: the one read step that hands on (the 07.01 image's display)
+// never waits for the line. Its two image halves are the read's only
+// requests of their length and its last two, so a candidate within reach
+// of its end is its last answer, asked again at once (TZerEdeQZ::HandOn).
 void TSequencer::HandOn(std::function<void()> handOn) { proto_.HandOn(rewindRun_, std::move(handOn)); }
 
 void TSequencer::SetReadPoint(TStepGroup& group, uint16_t step, std::function<void()> again) {

@@ -699,6 +699,63 @@ TEST(AnsweredTwice, AHandOnWaitingNeverRunsInAnotherTransfersExchange) {
   EXPECT_GT(waited, 0);
 }
 
+// As above, the read ending: a read whose hand-on another transfer cut off
+// ends failed through its cut-off (its caller's failure said), once, after
+// the identification's request has started (never inside it) and never
+// beside its hand-on; it asks nothing more, no time-out is fired (the
+// protocol object's time-out listener may be the other transfer's by then),
+// and the identification is answered. The read once waited for ever: its
+// hand-on was dropped and nothing ended it.
+TEST(AnsweredTwice, AReadWhoseHandOnAnotherTransferCutsOffEndsFailedOnce) {
+  int cut = 0;
+  for (const bool echo : {false, true}) {
+    for (const int percent : {45, 95, 150, 300}) {
+      SCOPED_TRACE(std::to_string(percent) + " % of the time-out late" + (echo ? ", echo" : ", no echo"));
+      LateLine<RamReads> line(Corrector(0), echo);
+      line.proto.stated = true;
+      line.device.Slave().InjectFault(Fault::Twice(50).ForCode(0x10).After(kChunks - 3));
+      line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * percent / 100).ForCode(0x10).After(kChunks - 3));
+      ChunkedRead read(line);
+      bool otherStarted = false, cutInsideOther = false;
+      int ids = 0, handOns = 0, cutOffs = 0, asksAtCut = -1;
+      line.proto.OnReceivedIDDevice = [&](SIDDevice*) { ++ids; };
+      line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+        read.chunks.emplace_back(b, b + n);
+        if (int(read.chunks.size()) < kChunks) {
+          read.Ask(int(read.chunks.size()));
+          return;
+        }
+        const int before = handOns, asks = read.asks;
+        line.proto.HandOn(
+            read.run, [&] { ++handOns; },
+            [&] {
+              ++cutOffs;
+              if (!otherStarted) cutInsideOther = true;
+              asksAtCut = read.asks;
+            });
+        if (handOns != before || read.asks != asks || cutOffs > 0 || otherStarted) return;
+        // The hand-on waits: another transfer asks.
+        line.proto.GetDeviceID();
+        otherStarted = true;
+      };
+      read.Ask(0);
+      ASSERT_TRUE(line.Run([&] { return ids > 0 || handOns > 0 || read.timeOuts > 0 || line.repetitions >= 60; }));
+      ASSERT_TRUE(line.RunOut());
+      // The read ended once: whole, or cut off where the identification took the line.
+      EXPECT_EQ(handOns + cutOffs, 1);
+      EXPECT_EQ(read.timeOuts, 0);
+      if (!otherStarted) continue;
+      ++cut;
+      EXPECT_EQ(cutOffs, 1);
+      EXPECT_EQ(handOns, 0);
+      EXPECT_FALSE(cutInsideOther);
+      EXPECT_EQ(read.asks, asksAtCut);
+      EXPECT_EQ(ids, 1);
+    }
+  }
+  EXPECT_GT(cut, 0);
+}
+
 // What the protocol learned of a line (how soon its instrument answers, a
 // duplicate) goes with the port: closed and opened again onto a quicker
 // instrument, an erased read asks nothing twice (its answers, sooner than

@@ -91,6 +91,17 @@ void TFK47_0B01_UpDateBaza::BindEvents() {
       Finish(false);
     });
   };
+  // The link gave an exchange of the update up (the line answered out of
+  // turn where nothing could be asked again, or a log read could not go
+  // back): it has stopped, so the update ends failed, said so, not dated;
+  // the rows stored so far stay.
+  p.OnTimeOut = [this, guard](void*) {
+    guard("out of turn", [&] {
+      if (!running_) return;
+      NoteFailure(LangText(devfeed0B01::kTextOutOfTurn));
+      Finish(false);
+    });
+  };
   p.OnReceivedIDDevice = [this, guard](SIDDevice* id) { guard("identity", [&] { ZerEdeQZ_K47V41ReceivedIDDevice(id); }); };
   p.OnReadLOGinFlash = [this, guard](SLOGinFlash_K47v4xx* b) { guard("pointers", [&] { ZerEdeQZ_K47V41ReadLOGinFlash(b); }); };
   p.OnCurrentData = [this, guard](SCurrentData* b) { guard("current", [&] { ZerEdeQZ_K47V41CurrentData(b); }); };

@@ -16,9 +16,11 @@
 #include <cstring>
 
 #include "devfeed/ArchiveTableStore0B01.h"
+#include "devfeed/FK47_0B01_UpDateBaza.h"
 #include "devfeed/UpdateFixture.h"
 #include "link/k47/K47v4CurrentDataPlan.h"
 #include "link/k47/K47v4Reads.h"
+#include "link/LineSettled.h"
 #include "link/LinkTestSupport.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -891,6 +893,63 @@ TEST_F(Devfeed0B01Update, AnAnswerStillOnItsWayWhenAnUpdateEndsIsNoAnswerOfTheNe
   clock.Release();
   EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{0, 0}})) << status.text().toStdString();
   ExpectTablesHold(archive, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The link gives an exchange of a direct update up where nothing can be
+// asked again (the line answered out of turn, a log read that cannot go
+// back): it stops the exchange and says so through its time-out event. The
+// update ends at once, failed, in one callback, the status saying why in
+// the device's language; the device is not dated, the rows stored before
+// stay. It once stopped without a word: no callback, the caller's port
+// busy for good.
+TEST_F(Devfeed0B01Update, AnExchangeTheLinkGivesUpEndsTheUpdateFailedAndUndated) {
+  SetWorkingTime(archive, 5000);
+  // The identification, the log pointers, then each module's current data.
+  const size_t beforeLogs = 2 + k47v4::CurrentDataPlan(k47v4::DirectCurrentDataSources(0)).size() +
+                            k47v4::CurrentDataPlan(k47v4::DirectCurrentDataSources(1)).size();
+  const struct {
+    const char* name;
+    // Requests the corrector has taken in when the link gives up.
+    size_t asked;
+    bool currentStored;
+  } cases[] = {
+      {"the identification", 1, false},
+      {"the hour log under way", beforeLogs + 6, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connect(archive);
+    MakeDevice(2, kSerial, kId);
+    device->Language = 1;
+    const std::string file = platform::JoinPath(deviceFolder, registry::kDeviceFile);
+    platform::TIniFile(file).WriteString("DeviceInfo", "UserDateRead", "01.01.26 08:00:00");
+    status.clear();
+    callbacks.calls.clear();
+    TFK47_0B01_UpDateBaza form;
+    linktest::DrivenClock clock;
+    clock.Follow([this] { return Slave().NextDue(); }, [this](int64_t t) { Slave().ReachTime(t); });
+    const auto settled = [this] { return linktest::LineSettled(link, *pty); };
+    form.UpDadaBaza(device.get(), callbacks.DonePair(), callbacks.ErrorPair());
+    ASSERT_TRUE(clock.RunUntil([&] { return Slave().Frames(sim::LogEntry::kFromMaster).size() >= c.asked; },
+                               settled));
+    ASSERT_TRUE(callbacks.calls.empty());
+    // As the link gives an exchange up.
+    TZerEdeQZ& p = form.ZerEdeQZ_K47V41;
+    p.BreakTransmit();
+    ASSERT_TRUE(p.OnTimeOut);
+    p.OnTimeOut(&p);
+    clock.RunUntil([] { return false; }, settled, 1000);
+    clock.Release();
+    EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_FALSE(form.Running());
+    EXPECT_EQ(status.text().toStdString(), "линия ответила не в очередь");
+    EXPECT_EQ(platform::TIniFile(file).ReadString("DeviceInfo", "UserDateRead", ""), "01.01.26 08:00:00");
+    EXPECT_EQ(TableRows(0, TTable0B01::Current).size(), c.currentStored ? 1u : 0u);
+  }
 }
 
 }  // namespace

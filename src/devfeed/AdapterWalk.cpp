@@ -4,7 +4,6 @@
 
 #include "devfeed/AdapterEntryCheck.h"
 #include "devfeed/Devfeed0B00Texts.h"
-#include "devfeed/Devfeed0B01Texts.h"
 #include "devfeed/EntryRegistryFiles.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/serial/PortErrorTexts.h"
@@ -285,7 +284,7 @@ void TAdapterWalk::AskFromHere(bool moduleInformation, std::function<void()> sen
 
 void TAdapterWalk::OutOfTurn() {
   if (!busy_) return;
-  Abort(LangText(devfeed0B01::kTextOutOfTurn));
+  Abort(LangText(devfeed0B00::kTextOutOfTurn));
 }
 
 void TAdapterWalk::ModuleInfoReceived(const SModuleInfoRAM& info) {

@@ -9,7 +9,5 @@ const char* const kTextMonth[3] = {"Month archive", "Месячный архив
 const char* const kTextUser[3] = {"User archive", "Пользовательский архив", "Архів для користувача"};
 const char* const kTextError[3] = {"Error archive", "Аварийный архив", "Аварійний архів"};
 const char* const kTextOK[3] = {"OK", "OK", "OK"};
-const char* const kTextOutOfTurn[3] = {"the line answered out of turn", "линия ответила не в очередь",
-                                       "лінія відповіла не в черзі"};
 
 }  // namespace devfeed0B01

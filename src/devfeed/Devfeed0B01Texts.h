@@ -9,8 +9,5 @@ extern const char* const kTextMonth[3];
 extern const char* const kTextUser[3];
 extern const char* const kTextError[3];
 extern const char* const kTextOK[3];
-// An exchange the link gave up (the line answered out of turn where nothing
-// could be asked again): the walk's and the update's end.
-extern const char* const kTextOutOfTurn[3];
 
 }  // namespace devfeed0B01

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "devfeed/ArchiveTableStore0B01.h"
+#include "devfeed/Devfeed0B00Texts.h"
 #include "registry/DeviceText.h"
 #include "devfeed/Devfeed0B01Texts.h"
 #include "registry/HandlerGuard.h"
@@ -98,7 +99,7 @@ void TFK47_0B01_UpDateBaza::BindEvents() {
   p.OnTimeOut = [this, guard](void*) {
     guard("out of turn", [&] {
       if (!running_) return;
-      NoteFailure(LangText(devfeed0B01::kTextOutOfTurn));
+      NoteFailure(LangText(devfeed0B00::kTextOutOfTurn));
       Finish(false);
     });
   };

@@ -660,6 +660,51 @@ TEST(K47RewindAtTheEnd, ADuplicateTakenWithNoRequestOfItsLengthAfterItNeverEndsT
   }
 }
 
+// A log read whose end waits for the line (the hour records the same bytes
+// but the last: the record before the last was taken as a candidate, and
+// the read's end waits its turn for the line to show it) while another
+// transfer asks (an identification on the same protocol object): the read
+// ends failed as at a time-out, once, through its owner's listener, never
+// as whole; the identification is answered. The read once waited for
+// ever: its end was dropped.
+TEST(K47RewindAtTheEnd, ALogReadWhoseEndAnotherTransferCutsOffFailsOnce) {
+  sim::K47v4Archive archive = Archive(true);
+  reinterpret_cast<uint8_t*>(&archive.hours.records.back())[sizeof(STEMPHoureInFlash_K47v4xx) - 1] ^= 0x5A;
+  const int records = int(archive.hours.After(0).size());
+  int cut = 0;
+  for (const bool echo : {false, true}) {
+    for (const int turnaround : {0, 200}) {
+      SCOPED_TRACE("turnaround " + std::to_string(turnaround) + (echo ? ", echo" : ""));
+      DirectLog(archive, echo, turnaround > 0 ? Turnaround{turnaround, turnaround + 50} : Turnaround{}, [&](DirectLine& line) {
+        bool ended = false;
+        int timeOuts = 0, ids = 0;
+        line.proto.OnReadLOGHour = [&](int, STEMPHoureInFlash_K47v4xx*) { ended = true; };
+        line.proto.OnTimeOut = [&](void*) { ++timeOuts; };
+        line.proto.OnReceivedIDDevice = [&](SIDDevice*) { ++ids; };
+        const uint32_t before = line.proto.Reads().AnswersTaken();
+        line.proto.GetK47LogHour(0, 0, 0);
+        EXPECT_TRUE(line.Run([&] {
+          return ended || timeOuts > 0 || line.proto.Reads().AnswersTaken() - before >= uint32_t(records);
+        }));
+        if (!ended && timeOuts == 0) {
+          // Every record taken, the end waiting: another transfer asks.
+          ++cut;
+          line.proto.GetDeviceID();
+          EXPECT_TRUE(line.Run([&] { return ids > 0; }));
+          EXPECT_TRUE(line.RunOut());
+          EXPECT_FALSE(ended);
+          EXPECT_EQ(timeOuts, 1);
+          EXPECT_EQ(ids, 1);
+        } else {
+          EXPECT_TRUE(line.RunOut());
+        }
+        return Outcome{};
+      });
+    }
+  }
+  EXPECT_GT(cut, 0);
+}
+
 }  // namespace
 
 namespace {

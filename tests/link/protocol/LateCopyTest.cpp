@@ -113,6 +113,14 @@ struct ChunkedRead {
     line.proto.OnTimeOut = [this](void*) { ++timeOuts; };
   }
   int asks = 0;  // requests the read sent (a point's among them)
+  // A chunk's answer: kept, and the next chunk asked; true once every
+  // chunk is in.
+  bool Took(int16_t n, const char* b) {
+    chunks.emplace_back(b, b + n);
+    if (int(chunks.size()) == kChunks) return true;
+    Ask(int(chunks.size()));
+    return false;
+  }
   void Ask(int k) {
     ++asks;
     if (rewinds)
@@ -646,6 +654,22 @@ TEST(AnsweredTwice, ADuplicateTakenForTheNextChunkIsAskedAgain) {
   }
 }
 
+// Lines where a read's hand-on can wait (see below): the chunk two before
+// the last answered twice, the next late by `percent` of the time-out, with
+// and without echo; `body` runs on each.
+void ForEachLineWhereTheHandOnWaits(const std::function<void(LateLine<RamReads>&)>& body) {
+  for (const bool echo : {false, true}) {
+    for (const int percent : {45, 95, 150, 300}) {
+      SCOPED_TRACE(std::to_string(percent) + " % of the time-out late" + (echo ? ", echo" : ", no echo"));
+      LateLine<RamReads> line(Corrector(0), echo);
+      line.proto.stated = true;
+      line.device.Slave().InjectFault(Fault::Twice(50).ForCode(0x10).After(kChunks - 3));
+      line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * percent / 100).ForCode(0x10).After(kChunks - 3));
+      body(line);
+    }
+  }
+}
+
 // A read that hands its chunks on once the line lets it (TZerEdeQZ::HandOn):
 // the chunk two before the last answered twice, the next late, so the
 // duplicate stands for that chunk and the late answer for the last, and the
@@ -658,43 +682,32 @@ TEST(AnsweredTwice, ADuplicateTakenForTheNextChunkIsAskedAgain) {
 // identification is answered.
 TEST(AnsweredTwice, AHandOnWaitingNeverRunsInAnotherTransfersExchange) {
   int waited = 0;
-  for (const bool echo : {false, true}) {
-    for (const int percent : {45, 95, 150, 300}) {
-      SCOPED_TRACE(std::to_string(percent) + " % of the time-out late" + (echo ? ", echo" : ", no echo"));
-      LateLine<RamReads> line(Corrector(0), echo);
-      line.proto.stated = true;
-      line.device.Slave().InjectFault(Fault::Twice(50).ForCode(0x10).After(kChunks - 3));
-      line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * percent / 100).ForCode(0x10).After(kChunks - 3));
-      ChunkedRead read(line);
-      bool otherOut = false, handedOnInOther = false;
-      int ids = 0, handOns = 0;
-      line.proto.OnReceivedIDDevice = [&](SIDDevice*) { ++ids; };
-      line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
-        read.chunks.emplace_back(b, b + n);
-        if (int(read.chunks.size()) < kChunks) {
-          read.Ask(int(read.chunks.size()));
-          return;
-        }
-        const int before = handOns, asks = read.asks;
-        line.proto.HandOn(read.run, [&] {
-          ++handOns;
-          if (otherOut && ids == 0) handedOnInOther = true;
-        });
-        if (handOns != before || read.asks != asks || otherOut) return;
-        // The hand-on waits: another transfer asks.
-        otherOut = true;
-        line.proto.GetDeviceID();
-      };
-      read.Ask(0);
-      ASSERT_TRUE(line.Run([&] { return ids > 0 || handOns > 0 || read.timeOuts > 0 || line.repetitions >= 60; }));
-      ASSERT_TRUE(line.RunOut());
-      if (!otherOut) continue;
-      ++waited;
-      EXPECT_FALSE(handedOnInOther);
-      EXPECT_EQ(ids, 1);
-      EXPECT_EQ(read.timeOuts, 0);
-    }
-  }
+  ForEachLineWhereTheHandOnWaits([&](LateLine<RamReads>& line) {
+    ChunkedRead read(line);
+    bool otherOut = false, handedOnInOther = false;
+    int ids = 0, handOns = 0;
+    line.proto.OnReceivedIDDevice = [&](SIDDevice*) { ++ids; };
+    line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+      if (!read.Took(n, b)) return;
+      const int before = handOns, asks = read.asks;
+      line.proto.HandOn(read.run, [&] {
+        ++handOns;
+        if (otherOut && ids == 0) handedOnInOther = true;
+      });
+      if (handOns != before || read.asks != asks || otherOut) return;
+      // The hand-on waits: another transfer asks.
+      otherOut = true;
+      line.proto.GetDeviceID();
+    };
+    read.Ask(0);
+    ASSERT_TRUE(line.Run([&] { return ids > 0 || handOns > 0 || read.timeOuts > 0 || line.repetitions >= 60; }));
+    ASSERT_TRUE(line.RunOut());
+    if (!otherOut) return;
+    ++waited;
+    EXPECT_FALSE(handedOnInOther);
+    EXPECT_EQ(ids, 1);
+    EXPECT_EQ(read.timeOuts, 0);
+  });
   // The line made the hand-on wait at least once.
   EXPECT_GT(waited, 0);
 }
@@ -708,51 +721,40 @@ TEST(AnsweredTwice, AHandOnWaitingNeverRunsInAnotherTransfersExchange) {
 // hand-on was dropped and nothing ended it.
 TEST(AnsweredTwice, AReadWhoseHandOnAnotherTransferCutsOffEndsFailedOnce) {
   int cut = 0;
-  for (const bool echo : {false, true}) {
-    for (const int percent : {45, 95, 150, 300}) {
-      SCOPED_TRACE(std::to_string(percent) + " % of the time-out late" + (echo ? ", echo" : ", no echo"));
-      LateLine<RamReads> line(Corrector(0), echo);
-      line.proto.stated = true;
-      line.device.Slave().InjectFault(Fault::Twice(50).ForCode(0x10).After(kChunks - 3));
-      line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * percent / 100).ForCode(0x10).After(kChunks - 3));
-      ChunkedRead read(line);
-      bool otherStarted = false, cutInsideOther = false;
-      int ids = 0, handOns = 0, cutOffs = 0, asksAtCut = -1;
-      line.proto.OnReceivedIDDevice = [&](SIDDevice*) { ++ids; };
-      line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
-        read.chunks.emplace_back(b, b + n);
-        if (int(read.chunks.size()) < kChunks) {
-          read.Ask(int(read.chunks.size()));
-          return;
-        }
-        const int before = handOns, asks = read.asks;
-        line.proto.HandOn(
-            read.run, [&] { ++handOns; },
-            [&] {
-              ++cutOffs;
-              if (!otherStarted) cutInsideOther = true;
-              asksAtCut = read.asks;
-            });
-        if (handOns != before || read.asks != asks || cutOffs > 0 || otherStarted) return;
-        // The hand-on waits: another transfer asks.
-        line.proto.GetDeviceID();
-        otherStarted = true;
-      };
-      read.Ask(0);
-      ASSERT_TRUE(line.Run([&] { return ids > 0 || handOns > 0 || read.timeOuts > 0 || line.repetitions >= 60; }));
-      ASSERT_TRUE(line.RunOut());
-      // The read ended once: whole, or cut off where the identification took the line.
-      EXPECT_EQ(handOns + cutOffs, 1);
-      EXPECT_EQ(read.timeOuts, 0);
-      if (!otherStarted) continue;
-      ++cut;
-      EXPECT_EQ(cutOffs, 1);
-      EXPECT_EQ(handOns, 0);
-      EXPECT_FALSE(cutInsideOther);
-      EXPECT_EQ(read.asks, asksAtCut);
-      EXPECT_EQ(ids, 1);
-    }
-  }
+  ForEachLineWhereTheHandOnWaits([&](LateLine<RamReads>& line) {
+    ChunkedRead read(line);
+    bool otherStarted = false, cutInsideOther = false;
+    int ids = 0, handOns = 0, cutOffs = 0, asksAtCut = -1;
+    line.proto.OnReceivedIDDevice = [&](SIDDevice*) { ++ids; };
+    line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+      if (!read.Took(n, b)) return;
+      const int before = handOns, asks = read.asks;
+      line.proto.HandOn(
+          read.run, [&] { ++handOns; },
+          [&] {
+            ++cutOffs;
+            if (!otherStarted) cutInsideOther = true;
+            asksAtCut = read.asks;
+          });
+      if (handOns != before || read.asks != asks || cutOffs > 0 || otherStarted) return;
+      // The hand-on waits: another transfer asks.
+      line.proto.GetDeviceID();
+      otherStarted = true;
+    };
+    read.Ask(0);
+    ASSERT_TRUE(line.Run([&] { return ids > 0 || handOns > 0 || read.timeOuts > 0 || line.repetitions >= 60; }));
+    ASSERT_TRUE(line.RunOut());
+    // The read ended once: whole, or cut off where the identification took the line.
+    EXPECT_EQ(handOns + cutOffs, 1);
+    EXPECT_EQ(read.timeOuts, 0);
+    if (!otherStarted) return;
+    ++cut;
+    EXPECT_EQ(cutOffs, 1);
+    EXPECT_EQ(handOns, 0);
+    EXPECT_FALSE(cutInsideOther);
+    EXPECT_EQ(read.asks, asksAtCut);
+    EXPECT_EQ(ids, 1);
+  });
   EXPECT_GT(cut, 0);
 }
 

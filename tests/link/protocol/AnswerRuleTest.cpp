@@ -739,6 +739,9 @@ TEST_F(Rule, AFrameDroppedByOneSlowExchangesPaceAndAnsweredAgainAsSoonWasTheRead
       rule.Sent(next);
       const TVerdict v = Judge(same ? y : z, next + c.next, 16);
       EXPECT_EQ(TAnswerRule::Dropped(v), !c.own) << int(v);
+      // Learned anew, not beside the slow exchange: an answer of the same
+      // bytes at the pace waits little for a later one.
+      if (c.own && same) EXPECT_LE(rule.CandidateWait(next + c.next, y.size()), c.next / 4);
     }
   }
 }

@@ -684,7 +684,9 @@ TEST_F(Rule, AnotherFrameSoonAfterACandidateShowsTheLineBehind) {
 // times a frame from when the port's event thread saw it whole
 // (SlowMainThread.*). What stays open is an instrument that itself answers
 // one exchange that late; kept out of the suite until the line can tell
-// that from a duplicate.
+// that from a duplicate. Its cost is bounded: the first such answer is
+// dropped and asked again once, then the pace is learned anew
+// (Rule.AFrameDroppedByOneSlowExchangesPace...).
 TEST_F(Rule, DISABLED_AnAnswerAtThePaceIsNeverDroppedForAPaceOneSlowExchangeTaught) {
   const Bytes z = Frame(Bytes(16, 0x22));
   const Bytes third = Request(3);

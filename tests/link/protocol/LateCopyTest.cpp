@@ -736,7 +736,8 @@ TEST(AnsweredTwice, APortOpenedAgainForgetsWhatTheLineTaught) {
 // candidate): none may be dropped as a duplicate or as the line behind, so
 // each is asked once, no time-out waited and every chunk lands in place.
 // Open: see Rule.DISABLED_AnAnswerAtThePaceIsNeverDroppedForAPaceOneSlow...
-// (every erased chunk waits a time-out and goes twice). Here the answer is
+// (the first erased chunk after it waits a time-out and goes twice; no
+// later one does, OneSlowExchangeCostsAReadOneQuestionAtMost). Here the answer is
 // late on the line itself (the simulator sends it late on the driven
 // clock), as from an instrument slow for one exchange; a main thread slow
 // to read an answer that came in time is SlowMainThread.*, which runs.

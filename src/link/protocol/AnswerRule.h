@@ -44,7 +44,13 @@
 //   by a frame of other bytes than the answer before it: no duplicate can
 //   be that). A frame that comes before that is a duplicate (Duplicate):
 //   dropped, and the request's own answer waited for under its running
-//   time-out. A later one (Candidate) is taken once the line has stayed
+//   time-out. Where the pace came from an exchange the instrument itself
+//   answered late, the frame was the request's own: once nothing else has
+//   come up to the time-out and the resend is answered by the same bytes as
+//   soon, or sooner than the pace (OwnAtItsPace), the pace of that length
+//   is learned anew from those answers and the frame counts as the first
+//   copy's answer. Such an exchange costs a read one question, not one for
+//   every chunk of the last answer's bytes (which never teach the pace). A later one (Candidate) is taken once the line has stayed
 //   quiet until the latest the request's own answer has come on the clean
 //   exchanges (CandidateWait) and a couple of bytes more: a frame that
 //   begins before then drops it (a duplicate after all, or the answer to one

@@ -1,6 +1,7 @@
 #include "link/protocol/AnswerRule.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace {
@@ -86,6 +87,12 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
     // twice): the protocol holds it until the write's time-out, and the
     // write's own verdict behind it shows it was the duplicate (see
     // TZerEdeQZ::Judge).
+    if (length > 1 && current_.sent.size() == 1) {
+      // Kept in mind: the line's pace may have been taught by one slow
+      // exchange of the instrument's, and this the request's own answer.
+      if (current_.paceDropped++ == 0) current_.twiceBefore = twiceLeft_;
+      current_.paceDroppedAt = now;
+    }
     MarkTwice();
     return TVerdict::kDuplicate;
   }
@@ -121,16 +128,43 @@ void TAnswerRule::Learn(size_t length, int64_t took) {
   ++it->count;
 }
 
+void TAnswerRule::Relearn(size_t length) {
+  timing_.erase(std::remove_if(timing_.begin(), timing_.end(), [&](const TTiming& t) { return t.length == length; }),
+                timing_.end());
+}
+
 bool TAnswerRule::BeforeItsTurn(int64_t at, size_t length) const {
+  return !current_.sent.empty() && SoonerThanItsPace(length, at - current_.sent.front());
+}
+
+bool TAnswerRule::SoonerThanItsPace(size_t length, int64_t took) const {
   const TTiming* t = TimingOf(length);
-  if (!t || current_.sent.empty()) return false;
+  if (!t) return false;
   // Allowance for an instrument that answers a little sooner than it has
   // so far: its own spread, a quarter of its turnaround and the line's
   // slack (from the first clean exchange on: one read late at a slow moment
   // of the system makes a true answer at the instrument's pace look sooner).
   const int64_t least = t->Least();
   const int64_t allowance = slack_ + least / 4 + (t->Most() - least);
-  return at - current_.sent.front() < least - allowance;
+  return took < least - allowance;
+}
+
+bool TAnswerRule::SamePace(int64_t a, int64_t b) const {
+  return std::abs(a - b) <= slack_ + std::max(a, b) / 4;
+}
+
+bool TAnswerRule::OwnAtItsPace(const uint8_t* frame, size_t length, int64_t arrived) const {
+  // Asked twice (the time-out's resend), no other frame of the request
+  // seen, and the one the pace dropped came on the first copy.
+  if (current_.paceDropped != 1 || current_.sent.size() != 2 || current_.frames > 0 || !current_.dropped.empty() ||
+      current_.answered || length < 2 || !AnotherQuestion() || !Equal(last_.answer, frame, length) ||
+      current_.paceDroppedAt >= current_.sent[1] || arrived < current_.sent[1])
+    return false;
+  // The resend answered as soon as the frame dropped came, or itself sooner
+  // than the pace allows (an instrument whose turnaround varies): either
+  // way, no answer of the instrument's is held back that long.
+  const int64_t again = arrived - current_.sent[1];
+  return SamePace(current_.paceDroppedAt - current_.sent[0], again) || SoonerThanItsPace(length, again);
 }
 
 bool TAnswerRule::AtOnce(int64_t now, size_t length) const {
@@ -176,6 +210,24 @@ bool TAnswerRule::Early(int64_t at) const {
 
 void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, bool candidate) {
   const TBytes answer(frame, frame + length);
+  // The frame the pace dropped was the request's own answer: every exchange
+  // the line learned this length from said it could not come so soon, so
+  // they are not the instrument's pace. Learned anew from the two answers,
+  // and the line was not one that answered twice. So one slow exchange of
+  // the instrument's costs a read one question, not one for every chunk of
+  // the last answer's bytes (which never teach the pace).
+  const bool ownAtPace = OwnAtItsPace(frame, length, arrived);
+  if (ownAtPace) {
+    const int64_t first = current_.paceDroppedAt - current_.sent[0];
+    const int64_t again = arrived - current_.sent[1];
+    Relearn(length);
+    // The frame dropped is learned from only when it came as soon as the
+    // resend's answer (it may have been a duplicate, the first copy's
+    // answer lost, and a duplicate's time is no answer's).
+    if (SamePace(first, again)) Learn(length, first);
+    Learn(length, again);
+    twiceLeft_ = current_.twiceBefore;
+  }
   if (candidate && length > 1) {
     sinceCandidate_ = 0;
     candidateAnswer_ = answer;
@@ -196,7 +248,7 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
     if (twiceLeft_ > 0) --twiceLeft_;
   }
   ++current_.frames;
-  int own = 0;
+  int own = ownAtPace ? 1 : 0;
   for (const TDropped& d : current_.dropped)
     if (d.frame == answer && (d.claimed || Early(d.at))) ++own;
   int64_t gap = 0;

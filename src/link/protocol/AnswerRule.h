@@ -44,7 +44,13 @@
 //   by a frame of other bytes than the answer before it: no duplicate can
 //   be that). A frame that comes before that is a duplicate (Duplicate):
 //   dropped, and the request's own answer waited for under its running
-//   time-out. A later one (Candidate) is taken once the line has stayed
+//   time-out. Where the pace came from an exchange the instrument itself
+//   answered late, the frame was the request's own: once nothing else has
+//   come up to the time-out and the resend is answered by the same bytes as
+//   soon, or sooner than the pace (OwnAtItsPace), the pace of that length
+//   is learned anew from those answers and the frame counts as the first
+//   copy's answer. Such an exchange costs a read one question, not one for
+//   every chunk of the last answer's bytes (which never teach the pace). A later one (Candidate) is taken once the line has stayed
 //   quiet until the latest the request's own answer has come on the clean
 //   exchanges (CandidateWait) and a couple of bytes more: a frame that
 //   begins before then drops it (a duplicate after all, or the answer to one
@@ -260,6 +266,12 @@ class TAnswerRule {
     bool differs = false;
     std::vector<TDropped> dropped;
     bool handsOutOnce = false;
+    // Frames of the last answer's bytes dropped on the first copy by the
+    // line's pace, and when the last came; what the line's answered-twice
+    // mark was before the first (see OwnAtItsPace).
+    int paceDropped = 0;
+    int64_t paceDroppedAt = 0;
+    int twiceBefore = 0;
   };
   // The current request is another question than the one answered last
   // (another request, or one that hands its data out once).
@@ -271,9 +283,22 @@ class TAnswerRule {
   // A frame of `length` bytes that came at `at` came before the current
   // request's own answer could have, by the line's clean exchanges.
   bool BeforeItsTurn(int64_t at, size_t length) const;
+  // An answer of `length` bytes that came `took` after its request left came
+  // sooner than the line's clean exchanges allow.
+  bool SoonerThanItsPace(size_t length, int64_t took) const;
   // The same for a write's verdict, on a line whose verdicts take a
   // turnaround at least.
   bool VerdictBeforeItsTurn(int64_t at) const;
+  // A frame of the last answer's bytes the line's pace dropped on a
+  // request's first copy was its own answer after all: nothing else came up
+  // to the time-out, and the resend was answered by the same bytes (at
+  // `arrived`) as soon after it left, or itself sooner than the pace allows.
+  // A duplicate would have had the request's own answer behind it (a first
+  // copy's answer lost behind a duplicate leaves no copy due either).
+  bool OwnAtItsPace(const uint8_t* frame, size_t length, int64_t arrived) const;
+  // Whether two times from a request's copy to its answer are the same pace,
+  // within the instrument's own unevenness.
+  bool SamePace(int64_t a, int64_t b) const;
   void MarkTwice() { twiceLeft_ = kCleanToForget; }
   // How long after a request left its answer of a length came on the
   // line's clean exchanges: the last few of each length the line answered.
@@ -288,6 +313,9 @@ class TAnswerRule {
   std::vector<TTiming> timing_;
   const TTiming* TimingOf(size_t length) const;
   void Learn(size_t length, int64_t took);
+  // What the line learned of a length is not this instrument's pace (an
+  // exchange it answered once at a slow moment of its own): learned anew.
+  void Relearn(size_t length);
   int64_t slack_ = 0;
 
   TAnswered last_;

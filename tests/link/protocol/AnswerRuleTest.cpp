@@ -684,7 +684,9 @@ TEST_F(Rule, AnotherFrameSoonAfterACandidateShowsTheLineBehind) {
 // times a frame from when the port's event thread saw it whole
 // (SlowMainThread.*). What stays open is an instrument that itself answers
 // one exchange that late; kept out of the suite until the line can tell
-// that from a duplicate.
+// that from a duplicate. Its cost is bounded: the first such answer is
+// dropped and asked again once, then the pace is learned anew
+// (Rule.AFrameDroppedByOneSlowExchangesPace...).
 TEST_F(Rule, DISABLED_AnAnswerAtThePaceIsNeverDroppedForAPaceOneSlowExchangeTaught) {
   const Bytes z = Frame(Bytes(16, 0x22));
   const Bytes third = Request(3);
@@ -695,6 +697,55 @@ TEST_F(Rule, DISABLED_AnAnswerAtThePaceIsNeverDroppedForAPaceOneSlowExchangeTaug
   rule.Begin(third.data(), third.size());
   rule.Sent(352);
   EXPECT_FALSE(TAnswerRule::Dropped(Judge(z, 352 + 100, 16)));
+}
+
+// What is mended of it: the frame dropped by that pace waits the read's
+// time-out and the read is asked again; where nothing else came and the
+// resend is answered by the same bytes as soon (or itself sooner than the
+// pace), the frame dropped was the read's own. No copy is then due, the
+// line is not one that answers twice, and the pace is learned anew: the
+// next read's answer at the instrument's pace is taken, of the same bytes or
+// of others. A resend answered at the learned pace shows nothing: the frame
+// dropped may have been a duplicate, the read's own answer lost.
+TEST_F(Rule, AFrameDroppedByOneSlowExchangesPaceAndAnsweredAgainAsSoonWasTheReadsOwn) {
+  struct Case {
+    const char* name;
+    int64_t dropped;  // after the first copy left
+    int64_t again;    // the resend's answer, after the resend left
+    int64_t next;     // the next read's answer, after it left
+    bool own;
+  };
+  const Case cases[] = {
+      {"the resend answered as soon", 100, 100, 100, true},
+      {"the resend answered sooner still", 100, 40, 40, true},
+      {"the resend answered later, still sooner than the pace", 100, 170, 170, true},
+      {"the resend answered sooner than the pace, later than the frame", 40, 180, 180, true},
+      {"the resend answered at the pace learned", 100, 250, 100, false},
+  };
+  const Bytes z = Frame(Bytes(16, 0x22));
+  const Bytes third = Request(3);
+  for (const Case& c : cases) {
+    for (const bool same : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (same ? ", the next answer the same bytes" : ", the next answer others"));
+      rule.Forget();
+      ASSERT_NO_FATAL_FAILURE(OneCleanExchangeThenTheSecondRead());
+      ASSERT_EQ(Judge(y, 251 + c.dropped, 16), TVerdict::kDuplicate);
+      const int64_t resent = 251 + kTimeOut + kPause;
+      rule.Sent(resent);
+      ASSERT_EQ(Judge(y, resent + c.again, 16), TVerdict::kCandidate);
+      rule.Take(y.data(), y.size(), resent + c.again, true);
+      EXPECT_EQ(rule.Due(), c.own ? 0 : 1);
+      EXPECT_EQ(rule.AnsweredTwice(), !c.own);
+      const int64_t next = resent + c.again + 1;
+      rule.Begin(third.data(), third.size());
+      rule.Sent(next);
+      const TVerdict v = Judge(same ? y : z, next + c.next, 16);
+      EXPECT_EQ(TAnswerRule::Dropped(v), !c.own) << int(v);
+      // Learned anew, not beside the slow exchange: an answer of the same
+      // bytes at the pace waits little for a later one.
+      if (c.own && same) EXPECT_LE(rule.CandidateWait(next + c.next, y.size()), c.next / 4);
+    }
+  }
 }
 
 }  // namespace

@@ -795,7 +795,8 @@ TEST(AnsweredTwice, APortOpenedAgainForgetsWhatTheLineTaught) {
 // candidate): none may be dropped as a duplicate or as the line behind, so
 // each is asked once, no time-out waited and every chunk lands in place.
 // Open: see Rule.DISABLED_AnAnswerAtThePaceIsNeverDroppedForAPaceOneSlow...
-// (every erased chunk waits a time-out and goes twice). Here the answer is
+// (the first erased chunk after it waits a time-out and goes twice; no
+// later one does, OneSlowExchangeCostsAReadOneQuestionAtMost). Here the answer is
 // late on the line itself (the simulator sends it late on the driven
 // clock), as from an instrument slow for one exchange; a main thread slow
 // to read an answer that came in time is SlowMainThread.*, which runs.
@@ -811,6 +812,33 @@ TEST(AnsweredTwice, DISABLED_AnAnswerAtThePaceAfterOneSlowExchangeIsTakenOnce) {
         EXPECT_EQ(read.timeOuts, 0);
         EXPECT_EQ(read.asked, ChunkRequests());
         EXPECT_EQ(read.sent, size_t(kChunks));
+      }
+    }
+  }
+}
+
+// The same line, what is mended of it: the first answer at the
+// instrument's pace of the last answer's bytes is dropped by the one slow
+// exchange's pace and asked again at its time-out; its resend answered as
+// soon shows it was the chunk's own, and the line's pace is learned anew. So
+// the slow exchange costs the read one question and one time-out wait, not
+// one for every chunk of the erased stretch.
+TEST(AnsweredTwice, OneSlowExchangeCostsAReadOneQuestionAtMost) {
+  for (const bool echo : {false, true}) {
+    for (const int turnaround : {0, 35}) {
+      for (const int erased : {kChunks, kChunks / 2}) {
+        SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + ", turnaround " + std::to_string(turnaround) + ", " +
+                     std::to_string(erased) + " chunks erased");
+        CorrectorRead clean, read;
+        ReadChunks(echo, erased, {}, clean, true, turnaround);
+        ReadChunks(echo, erased, {Fault::LateBy(200).ForCode(0x10)}, read, true, turnaround);
+        ExpectEveryChunkInPlace(read);
+        EXPECT_EQ(read.timeOuts, 0);
+        EXPECT_EQ(read.asked, ChunkRequests());
+        EXPECT_LE(read.sent, size_t(kChunks + 1));
+        // The slow exchange, a time-out and a question; the chunks after it
+        // wait no turnaround each.
+        EXPECT_LE(read.took, clean.took + 200 + kTimeOut + kQuestionMs + kChunks * 50 / 2);
       }
     }
   }

@@ -107,6 +107,11 @@ int64_t TAnswerRule::TTiming::Most() const {
   return *std::max_element(taken, taken + std::min(count, int(std::size(taken))));
 }
 
+int64_t TAnswerRule::TTiming::Latest() const {
+  const int64_t most = Most();
+  return most + (most - Least()) + (count < 4 ? most / 8 : most / 64);
+}
+
 const TAnswerRule::TTiming* TAnswerRule::TimingOf(size_t length) const {
   for (const TTiming& t : timing_)
     if (t.length == length && t.count > 0) return &t;
@@ -188,12 +193,21 @@ bool TAnswerRule::VerdictBeforeItsTurn(int64_t at) const {
 int64_t TAnswerRule::CandidateWait(int64_t now, size_t length) const {
   const TTiming* t = TimingOf(length);
   if (!t || current_.sent.empty()) return AnsweredTwice() ? turnaround_ : 0;
-  // An instrument whose turnaround varies may answer later than it has so
-  // far: its spread again is allowed for, and while few answers have shown
-  // it, an eighth of its time.
-  const int64_t most = t->Most();
-  const int64_t latest = most + (most - t->Least()) + (t->count < 4 ? most / 8 : most / 64);
-  return std::max<int64_t>(0, current_.sent.back() + latest - now);
+  return std::max<int64_t>(0, current_.sent.back() + t->Latest() - now);
+}
+
+int64_t TAnswerRule::CopyWait(int64_t now, int64_t requestTime, int64_t answerTime) const {
+  const TTiming* t = TimingOf(last_.answer.size());
+  if (!t || last_.sent.empty()) return -1;
+  // The instrument's own time between a request and its answer, as the
+  // line's clean exchanges show it; never less than the turnaround set,
+  // which also covers a port that hands its bytes over in pieces.
+  const int64_t own = t->Latest() - requestTime - answerTime;
+  // A copy that left late, just before the answer taken came, is answered
+  // no sooner than the instrument's own time after it; the clean exchanges
+  // time their answers whole, so this bound is the whole copy's.
+  const int64_t until = std::max(last_.at + std::max(turnaround_, own), last_.sent.back() + t->Latest());
+  return std::max<int64_t>(0, until + slack_ - now);
 }
 
 bool TAnswerRule::PastItsTurn(int64_t now, size_t length) const {

@@ -101,8 +101,14 @@
 // The hold: after a request whose copies may still be answered (it went out
 // more than once), the protocol holds the answer until those copies have
 // come (CopyByte counts them, skipping the echoes of the request) or the
-// line has been quiet for the line time of a copy (the answer's own length)
-// and a turnaround. A copy later than that lands on the next request and is known
+// line has stayed quiet past the latest a copy's first byte can come
+// (CopyWait, where the line's clean exchanges have shown its pace; else a
+// copy's line time and a turnaround). The instrument received every copy before the answer taken
+// ended, and answers in order: a copy's answer begins within its turnaround
+// behind that answer, or as late as the clean exchanges answer after the
+// copy left, whichever is later. Once a copy's bytes have begun, the hold
+// goes on until it is whole (a pause of a copy's line time and a turnaround
+// ends it). A copy later than that lands on the next request and is known
 // there by its bytes.
 #include <cstddef>
 #include <cstdint>
@@ -231,6 +237,14 @@ class TAnswerRule {
   static constexpr int kCleanToForget = 32;
   // Copies of the request answered last that may still be answered.
   int Due() const { return last_.due; }
+  // How long after `now` the first byte of a copy still due can come at the
+  // latest: the instrument's turnaround behind the answer taken last (by
+  // the line's clean exchanges of its length, less `requestTime` and
+  // `answerTime`, the line times of the request and of the answer; the
+  // turnaround set at least), or the latest the clean exchanges answered
+  // after the last copy left, whichever is later; and the line's slack.
+  // -1 where the line has shown no pace for an answer of its length.
+  int64_t CopyWait(int64_t now, int64_t requestTime, int64_t answerTime) const;
   // The length of the last answer (and of each copy of it still due).
   size_t AnswerSize() const { return last_.answer.size(); }
   // A byte that can only be a copy's (one that came after the answer was
@@ -309,6 +323,11 @@ class TAnswerRule {
     int next = 0;
     int64_t Least() const;
     int64_t Most() const;
+    // The latest an answer of its length may come after its request left:
+    // an instrument whose turnaround varies may answer later than it has so
+    // far, so its spread again, and while few answers have shown it, an
+    // eighth of its time.
+    int64_t Latest() const;
   };
   std::vector<TTiming> timing_;
   const TTiming* TimingOf(size_t length) const;

@@ -306,6 +306,9 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
         LineSettled();
         return;
       }
+      // A copy's bytes have begun (or noise): the hold goes on until the
+      // line has been quiet for a copy's line time and a turnaround.
+      SettleTimer->SetInterval(HoldGuard());
       SettleTimer->SetEnabled(false);
       SettleTimer->SetEnabled(true);
       return;
@@ -470,6 +473,19 @@ int TZerEdeQZ::LineTime(int bytes) const {
 // A copy due is the held answer's bytes again: its line time and a turnaround.
 int TZerEdeQZ::HoldGuard() const { return LineTime(int(rule_.AnswerSize())) + kTurnaroundMs; }
 
+// No copy's line time: the instrument has every copy before the answer taken
+// ends, so a copy's first byte comes within its turnaround (see
+// TAnswerRule::CopyWait); its whole line time is waited for only once it has
+// begun.
+int TZerEdeQZ::CopyStartGuard() const {
+  const int64_t wait = rule_.CopyWait(platform::TimerNow(), platform::ScaledInterval(LineTime(RequestLength)),
+                                      platform::ScaledInterval(LineTime(int(rule_.AnswerSize()))));
+  // Where the line has shown no pace, and never longer than that: a copy's
+  // whole line time and a turnaround (a wait the hold's bound allows for).
+  if (wait < 0) return HoldGuard();
+  return std::clamp(int(std::ceil(double(wait) / platform::TimeScale())), 1, HoldGuard());
+}
+
 // The copies' echoes count: two copies of a 51-byte write at 9600 echo for
 // 106 ms, longer than twice the guard of a one-byte acknowledgement, so a
 // bound of the answers alone ended the hold on a line that only carried
@@ -485,8 +501,9 @@ int TZerEdeQZ::QuickGuard() const { return LineTime(2) + 1; }
 // The answer to a request whose copies may still be answered: the copy's
 // answer looks exactly like the answer to whatever the caller asks next. So
 // the answer waits until the copies due have come, or no byte has arrived
-// for the guard. Bytes that arrive meanwhile are dropped one at a time, each
-// restarting the wait. Nothing is sent and no event fires during the hold;
+// by the latest a copy's first byte can come (CopyStartGuard). Bytes that
+// arrive meanwhile are dropped one at a time, each restarting the wait for
+// a copy's whole line time and a turnaround (HoldGuard). Nothing is sent and no event fires during the hold;
 // the caller sees the same events in the same order, a little later.
 void TZerEdeQZ::HoldUntilQuiet(std::function<void()> fire) {
   heldAnswer_ = std::move(fire);
@@ -495,8 +512,7 @@ void TZerEdeQZ::HoldUntilQuiet(std::function<void()> fire) {
   TimeOutTimer->SetEnabled(false);
   heldPacketLength_ = DeviceComm ? DeviceComm->GetLengthPacket() : 1;
   SetPacketLength(1);
-  const int guard = HoldGuard();
-  SettleTimer->SetInterval(guard);
+  SettleTimer->SetInterval(CopyStartGuard());
   SettleTimer->SetEnabled(false);
   SettleTimer->SetEnabled(true);
   HoldLimitTimer->SetInterval(HoldBound());

@@ -33,8 +33,10 @@
 // on a request whose answer never repeats the answer before
 // (ExpectAnswerAnew). An
 // answer whose request went out more than once is held until the copies
-// still due have come or the line has been quiet for the line time of a
-// copy (the answer's own length) and a turnaround; nothing else is sent and no event fires
+// still due have come or the line has stayed quiet past the latest a copy's
+// first byte can come (the instrument's turnaround behind the answer, by the
+// line's clean exchanges; once a copy has begun, until the line has been
+// quiet for the line time of a copy and a turnaround); nothing else is sent and no event fires
 // meanwhile, and a line that does not go quiet within twice the line time of
 // what the copies due bring (their answers, and their echoes on a line that
 // echoes) and a turnaround ends the hold as a failed try (a repetition and a
@@ -445,9 +447,13 @@ class TZerEdeQZ {
   void WakeByteStep();
   // A send failed in the port: the exchange ends (see the class comment).
   void PortFailed(const std::string& reason);
-  // How long a held answer waits for a quiet line (ms, before scaling): the
-  // line time of a copy of it and a turnaround.
+  // How long a held answer waits for a quiet line once bytes have come in
+  // the hold (ms, before scaling): the line time of a copy of it and a
+  // turnaround.
   int HoldGuard() const;
+  // How long it waits, from the start of the hold, for a copy's first byte
+  // (ms, before scaling): see TAnswerRule::CopyWait.
+  int CopyStartGuard() const;
   // How long a hold may last before the line counts as one that never goes
   // quiet (ms, before scaling): twice the line time of what the copies still
   // due bring (each its answer, and on a line that returns what is sent its

@@ -555,6 +555,45 @@ TEST_F(Rule, ACandidateAsLateAsTheCleanExchangesNeedsNoWait) {
   EXPECT_FALSE(rule.AtOnce(2000 + 400, y.size()));
 }
 
+// How long a hold after a resend waits for a copy's first byte. The clean
+// exchange took 250 (its latest: that and an eighth while few showed it,
+// 281); the request's line time is 10. The copy's answer begins within the
+// instrument's own time (the latest, less both line times; a turnaround at
+// least) behind the answer taken, or at the latest the clean exchange
+// answered after the resend left, whichever is later.
+TEST_F(Rule, TheHoldWaitsForACopysFirstByteByTheLinesPace) {
+  constexpr int64_t kResent = 251 + kTimeOut;
+  const struct {
+    const char* name;
+    int64_t answered;    // after the resend left
+    int64_t answerTime;  // the answer's line time
+    int64_t wait;        // from the answer on
+  } cases[] = {
+      {"answered at the pace: its own time behind it", 250, 20, 281 - 10 - 20},
+      {"answered right after the resend: the pace after the resend", 20, 20, 281 - 20},
+      {"a long answer: a turnaround behind it at least", 250, 260, kTurnaround},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rule = TAnswerRule{};
+    rule.SetTurnaround(kTurnaround);
+    rule.SetSlack(kQuick);
+    ASSERT_NO_FATAL_FAILURE(OneCleanExchangeThenTheSecondRead());
+    rule.Sent(kResent);
+    const int64_t at = kResent + c.answered;
+    ASSERT_EQ(Judge(x, at), TVerdict::kAnswer);
+    Take(x, at);
+    ASSERT_EQ(rule.Due(), 1);
+    EXPECT_EQ(rule.CopyWait(at, 10, c.answerTime), c.wait + kQuick);
+    // Measured from the answer, whenever the hold begins.
+    EXPECT_EQ(rule.CopyWait(at + 5, 10, c.answerTime), c.wait + kQuick - 5);
+  }
+  // No clean exchange of the answer's length: the line has shown no pace.
+  rule = TAnswerRule{};
+  ResentAndAnswered(x, kTimeOut + 30);
+  EXPECT_EQ(rule.CopyWait(kTimeOut + 30, 10, 20), -1);
+}
+
 // A line that answered twice is trusted again after a run of clean
 // exchanges; a port closed and opened again forgets its time and its mark.
 TEST_F(Rule, TheAnsweredTwiceMarkDecaysAndForgetClearsTheLine) {

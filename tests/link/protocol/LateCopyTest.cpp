@@ -401,6 +401,50 @@ TEST(LateCopies, AnR80RingReadTakesEveryRecordOnceInOrder) {
   }
 }
 
+// --------------------------------------------------------------- the hold
+
+// The hold after a resend, on a read whose clean chunks showed the line's
+// pace. The instrument has the resend before the answer taken ends and
+// answers in order, so the resend's answer begins within its turnaround
+// behind that answer, or as late as the clean chunks answered after the
+// resend left: it is dropped in the hold (no question more), and where it
+// never comes the hold costs that turnaround, not the answer's 172 ms line
+// time at 9600 baud.
+TEST(LateCopies, TheHoldWaitsForACopysFirstByteNotItsLineTime) {
+  // A chunk's answer (165 bytes) on the wire at 9600 baud.
+  constexpr int kAnswerLineMs = 172;
+  const struct {
+    const char* name;
+    int turnaround;  // the instrument's: this to 50 ms more (0: it answers at once)
+    Fault fault;
+    bool copyComes;
+  } cases[] = {
+      {"the fifth chunk lost, the resend answered at once", 0, Fault::Drop().ForCode(0x10).After(4), false},
+      {"the fifth chunk lost, a 200-250 ms turnaround", 200, Fault::Drop().ForCode(0x10).After(4), false},
+      {"the fifth chunk 1.2 x late, the resend's answer right behind it", 0,
+       Fault::LateBy(kTimeOut * 12 / 10).ForCode(0x10).After(4), true},
+      // The late answer right after the resend left: the resend's answer
+      // comes a turnaround after the resend, well behind the late one.
+      {"the fifth chunk just past the time-out, a 200-250 ms turnaround", 200,
+       Fault::LateBy(kTimeOut + 10).ForCode(0x10).After(4), true},
+  };
+  for (const bool echo : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (echo ? ", echo" : ", no echo"));
+      CorrectorRead clean, read;
+      ReadChunks(echo, 0, {}, clean, false, c.turnaround);
+      ReadChunks(echo, 0, {c.fault}, read, false, c.turnaround);
+      ExpectEveryChunkInPlace(read);
+      EXPECT_EQ(read.asked, ChunkRequests());
+      // The resend and nothing more: a copy that came was dropped in the
+      // hold, not on the next chunk (which would ask it again).
+      EXPECT_EQ(read.sent, size_t(kChunks + 1));
+      // The time-out, and a hold shorter than the answer's line time.
+      if (!c.copyComes) EXPECT_LT(read.took - clean.took, kTimeOut + kAnswerLineMs);
+    }
+  }
+}
+
 // --------------------------------------------------------------- one exchange
 
 // What a late answer costs one read, against its floor (how late it comes

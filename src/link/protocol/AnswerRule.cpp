@@ -283,12 +283,24 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
   copyAt_ = echoAt_ = 0;
 }
 
-bool TAnswerRule::ShowsBehind(const uint8_t* frame, size_t length) const {
+bool TAnswerRule::ShowsBehind(const uint8_t* frame, size_t length) {
+  if (sinceCandidate_ < 0 || length <= 1 || last_.answer.empty()) return false;
+  if (Equal(last_.answer, frame, length)) {
+    // The taken answer's bytes again: one of its copies, until more frames
+    // have come than its request went out. One more came for a request the
+    // line answers once: either that request was answered twice, or the
+    // answer taken was the late one of an earlier request (the candidate
+    // before it a duplicate) and this is its own, queued behind. Going back
+    // to the candidate is sound either way. Where the candidate was the
+    // answer taken itself, its bytes are those of its request's own answer
+    // whichever the frame is: nothing is shifted.
+    ++last_.seenAgain;
+    return sinceCandidate_ >= 1 && last_.frames + last_.seenAgain > int(last_.sent.size());
+  }
   // The answer of the candidate's request or of the one after it: a frame
   // of their length (a late answer of a question between, of another
   // length, shows nothing).
-  return sinceCandidate_ >= 0 && length > 1 && !last_.answer.empty() &&
-         (length == last_.answer.size() || length == candidateAnswer_.size()) && !Equal(last_.answer, frame, length);
+  return length == last_.answer.size() || length == candidateAnswer_.size();
 }
 
 void TAnswerRule::Behind(const uint8_t* frame, size_t length) {

@@ -71,8 +71,22 @@
 //   taken on (see TZerEdeQZ::SetRewindPoint). A whole frame of other bytes
 //   that comes where no answer is awaited (behind an answer taken on a
 //   request sent once, before the next request left) shows the same
-//   (ShowsBehind). A write's verdict taken as a candidate is shown the same
-//   way: a verdict of another byte before the next write's own could come
+//   (ShowsBehind). So does, once an answer has been taken after the
+//   candidate, a whole frame of that answer's bytes where none is awaited,
+//   once more frames of them have come than its request went out: two
+//   frames came for a request asked once. Either that request was answered
+//   twice, or the answer taken for it was the late answer of the request
+//   the candidate was taken on, with the bytes of its own, which comes
+//   queued right behind it (a meter standing still from the late request
+//   on, answering at once: no time tells). Asking again from the
+//   candidate's request is sound either way; it costs questions only where
+//   a candidate was taken and a frame comes twice right behind an answer.
+//   Such a frame later, in the next request's window sooner than its own
+//   answer could come, stays a duplicate (dropped, below): there it is what
+//   a plain duplicate looks like, 20 ms or more behind its answer, and the
+//   queued answer comes before the next request leaves (the request waits
+//   while the line carries bytes). A write's verdict taken as a
+//   candidate is shown the same way: a verdict of another byte before the next write's own could come
 //   (Behind). A verdict of the last one's byte before the write's own could
 //   come is a duplicate; the protocol holds it, never drops it (see
 //   TZerEdeQZ::Judge);
@@ -169,10 +183,12 @@ class TAnswerRule {
   // bytes after a quiet).
   void Take(const uint8_t* frame, size_t length, int64_t arrived, bool candidate = false);
   // A whole good frame that came where no answer was awaited shows that a
-  // candidate taken lately was a duplicate: it is of other bytes than the
-  // answer taken last, a data frame's, within kBehindReach answers of a
-  // candidate taken.
-  bool ShowsBehind(const uint8_t* frame, size_t length) const;
+  // candidate taken lately was a duplicate: a data frame's, within
+  // kBehindReach answers of a candidate taken, of other bytes than the
+  // answer taken last, or of its bytes once more frames of them have come
+  // than its request went out (counted here) and an answer was taken after
+  // the candidate.
+  bool ShowsBehind(const uint8_t* frame, size_t length);
   // The line showed it was one answer behind (ShowsBehind, or a Behind
   // verdict): the candidate is done with, the line answered twice, and
   // `frame` (when given: the last frame the line carried) is the answer
@@ -265,6 +281,8 @@ class TAnswerRule {
     // request asked again continues from them.
     std::vector<int64_t> sent;
     int frames = 0;
+    // Whole frames of its bytes where no answer was awaited since.
+    int seenAgain = 0;
   };
   struct TDropped {
     TBytes frame;

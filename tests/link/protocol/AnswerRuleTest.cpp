@@ -707,6 +707,79 @@ TEST_F(Rule, AnotherFrameSoonAfterACandidateShowsTheLineBehind) {
   EXPECT_NE(Judge(z, 700 + 40, 16), TVerdict::kAnswer);
 }
 
+// A frame of the taken answer's bytes once more than its request went out,
+// where no answer is awaited: with an answer taken after a candidate (the
+// late answer of the candidate's request, of the bytes of its own queued
+// right behind it: a meter standing still from there, answering at once),
+// the line may be one answer behind, and the candidate's request is asked
+// again. The candidate itself twice is its own request's bytes whatever the
+// frame is (nothing shifted); a copy still due, or no candidate within
+// reach, shows nothing. In the next read's window, sooner than its own
+// answer could come, the frame is the answer's duplicate whatever the
+// candidate (a retake of the candidate's reads for a plain duplicate cost a
+// chunked read over erased chunks four questions); in its turn it is the
+// next read's candidate.
+TEST_F(Rule, TheTakenAnswersBytesOnceTooOftenAfterACandidateShowTheLineBehind) {
+  const Bytes third = Request(3);
+  struct Case {
+    const char* name;
+    bool candidate;      // the second read's answer taken as a candidate
+    int after;           // answers taken after it (each its own bytes)
+    int sends = 1;       // copies of the last answered read that went out
+    size_t length = 16;  // the data length of the last answer after it
+    bool behind;         // the first frame beyond the copies shows the line behind
+  } cases[] = {
+      {"the candidate itself twice", true, 0, 1, 16, false},
+      {"an answer after the candidate twice", true, 1, 1, 16, true},
+      {"the second answer after it twice", true, TAnswerRule::kBehindReach, 1, 16, true},
+      {"beyond reach of the candidate", true, TAnswerRule::kBehindReach + 1, 1, 16, false},
+      {"after an answer taken as such", false, 1, 1, 16, false},
+      {"after an answer of another length", true, 1, 1, 56, false},
+      {"a read sent twice, answered three times", true, 1, 2, 16, true},
+  };
+  // The case's answers taken; the last answer and when the next read leaves.
+  auto answered = [&](const Case& c, Bytes& last) {
+    rule.Forget();
+    rule.Begin(first.data(), first.size());
+    rule.Sent(0);
+    Take(y, 250);
+    rule.Begin(second.data(), second.size());
+    rule.Sent(251);
+    rule.Take(y.data(), y.size(), 251 + 250, c.candidate);
+    int64_t at = 600;
+    last = y;
+    for (int i = 0; i < c.after; ++i) {
+      const bool isLast = i + 1 == c.after;
+      const Bytes r = Request(10 + i);
+      rule.Begin(r.data(), r.size());
+      for (int k = 0; k < (isLast ? c.sends : 1); ++k) rule.Sent(at + k * kTimeOut);
+      at += (isLast ? c.sends - 1 : 0) * kTimeOut;
+      last = Frame(Bytes(isLast ? c.length : 16, uint8_t(0x40 + i)));
+      rule.Take(last.data(), last.size(), at + 250);
+      at += 300;
+    }
+    return at;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes last;
+    const int expected = int(c.after > 0 ? c.length : 16);
+    // In the next read's window: its copies due, then the frame sooner than
+    // the read's own answer could come, then in its turn.
+    int64_t at = answered(c, last);
+    rule.Begin(third.data(), third.size());
+    rule.Sent(at);
+    for (int k = 1; k < c.sends; ++k) EXPECT_TRUE(TAnswerRule::IsCopy(Judge(last, at + 30, expected))) << "copy " << k;
+    EXPECT_EQ(Judge(last, at + 40, expected), TVerdict::kDuplicate);
+    EXPECT_EQ(Judge(last, at + 250, expected), TVerdict::kCandidate);
+    // Where no answer is awaited (before the next read left): the copies,
+    // then the frame beyond them.
+    answered(c, last);
+    for (int k = 1; k < c.sends; ++k) EXPECT_FALSE(rule.ShowsBehind(last.data(), last.size())) << "copy " << k;
+    EXPECT_EQ(rule.ShowsBehind(last.data(), last.size()), c.behind);
+  }
+}
+
 // One exchange read late at a slow moment of the system (250 where the
 // instrument answers in 100) is all the line's pace for a while: a true
 // answer of the last answer's bytes at the instrument's pace must not be

@@ -270,8 +270,8 @@ Outcome ReadBlock(const LineCase& c, int code, int after, std::shared_ptr<Model>
 struct Transfer {
   const char* name;
   std::function<Outcome(const LineCase&)> run;
-  // Lines where nothing the line shows yet tells the duplicate from the
-  // answer (see the disabled test below).
+  // Lines where the late answer's time alone does not tell the duplicate
+  // from the answer (run apart below, by what else shows it).
   std::function<bool(const LineCase&)> unseen;
 };
 
@@ -445,14 +445,14 @@ INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwice, ::testing::Range<size_t>(0
 // it is out (the line one answer behind); the duplicate taken for the
 // read's last request; or the late answer with the bytes of the next
 // chunk's own.
-enum class Unseen { kShown, kAtTheEnd, kOpen };
+enum class Unseen { kShown, kAtTheEnd, kSameBytes };
 
 Unseen UnseenOf(const Transfer& t) {
   const std::string name = t.name;
   if (name == "MeterV2SumsInRam" || name == "LoggerStoredSums") return Unseen::kShown;
   using Lines = bool (*)(const LineCase&);
   if (const Lines* f = t.unseen.target<Lines>(); f && *f == &TakenForTheLast) return Unseen::kAtTheEnd;
-  return Unseen::kOpen;
+  return Unseen::kSameBytes;
 }
 
 std::vector<size_t> TransfersWhere(Unseen which) {
@@ -498,21 +498,21 @@ INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceAtTheEnd,
                          ::testing::ValuesIn(TransfersWhere(Unseen::kAtTheEnd)),
                          [](const auto& info) { return std::string(Transfers()[info.param].name); });
 
-// Lines the protocol does not tell from a clean one yet, the meter
-// answering at once (no turnaround to judge a late answer by): the late
-// answer has the bytes the next request's answer has (a meter that stood
-// still from there on), so it passes for the next chunk's own and the
-// next's own for a duplicate of it. The read ends as a success with the
-// duplicate in the late request's place. Kept to show the fault until the
-// answer rule sees these lines; the ring reads and the meter's all sums
-// still end so (the others run above).
-class R80AnsweredTwiceUnseen : public ::testing::TestWithParam<size_t> {};
+// The meter answering at once (no turnaround to judge a late answer by),
+// the late answer with the bytes the next request's answer has (a meter
+// that stood still from there on): the late answer passes for the next
+// chunk's own, and the next's own comes right behind it, queued (where no
+// answer is awaited, or sooner than the chunk after could be answered). Two
+// frames for a request asked once show the line behind, and the read asks
+// again from the chunk the duplicate was taken on. It ended as a success
+// with the duplicate in the late request's place.
+class R80AnsweredTwiceSameBytes : public ::testing::TestWithParam<size_t> {};
 
-TEST_P(R80AnsweredTwiceUnseen, DISABLED_ADuplicateTheLineDoesNotShowYet) {
+TEST_P(R80AnsweredTwiceSameBytes, TheNextAnswerQueuedBehindTheLateOneShowsTheLineBehind) {
   ExpectInPlaceOnUnseenLines(Transfers()[GetParam()]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceUnseen, ::testing::ValuesIn(TransfersWhere(Unseen::kOpen)),
+INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceSameBytes, ::testing::ValuesIn(TransfersWhere(Unseen::kSameBytes)),
                          [](const auto& info) { return std::string(Transfers()[info.param].name); });
 
 }  // namespace

@@ -127,10 +127,6 @@ TEST_F(AdapterWalk, NothingToWalkEndsWithTenAndSendsNothing) {
 // entry skipped; the walk goes on until WalkCount + 1 entries without a
 // device have answered, then reports 10 once.
 TEST_F(AdapterWalk, EachEntryIsReadByItsKindAndTheWalkEndsWithTen) {
-  // Every entry answers, and the wire is checked request by request: the
-  // walk's time-outs at their full length, so a loaded machine's late
-  // answer sends no copy that would change what is asked.
-  testsupport::ScaledTime unscaled{1.0};
   auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
   const sim::K47v4Archive one = Archive(501, 61, 2, 1), two = Archive(502, 62, 1, 2);
   SModuleInfoRAM info = sim::ModuleInfoOf(one, 0x10000, 4);

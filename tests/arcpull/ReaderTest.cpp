@@ -672,8 +672,17 @@ TEST_F(Reader, OnlyAReadThatEndsWholeDatesTheDevice) {
     if (!c.silent) testsupport::WriteFileBytes(event, "not a table");
     Connect(Numbered(1001, 0));
     // Identification, passport, corrections, current data and header, then
-    // hour records 0 and 1.
-    if (c.silent) Slave().InjectFault(sim::Fault::Drop(100000).After(12));
+    // hour records 0 and 1; hour record 2 is never answered. The silence is
+    // bound to that request, not to a count of requests: on a loaded machine
+    // an answer can come after the short time-out, and the copy sent then
+    // counts as a request of its own.
+    if (c.silent) {
+      std::lock_guard<std::recursive_mutex> lock(model->Mutex);
+      const sim::Ring0701Place hour = model->Place(Ring0701::Hour);
+      const uint32_t third = hour.Start + 2 * hour.Size;
+      Slave().InjectFault(sim::Fault::Drop(100000).ForCode(0x31).ForParams(
+          {uint8_t(third), uint8_t(third >> 8), uint8_t(third >> 16), uint8_t(third >> 24)}));
+    }
     ASSERT_TRUE(RunRead(60000));
     EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
     if (c.said) EXPECT_EQ(Status(), c.said);

@@ -539,10 +539,11 @@ TEST_F(AdapterWalk, AWalkCutShortEndsAsFailedNamingWhatWasNotRead) {
       }
     }
     // The port's reason in the request's language, not the C library's.
-    if (c.hangUp)
+    if (c.hangUp) {
       EXPECT_NE(status.text().toStdString().find("(input/output error: the device or its cable may be unplugged)"),
                 std::string::npos)
           << status.text().toStdString();
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -254,6 +255,7 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
     sinceCandidate_ = -1;
   } else if (sinceCandidate_ >= 0 && ++sinceCandidate_ > kBehindReach) sinceCandidate_ = -1;
   ackCandidate_ = candidate && length == 1;
+  if (length == 1 && !std::exchange(heldTake_, false)) heldVerdictsTaken_ = 0;
   if (current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() && !current_.answered &&
       !(Equal(last_.answer, frame, length) && AnotherQuestion())) {
     // A clean exchange: asked once, and answered by a frame no duplicate
@@ -306,6 +308,7 @@ bool TAnswerRule::ShowsBehind(const uint8_t* frame, size_t length) {
 void TAnswerRule::Behind(const uint8_t* frame, size_t length) {
   sinceCandidate_ = -1;
   ackCandidate_ = false;
+  heldVerdictsTaken_ = 0;
   MarkTwice();
   if (!frame) return;
   // The last frame the line carried: a copy of it is no answer either.
@@ -354,10 +357,21 @@ bool TAnswerRule::CopyByte(uint8_t b) {
   return false;
 }
 
+void TAnswerRule::HeldVerdictTaken(int64_t arrived) {
+  heldTake_ = true;
+  if (++heldVerdictsTaken_ < 2 || current_.sent.size() != 1) return;
+  heldVerdictsTaken_ = 0;
+  timing_.erase(std::remove_if(timing_.begin(), timing_.end(), [](const TTiming& t) { return t.length == 1; }),
+                timing_.end());
+  Learn(1, arrived - current_.sent.front());
+}
+
 void TAnswerRule::Forget() {
   twiceLeft_ = 0;
   sinceCandidate_ = -1;
   ackCandidate_ = false;
+  heldVerdictsTaken_ = 0;
+  heldTake_ = false;
   timing_.clear();
   last_ = TAnswered{};
   current_ = TRunning{};

@@ -269,6 +269,17 @@ class TAnswerRule {
   bool CopyByte(uint8_t b);
   // Forgets what is due (a line given up: a port closed and opened anew).
   void Forget();
+  // A write's verdict judged a duplicate by the line's pace (sooner than
+  // the verdicts before it came) was held to the write's time-out with
+  // nothing behind it and is taken at `arrived`. One such may be a
+  // duplicate whose write's own verdict is later still (it then shows
+  // behind it: Behind). The second in a row, none shown behind, tells that
+  // the pace came from slower verdicts than the instrument gives (one slow
+  // moment of the instrument, or of a busy system before it): that pace
+  // goes and this verdict's time stands for it. Kept, it would hold every
+  // later verdict of the same byte (never learned anew) to its write's
+  // time-out as well.
+  void HeldVerdictTaken(int64_t arrived);
 
  private:
   struct TAnswered {
@@ -369,6 +380,11 @@ class TAnswerRule {
   // on a request sent once, bytes behind an answer with no copy due, a
   // duplicate): the clean exchanges still to go before it is forgotten.
   int twiceLeft_ = 0;
+  // Verdicts held by the line's pace and taken at their writes' time-outs,
+  // in a row (see HeldVerdictTaken); `heldTake_`: the verdict now taken is
+  // one of them.
+  int heldVerdictsTaken_ = 0;
+  bool heldTake_ = false;
   // Where the held bytes stand in a copy of the answer and in an echo of
   // the request.
   size_t copyAt_ = 0;

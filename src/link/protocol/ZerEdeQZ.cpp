@@ -858,6 +858,7 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
         const int64_t waited = int64_t(std::ceil(double(rule_.SinceSent(now)) / platform::TimeScale()));
         HoldCandidate(
             [this, take = std::move(take), arrived] {
+              rule_.HeldVerdictTaken(arrived);
               takingCandidate_ = true;
               take(arrived);
             },

@@ -151,6 +151,48 @@ TEST_P(WriteVerdictLine, AWriteTakesItsOwnVerdictOrTheWritesStopSaid) {
   EXPECT_LE(again, line.repetitions);
 }
 
+// A corrector that answers writes at once but for the first, whose verdict
+// comes 150 ms late (the corrector slow once, or a busy machine that ran
+// its simulator late): the next verdicts, much sooner than that, are held
+// as duplicates to their writes' time-outs and taken. Two in a row, none
+// shown a duplicate, and the pace goes: no later verdict is held so. Writes
+// whole, each its own verdict, none sent twice, and two time-outs on the
+// clock, not one a write.
+class SlowFirstVerdict : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SlowFirstVerdict, HoldsNoLaterVerdictToItsTimeOut) {
+  auto model = std::make_shared<sim::K47v4CorrectorModel>(sim::SmallWrappedArchive(), 5);
+  linktest::LateLine<TZerEdeQZ> line(model, GetParam(), kTimeOut, 0);
+  line.proto.SetSlaveNetAddress(5);
+  constexpr int kSlowMs = 150;
+  line.device.Slave().InjectFault(Fault::LateBy(kSlowMs).ForCode(kWriteRam));
+  std::vector<uint8_t> verdicts;
+  bool failed = false;
+  auto write = [&](int k) {
+    const Bytes v{uint8_t(k), 0x11, 0x22, 0x33};
+    line.proto.WriteRAM(uint16_t(kAt + 4 * k), 4, v.data());
+  };
+  line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
+    ASSERT_EQ(n, 1);
+    verdicts.push_back(uint8_t(b[0]));
+    if (int(verdicts.size()) < kWrites) write(int(verdicts.size()));
+  };
+  line.proto.OnTimeOut = [&](void*) { failed = true; };
+  const int64_t start = line.clock.Now();
+  write(0);
+  ASSERT_TRUE(line.RunTransfer([&] { return failed || int(verdicts.size()) >= kWrites; }));
+  const int64_t took = line.clock.Now() - start;
+  ASSERT_TRUE(line.RunOut());
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(verdicts, std::vector<uint8_t>(kWrites, 0xFF));
+  EXPECT_EQ(model->Commands.size(), size_t(kWrites));
+  EXPECT_EQ(line.repetitions, 0);
+  EXPECT_LT(took, kSlowMs + 3 * kTimeOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, SlowFirstVerdict, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Echo" : "NoEcho"); });
+
 INSTANTIATE_TEST_SUITE_P(Lines, WriteVerdictLine, ::testing::Combine(::testing::ValuesIn(kCases), ::testing::Bool()),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) +

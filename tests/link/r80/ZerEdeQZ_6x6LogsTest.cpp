@@ -233,7 +233,10 @@ TEST_P(R80MeterClearing, WritesZerosInOrderAndFiresOnce) {
   b.model->Change([&] { b.model->AckByte = 0x5A; });
   std::vector<int> events;
   c.start(b.proto, events);
-  ASSERT_TRUE(b.Wait([&] { return !events.empty(); }));
+  // Generous: a loaded machine that runs the meter late on the first write
+  // makes the next acknowledgements look too soon, and two are held to the
+  // 5 s time-out before the line's pace is learned anew.
+  ASSERT_TRUE(b.Wait([&] { return !events.empty(); }, 60000));
   std::vector<Bytes> expected;
   for (const auto& [address, bytes] : c.writes) expected.push_back(FlashWriteZeros(address, bytes));
   EXPECT_EQ(b.Requests(), expected);

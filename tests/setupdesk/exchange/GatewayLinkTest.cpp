@@ -194,7 +194,7 @@ TEST_F(Gateway, ModemCommandsNeverGoThroughTheGateway) {
 bool ReadBlock(TZerEdeQZ_K47& proto, k47v4::PiecePlan plan, void* block, size_t size) {
   bool done = false;
   k47v4::TK47v4BlockRead reader({[&](uint16_t a, uint8_t n) { proto.ReadRAM(a, n); },
-                                 [&](uint32_t a, uint8_t n) { proto.ReadFlashLarge(a, n); }, nullptr});
+                                 [&](uint32_t a, uint8_t n) { proto.ReadFlashLarge(a, n); }, nullptr, nullptr});
   proto.OnReceiveExecuted = [&](int16_t n, char* b) { reader.Answer(n, reinterpret_cast<uint8_t*>(b)); };
   reader.Start(std::move(plan), static_cast<uint8_t*>(block), size, [&] { done = true; });
   return testsupport::WaitUntil([&] { return done; }, 5000);

@@ -466,7 +466,9 @@ TEST_F(Desk, ATelephoneListNothingWasEditedInKeepsItsBytesWhateverItsForm) {
     WriteFileBytes(list, c.bytes);
     const ino_t inode = InodeOf(list);
     auto& f = Start();
-    if (c.lines >= 0) EXPECT_EQ(f.PhoneListBox->count(), c.lines);
+    if (c.lines >= 0) {
+      EXPECT_EQ(f.PhoneListBox->count(), c.lines);
+    }
     f.FormClose();
     form.reset();
     EXPECT_EQ(ReadFileBytes(list), c.bytes);

@@ -158,7 +158,9 @@ TEST_P(ClockStall, TheCorrectorsClockEndsWithinASecondOfTheWindowsOnceItSaidYes)
   size_t writes = 0;
   for (size_t i = 0; i < frames.size(); ++i) {
     if (frames[i][2] != g.code) continue;
-    if (writes++ > 0) EXPECT_EQ(frames[i - 1][2], 0x0F) << "frame " << i;
+    if (writes++ > 0) {
+      EXPECT_EQ(frames[i - 1][2], 0x0F) << "frame " << i;
+    }
   }
   EXPECT_EQ(writes, sent.size());
   // Said once, and the correction is done: the read that follows has begun.

@@ -222,7 +222,9 @@ TEST_F(V3xxWrite, EveryEntryTheWriteReadsIsCheckedBeforeItStarts) {
   view.texts["adv_pre_ro"] = "0.7";
   view.textsRead.clear();
   Run(100);
-  ASSERT_TRUE(WaitStep(169)) << "step " << state.ExchangeStep << ": " << ::testing::PrintToString(view.log);
+  // Generous: on a loaded machine two verdicts can be held to the 5 s
+  // time-out (a first verdict run late makes the next look too soon).
+  ASSERT_TRUE(WaitStep(169, 60000)) << "step " << state.ExchangeStep << ": " << ::testing::PrintToString(view.log);
   const std::vector<std::string> checked = setupdesk::CheckedControls(setupdesk::WriteKind::kSettingsV3xx);
   // Choices from fixed lists, check boxes and the date picker.
   const std::set<std::string> choices = {"adv_langv", "adv_typefm", "adv_viewp",        "adv_viewt",

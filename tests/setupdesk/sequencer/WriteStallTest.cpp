@@ -196,8 +196,14 @@ struct SlowLineStall : WriteStall {
   std::vector<Command> clean;  // the upload on a line that never stalls
   uint16_t end = 0;            // the step it ended on
   void SetUp() override {
+    // What the upload sends does not hang on the line's pace: the clean
+    // upload runs at a fast one, and the 9600 baud line is kept for the
+    // stalled upload (each is seconds at 9600, several times that on a
+    // loaded machine).
+    host.device->SetLineRate(115200);
     host.proto.SetTimeOut(3000);
     clean = Write(100, ChangeMenu, std::nullopt);
+    host.device->SetLineRate(9600);
     ASSERT_GT(clean.size(), 5u);
     end = host.step;
     host.proto.SetTimeOut(kTimeOutMs);
@@ -242,14 +248,28 @@ TEST_F(SlowLineStall, AMenuUploadStalledOnARecordPastTheTimeOutEndsWithEveryReco
 
 // The same upload with the stall's orders given exactly (sim::Fault::Order):
 // the reported one, and the copy's answer and the late answer later than
-// the wait after the resend, when the next record has gone out.
-TEST_F(SlowLineStall, AMenuUploadEndsWithEveryRecordWrittenOnceWhateverTheOrderAfterTheStall) {
-  for (const char* order : {"e1 | a1 e2 a2", "e1 | e2 a2 | a1 e3 a3", "e1 | a1 e2 | a2 e3 a3"}) {
-    SCOPED_TRACE(order);
-    const Upload u = UploadWith(sim::Fault::Order(order).ForCode(0x95).After(3));
-    EXPECT_EQ(u.sent.size(), clean.size() + 1) << u.trace;
-  }
+// the wait after the resend, when the next record has gone out. One test
+// each: a 9600 baud upload is long enough on a loaded machine.
+struct StallOrder {
+  const char* name;
+  const char* order;
+};
+
+void PrintTo(const StallOrder& o, std::ostream* out) { *out << o.order; }
+
+struct SlowLineStallOrder : SlowLineStall, ::testing::WithParamInterface<StallOrder> {};
+
+TEST_P(SlowLineStallOrder, AMenuUploadEndsWithEveryRecordWrittenOnceWhateverTheOrderAfterTheStall) {
+  const Upload u = UploadWith(sim::Fault::Order(GetParam().order).ForCode(0x95).After(3));
+  EXPECT_EQ(u.sent.size(), clean.size() + 1) << u.trace;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, SlowLineStallOrder,
+    ::testing::Values(StallOrder{"LateAnswerThenTheCopyAnswered", "e1 | a1 e2 a2"},
+                      StallOrder{"LateAnswerWithTheNextRecord", "e1 | e2 a2 | a1 e3 a3"},
+                      StallOrder{"CopysAnswerWithTheNextRecord", "e1 | a1 e2 | a2 e3 a3"}),
+    [](const ::testing::TestParamInfo<StallOrder>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, WriteStallAt,

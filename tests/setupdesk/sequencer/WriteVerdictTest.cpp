@@ -429,8 +429,11 @@ TEST_P(WriteDuplicateLate, AStopNamesOnlyFieldsWhoseOwnVerdictWasTaken) {
   for (size_t k = 0; k < doubt.size(); ++k) EXPECT_EQ(doubt[k], kFieldNames[taken.size() + k]) << stop;
   // Every field the corrector took is named, as taken or as not confirmed
   // (a write out when the writes stopped among them).
-  for (size_t k = 0; k < verdicts.size() && k < kFieldNames.size(); ++k)
-    if (verdicts[k]) EXPECT_LT(k, taken.size() + doubt.size()) << "field " << k << " taken, not named: " << stop;
+  for (size_t k = 0; k < verdicts.size() && k < kFieldNames.size(); ++k) {
+    if (verdicts[k]) {
+      EXPECT_LT(k, taken.size() + doubt.size()) << "field " << k << " taken, not named: " << stop;
+    }
+  }
   // A write the corrector refused before the last named never lets the
   // page go on past it: the first refusal bounds what is named.
   const auto refusal = std::find(verdicts.begin(), verdicts.end(), false);

@@ -556,7 +556,9 @@ TEST_F(LoggerConnectTest, EveryEndOfTheDialogStopsALoggerReadInItsLibrary) {
     }
     // The simulator has logged every request it was sent (a held answer's
     // request before it holds it back).
-    if (c.silent) ASSERT_TRUE(line.Drain());
+    if (c.silent) {
+      ASSERT_TRUE(line.Drain());
+    }
     const size_t atEnd = Requests(line).size();
     // Two blocks of eight hours stored before the stall.
     const std::string folder = Path("log/31&1");
@@ -846,13 +848,17 @@ TEST_F(LoggerConnectTest, ACloseAtAnyStepOfALateLineEndsTheExchange) {
     EXPECT_EQ(FilesUnder(Path("log")), files);
     EXPECT_EQ(SlotLink().Busy, 0);
     EXPECT_EQ(closings_.size(), 1u);
-    if (!step.handedOver) EXPECT_TRUE(files.empty());
+    if (!step.handedOver) {
+      EXPECT_TRUE(files.empty());
+    }
 
     // Opened again: clean, or the library's account of the read it stopped.
     dlg->FormShow();
     EXPECT_FALSE(dlg->SB1->isChecked());
     EXPECT_EQ(dlg->LStatus->text().toStdString(), step.handedOver ? account : "OK");
-    if (step.handedOver) EXPECT_EQ(account.rfind("Not every module was read.", 0), 0u) << account;
+    if (step.handedOver) {
+      EXPECT_EQ(account.rfind("Not every module was read.", 0), 0u) << account;
+    }
     closings_.clear();
     DialogRecorder::Instance().Answer(platform::mrOk);
     Connect();

@@ -1053,7 +1053,7 @@ void TZerEdeQZ::HandOn(uint64_t run, std::function<void()> handOn, std::function
   // The last request's own answer, where the answer taken was another's,
   // comes by the latest the line has answered it and the frame's line time
   // after (the instrument answers in order): the wait, the time-out at most.
-  handingOn_ = {run, std::move(handOn)};
+  handingOn_ = {run, std::move(handOn), nullptr};
   handingOnCutOff_ = std::move(cutOff);
   const size_t size = rule_.AnswerSize();
   const int latest = int(std::ceil(double(rule_.CandidateWait(platform::TimerNow(), size)) / platform::TimeScale()));

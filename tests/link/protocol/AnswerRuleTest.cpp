@@ -855,7 +855,9 @@ TEST_F(Rule, AFrameDroppedByOneSlowExchangesPaceAndAnsweredAgainAsSoonWasTheRead
       EXPECT_EQ(TAnswerRule::Dropped(v), !c.own) << int(v);
       // Learned anew, not beside the slow exchange: an answer of the same
       // bytes at the pace waits little for a later one.
-      if (c.own && same) EXPECT_LE(rule.CandidateWait(next + c.next, y.size()), c.next / 4);
+      if (c.own && same) {
+        EXPECT_LE(rule.CandidateWait(next + c.next, y.size()), c.next / 4);
+      }
     }
   }
 }

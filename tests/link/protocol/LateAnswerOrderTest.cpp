@@ -230,7 +230,9 @@ TEST_P(LateAnswerOrder, TheStalledRequestIsAnsweredOnceAndTheNextOnesGetTheirOwn
   ASSERT_EQ(frames.size(), oneLost ? 5u : 4u);
   EXPECT_EQ(frames[0], frames[1]);
   EXPECT_NE(frames[1], frames[2]);
-  if (oneLost) EXPECT_EQ(frames[2], frames[3]);
+  if (oneLost) {
+    EXPECT_EQ(frames[2], frames[3]);
+  }
   EXPECT_NE(frames[frames.size() - 2], frames.back());
 }
 

@@ -440,7 +440,9 @@ TEST(LateCopies, TheHoldWaitsForACopysFirstByteNotItsLineTime) {
       // hold, not on the next chunk (which would ask it again).
       EXPECT_EQ(read.sent, size_t(kChunks + 1));
       // The time-out, and a hold shorter than the answer's line time.
-      if (!c.copyComes) EXPECT_LT(read.took - clean.took, kTimeOut + kAnswerLineMs);
+      if (!c.copyComes) {
+        EXPECT_LT(read.took - clean.took, kTimeOut + kAnswerLineMs);
+      }
     }
   }
 }

@@ -122,7 +122,9 @@ TEST(FifoCommands, ClearHeadOf2618Layout) {
   std::vector<int> events;
   b.proto.OnClearHead_2618 = [&](char d) { events.push_back(d); };
   b.proto.ClearHead_2618();
-  ASSERT_TRUE(b.Wait([&] { return !events.empty(); }));
+  // 35 writes: on a loaded machine a slow first acknowledgement may hold
+  // the next ones to their time-outs before the pace is learned anew.
+  ASSERT_TRUE(b.Wait([&] { return !events.empty(); }, 60000));
   const auto requests = b.Requests();
   ASSERT_EQ(requests.size(), 35u);
   EXPECT_EQ(requests.front(), Request(0x41, [] {

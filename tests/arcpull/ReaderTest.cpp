@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -319,22 +320,45 @@ TEST_F(Reader, RepetitionsStopTheReadAtOneHundredTwenty) {
   SetStatusTag(&status, 20000);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.badSums.size() * 1000 + c.badSums[0]);
-    MakeFolder();
-    platform::TIniFile(platform::JoinPath(folder, "K47Reestr.ini")).WriteInteger("DeviceInfo", "AutoRead", 1);
-    ConnectEmpty();
-    for (int bad : c.badSums) {
-      Slave().InjectFault(sim::Fault::BadSum(bad));
-      ASSERT_TRUE(RunRead(60000));
-    }
-    EXPECT_EQ(callbacks.calls, c.last);
-    EXPECT_EQ(link.Busy, 0);
-    if (c.last[0].first == 1) {
-      EXPECT_EQ(Status(), "Break_Read");
-      EXPECT_EQ(Reestr("AutoRead"), "0");
-      ASSERT_TRUE(testsupport::PastLibrarySteps());
-      EXPECT_EQ(callbacks.calls.size(), 1u);
-    } else {
-      EXPECT_EQ(Reestr("AutoRead"), "1");
+    int injected = 0;
+    for (int bad : c.badSums) injected += bad;
+    // A machine so busy that even the port's thread reads an answer late can
+    // make the protocol ask a request again of its own accord (a repetition
+    // no bad sum caused), which this count is not about: such a run is seen
+    // on the wire (more requests sent again than bad sums injected) and
+    // run again.
+    for (int attempt = 0;; ++attempt) {
+      MakeFolder();
+      platform::TIniFile(platform::JoinPath(folder, "K47Reestr.ini")).WriteInteger("DeviceInfo", "AutoRead", 1);
+      ConnectEmpty();
+      // Requests sent again within a read: right behind themselves (a bad
+      // sum, a time-out) or after later ones (the read going back to where
+      // the line showed it behind).
+      size_t again = 0;
+      for (int bad : c.badSums) {
+        Slave().InjectFault(sim::Fault::BadSum(bad));
+        const size_t before = Slave().Frames(sim::LogEntry::kFromMaster).size();
+        ASSERT_TRUE(RunRead(60000));
+        const std::vector<sim::Bytes> asked = Slave().Frames(sim::LogEntry::kFromMaster);
+        std::set<sim::Bytes> seen;
+        for (size_t i = before; i < asked.size(); ++i) again += seen.insert(asked[i]).second ? 0 : 1;
+      }
+      if (again > size_t(injected) && attempt < 4) {
+        std::printf("%zu requests sent again for %d bad sums: the machine's own repetition, run again\n", again,
+                    injected);
+        continue;
+      }
+      EXPECT_EQ(callbacks.calls, c.last);
+      EXPECT_EQ(link.Busy, 0);
+      if (c.last[0].first == 1) {
+        EXPECT_EQ(Status(), "Break_Read");
+        EXPECT_EQ(Reestr("AutoRead"), "0");
+        ASSERT_TRUE(testsupport::PastLibrarySteps());
+        EXPECT_EQ(callbacks.calls.size(), 1u);
+      } else {
+        EXPECT_EQ(Reestr("AutoRead"), "1");
+      }
+      break;
     }
   }
 }

@@ -133,7 +133,7 @@ TEST(DemoDatabase, EveryModuleOpensInEveryLanguage) {
         EXPECT_EQ(w.PageControl1->tabText(1).toStdString(), l.hourTab);
         // The previous calendar month of five days' records: the newest day
         // may fall in this month, so look at the whole archive too.
-        w.Periods[TFViewBaza0B01::pgHour] = PagePeriod{0, 0xFFFFFFF0u, {}};
+        w.Periods[TFViewBaza0B01::pgHour] = PagePeriod{0, 0xFFFFFFF0u, {}, {}};
         w.OpenTables();
         w.FindPeriodRecords();
         w.FillHourPage();

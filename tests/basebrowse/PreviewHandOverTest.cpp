@@ -321,7 +321,7 @@ TEST_F(PreviewHandOverTest, DemoCorrectorsCloseTheirDaysAndTheHourReportSignsThe
     SCOPED_TRACE(device.toStdString());
     folder_ = database + "/" + device.toStdString() + "/" + registry::ModuleFolderName(1);
     Open();
-    for (auto& period : viewer_->Periods) period = PagePeriod{0, 0xFFFFFFF0u, {}};
+    for (auto& period : viewer_->Periods) period = PagePeriod{0, 0xFFFFFFF0u, {}, {}};
     viewer_->OpenTables();
     viewer_->FindPeriodRecords();
     viewer_->FillAllPages();
@@ -433,7 +433,7 @@ TEST_F(PreviewHandOverTest, EveryReportKindHoldsItsWidestValues) {
         for (const auto& row : page.DetailRows) reading = reading || (row.size() > 1 && row[1] == widestCounter);
       }
       // The hour and day reports print the grid's readings, unsigned.
-      if (type == rtHour || type == rtDay || type == rtMonth) EXPECT_TRUE(reading);
+      if (type == rtHour || type == rtDay || type == rtMonth) { EXPECT_TRUE(reading); }
     }
   }
 }
@@ -546,7 +546,7 @@ TEST_F(PreviewHandOverTest, EachDayRecordSignsTheDayItClosesAfterAClockSetBack) 
     ASSERT_TRUE(fixtures::AppendRows(folder_, kSerial, ArchiveTables0B01::TTable0B01::Hour, hours));
     ASSERT_TRUE(fixtures::AppendRows(folder_, kSerial, ArchiveTables0B01::TTable0B01::Day, days));
     Open();
-    viewer_->Periods[TFViewBaza0B01::pgHour] = PagePeriod{march1 + c.firstDay * kDay, march1 + 3 * kDay, {}};
+    viewer_->Periods[TFViewBaza0B01::pgHour] = PagePeriod{march1 + c.firstDay * kDay, march1 + 3 * kDay, {}, {}};
     viewer_->OpenTables();
     viewer_->FindPeriodRecords();
     viewer_->FillAllPages();
@@ -586,7 +586,7 @@ TEST_F(PreviewHandOverTest, AWrongClockHidesNoDayAfterItOnPaper) {
     }
     ASSERT_TRUE(fixtures::AppendRows(folder_, kSerial, ArchiveTables0B01::TTable0B01::Day, rows));
     Open();
-    viewer_->Periods[TFViewBaza0B01::pgDay] = PagePeriod{dayEnd0, dayEnd0 + 20 * 86400, {}};
+    viewer_->Periods[TFViewBaza0B01::pgDay] = PagePeriod{dayEnd0, dayEnd0 + 20 * 86400, {}, {}};
     viewer_->OpenTables();
     viewer_->FindPeriodRecords();
     viewer_->FillAllPages();

@@ -95,7 +95,7 @@ class ViewerAdjacentPeriodsTest : public ::testing::Test {
   }
   // Every page filled for [begin, end), as a period applied to all pages.
   void Refill(uint32_t begin, uint32_t end) {
-    for (PagePeriod& p : viewer_->Periods) p = PagePeriod{begin, end, {}};
+    for (PagePeriod& p : viewer_->Periods) p = PagePeriod{begin, end, {}, {}};
     viewer_->OpenTables();
     viewer_->FindPeriodRecords();
     viewer_->FillAllPages();

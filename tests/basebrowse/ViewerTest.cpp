@@ -339,7 +339,7 @@ TEST_F(ViewerTest, PeriodWithoutRecordsShowsNone) {
                  {0, kMarch2005 - 86400}};                      // before it
   for (const auto& p : periods) {
     for (int page = 0; page < TFViewBaza0B01::kPageCount; ++page)
-      f->Periods[size_t(page)] = PagePeriod{p.begin, p.end, {}};
+      f->Periods[size_t(page)] = PagePeriod{p.begin, p.end, {}, {}};
     f->OpenTables();
     f->FindPeriodRecords();
     f->FillAllPages();
@@ -430,7 +430,7 @@ TEST_F(ViewerTest, DayPageOverTablesWhoseDatesDoNotRise) {
     SCOPED_TRACE(c.name);
     const std::string folder = Folder("shape" + std::to_string(++k));
     Write(folder, TTable::Day, c.rows);
-    if (c.zerosOnDisk) ASSERT_TRUE(fixtures::AppendZeroFill(folder, kSerial, TTable::Day, c.zerosOnDisk));
+    if (c.zerosOnDisk) { ASSERT_TRUE(fixtures::AppendZeroFill(folder, kSerial, TTable::Day, c.zerosOnDisk)); }
     auto module = Module(folder);
     auto f = Show(*module);
     // The days closing from the 2nd to the 20th, against the 1st.

@@ -308,7 +308,7 @@ TEST_F(TableTest, TableFaultsAreSaidInTheWindowsLanguageWithTheFileAndWhy) {
       platform::UseQtLanguage(language);
       DialogRecorder::Instance().Clear();
       TVQCustomTable holder;
-      if (c.held) ASSERT_TRUE(Open(holder, c.name));
+      if (c.held) { ASSERT_TRUE(Open(holder, c.name)); }
       TVQCustomTable t;
       t.ReadOnly = c.held;
       std::optional<faultshim::TArmed> armed;

@@ -78,7 +78,7 @@ class TypedTextFormTest : public DeskFixture {
     return {
         {"device settings: a device's comment", "net/55&7/DeviceReestr.ini",
          "[DeviceInfo]\nSerialDevice=55\nUserNameComment=old\n",
-         [=](const std::string& typed) {
+         [=, this](const std::string& typed) {
            *device = std::make_unique<TR80M_DataDevice>(Path("net"), folder, Path("lib"), nullptr, 0);
            settings->SelectedDevice = device->get();
            settings->FormShow();
@@ -88,7 +88,7 @@ class TypedTextFormTest : public DeskFixture {
          commentField},
         {"device settings: a network's comment", "net/55&7/K47Reestr.ini",
          "[DeviceInfo]\nSerialDevice=55\nUserComment=old\n",
-         [=](const std::string& typed) {
+         [=, this](const std::string& typed) {
            *network = std::make_unique<TK47NetWork>(folder, nullptr, nullptr, Path("lib"));
            settings->SelectedNetwork = network->get();
            settings->FormShow();
@@ -98,7 +98,7 @@ class TypedTextFormTest : public DeskFixture {
          commentField},
         {"device settings: a module's comment", "net/55&7/#1/ModuleReestr.ini",
          "[DeviceInfo]\nUserNameComment=module text\n",
-         [=](const std::string& typed) {
+         [=, this](const std::string& typed) {
            // The module alone: its own file's form decides (the device's
            // file stays cp1251).
            WriteIni(Path("net/55&7/DeviceReestr.ini"), "DeviceInfo", {{"SerialDevice", "55"}});
@@ -110,7 +110,7 @@ class TypedTextFormTest : public DeskFixture {
          [=](const std::string& typed) { return value("net/55&7/#1/ModuleReestr.ini", "UserNameComment") == typed; },
          commentField},
         {"groups: a group's name", "net/ZazudID.ini", "; the operator's groups\n",
-         [=](const std::string& typed) {
+         [=, this](const std::string& typed) {
            WriteIni(Path("net/a&1/DeviceReestr.ini"), "DeviceInfo", {{"SerialDevice", "11"}});
            groups->NetFolder = groups->LogerFolder = Path("net");
            groups->FormShow();
@@ -120,7 +120,7 @@ class TypedTextFormTest : public DeskFixture {
            testsupport::DialogRecorder::Instance().Clear();  // what the show may have said
            groups->BitBtn2Click();
          },
-         [=](const std::string& typed) {
+         [=, this](const std::string& typed) {
            return platform::TIniFile(Path("net/ZazudID.ini")).ReadSection(typed) == std::vector<std::string>{"11"};
          },
          [] { return std::string("Grups"); }},
@@ -152,7 +152,7 @@ TEST_F(TypedTextFormTest, ACp1251FileRefusesACharacterItCannotHoldAndTakesItsOwn
       EXPECT_NE(boxes[0].find("\"" + Path(c.file) + "\""), std::string::npos) << boxes[0];
       EXPECT_NE(boxes[0].find("«Ω» U+03A9"), std::string::npos) << boxes[0];
       EXPECT_FALSE(c.stored(typed));
-      if (std::string(c.file) != "net/ZazudID.ini") EXPECT_EQ(testsupport::ReadFileBytes(Path(c.file)), before);
+      if (std::string(c.file) != "net/ZazudID.ini") { EXPECT_EQ(testsupport::ReadFileBytes(Path(c.file)), before); }
     }
   }
 }

@@ -483,7 +483,7 @@ TEST_F(FileWritersTest, DemodbAndPrintdemoEndWithAFailureWhenAWriteFails) {
     EXPECT_EQ(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0, c.ok) << errors;
     // A tool that failed for another reason (one that never started) says
     // something else.
-    if (!c.ok) EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
+    if (!c.ok) { EXPECT_NE(errors.find(c.said), std::string::npos) << errors; }
     if (std::string(c.tool) == "printdemo" && c.args[1].toStdString() == pdf) {
       if (c.ok) printed = ReadFileBytes(pdf);
       else EXPECT_EQ(ReadFileBytes(pdf), printed);  // the earlier PDF, whole

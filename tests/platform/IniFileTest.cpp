@@ -551,7 +551,7 @@ TEST(IniFile, AWriteOfWhatTheFileHoldsLeavesItByteForByte) {
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     TIniFile ini(path);
     const std::string left = ini.ReadString("Main", "Left", "");
-    if (!left.empty()) EXPECT_TRUE(ini.WriteString("Main", "Left", left));
+    if (!left.empty()) { EXPECT_TRUE(ini.WriteString("Main", "Left", left)); }
     EXPECT_TRUE(ini.WriteText(ini.Text()));
     platform::TIniText same = ini.Text();
     if (!left.empty()) same.WriteString("Main", "Left", left);

@@ -256,7 +256,7 @@ TEST_F(OperatorFiles, ATypedCharacterOutsideCp1251IsRefusedOnlyWhereTheFileCanno
                                 "\" cannot keep these characters: «Ω» U+03A9, «✓» U+2713. The text is not taken.");
       }
       EXPECT_EQ(fs::exists(target), form.has_value());
-      if (form) EXPECT_EQ(Text(ReadFileBytes(target)), OperatorText(f));
+      if (form) { EXPECT_EQ(Text(ReadFileBytes(target)), OperatorText(f)); }
     }
 }
 

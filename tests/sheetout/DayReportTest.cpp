@@ -320,7 +320,7 @@ TEST_F(DayReportTest, ADayRepeatedByASetBackIsARowMoreNeverAPageMore) {
       ASSERT_GE(period.size(), 2u);
       EXPECT_EQ(period[0], periodTotal[language]);
       EXPECT_EQ(period[1], basebrowse::TenthsText(100 * c.rows));
-      if (p.pages.size() > 1) EXPECT_EQ(pages, 100 * c.rows);
+      if (p.pages.size() > 1) { EXPECT_EQ(pages, 100 * c.rows); }
     }
 }
 
@@ -364,7 +364,7 @@ TEST_F(DayReportTest, TablesWhoseDatesDoNotRiseGiveEveryDayOfThePeriodOnce) {
     const std::string folder = Folder("shape" + std::to_string(++folders_));
     Write(folder, TTable::Current, {CurrentRow(10)});
     Write(folder, TTable::Day, c.days);
-    if (c.zerosOnDisk) ASSERT_TRUE(fixtures::AppendZeroFill(folder, kSerial, TTable::Day, c.zerosOnDisk));
+    if (c.zerosOnDisk) { ASSERT_TRUE(fixtures::AppendZeroFill(folder, kSerial, TTable::Day, c.zerosOnDisk)); }
     module_ = Module(folder);
     const TPrinted p = Print(*module_, 1, {2013, 3, 1}, {2013, 3, 21});
     ASSERT_FALSE(p.pages.empty());

@@ -326,7 +326,7 @@ TEST_F(HourReportTest, AWrongClockHidesNoHourAfterIt) {
         EXPECT_NE(r[1], "---") << r[0];
         ++recorded;
         labels.insert(r[0]);
-        if (r[0] != basebrowse::HourPeriodText(c.date)) EXPECT_EQ(r[1], "1,0") << r[0];
+        if (r[0] != basebrowse::HourPeriodText(c.date)) { EXPECT_EQ(r[1], "1,0") << r[0]; }
       }
       int64_t sum = 0;
       ASSERT_TRUE(ParseTenths(page.Section("Summary2").at(1), &sum));

@@ -206,7 +206,7 @@ TEST_F(PaperFitTest, AContractDayLongerThanAPageGoesOnOverTheNextPage) {
       const int rows = int(24 + back);
       ASSERT_EQ(p.pages.size(), size_t((rows + fit - 1) / fit));
       // 27 hours fit on the paper, as in the viewer's preview.
-      if (rows == 27) EXPECT_EQ(p.pages.size(), 1u);
+      if (rows == 27) { EXPECT_EQ(p.pages.size(), 1u); }
       ExpectPagesOnPaper(p, false);
       int printed = 0;
       for (size_t i = 0; i < p.pages.size(); ++i) {

@@ -76,7 +76,7 @@ void ExpectRecords(const std::vector<Record>& want, int count, const uint8_t* go
 void ReadAll(const SLOGinFlash_K47v4xx& block, uint32_t base, bool direct,
              const sim::K47v4Archive& a, Memory& mem) {
   Server server{mem, {}, false, 0};
-  k47v4::TK47v4RingRead reader({[&](uint32_t ad, uint8_t n) { server.Flash(ad, n); }, {}});
+  k47v4::TK47v4RingRead reader({[&](uint32_t ad, uint8_t n) { server.Flash(ad, n); }, {}, 0, {}});
   std::vector<uint8_t> buffer(8000 * 92);
   auto check = [&](LogKind kind, unsigned module, uint32_t last, auto want) {
     SCOPED_TRACE(int(kind) * 10 + int(module));
@@ -106,7 +106,7 @@ void ReadAll(const SLOGinFlash_K47v4xx& block, uint32_t base, bool direct,
     std::memset(&block, 0, sizeof block);
     bool done = false;
     k47v4::TK47v4BlockRead blockReader({[&](uint16_t ad, uint8_t n) { server.Ram(ad, n); },
-                                        [&](uint32_t ad, uint8_t n) { server.Flash(ad, n); }, {}});
+                                        [&](uint32_t ad, uint8_t n) { server.Flash(ad, n); }, {}, {}});
     blockReader.Start(k47v4::CurrentDataPlan(direct ? k47v4::DirectCurrentDataSources(m)
                                                    : k47v4::ImageCurrentDataSources(m, base)),
                       reinterpret_cast<uint8_t*>(&block), sizeof block, [&] { done = true; });

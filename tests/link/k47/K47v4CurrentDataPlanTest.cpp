@@ -98,7 +98,7 @@ TEST(K47v4CurrentDataPlan, BlockReadTerminatesTextsAndZeroesShortAnswers) {
   std::memset(&block, 0xAA, sizeof block);
   std::vector<std::pair<uint32_t, uint8_t>> asked;
   k47v4::TK47v4BlockRead reader({[&](uint16_t a, uint8_t n) { asked.push_back({a, n}); },
-                                 [&](uint32_t a, uint8_t n) { asked.push_back({a, n}); }, {}});
+                                 [&](uint32_t a, uint8_t n) { asked.push_back({a, n}); }, {}, {}});
   bool done = false;
   reader.Start(k47v4::CurrentDataPlan(k47v4::DirectCurrentDataSources(0)),
                reinterpret_cast<uint8_t*>(&block), sizeof block, [&] { done = true; });

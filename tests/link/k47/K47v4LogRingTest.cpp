@@ -66,7 +66,7 @@ struct Harness {
                   requests.push_back(a);
                   marks.push_back(reader.Here());
                 },
-                [this](const std::string& t) { texts.push_back(t); }, held}) {}
+                [this](const std::string& t) { texts.push_back(t); }, held, {}}) {}
   TK47v4RingRead reader;
   std::vector<uint8_t> buffer = std::vector<uint8_t>(64 * kSize);
 

@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "devfeed/ArchiveTableStore0B01.h"
-#include "devfeed/Devfeed0B00Texts.h"
 #include "registry/DeviceText.h"
 #include "devfeed/Devfeed0B01Texts.h"
 #include "registry/HandlerGuard.h"
@@ -99,7 +98,8 @@ void TFK47_0B01_UpDateBaza::BindEvents() {
   p.OnTimeOut = [this, guard](void*) {
     guard("out of turn", [&] {
       if (!running_) return;
-      NoteFailure(LangText(devfeed0B00::kTextOutOfTurn));
+      NoteFailure(library::OutOfTurnText(Device ? Device->SerialText : std::string(),
+                                         Device ? Device->PortName : std::string()));
       Finish(false);
     });
   };

@@ -29,6 +29,9 @@ const char* const kTextTableCreateFault[3] = {"Cannot create table ", "Нево�
                                               "Неможливо створити таблицю "};
 const char* const kTextNoAnswer[3] = {"The device does not answer: № ", "Прибор не отвечает: № ",
                                       "Прилад не відповідає: № "};
+const char* const kTextOutOfTurn[3] = {"The line answered out of turn, the exchange is stopped: № ",
+                                       "Линия ответила не в очередь, обмен остановлен: № ",
+                                       "Лінія відповіла не в черзі, обмін зупинено: № "};
 const char* const kTextOtherDevice[3] = {"Another device answered: № ", "Ответил другой прибор: № ",
                                          "Відповів інший прилад: № "};
 const char* const kTextIdentifier[3] = {"identifier ", "идентификатор ", "ідентифікатор "};
@@ -86,8 +89,19 @@ std::string PortFaultText(const std::string& port, const std::string& reason) {
   return LangText(kTextPort) + port + ": " + reason;
 }
 
+namespace {
+// "<text><serial> (port <port>)", the port left out where none is known.
+std::string AtDeviceText(const char* const text[3], const std::string& serial, const std::string& port) {
+  return LangText(text) + serial + (port.empty() ? std::string() : " (" + std::string(LangText(kTextPort)) + port + ")");
+}
+}  // namespace
+
 std::string NoAnswerText(const std::string& serial, const std::string& port) {
-  return LangText(kTextNoAnswer) + serial + (port.empty() ? std::string() : " (" + std::string(LangText(kTextPort)) + port + ")");
+  return AtDeviceText(kTextNoAnswer, serial, port);
+}
+
+std::string OutOfTurnText(const std::string& serial, const std::string& port) {
+  return AtDeviceText(kTextOutOfTurn, serial, port);
 }
 
 std::string StatusReason(const std::string& status) {

@@ -32,10 +32,12 @@ extern const char* const kTextRegistryFaultCaption[3];
 // A table an update could not create (a full disk, no permission).
 extern const char* const kTextTableCreateFault[3];
 // Why an update ended when no file failed: the device does not answer
-// (followed by its number), another device answered (its number, then the
+// (followed by its number), the line answered out of turn (followed by its
+// number), another device answered (its number, then the
 // expected one in brackets), the port is not open, a port (followed by its
 // name and the reason).
 extern const char* const kTextNoAnswer[3];
+extern const char* const kTextOutOfTurn[3];
 extern const char* const kTextOtherDevice[3];
 extern const char* const kTextPortNotOpen[3];
 extern const char* const kTextPort[3];
@@ -77,6 +79,9 @@ std::string OtherDeviceText(uint32_t foundSerial, uint32_t foundId, uint32_t exp
                             uint32_t expectedId);
 // "The device does not answer: № <serial> (port <port>)".
 std::string NoAnswerText(const std::string& serial, const std::string& port);
+// "The line answered out of turn, the exchange is stopped: № <serial> (port
+// <port>)": the link gave an exchange up where nothing could be asked again.
+std::string OutOfTurnText(const std::string& serial, const std::string& port);
 // A status line's text as the reason an exchange ended: without the marks
 // ("|", one a question asked again) appended to it while the exchange
 // waited, which say nothing of why it ended (empty when nothing else).

@@ -946,7 +946,7 @@ TEST_F(Devfeed0B01Update, AnExchangeTheLinkGivesUpEndsTheUpdateFailedAndUndated)
     clock.Release();
     EXPECT_EQ(callbacks.calls, (std::vector<std::pair<int, int>>{{1, 1}}));
     EXPECT_FALSE(form.Running());
-    EXPECT_EQ(status.text().toStdString(), "линия ответила не в очередь");
+    EXPECT_EQ(status.text().toStdString(), "Линия ответила не в очередь, обмен остановлен: № " + device->SerialText);
     EXPECT_EQ(platform::TIniFile(file).ReadString("DeviceInfo", "UserDateRead", ""), "01.01.26 08:00:00");
     EXPECT_EQ(TableRows(0, TTable0B01::Current).size(), c.currentStored ? 1u : 0u);
   }

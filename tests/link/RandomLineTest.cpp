@@ -7,9 +7,11 @@
 // acknowledged by its own verdict, none sent before the one before was
 // answered) or with a failure said as one (the caller's count of
 // repetitions stops it), never shifted, at a bounded cost. A failing run
-// names its seed.
+// names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -32,7 +34,26 @@ using sim::Bytes;
 using sim::Fault;
 
 constexpr int kTimeOut = 800;
-constexpr int kRuns = 72;
+
+// The seeds the tests run: 1-72, or those RANDOM_LINE_SEEDS names ("9" or
+// "1000-1071"), to run a failing seed alone or to search further.
+struct SeedRange {
+  uint32_t first = 1, last = 72;
+  int Runs() const { return int(last - first + 1); }
+};
+
+SeedRange Seeds() {
+  SeedRange r;
+  if (const char* v = std::getenv("RANDOM_LINE_SEEDS")) {
+    unsigned first = 0, last = 0;
+    const int n = std::sscanf(v, "%u-%u", &first, &last);
+    if (n >= 1 && first > 0) {
+      r.first = first;
+      r.last = n == 2 && last >= first ? last : first;
+    }
+  }
+  return r;
+}
 
 // One run's line, drawn from its seed.
 struct RunLine {
@@ -413,15 +434,18 @@ void ExpectWholeOrStopped(const Family& f, const RunLine& l, int& faultsSeen, in
 
 TEST(RandomLine, EveryTransferEndsWholeOrSaysItFailedAtABoundedCost) {
   int faultsSeen = 0, stopped = 0;
-  for (uint32_t seed = 1; seed <= kRuns; ++seed) {
+  const SeedRange seeds = Seeds();
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
     const Family& f = Families()[seed % Families().size()];
     RunLine l = LineOf(seed);
     if (!f.rewinds) l.faults.twiceThenLate = 0;
     ExpectWholeOrStopped(f, l, faultsSeen, stopped);
   }
   // The line did go wrong, and mostly the transfers still ended.
-  EXPECT_GT(faultsSeen, kRuns);
-  EXPECT_LT(stopped, kRuns / 4);
+  if (seeds.Runs() >= 12) {
+    EXPECT_GT(faultsSeen, seeds.Runs());
+    EXPECT_LT(stopped, seeds.Runs() / 4);
+  }
 }
 
 // The same line where a duplicate is followed by a late answer, on a family
@@ -432,7 +456,8 @@ TEST(RandomLine, EveryTransferEndsWholeOrSaysItFailedAtABoundedCost) {
 // `which` must still end whole or stopped.
 void DuplicateThenLateOrLost(const std::function<bool(const Family&)>& which, int& runs) {
   int faultsSeen = 0, stopped = 0;
-  for (uint32_t seed = 1; seed <= kRuns; ++seed) {
+  const SeedRange seeds = Seeds();
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
     const Family& f = Families()[seed % Families().size()];
     if (!which(f)) continue;
     ++runs;
@@ -455,7 +480,7 @@ bool IsR80Ring(const Family& f) { return std::string(f.name) == "R80 ring"; }
 TEST(RandomLine, WritesOverADuplicateBeforeALateVerdictEndWholeOrStopped) {
   int runs = 0;
   DuplicateThenLateOrLost(IsWrites, runs);
-  EXPECT_GT(runs, 0);
+  EXPECT_TRUE(runs > 0 || Seeds().Runs() < int(Families().size()));
 }
 
 // The R80 ring read (no rewind points) over a duplicate before a late
@@ -463,7 +488,7 @@ TEST(RandomLine, WritesOverADuplicateBeforeALateVerdictEndWholeOrStopped) {
 TEST(RandomLine, AnR80RingOverADuplicateBeforeALateAnswerEndsWholeOrStopped) {
   int runs = 0;
   DuplicateThenLateOrLost(IsR80Ring, runs);
-  EXPECT_GT(runs, 0);
+  EXPECT_TRUE(runs > 0 || Seeds().Runs() < int(Families().size()));
 }
 
 // The families that set rewind points over a duplicate before a lost
@@ -474,7 +499,7 @@ TEST(RandomLine, AnR80RingOverADuplicateBeforeALateAnswerEndsWholeOrStopped) {
 TEST(RandomLine, ADuplicateBeforeALostAnswerEndsWholeOrStopped) {
   int runs = 0;
   DuplicateThenLateOrLost([](const Family& f) { return f.rewinds; }, runs);
-  EXPECT_GT(runs, 0);
+  EXPECT_TRUE(runs > 0 || Seeds().Runs() < int(Families().size()));
 }
 
 }  // namespace

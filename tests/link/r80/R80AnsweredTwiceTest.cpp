@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -638,6 +639,85 @@ TEST(R80SignalChunkNotTaken, TheCaptureStopsRatherThanAskTheBufferAgain) {
       else EXPECT_EQ(timeOuts, 1) << "the capture neither ended nor failed";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A ring read whose end waits for the line (a meter that stood still for two
+// chunks, then moved on: the second of them taken as a candidate, the last
+// chunk's answer one after it) while another transfer asks (the archive
+// counters, a block read on the same object): the ring read ends failed as
+// at a time-out, once, through the listener it had as it ended; its records
+// are never handed on as a success, and the counters are read. Through the
+// flash read and the archive command, turnaround 0 and 200-250 ms, echo and
+// not.
+TEST(R80RewindAtTheEnd, ARingReadWhoseEndAnotherTransferCutsOffFailsOnce) {
+  const RingRead ring{kHourBase, 1080, 4, 1500, 1220, 4, 0, 0};
+  const uint32_t standing = 1380, last = 1460;  // chunks of 40 from 1220
+  const struct {
+    const char* name;
+    std::function<void(TNetVQ_FIFO&, std::function<void()>)> start;
+  } reads[] = {
+      {"flash read",
+       [](TNetVQ_FIFO& p, std::function<void()> ended) {
+         p.OnArhivesHourLong = [ended](int, int32_t*) { ended(); };
+         p.GetArrayHourLong(kHourBase, 1220, 0);
+       }},
+      {"archive command",
+       [](TNetVQ_FIFO& p, std::function<void()> ended) {
+         p.OnArhivesV2HourLong = [ended](int, int32_t*) { ended(); };
+         p.GetArrayHourLongV2(kHourBase, 1220, 4, 0);
+       }},
+  };
+  int cut = 0;
+  for (const auto& read : reads) {
+    for (const int turnaround : {0, 200}) {
+      for (const bool echo : {false, true}) {
+        SCOPED_TRACE(std::string(read.name) + ", turnaround " + std::to_string(turnaround) +
+                     (echo ? ", echo" : ", no echo"));
+        auto model = std::make_shared<R80MeterModel>();
+        model->SetCounters(ring.counter, ring.counter);
+        model->AddRing({ring.base, ring.capacity, ring.width, ring.counter}, [=](uint32_t r) {
+          return R80MeterModel::RecordValue(r >= standing && r < last ? standing : r);
+        });
+        linktest::LateLine<TNetVQ_FIFO> line(model, echo, kTimeOut, 115200);
+        if (turnaround > 0) line.device.Slave().SetTurnaround(turnaround, turnaround + 50, 3);
+        int timeOuts = 0, counters = 0, ended = 0;
+        line.proto.OnTimeOut = [&](void*) { ++timeOuts; };
+        line.proto.OnArhives = [&](SArhives*) { ++counters; };
+        line.proto.GetFArhives();
+        ASSERT_TRUE(line.RunTransfer([&] { return counters > 0 || timeOuts > 0; }));
+        ASSERT_EQ(counters, 1);
+        read.start(line.proto, [&] { ++ended; });
+        // The last chunk's answer taken: the read's end is up to the line.
+        bool lastTaken = false;
+        const TReceiveExecuted chunk = line.proto.OnReceiveExecuted;
+        line.proto.OnReceiveExecuted = [&, chunk](int16_t n, char* data) {
+          const uint32_t first = uint32_t(R80MeterModel::RecordValue(last));
+          lastTaken = lastTaken || (n >= 4 && std::memcmp(data, &first, 4) == 0);
+          chunk(n, data);
+        };
+        ASSERT_TRUE(line.RunTransfer([&] { return ended > 0 || timeOuts > 0 || lastTaken; }));
+        if (ended == 0 && timeOuts == 0) {
+          // Its end waits: another transfer asks.
+          ++cut;
+          line.proto.GetFArhives();
+          EXPECT_TRUE(line.RunTransfer([&] { return counters > 1 || timeOuts > 1; }));
+          EXPECT_TRUE(line.RunOut());
+          EXPECT_EQ(ended, 0) << "the records were handed on as a success";
+          EXPECT_EQ(timeOuts, 1);
+          EXPECT_EQ(counters, 2);
+        } else {
+          EXPECT_TRUE(line.RunOut());
+          EXPECT_LE(ended + timeOuts, 1);
+        }
+      }
+    }
+  }
+  // The line made the end wait.
+  EXPECT_GT(cut, 0);
 }
 
 }  // namespace

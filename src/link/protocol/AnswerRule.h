@@ -263,6 +263,9 @@ class TAnswerRule {
   int64_t CopyWait(int64_t now, int64_t requestTime, int64_t answerTime) const;
   // The length of the last answer (and of each copy of it still due).
   size_t AnswerSize() const { return last_.answer.size(); }
+  // The answer taken last and the request it was taken on.
+  const TBytes& LastAnswer() const { return last_.answer; }
+  const TBytes& LastRequest() const { return last_.request; }
   // A byte that can only be a copy's (one that came after the answer was
   // taken, or before the next request's echo): true once every copy still
   // due has come whole.

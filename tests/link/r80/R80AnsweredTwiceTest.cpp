@@ -52,6 +52,9 @@ struct LineCase {
   int turnaround;  // the meter's turnaround (ms, up to 50 more); 0: at once
   bool echo;
   Values values;
+  // The same line without the duplicate: only the late answer (what the
+  // duplicate's cost is counted from).
+  bool lateOnly = false;
   std::string Name() const {
     return std::to_string(percent) + " % of the time-out late, turnaround " + std::to_string(turnaround) +
            (echo ? ", echo" : ", no echo") +
@@ -77,6 +80,7 @@ struct Outcome {
   int timeOuts = 0;    // said as a failure
   Bytes got;
   Bytes expected;
+  size_t sent = 0;  // requests on the wire, every copy
 };
 
 // One step of a transfer: starts a read whose event calls `ended`.
@@ -91,8 +95,12 @@ void Exchange(linktest::LateLine<Proto>& line, const LineCase& c, int code, int 
   line.proto.OnTimeOut = [&out](void*) { ++out.timeOuts; };
   // Both faults count the requests of `code` together: request `after` is
   // answered twice, the one after it late.
-  line.device.Slave().InjectFault(Fault::Twice(50).ForCode(code).After(after));
-  line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * c.percent / 100).ForCode(code).After(after));
+  if (c.lateOnly) {
+    line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * c.percent / 100).ForCode(code).After(after + 1));
+  } else {
+    line.device.Slave().InjectFault(Fault::Twice(50).ForCode(code).After(after));
+    line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * c.percent / 100).ForCode(code).After(after));
+  }
   size_t ended = 0;
   for (size_t k = 0; k < steps.size(); ++k) {
     steps[k]([&ended] { ++ended; });
@@ -100,6 +108,7 @@ void Exchange(linktest::LateLine<Proto>& line, const LineCase& c, int code, int 
   }
   EXPECT_TRUE(line.RunOut());
   out.ended = ended == steps.size();
+  out.sent = line.RequestsSent();
 }
 
 Bytes Counters(uint32_t hour, uint32_t day) {
@@ -507,10 +516,29 @@ INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceAtTheEnd,
 // frames for a request asked once show the line behind, and the read asks
 // again from the chunk the duplicate was taken on. It ended as a success
 // with the duplicate in the late request's place.
+//
+// The duplicate costs one question: the chunk after the duplicate's is
+// answered by those bytes whichever of its two frames is its own (its
+// answer twice, or the late chunk's answer and its own queued behind), so
+// only the duplicate's chunk is asked again; the chunk after it, asked
+// again next, takes the bytes it was shown. It cost two (both chunks asked
+// again). Counted against the same line without the duplicate: a late
+// answer past the time-out costs its resends either way.
 class R80AnsweredTwiceSameBytes : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(R80AnsweredTwiceSameBytes, TheNextAnswerQueuedBehindTheLateOneShowsTheLineBehind) {
-  ExpectInPlaceOnUnseenLines(Transfers()[GetParam()]);
+  const Transfer& t = Transfers()[GetParam()];
+  for (const LineCase& c : Lines()) {
+    if (!t.unseen(c)) continue;
+    SCOPED_TRACE(c.Name());
+    const Outcome o = t.run(c);
+    ExpectInPlace(o);
+    LineCase lateOnly = c;
+    lateOnly.lateOnly = true;
+    const Outcome late = t.run(lateOnly);
+    ExpectInPlace(late);
+    EXPECT_LE(o.sent, late.sent + 1) << "requests without the duplicate: " << late.sent;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceSameBytes, ::testing::ValuesIn(TransfersWhere(Unseen::kSameBytes)),

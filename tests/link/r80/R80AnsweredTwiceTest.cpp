@@ -749,3 +749,71 @@ TEST(R80RewindAtTheEnd, ARingReadWhoseEndAnotherTransferCutsOffFailsOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The other way one chunk's bytes come twice after a candidate: the meter
+// stood still for two chunks (the second taken as a candidate, its own
+// answer), and the chunk after them is answered twice, the duplicate right
+// behind its answer (the line shows it behind) or 50 ms behind it. Asking
+// again from the candidate's chunk, the chunk after it takes the bytes it
+// was shown: it must be its own, never put in the candidate's chunk's place
+// (its request is asked again first). Every record in place, one question
+// more at most, with and without echo.
+TEST(R80AnsweredTwiceAfterACandidate, TheChunkAnsweredTwiceKeepsItsOwnBytesAndTheCandidatesChunkItsOwn) {
+  const RingRead ring{kHourBase, 1080, 4, 1500, 1220, 4, 0, 0};
+  const R80MeterModel::RecordValues value = [](uint32_t r) {
+    return R80MeterModel::RecordValue(r >= 1300 && r < 1380 ? 1300 : r);
+  };
+  const auto read = [&](bool echo, const Fault* fault) {
+    auto model = std::make_shared<R80MeterModel>();
+    model->SetCounters(ring.counter, ring.counter);
+    model->AddRing({ring.base, ring.capacity, ring.width, ring.counter}, value);
+    linktest::LateLine<TNetVQ_FIFO> line(model, echo, kTimeOut, 115200);
+    if (fault) line.device.Slave().InjectFault(*fault);
+    Outcome out;
+    Bytes counters, records;
+    const std::vector<Step> steps{
+        [&](std::function<void()> ended) {
+          line.proto.OnArhives = [&, ended](SArhives* a) {
+            counters = Bytes_(a, 12);
+            ended();
+          };
+          line.proto.GetFArhives();
+        },
+        [&](std::function<void()> ended) {
+          line.proto.OnArhivesHourLong = [&, ended](int n, int32_t* a) {
+            records = Bytes_(a, size_t(n) * ring.outWidth);
+            ended();
+          };
+          line.proto.GetArrayHourLong(ring.base, ring.last, 0);
+        },
+    };
+    line.proto.OnTimeOut = [&out](void*) { ++out.timeOuts; };
+    size_t ended = 0;
+    for (size_t k = 0; k < steps.size(); ++k) {
+      steps[k]([&ended] { ++ended; });
+      if (!line.RunTransfer([&] { return ended > k || out.timeOuts > 0; }) || ended <= k) break;
+    }
+    EXPECT_TRUE(line.RunOut());
+    out.ended = ended == steps.size();
+    out.sent = line.RequestsSent();
+    TakeRing(counters, records, value, ring, out);
+    return out;
+  };
+  for (const bool echo : {false, true}) {
+    const Outcome clean = read(echo, nullptr);
+    ExpectInPlace(clean);
+    for (const int behind : {0, 50}) {
+      SCOPED_TRACE(std::to_string(behind) + " ms behind" + (echo ? ", echo" : ", no echo"));
+      // Requests of 0x31: the counters, then the chunks from 1220: the
+      // chunk from 1380 (after the two standing ones) answered twice.
+      const Fault twice = Fault::Twice(behind).ForCode(kFlashRead).After(5);
+      const Outcome o = read(echo, &twice);
+      ExpectInPlace(o);
+      EXPECT_LE(o.sent, clean.sent + 1);
+    }
+  }
+}
+
+}  // namespace

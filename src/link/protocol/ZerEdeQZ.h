@@ -299,6 +299,11 @@ class TZerEdeQZ {
   // outer transfer's request (or on the inner run's, once the inner run
   // ended) and the line shows it during the inner read, the outer point
   // runs: it puts the outer transfer back, the inner read stopped with it.
+  // Going back, the request right after the candidate's, asked again by
+  // the same run as the same frame, may take its answer without going out:
+  // where the line showed it (that answer's bytes twice behind the
+  // candidate, see TakeKept), it goes to the handler the first one went to,
+  // as an answer that came.
   void SetRewindPoint(uint64_t run, std::function<void()> askAgainFromHere);
   uint64_t NewRewindRun() { return ++rewindRuns_; }
   // The next request that starts hands its data out once (a meter's FIFO:

@@ -86,21 +86,10 @@ struct Outcome {
 // One step of a transfer: starts a read whose event calls `ended`.
 using Step = std::function<void(std::function<void()> ended)>;
 
-// Runs the steps one after the other on the line, request `after` of `code`
-// (counted from the first step's) answered twice and the next one late.
+// Runs the steps one after the other on the line.
 template <class Proto>
-void Exchange(linktest::LateLine<Proto>& line, const LineCase& c, int code, int after, const std::vector<Step>& steps,
-              Outcome& out) {
-  if (c.turnaround > 0) line.device.Slave().SetTurnaround(c.turnaround, c.turnaround + 50, 3);
+void RunSteps(linktest::LateLine<Proto>& line, const std::vector<Step>& steps, Outcome& out) {
   line.proto.OnTimeOut = [&out](void*) { ++out.timeOuts; };
-  // Both faults count the requests of `code` together: request `after` is
-  // answered twice, the one after it late.
-  if (c.lateOnly) {
-    line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * c.percent / 100).ForCode(code).After(after + 1));
-  } else {
-    line.device.Slave().InjectFault(Fault::Twice(50).ForCode(code).After(after));
-    line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * c.percent / 100).ForCode(code).After(after));
-  }
   size_t ended = 0;
   for (size_t k = 0; k < steps.size(); ++k) {
     steps[k]([&ended] { ++ended; });
@@ -109,6 +98,28 @@ void Exchange(linktest::LateLine<Proto>& line, const LineCase& c, int code, int 
   EXPECT_TRUE(line.RunOut());
   out.ended = ended == steps.size();
   out.sent = line.RequestsSent();
+}
+
+// The line's faults: request `after` of `code` (counted from the first
+// step's) answered twice and the next one late.
+template <class Proto>
+void PutFaults(linktest::LateLine<Proto>& line, const LineCase& c, int code, int after) {
+  if (c.turnaround > 0) line.device.Slave().SetTurnaround(c.turnaround, c.turnaround + 50, 3);
+  // Both faults count the requests of `code` together: request `after` is
+  // answered twice, the one after it late.
+  if (c.lateOnly) {
+    line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * c.percent / 100).ForCode(code).After(after + 1));
+  } else {
+    line.device.Slave().InjectFault(Fault::Twice(50).ForCode(code).After(after));
+    line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * c.percent / 100).ForCode(code).After(after));
+  }
+}
+
+template <class Proto>
+void Exchange(linktest::LateLine<Proto>& line, const LineCase& c, int code, int after, const std::vector<Step>& steps,
+              Outcome& out) {
+  PutFaults(line, c, code, after);
+  RunSteps(line, steps, out);
 }
 
 Bytes Counters(uint32_t hour, uint32_t day) {
@@ -163,16 +174,16 @@ void TakeRing(const Bytes& counters, const Bytes& records, const R80MeterModel::
   out.expected.insert(out.expected.end(), want.begin(), want.end());
 }
 
-// A meter's archive counters, then its ring read from them. `start` asks
-// the ring and binds its event to `take`.
+// A meter's archive counters, then its ring read from them, on a line
+// `faults` sets up. `start` asks the ring and binds its event to `take`.
 template <class Proto>
-Outcome ReadCountersAndRing(const LineCase& c, int code, int after, const RingRead& ring,
-                            const std::function<void(Proto&, std::function<void(int, const void*)>)>& start) {
+Outcome CountersAndRing(bool echo, const R80MeterModel::RecordValues& value, const RingRead& ring,
+                        const std::function<void(Proto&, std::function<void(int, const void*)>)>& start,
+                        const std::function<void(linktest::LateLine<Proto>&)>& faults) {
   auto model = std::make_shared<R80MeterModel>();
-  const R80MeterModel::RecordValues value = ValuesOf(c.values, ring);
   model->SetCounters(ring.counter, ring.counter);
   model->AddRing({ring.base, ring.capacity, ring.width, ring.counter}, value);
-  linktest::LateLine<Proto> line(model, c.echo, kTimeOut, 115200);
+  linktest::LateLine<Proto> line(model, echo, kTimeOut, 115200);
   Outcome out;
   Bytes counters, records;
   const std::vector<Step> steps{
@@ -190,9 +201,17 @@ Outcome ReadCountersAndRing(const LineCase& c, int code, int after, const RingRe
         });
       },
   };
-  Exchange(line, c, code, after, steps, out);
+  faults(line);
+  RunSteps(line, steps, out);
   TakeRing(counters, records, value, ring, out);
   return out;
+}
+
+template <class Proto>
+Outcome ReadCountersAndRing(const LineCase& c, int code, int after, const RingRead& ring,
+                            const std::function<void(Proto&, std::function<void(int, const void*)>)>& start) {
+  return CountersAndRing<Proto>(c.echo, ValuesOf(c.values, ring), ring, start,
+                                [&](linktest::LateLine<Proto>& line) { PutFaults(line, c, code, after); });
 }
 
 // The logger keeps the counters in the module's image: its pointer block,
@@ -766,40 +785,15 @@ TEST(R80AnsweredTwiceAfterACandidate, TheChunkAnsweredTwiceKeepsItsOwnBytesAndTh
     return R80MeterModel::RecordValue(r >= 1300 && r < 1380 ? 1300 : r);
   };
   const auto read = [&](bool echo, const Fault* fault) {
-    auto model = std::make_shared<R80MeterModel>();
-    model->SetCounters(ring.counter, ring.counter);
-    model->AddRing({ring.base, ring.capacity, ring.width, ring.counter}, value);
-    linktest::LateLine<TNetVQ_FIFO> line(model, echo, kTimeOut, 115200);
-    if (fault) line.device.Slave().InjectFault(*fault);
-    Outcome out;
-    Bytes counters, records;
-    const std::vector<Step> steps{
-        [&](std::function<void()> ended) {
-          line.proto.OnArhives = [&, ended](SArhives* a) {
-            counters = Bytes_(a, 12);
-            ended();
-          };
-          line.proto.GetFArhives();
+    return CountersAndRing<TNetVQ_FIFO>(
+        echo, value, ring,
+        [](TNetVQ_FIFO& p, auto take) {
+          p.OnArhivesHourLong = [take](int n, int32_t* a) { take(n, a); };
+          p.GetArrayHourLong(kHourBase, 1220, 0);
         },
-        [&](std::function<void()> ended) {
-          line.proto.OnArhivesHourLong = [&, ended](int n, int32_t* a) {
-            records = Bytes_(a, size_t(n) * ring.outWidth);
-            ended();
-          };
-          line.proto.GetArrayHourLong(ring.base, ring.last, 0);
-        },
-    };
-    line.proto.OnTimeOut = [&out](void*) { ++out.timeOuts; };
-    size_t ended = 0;
-    for (size_t k = 0; k < steps.size(); ++k) {
-      steps[k]([&ended] { ++ended; });
-      if (!line.RunTransfer([&] { return ended > k || out.timeOuts > 0; }) || ended <= k) break;
-    }
-    EXPECT_TRUE(line.RunOut());
-    out.ended = ended == steps.size();
-    out.sent = line.RequestsSent();
-    TakeRing(counters, records, value, ring, out);
-    return out;
+        [fault](linktest::LateLine<TNetVQ_FIFO>& line) {
+          if (fault) line.device.Slave().InjectFault(*fault);
+        });
   };
   for (const bool echo : {false, true}) {
     const Outcome clean = read(echo, nullptr);

@@ -81,6 +81,11 @@
 //   on, answering at once: no time tells). Asking again from the
 //   candidate's request is sound either way; it costs questions only where
 //   a candidate was taken and a frame comes twice right behind an answer.
+//   Where that answer is the one taken right after the candidate, its
+//   request's own answer is those bytes either way (its own twice, or its
+//   own behind the candidate's request's late one): the protocol keeps
+//   them for it, and only the candidate's request goes out again (see
+//   TZerEdeQZ::TakeKept).
 //   Such a frame later, in the next request's window sooner than its own
 //   answer could come, stays a duplicate (dropped, below): there it is what
 //   a plain duplicate looks like, 20 ms or more behind its answer, and the
@@ -263,6 +268,9 @@ class TAnswerRule {
   int64_t CopyWait(int64_t now, int64_t requestTime, int64_t answerTime) const;
   // The length of the last answer (and of each copy of it still due).
   size_t AnswerSize() const { return last_.answer.size(); }
+  // The answer taken last and the request it was taken on.
+  const TBytes& LastAnswer() const { return last_.answer; }
+  const TBytes& LastRequest() const { return last_.request; }
   // A byte that can only be a copy's (one that came after the answer was
   // taken, or before the next request's echo): true once every copy still
   // due has come whole.

@@ -228,6 +228,8 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   // stays the current one.
   if (!askingLine_) currentPoint_ = std::move(rewindNext_);
   rewindNext_ = {};
+  // A kept answer is for the request right after the one gone back to.
+  if (!askingLine_ && kept_.target && ++kept_.starts > 2) kept_ = {};
   // A run's hand-on still waiting for the line when another request starts
   // (another transfer took the line; the run itself waits and sends
   // nothing, its going back stops the wait first): that run is over. Its
@@ -260,6 +262,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
     openings_ = DeviceComm->Openings();
     rule_.Forget();
     candidatePoint_ = {};
+    kept_ = {};
     stray_.clear();
   }
   rule_.Begin(TransmitBuffer, RequestLength);
@@ -389,6 +392,7 @@ void TZerEdeQZ::TPackage() {
     ResendAfterSilence = false;
     ResentAfterTimeOut = true;
   }
+  if (SendCount == 0 && TakeKept()) return;
   // What came before the request left is no answer of it.
   stray_.clear();
   // The time the copy leaves is taken before it is written: a system slow
@@ -963,6 +967,7 @@ void TZerEdeQZ::TakeFrame(const TReceiveExecuted& target, size_t length, int64_t
   const bool candidate = std::exchange(takingCandidate_, false);
   rule_.Take(AnswerBuffer, length, arrived, candidate);
   if (candidate) candidatePoint_ = currentPoint_;
+  takenTarget_ = &target;
   ++answersTaken_;
   // Whatever follows on this request is a copy's: dropped a byte at a time,
   // never read as another answer to it (nor left half read for the next
@@ -1005,11 +1010,14 @@ bool TZerEdeQZ::CanRetake() const { return RetakePoint() != nullptr; }
 
 void TZerEdeQZ::Retake() {
   retakePending_ = false;
+  TKeptAnswer keep = std::exchange(keptNext_, {});
+  kept_ = {};
   // Stopped, and no request started since: the transfer does not go on.
   if (BreakFlag && !PackageTimer->Enabled()) return;
   const TRewindPoint* found = RetakePoint();
   const bool rewinds = found != nullptr;
   const std::function<void()> askAgain = found ? found->askAgain : nullptr;
+  keep.run = found ? found->run : 0;
   candidatePoint_ = {};
   TimeOutTimer->SetEnabled(false);
   PackageTimer->SetEnabled(false);
@@ -1022,6 +1030,7 @@ void TZerEdeQZ::Retake() {
   // A run's hand-on waiting: the run goes back instead, and hands on again.
   StopHandingOn();
   if (rewinds) {
+    if (keep.target) kept_ = std::move(keep);
     askAgain();
     // Counted: a line that keeps answering behind ends in the caller's stop.
     NoteRepetition();
@@ -1108,14 +1117,36 @@ bool TZerEdeQZ::StrayBytes(const uint8_t* bytes, int count, bool goesOn) {
     const size_t n = frame.size();
     const bool good = CRC(frame.data(), uint8_t(n - 2)) == uint16_t(frame[n - 2] | (frame[n - 1] << 8));
     if (!good || !rule_.ShowsBehind(frame.data(), n)) continue;
+    // The bytes of the one answer taken after the candidate again, more
+    // often than its request went out: either that request was answered
+    // twice, or the answer taken was the candidate's request's own, late,
+    // and this is the request's own behind it. Its answer is these bytes
+    // either way; only the candidate's request is in doubt.
+    const bool keep = rule_.SinceCandidate() == 1 && rule_.LastAnswer() == frame && takenTarget_;
+    TKeptAnswer kept{0, takenTarget_, rule_.LastRequest(), frame, 0};
     // A whole answer where none was awaited, of other bytes than the one
     // taken last, shortly after a candidate: the candidate was a duplicate.
     rule_.Behind(frame.data(), n);
     if (!goesOn || !(CanRetake() || OnTimeOut)) continue;
+    if (keep) keptNext_ = std::move(kept);
     Retake();
     return true;
   }
   return false;
+}
+
+bool TZerEdeQZ::TakeKept() {
+  if (!kept_.target || kept_.starts != 2) return false;
+  TKeptAnswer kept = std::exchange(kept_, {});
+  // The same question of the same run, right after the candidate's request
+  // was answered again (the watch's question is no step of it).
+  if (askingLine_ || currentPoint_.run != kept.run || kept.answer.size() > sizeof AnswerBuffer ||
+      !std::equal(kept.request.begin(), kept.request.end(), TransmitBuffer, TransmitBuffer + RequestLength))
+    return false;
+  std::memcpy(AnswerBuffer, kept.answer.data(), kept.answer.size());
+  BodyLength = uint8_t(kept.answer.size() - 2);
+  TakeFrame(*kept.target, kept.answer.size(), platform::TimerNow());
+  return true;
 }
 
 void TZerEdeQZ::HoldCandidate(std::function<void()> take, bool aFrame, int guard) {

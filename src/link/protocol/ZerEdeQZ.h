@@ -299,6 +299,11 @@ class TZerEdeQZ {
   // outer transfer's request (or on the inner run's, once the inner run
   // ended) and the line shows it during the inner read, the outer point
   // runs: it puts the outer transfer back, the inner read stopped with it.
+  // Going back, the request right after the candidate's, asked again by
+  // the same run as the same frame, may take its answer without going out:
+  // where the line showed it (that answer's bytes twice behind the
+  // candidate, see TakeKept), it goes to the handler the first one went to,
+  // as an answer that came.
   void SetRewindPoint(uint64_t run, std::function<void()> askAgainFromHere);
   uint64_t NewRewindRun() { return ++rewindRuns_; }
   // The next request that starts hands its data out once (a meter's FIFO:
@@ -637,6 +642,24 @@ class TZerEdeQZ {
   // the next request has not left), so it can still ask again. True when
   // it did (Retake ran).
   bool StrayBytes(const uint8_t* bytes, int count, bool goesOn);
+  // The answer of the request after a candidate's, known once the line has
+  // shown it behind by a frame of that answer's bytes (see StrayBytes): the
+  // transfer goes back to the candidate's request, and when it asks the
+  // request after it again (the same frame, of the same run, next after
+  // the candidate's request) the kept answer is taken without a question.
+  struct TKeptAnswer {
+    uint64_t run = 0;
+    const TReceiveExecuted* target = nullptr;  // where the answer went
+    std::vector<uint8_t> request, answer;
+    int starts = 0;  // the run's requests started since it went back
+  };
+  TKeptAnswer keptNext_;
+  TKeptAnswer kept_;
+  // Where the last data answer taken went (see TakeFrame).
+  const TReceiveExecuted* takenTarget_ = nullptr;
+  // The request about to leave is the one whose answer is kept: it is
+  // taken instead (true), nothing sent.
+  bool TakeKept();
   // A write's verdict cannot be told (see Judge): the exchange ends as at
   // a time-out, `taken` verdicts taken before in doubt with it.
   void VerdictInDoubt(int taken);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,9 @@ struct LineCase {
   int turnaround;  // the meter's turnaround (ms, up to 50 more); 0: at once
   bool echo;
   Values values;
+  // The same line without the duplicate: only the late answer (what the
+  // duplicate's cost is counted from).
+  bool lateOnly = false;
   std::string Name() const {
     return std::to_string(percent) + " % of the time-out late, turnaround " + std::to_string(turnaround) +
            (echo ? ", echo" : ", no echo") +
@@ -76,22 +80,16 @@ struct Outcome {
   int timeOuts = 0;    // said as a failure
   Bytes got;
   Bytes expected;
+  size_t sent = 0;  // requests on the wire, every copy
 };
 
 // One step of a transfer: starts a read whose event calls `ended`.
 using Step = std::function<void(std::function<void()> ended)>;
 
-// Runs the steps one after the other on the line, request `after` of `code`
-// (counted from the first step's) answered twice and the next one late.
+// Runs the steps one after the other on the line.
 template <class Proto>
-void Exchange(linktest::LateLine<Proto>& line, const LineCase& c, int code, int after, const std::vector<Step>& steps,
-              Outcome& out) {
-  if (c.turnaround > 0) line.device.Slave().SetTurnaround(c.turnaround, c.turnaround + 50, 3);
+void RunSteps(linktest::LateLine<Proto>& line, const std::vector<Step>& steps, Outcome& out) {
   line.proto.OnTimeOut = [&out](void*) { ++out.timeOuts; };
-  // Both faults count the requests of `code` together: request `after` is
-  // answered twice, the one after it late.
-  line.device.Slave().InjectFault(Fault::Twice(50).ForCode(code).After(after));
-  line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * c.percent / 100).ForCode(code).After(after));
   size_t ended = 0;
   for (size_t k = 0; k < steps.size(); ++k) {
     steps[k]([&ended] { ++ended; });
@@ -99,6 +97,29 @@ void Exchange(linktest::LateLine<Proto>& line, const LineCase& c, int code, int 
   }
   EXPECT_TRUE(line.RunOut());
   out.ended = ended == steps.size();
+  out.sent = line.RequestsSent();
+}
+
+// The line's faults: request `after` of `code` (counted from the first
+// step's) answered twice and the next one late.
+template <class Proto>
+void PutFaults(linktest::LateLine<Proto>& line, const LineCase& c, int code, int after) {
+  if (c.turnaround > 0) line.device.Slave().SetTurnaround(c.turnaround, c.turnaround + 50, 3);
+  // Both faults count the requests of `code` together: request `after` is
+  // answered twice, the one after it late.
+  if (c.lateOnly) {
+    line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * c.percent / 100).ForCode(code).After(after + 1));
+  } else {
+    line.device.Slave().InjectFault(Fault::Twice(50).ForCode(code).After(after));
+    line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * c.percent / 100).ForCode(code).After(after));
+  }
+}
+
+template <class Proto>
+void Exchange(linktest::LateLine<Proto>& line, const LineCase& c, int code, int after, const std::vector<Step>& steps,
+              Outcome& out) {
+  PutFaults(line, c, code, after);
+  RunSteps(line, steps, out);
 }
 
 Bytes Counters(uint32_t hour, uint32_t day) {
@@ -153,16 +174,16 @@ void TakeRing(const Bytes& counters, const Bytes& records, const R80MeterModel::
   out.expected.insert(out.expected.end(), want.begin(), want.end());
 }
 
-// A meter's archive counters, then its ring read from them. `start` asks
-// the ring and binds its event to `take`.
+// A meter's archive counters, then its ring read from them, on a line
+// `faults` sets up. `start` asks the ring and binds its event to `take`.
 template <class Proto>
-Outcome ReadCountersAndRing(const LineCase& c, int code, int after, const RingRead& ring,
-                            const std::function<void(Proto&, std::function<void(int, const void*)>)>& start) {
+Outcome CountersAndRing(bool echo, const R80MeterModel::RecordValues& value, const RingRead& ring,
+                        const std::function<void(Proto&, std::function<void(int, const void*)>)>& start,
+                        const std::function<void(linktest::LateLine<Proto>&)>& faults) {
   auto model = std::make_shared<R80MeterModel>();
-  const R80MeterModel::RecordValues value = ValuesOf(c.values, ring);
   model->SetCounters(ring.counter, ring.counter);
   model->AddRing({ring.base, ring.capacity, ring.width, ring.counter}, value);
-  linktest::LateLine<Proto> line(model, c.echo, kTimeOut, 115200);
+  linktest::LateLine<Proto> line(model, echo, kTimeOut, 115200);
   Outcome out;
   Bytes counters, records;
   const std::vector<Step> steps{
@@ -180,9 +201,17 @@ Outcome ReadCountersAndRing(const LineCase& c, int code, int after, const RingRe
         });
       },
   };
-  Exchange(line, c, code, after, steps, out);
+  faults(line);
+  RunSteps(line, steps, out);
   TakeRing(counters, records, value, ring, out);
   return out;
+}
+
+template <class Proto>
+Outcome ReadCountersAndRing(const LineCase& c, int code, int after, const RingRead& ring,
+                            const std::function<void(Proto&, std::function<void(int, const void*)>)>& start) {
+  return CountersAndRing<Proto>(c.echo, ValuesOf(c.values, ring), ring, start,
+                                [&](linktest::LateLine<Proto>& line) { PutFaults(line, c, code, after); });
 }
 
 // The logger keeps the counters in the module's image: its pointer block,
@@ -506,10 +535,29 @@ INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceAtTheEnd,
 // frames for a request asked once show the line behind, and the read asks
 // again from the chunk the duplicate was taken on. It ended as a success
 // with the duplicate in the late request's place.
+//
+// The duplicate costs one question: the chunk after the duplicate's is
+// answered by those bytes whichever of its two frames is its own (its
+// answer twice, or the late chunk's answer and its own queued behind), so
+// only the duplicate's chunk is asked again; the chunk after it, asked
+// again next, takes the bytes it was shown. It cost two (both chunks asked
+// again). Counted against the same line without the duplicate: a late
+// answer past the time-out costs its resends either way.
 class R80AnsweredTwiceSameBytes : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(R80AnsweredTwiceSameBytes, TheNextAnswerQueuedBehindTheLateOneShowsTheLineBehind) {
-  ExpectInPlaceOnUnseenLines(Transfers()[GetParam()]);
+  const Transfer& t = Transfers()[GetParam()];
+  for (const LineCase& c : Lines()) {
+    if (!t.unseen(c)) continue;
+    SCOPED_TRACE(c.Name());
+    const Outcome o = t.run(c);
+    ExpectInPlace(o);
+    LineCase lateOnly = c;
+    lateOnly.lateOnly = true;
+    const Outcome late = t.run(lateOnly);
+    ExpectInPlace(late);
+    EXPECT_LE(o.sent, late.sent + 1) << "requests without the duplicate: " << late.sent;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceSameBytes, ::testing::ValuesIn(TransfersWhere(Unseen::kSameBytes)),
@@ -636,6 +684,128 @@ TEST(R80SignalChunkNotTaken, TheCaptureStopsRatherThanAskTheBufferAgain) {
       EXPECT_LE(reports, 1);
       if (reports == 1) EXPECT_EQ(got, model->Signal);
       else EXPECT_EQ(timeOuts, 1) << "the capture neither ended nor failed";
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A ring read whose end waits for the line (a meter that stood still for two
+// chunks, then moved on: the second of them taken as a candidate, the last
+// chunk's answer one after it) while another transfer asks (the archive
+// counters, a block read on the same object): the ring read ends failed as
+// at a time-out, once, through the listener it had as it ended; its records
+// are never handed on as a success, and the counters are read. Through the
+// flash read and the archive command, turnaround 0 and 200-250 ms, echo and
+// not.
+TEST(R80RewindAtTheEnd, ARingReadWhoseEndAnotherTransferCutsOffFailsOnce) {
+  const RingRead ring{kHourBase, 1080, 4, 1500, 1220, 4, 0, 0};
+  const uint32_t standing = 1380, last = 1460;  // chunks of 40 from 1220
+  const struct {
+    const char* name;
+    std::function<void(TNetVQ_FIFO&, std::function<void()>)> start;
+  } reads[] = {
+      {"flash read",
+       [](TNetVQ_FIFO& p, std::function<void()> ended) {
+         p.OnArhivesHourLong = [ended](int, int32_t*) { ended(); };
+         p.GetArrayHourLong(kHourBase, 1220, 0);
+       }},
+      {"archive command",
+       [](TNetVQ_FIFO& p, std::function<void()> ended) {
+         p.OnArhivesV2HourLong = [ended](int, int32_t*) { ended(); };
+         p.GetArrayHourLongV2(kHourBase, 1220, 4, 0);
+       }},
+  };
+  int cut = 0;
+  for (const auto& read : reads) {
+    for (const int turnaround : {0, 200}) {
+      for (const bool echo : {false, true}) {
+        SCOPED_TRACE(std::string(read.name) + ", turnaround " + std::to_string(turnaround) +
+                     (echo ? ", echo" : ", no echo"));
+        auto model = std::make_shared<R80MeterModel>();
+        model->SetCounters(ring.counter, ring.counter);
+        model->AddRing({ring.base, ring.capacity, ring.width, ring.counter}, [=](uint32_t r) {
+          return R80MeterModel::RecordValue(r >= standing && r < last ? standing : r);
+        });
+        linktest::LateLine<TNetVQ_FIFO> line(model, echo, kTimeOut, 115200);
+        if (turnaround > 0) line.device.Slave().SetTurnaround(turnaround, turnaround + 50, 3);
+        int timeOuts = 0, counters = 0, ended = 0;
+        line.proto.OnTimeOut = [&](void*) { ++timeOuts; };
+        line.proto.OnArhives = [&](SArhives*) { ++counters; };
+        line.proto.GetFArhives();
+        ASSERT_TRUE(line.RunTransfer([&] { return counters > 0 || timeOuts > 0; }));
+        ASSERT_EQ(counters, 1);
+        read.start(line.proto, [&] { ++ended; });
+        // The last chunk's answer taken: the read's end is up to the line.
+        bool lastTaken = false;
+        const TReceiveExecuted chunk = line.proto.OnReceiveExecuted;
+        line.proto.OnReceiveExecuted = [&, chunk](int16_t n, char* data) {
+          const uint32_t first = uint32_t(R80MeterModel::RecordValue(last));
+          lastTaken = lastTaken || (n >= 4 && std::memcmp(data, &first, 4) == 0);
+          chunk(n, data);
+        };
+        ASSERT_TRUE(line.RunTransfer([&] { return ended > 0 || timeOuts > 0 || lastTaken; }));
+        if (ended == 0 && timeOuts == 0) {
+          // Its end waits: another transfer asks.
+          ++cut;
+          line.proto.GetFArhives();
+          EXPECT_TRUE(line.RunTransfer([&] { return counters > 1 || timeOuts > 1; }));
+          EXPECT_TRUE(line.RunOut());
+          EXPECT_EQ(ended, 0) << "the records were handed on as a success";
+          EXPECT_EQ(timeOuts, 1);
+          EXPECT_EQ(counters, 2);
+        } else {
+          EXPECT_TRUE(line.RunOut());
+          EXPECT_LE(ended + timeOuts, 1);
+        }
+      }
+    }
+  }
+  // The line made the end wait.
+  EXPECT_GT(cut, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The other way one chunk's bytes come twice after a candidate: the meter
+// stood still for two chunks (the second taken as a candidate, its own
+// answer), and the chunk after them is answered twice, the duplicate right
+// behind its answer (the line shows it behind) or 50 ms behind it. Asking
+// again from the candidate's chunk, the chunk after it takes the bytes it
+// was shown: it must be its own, never put in the candidate's chunk's place
+// (its request is asked again first). Every record in place, one question
+// more at most, with and without echo.
+TEST(R80AnsweredTwiceAfterACandidate, TheChunkAnsweredTwiceKeepsItsOwnBytesAndTheCandidatesChunkItsOwn) {
+  const RingRead ring{kHourBase, 1080, 4, 1500, 1220, 4, 0, 0};
+  const R80MeterModel::RecordValues value = [](uint32_t r) {
+    return R80MeterModel::RecordValue(r >= 1300 && r < 1380 ? 1300 : r);
+  };
+  const auto read = [&](bool echo, const Fault* fault) {
+    return CountersAndRing<TNetVQ_FIFO>(
+        echo, value, ring,
+        [](TNetVQ_FIFO& p, auto take) {
+          p.OnArhivesHourLong = [take](int n, int32_t* a) { take(n, a); };
+          p.GetArrayHourLong(kHourBase, 1220, 0);
+        },
+        [fault](linktest::LateLine<TNetVQ_FIFO>& line) {
+          if (fault) line.device.Slave().InjectFault(*fault);
+        });
+  };
+  for (const bool echo : {false, true}) {
+    const Outcome clean = read(echo, nullptr);
+    ExpectInPlace(clean);
+    for (const int behind : {0, 50}) {
+      SCOPED_TRACE(std::to_string(behind) + " ms behind" + (echo ? ", echo" : ", no echo"));
+      // Requests of 0x31: the counters, then the chunks from 1220: the
+      // chunk from 1380 (after the two standing ones) answered twice.
+      const Fault twice = Fault::Twice(behind).ForCode(kFlashRead).After(5);
+      const Outcome o = read(echo, &twice);
+      ExpectInPlace(o);
+      EXPECT_LE(o.sent, clean.sent + 1);
     }
   }
 }

@@ -32,7 +32,7 @@
 //   repetition) or after a refusal byte it did not trust: never twice in
 //   a row with nothing between (a copy sent by the protocol's ask-again).
 // Each fault costs at most its lateness, a time-out and a few questions. A
-// failing run names its seed.
+// failing run names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -373,7 +373,8 @@ Outcome WriteRun(const RunLine& l, bool faulty) {
 
 TEST(SequencerRandomLine, AReadAndAWriteEndWholeOrSayTheyStoppedAtABoundedCost) {
   int faultsSeen = 0, stopped = 0;
-  for (uint32_t seed = 1; seed <= kRuns; ++seed) {
+  const sim::SeedRange seeds = sim::SeedsToRun(1, kRuns);
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
     const RunLine l = LineOf(seed);
     const bool read = seed % 2 == 1;
     SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ": " + (read ? "read, " : "write, ") + Describe(l));
@@ -400,8 +401,11 @@ TEST(SequencerRandomLine, AReadAndAWriteEndWholeOrSayTheyStoppedAtABoundedCost) 
       EXPECT_LE(o.sent, clean.sent + size_t(4 * o.faults)) << "seed " << seed;
     }
   }
-  EXPECT_GT(faultsSeen, kRuns);
-  EXPECT_LT(stopped, kRuns / 2);
+  // The line did go wrong, and mostly the exchanges still ended whole.
+  if (seeds.Runs() >= 12) {
+    EXPECT_GT(faultsSeen, seeds.Runs());
+    EXPECT_LT(stopped, seeds.Runs() / 2);
+  }
 }
 
 // A clean line, an erased corrector (every chunk of one length answers the

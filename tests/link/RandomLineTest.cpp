@@ -128,8 +128,9 @@ Outcome Chunks0701(const RunLine& l, bool faulty) {
   line.proto.SetSlaveNetAddress(201);
   Prepare(line, l, faulty, 0x10);
   std::vector<Bytes> chunks;
+  bool done = false;
   // Each chunk's request is the read's rewind point, as a caller's chunked
-  // read sets it.
+  // read sets it; the read ends through the hand-on, as its callers end it.
   const uint64_t run = line.proto.NewRewindRun();
   std::function<void(int)> ask = [&](int k) {
     line.proto.SetRewindPoint(run, [&, k] {
@@ -141,11 +142,12 @@ Outcome Chunks0701(const RunLine& l, bool faulty) {
   line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
     chunks.emplace_back(b, b + n);
     if (int(chunks.size()) < kChunks) ask(int(chunks.size()));
+    else line.proto.HandOn(run, [&] { done = true; });
   };
   Outcome out;
   const int64_t start = line.clock.Now();
   ask(0);
-  Finish(line, out, start, [&] { return int(chunks.size()) >= kChunks; });
+  Finish(line, out, start, [&] { return done; });
   out.whole = out.ended && int(chunks.size()) == kChunks;
   for (size_t k = 0; k < chunks.size(); ++k)
     if (chunks[k] != Bytes(memory.begin() + long(k * kChunk), memory.begin() + long((k + 1) * kChunk))) {
@@ -211,6 +213,7 @@ Outcome AdapterWalk(const RunLine& l, bool faulty) {
   line.proto.SetSlaveNetAddress(203);
   Prepare(line, l, faulty, 0x81);
   std::vector<SModuleInfoRAM> infos;
+  bool done = false;
   const uint64_t run = line.proto.NewRewindRun();
   std::function<void(int)> ask = [&](int e) {
     line.proto.SetRewindPoint(run, [&, e] {
@@ -222,11 +225,12 @@ Outcome AdapterWalk(const RunLine& l, bool faulty) {
   line.proto.OnModuleInfoRAM = [&](SModuleInfoRAM* p) {
     infos.push_back(*p);
     if (int(infos.size()) < kEntries) ask(int(infos.size()));
+    else line.proto.HandOn(run, [&] { done = true; });
   };
   Outcome out;
   const int64_t start = line.clock.Now();
   ask(0);
-  Finish(line, out, start, [&] { return int(infos.size()) >= kEntries; });
+  Finish(line, out, start, [&] { return done; });
   out.whole = out.ended && int(infos.size()) == kEntries;
   for (size_t e = 0; e < infos.size(); ++e)
     if (std::memcmp(&infos[e], &adapter->Modules()[e], sizeof(SModuleInfoRAM)) != 0) {
@@ -290,6 +294,7 @@ Outcome LoggerModules(const RunLine& l, bool faulty) {
   Prepare(line, l, faulty, -1);
   int count = -1;
   std::vector<SModuleInfoRAMOld> infos;
+  bool done = false;
   const uint64_t run = line.proto.NewRewindRun();
   std::function<void()> askCount = [&] {
     line.proto.SetRewindPoint(run, [&] {
@@ -312,11 +317,12 @@ Outcome LoggerModules(const RunLine& l, bool faulty) {
   line.proto.OnReceiveInfoRAM = [&](SModuleInfoRAMOld* p) {
     infos.push_back(*p);
     if (int(infos.size()) < kModules) ask(int(infos.size()));
+    else line.proto.HandOn(run, [&] { done = true; });
   };
   Outcome out;
   const int64_t start = line.clock.Now();
   askCount();
-  Finish(line, out, start, [&] { return int(infos.size()) >= kModules; });
+  Finish(line, out, start, [&] { return done; });
   out.whole = out.ended && count == kModules && int(infos.size()) == kModules;
   for (size_t m = 0; m < infos.size(); ++m)
     if (infos[m].SerialDevice != (l.identical ? 4711u : 4711u + uint32_t(m))) {

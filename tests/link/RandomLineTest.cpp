@@ -10,6 +10,7 @@
 // names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +118,21 @@ void Finish(linktest::LateLine<Proto>& line, Outcome& out, int64_t start, const 
   for (const auto& [kind, n] : line.device.Slave().RandomFaults()) out.faults += n;
 }
 
+// The one case the line cannot tell over memory that can repeat (a
+// setting, a meter's values; the README's "What the system does not do"):
+// a duplicate taken for the next request while that request's own answer
+// is lost, nothing coming afterwards to show it. Such a piece holds exactly
+// the bytes of the piece before it, and its own bytes never came on the
+// wire. Anything else out of place is a fault.
+template <class Proto>
+bool KeptForALostAnswer(linktest::LateLine<Proto>& line, const Bytes& took, const Bytes& before, const Bytes& own) {
+  if (took != before || took == own) return false;
+  for (const sim::LogEntry& e : line.device.Slave().Log())
+    if (e.direction == sim::LogEntry::kToMaster && std::search(e.bytes.begin(), e.bytes.end(), own.begin(), own.end()) != e.bytes.end())
+      return false;
+  return true;
+}
+
 // A 07.01 corrector's RAM in twelve chunks of 160 bytes.
 Outcome Chunks0701(const RunLine& l, bool faulty) {
   constexpr uint16_t kAt = 0x1000;
@@ -149,8 +165,9 @@ Outcome Chunks0701(const RunLine& l, bool faulty) {
   ask(0);
   Finish(line, out, start, [&] { return done; });
   out.whole = out.ended && int(chunks.size()) == kChunks;
+  auto chunk = [&](size_t k) { return Bytes(memory.begin() + long(k * kChunk), memory.begin() + long((k + 1) * kChunk)); };
   for (size_t k = 0; k < chunks.size(); ++k)
-    if (chunks[k] != Bytes(memory.begin() + long(k * kChunk), memory.begin() + long((k + 1) * kChunk))) {
+    if (chunks[k] != chunk(k) && !(k > 0 && KeptForALostAnswer(line, chunks[k], chunk(k - 1), chunk(k)))) {
       out.whole = false;
       out.detail = "chunk " + std::to_string(k) + " is not in its place";
       break;
@@ -269,7 +286,24 @@ Outcome R80Ring(const RunLine& l, bool faulty) {
   std::vector<int32_t> expected;
   for (uint32_t r = 420; r < 1500; ++r)
     expected.push_back(int32_t(value ? value(r) : sim::R80MeterModel::RecordValue(r)));
-  out.whole = out.ended && events == 1 && records == expected;
+  out.whole = out.ended && events == 1 && records.size() == expected.size();
+  // Each run of records out of place must be the one case the line cannot
+  // tell (see KeptForALostAnswer), a block's records those of the block
+  // before it.
+  auto bytesOf = [](const std::vector<int32_t>& v, size_t from, size_t to) {
+    Bytes b;
+    for (size_t i = from; i < to; ++i)
+      for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint32_t(v[i]) >> (8 * k)));
+    return b;
+  };
+  for (size_t i = 0; out.whole && i < records.size(); ++i) {
+    if (records[i] == expected[i]) continue;
+    size_t j = i;
+    while (j < records.size() && records[j] != expected[j]) ++j;
+    const size_t n = j - i;
+    out.whole = i >= n && KeptForALostAnswer(line, bytesOf(records, i, j), bytesOf(expected, i - n, i), bytesOf(expected, i, j));
+    i = j;
+  }
   if (out.ended && !out.whole) {
     size_t same = 0;
     while (same < std::min(records.size(), expected.size()) && records[same] == expected[same]) ++same;
@@ -501,7 +535,12 @@ TEST(RandomLine, AnR80RingOverADuplicateBeforeALateAnswerEndsWholeOrStopped) {
 // answer: nothing comes afterwards to show the duplicate taken for the lost
 // answer. The K47 V4 hour log ended with a record out of place (seeds 1, 7,
 // 13, 49, 55): a log's next record is never the bytes of the one before,
-// so such a frame is dropped and the lost record asked again.
+// so such a frame is dropped and the lost record asked again. So with the
+// adapter walk's entries and the logger's modules (seeds 88, 122, 130, 302,
+// 584; an entry took the serial of the one before). Over memory that can
+// repeat (the 07.01 RAM chunks) the line cannot tell: a chunk may hold the
+// bytes of the one before where its own never came (KeptForALostAnswer),
+// nothing else.
 TEST(RandomLine, ADuplicateBeforeALostAnswerEndsWholeOrStopped) {
   int runs = 0;
   DuplicateThenLateOrLost([](const Family& f) { return f.rewinds; }, runs);

@@ -472,15 +472,18 @@ void ExpectWholeOrStopped(const Family& f, const RunLine& l, int& faultsSeen, in
   }
 }
 
+// The run of `seed` on its family's line.
+void EveryTransferOn(uint32_t seed, int& faultsSeen, int& stopped) {
+  const Family& f = Families()[seed % Families().size()];
+  RunLine l = LineOf(seed);
+  if (!f.rewinds) l.faults.twiceThenLate = 0;
+  ExpectWholeOrStopped(f, l, faultsSeen, stopped);
+}
+
 TEST(RandomLine, EveryTransferEndsWholeOrSaysItFailedAtABoundedCost) {
   int faultsSeen = 0, stopped = 0;
   const SeedRange seeds = Seeds();
-  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
-    const Family& f = Families()[seed % Families().size()];
-    RunLine l = LineOf(seed);
-    if (!f.rewinds) l.faults.twiceThenLate = 0;
-    ExpectWholeOrStopped(f, l, faultsSeen, stopped);
-  }
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) EveryTransferOn(seed, faultsSeen, stopped);
   // The line did go wrong, and mostly the transfers still ended.
   if (seeds.Runs() >= 12) {
     EXPECT_GT(faultsSeen, seeds.Runs());
@@ -494,20 +497,22 @@ TEST(RandomLine, EveryTransferEndsWholeOrSaysItFailedAtABoundedCost) {
 // (nothing comes afterwards to show the duplicate was taken for the lost
 // answer: the rule's verdict as it takes it is all there is). Each run of
 // `which` must still end whole or stopped.
-void DuplicateThenLateOrLost(const std::function<bool(const Family&)>& which, int& runs) {
+void DuplicateThenLateOrLostOn(uint32_t seed, const std::function<bool(const Family&)>& which, int& runs) {
   int faultsSeen = 0, stopped = 0;
-  const SeedRange seeds = Seeds();
-  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
-    const Family& f = Families()[seed % Families().size()];
-    if (!which(f)) continue;
-    ++runs;
-    RunLine l = LineOf(seed);
-    if (f.rewinds) {
-      l.faults.twiceThenLate = 0;
-      l.faults.twiceThenLost = 6;
-    }
-    ExpectWholeOrStopped(f, l, faultsSeen, stopped);
+  const Family& f = Families()[seed % Families().size()];
+  if (!which(f)) return;
+  ++runs;
+  RunLine l = LineOf(seed);
+  if (f.rewinds) {
+    l.faults.twiceThenLate = 0;
+    l.faults.twiceThenLost = 6;
   }
+  ExpectWholeOrStopped(f, l, faultsSeen, stopped);
+}
+
+void DuplicateThenLateOrLost(const std::function<bool(const Family&)>& which, int& runs) {
+  const SeedRange seeds = Seeds();
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) DuplicateThenLateOrLostOn(seed, which, runs);
 }
 
 bool IsWrites(const Family& f) { return std::string(f.name) == "writes"; }
@@ -545,6 +550,33 @@ TEST(RandomLine, ADuplicateBeforeALostAnswerEndsWholeOrStopped) {
   int runs = 0;
   DuplicateThenLateOrLost([](const Family& f) { return f.rewinds; }, runs);
   EXPECT_TRUE(runs > 0 || Seeds().Runs() < int(Families().size()));
+}
+
+// Seeds past the range above whose runs once ended shifted, each kept as a
+// case: the adapter walk's, the 07.01 chunks' and the logger modules' reads
+// ended before the line could show their last answer a duplicate (they end
+// through the protocol's hand-on now, as their callers do); an entry or
+// module took the information of the one before over a duplicate before a
+// lost answer, or before a late one with the next answer lost; the R80 ring
+// and the 07.01 chunks kept such a duplicate where the line cannot tell.
+TEST(RandomLine, SeedsThatOnceEndedShiftedEndWholeOrStopped) {
+  int faultsSeen = 0, stopped = 0, runs = 0;
+  for (const uint32_t seed : {122u, 132u, 134u, 294u, 420u, 490u, 534u, 594u, 609u, 618u, 654u, 684u, 694u, 704u,
+                              716u, 796u, 806u, 830u})
+    EveryTransferOn(seed, faultsSeen, stopped);
+  // Each seed draws the family its list is for.
+  for (const uint32_t seed : {363u, 585u}) {
+    const int before = runs;
+    DuplicateThenLateOrLostOn(seed, IsR80Ring, runs);
+    EXPECT_GT(runs, before) << "seed " << seed;
+  }
+  for (const uint32_t seed : {84u,  88u,  122u, 130u, 134u, 160u, 246u, 252u, 264u, 302u, 338u, 408u, 420u, 424u, 486u,
+                              490u, 492u, 534u, 584u, 588u, 612u, 618u, 654u, 676u, 684u, 686u, 690u, 694u, 704u, 716u,
+                              732u, 736u, 744u, 756u, 796u, 800u, 806u, 830u, 872u, 884u, 916u, 938u, 978u}) {
+    const int before = runs;
+    DuplicateThenLateOrLostOn(seed, [](const Family& f) { return f.rewinds; }, runs);
+    EXPECT_GT(runs, before) << "seed " << seed;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,6 +118,21 @@ void Finish(linktest::LateLine<Proto>& line, Outcome& out, int64_t start, const 
   for (const auto& [kind, n] : line.device.Slave().RandomFaults()) out.faults += n;
 }
 
+// The one case the line cannot tell over memory that can repeat (a
+// setting, a meter's values; the README's "What the system does not do"):
+// a duplicate taken for the next request while that request's own answer
+// is lost, nothing coming afterwards to show it. Such a piece holds exactly
+// the bytes of the piece before it, and its own bytes never came on the
+// wire. Anything else out of place is a fault.
+template <class Proto>
+bool KeptForALostAnswer(linktest::LateLine<Proto>& line, const Bytes& took, const Bytes& before, const Bytes& own) {
+  if (took != before || took == own) return false;
+  for (const sim::LogEntry& e : line.device.Slave().Log())
+    if (e.direction == sim::LogEntry::kToMaster && std::search(e.bytes.begin(), e.bytes.end(), own.begin(), own.end()) != e.bytes.end())
+      return false;
+  return true;
+}
+
 // A 07.01 corrector's RAM in twelve chunks of 160 bytes.
 Outcome Chunks0701(const RunLine& l, bool faulty) {
   constexpr uint16_t kAt = 0x1000;
@@ -128,8 +144,9 @@ Outcome Chunks0701(const RunLine& l, bool faulty) {
   line.proto.SetSlaveNetAddress(201);
   Prepare(line, l, faulty, 0x10);
   std::vector<Bytes> chunks;
+  bool done = false;
   // Each chunk's request is the read's rewind point, as a caller's chunked
-  // read sets it.
+  // read sets it; the read ends through the hand-on, as its callers end it.
   const uint64_t run = line.proto.NewRewindRun();
   std::function<void(int)> ask = [&](int k) {
     line.proto.SetRewindPoint(run, [&, k] {
@@ -141,14 +158,16 @@ Outcome Chunks0701(const RunLine& l, bool faulty) {
   line.proto.OnReceiveExecuted = [&](int16_t n, char* b) {
     chunks.emplace_back(b, b + n);
     if (int(chunks.size()) < kChunks) ask(int(chunks.size()));
+    else line.proto.HandOn(run, [&] { done = true; });
   };
   Outcome out;
   const int64_t start = line.clock.Now();
   ask(0);
-  Finish(line, out, start, [&] { return int(chunks.size()) >= kChunks; });
+  Finish(line, out, start, [&] { return done; });
   out.whole = out.ended && int(chunks.size()) == kChunks;
+  auto chunk = [&](size_t k) { return Bytes(memory.begin() + long(k * kChunk), memory.begin() + long((k + 1) * kChunk)); };
   for (size_t k = 0; k < chunks.size(); ++k)
-    if (chunks[k] != Bytes(memory.begin() + long(k * kChunk), memory.begin() + long((k + 1) * kChunk))) {
+    if (chunks[k] != chunk(k) && !(k > 0 && KeptForALostAnswer(line, chunks[k], chunk(k - 1), chunk(k)))) {
       out.whole = false;
       out.detail = "chunk " + std::to_string(k) + " is not in its place";
       break;
@@ -211,6 +230,7 @@ Outcome AdapterWalk(const RunLine& l, bool faulty) {
   line.proto.SetSlaveNetAddress(203);
   Prepare(line, l, faulty, 0x81);
   std::vector<SModuleInfoRAM> infos;
+  bool done = false;
   const uint64_t run = line.proto.NewRewindRun();
   std::function<void(int)> ask = [&](int e) {
     line.proto.SetRewindPoint(run, [&, e] {
@@ -222,11 +242,12 @@ Outcome AdapterWalk(const RunLine& l, bool faulty) {
   line.proto.OnModuleInfoRAM = [&](SModuleInfoRAM* p) {
     infos.push_back(*p);
     if (int(infos.size()) < kEntries) ask(int(infos.size()));
+    else line.proto.HandOn(run, [&] { done = true; });
   };
   Outcome out;
   const int64_t start = line.clock.Now();
   ask(0);
-  Finish(line, out, start, [&] { return int(infos.size()) >= kEntries; });
+  Finish(line, out, start, [&] { return done; });
   out.whole = out.ended && int(infos.size()) == kEntries;
   for (size_t e = 0; e < infos.size(); ++e)
     if (std::memcmp(&infos[e], &adapter->Modules()[e], sizeof(SModuleInfoRAM)) != 0) {
@@ -265,7 +286,24 @@ Outcome R80Ring(const RunLine& l, bool faulty) {
   std::vector<int32_t> expected;
   for (uint32_t r = 420; r < 1500; ++r)
     expected.push_back(int32_t(value ? value(r) : sim::R80MeterModel::RecordValue(r)));
-  out.whole = out.ended && events == 1 && records == expected;
+  out.whole = out.ended && events == 1 && records.size() == expected.size();
+  // Each run of records out of place must be the one case the line cannot
+  // tell (see KeptForALostAnswer), a block's records those of the block
+  // before it.
+  auto bytesOf = [](const std::vector<int32_t>& v, size_t from, size_t to) {
+    Bytes b;
+    for (size_t i = from; i < to; ++i)
+      for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint32_t(v[i]) >> (8 * k)));
+    return b;
+  };
+  for (size_t i = 0; out.whole && i < records.size(); ++i) {
+    if (records[i] == expected[i]) continue;
+    size_t j = i;
+    while (j < records.size() && records[j] != expected[j]) ++j;
+    const size_t n = j - i;
+    out.whole = i >= n && KeptForALostAnswer(line, bytesOf(records, i, j), bytesOf(expected, i - n, i), bytesOf(expected, i, j));
+    i = j;
+  }
   if (out.ended && !out.whole) {
     size_t same = 0;
     while (same < std::min(records.size(), expected.size()) && records[same] == expected[same]) ++same;
@@ -290,6 +328,7 @@ Outcome LoggerModules(const RunLine& l, bool faulty) {
   Prepare(line, l, faulty, -1);
   int count = -1;
   std::vector<SModuleInfoRAMOld> infos;
+  bool done = false;
   const uint64_t run = line.proto.NewRewindRun();
   std::function<void()> askCount = [&] {
     line.proto.SetRewindPoint(run, [&] {
@@ -312,11 +351,12 @@ Outcome LoggerModules(const RunLine& l, bool faulty) {
   line.proto.OnReceiveInfoRAM = [&](SModuleInfoRAMOld* p) {
     infos.push_back(*p);
     if (int(infos.size()) < kModules) ask(int(infos.size()));
+    else line.proto.HandOn(run, [&] { done = true; });
   };
   Outcome out;
   const int64_t start = line.clock.Now();
   askCount();
-  Finish(line, out, start, [&] { return int(infos.size()) >= kModules; });
+  Finish(line, out, start, [&] { return done; });
   out.whole = out.ended && count == kModules && int(infos.size()) == kModules;
   for (size_t m = 0; m < infos.size(); ++m)
     if (infos[m].SerialDevice != (l.identical ? 4711u : 4711u + uint32_t(m))) {
@@ -432,15 +472,18 @@ void ExpectWholeOrStopped(const Family& f, const RunLine& l, int& faultsSeen, in
   }
 }
 
+// The run of `seed` on its family's line.
+void EveryTransferOn(uint32_t seed, int& faultsSeen, int& stopped) {
+  const Family& f = Families()[seed % Families().size()];
+  RunLine l = LineOf(seed);
+  if (!f.rewinds) l.faults.twiceThenLate = 0;
+  ExpectWholeOrStopped(f, l, faultsSeen, stopped);
+}
+
 TEST(RandomLine, EveryTransferEndsWholeOrSaysItFailedAtABoundedCost) {
   int faultsSeen = 0, stopped = 0;
   const SeedRange seeds = Seeds();
-  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
-    const Family& f = Families()[seed % Families().size()];
-    RunLine l = LineOf(seed);
-    if (!f.rewinds) l.faults.twiceThenLate = 0;
-    ExpectWholeOrStopped(f, l, faultsSeen, stopped);
-  }
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) EveryTransferOn(seed, faultsSeen, stopped);
   // The line did go wrong, and mostly the transfers still ended.
   if (seeds.Runs() >= 12) {
     EXPECT_GT(faultsSeen, seeds.Runs());
@@ -454,20 +497,22 @@ TEST(RandomLine, EveryTransferEndsWholeOrSaysItFailedAtABoundedCost) {
 // (nothing comes afterwards to show the duplicate was taken for the lost
 // answer: the rule's verdict as it takes it is all there is). Each run of
 // `which` must still end whole or stopped.
-void DuplicateThenLateOrLost(const std::function<bool(const Family&)>& which, int& runs) {
+void DuplicateThenLateOrLostOn(uint32_t seed, const std::function<bool(const Family&)>& which, int& runs) {
   int faultsSeen = 0, stopped = 0;
-  const SeedRange seeds = Seeds();
-  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
-    const Family& f = Families()[seed % Families().size()];
-    if (!which(f)) continue;
-    ++runs;
-    RunLine l = LineOf(seed);
-    if (f.rewinds) {
-      l.faults.twiceThenLate = 0;
-      l.faults.twiceThenLost = 6;
-    }
-    ExpectWholeOrStopped(f, l, faultsSeen, stopped);
+  const Family& f = Families()[seed % Families().size()];
+  if (!which(f)) return;
+  ++runs;
+  RunLine l = LineOf(seed);
+  if (f.rewinds) {
+    l.faults.twiceThenLate = 0;
+    l.faults.twiceThenLost = 6;
   }
+  ExpectWholeOrStopped(f, l, faultsSeen, stopped);
+}
+
+void DuplicateThenLateOrLost(const std::function<bool(const Family&)>& which, int& runs) {
+  const SeedRange seeds = Seeds();
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) DuplicateThenLateOrLostOn(seed, which, runs);
 }
 
 bool IsWrites(const Family& f) { return std::string(f.name) == "writes"; }
@@ -495,11 +540,43 @@ TEST(RandomLine, AnR80RingOverADuplicateBeforeALateAnswerEndsWholeOrStopped) {
 // answer: nothing comes afterwards to show the duplicate taken for the lost
 // answer. The K47 V4 hour log ended with a record out of place (seeds 1, 7,
 // 13, 49, 55): a log's next record is never the bytes of the one before,
-// so such a frame is dropped and the lost record asked again.
+// so such a frame is dropped and the lost record asked again. So with the
+// adapter walk's entries and the logger's modules (seeds 88, 122, 130, 302,
+// 584; an entry took the serial of the one before). Over memory that can
+// repeat (the 07.01 RAM chunks) the line cannot tell: a chunk may hold the
+// bytes of the one before where its own never came (KeptForALostAnswer),
+// nothing else.
 TEST(RandomLine, ADuplicateBeforeALostAnswerEndsWholeOrStopped) {
   int runs = 0;
   DuplicateThenLateOrLost([](const Family& f) { return f.rewinds; }, runs);
   EXPECT_TRUE(runs > 0 || Seeds().Runs() < int(Families().size()));
+}
+
+// Seeds past the range above whose runs once ended shifted, each kept as a
+// case: the adapter walk's, the 07.01 chunks' and the logger modules' reads
+// ended before the line could show their last answer a duplicate (they end
+// through the protocol's hand-on now, as their callers do); an entry or
+// module took the information of the one before over a duplicate before a
+// lost answer, or before a late one with the next answer lost; the R80 ring
+// and the 07.01 chunks kept such a duplicate where the line cannot tell.
+TEST(RandomLine, SeedsThatOnceEndedShiftedEndWholeOrStopped) {
+  int faultsSeen = 0, stopped = 0, runs = 0;
+  for (const uint32_t seed : {122u, 132u, 134u, 294u, 420u, 490u, 534u, 594u, 609u, 618u, 654u, 684u, 694u, 704u,
+                              716u, 796u, 806u, 830u})
+    EveryTransferOn(seed, faultsSeen, stopped);
+  // Each seed draws the family its list is for.
+  for (const uint32_t seed : {363u, 585u}) {
+    const int before = runs;
+    DuplicateThenLateOrLostOn(seed, IsR80Ring, runs);
+    EXPECT_GT(runs, before) << "seed " << seed;
+  }
+  for (const uint32_t seed : {84u,  88u,  122u, 130u, 134u, 160u, 246u, 252u, 264u, 302u, 338u, 408u, 420u, 424u, 486u,
+                              490u, 492u, 534u, 584u, 588u, 612u, 618u, 654u, 676u, 684u, 686u, 690u, 694u, 704u, 716u,
+                              732u, 736u, 744u, 756u, 796u, 800u, 806u, 830u, 872u, 884u, 916u, 938u, 978u}) {
+    const int before = runs;
+    DuplicateThenLateOrLostOn(seed, [](const Family& f) { return f.rewinds; }, runs);
+    EXPECT_GT(runs, before) << "seed " << seed;
+  }
 }
 
 }  // namespace

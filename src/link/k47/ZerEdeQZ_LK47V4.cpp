@@ -35,8 +35,11 @@ void TZerEdeQZ_LK47V4::ReadModuleCouter() {
 
 void TZerEdeQZ_LK47V4::GetModuleInfoRAM(uint8_t Module) {
   Reads_.Begin(AnswerStep(this, &TZerEdeQZ_LK47V4::ReceivedModuleInfoRAM));
-  Reads_.Asking([this, Module] {
+  infoEntry_ = Module;
+  const bool differs = infoAnew_.Differs(Module);
+  Reads_.Asking([this, Module, differs] {
     uint8_t entry = Module;
+    if (differs) ExpectAnswerAnew();
     SendFrame(SlaveNetAddress, kModuleInfoCommand, &entry, 1, kDataAnswerHeader,
               [this](uint8_t* packet) { ReceivedData(packet); });
   });
@@ -48,6 +51,7 @@ void TZerEdeQZ_LK47V4::ReceivedModuleInfoRAM(int16_t Length, char* Buffer) {
   // again rather than an entry of zeros or of another corrector made up.
   if (!Reads_.Own(Length, Buffer, sizeof ModuleInfo_)) return;
   TK47v4Reads::memory_copy_adv(&ModuleInfo_, Buffer, uint16_t(sizeof ModuleInfo_));
+  infoAnew_.Took(infoEntry_, &ModuleInfo_, sizeof ModuleInfo_);
   Reads_.End();
   FireEvent(OnModuleInfoRAM, &ModuleInfo_);
 }

@@ -17,6 +17,7 @@
 #include "link/k47/K47v4CurrentData.h"
 #include "link/k47/K47v4Reads.h"
 #include "link/k47/K47v4Records.h"
+#include "link/k47/ModuleInfoAnew.h"
 #include "link/protocol/ModuleInfoRAM.h"
 #include "link/protocol/ZerEdeQZ.h"
 
@@ -107,6 +108,10 @@ class TZerEdeQZ_LK47V4 : public TZerEdeQZ, public TK47v4AnswerSteps<TZerEdeQZ_LK
   int CurrentModule = 0;
   SDeviceInfo_K47v4xx DeviceInfo_[2]{};
   SModuleInfoRAM ModuleInfo_{};
+  // The entry GetModuleInfoRAM asks, and whether the next entry's answer
+  // can repeat the one taken.
+  uint8_t infoEntry_ = 0;
+  TModuleInfoAnew infoAnew_;
   SCurrentData CurrentData_{};
   SF149_K47v4xx Info1_{};
   SLOGinFlash_K47v4xx AdapterPointers_{};

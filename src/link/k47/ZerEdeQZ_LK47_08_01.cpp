@@ -42,6 +42,8 @@ void TZerEdeQZ_LK47_08_01::ReadModuleCouter() {
 }
 
 void TZerEdeQZ_LK47_08_01::ReadModuleInfoRAM(uint8_t Module) {
+  infoEntry_ = Module;
+  if (infoAnew_.Differs(Module)) ExpectAnswerAnew();
   StartVarRequest(kModuleInfoCommand, &Module, 1, &TZerEdeQZ_LK47_08_01::ReceivedInfoRAM);
 }
 
@@ -54,5 +56,6 @@ void TZerEdeQZ_LK47_08_01::ReceivedInfoRAM(int16_t Length, char* Buffer) {
   SModuleInfoRAMOld info{};
   if (size_t(Length) != sizeof info) return;  // never: the link waits for one of this length
   std::memcpy(&info, Buffer, sizeof info);
+  infoAnew_.Took(infoEntry_, &info, sizeof info);
   FireEvent(OnReceiveInfoRAM, &info);
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "link/k47/ModuleInfoAnew.h"
 #include "link/protocol/ModuleInfoRAM.h"
 #include "link/protocol/ZerEdeQZ.h"
 
@@ -42,4 +43,9 @@ class TZerEdeQZ_LK47_08_01 : public TZerEdeQZ {
                        void (TZerEdeQZ_LK47_08_01::*step)(int16_t, char*));
   void ReceivedModuleCounter(int16_t Length, char* Buffer);
   void ReceivedInfoRAM(int16_t Length, char* Buffer);
+
+  // The module ReadModuleInfoRAM asks, and whether the next module's
+  // answer can repeat the one taken.
+  uint8_t infoEntry_ = 0;
+  TModuleInfoAnew infoAnew_;
 };

@@ -459,9 +459,10 @@ Outcome DirectDeviceInfo(const Faults& faults, bool echo, Turnaround t) {
 // walk's caller sets each request's rewind point); the logger asks its
 // count first.
 template <class Proto>
-Outcome EntryWalk(const Faults& faults, bool echo, Turnaround t, uint16_t type, bool rewinds) {
+Outcome EntryWalk(const Faults& faults, bool echo, Turnaround t, uint16_t type, bool rewinds,
+                  const std::function<SModuleInfoRAM(int)>& entryOf = Entry) {
   auto model = std::make_shared<sim::K47AdapterModel>(type, 203);
-  for (int e = 0; e < kEntries; ++e) model->AddRawModule(Entry(e));
+  for (int e = 0; e < kEntries; ++e) model->AddRawModule(entryOf(e));
   linktest::LateLine<Proto> line(model, echo, kTimeOut, 9600);
   t.On(line.device.Slave());
   line.proto.SetSlaveNetAddress(203);
@@ -514,7 +515,7 @@ Outcome EntryWalk(const Faults& faults, bool echo, Turnaround t, uint16_t type, 
   out.sent = line.RequestsSent();
   out.ended = int(serials.size()) >= kEntries;
   std::vector<uint32_t> expected;
-  for (int e = 0; e < kEntries; ++e) expected.push_back(Entry(e).SerialDevice);
+  for (int e = 0; e < kEntries; ++e) expected.push_back(entryOf(e).SerialDevice);
   out.whole = out.ended && count == kEntries && serials == expected;
   for (uint32_t s : serials) out.detail += std::to_string(s) + " ";
   return out;
@@ -789,6 +790,82 @@ TEST(K47LogRecordsAnew, ALogWhoseRecordsRepeatReadsWholeAtAlmostTheCostOfDistinc
       SCOPED_TRACE("answered twice: record " + std::to_string(after));
       const Outcome o = DirectHourLog(
           c.archive, {Fault::Twice(50).ForCode(0x31).After(after), Fault::Drop().ForCode(0x31).After(after)}, false);
+      EXPECT_TRUE(o.whole) << o.detail;
+      EXPECT_EQ(o.timeOuts, 0);
+    }
+  }
+}
+
+// An entry's module information answered twice and the next entry's answer
+// lost: nothing comes afterwards to show that the duplicate (the entry
+// before's bytes, 50 ms behind them) is no answer of the next entry, but an
+// entry that holds a module is never the bytes of the entry before (its own
+// serial, identity and image address). The duplicate is dropped and the
+// lost entry asked again at its time-out: the adapter's walk and the
+// logger's module walk read every entry once, in order (the next entry once
+// took the serial of the one before), at the cost of the lost answer alone.
+TEST(ModuleInfoAnew, ADuplicateBeforeALostAnswerIsNeverTakenForTheNextEntry) {
+  const struct {
+    const char* name;
+    uint16_t type;
+    int after;  // the entry answered twice (the next one lost), from 0
+  } cases[] = {
+      {"adapter walk", 0x0E00, 2},
+      {"adapter walk, its last two entries", 0x0E00, kEntries - 2},
+      {"logger modules", 0x0801, 2},
+      {"logger modules, its last two", 0x0801, kEntries - 2},
+  };
+  for (const auto& c : cases) {
+    auto walk = [&](const Faults& f, bool echo, Turnaround t) {
+      return c.type == 0x0801 ? EntryWalk<TZerEdeQZ_LK47_08_01>(f, echo, t, c.type, true)
+                              : EntryWalk<TZerEdeQZ_LK47V4>(f, echo, t, c.type, true);
+    };
+    for (const bool echo : {false, true}) {
+      for (const Turnaround t : {Turnaround{}, Turnaround{200, 250}}) {
+        SCOPED_TRACE(std::string(c.name) + (echo ? ", echo" : "") + ", turnaround " + std::to_string(t.hi));
+        const Outcome clean = walk({}, echo, t);
+        ASSERT_TRUE(clean.whole) << clean.detail;
+        const Outcome o =
+            walk({Fault::Twice(50).ForCode(0x81).After(c.after), Fault::Drop().ForCode(0x81).After(c.after)}, echo, t);
+        EXPECT_TRUE(o.whole) << o.detail;
+        EXPECT_EQ(o.timeOuts, 0);
+        EXPECT_LE(o.sent, clean.sent + 1);
+        EXPECT_LE(o.took, clean.took + kTimeOut + linktest::kQuestionMs9600);
+      }
+    }
+  }
+}
+
+// Entries whose information does repeat (a module held twice) and erased
+// entries still read whole, clean and over a duplicate before a lost
+// answer: erased entries at the cost of distinct ones, repeating ones at
+// one time-out more at most (the first repeat dropped as a duplicate until
+// its time-out; the walk then takes them as any memory's).
+TEST(ModuleInfoAnew, EntriesThatRepeatReadWholeAtAlmostTheCostOfDistinctOnes) {
+  const Outcome distinct = EntryWalk<TZerEdeQZ_LK47V4>({}, false, {}, 0x0E00, true);
+  ASSERT_TRUE(distinct.whole) << distinct.detail;
+  SModuleInfoRAM erased;
+  std::memset(&erased, 0xFF, sizeof erased);
+  const struct {
+    const char* name;
+    std::function<SModuleInfoRAM(int)> entryOf;
+    int64_t more;
+    size_t moreSent;
+  } cases[] = {
+      {"erased entries after two modules", [erased](int e) { return e < 2 ? Entry(e) : erased; }, 0, 0},
+      {"one module in every entry", [](int) { return Entry(0); }, kTimeOut + linktest::kQuestionMs9600, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome clean = EntryWalk<TZerEdeQZ_LK47V4>({}, false, {}, 0x0E00, true, c.entryOf);
+    EXPECT_TRUE(clean.whole) << clean.detail;
+    EXPECT_LE(clean.took, distinct.took + c.more);
+    EXPECT_LE(clean.sent, distinct.sent + c.moreSent);
+    for (const int after : {3, 5}) {
+      SCOPED_TRACE("answered twice: entry " + std::to_string(after));
+      const Outcome o = EntryWalk<TZerEdeQZ_LK47V4>(
+          {Fault::Twice(50).ForCode(0x81).After(after), Fault::Drop().ForCode(0x81).After(after)}, false, {}, 0x0E00,
+          true, c.entryOf);
       EXPECT_TRUE(o.whole) << o.detail;
       EXPECT_EQ(o.timeOuts, 0);
     }

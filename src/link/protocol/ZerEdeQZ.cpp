@@ -692,18 +692,35 @@ void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
         SetPacketLength(HeaderLength);
       }
       return;
-    case 1: {
-      if (packet[0] != MasterNetAddress) return;
+    case 1:
+    case kLengthNext: {
+      if (ReceiveState == 1 && packet[0] != MasterNetAddress) {
+        // Line noise of an odd length before a frame puts the frame's
+        // master address last in the header's packet: read from there, so
+        // the frame is not lost two bytes at a time (and a candidate before
+        // it taken in its place).
+        if (count == 2 && packet[1] == MasterNetAddress) {
+          ReceiveState = kLengthNext;
+          SetPacketLength(1);
+        }
+        return;
+      }
+      const int n = ReceiveState == kLengthNext ? packet[0] : packet[1];
+      if (ReceiveState == kLengthNext && n > kMaxAnswerData) {
+        // The address was noise too: the header is looked for again.
+        ReceiveState = 1;
+        SetPacketLength(HeaderLength);
+        return;
+      }
       // Another frame begins: a candidate before it was a duplicate.
       if (candidate_) DropCandidate();
-      const int n = packet[1];
       if (n > kMaxAnswerData) {
         // n + 3 does not fit the body length: the frame cannot be taken.
         BadSum();
         return;
       }
-      AnswerBuffer[0] = packet[0];
-      AnswerBuffer[1] = packet[1];
+      AnswerBuffer[0] = MasterNetAddress;
+      AnswerBuffer[1] = uint8_t(n);
       AnswerCursor = reinterpret_cast<char*>(AnswerBuffer + 2);
       BodyLength = AnswerBodyLength(n);
       SetPacketLength(BodyLength);
@@ -742,9 +759,21 @@ void TZerEdeQZ::DataBytes(const uint8_t* packet, int count, const TReceiveExecut
     switch (ReceiveState) {
       case 0:
       case 1:
+        // Before the request's echo: what is left of the last exchange. A
+        // whole answer there, right behind a candidate, is the late answer
+        // of the candidate's request (the echo of the next request can come
+        // after it): the line is behind, as a frame before the request left
+        // shows it. This request is out, so its own answer still comes and
+        // is taken; then the transfer asks again from the candidate's
+        // request (as on a Behind verdict). Its bytes are gathered whole,
+        // whichever of them look like an echo's.
+        if (EchoesSeen == 0 && (!stray_.empty() || (EchoAt == 0 && b == MasterNetAddress))) {
+          const bool withinReach = rule_.SinceCandidate() >= 0;
+          StrayBytes(&b, 1, false);
+          if (withinReach && rule_.SinceCandidate() < 0) retakePending_ = true;
+        }
         if (EchoByte(b)) continue;
         if (EchoesSeen == 0) {
-          // Before the request's echo: what is left of the last exchange.
           rule_.CopyByte(b);
           continue;
         }

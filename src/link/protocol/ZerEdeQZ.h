@@ -546,6 +546,9 @@ class TZerEdeQZ {
   static constexpr int kAnswerTaken = 4;
   // ReceiveState of the packet-wise reading of the rest of a longer frame.
   static constexpr int kReadOn = 5;
+  // ReceiveState of a frame whose master address came last in the header's
+  // packet (line noise of an odd length before it): its length byte next.
+  static constexpr int kLengthNext = 6;
 
  private:
   // A repetition: counted, the watch told, OnRepetition fired.
@@ -635,8 +638,8 @@ class TZerEdeQZ {
   // repetitions is left as it was: nothing it hears could end it.
   void Retake();
   bool CanRetake() const;
-  // Bytes where no answer is awaited (before the request left, behind an
-  // answer taken): gathered into frames; a whole good frame of other bytes
+  // Bytes where no answer is awaited (before the request left, before its
+  // echo, behind an answer taken): gathered into frames; a whole good frame of other bytes
   // than the last answer, shortly after a candidate, shows the line behind.
   // `goesOn`: the transfer's next step has not run (the answer is held, or
   // the next request has not left), so it can still ask again. True when

@@ -409,8 +409,9 @@ TEST_F(AdapterOverPty, ModuleCountByteIsSignedAndItsEchoIsSkipped) {
 // The adapter's count answer is taken whatever its sum, and never asked for
 // again for it. A byte before the answer is no longer taken as its start
 // (the count was then a byte of the frame: 1): the answer is read as the
-// data answers are, and a frame that does not start with the master address
-// is left to the time-out, after which the adapter's own count comes.
+// data answers are, from its master address (a foreign byte or three
+// before it shift the header's two bytes, not the frame), with nothing
+// asked again.
 TEST_F(AdapterOverPty, ModuleCountTakesWhateverPacketComes) {
   struct Case {
     const char* name;
@@ -420,7 +421,8 @@ TEST_F(AdapterOverPty, ModuleCountTakesWhateverPacketComes) {
   };
   const std::vector<Case> cases = {
       {"a bad sum", Fault::BadSum(), 2, 0},
-      {"a foreign first byte", Fault::Garbage({0x55}), 2, 1},
+      {"a foreign first byte", Fault::Garbage({0x55}), 2, 0},
+      {"three foreign bytes first", Fault::Garbage({0x55, 0x66, 0x77}), 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -164,6 +164,66 @@ TEST(ReadRewind, ALateAnswerOfAnotherLengthThanTheNextRequestsShowsTheDuplicateT
     for (const Line& line : kLines) ExpectEverySettingInPlace(place, line, clean);
 }
 
+// The next request's own answer comes right behind the duplicate, so close
+// that what the line carries shows it only where it is read whole: as the
+// next request leaves, before that request's echo (the echo is not the
+// first thing back), or behind line noise of an odd length on a line
+// without echo (the noise shifts the header's two bytes). Taken for the
+// next chunk, the duplicate left a settings chunk holding the chunk
+// before's bytes and the read shown whole.
+struct CloseBehind {
+  const char* name;
+  bool echo;
+  int turnaround;  // the corrector's, fixed (ms)
+  int twiceMs;     // the duplicate behind its answer
+  int lateMs;      // the next request's own answer after it came (0: at the turnaround)
+  Bytes noise;     // before the next request's own answer
+};
+
+// The 4.xx corrector with settings and current values that differ chunk by
+// chunk.
+std::shared_ptr<sim::InstrumentModel> Corrector4xxChangingRam() {
+  auto m = Corrector4xx();
+  m->Change([&] {
+    for (int a = 4608; a < 4608 + 336; ++a) m->Ram[size_t(a)] = uint8_t(a * 7 + a / 64);
+    for (int a = 584; a < 584 + 578; ++a) m->Ram[size_t(a)] = uint8_t(a * 5 + a / 64);
+  });
+  return m;
+}
+
+TEST(ReadRewind, AnAnswerRightBehindTheDuplicateIsReadAndTheReadAskedAgain) {
+  const CloseBehind cases[] = {
+      // The duplicate no sooner than the line's pace (taken at once), the
+      // next request's own answer as the request after it leaves.
+      {"its own answer as the next request leaves, before its echo", true, 150, 160, 160, {}},
+      {"its own answer as the next request leaves, a slower corrector", true, 200, 215, 215, {}},
+      {"three noise bytes before its own answer, no echo", false, 200, 180, 0, {0x2B, 0x9E, 0x5A}},
+      {"one noise byte before its own answer, no echo", false, 100, 90, 0, {0x37}},
+  };
+  for (const CloseBehind& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadRewind clean(Corrector4xxChangingRam());
+    clean.Slave().SetEcho(c.echo);
+    clean.proto.Receiving_back = c.echo;
+    clean.Slave().SetTurnaround(c.turnaround, c.turnaround, 3);
+    ASSERT_NO_FATAL_FAILURE(clean.ReadWhole());
+    ReadRewind t(Corrector4xxChangingRam());
+    t.Slave().SetEcho(c.echo);
+    t.proto.Receiving_back = c.echo;
+    t.Slave().SetTurnaround(c.turnaround, c.turnaround, 3);
+    // The second settings chunk answered twice; the third's answer (late,
+    // or with the noise before it) follows.
+    t.Slave().InjectFault(Fault::Twice(c.twiceMs).ForCode(kRam).After(1));
+    if (c.lateMs > 0) t.Slave().InjectFault(Fault::LateBy(c.lateMs).ForCode(kRam).After(1));
+    if (!c.noise.empty()) t.Slave().InjectFault(Fault::Garbage(c.noise).ForCode(kRam).After(1));
+    ASSERT_NO_FATAL_FAILURE(t.ReadWhole());
+    EXPECT_EQ(t.view.viewCurrentData, 1) << t.LogText();
+    EXPECT_EQ(Of(t.state.Blocks.SetupRam), Of(clean.state.Blocks.SetupRam));
+    EXPECT_EQ(Of(t.state.Blocks.CurrentRam), Of(clean.state.Blocks.CurrentRam));
+    EXPECT_EQ(t.view.gauge, clean.view.gauge);
+  }
+}
+
 // ------------------------------------------------------------ firmware 07.01
 
 std::shared_ptr<sim::InstrumentModel> Corrector0701() {

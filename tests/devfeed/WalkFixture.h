@@ -62,10 +62,10 @@ class WalkFixture : public ::testing::Test {
   // right behind itself, no repetition reported) carries exactly those. One
   // that did may carry more asks of the step in hand, never another step:
   // the protocol resends after a time-out or asks again from a rewind
-  // point, and after a repetition the walk's recheck asks the entry it is
-  // reading once more before it keeps an answer, also on the walk's own
-  // image link, whose repetitions no test can count. There the steps are
-  // `expected`'s, in order, each asked at least as often.
+  // point, and after a repetition the walk's or logger read's recheck asks
+  // the entry it is reading once more before it keeps an answer, also on
+  // the walk's own image link, whose repetitions no test can count. There
+  // the steps are `expected`'s, in order, each asked at least as often.
   ::testing::AssertionResult AskedInTurn(uint8_t code, const std::vector<sim::Bytes>& expected) const;
   std::string Folder(const std::string& name) const;
 

@@ -1,5 +1,7 @@
 #include "sim/InstrumentModel.h"
 
+#include <algorithm>
+
 namespace sim {
 
 uint16_t FrameSum(const uint8_t* data, size_t count) {
@@ -71,8 +73,16 @@ bool InstrumentModel::Accepts(uint8_t destination, uint8_t code) const {
 std::optional<Reply> InstrumentModel::Handle(const Request&) { return std::nullopt; }
 
 Reply InstrumentModel::Answer(const Request& request) {
-  if (request.frame.empty() || request.frame != lastFrame_) ++distinctAsked_;
-  lastFrame_ = request.frame;
+  // A transfer goes back at most a couple of requests; the few kept here
+  // are far fewer than a transfer asks before it reads the same bytes
+  // again for another module.
+  constexpr size_t kRecent = 8;
+  const bool again = std::find(recentFrames_.begin(), recentFrames_.end(), request.frame) != recentFrames_.end() ||
+                     (request.code == 0x0F && identified_);
+  if (request.frame.empty() || !again) ++distinctAsked_;
+  identified_ = identified_ || request.code == 0x0F;
+  recentFrames_.push_back(request.frame);
+  if (recentFrames_.size() > kRecent) recentFrames_.erase(recentFrames_.begin());
   ++RequestsAsked;
   const bool frozen = FreezeAfter >= 0 && (FreezeCountsRepeats ? RequestsAsked : distinctAsked_) > FreezeAfter;
   if (frozen) return Reply::None();

@@ -613,7 +613,11 @@ TEST_F(LoggerRead, AReadEndedEarlyNamesTheModulesReadAndNot) {
     catalogue.SetLanguage(c.language);
     StartLoggerRead();
     if (c.stopped) {
-      ASSERT_TRUE(testsupport::WaitUntil([&] { return repetitions > 0; }, 30000));
+      // Stopped once the logger has fallen silent: a repetition is no sign
+      // of that, as a loaded machine makes the protocol ask again before
+      // (its time-outs here are 20 ms), and a stop then came before the
+      // second module was reached.
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return logger->reached.load(); }, 30000));
       EXPECT_EQ(link.Busy, 1);
       stop();
     }

@@ -43,6 +43,22 @@ Bytes BuildAnswer(uint8_t master, const Bytes& data, uint8_t address);
 Bytes BuildRequest(uint8_t destination, uint8_t code, const Bytes& params, uint8_t master);
 
 // A request frame whose sum was good.
+// Tells a transfer's new steps from requests asked again: a frame the same
+// as one of the last few asked (a resend, a question asked once more, a
+// transfer gone back a few requests to ask again), or the identification
+// asked once more (the question a recheck asks after a repetition, before it
+// keeps an answer). A loaded machine makes the protocol ask again; a test
+// that puts a freeze or a fault at a step of a transfer counts steps.
+class StepCounter {
+ public:
+  // Whether `frame` (a whole request) is a new step; it is noted either way.
+  bool NewStep(const Bytes& frame);
+
+ private:
+  std::vector<Bytes> recent_;  // the last few frames asked, oldest first
+  bool identified_ = false;    // the identification was asked
+};
+
 struct Request {
   uint8_t destination = 0;
   uint8_t code = 0;
@@ -145,8 +161,7 @@ class InstrumentModel {
  private:
   // Requests asked, each asked again (see FreezeCountsRepeats) once.
   int distinctAsked_ = 0;
-  std::vector<Bytes> recentFrames_;  // the last few frames asked, oldest first
-  bool identified_ = false;          // the identification was asked
+  StepCounter steps_;
 };
 
 // A model with the identity defaults of a type code (every code the link

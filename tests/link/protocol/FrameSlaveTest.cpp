@@ -281,4 +281,39 @@ TEST_F(SlaveFixture, AFrozenDeviceCountsEachStepOnceWhereAskedSo) {
   }
 }
 
+// A fault after two steps of a transfer: counting every request, a resend
+// and the recheck's identification move it to an earlier step; counting
+// steps, it starts at the third step and takes its copy too.
+TEST_F(SlaveFixture, AFaultAfterStepsStartsAtItsStepWhateverWasAskedAgain) {
+  const auto read = [](int n) { return sim::BuildRequest(7, 0x10, {uint8_t(n * 2), 0, 2}, 0xF0); };
+  const Bytes id = sim::BuildRequest(7, 0x0F, {}, 0xF0);
+  struct Ask {
+    Bytes frame;
+    bool answeredAfterRequests;
+    bool answeredAfterSteps;
+  };
+  const std::vector<Ask> asks = {
+      {id, true, true},        // step 1
+      {read(0), true, true},   // 2
+      {read(0), false, true},  // sent again right behind itself
+      {id, false, true},       // the recheck's question
+      {read(1), true, false},  // 3: silent
+      {read(1), true, false},  // its copy
+      {read(2), true, true},
+  };
+  for (const bool bySteps : {false, true}) {
+    SCOPED_TRACE(bySteps);
+    std::shared_ptr<sim::InstrumentModel> device = sim::MakeModel(0x0B01, 7);
+    FrameSlave line{[this](const uint8_t* d, size_t n) { out.insert(out.end(), d, d + n); }};
+    line.AddModel(device);
+    line.InjectFault(bySteps ? Fault::Drop(2).AfterSteps(2) : Fault::Drop(2).After(2));
+    for (size_t i = 0; i < asks.size(); ++i) {
+      SCOPED_TRACE(i);
+      out.clear();
+      line.Feed(asks[i].frame.data(), asks[i].frame.size());
+      EXPECT_EQ(!out.empty(), bySteps ? asks[i].answeredAfterSteps : asks[i].answeredAfterRequests);
+    }
+  }
+}
+
 }  // namespace

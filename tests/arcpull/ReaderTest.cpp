@@ -628,8 +628,10 @@ TEST_F(Reader, AfterASilenceTheCorrectorOnTheLineIsKnownAgain) {
       Connect(Numbered(1001, 0));
       const auto first = model;
       const auto other = Numbered(2002, 0xA5);
-      Slave().InjectFault(swapped ? sim::Fault::SilenceThen(other, 2).After(c.after)
-                                  : sim::Fault::Drop(2).After(c.after));
+      // At a step of the read, however often a loaded machine asked a
+      // request before it (a resend, the recheck's question after it).
+      Slave().InjectFault(swapped ? sim::Fault::SilenceThen(other, 2).AfterSteps(c.after)
+                                  : sim::Fault::Drop(2).AfterSteps(c.after));
       ASSERT_TRUE(RunRead(60000));
       // Whatever a table holds is the first corrector's, each record once.
       for (auto [table, ring] : rings) {

@@ -150,7 +150,7 @@ TEST_F(AdapterWalk, EachEntryIsReadByItsKindAndTheWalkEndsWithTen) {
   std::vector<sim::Bytes> asked;
   for (int i = 0; i < 6; ++i) asked.push_back({uint8_t(i)});
   asked.push_back({5});
-  EXPECT_EQ(Requests(0x81), asked);
+  EXPECT_TRUE(AskedInTurn(0x81, asked));
 
   const std::string first = Folder("501&61");
   EXPECT_EQ(Section(platform::JoinPath(first, registry::kDeviceFile), "DeviceConnect"),
@@ -764,7 +764,7 @@ TEST_F(AdapterWalk, Walk0C00AsksExactlyItsEntriesAndSkipsEmptyOnes) {
   FillRequest(3);
   ASSERT_TRUE(RunWalk("devfeed0C00"));
   EXPECT_EQ(callbacks.calls, (Calls{{0, 10}}));
-  EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}, {1}, {2}}));
+  EXPECT_TRUE(AskedInTurn(0x81, {{0}, {1}, {2}}));
   EXPECT_TRUE(platform::DirectoryExists(Folder("46&6")));
   EXPECT_EQ(TableRows0B01(platform::JoinPath(Folder("46&6"), "#0"), 46, TTable0B01::Hour),
             ExpectedRows(k47v4::LogKind::Hour, a.hours, 0));

@@ -131,7 +131,7 @@ TEST_F(LoggerRead, TwoModulesAreReadInOrderThenTheEndText) {
   Logger({Corrector0701(1234, 30, 3), Corrector0701(1235, 50, 4)});
   ASSERT_TRUE(RunLoggerRead());
   EXPECT_EQ(status.text().toStdString(), "The datas are read out");
-  EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}, {1}}));
+  EXPECT_TRUE(AskedInTurn(0x81, {{0}, {1}}));
   for (size_t k = 0; k < 2; ++k) {
     SCOPED_TRACE(k);
     const auto& m = *correctors[k];
@@ -285,7 +285,7 @@ TEST_F(LoggerRead, ARegistryFileThatCannotBeWrittenEndsTheRead) {
     else EXPECT_EQ(testsupport::ReadFileBytes(file), earlier);
     for (const auto& e : std::filesystem::directory_iterator(ModuleFolder(0)))
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
-    EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}}));
+    EXPECT_TRUE(AskedInTurn(0x81, {{0}}));
     EXPECT_FALSE(platform::DirectoryExists(ModuleFolder(1)));
   }
 }
@@ -574,7 +574,7 @@ TEST_F(LoggerRead, UnfinishedModuleStopsTheWalk) {
   ASSERT_TRUE(RunLoggerRead());
   EXPECT_EQ(status.text().toStdString(),
             "Not every module was read. Read: none. Not read: 1 — ReadingOfProofer1234IsNotCompleted; 2 — not reached.");
-  EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}}));
+  EXPECT_TRUE(AskedInTurn(0x81, {{0}}));
   EXPECT_TRUE(Requests(0x31).empty());
 }
 
@@ -613,7 +613,11 @@ TEST_F(LoggerRead, AReadEndedEarlyNamesTheModulesReadAndNot) {
     catalogue.SetLanguage(c.language);
     StartLoggerRead();
     if (c.stopped) {
-      ASSERT_TRUE(testsupport::WaitUntil([&] { return repetitions > 0; }, 30000));
+      // Stopped once the logger has fallen silent: a repetition is no sign
+      // of that, as a loaded machine makes the protocol ask again before
+      // (its time-outs here are 20 ms), and a stop then came before the
+      // second module was reached.
+      ASSERT_TRUE(testsupport::WaitUntil([&] { return logger->reached.load(); }, 30000));
       EXPECT_EQ(link.Busy, 1);
       stop();
     }
@@ -691,7 +695,7 @@ TEST_F(LoggerRead, BreakStopsTheReadWhereItIs) {
   EXPECT_EQ(status.text().toStdString(),
             "Not every module was read. Read: none. Not read: 1 — № 1234, 1019 of 1099 new archive records not read "
             "(hour, day, edit, event archives): reading stopped; 2 — not reached.");
-  EXPECT_EQ(Requests(0x81), (std::vector<sim::Bytes>{{0}}));
+  EXPECT_TRUE(AskedInTurn(0x81, {{0}}));
   EXPECT_EQ(Rows0701(ModuleFolder(0), TTable0701::Houre).size(), 8u * 10);
   EXPECT_FALSE(Dated(ModuleFolder(0)));
   EXPECT_FALSE(platform::TIniFile(platform::JoinPath(ModuleFolder(0), registry::kNetworkFile))

@@ -122,6 +122,63 @@ std::vector<sim::Bytes> WalkFixture::Requests(uint8_t code) const {
   return out;
 }
 
+namespace {
+
+// Parameters of the requests of `code` among `frames`.
+std::vector<sim::Bytes> ParamsOf(const std::vector<sim::Bytes>& frames, uint8_t code) {
+  std::vector<sim::Bytes> out;
+  for (const sim::Bytes& f : frames)
+    if (f.size() >= 6 && f[2] == code) out.emplace_back(f.begin() + 3, f.end() - 3);
+  return out;
+}
+
+// Runs of equal parameters: each step once, with how often it came in a row.
+std::vector<std::pair<sim::Bytes, int>> Steps(const std::vector<sim::Bytes>& asks) {
+  std::vector<std::pair<sim::Bytes, int>> steps;
+  for (const sim::Bytes& a : asks) {
+    if (steps.empty() || steps.back().first != a) steps.emplace_back(a, 0);
+    ++steps.back().second;
+  }
+  return steps;
+}
+
+std::string Shown(const std::vector<sim::Bytes>& asks) {
+  std::string out = "{";
+  for (const sim::Bytes& a : asks) {
+    out += " (";
+    for (size_t i = 0; i < a.size(); ++i) out += (i ? " " : "") + std::to_string(a[i]);
+    out += ")";
+  }
+  return out + " }";
+}
+
+}  // namespace
+
+::testing::AssertionResult WalkFixture::AskedInTurn(uint8_t code, const std::vector<sim::Bytes>& expected) const {
+  const std::vector<sim::Bytes> frames = pty->Slave().Frames(sim::LogEntry::kFromMaster);
+  const std::vector<sim::Bytes> asked = ParamsOf(frames, code);
+  // Requests of other commands sent again right behind themselves: a
+  // time-out's resend on either link. (The code under test asks requests of
+  // `code` again itself, so theirs are no sign.)
+  int sentAgain = 0;
+  for (size_t i = 1; i < frames.size(); ++i)
+    if (frames[i] == frames[i - 1] && !(frames[i].size() >= 3 && frames[i][2] == code)) ++sentAgain;
+  const bool askedAgain = sentAgain > 0 || repetitions > 0;
+  const std::string seen = "asked " + Shown(asked) + ", expected " + Shown(expected) + " (" +
+                           std::to_string(sentAgain) + " requests sent again, " + std::to_string(repetitions) +
+                           " repetitions reported)";
+  if (!askedAgain) {
+    if (asked == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << seen;
+  }
+  const auto got = Steps(asked), want = Steps(expected);
+  bool fits = got.size() == want.size();
+  for (size_t i = 0; fits && i < got.size(); ++i)
+    fits = got[i].first == want[i].first && got[i].second >= want[i].second;
+  if (fits) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << seen;
+}
+
 std::string WalkFixture::Folder(const std::string& name) const { return platform::JoinPath(base.Path(), name); }
 
 }  // namespace devfeedtest

@@ -56,6 +56,17 @@ class WalkFixture : public ::testing::Test {
   // loaded machine resends, as it should). Without a repetition every copy
   // stays, so a request asked twice by the code under test still shows.
   std::vector<sim::Bytes> Requests(uint8_t code) const;
+  // The requests of `code` that went out, against `expected`: their
+  // parameters in the order the code under test asks them, as often as it
+  // asks each. A line that asked nothing again (no request sent again
+  // right behind itself, no repetition reported) carries exactly those. One
+  // that did may carry more asks of the step in hand, never another step:
+  // the protocol resends after a time-out or asks again from a rewind
+  // point, and after a repetition the walk's or logger read's recheck asks
+  // the entry it is reading once more before it keeps an answer, also on
+  // the walk's own image link, whose repetitions no test can count. There
+  // the steps are `expected`'s, in order, each asked at least as often.
+  ::testing::AssertionResult AskedInTurn(uint8_t code, const std::vector<sim::Bytes>& expected) const;
   std::string Folder(const std::string& name) const;
 
   testsupport::ScaledTime scale{0.2};

@@ -271,7 +271,9 @@ TEST_F(EndToEnd, ACorrectorFrozenMidUpdateIsAFailureAndIsTriedAgain) {
   // (a log read hands its records on only three behind, so that one is
   // never stored). A request asked again right behind itself (a resend on a
   // loaded machine, the last piece of a block asked once more) counts once:
-  // counted each time, it took module 2's last block.
+  // counted each time, it took module 2's last block. So does the
+  // identification the line's recheck asks after such a resend: counted,
+  // it took module 2's first log record, and its current data with it.
   for (const int freezeAfter : {2, 2 + currentData + 1}) {
     SCOPED_TRACE(freezeAfter);
     testsupport::TempDir round;

@@ -311,7 +311,12 @@ bool FrameSlave::TakeFault(const Bytes& frame, Fault& out) {
     if (!it->params.empty() &&
         (frame.size() < 3 + it->params.size() || !std::equal(it->params.begin(), it->params.end(), frame.begin() + 3)))
       continue;
-    if (it->after > 0) {
+    if (it->steps) {
+      // Counted until the fault starts; from its step on it applies to
+      // every request it is restricted to.
+      if (it->stepsSeen <= it->after && it->steps->NewStep(frame)) ++it->stepsSeen;
+      if (it->stepsSeen <= it->after) continue;
+    } else if (it->after > 0) {
       --it->after;
       continue;
     }

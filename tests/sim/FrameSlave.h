@@ -53,6 +53,9 @@ struct Fault {
   int keep = 0;
   int lengthByte = 253;
   int after = 0;
+  // With AfterSteps: the steps that pass untouched, and those seen.
+  std::shared_ptr<StepCounter> steps;
+  int stepsSeen = 0;
   bool thenGood = false;
   // kLateBy: the lateness of the second, third... request the fault applies
   // to, each after its own copy (see ThenLateBy); the first is delayMs.
@@ -177,6 +180,14 @@ struct Fault {
   Fault& Times(int n) { times = n; return *this; }
   // Lets the first `n` requests it would apply to pass untouched.
   Fault& After(int n) { after = n; return *this; }
+  // The same, counting steps (StepCounter): a request asked again passes
+  // as its step did, so a loaded machine's resend or a recheck's question
+  // does not move the fault to an earlier step.
+  Fault& AfterSteps(int n) {
+    after = n;
+    steps = std::make_shared<StepCounter>();
+    return *this;
+  }
 
  private:
   static Fault Make(Kind k, int t) { Fault f; f.kind = k; f.times = t; return f; }

@@ -1,5 +1,7 @@
 #include "sim/InstrumentModel.h"
 
+#include <algorithm>
+
 namespace sim {
 
 uint16_t FrameSum(const uint8_t* data, size_t count) {
@@ -58,6 +60,20 @@ void SparseFlash::Write(uint32_t address, const uint8_t* data, size_t count) {
   for (size_t i = 0; i < count; ++i) bytes_[static_cast<uint32_t>(address + i)] = data[i];
 }
 
+bool StepCounter::NewStep(const Bytes& frame) {
+  // A transfer goes back at most a couple of requests; the few kept here
+  // are far fewer than a transfer asks before it reads the same bytes
+  // again for another module.
+  constexpr size_t kRecent = 8;
+  const bool identification = frame.size() > 2 && frame[2] == 0x0F;
+  const bool again = !frame.empty() && (std::find(recent_.begin(), recent_.end(), frame) != recent_.end() ||
+                                        (identification && identified_));
+  identified_ = identified_ || identification;
+  recent_.push_back(frame);
+  if (recent_.size() > kRecent) recent_.erase(recent_.begin());
+  return !again;
+}
+
 InstrumentModel::InstrumentModel(uint16_t typeDevice, uint8_t netAddress)
     : TypeDevice(typeDevice), NetAddress(netAddress) {}
 
@@ -71,8 +87,7 @@ bool InstrumentModel::Accepts(uint8_t destination, uint8_t code) const {
 std::optional<Reply> InstrumentModel::Handle(const Request&) { return std::nullopt; }
 
 Reply InstrumentModel::Answer(const Request& request) {
-  if (request.frame.empty() || request.frame != lastFrame_) ++distinctAsked_;
-  lastFrame_ = request.frame;
+  if (steps_.NewStep(request.frame)) ++distinctAsked_;
   ++RequestsAsked;
   const bool frozen = FreezeAfter >= 0 && (FreezeCountsRepeats ? RequestsAsked : distinctAsked_) > FreezeAfter;
   if (frozen) return Reply::None();

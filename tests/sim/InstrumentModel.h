@@ -43,6 +43,22 @@ Bytes BuildAnswer(uint8_t master, const Bytes& data, uint8_t address);
 Bytes BuildRequest(uint8_t destination, uint8_t code, const Bytes& params, uint8_t master);
 
 // A request frame whose sum was good.
+// Tells a transfer's new steps from requests asked again: a frame the same
+// as one of the last few asked (a resend, a question asked once more, a
+// transfer gone back a few requests to ask again), or the identification
+// asked once more (the question a recheck asks after a repetition, before it
+// keeps an answer). A loaded machine makes the protocol ask again; a test
+// that puts a freeze or a fault at a step of a transfer counts steps.
+class StepCounter {
+ public:
+  // Whether `frame` (a whole request) is a new step; it is noted either way.
+  bool NewStep(const Bytes& frame);
+
+ private:
+  std::vector<Bytes> recent_;  // the last few frames asked, oldest first
+  bool identified_ = false;    // the identification was asked
+};
+
 struct Request {
   uint8_t destination = 0;
   uint8_t code = 0;
@@ -103,10 +119,13 @@ class InstrumentModel {
   // asked, answered or not.
   int FreezeAfter = -1;
   int RequestsAsked = 0;
-  // Whether a request asked again right behind itself (its frame the same
-  // as the one before: a resend, a question asked once more) counts towards
-  // FreezeAfter. A test that freezes the device at a point of a transfer
-  // counts each request once, however often a loaded machine asks it.
+  // Whether a request asked again counts towards FreezeAfter: its frame the
+  // same as one of the last few asked (a resend, a question asked once
+  // more, a transfer gone back a few requests to ask again), or the
+  // identification asked once more (the question a recheck asks after a
+  // repetition, before it keeps an answer). A test that freezes the device
+  // at a point of a transfer counts each step once, however often a loaded
+  // machine makes the protocol ask again.
   bool FreezeCountsRepeats = true;
   uint16_t ControlSum = 0;   // answer of 0x07
   Bytes Display = Bytes(32, ' ');
@@ -140,8 +159,9 @@ class InstrumentModel {
   Bytes Identification() const;  // the 14 data bytes of the identification answer
 
  private:
-  int distinctAsked_ = 0;  // requests asked, one asked again right behind itself once
-  Bytes lastFrame_;
+  // Requests asked, each asked again (see FreezeCountsRepeats) once.
+  int distinctAsked_ = 0;
+  StepCounter steps_;
 };
 
 // A model with the identity defaults of a type code (every code the link

@@ -234,4 +234,86 @@ TEST_F(SlaveFixture, CopiesLateEachByItsOwnAnswerTwiceAndAnotherCommandFirst) {
   EXPECT_EQ(answers.back(), countAnswer);
 }
 
+// A device frozen at a step of a transfer: counting every request asked,
+// or each step once, whatever a loaded machine makes the protocol ask
+// again (a resend, a few requests gone back to, the identification a
+// recheck asks after a repetition). A request far back is a new step (a
+// transfer reading the same bytes again for another module).
+TEST_F(SlaveFixture, AFrozenDeviceCountsEachStepOnceWhereAskedSo) {
+  const auto read = [](int n) { return sim::BuildRequest(7, 0x10, {uint8_t(n * 2), 0, 2}, 0xF0); };
+  const Bytes id = sim::BuildRequest(7, 0x0F, {}, 0xF0);
+  struct Ask {
+    Bytes frame;
+    bool answeredCountingEach;  // answered where every request counts
+    bool answeredCountingSteps;
+  };
+  // Frozen after 11 requests (steps).
+  const std::vector<Ask> asks = {
+      {id, true, true},         // step 1
+      {read(0), true, true},    // 2
+      {read(0), true, true},    // sent again right behind itself
+      {read(1), true, true},    // 3
+      {read(0), true, true},    // gone back one
+      {read(2), true, true},    // 4
+      {read(3), true, true},    // 5
+      {read(4), true, true},    // 6
+      {read(5), true, true},    // 7
+      {read(6), true, true},    // 8
+      {read(7), true, true},    // 9: the eleventh request
+      {id, false, true},        // the recheck's question, long after the first
+      {read(8), false, true},   // 10
+      {read(9), false, true},   // 11
+      {read(0), false, false},  // far back: step 12
+  };
+  for (const bool countsRepeats : {true, false}) {
+    SCOPED_TRACE(countsRepeats);
+    std::shared_ptr<sim::InstrumentModel> device = sim::MakeModel(0x0B01, 7);
+    device->FreezeAfter = 11;
+    device->FreezeCountsRepeats = countsRepeats;
+    FrameSlave line{[this](const uint8_t* d, size_t n) { out.insert(out.end(), d, d + n); }};
+    line.AddModel(device);
+    for (size_t i = 0; i < asks.size(); ++i) {
+      SCOPED_TRACE(i);
+      out.clear();
+      line.Feed(asks[i].frame.data(), asks[i].frame.size());
+      EXPECT_EQ(!out.empty(), countsRepeats ? asks[i].answeredCountingEach : asks[i].answeredCountingSteps);
+    }
+  }
+}
+
+// A fault after two steps of a transfer: counting every request, a resend
+// and the recheck's identification move it to an earlier step; counting
+// steps, it starts at the third step and takes its copy too.
+TEST_F(SlaveFixture, AFaultAfterStepsStartsAtItsStepWhateverWasAskedAgain) {
+  const auto read = [](int n) { return sim::BuildRequest(7, 0x10, {uint8_t(n * 2), 0, 2}, 0xF0); };
+  const Bytes id = sim::BuildRequest(7, 0x0F, {}, 0xF0);
+  struct Ask {
+    Bytes frame;
+    bool answeredAfterRequests;
+    bool answeredAfterSteps;
+  };
+  const std::vector<Ask> asks = {
+      {id, true, true},        // step 1
+      {read(0), true, true},   // 2
+      {read(0), false, true},  // sent again right behind itself
+      {id, false, true},       // the recheck's question
+      {read(1), true, false},  // 3: silent
+      {read(1), true, false},  // its copy
+      {read(2), true, true},
+  };
+  for (const bool bySteps : {false, true}) {
+    SCOPED_TRACE(bySteps);
+    std::shared_ptr<sim::InstrumentModel> device = sim::MakeModel(0x0B01, 7);
+    FrameSlave line{[this](const uint8_t* d, size_t n) { out.insert(out.end(), d, d + n); }};
+    line.AddModel(device);
+    line.InjectFault(bySteps ? Fault::Drop(2).AfterSteps(2) : Fault::Drop(2).After(2));
+    for (size_t i = 0; i < asks.size(); ++i) {
+      SCOPED_TRACE(i);
+      out.clear();
+      line.Feed(asks[i].frame.data(), asks[i].frame.size());
+      EXPECT_EQ(!out.empty(), bySteps ? asks[i].answeredAfterSteps : asks[i].answeredAfterRequests);
+    }
+  }
+}
+
 }  // namespace

@@ -256,10 +256,13 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
   } else if (sinceCandidate_ >= 0 && ++sinceCandidate_ > kBehindReach) sinceCandidate_ = -1;
   ackCandidate_ = candidate && length == 1;
   if (length == 1 && !std::exchange(heldTake_, false)) heldVerdictsTaken_ = 0;
-  if (current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() && !current_.answered &&
-      !(Equal(last_.answer, frame, length) && AnotherQuestion())) {
+  if (current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() && current_.paceDropped == 0 &&
+      !current_.answered && !(Equal(last_.answer, frame, length) && AnotherQuestion())) {
     // A clean exchange: asked once, and answered by a frame no duplicate
-    // can be. How long it took tells when this length is answered.
+    // can be. How long it took tells when this length is answered. One
+    // whose earlier frame was dropped for coming too soon is none: its
+    // answer may be a late one, and a pace learned from it would let a
+    // later late answer pass for the next request's own.
     Learn(length, arrived - current_.sent.front());
     if (twiceLeft_ > 0) --twiceLeft_;
   }

@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -36,25 +34,9 @@ using sim::Fault;
 
 constexpr int kTimeOut = 800;
 
-// The seeds the tests run: 1-72, or those RANDOM_LINE_SEEDS names ("9" or
-// "1000-1071"), to run a failing seed alone or to search further.
-struct SeedRange {
-  uint32_t first = 1, last = 72;
-  int Runs() const { return int(last - first + 1); }
-};
-
-SeedRange Seeds() {
-  SeedRange r;
-  if (const char* v = std::getenv("RANDOM_LINE_SEEDS")) {
-    unsigned first = 0, last = 0;
-    const int n = std::sscanf(v, "%u-%u", &first, &last);
-    if (n >= 1 && first > 0) {
-      r.first = first;
-      r.last = n == 2 && last >= first ? last : first;
-    }
-  }
-  return r;
-}
+// The seeds the tests run: 1-72, or those RANDOM_LINE_SEEDS names.
+using sim::SeedRange;
+SeedRange Seeds() { return sim::SeedsToRun(1, 72); }
 
 // One run's line, drawn from its seed.
 struct RunLine {

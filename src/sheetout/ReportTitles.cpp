@@ -13,8 +13,6 @@
 
 namespace sheetout {
 
-const char* const kVersionText = basebrowse::kReportVersion;
-
 namespace {
 
 using Triple = const char* const[3];

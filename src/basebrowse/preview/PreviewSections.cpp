@@ -77,8 +77,6 @@ std::string Fixed(float value, int decimals) {
 
 }  // namespace
 
-const char* const kBasebrowseVersion = basebrowse::kReportVersion;
-
 void TFPreView0B01::FillSections() {
   printsvc::TVQPrS& l = *ActiveLayout;
   l.Summary1.clear();

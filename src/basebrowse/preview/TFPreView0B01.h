@@ -29,9 +29,6 @@
 class TR80M_DataModule;
 class TStringGrid;
 
-// The version the reports print in their period line.
-extern const char* const kBasebrowseVersion;
-
 enum ReportType0B01 : int32_t {
   rtCurrent = 0,
   rtHour = 1,

@@ -67,11 +67,18 @@ TRecordRange TRecordTimes::Find(uint32_t length, uint32_t begin, uint32_t end) c
       key = anchor + length + whole(t);
     }
     last = t;
-    if (!outside(key)) range.Records.push_back({i - 1, t, before});
+    if (!outside(key)) range.Records.push_back({i - 1, t, before, key});
     before = i - 1;
   }
   Close(range);
   return range;
+}
+
+int64_t TRecordRange::KeyOf(int index) const {
+  if (!Holds(index)) return 0;
+  const auto at = std::lower_bound(Records.begin(), Records.end(), index,
+                                   [](const TPeriodRecord& r, int i) { return r.Index < i; });
+  return at != Records.end() && at->Index == index ? at->Key : 0;
 }
 
 int TRecordTimes::Before(int index) const {

@@ -62,6 +62,9 @@ struct TPeriodRecord {
   uint32_t Time = 0;  // its time (seconds since 2000)
   int Before = -1;    // the nearest earlier record with a time (the readings
                       // its increments are taken against); -1 none
+  int64_t Key = 0;    // its key by the rule above: its own time, or for a
+                      // reset clock's record the close of the period it
+                      // counts in
 };
 
 // The records of a period, in table order. First and Last are the first and
@@ -80,6 +83,9 @@ struct TRecordRange {
   bool Holds(int index) const {
     return index >= First && index <= Last && size_t(index - First) < Held.size() && Held[size_t(index - First)];
   }
+  // The key of record `index` when it is one of the period's; 0 otherwise
+  // (no record has the key 0: a record without a time is in no period).
+  int64_t KeyOf(int index) const;
 };
 
 // The time of record i (0 <= i < count) in seconds since 2000; 0 for a

@@ -107,6 +107,8 @@ bool HandOverToPreview(TFViewBaza0B01& viewer, TFPreView0B01& form, int reportTy
   form.RowDate.clear();
   form.RowDay.clear();
   form.RowHasTemperature.clear();
+  // Every layout names the period of its rows by their records' keys.
+  form.RowKey = sized(values.Keys);
 
   switch (reportType) {
     case rtHour:

@@ -55,6 +55,11 @@ struct TPageRowValues {
   // The hour, day and month pages: the index of each row's record in the
   // page's table (-1 for the title and totals rows).
   std::vector<int32_t> Records;
+  // Every page but the current one: each row's key, where the period search
+  // placed its record (basebrowse/PeriodRecords.h: its own time, or for a
+  // reset clock's record the close of the period it counts in), by which a
+  // report names its period; 0 for the title and totals rows.
+  std::vector<int64_t> Keys;
   void Resize(int rows);
   void Clear() { Resize(0); }
 };

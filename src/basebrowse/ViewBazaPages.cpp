@@ -186,13 +186,15 @@ std::vector<TCounterRow> ReadCounterRows(TVQCustomTable& table, const basebrowse
 
 // The value pass: what each row shows as numbers, for the reports, at its
 // grid row (the rows start below the titles and the totals).
-void KeepCounterValues(const std::vector<TCounterRow>& rows, bool hourly, TPageRowValues& values) {
+void KeepCounterValues(const std::vector<TCounterRow>& rows, bool hourly, const basebrowse::TRecordRange& range,
+                       TPageRowValues& values) {
   for (size_t i = 0; i < rows.size(); ++i) {
     const TCounterRow& x = rows[i];
     const size_t row = i + 2;
     for (int c = 0; c < 5; ++c) values.Columns[size_t(c)][row] = x.increments[c];
     values.Dates[row] = x.date;
     values.Records[row] = x.index;
+    values.Keys[row] = range.KeyOf(x.index);
     values.Columns[5][row] = int32_t(basebrowse::PressureRaw(x.pt));
     values.Columns[6][row] = basebrowse::TemperatureHundredths(x.pt);
     values.HasTemperature[row] = basebrowse::HasTemperature(x.pt);
@@ -380,6 +382,7 @@ void TPageRowValues::Resize(int rows) {
   Dates.resize(n);
   HasTemperature.resize(n);
   Records.resize(n, -1);
+  Keys.resize(n);
 }
 
 void TFViewBaza0B01::FillCurrentPage() {
@@ -419,7 +422,7 @@ void TFViewBaza0B01::FillCounterPage(TPage page, TStringGrid* g, bool hourly) {
   values.Resize(g->RowCount());
   g->ClearRow(1);
   g->ClearRow(2);
-  KeepCounterValues(*rows, hourly, values);
+  KeepCounterValues(*rows, hourly, Periods[size_t(page)].Found, values);
   g->SetRowTexts(2, count, [rows, hourly](int row, QString* cells, int columns) {
     CounterRowTexts((*rows)[size_t(row - 2)], hourly, cells, columns);
   });
@@ -457,6 +460,7 @@ void TFViewBaza0B01::FillUserPage() {
     if (!rec) break;
     g->SetCells(0, row, Q(DateTimeText(U32(rec + dayerr::Date))));
     values.Dates[size_t(row)] = U32(rec + dayerr::Date);
+    values.Keys[size_t(row)] = r.KeyOf(i);
     for (int c = 0; c < 5; ++c) {
       const int32_t v = int32_t(U32(rec + dayerr::Volumes + 4 * size_t(c)));
       g->SetCells(1 + c, row, Q(TenthsDigitText(v)));
@@ -486,6 +490,9 @@ void TFViewBaza0B01::FillErrorPage() {
   const basebrowse::TRecordRange& r = Periods[pgError].Found;
   const int count = Count(VQError);
   Rows(g, std::max(2, r.Count() + 1));
+  TPageRowValues& values = RowValues[pgError];
+  values.Clear();
+  values.Resize(g->RowCount());
   g->ClearRow(1);
   int row = 1;
   for (int i = r.First; i <= r.Last; ++i) {
@@ -500,9 +507,11 @@ void TFViewBaza0B01::FillErrorPage() {
     g->SetCells(3, row, Q(std::to_string(int32_t(U32(rec + journal::ErrorVw)))));
     // Only the ends of conditions carry how long they lasted.
     g->SetCells(4, row, code >= 100 && code <= 151 ? Q(ViewHMS(time)) : QString());
+    values.Keys[size_t(row)] = r.KeyOf(i);
     ++row;
   }
   Rows(g, std::max(2, row));
+  values.Resize(g->RowCount());
   g->EndUpdate();
   components::FitColumnsToText(*g);
 }
@@ -513,6 +522,9 @@ void TFViewBaza0B01::FillEditPage() {
   const basebrowse::TRecordRange& r = Periods[pgEdit].Found;
   const int count = Count(VQEdit);
   Rows(g, std::max(2, r.Count() + 1));
+  TPageRowValues& values = RowValues[pgEdit];
+  values.Clear();
+  values.Resize(g->RowCount());
   g->ClearRow(1);
   int row = 1;
   for (int i = r.First; i <= r.Last; ++i) {
@@ -524,9 +536,11 @@ void TFViewBaza0B01::FillEditPage() {
     g->SetCells(1, row, Q(CommentEditLog(code)));
     g->SetCells(2, row, Q(DataEditLog(code, U32(rec + journal::Data))));
     g->SetCells(3, row, Q(DataEditLog(code, U32(rec + journal::EditOld))));
+    values.Keys[size_t(row)] = r.KeyOf(i);
     ++row;
   }
   Rows(g, std::max(2, row));
+  values.Resize(g->RowCount());
   g->EndUpdate();
   components::FitColumnsToText(*g);
 }

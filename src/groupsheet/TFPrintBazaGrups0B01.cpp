@@ -5,6 +5,7 @@
 #include "basebrowse/ArchiveRecordFields.h"
 #include "basebrowse/PeriodRecords.h"
 #include "basebrowse/ReadingsBefore.h"
+#include "basebrowse/ReportPeriod.h"
 #include "devfeed/ArchiveTableStore0B01.h"
 #include "platform/ByteOrder.h"
 #include "platform/FormatSettings.h"
@@ -25,14 +26,9 @@ using printsvc::TFont;
 using Table = ArchiveTables0B01::TTable0B01;
 using Texts = const char* const[3];
 
-constexpr const char* kVersion = "Ver.№7.021.004";
 constexpr uint32_t kDay = 86400;
 
 Texts kCaption = {"Day ", "Суточный ", "Добові "};
-Texts kVision = {"Vision PO print reports ", "Версия ПО печати отчетов ", "Версія ПЗ друку звітів "};
-Texts kPrintWith = {"Print with ", "Печать с ", "Друк з "};
-Texts kOn = {" on ", " по ", " по "};
-Texts kCreated = {"Created: ", "Создан ", "Створений "};
 Texts kDecade = {"Report ", "Отчет за декаду", " Звiт за декаду"};
 Texts kConsolidated = {"ConsolidatedTable ", "Сводная таблица ", "Зведена таблица "};
 Texts kGroup = {"Grup", "Группа", "Група"};
@@ -286,9 +282,7 @@ void TFPrintBazaGrups0B01::FinishPage() {
 void TFPrintBazaGrups0B01::FillGroupSections() {
   printsvc::TVQPrS& r = *VQPrSDay;
   r.PageHeader1 = {" ", " ", " ",
-                   std::string(LangText(kVision)) + kVersion + " / " + LangText(kPrintWith) +
-                       PeriodStartText +
-                       " " + LangText(kOn) + " " + PeriodEndText + "  " + LangText(kCreated) + CreatedText};
+                   basebrowse::PeriodLineText(PeriodStartText, PeriodEndText, CreatedText, LangTextLanguage())};
   const std::string title = LangText(Selection.PrintType != 0 ? kDecade : kConsolidated);
   r.PageHeader2 = {title, " "};
   r.PrintersTitle = title + " ";

@@ -4,6 +4,7 @@
 
 #include "basebrowse/ArchiveValueTexts.h"
 #include "basebrowse/ReportHeaderTexts.h"
+#include "basebrowse/ReportPeriod.h"
 #include "link/k47/K47v4CurrentData.h"
 #include "link/k47/K47v4Records.h"
 #include "platform/FormatSettings.h"
@@ -11,8 +12,6 @@
 #include "registry/R80M_DataModule.h"
 
 namespace sheetout {
-
-const char* const kVersionText = "Ver.№7.021.004";
 
 namespace {
 
@@ -58,9 +57,8 @@ float TReportTitles::F32At(size_t offset) const { return basebrowse::ReadF32(for
 
 std::string TReportTitles::VersionLine() const {
   const TTablePeriod& p = form_.TablePeriods[1];
-  return std::string(Text(kVision)) + kVersionText + " / " + Text(kPrintWith) + p.StartText + " " +
-         Text(kOn) + " " + p.EndText + "  " + Text(kCreated) +
-         platform::FormatDateTime("c", platform::Now());
+  return basebrowse::PeriodLineText(p.StartText, p.EndText, platform::FormatDateTime("c", platform::Now()),
+                                    form_.Language);
 }
 
 std::string TReportTitles::FirmLine() const {

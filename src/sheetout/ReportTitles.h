@@ -10,8 +10,6 @@
 
 namespace sheetout {
 
-extern const char* const kVersionText;
-
 class TReportTitles {
  public:
   explicit TReportTitles(const TFPrintBaza0B01& form) : form_(form) {}

@@ -374,6 +374,9 @@ TEST_F(PreviewReportTest, RowWithoutDateLeavesItsPageBlank) {
 // ---------------------------------------------------------------------------
 // Shared sections.
 
+// A hand-over without the rows' keys (the viewer hands them over: its
+// tests name the moments) leaves the line naming the first data row's and
+// the last row's date cells.
 TEST_F(PreviewReportTest, PeriodLineNamesFirstDataRowAndLastRow) {
   struct Case {
     int type;
@@ -386,7 +389,7 @@ TEST_F(PreviewReportTest, PeriodLineNamesFirstDataRowAndLastRow) {
     const auto& pages = Print(c.type);
     ASSERT_EQ(pages.size(), 1u);
     const std::string expected = "Vision PO print reports Ver.№7.021.004 / Print with " +
-                                 grid_->Cells(0, c.fixed).toStdString() + "  on " +
+                                 grid_->Cells(0, c.fixed).toStdString() + "  on  " +
                                  grid_->Cells(0, grid_->RowCount() - 1).toStdString() +
                                  "  Created: " + platform::DateTimeToStr(QDateTime(QDate(2005, 4, 2), QTime(9, 30)));
     EXPECT_EQ(pages[0].Section("PageHeader1"), (std::vector<std::string>{expected, " "})) << c.type;

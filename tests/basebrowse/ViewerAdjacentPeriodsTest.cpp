@@ -292,4 +292,96 @@ TEST_F(ViewerAdjacentPeriodsTest, EachResetsDayIsSignedByItsOwnDayRecord) {
   EXPECT_FALSE(signs("14:00:00")) << ::testing::PrintToString(signatures);
 }
 
+// The period line of a printed page names the period its rows cover, from
+// the beginning of the first row's period to the close of the last row's,
+// also where a row is a record of a clock reset to 01.01.2000 (dated in
+// 2000, counted in the period it was logged in): its moment is the close of
+// that period, never its 2000 date. By hand (fixtures::JumpingClocks,
+// contract hour 9; the table's first hour, Day and Month records only give
+// readings). "reset at the table's end", the whole archive: the hours from
+// 30.09 22:00 to the reset's 30th hour, counted from 12.11 13:00 (13.11
+// 19:00); the days from 01.10 09:00 to the reset's day after 12.11 (13.11
+// 09:00), the user archive from its first DayErr record's day (30.09 09:00);
+// the months October and the reset's month after it (to 01.12 09:00); the
+// logs from 30.09 21:40 to the reset's entry of 02.01.2000 03:40, 27 h 40 min
+// past the entry before the reset (12.11 09:40). "reset past the contract
+// hour of a month's first day" (reset at 01.12 14:30): the reset's Day,
+// DayErr, Month, first hour and first log entries open their pages. "reset
+// to 2000, set right": the reset's records lie inside the pages. "set back a
+// day": no reset.
+TEST_F(ViewerAdjacentPeriodsTest, PeriodLineNamesTheMomentsItsRowsCover) {
+  struct Case {
+    const char* clock;
+    uint32_t begin, end;  // the page's period
+    int type;
+    const char* from;
+    const char* to;
+  } const cases[] = {
+      {"reset at the table's end", 0, SecondsOf(2099, 1, 1, 0), rtHour, "30.09.26 22:00:00", "13.11.26 19:00:00"},
+      {"reset at the table's end", 0, SecondsOf(2099, 1, 1, 0), rtDay, "01.10.26 09:00:00", "13.11.26 09:00:00"},
+      {"reset at the table's end", 0, SecondsOf(2099, 1, 1, 0), rtDay1, "01.10.26 09:00:00", "13.11.26 09:00:00"},
+      {"reset at the table's end", 0, SecondsOf(2099, 1, 1, 0), rtMonth, "01.10.26 09:00:00", "01.12.26 09:00:00"},
+      {"reset at the table's end", 0, SecondsOf(2099, 1, 1, 0), rtMonth1, "01.10.26 09:00:00", "01.12.26 09:00:00"},
+      {"reset at the table's end", 0, SecondsOf(2099, 1, 1, 0), rtUser, "30.09.26 09:00:00", "13.11.26 09:00:00"},
+      {"reset at the table's end", 0, SecondsOf(2099, 1, 1, 0), rtError, "30.09.26 21:40:00", "13.11.26 13:20:00"},
+      {"reset at the table's end", 0, SecondsOf(2099, 1, 1, 0), rtEdit, "30.09.26 21:40:00", "13.11.26 13:20:00"},
+      {"reset past the contract hour of a month's first day", SecondsOf(2026, 12, 1, 9), SecondsOf(2026, 12, 3, 9),
+       rtDay, "01.12.26 09:00:00", "03.12.26 09:00:00"},
+      {"reset past the contract hour of a month's first day", SecondsOf(2026, 12, 1, 9), SecondsOf(2026, 12, 3, 9),
+       rtUser, "01.12.26 09:00:00", "03.12.26 09:00:00"},
+      {"reset past the contract hour of a month's first day", SecondsOf(2026, 12, 1, 0), SecondsOf(2027, 1, 1, 0),
+       rtMonth, "01.12.26 09:00:00", "01.01.27 09:00:00"},
+      {"reset past the contract hour of a month's first day", SecondsOf(2026, 12, 1, 15), SecondsOf(2026, 12, 2, 9),
+       rtHour, "01.12.26 15:00:00", "02.12.26 09:00:00"},
+      {"reset past the contract hour of a month's first day", SecondsOf(2026, 12, 1, 11), SecondsOf(2026, 12, 2, 12),
+       rtError, "01.12.26 11:20:00", "02.12.26 05:20:00"},
+      {"reset to 2000, set right", SecondsOf(2026, 11, 1, 9), SecondsOf(2026, 11, 13, 9), rtHour,
+       "01.11.26 09:00:00", "13.11.26 09:00:00"},
+      {"reset to 2000, set right", SecondsOf(2026, 11, 1, 9), SecondsOf(2026, 11, 13, 9), rtDay,
+       "01.11.26 09:00:00", "13.11.26 09:00:00"},
+      {"reset to 2000, set right", SecondsOf(2026, 11, 1, 9), SecondsOf(2026, 11, 13, 9), rtEdit,
+       "01.11.26 09:40:00", "13.11.26 03:40:00"},
+      {"set back a day", SecondsOf(2026, 11, 5, 9), SecondsOf(2026, 11, 6, 9), rtHour, "05.11.26 09:00:00",
+       "06.11.26 09:00:00"},
+      {"set back a day", SecondsOf(2026, 11, 1, 9), SecondsOf(2026, 11, 6, 9), rtDay, "01.11.26 09:00:00",
+       "06.11.26 09:00:00"},
+      {"set back a day", SecondsOf(2026, 10, 1, 0), SecondsOf(2026, 11, 1, 0), rtMonth, "01.10.26 09:00:00",
+       "01.11.26 09:00:00"},
+  };
+  // The head in each language: its words, the moments in the process's format.
+  const struct {
+    int language;
+    const char *print, *on, *created;
+  } languages[] = {{0, "Vision PO print reports Ver.№7.021.004 / Print with ", "  on  ", "  Created: "},
+                   {1, "Версия ПО печати отчетов Ver.№7.021.004 / Печать с ", "  по  ", "  Создан "},
+                   {2, "Версія ПЗ друку звітів Ver.№7.021.004 / Друк з ", "  по  ", "  Створений "}};
+  const auto clocks = fixtures::JumpingClocks();
+  std::string opened;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.clock) + ", report type " + std::to_string(c.type) + " from " +
+                 std::to_string(c.begin));
+    if (opened != c.clock) {
+      const auto clock = std::find_if(clocks.begin(), clocks.end(),
+                                      [&](const fixtures::TJumpingClock& k) { return std::string(k.Name) == c.clock; });
+      ASSERT_NE(clock, clocks.end());
+      Open(*clock);
+      opened = c.clock;
+    }
+    Refill(c.begin, c.end);
+    for (const auto& l : languages) {
+      SetLangTextLanguage(l.language);
+      ASSERT_TRUE(basebrowse::HandOverToPreview(*viewer_, form_, c.type));
+      printsvc::TPageSnapshotRecorder recorder;
+      form_.ShowReport();
+      ASSERT_FALSE(recorder.Pages().empty());
+      const std::string expected = std::string(l.print) + c.from + l.on + c.to + l.created;
+      for (const auto& page : recorder.Pages()) {
+        const std::string line = page.Section("PageHeader1").at(0);
+        EXPECT_EQ(line.substr(0, expected.size()), expected) << line;
+      }
+    }
+    SetLangTextLanguage(0);
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "basebrowse/ArchiveValueTexts.h"
 #include "basebrowse/ReportHeaderTexts.h"
+#include "basebrowse/ReportPeriod.h"
 #include "basebrowse/ReportTotalsTexts.h"
 #include "basebrowse/preview/TFPreView0B01.h"
 #include "components/StringGrid.h"
@@ -76,8 +77,6 @@ std::string Fixed(float value, int decimals) {
 
 }  // namespace
 
-const char* const kBasebrowseVersion = "Ver.№7.021.004";
-
 void TFPreView0B01::FillSections() {
   printsvc::TVQPrS& l = *ActiveLayout;
   l.Summary1.clear();
@@ -101,10 +100,24 @@ void TFPreView0B01::FillSections() {
   ColumnHeads();
 }
 
+// From the beginning of the first row's period to the close of the last
+// row's, found from their records' keys: a row a reset clock logged is dated
+// in 2000, and its date cell names no moment of the period it counts in.
 std::string TFPreView0B01::PeriodLine() const {
-  const int last = SourceGrid ? SourceGrid->RowCount() - 1 : -1;
-  return L(kVision) + kBasebrowseVersion + " / " + L(kPrintWith) + Cell(0, FirstDataRow()) + " " + L(kOn) +
-         Cell(0, last) + "  " + L(kCreated) + platform::DateTimeToStr(platform::Now());
+  const int first = FirstDataRow(), last = RowCount() - 1;
+  std::string begin = Cell(0, first), end = Cell(0, last);
+  const int64_t firstKey = RowKeyAt(first), lastKey = RowKeyAt(last);
+  if (firstKey != 0 && lastKey != 0) {
+    using basebrowse::TPeriodKind;
+    const TPeriodKind kind = ReportType == rtHour                          ? TPeriodKind::Hours
+                             : ReportType == rtMonth || ReportType == rtMonth1 ? TPeriodKind::Months
+                             : ReportType == rtError || ReportType == rtEdit   ? TPeriodKind::Moments
+                                                                               : TPeriodKind::Days;
+    const basebrowse::TReportPeriod period = basebrowse::ReportPeriodOfRows(kind, firstKey, lastKey);
+    begin = basebrowse::PeriodMomentText(period.Begin, DateTimeQZ1);
+    end = basebrowse::PeriodMomentText(period.End, DateTimeQZ1);
+  }
+  return basebrowse::PeriodLineText(begin, end, platform::DateTimeToStr(platform::Now()), LangTextLanguage());
 }
 
 std::vector<std::string> TFPreView0B01::DeviceBlock() const {

@@ -339,6 +339,7 @@ int32_t TFPreView0B01::OperatorEditsAt(int index) const { return At(RowOperatorE
 int32_t TFPreView0B01::AdminEditsAt(int index) const { return At(RowAdminEdits, index, 0); }
 int32_t TFPreView0B01::DayDateAt(int index) const { return At(RowDayDate, index, -1); }
 uint32_t TFPreView0B01::RowDateAt(int row) const { return At(RowDate, row, 0u); }
+int64_t TFPreView0B01::RowKeyAt(int row) const { return At(RowKey, row, int64_t(0)); }
 int32_t TFPreView0B01::RowDayAt(int row) const { return At(RowDay, row, -1); }
 bool TFPreView0B01::HasTemperatureAt(int row) const { return At(RowHasTemperature, row, uint8_t(0)) != 0; }
 

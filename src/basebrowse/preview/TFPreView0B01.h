@@ -29,9 +29,6 @@
 class TR80M_DataModule;
 class TStringGrid;
 
-// The version the reports print in their period line.
-extern const char* const kBasebrowseVersion;
-
 enum ReportType0B01 : int32_t {
   rtCurrent = 0,
   rtHour = 1,
@@ -102,6 +99,11 @@ class TFPreView0B01 : public QWidget {
   // Per grid row: 1 when the row's record carries a temperature (hour, day
   // and month reports); temperatures are averaged over those rows only.
   std::vector<uint8_t> RowHasTemperature;
+  // Per grid row: its record's key (the viewer's TPageRowValues::Keys), by
+  // which the period line names the period the report covers; 0 unknown.
+  // Without the keys of the first and the last row the line names their
+  // date cells.
+  std::vector<int64_t> RowKey;
   // The copy of the newest current-data block that the module's
   // CurrentDataCopy points to while the report is printed and previewed.
   std::vector<uint8_t> CurrentDataBlock;
@@ -216,6 +218,7 @@ class TFPreView0B01 : public QWidget {
   int32_t AdminEditsAt(int index) const;
   int32_t DayDateAt(int index) const;
   uint32_t RowDateAt(int row) const;
+  int64_t RowKeyAt(int row) const;
   int32_t RowDayAt(int row) const;
   bool HasTemperatureAt(int row) const;
 

@@ -305,8 +305,9 @@ class TSequencer {
   int verdictsAgain_ = 0;
   static constexpr int kMaxVerdictsAgain = 2;
   // The write tally's fields before the last write verdict was taken: where
-  // the protocol later says that verdict is in doubt (AnswersInDoubt), the
-  // fields it named go to the tally's not confirmed (SIZE_MAX: none taken).
+  // the protocol later says that verdict is in doubt (AnswersInDoubt,
+  // VerdictShownInDoubt), the fields it named go to the tally's not
+  // confirmed (SIZE_MAX: none taken).
   size_t fieldsBeforeVerdict_ = SIZE_MAX;
   void UnconfirmVerdictsInDoubt();
 };

@@ -356,6 +356,7 @@ struct DuplicateLateCase {
   int lateMs;
   std::set<size_t> refused;  // the corrector's places of refused writes
   int turnLo = 200, turnHi = 250;
+  bool questionsUnanswered = false;  // the corrector never says who it is
 };
 
 void PrintTo(const DuplicateLateCase& c, std::ostream* out) { *out << c.name; }
@@ -374,6 +375,9 @@ const DuplicateLateCase kDuplicateLateCases[] = {
     // write's time-out). The second text was refused: the page neither
     // ends written nor names it taken.
     {"DuplicatePastItsTurnThenARefusalLateWhileAQuestionIsOut", 146, 2190, {2}, 32, 34},
+    // The same, the question never answered: the writes stop for it, and
+    // the second text is not named taken either.
+    {"DuplicatePastItsTurnThenARefusalLateWhileAQuestionGoesUnanswered", 146, 2190, {2}, 32, 34, true},
 };
 
 struct WriteDuplicateLate : AdminPage, ::testing::WithParamInterface<std::tuple<DuplicateLateCase, bool>> {
@@ -403,6 +407,7 @@ TEST_P(WriteDuplicateLate, AStopNamesOnlyFieldsWhoseOwnVerdictWasTaken) {
   // Both After(0): the first write answered twice, the second late.
   Slave().InjectFault(sim::Fault::Twice(c.dupMs).ForCode(0x95).After(0));
   Slave().InjectFault(sim::Fault::LateBy(c.lateMs).ForCode(0x95).After(0));
+  if (c.questionsUnanswered) Slave().InjectFault(sim::Fault::Drop(1000).ForCode(kIdentify));
   model->Change([&] { model->RefusedWrites = c.refused; });
   int repetitions = 0;
   proto.OnRepetition = [&, chained = proto.OnRepetition](int32_t n) {

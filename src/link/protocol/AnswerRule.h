@@ -250,6 +250,11 @@ class TAnswerRule {
   // The instruments' verdicts on a write: 0xFF taken, 0x00 refused (any
   // other byte is line noise, which shows nothing of whose verdict is whose).
   static bool IsVerdict(uint8_t b) { return b == 0xFF || b == 0x00; }
+  // A byte that is no verdict (line noise, or a byte in front of a late
+  // frame of another request) at `at`, before the write's own verdict could
+  // come by the line's clean exchanges: nothing of the write's answer, so
+  // no cause to send it again (its own verdict still comes).
+  bool NoiseBeforeItsTurn(uint8_t b, int64_t at) const { return !IsVerdict(b) && VerdictBeforeItsTurn(at); }
   // How long ago the current request's last copy left (0: none left).
   int64_t SinceSent(int64_t now) const { return current_.sent.empty() ? 0 : now - current_.sent.back(); }
   // The line has answered a question twice lately.

@@ -249,6 +249,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   const bool answerAnew = std::exchange(answerAnewNext_, false) && !askingLine_;
   retakePending_ = false;
   answersInDoubt_ = 0;
+  if (headerLength == 1) verdictShownInDoubt_ = false;
   strayFrom_ = 0;
   strayBytewise_ = false;
   // The last request went out more than once: the late echo or answer of a
@@ -695,6 +696,7 @@ void TZerEdeQZ::DataAnswer(uint8_t* packet, const TReceiveExecuted& target) {
     case 1:
     case kLengthNext: {
       if (ReceiveState == 1 && packet[0] != MasterNetAddress) {
+        for (int i = 0; i < count && packet[i] != MasterNetAddress; ++i) StrayVerdict(packet[i]);
         // Line noise of an odd length before a frame puts the frame's
         // master address last in the header's packet: read from there, so
         // the frame is not lost two bytes at a time (and a candidate before
@@ -758,7 +760,7 @@ void TZerEdeQZ::DataBytes(const uint8_t* packet, int count, const TReceiveExecut
     const uint8_t b = packet[i];
     switch (ReceiveState) {
       case 0:
-      case 1:
+      case 1: {
         // Before the request's echo: what is left of the last exchange. A
         // whole answer there, right behind a candidate, is the late answer
         // of the candidate's request (the echo of the next request can come
@@ -767,12 +769,14 @@ void TZerEdeQZ::DataBytes(const uint8_t* packet, int count, const TReceiveExecut
         // is taken; then the transfer asks again from the candidate's
         // request (as on a Behind verdict). Its bytes are gathered whole,
         // whichever of them look like an echo's.
-        if (EchoesSeen == 0 && (!stray_.empty() || (EchoAt == 0 && b == MasterNetAddress))) {
+        const bool gathered = EchoesSeen == 0 && (!stray_.empty() || (EchoAt == 0 && b == MasterNetAddress));
+        if (gathered) {
           const bool withinReach = rule_.SinceCandidate() >= 0;
           StrayBytes(&b, 1, false);
           if (withinReach && rule_.SinceCandidate() < 0) retakePending_ = true;
         }
         if (EchoByte(b)) continue;
+        if (!gathered && b != MasterNetAddress) StrayVerdict(b);
         if (EchoesSeen == 0) {
           rule_.CopyByte(b);
           continue;
@@ -782,6 +786,7 @@ void TZerEdeQZ::DataBytes(const uint8_t* packet, int count, const TReceiveExecut
         AnswerBuffer[0] = b;
         ReceiveState = 3;
         continue;
+      }
       case 3:
         if (b > kMaxAnswerData) {
           BadSum();
@@ -1112,6 +1117,10 @@ void TZerEdeQZ::VerdictInDoubt(int taken) {
   Retake();
 }
 
+void TZerEdeQZ::StrayVerdict(uint8_t b) {
+  if (HeaderLength != 1 && rule_.OtherVerdictAfterCandidate(&b, 1)) verdictShownInDoubt_ = true;
+}
+
 void TZerEdeQZ::BeforeTheRequest(const uint8_t* bytes, int count) {
   if (StrayBytes(bytes, count, true)) return;
   // A byte at a time, so a frame of any length comes whole before the send
@@ -1327,6 +1336,13 @@ void TZerEdeQZ::AcknowledgementByte(uint8_t b, const TAcknowledgementTake& take)
     }
     JudgeAcknowledgement(first, take);
     return;
+  }
+  // Noise sooner than the write's own verdict can come (a late frame of
+  // another request behind it, say) shows nothing: dropped, the verdict
+  // waited for under the running time-out.
+  if (b != MasterNetAddress) {
+    const int64_t now = platform::TimerNow();
+    if (rule_.NoiseBeforeItsTurn(b, DeviceComm ? DeviceComm->InputWholeBy(now) : now)) return;
   }
   // A byte after a candidate verdict: the candidate was a duplicate; after
   // another verdict held, that one was the write before's, late.

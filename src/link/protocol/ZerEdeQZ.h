@@ -376,6 +376,14 @@ class TZerEdeQZ {
   // last are in doubt (1: the write before took the verdict before's byte,
   // and its own came after; 0 for any other end). Read in OnTimeOut.
   int AnswersInDoubt() const { return answersInDoubt_; }
+  // A verdict of another byte than the one a write took last as a
+  // candidate (the verdict before's byte again) came where no verdict was
+  // awaited: the write after it stopped at its time-out, and its caller's
+  // next request (the question of who answers) was out. It is that write's
+  // own verdict, late, or the next write's with the verdict taken its
+  // duplicate; either way the verdict taken for that write may have been
+  // another's, so it is no sure one. Until the next write starts.
+  bool VerdictShownInDoubt() const { return verdictShownInDoubt_; }
   // The identification answer's data (14 bytes and the address byte after
   // them, as every fixed-length identification answer is taken) as the
   // record. The one reader of it.
@@ -667,6 +675,10 @@ class TZerEdeQZ {
   // a time-out, `taken` verdicts taken before in doubt with it.
   void VerdictInDoubt(int taken);
   int answersInDoubt_ = 0;
+  // A byte before the answer's frame of a request that awaits no verdict
+  // (see VerdictShownInDoubt).
+  void StrayVerdict(uint8_t b);
+  bool verdictShownInDoubt_ = false;
   std::vector<uint8_t> stray_;
   // Bytes before the request left: gathered as stray, and the request
   // waits for the line to be quiet (bounded; strayFrom_: since when).

@@ -176,6 +176,13 @@ bool TSequencer::ConfirmAfterRepetition(const SIDDevice& id) {
     take();
     return true;
   }
+  if (proto_.VerdictShownInDoubt()) {
+    // A verdict came while the question was out that may have been the
+    // write before's own: the one taken for it was no sure one. Nothing
+    // more is written on it; the stop says that field not confirmed.
+    LineOutOfTurn();
+    return true;
+  }
   if (++writesAgain_ > kMaxWritesAgain) {
     // Known each time, answering never: resent without end it would never stop.
     Log(kNoAnswerInTime);

@@ -401,12 +401,17 @@ void TSequencer::UnconfirmVerdictsInDoubt() {
   // The protocol tells at most the last verdict taken in doubt (the write
   // before took the verdict before's byte, its own came after it).
   SettingsWriteTally& tally = state_.WriteTally;
-  if (proto_.AnswersInDoubt() <= 0 || fieldsBeforeVerdict_ >= tally.Fields.size()) return;
+  const bool doubted = proto_.AnswersInDoubt() > 0 || proto_.VerdictShownInDoubt();
+  if (!doubted || fieldsBeforeVerdict_ >= tally.Fields.size()) return;
   tally.Unconfirmed.assign(tally.Fields.begin() + long(fieldsBeforeVerdict_), tally.Fields.end());
   tally.Fields.resize(fieldsBeforeVerdict_);
 }
 
 void TSequencer::SayWriteStopped() {
+  // A stop while the question after a write's time-out is out (the
+  // corrector silent on it, the break): the verdict the line showed in
+  // doubt meanwhile is no sure one either.
+  if (proto_.VerdictShownInDoubt()) UnconfirmVerdictsInDoubt();
   writes::SayWriteStopped(state_.WriteTally, [this](const Text3& text, const std::string& tail) { Log(text, tail); });
 }
 

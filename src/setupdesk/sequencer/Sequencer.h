@@ -110,7 +110,10 @@ class TSequencer {
   // is asked who it is and compared with the one read: a read's answer that
   // came after the repetition is held (a read's copy reaches no corrector's
   // settings), a write is not sent again until then. The same corrector: the
-  // held answer is taken, or the write goes out again (built afresh). Another:
+  // held answer is taken, or the write goes out again (built afresh), unless
+  // a verdict came meanwhile that puts the one the write before took in
+  // doubt (TZerEdeQZ::VerdictShownInDoubt): then the writes stop as out of
+  // turn, that field said not confirmed. Another:
   // the exchange stops naming both, nothing goes to it, the typed values stay,
   // and a read stopped so is no read (no write until the corrector is read
   // whole). The adapter's own exchanges and the identification requests
@@ -305,8 +308,9 @@ class TSequencer {
   int verdictsAgain_ = 0;
   static constexpr int kMaxVerdictsAgain = 2;
   // The write tally's fields before the last write verdict was taken: where
-  // the protocol later says that verdict is in doubt (AnswersInDoubt), the
-  // fields it named go to the tally's not confirmed (SIZE_MAX: none taken).
+  // the protocol later says that verdict is in doubt (AnswersInDoubt,
+  // VerdictShownInDoubt), the fields it named go to the tally's not
+  // confirmed (SIZE_MAX: none taken).
   size_t fieldsBeforeVerdict_ = SIZE_MAX;
   void UnconfirmVerdictsInDoubt();
 };

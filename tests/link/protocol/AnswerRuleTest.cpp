@@ -561,6 +561,40 @@ TEST_F(Rule, ACandidateAsLateAsTheCleanExchangesNeedsNoWait) {
 // instrument's own time (the latest, less both line times; a turnaround at
 // least) behind the answer taken, or at the latest the clean exchange
 // answered after the resend left, whichever is later.
+// A byte that is no verdict on a write is noise before the write's own
+// verdict could come by the line's pace (the first write's verdict came
+// `pace` after it left, the second write left at 1000): only where the
+// instrument takes a turnaround of its own, and never a verdict's byte.
+TEST_F(Rule, NoiseBeforeAWritesTurnIsNoVerdict) {
+  const struct {
+    const char* name;
+    int64_t pace;
+    uint8_t byte;
+    int64_t after;  // after the second write left
+    bool noise;
+  } cases[] = {
+      {"noise right after the write", 250, 0x37, 5, true},
+      {"noise at the write's pace", 250, 0x37, 250, false},
+      {"a refusal right after the write", 250, 0x00, 5, false},
+      {"an acceptance right after the write", 250, 0xFF, 5, false},
+      {"noise from an instrument that answers at once", 20, 0x37, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAnswerRule r;
+    r.SetTurnaround(kTurnaround);
+    const Bytes ack{0xFF};
+    r.Begin(first.data(), first.size());
+    r.Sent(0);
+    EXPECT_FALSE(r.NoiseBeforeItsTurn(0x37, 1)) << "no pace learned yet";
+    ASSERT_EQ(r.Judge(ack.data(), 1, c.pace, -1), TVerdict::kAnswer);
+    r.Take(ack.data(), 1, c.pace);
+    r.Begin(second.data(), second.size());
+    r.Sent(1000);
+    EXPECT_EQ(r.NoiseBeforeItsTurn(c.byte, 1000 + c.after), c.noise);
+  }
+}
+
 TEST_F(Rule, TheHoldWaitsForACopysFirstByteByTheLinesPace) {
   constexpr int64_t kResent = 251 + kTimeOut;
   const struct {

@@ -288,6 +288,12 @@ struct NoiseCase {
   const char* stop;      // else the stop's line
   std::vector<bool> verdicts;  // the corrector's verdicts, in order
   size_t noiseSaid;            // lines that say a verdict was taken for noise
+  // Else the noise goes before the `questionNoise`th answer to the question
+  // of who answers (1: the first), asked while the verdict of write
+  // `before` is `lateMs` late.
+  int questionNoise = 0;
+  int lateMs = 0;
+  int turnLo = 60, turnHi = 120;
 };
 
 void PrintTo(const NoiseCase& c, std::ostream* out) { *out << c.name; }
@@ -301,6 +307,14 @@ const NoiseCase kNoiseCases[] = {
      {true, true, false, false}, 1},
     {"ARefusalByteOfNoise", {0x00}, 1, {}, false, " Запись остановлена; корректор принял только: тип счётчика газа",
      {true, true}, 0},
+    // A corrector of 242-265 ms whose third verdict comes three time-outs
+    // late: the question is asked three times, the first answer taken and
+    // the write sent again; the third answer, noise in front of it, comes
+    // a few milliseconds after the write left. That noise is no verdict of
+    // the write (its own cannot come so soon): the write goes once more
+    // only after the question, never twice in a row.
+    {"NoiseBeforeALateQuestionsAnswerRightAfterTheWrite", {0x37, 0xD8, 0x0B, 0x7C, 0x63}, 2, {}, true, nullptr,
+     {true, true, true, true, true, true, true}, 0, 3, 3180, 242, 265},
 };
 
 struct WriteNoise : AdminPage, ::testing::WithParamInterface<std::tuple<NoiseCase, bool>> {
@@ -309,8 +323,13 @@ struct WriteNoise : AdminPage, ::testing::WithParamInterface<std::tuple<NoiseCas
 
 TEST_P(WriteNoise, NoiseIsNoRefusalAndNoFieldIsNamedTheCorrectorDidNotTake) {
   const NoiseCase& c = std::get<0>(GetParam());
-  Slave().SetTurnaround(60, 120, 3);
-  Slave().InjectFault(sim::Fault::Garbage(c.noise).ForCode(0x95).After(c.before));
+  Slave().SetTurnaround(c.turnLo, c.turnHi, 3);
+  if (c.questionNoise > 0) {
+    Slave().InjectFault(sim::Fault::LateBy(c.lateMs).ForCode(0x95).After(c.before));
+    Slave().InjectFault(sim::Fault::Garbage(c.noise).ForCode(kIdentify).After(c.questionNoise - 1));
+  } else {
+    Slave().InjectFault(sim::Fault::Garbage(c.noise).ForCode(0x95).After(c.before));
+  }
   model->Change([&] { model->RefusedWrites = c.refused; });
   state.ExchangeStep = 1050;
   seq->Begin();
@@ -337,6 +356,7 @@ struct DuplicateLateCase {
   int lateMs;
   std::set<size_t> refused;  // the corrector's places of refused writes
   int turnLo = 200, turnHi = 250;
+  bool questionsUnanswered = false;  // the corrector never says who it is
 };
 
 void PrintTo(const DuplicateLateCase& c, std::ostream* out) { *out << c.name; }
@@ -348,6 +368,16 @@ const DuplicateLateCase kDuplicateLateCases[] = {
     {"DuplicateThenTheLateOneRefused", 50, kTimeOutMs * 3 / 4, {2}},
     {"DuplicateThenARefusalLateAfterTheNextTurn", 100, 160, {2}, 60, 80},
     {"DuplicateThenARefusalLateBeforeTheNextTurn", 100, 120, {2}, 60, 80},
+    // A quick corrector (32-34 ms): the duplicate comes well past the
+    // second write's turn and is taken for its verdict; the second write's
+    // own refusal comes two time-outs late, with the third write's 0xFF
+    // behind it, while the question of who answers is out (the third
+    // write's time-out). The second text was refused: the page neither
+    // ends written nor names it taken.
+    {"DuplicatePastItsTurnThenARefusalLateWhileAQuestionIsOut", 146, 2190, {2}, 32, 34},
+    // The same, the question never answered: the writes stop for it, and
+    // the second text is not named taken either.
+    {"DuplicatePastItsTurnThenARefusalLateWhileAQuestionGoesUnanswered", 146, 2190, {2}, 32, 34, true},
 };
 
 struct WriteDuplicateLate : AdminPage, ::testing::WithParamInterface<std::tuple<DuplicateLateCase, bool>> {
@@ -377,6 +407,7 @@ TEST_P(WriteDuplicateLate, AStopNamesOnlyFieldsWhoseOwnVerdictWasTaken) {
   // Both After(0): the first write answered twice, the second late.
   Slave().InjectFault(sim::Fault::Twice(c.dupMs).ForCode(0x95).After(0));
   Slave().InjectFault(sim::Fault::LateBy(c.lateMs).ForCode(0x95).After(0));
+  if (c.questionsUnanswered) Slave().InjectFault(sim::Fault::Drop(1000).ForCode(kIdentify));
   model->Change([&] { model->RefusedWrites = c.refused; });
   int repetitions = 0;
   proto.OnRepetition = [&, chained = proto.OnRepetition](int32_t n) {

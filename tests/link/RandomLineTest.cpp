@@ -544,14 +544,16 @@ TEST(RandomLine, ADuplicateBeforeALostAnswerEndsWholeOrStopped) {
 // good frame behind odd-length noise was lost with its header (681); an R80
 // ring learned its pace from an exchange whose own answer came late behind a
 // frame dropped for coming too soon, and took a later late answer for the
-// next request's (237).
+// next request's (237); an R80 ring took a duplicate of its first chunk,
+// asked again after a late answer, for the second chunk's answer before any
+// chunk's pace was known (609).
 TEST(RandomLine, SeedsThatOnceEndedShiftedEndWholeOrStopped) {
   int faultsSeen = 0, stopped = 0, runs = 0;
   for (const uint32_t seed : {122u, 132u, 134u, 294u, 420u, 490u, 534u, 594u, 609u, 618u, 654u, 681u, 684u, 694u,
                               704u, 716u, 796u, 806u, 830u})
     EveryTransferOn(seed, faultsSeen, stopped);
   // Each seed draws the family its list is for.
-  for (const uint32_t seed : {237u, 363u, 585u}) {
+  for (const uint32_t seed : {237u, 363u, 585u, 609u}) {
     const int before = runs;
     DuplicateThenLateOrLostOn(seed, IsR80Ring, runs);
     EXPECT_GT(runs, before) << "seed " << seed;

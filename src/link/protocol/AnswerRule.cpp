@@ -119,6 +119,22 @@ const TAnswerRule::TTiming* TAnswerRule::TimingOf(size_t length) const {
   return nullptr;
 }
 
+const TAnswerRule::TTiming* TAnswerRule::PaceOf(size_t length) const {
+  if (const TTiming* t = TimingOf(length)) return t;
+  if (length <= 1) return nullptr;
+  // No clean exchange of this length yet (the first of a read's chunks
+  // asked again, its answer late): the instrument takes its own turnaround
+  // whatever it answers, and a shorter answer is no longer on the line, so
+  // the longest shorter data answer the line has shown bounds this one's
+  // from below. Without it, a duplicate of such a chunk's answer was taken
+  // for the next chunk's, and nothing later could show the read one answer
+  // behind (every answer after it came at the pace it taught).
+  const TTiming* nearest = nullptr;
+  for (const TTiming& t : timing_)
+    if (t.count > 0 && t.length > 1 && t.length < length && (!nearest || t.length > nearest->length)) nearest = &t;
+  return nearest;
+}
+
 void TAnswerRule::Learn(size_t length, int64_t took) {
   auto it = std::find_if(timing_.begin(), timing_.end(), [&](const TTiming& t) { return t.length == length; });
   if (it == timing_.end()) {
@@ -144,7 +160,7 @@ bool TAnswerRule::BeforeItsTurn(int64_t at, size_t length) const {
 }
 
 bool TAnswerRule::SoonerThanItsPace(size_t length, int64_t took) const {
-  const TTiming* t = TimingOf(length);
+  const TTiming* t = PaceOf(length);
   if (!t) return false;
   // Allowance for an instrument that answers a little sooner than it has
   // so far: its own spread, a quarter of its turnaround and the line's

@@ -42,7 +42,11 @@
 //   passed, and how long that takes for an answer of this length the rule
 //   learns from the line's clean exchanges (a request sent once, answered
 //   by a frame of other bytes than the answer before it: no duplicate can
-//   be that). A frame that comes before that is a duplicate (Duplicate):
+//   be that). Until such an exchange of its length has come (the first of
+//   a read's chunks asked again, its answer late), a shorter data answer's
+//   clean exchanges bound it: the instrument's turnaround is its own
+//   whatever it answers, and a longer answer takes no less line time. A
+//   frame that comes before that is a duplicate (Duplicate):
 //   dropped, and the request's own answer waited for under its running
 //   time-out. Where the pace came from an exchange the instrument itself
 //   answered late, the frame was the request's own: once nothing else has
@@ -373,6 +377,10 @@ class TAnswerRule {
   };
   std::vector<TTiming> timing_;
   const TTiming* TimingOf(size_t length) const;
+  // The pace by which a data frame of `length` bytes comes too soon: its
+  // own length's, or while no clean exchange of that length has shown one,
+  // the nearest shorter data answer's.
+  const TTiming* PaceOf(size_t length) const;
   void Learn(size_t length, int64_t took);
   // What the line learned of a length is not this instrument's pace (an
   // exchange it answered once at a slow moment of its own): learned anew.

@@ -472,6 +472,63 @@ TEST_F(Rule, TheLastAnswersBytesAreJudgedByLengthThenByTheLinesTime) {
   EXPECT_LE(rule.CandidateWait(251 + 200, y.size()), 50 + 250 / 8);
 }
 
+// A read asked again before it was answered (its answer late past the
+// time-out) is no clean exchange: nothing of its length shows the line's
+// pace. The last answer's bytes on the next read are then judged by the
+// pace of a shorter data answer the line has shown (a meter's counters
+// before its ring chunks): the instrument's turnaround is its own whatever
+// it answers, and a shorter answer takes no more line time. A longer
+// answer's pace bounds nothing (its line time is its own), and the length's
+// own pace, once shown, is the one judged by. The frame sooner than a
+// shorter answer's pace was taken as a candidate after two bytes' quiet,
+// and a ring read ended one chunk off from there.
+TEST_F(Rule, TheLastAnswersBytesOfALengthNotYetTimedAreJudgedByAShorterAnswersPace) {
+  const Bytes counters = Frame(Bytes(12, 0x22)), longer = Frame(Bytes(32, 0x33));
+  const Bytes third = Request(3);
+  const struct Case {
+    const char* name;
+    const Bytes* timed;  // a clean exchange before the read (null: none)
+    int64_t took;        // how long it took
+    int64_t ownTook;     // a clean exchange of the read's length after it (0: none)
+    int64_t after;       // the frame of the read's bytes, after the next read left
+    TVerdict want;
+  } cases[] = {
+      {"a shorter answer's pace: sooner is a duplicate", &counters, 240, 0, 110, TVerdict::kDuplicate},
+      {"a shorter answer's pace: as late is a candidate", &counters, 240, 0, 235, TVerdict::kCandidate},
+      {"a longer answer's pace bounds nothing", &longer, 240, 0, 110, TVerdict::kCandidate},
+      {"no pace at all", nullptr, 0, 0, 110, TVerdict::kCandidate},
+      {"the length's own pace comes first", &counters, 240, 100, 90, TVerdict::kCandidate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rule.Forget();
+    int64_t now = 0;
+    auto exchange = [&](const Bytes& request, const Bytes& answer, int64_t took) {
+      rule.Begin(request.data(), request.size());
+      rule.Sent(now);
+      ASSERT_EQ(Judge(answer, now + took), TVerdict::kAnswer);
+      Take(answer, now + took);
+      now += took + kPause;
+    };
+    if (c.timed) ASSERT_NO_FATAL_FAILURE(exchange(third, *c.timed, c.took));
+    if (c.ownTook) ASSERT_NO_FATAL_FAILURE(exchange(Request(4), y, c.ownTook));
+    // The read asked again at its time-out, answered late and its copy's
+    // answer right behind (the hold counts it).
+    rule.Begin(first.data(), first.size());
+    rule.Sent(now);
+    rule.Sent(now + kTimeOut + kPause);
+    ASSERT_EQ(Judge(x, now + kTimeOut + 240), TVerdict::kAnswer);
+    Take(x, now + kTimeOut + 240);
+    bool copiesIn = false;
+    for (const uint8_t b : x) copiesIn = rule.CopyByte(b);
+    ASSERT_TRUE(copiesIn);
+    now += kTimeOut + 240 + kPause;
+    rule.Begin(second.data(), second.size());
+    rule.Sent(now);
+    EXPECT_EQ(Judge(x, now + c.after, 16), c.want);
+  }
+}
+
 // A request whose answer never repeats the answer before (a log's next
 // record): a frame of the last answer's bytes is that answer's duplicate
 // however late it comes (where it would be a candidate on another request,

@@ -563,6 +563,61 @@ TEST_P(R80AnsweredTwiceSameBytes, TheNextAnswerQueuedBehindTheLateOneShowsTheLin
 INSTANTIATE_TEST_SUITE_P(Transfers, R80AnsweredTwiceSameBytes, ::testing::ValuesIn(TransfersWhere(Unseen::kSameBytes)),
                          [](const auto& info) { return std::string(Transfers()[info.param].name); });
 
+
+// The ring's first chunk answered late past the time-out, so it goes out
+// again (once or twice) and no exchange of the chunks' length is clean,
+// then one of its copies answered twice: the duplicate comes after the
+// second chunk's request has left and before that chunk's own answer,
+// which comes after the meter's turnaround (or later still: late). Nothing of the chunks' length
+// has shown the line's pace, but the counters read before have: the meter
+// cannot answer the chunk sooner than that. The duplicate was taken for the
+// second chunk after a couple of bytes' quiet, every later chunk took the
+// answer of the one before, and the read ended as a success from record
+// 1260 on one chunk off (a random line's seed 609). Each ends in place, and
+// the duplicate costs no question more than the same line without it.
+TEST(R80AnsweredTwiceBeforeAPace, ADuplicateOfTheFirstChunkAskedAgainIsNeverTakenForTheNext) {
+  const RingRead ring{kHourBase, 1080, 4, 1500, 1220, 4, 1220, 1220};
+  const auto start = [](TNetVQ_FIFO& p, std::function<void(int, const void*)> take) {
+    p.OnArhivesHourLong = [take](int n, int32_t* a) { take(n, a); };
+    p.GetArrayHourLong(kHourBase, 1220, 0);
+  };
+  const struct {
+    int percent;    // the first chunk's lateness, of the time-out
+    int copies;     // how often the first chunk goes out by then
+    int delay;      // the duplicate behind the answer it repeats (ms)
+    int turnaround; // the meter's (ms, up to 50 more)
+    int nextLate = 0;  // the second chunk's lateness, of the time-out (0: none)
+  } cases[] = {
+      {130, 2, 50, 200},  {130, 2, 150, 200},     {130, 2, 190, 200}, {130, 2, 50, 100},
+      {230, 3, 110, 230}, {230, 3, 50, 100},      {130, 2, 50, 200, 50}, {130, 2, 190, 200, 50},
+
+  };
+  for (const auto& c : cases)
+    for (const bool echo : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.percent) + " % late, copy " + std::to_string(c.copies) + " answered twice " +
+                   std::to_string(c.delay) + " ms apart, turnaround " + std::to_string(c.turnaround) +
+                   (c.nextLate ? ", the second chunk " + std::to_string(c.nextLate) + " % late" : "") +
+                   (echo ? ", echo" : ""));
+      auto read = [&](bool twice) {
+        return CountersAndRing<TNetVQ_FIFO>(echo, nullptr, ring, start, [&](linktest::LateLine<TNetVQ_FIFO>& line) {
+          line.device.Slave().SetTurnaround(c.turnaround, c.turnaround + 50, 3);
+          // The counters are request 0: the first chunk's first copy late,
+          // its last copy answered twice (the faults count together).
+          line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * c.percent / 100).ForCode(kFlashRead).After(1));
+          if (twice) line.device.Slave().InjectFault(Fault::Twice(c.delay).ForCode(kFlashRead).After(c.copies - 1));
+          if (c.nextLate)
+            line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * c.nextLate / 100)
+                                                .ForCode(kFlashRead)
+                                                .After(twice ? c.copies - 1 : c.copies));
+        });
+      };
+      const Outcome o = read(true);
+      ExpectInPlace(o);
+      const Outcome late = read(false);
+      ExpectInPlace(late);
+      EXPECT_LE(o.sent, late.sent) << "requests without the duplicate: " << late.sent;
+    }
+}
 }  // namespace
 
 namespace {

@@ -949,7 +949,19 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
         return;
       }
       // The rule's wait is on the timers' clock, the guard before scaling.
-      HoldCandidate([this, take = std::move(take), arrived] {
+      // A frame sooner than the line has ever answered is not taken on quiet
+      // alone: the request goes again (not a repetition), and its answer
+      // tells (see TAnswerRule::InDoubt). A write, and a request that hands
+      // its data out once, are never sent again for it.
+      HoldCandidate([this, take = std::move(take), arrived,
+                     inDoubt = !acknowledgement && Repetition && !handsOutOnce_ &&
+                               rule_.InDoubt(arrived, frame.size()),
+                     frame] {
+                      if (inDoubt && !BreakFlag) {
+                        rule_.PutAside(frame.data(), frame.size(), arrived);
+                        AskAgain();
+                        return;
+                      }
                       takingCandidate_ = true;
                       take(arrived);
                     }, true,

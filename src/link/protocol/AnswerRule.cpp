@@ -171,6 +171,13 @@ bool TAnswerRule::SoonerThanItsPace(size_t length, int64_t took) const {
   return took < least - allowance;
 }
 
+bool TAnswerRule::InDoubt(int64_t now, size_t length) const {
+  const TTiming* t = TimingOf(length);
+  if (!t || t->count < 4 || current_.sent.size() != 1 || length <= 1) return false;
+  const int64_t least = t->Least();
+  return now - current_.sent.front() < least - (slack_ + least / 16 + (t->Most() - least));
+}
+
 bool TAnswerRule::SamePace(int64_t a, int64_t b) const {
   return std::abs(a - b) <= slack_ + std::max(a, b) / 4;
 }

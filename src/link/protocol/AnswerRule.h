@@ -220,6 +220,25 @@ class TAnswerRule {
   // left; without such exchanges, a turnaround on a line that has answered
   // twice, else nothing.
   int64_t CandidateWait(int64_t now, size_t length) const;
+  // A candidate of `length` bytes that came at `now` on a request asked
+  // once came sooner than any of the line's clean exchanges of its length
+  // answered, by more than the instrument's unevenness they show (their
+  // spread, the slack and a sixteenth of the quickest), though within the
+  // allowance that keeps it from being judged a duplicate; the pace rests
+  // on a few exchanges at least. An answer of the instrument's so soon is
+  // unlikely, a duplicate likely: taken on quiet alone, a duplicate whose
+  // request's own answer is lost would stand for that answer, and nothing
+  // later shows it. So where the request can go again, it is put aside
+  // (PutAside) and the request asked again once the latest its own answer
+  // could come has passed.
+  bool InDoubt(int64_t now, size_t length) const;
+  // The candidate that came at `at` is put aside, its request asked again:
+  // where the answer comes of the same bytes, it was the request's own (an
+  // instrument that answered sooner than it had) and counts as the first
+  // copy's answer; else it was a duplicate, and the answer is the other.
+  void PutAside(const uint8_t* frame, size_t length, int64_t at) {
+    current_.dropped.push_back({TBytes(frame, frame + length), at, true});
+  }
   // A candidate that came at `now` needs no wait for the latest answer: on
   // a request asked once with no frame of it before, on a line that has not
   // answered twice lately, it came no sooner than the latest the line's

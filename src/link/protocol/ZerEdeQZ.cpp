@@ -954,7 +954,18 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
         return;
       }
       // The rule's wait is on the timers' clock, the guard before scaling.
-      HoldCandidate([this, take = std::move(take), arrived] {
+      // A frame sooner than the line has ever answered is not taken on quiet
+      // alone: the request goes again (not a repetition), and its answer
+      // tells (see TAnswerRule::InDoubt). A write, a request that hands its
+      // data out once, and a caller that has nothing sent again (Repetition
+      // off) take it as before.
+      HoldCandidate([this, take = std::move(take), arrived,
+                     inDoubt = !acknowledgement && rule_.InDoubt(arrived, frame.size()), frame] {
+                      if (inDoubt && Repetition && !handsOutOnce_ && !BreakFlag) {
+                        rule_.PutAside(frame.data(), frame.size(), arrived);
+                        AskAgain();
+                        return;
+                      }
                       takingCandidate_ = true;
                       take(arrived);
                     }, true,

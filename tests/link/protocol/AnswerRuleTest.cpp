@@ -118,6 +118,7 @@ Outcome RunLine(const Line& l) {
   std::optional<int64_t> timeOut, candidateAt, holdQuietAt, askAt, askAgainAt;
   std::optional<Bytes> candidate;
   int64_t candidateArrived = 0;
+  bool candidateInDoubt = false;
   bool holding = false;
   bool forgotten = false;
   auto send = [&] {
@@ -196,6 +197,7 @@ Outcome RunLine(const Line& l) {
           timeOut.reset();
           candidate = frame;
           candidateArrived = now;
+          candidateInDoubt = rule.InDoubt(now, frame.size());
           candidateAt = now + kQuick + rule.CandidateWait(now, frame.size());
           break;
         case TVerdict::kDuplicate: break;
@@ -223,6 +225,15 @@ Outcome RunLine(const Line& l) {
         continue;
       }
       candidateAt.reset();
+      if (candidateInDoubt) {
+        // Sooner than the line has ever answered: put aside, and the read
+        // asked again.
+        rule.PutAside(candidate->data(), candidate->size(), candidateArrived);
+        candidate.reset();
+        now += kPause;
+        send();
+        continue;
+      }
       take(*candidate, candidateArrived, true);
       continue;
     }
@@ -313,6 +324,16 @@ const Line kLines[] = {
      [](int, int) { return Fate{0, true, false, 0}; }, false, 0, kReads * (kCandidate + kLineTime)},
     {"the last erased read answered twice at once, then other data", 5,
      [](int k, int) { return Fate{0, k == 4, false, 0}; }, false, 0, kCandidate + kLineTime},
+    // The duplicate right behind the answer comes sooner than the next
+    // read's own answer ever came (its line time and the instrument's
+    // reaction), within the allowance for an instrument's unevenness, and
+    // that read's own answer is lost: nothing comes behind the duplicate to
+    // show it, so the read is asked again (a question, and the hold for its
+    // first copy's answer, which may still come) rather than the frame
+    // taken on quiet.
+    {"answered twice at once, the next read's answer lost", 0,
+     [](int k, int c) { return Fate{k == 5 && c == 0 ? -1 : 0, k == 4, false, 0}; }, false, 1,
+     kCandidate + kAskedAgain + kHold},
     {"a foreign frame first", 0, [](int k, int c) { return Fate{0, false, k == 4 && c == 0}; }, false, 0,
      kLineTime + kReaction},
     {"a read asked anew by the master, its first ask answered late", 0,
@@ -610,6 +631,73 @@ TEST_F(Rule, ACandidateAsLateAsTheCleanExchangesNeedsNoWait) {
   rule.Sent(2000);
   ASSERT_EQ(Judge(y, 2000 + 10, 16), TVerdict::kDuplicate);
   EXPECT_FALSE(rule.AtOnce(2000 + 400, y.size()));
+}
+
+// A candidate sooner than any of the line's clean exchanges answered, by
+// more than the unevenness they show (their spread, the slack and a
+// sixteenth of the quickest), is in doubt once a few of them showed the
+// pace: a duplicate whose request's own answer is lost would pass for it.
+// Put aside and its request asked again, the answer tells: the same bytes
+// were the request's own (no copy due), other bytes its answer (the first
+// copy's own answer may still come).
+TEST_F(Rule, ACandidateSoonerThanTheLineEverAnsweredIsPutAsideAndAskedAgain) {
+  // Reads answered 250 (and, the last, 262) after they left; each answer
+  // its own bytes, the last one `y`.
+  auto cleanReads = [](TAnswerRule& r, int reads) {
+    r.SetTurnaround(kTurnaround);
+    r.SetSlack(kQuick);
+    for (int k = 0; k < reads; ++k) {
+      const Bytes q = Request(10 + k), a = k + 1 == reads ? Frame(Bytes(16, 0x11)) : Frame(Bytes(16, uint8_t(k)));
+      const int64_t at = 1000 * k, took = k + 1 == reads ? 262 : 250;
+      r.Begin(q.data(), q.size());
+      r.Sent(at);
+      ASSERT_EQ(r.Judge(a.data(), a.size(), at + took, 16), TVerdict::kAnswer);
+      r.Take(a.data(), a.size(), at + took);
+    }
+  };
+  // 250 less the slack, a sixteenth of it and the spread of 12: 220.
+  const struct {
+    const char* name;
+    int reads;    // clean exchanges before
+    int64_t at;   // the frame of the last answer's bytes, after the request left
+    bool resent;  // the request went out twice before the frame came
+    bool inDoubt;
+  } cases[] = {
+      {"sooner than the pace, within the allowance", 4, 200, false, true},
+      {"just sooner than the quickest less its unevenness", 4, 219, false, true},
+      {"within the unevenness the line showed", 4, 220, false, false},
+      {"as late as the clean exchanges", 4, 255, false, false},
+      {"the pace shown by three exchanges only", 3, 200, false, false},
+      {"on a request asked again", 4, 200, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAnswerRule r;
+    ASSERT_NO_FATAL_FAILURE(cleanReads(r, c.reads));
+    r.Begin(second.data(), second.size());
+    r.Sent(10000);
+    if (c.resent) r.Sent(10000 + 10);
+    ASSERT_EQ(r.Judge(y.data(), y.size(), 10000 + c.at, 16), TVerdict::kCandidate);
+    EXPECT_EQ(r.InDoubt(10000 + c.at, y.size()), c.inDoubt);
+  }
+  // Put aside, the read asked again, and the answer of the same bytes: the
+  // frame was the read's own, no copy of it is due. Of other bytes: the
+  // frame was a duplicate, and the first copy's answer may still come.
+  for (const bool same : {true, false}) {
+    SCOPED_TRACE(same ? "answered again with the same bytes" : "answered again with other bytes");
+    TAnswerRule r;
+    ASSERT_NO_FATAL_FAILURE(cleanReads(r, 4));
+    r.Begin(second.data(), second.size());
+    r.Sent(10000);
+    ASSERT_TRUE(r.InDoubt(10000 + 200, y.size()));
+    r.PutAside(y.data(), y.size(), 10000 + 200);
+    r.Sent(10000 + 300);
+    const Bytes answer = same ? y : x;
+    const TVerdict v = r.Judge(answer.data(), answer.size(), 10000 + 300 + 250, 16);
+    EXPECT_EQ(v, same ? TVerdict::kCandidate : TVerdict::kAnswer);
+    r.Take(answer.data(), answer.size(), 10000 + 300 + 250, v == TVerdict::kCandidate);
+    EXPECT_EQ(r.Due(), same ? 0 : 1);
+  }
 }
 
 // How long a hold after a resend waits for a copy's first byte. The clean

@@ -224,6 +224,48 @@ TEST(ReadRewind, AnAnswerRightBehindTheDuplicateIsReadAndTheReadAskedAgain) {
   }
 }
 
+// A chunk answered twice, its duplicate sooner than the corrector has ever
+// answered a chunk but within the allowance the rule keeps for an
+// instrument's own unevenness, and the next chunk's own answer lost: no
+// answer comes behind the duplicate to show it, so taken on the line's
+// quiet it stood for that chunk (a current-values chunk holding the
+// chunk before's bytes, the read shown whole). The chunk is asked again
+// instead, and its own answer taken.
+TEST(ReadRewind, ADuplicateSoonerThanThePaceIsNotTakenForAChunkWhoseAnswerIsLost) {
+  const struct {
+    const char* name;
+    bool echo;
+    int turnaround;  // the corrector's, from this to 10 ms more
+    int twiceMs;     // the duplicate behind its answer
+  } cases[] = {
+      {"echo, turnaround 200-210 ms, the duplicate 150 ms behind", true, 200, 150},
+      {"no echo, turnaround 200-210 ms, the duplicate 165 ms behind", false, 200, 165},
+      {"echo, turnaround 100-110 ms, the duplicate 75 ms behind", true, 100, 75},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadRewind clean(Corrector4xxChangingRam());
+    clean.Slave().SetEcho(c.echo);
+    clean.proto.Receiving_back = c.echo;
+    clean.Slave().SetTurnaround(c.turnaround, c.turnaround + 10, 3);
+    ASSERT_NO_FATAL_FAILURE(clean.ReadWhole());
+    ReadRewind t(Corrector4xxChangingRam());
+    t.Slave().SetEcho(c.echo);
+    t.proto.Receiving_back = c.echo;
+    t.Slave().SetTurnaround(c.turnaround, c.turnaround + 10, 3);
+    // The fourth current-values chunk answered twice, the fifth's answer lost.
+    t.Slave().InjectFault(Fault::Twice(c.twiceMs).ForCode(kRam).After(9));
+    t.Slave().InjectFault(Fault::Drop().ForCode(kRam).After(9));
+    ASSERT_NO_FATAL_FAILURE(t.ReadWhole());
+    EXPECT_EQ(t.view.viewCurrentData, 1) << t.LogText();
+    EXPECT_EQ(Of(t.state.Blocks.SetupRam), Of(clean.state.Blocks.SetupRam));
+    EXPECT_EQ(Of(t.state.Blocks.CurrentRam), Of(clean.state.Blocks.CurrentRam));
+    EXPECT_EQ(t.view.gauge, clean.view.gauge);
+    // The lost chunk asked again at once, not at its time-out.
+    EXPECT_LT(t.clock.Now() - clean.clock.Now(), kTimeOutMs) << t.LogText();
+  }
+}
+
 // ------------------------------------------------------------ firmware 07.01
 
 std::shared_ptr<sim::InstrumentModel> Corrector0701() {

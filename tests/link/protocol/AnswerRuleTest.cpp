@@ -531,8 +531,8 @@ TEST_F(Rule, TheLastAnswersBytesOfALengthNotYetTimedAreJudgedByAShorterAnswersPa
       Take(answer, now + took);
       now += took + kPause;
     };
-    if (c.timed) ASSERT_NO_FATAL_FAILURE(exchange(third, *c.timed, c.took));
-    if (c.ownTook) ASSERT_NO_FATAL_FAILURE(exchange(Request(4), y, c.ownTook));
+    if (c.timed) { ASSERT_NO_FATAL_FAILURE(exchange(third, *c.timed, c.took)); }
+    if (c.ownTook) { ASSERT_NO_FATAL_FAILURE(exchange(Request(4), y, c.ownTook)); }
     // The read asked again at its time-out, answered late and its copy's
     // answer right behind (the hold counts it).
     rule.Begin(first.data(), first.size());

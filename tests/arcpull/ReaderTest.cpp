@@ -32,6 +32,14 @@ namespace {
 
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
+// The frame's 16-bit sum (its last two bytes) holds for the bytes before it.
+bool SumHolds(const sim::Bytes& frame) {
+  if (frame.size() < 3) return true;
+  uint16_t sum = 0;
+  for (size_t i = 0; i + 2 < frame.size(); ++i) sum = uint16_t(sum + frame[i]);
+  return sum == uint16_t(frame[frame.size() - 2] | (frame[frame.size() - 1] << 8));
+}
+
 std::vector<uint32_t> Range(uint32_t first, uint32_t last) {
   std::vector<uint32_t> v;
   for (uint32_t n = first; n <= last; ++n) v.push_back(n);
@@ -324,30 +332,43 @@ TEST_F(Reader, RepetitionsStopTheReadAtOneHundredTwenty) {
     for (int bad : c.badSums) injected += bad;
     // A machine so busy that even the port's thread reads an answer late can
     // make the protocol ask a request again of its own accord (a repetition
-    // no bad sum caused), which this count is not about: such a run is seen
-    // on the wire (more requests sent again than bad sums injected) and
-    // run again.
+    // no bad sum caused), which this count is not about. One slow answer of
+    // the empty corrector's flash teaches the line a pace that the next
+    // answer of the same bytes beats: it is dropped as a duplicate and its
+    // request asked again at the time-out. Such a run is seen on the wire
+    // and run again: every repetition sends its request again but the one
+    // that stops the read (which stops instead), so the read's repetitions
+    // are the requests sent again and, where the read stopped, one more;
+    // more of them than answers with a bad sum is the machine's own.
     for (int attempt = 0;; ++attempt) {
       MakeFolder();
       platform::TIniFile(platform::JoinPath(folder, "K47Reestr.ini")).WriteInteger("DeviceInfo", "AutoRead", 1);
       ConnectEmpty();
-      // Requests sent again within a read: right behind themselves (a bad
-      // sum, a time-out) or after later ones (the read going back to where
-      // the line showed it behind).
-      size_t again = 0;
+      // Requests sent again within a read (right behind themselves: a bad
+      // sum, a time-out; or after later ones: the read going back to where
+      // the line showed it behind), and the answers the line sent with a
+      // bad sum.
+      size_t repetitions = 0;
+      size_t badAnswers = 0;
       for (int bad : c.badSums) {
         Slave().InjectFault(sim::Fault::BadSum(bad));
-        const size_t before = Slave().Frames(sim::LogEntry::kFromMaster).size();
+        const size_t before = Slave().Log().size();
         ASSERT_TRUE(RunRead(60000));
-        const std::vector<sim::Bytes> asked = Slave().Frames(sim::LogEntry::kFromMaster);
+        const std::vector<sim::LogEntry> log = Slave().Log();
         std::set<sim::Bytes> seen;
-        for (size_t i = before; i < asked.size(); ++i) again += seen.insert(asked[i]).second ? 0 : 1;
+        for (size_t i = before; i < log.size(); ++i) {
+          if (log[i].direction == sim::LogEntry::kFromMaster && !seen.insert(log[i].bytes).second) ++repetitions;
+          if (log[i].direction == sim::LogEntry::kToMaster && !SumHolds(log[i].bytes)) ++badAnswers;
+        }
+        if (callbacks.calls == std::vector<std::pair<int, int>>{{1, 1}}) ++repetitions;
       }
-      if (again > size_t(injected) && attempt < 4) {
-        std::printf("%zu requests sent again for %d bad sums: the machine's own repetition, run again\n", again,
-                    injected);
+      if (repetitions > badAnswers && attempt < 4) {
+        std::printf("%zu repetitions for %zu bad sums: the machine's own repetition, run again\n", repetitions,
+                    badAnswers);
         continue;
       }
+      // The count is the bad sums': every one injected reached the read.
+      EXPECT_EQ(badAnswers, size_t(injected));
       EXPECT_EQ(callbacks.calls, c.last);
       EXPECT_EQ(link.Busy, 0);
       if (c.last[0].first == 1) {

@@ -40,9 +40,11 @@ HayesModemSim::HayesModemSim(int masterFd, std::shared_ptr<ModemLines> lines)
     : fd_(masterFd), lines_(std::move(lines)) {
   stopFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   Defaults();
+  if (lines_) lines_->OnDtrFall([this] { DtrFell(); });
 }
 
 HayesModemSim::~HayesModemSim() {
+  if (lines_) lines_->OnDtrFall(nullptr);
   Stop();
   if (stopFd_ >= 0) ::close(stopFd_);
 }
@@ -306,6 +308,19 @@ void HayesModemSim::Timers() {
     dtrWas_ = dtr;
   }
   Write(out);
+}
+
+void HayesModemSim::DtrFell() {
+  std::lock_guard<std::recursive_mutex> lk(m_);
+  dtrWas_ = false;
+  if (!carrier_) return;
+  std::string out;
+  mode_ = Mode::Command;
+  carrierPending_ = false;
+  plus_ = 0;
+  Result(3, "NO CARRIER", out);
+  Write(out);
+  SetCarrier(false);
 }
 
 void HayesModemSim::FlushEscape() {

@@ -83,8 +83,8 @@ class HayesModemSim {
   // On line, and quiet since the last byte for the guard time: an escape
   // sent now is taken as one (before it, its pluses are data).
   bool EscapeGuardPassed() const;
-  // DTR as the simulator last looked at it: a drop hangs up a call only
-  // once the rise before it was seen.
+  // DTR as the simulator last looked at it: a drop the port makes during a
+  // call hangs it up as it happens (see ModemLines::OnDtrFall).
   bool DtrSeen() const;
   // Forgets the commands and bytes received so far (a long run keeps its
   // memory flat).
@@ -107,6 +107,9 @@ class HayesModemSim {
   void Write(const std::string& bytes);
   void SetCarrier(bool on);
   void Timers();
+  // &D2: the port dropped DTR (on the port's thread, as it did): a call
+  // ends (NO CARRIER) at once, not when this thread next looks.
+  void DtrFell();
   int NextTimeoutMs() const;
   std::chrono::milliseconds Guard() const;
   void StartDial();

@@ -27,10 +27,21 @@ void ModemLines::Drain() {
   }
 }
 
+void ModemLines::OnDtrFall(std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(hookLock_);
+  dtrFall_ = std::move(hook);
+}
+
 void ModemLines::RecordEscape(TCommEscape fn) {
   switch (fn) {
     case ceSetDtr: dtr_ = true; dtrRoseAt_ = platform::GetTickCount(); break;
-    case ceClrDtr: dtr_ = false; dtrFellAt_ = platform::GetTickCount(); break;
+    case ceClrDtr: {
+      dtrFellAt_ = platform::GetTickCount();
+      if (!dtr_.exchange(false)) break;
+      std::lock_guard<std::mutex> lock(hookLock_);
+      if (dtrFall_) dtrFall_();
+      break;
+    }
     case ceSetRts: rts_ = true; break;
     case ceClrRts: rts_ = false; break;
     case ceSetBreak: break_ = true; ++breaks_; break;

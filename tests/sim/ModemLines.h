@@ -12,7 +12,9 @@
 //   lines->Change(MS_RLSD_ON, 0);   // carrier rises: OnConnect follows
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "link/serial/TermiosBackend.h"
 
@@ -40,6 +42,12 @@ class ModemLines {
   // its own thread looked.
   uint32_t DtrFellAt() const { return dtrFellAt_; }
   uint32_t DtrRoseAt() const { return dtrRoseAt_; }
+  // Runs `hook` on the port's thread each time the port drops DTR (from
+  // high to low), as it does: a modem sees a drop as it happens, however
+  // late its own thread looks at the line, and before anything the port
+  // sends after raising it again. Null: none. Setting it waits for a hook
+  // that runs.
+  void OnDtrFall(std::function<void()> hook);
   void RecordEscape(TCommEscape fn);
 
   // Line events of the far side: a break, a framing or parity error.
@@ -56,6 +64,8 @@ class ModemLines {
   std::atomic<bool> dtr_{true}, rts_{true}, break_{false};
   std::atomic<int> breaks_{0};
   std::atomic<uint32_t> dtrFellAt_{0}, dtrRoseAt_{0};
+  std::mutex hookLock_;
+  std::function<void()> dtrFall_;
   std::atomic<uint32_t> breaksIn_{0}, errorsIn_{0};
   int fd_ = -1;
 };

@@ -366,6 +366,60 @@ TEST(ModemSimulator, AnAbortReadTogetherWithTheDialEndsIt) {
   }
 }
 
+// A port that hangs up by dropping DTR, and raises it for the next call
+// before the simulated modem's thread looks again (a busy machine): the
+// drop still ends the call, and the dial sent after the rise is a command,
+// not data of the call it ended.
+TEST(ModemSimulator, ADtrDropBetweenItsLooksEndsTheCall) {
+  sim::Pty pty;
+  auto lines = std::make_shared<sim::ModemLines>();
+  sim::HayesModemSim modem{pty.MasterFd(), lines};
+  modem.SetDialScript({"CONNECT 9600", 5});
+  modem.SetCarrierDelayMs(-1);
+  std::string data;  // what reached the call as data
+  std::mutex dataLock;
+  modem.OnData = [&](const std::string& bytes) {
+    std::lock_guard<std::mutex> lk(dataLock);
+    data += bytes;
+  };
+  modem.Start();
+  const int port = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(port, 0);
+  std::string answer;
+  auto heard = [&](const std::string& text, size_t times) {
+    return WaitUntil([&] {
+      char buffer[64];
+      pollfd p{port, POLLIN, 0};
+      if (::poll(&p, 1, 1) > 0 && (p.revents & POLLIN)) {
+        const ssize_t n = ::read(port, buffer, sizeof buffer);
+        if (n > 0) answer.append(buffer, size_t(n));
+      }
+      size_t count = 0;
+      for (size_t at = answer.find(text); at != std::string::npos; at = answer.find(text, at + 1)) ++count;
+      return count >= times;
+    });
+  };
+  const std::string first = "ATD1\r";
+  ASSERT_EQ(::write(port, first.data(), first.size()), ssize_t(first.size()));
+  ASSERT_TRUE(heard("CONNECT", 1)) << answer;
+  ASSERT_TRUE(WaitUntil([&] { return modem.Online() && modem.CarrierOn(); }));
+  // Down and up again with no look of the simulator's between, then the
+  // next dial at once.
+  lines->RecordEscape(ceClrDtr);
+  lines->RecordEscape(ceSetDtr);
+  const std::string second = "ATD2\r";
+  ASSERT_EQ(::write(port, second.data(), second.size()), ssize_t(second.size()));
+  ASSERT_TRUE(heard("CONNECT", 2)) << answer;
+  EXPECT_NE(answer.find("NO CARRIER"), std::string::npos) << answer;
+  EXPECT_EQ(modem.Commands(), (std::vector<std::string>{"ATD1", "ATD2"}));
+  {
+    std::lock_guard<std::mutex> lk(dataLock);
+    EXPECT_EQ(data, "");
+  }
+  modem.Stop();
+  ::close(port);
+}
+
 TEST_F(ModemRig, FarSideDropsTheCall) {
   ASSERT_NO_FATAL_FAILURE(DialIn());
   log.clear();

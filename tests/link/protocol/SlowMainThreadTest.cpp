@@ -18,6 +18,8 @@
 #include "link/LinkTestSupport.h"
 #include "link/protocol/NewDevCom.h"
 #include "link/protocol/ZerEdeQZ.h"
+#include "link/serial/VQRS232_Modem.h"
+#include "platform/Clock.h"
 #include "sim/InstrumentModel.h"
 #include "sim/PtyDevice.h"
 
@@ -51,6 +53,10 @@ struct SlowMainThread {
   Bytes memory;
   int timeOuts = 0;
   int repetitions = 0;
+  // When the port's event thread had seen each answer taken whole (the
+  // machine's clock, ms; -1: it had not noted it): the moment the line
+  // learns the instrument's pace from.
+  std::vector<int64_t> seenWhole;
 
   // `baud`: the rate at which the simulator delivers its bytes, in pieces
   // as a real line does (0: each answer at once).
@@ -68,6 +74,9 @@ struct SlowMainThread {
     };
     proto.OnTimeOut = [this](void*) { ++timeOuts; };
     proto.OnReceiveExecuted = [this](int16_t n, char* b) {
+      int64_t seen = -1;
+      if (!link.GetPort() || !link.GetPort()->InputWholeBy(seen)) seen = -1;
+      seenWhole.push_back(seen);
       chunks.emplace_back(b, b + n);
       if (int(chunks.size()) < kChunks) Ask(int(chunks.size()));
     };
@@ -119,6 +128,36 @@ int64_t TurnaroundSpreadUs(const std::vector<LogEntry>& log) {
   return least < 0 ? 0 : most - least;
 }
 
+// How far apart the turnarounds were as the port's event thread saw them
+// (from the request the simulator got last before the answer was seen whole
+// to that moment): the times the line learns its pace from. The event
+// thread scheduled late on a loaded machine for one answer teaches a pace
+// the next answer of the same bytes beats: dropped as a duplicate and asked
+// again, a repetition of the machine's, not of the busy main thread. A
+// moment noted only once the main thread was free again (at or after
+// `busyEnd`, ms) is no such lateness: it is the port not noting while the
+// main thread is busy, this test's very fault, and never makes a run over.
+int64_t SeenTurnaroundSpreadUs(const std::vector<LogEntry>& log, const std::vector<int64_t>& seenWhole,
+                               int64_t busyEnd) {
+  int64_t least = -1, most = -1;
+  for (const int64_t seen : seenWhole) {
+    if (seen < 0 || seen >= busyEnd) continue;
+    const uint64_t seenUs = uint64_t(seen) * 1000;
+    uint64_t askedAt = 0;
+    bool asked = false;
+    for (const LogEntry& e : log)
+      if (e.direction == LogEntry::kFromMaster && e.us <= seenUs) {
+        askedAt = e.us;
+        asked = true;
+      }
+    if (!asked) continue;
+    const int64_t took = int64_t(seenUs - askedAt);
+    least = least < 0 ? took : std::min(least, took);
+    most = std::max(most, took);
+  }
+  return least < 0 ? 0 : most - least;
+}
+
 // The simulator's turnarounds within this of each other make a run of the
 // case below (a quarter of the turnaround is the rule's own allowance).
 constexpr int64_t kSteadyUs = kTurnaroundMs * 1000 / 5;
@@ -147,12 +186,20 @@ TEST(SlowMainThread, AnswersAtTheInstrumentsPaceAfterOneReadLateAreEachTakenOnce
           std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_EQ(line.Logged(LogEntry::kToMaster), 1u);
         std::this_thread::sleep_for(std::chrono::milliseconds(kBusyMs));
+        const int64_t busyEnd = platform::MachineNow();
         ASSERT_TRUE(linktest::WaitUntil(
             [&] { return int(line.chunks.size()) == kChunks || line.timeOuts > 0 || line.repetitions >= 20; },
             60000));
         const int64_t spread = TurnaroundSpreadUs(line.device.Slave().Log());
         if (spread > kSteadyUs) {
           std::printf("the simulator's turnarounds %lld us apart: run again\n", static_cast<long long>(spread));
+          continue;
+        }
+        const int64_t seenSpread =
+            SeenTurnaroundSpreadUs(line.device.Slave().Log(), line.seenWhole, busyEnd);
+        if (seenSpread > kSteadyUs) {
+          std::printf("the port's thread saw the turnarounds %lld us apart: run again\n",
+                      static_cast<long long>(seenSpread));
           continue;
         }
         steady = true;

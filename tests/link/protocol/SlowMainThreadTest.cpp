@@ -57,6 +57,8 @@ struct SlowMainThread {
   // machine's clock, ms; -1: it had not noted it): the moment the line
   // learns the instrument's pace from.
   std::vector<int64_t> seenWhole;
+  // When each chunk was asked (the steady clock, us).
+  std::vector<uint64_t> askedAt;
 
   // `baud`: the rate at which the simulator delivers its bytes, in pieces
   // as a real line does (0: each answer at once).
@@ -97,7 +99,11 @@ struct SlowMainThread {
       m->Ram[kChunkAt + i] = i / kChunk < erased ? 0xFF : uint8_t(i * 7 + i / kChunk);
     return m;
   }
-  void Ask(int k) { proto.Read(uint16_t(kChunkAt + k * kChunk), kChunk); }
+  void Ask(int k) {
+    askedAt.push_back(uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count()));
+    proto.Read(uint16_t(kChunkAt + k * kChunk), kChunk); }
   size_t Logged(LogEntry::Direction d) {
     size_t n = 0;
     for (const LogEntry& e : device.Slave().Log())
@@ -133,15 +139,16 @@ int64_t TurnaroundSpreadUs(const std::vector<LogEntry>& log) {
 // to that moment): the times the line learns its pace from. The event
 // thread scheduled late on a loaded machine for one answer teaches a pace
 // the next answer of the same bytes beats: dropped as a duplicate and asked
-// again, a repetition of the machine's, not of the busy main thread. A
-// moment noted only once the main thread was free again (at or after
+// again, a repetition of the machine's, not of the busy main thread. The
+// first answer noted only once the main thread was free again (at or after
 // `busyEnd`, ms) is no such lateness: it is the port not noting while the
 // main thread is busy, this test's very fault, and never makes a run over.
 int64_t SeenTurnaroundSpreadUs(const std::vector<LogEntry>& log, const std::vector<int64_t>& seenWhole,
                                int64_t busyEnd) {
   int64_t least = -1, most = -1;
-  for (const int64_t seen : seenWhole) {
-    if (seen < 0 || seen >= busyEnd) continue;
+  for (size_t k = 0; k < seenWhole.size(); ++k) {
+    const int64_t seen = seenWhole[k];
+    if (seen < 0 || (k == 0 && seen >= busyEnd)) continue;
     const uint64_t seenUs = uint64_t(seen) * 1000;
     uint64_t askedAt = 0;
     bool asked = false;
@@ -155,6 +162,26 @@ int64_t SeenTurnaroundSpreadUs(const std::vector<LogEntry>& log, const std::vect
     least = least < 0 ? took : std::min(least, took);
     most = std::max(most, took);
   }
+  return least < 0 ? 0 : most - least;
+}
+
+// How far apart the times were from each chunk asked to its request reaching
+// the simulator. The line measures an exchange from just before its request
+// is written: a main thread or a simulator thread scheduled late on a loaded
+// machine between that moment and the simulator taking the request makes
+// that exchange look slow by as much, and teaches the same too slow pace.
+// The busy main thread of the case below is busy before the next chunk is
+// asked, never in between.
+int64_t AskSpreadUs(const std::vector<LogEntry>& log, const std::vector<uint64_t>& askedAt) {
+  int64_t least = -1, most = -1;
+  for (const uint64_t at : askedAt)
+    for (const LogEntry& e : log)
+      if (e.direction == LogEntry::kFromMaster && e.us >= at) {
+        const int64_t took = int64_t(e.us - at);
+        least = least < 0 ? took : std::min(least, took);
+        most = std::max(most, took);
+        break;
+      }
   return least < 0 ? 0 : most - least;
 }
 
@@ -200,6 +227,12 @@ TEST(SlowMainThread, AnswersAtTheInstrumentsPaceAfterOneReadLateAreEachTakenOnce
         if (seenSpread > kSteadyUs) {
           std::printf("the port's thread saw the turnarounds %lld us apart: run again\n",
                       static_cast<long long>(seenSpread));
+          continue;
+        }
+        const int64_t askSpread = AskSpreadUs(line.device.Slave().Log(), line.askedAt);
+        if (askSpread > kSteadyUs) {
+          std::printf("the requests reached the simulator %lld us apart after they were asked: run again\n",
+                      static_cast<long long>(askSpread));
           continue;
         }
         steady = true;

@@ -197,8 +197,10 @@ TEST(SlowMainThread, AnswersAtTheInstrumentsPaceAfterOneReadLateAreEachTakenOnce
     for (const int erased : {kChunks, kChunks / 2}) {
       SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + ", " + std::to_string(erased) + " chunks erased, " +
                    (baud ? "delivered at 9600" : "delivered at once"));
-      // A run the simulator itself answered unsteadily (a loaded machine)
-      // shows nothing of the main thread: it is run again, a few times.
+      // A run the simulator itself answered unsteadily, or whose exchanges
+      // the port's thread or the way of a request made uneven (a loaded
+      // machine), shows nothing of the main thread: it is run again, a few
+      // times.
       bool steady = false;
       for (int attempt = 0; attempt < 5 && !steady; ++attempt) {
         SlowMainThread line(erased, echo, baud);

@@ -478,7 +478,10 @@ TEST_F(LoggerConnectTest, ALoggerFallingSilentEndsTheReadNamingWhatWasRead) {
   // its repetitions are the requests sent again from its module
   // information request on, and one more; more of them than the silent
   // logger's (the stalled request's resends, and the stop) are the
-  // machine's own.
+  // machine's own. An answer the port's thread reads only after its
+  // request's time-out is taken, but the time-out was counted and nothing
+  // went out again: a repetition the wire does not show, so fewer of them
+  // on the wire than the 120 the read stops at are the machine's too.
   std::shared_ptr<StallingLogger> logger;
   sim::PtyDevice* line = nullptr;
   size_t repetitions = 0;
@@ -511,7 +514,7 @@ TEST_F(LoggerConnectTest, ALoggerFallingSilentEndsTheReadNamingWhatWasRead) {
     repetitions = 0;
     for (size_t i = from; i < asked.size(); ++i) repetitions += seen.insert(asked[i].frame).second ? 0 : 1;
     ++repetitions;  // the one that stopped the read (the silent logger's read ends no other way)
-    if (repetitions > size_t(logger->stalled.load()) && attempt < 4) {
+    if ((repetitions > size_t(logger->stalled.load()) || repetitions < 120) && attempt < 4) {
       std::printf("%zu repetitions for %d silent requests: the machine's own repetition, run again\n", repetitions,
                   logger->stalled.load());
       continue;

@@ -515,8 +515,8 @@ TEST_F(LoggerConnectTest, ALoggerFallingSilentEndsTheReadNamingWhatWasRead) {
     for (size_t i = from; i < asked.size(); ++i) repetitions += seen.insert(asked[i].frame).second ? 0 : 1;
     ++repetitions;  // the one that stopped the read (the silent logger's read ends no other way)
     if ((repetitions > size_t(logger->stalled.load()) || repetitions < 120) && attempt < 4) {
-      std::printf("%zu repetitions for %d silent requests: the machine's own repetition, run again\n", repetitions,
-                  logger->stalled.load());
+      std::printf("%zu repetitions on the wire, %d silent requests, 120 the read's: the machine's own, run again\n",
+                  repetitions, logger->stalled.load());
       continue;
     }
     break;

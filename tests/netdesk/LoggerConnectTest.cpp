@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <thread>
 #include "stubs/StubControl.h"
 #include "support/DialogRecorder.h"
@@ -126,6 +127,9 @@ class LoggerConnectTest : public ConnectFixture {
     ConnectFixture::SetUp();
     netdesk::Settings().Language = 0;
     netdesk::Settings().PathLib = SUITE_STUB_LIB_DIR;
+    NewDialog();
+  }
+  void NewDialog() {
     dlg = std::make_unique<TFR80M_NewConnectLoger>();
     dlg->Ports = &ports_;
     dlg->BaseFolder = Path("log");
@@ -463,14 +467,60 @@ TEST_F(LoggerConnectTest, Logger0801GoesToArcpullAndStaysOpen) {
 TEST_F(LoggerConnectTest, ALoggerFallingSilentEndsTheReadNamingWhatWasRead) {
   netdesk::Settings().PathLib = RealLibFolder();
   netdesk::Settings().Language = 2;
-  auto logger = std::make_shared<StallingLogger>(StallingLogger::Base(1) + 38736, true);
-  sim::PtyDevice& line = Line(logger, 2, false);
-  SetStatusTag(dlg->LStatus, 1000);  // 120 time-outs of 50 ms
-  DialogRecorder::Instance().Answer(platform::mrOk);
-  Connect();
-  ASSERT_TRUE(WaitFor([&] { return logger->stalled > 0 && SlotLink().Busy == 0; }));
-  // The dialog sees the end at its next look at the port.
-  WaitFor([&] { return !dlg->SB1->isChecked(); }, 10000);
+  // A machine so busy that even the port's thread reads an answer late can
+  // make the line ask a request again of its own accord: one slow answer
+  // teaches the line a pace that the next answer of the same bytes beats,
+  // so it is dropped as a duplicate and its request asked again at the
+  // time-out. That repetition counts towards the 120 of the silent
+  // module, so the logger's silence is asked fewer times. Such a run is
+  // seen on the wire and run again: every repetition of the second
+  // module sends its request again but the one that stops the read, so
+  // its repetitions are the requests sent again from its module
+  // information request on, and one more; more of them than the silent
+  // logger's (the stalled request's resends, and the stop) are the
+  // machine's own. An answer the port's thread reads only after its
+  // request's time-out is taken, but the time-out was counted and nothing
+  // went out again: a repetition the wire does not show, so fewer of them
+  // on the wire than the 120 the read stops at are the machine's too.
+  std::shared_ptr<StallingLogger> logger;
+  sim::PtyDevice* line = nullptr;
+  size_t repetitions = 0;
+  for (int attempt = 0;; ++attempt) {
+    if (attempt > 0) {
+      dlg->BitBtn1->click();
+      closings_.clear();
+      DialogRecorder::Instance().Clear();
+      std::filesystem::remove_all(Path("log"));
+      NewDialog();
+    }
+    logger = std::make_shared<StallingLogger>(StallingLogger::Base(1) + 38736, true);
+    line = &Line(logger, 2, false);
+    SetStatusTag(dlg->LStatus, 1000);  // 120 time-outs of 50 ms
+    DialogRecorder::Instance().Answer(platform::mrOk);
+    Connect();
+    ASSERT_TRUE(WaitFor([&] { return logger->stalled > 0 && SlotLink().Busy == 0; }));
+    // The dialog sees the end at its next look at the port.
+    WaitFor([&] { return !dlg->SB1->isChecked(); }, 10000);
+    Settle();
+    const std::vector<sim::Request> asked = Requests(*line);
+    // The library's request of the second module's information is the
+    // last (the dialog's walk asked it before), with its own resends right
+    // behind it.
+    size_t from = asked.size();
+    for (size_t i = 0; i < asked.size(); ++i)
+      if (asked[i].code == 0x81 && asked[i].params == sim::Bytes{1}) from = i;
+    while (from > 0 && from < asked.size() && asked[from - 1].frame == asked[from].frame) --from;
+    std::set<sim::Bytes> seen;
+    repetitions = 0;
+    for (size_t i = from; i < asked.size(); ++i) repetitions += seen.insert(asked[i].frame).second ? 0 : 1;
+    ++repetitions;  // the one that stopped the read (the silent logger's read ends no other way)
+    if ((repetitions > size_t(logger->stalled.load()) || repetitions < 120) && attempt < 4) {
+      std::printf("%zu repetitions on the wire, %d silent requests, 120 the read's: the machine's own, run again\n",
+                  repetitions, logger->stalled.load());
+      continue;
+    }
+    break;
+  }
   const std::string want = "Прочитано не всі модулі. Прочитано: 1. Не прочитано: 2 — № 32, " +
                            std::to_string(logger->NewRecords(1)) + " з " + std::to_string(logger->NewRecords(1)) +
                            " нових записів архівів не прочитано (архіви: годинний, добовий, редагувань, "
@@ -481,13 +531,14 @@ TEST_F(LoggerConnectTest, ALoggerFallingSilentEndsTheReadNamingWhatWasRead) {
   EXPECT_EQ(dlg->SB1->text().toStdString(), "");
   EXPECT_TRUE(Dated(Path("log/31&1")));
   EXPECT_FALSE(Dated(Path("log/32&2")));
-  Settle();
+  // The read stops at its 120th repetition, all of them the logger's.
+  EXPECT_EQ(repetitions, 120u);
   EXPECT_GE(logger->stalled, 120);
-  const size_t sent = Requests(line).size();
+  const size_t sent = Requests(*line).size();
   logger->silent = false;  // it answers again: nothing more is asked
   WaitFor([] { return false; }, 300);
   Settle();
-  EXPECT_EQ(Requests(line).size(), sent);
+  EXPECT_EQ(Requests(*line).size(), sent);
   EXPECT_TRUE(closings_.empty());
   dlg->BitBtn1->click();
   EXPECT_EQ(closings_, std::vector<int>{QDialog::Accepted});

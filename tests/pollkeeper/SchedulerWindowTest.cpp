@@ -459,7 +459,7 @@ TEST_F(WindowTest, ATreeWithTimeOutsOf0AndBelowRunsEveryElementToItsEnd) {
     element(j)->Auto = true;
     ASSERT_TRUE(testsupport::WaitUntil([&] { return element(j)->Failed && Idle(); }, 30000))
         << form->Memo1->toPlainText().toStdString();
-    EXPECT_EQ(MemoCount("Ошибка обновления данных.A0"), j - 1);
+    EXPECT_EQ(MemoCount("Ошибка обновления данных.A0"), j - 1) << form->Memo1->toPlainText().toStdString();
     ASSERT_TRUE(LibraryEnds(rows[j].serial, 1));
   }
   EXPECT_EQ(Updated(), (std::vector<std::string>{"103", "104"}));

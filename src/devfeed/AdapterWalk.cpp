@@ -117,10 +117,10 @@ void TAdapterWalk::Report(uint8_t code) {
   DoneEvent(code);
 }
 
-void TAdapterWalk::StopExchange() {
+void TAdapterWalk::StopExchange(bool adapterLink) {
   update_.Abandon();
   Reader.Abandon();
-  if (AdapterLink) {
+  if (AdapterLink && adapterLink) {
     AdapterLink->BreakTransmit();
     // A late answer of the last request continues nothing.
     AdapterLink->Reads().Stop();
@@ -128,10 +128,10 @@ void TAdapterWalk::StopExchange() {
   LK47.BreakTransmit();
 }
 
-void TAdapterWalk::Abort(const std::string& reason) {
+void TAdapterWalk::Abort(const std::string& reason, bool stopLink) {
   if (!busy_) return;
   ForgetEntry();
-  StopExchange();
+  StopExchange(stopLink);
   Outcome.NotRead(WalkIndex, Outcome.CutReason(WalkIndex, reason));
   Outcome.NotReached(WalkIndex + 1, WalkCount);
   EndWalk();
@@ -575,9 +575,15 @@ void TAdapterWalk::NextWalkEntry(bool noDevice) {
     return;
   }
   // Another exchange that took the adapter's line meanwhile ends the walk
-  // as at a time-out (out of turn), its report said as one.
-  AdapterLink->HandOn(
-      rewindRun_, [this] { if (busy_) EndWalk(); }, AdapterLink->FailsAsAtATimeOut());
+  // (CutOff), its report said as one.
+  AdapterLink->HandOn(rewindRun_, [this] { if (busy_) EndWalk(); }, [this] {
+    library::GuardHandler(variant_.Library, "cut off", [this] { CutOff(); }, [this] { Abort(ErrorText(), false); });
+  });
+}
+
+void TAdapterWalk::CutOff() {
+  if (!busy_) return;
+  Abort(LangText(devfeed0B00::kTextOutOfTurn), false);
 }
 
 void TAdapterWalk::Repetition(int32_t counter) {

@@ -127,8 +127,9 @@ class TAdapterWalk : public QObject {
   void SkipEntry(const std::string& reason);
   void Repetition(int32_t counter);
   // Ends the walk now: the entry under way is not read for `reason`, nor
-  // are those after it; kResultWalkFailed.
-  void Abort(const std::string& reason);
+  // are those after it; kResultWalkFailed. `stopLink` false: the adapter
+  // link's exchange is another transfer's by now and stays as it is.
+  void Abort(const std::string& reason, bool stopLink = true);
 
   // The body of a library's _GetDeviceInfo: an exception still ends the
   // walk with its report.
@@ -142,8 +143,9 @@ class TAdapterWalk : public QObject {
   void Report(uint8_t code);
   void InstallHandlers();
   void ModuleEnded(const TLoggerImageReader::TModuleEnd& end);
-  // Stops the update, the image read and both links.
-  void StopExchange();
+  // Stops the update, the image read and both links (the adapter link's
+  // exchange only with `adapterLink`).
+  void StopExchange(bool adapterLink = true);
   // The one final report: 10 when the walk is whole, else the outcome.
   void EndWalk();
 
@@ -169,6 +171,10 @@ class TAdapterWalk : public QObject {
   // told.
   void AskFromHere(bool moduleInformation, std::function<void()> send);
   void OutOfTurn();
+  // The walk's end waited for the line and another transfer asked on the
+  // adapter link meanwhile (TZerEdeQZ::HandOn): the walk ends failed, said
+  // as out of turn, and leaves that transfer's exchange alone.
+  void CutOff();
   uint64_t rewindRun_ = 0;
 
   const TAdapterWalkVariant& variant_;

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "devfeed/ArchiveTableStore0B01.h"
+#include "devfeed/Devfeed0B00Texts.h"
 #include "devfeed/WalkFixture.h"
 #include "link/LineSettled.h"
 #include "platform/Paths.h"
@@ -71,11 +73,13 @@ struct AdapterWalkRewind : WalkFixture {
     FillRequest(int(entries.size()));
   }
   // The walk on the clock, to its one callback and a while after it.
-  bool WalkOn(linktest::DrivenClock& clock) {
+  // `started` runs once the walk has bound its handlers to the link.
+  bool WalkOn(linktest::DrivenClock& clock, const std::function<void()>& started = nullptr) {
     clock.Follow([this] { return pty->Slave().NextDue(); }, [this](int64_t t) { pty->Slave().ReachTime(t); });
     callbacks.calls.clear();
     auto proc = reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(LibFolder(), "devfeed0C00", entry::GetDeviceInfo));
     proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
+    if (started) started();
     CountRepetitions(adapterLink);
     const auto settled = [this] { return linktest::LineSettled(link, *pty); };
     const bool called = clock.RunUntil([this] { return !callbacks.calls.empty(); }, settled);
@@ -124,6 +128,51 @@ TEST_F(AdapterWalkRewind, ADuplicateTakenForTheLastEntriesIsAskedAgainBeforeTheW
 
 TEST_F(AdapterWalkRewind, ADuplicateShownDuringTheNextEntrysImageReadIsAskedAgainToo) {
   for (const Line& line : kNestedLines) ExpectEntryReadWhole(line);
+}
+
+// The walk's end waits for the line (the entry before the last took the
+// duplicate of the one before it, the last the late answer), and another
+// transfer asks on the adapter's link meanwhile (the dialog's own question
+// of who answers). The walk ends failed, said as one, once, and leaves the
+// exchange going on alone: the question is answered. The walk's failure
+// stopped the link under it, the question never answered.
+TEST_F(AdapterWalkRewind, AnotherTransferAskingWhileTheWalksEndWaitsKeepsItsExchange) {
+  int waited = 0;
+  for (const bool echo : {false, true}) {
+    for (const int percent : {45, 95, 150, 300}) {
+      SCOPED_TRACE(std::to_string(percent) + " % of the time-out late" + (echo ? ", echo" : ", no echo"));
+      // Four entries none of which holds a corrector, each other bytes than
+      // the one before.
+      Adapter(echo, "ezez");
+      pty->Slave().InjectFault(sim::Fault::Twice(20).ForCode(0x81).After(1));
+      pty->Slave().InjectFault(sim::Fault::LateBy(kTimeOutMs * percent / 100).ForCode(0x81).After(1));
+      bool otherOut = false;
+      int ids = 0;
+      linktest::DrivenClock clock;
+      ASSERT_TRUE(WalkOn(clock, [&] {
+        const auto walkHandler = adapterLink.OnModuleInfoRAM;
+        adapterLink.OnModuleInfoRAM = [&, walkHandler](SModuleInfoRAM* info) {
+          walkHandler(info);
+          if (otherOut || !adapterLink.HandOnWaits()) return;
+          otherOut = true;
+          adapterLink.OnReceivedIDDevice = [&](SIDDevice*) { ++ids; };
+          adapterLink.GetDeviceID();
+        };
+      }));
+      clock.Release();
+      if (!otherOut) {
+        EXPECT_EQ(callbacks.calls, (Calls{{0, 10}})) << status.text().toStdString();
+        continue;
+      }
+      ++waited;
+      EXPECT_EQ(callbacks.calls, (Calls{{0, 11}})) << status.text().toStdString();
+      EXPECT_NE(status.text().toStdString().find(devfeed0B00::kTextOutOfTurn[0]), std::string::npos)
+          << status.text().toStdString();
+      EXPECT_EQ(ids, 1);
+    }
+  }
+  // The line made the walk's end wait at least once.
+  EXPECT_GT(waited, 0);
 }
 
 }  // namespace

@@ -357,6 +357,8 @@ class TZerEdeQZ {
   // asks on this object, asking nothing while its run's end waits, passes
   // none.
   void HandOn(uint64_t run, std::function<void()> handOn, std::function<void()> cutOff = nullptr);
+  // A run's hand-on waits for the line (see HandOn).
+  bool HandOnWaits() const { return bool(handingOn_.askAgain); }
   // A cut-off that ends the run as at a time-out: the time-out listener
   // this object has now (the run's caller's, as the run hands on) fires
   // when it runs, not the one the object may have by then.

@@ -32,10 +32,13 @@
 //   repetition) or after a refusal byte it did not trust: never twice in
 //   a row with nothing between (a copy sent by the protocol's ask-again).
 // Each fault costs at most its lateness, a time-out and a few questions. A
-// failing run names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others.
+// failing run names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others,
+// and RANDOM_LINE_WIRE=1 prints each faulty run's wire (bytes and clock times).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -104,14 +107,38 @@ std::string Describe(const RunLine& l) {
 struct Rig : seqtest::Sequencer {
   linktest::DrivenClock clock;
   bool broken = false;  // the operator pressed the break
+  // RANDOM_LINE_WIRE: the wire is printed as the rig goes; marks_ holds the
+  // wire's length each time the clock moved on (the clock moves only once
+  // the line has settled, so every entry after a mark came at its time).
+  const bool printWire;
+  std::vector<std::pair<size_t, int64_t>> marks_;
 
-  explicit Rig(const RunLine& l, bool faulty) : Sequencer(Model(l.identical), false) {
+  explicit Rig(const RunLine& l, bool faulty) : Sequencer(Model(l.identical), false), printWire(faulty && faultyWire()) {
     Slave().SetEcho(l.echo);
     proto.Receiving_back = l.echo;
     Slave().SetTurnaround(l.turnaroundLo, l.turnaroundHi, l.seed);
-    clock.Follow([this] { return Slave().NextDue(); }, [this](int64_t t) { Slave().ReachTime(t); });
+    clock.Follow([this] { return Slave().NextDue(); },
+                 [this](int64_t t) {
+                   if (printWire) marks_.push_back({Slave().Log().size(), t});
+                   Slave().ReachTime(t);
+                 });
     if (faulty) Slave().SetRandomLine(l.faults);
   }
+  ~Rig() override {
+    if (!printWire) return;
+    const std::vector<sim::LogEntry> wire = Slave().Log();
+    size_t mark = 0;
+    int64_t at = 0;
+    for (size_t i = 0; i < wire.size(); ++i) {
+      while (mark < marks_.size() && marks_[mark].first <= i) at = marks_[mark++].second;
+      static const char* const kDirection[] = {"->", "<-", "bad", "other", "noise"};
+      std::printf("%8lld %-5s", static_cast<long long>(at), kDirection[wire[i].direction]);
+      for (uint8_t b : wire[i].bytes) std::printf(" %02X", b);
+      std::printf("\n");
+    }
+    std::printf("%s", LogText().c_str());
+  }
+  static bool faultyWire() { return std::getenv("RANDOM_LINE_WIRE") != nullptr; }
   void TestBody() override {}
 
   static std::shared_ptr<sim::InstrumentModel> Model(bool identical) {
@@ -387,6 +414,9 @@ TEST(SequencerRandomLine, AReadAndAWriteEndWholeOrSayTheyStoppedAtABoundedCost) 
       if (o.whole && got != want) {
         o.whole = false;
         o.detail = "the read ended shown with a block or text out of its place";
+        const auto at = std::mismatch(got.blocks.begin(), got.blocks.end(), want.blocks.begin(), want.blocks.end());
+        if (at.first != got.blocks.end())
+          o.detail += " (the images differ from byte " + std::to_string(at.first - got.blocks.begin()) + ")";
       }
     } else {
       clean = WriteRun(l, false);

@@ -398,44 +398,56 @@ Outcome WriteRun(const RunLine& l, bool faulty) {
   return out;
 }
 
+// The run of `seed`: a read on odd seeds, a write on even ones, against a
+// clean run of the same line.
+void RunSeed(uint32_t seed, int& faultsSeen, int& stopped) {
+  const RunLine l = LineOf(seed);
+  const bool read = seed % 2 == 1;
+  SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ": " + (read ? "read, " : "write, ") + Describe(l));
+  Outcome clean, o;
+  if (read) {
+    ReadImage want, got;
+    clean = ReadRun(l, false, &want);
+    ASSERT_TRUE(clean.whole) << clean.detail;
+    o = ReadRun(l, true, &got);
+    if (o.whole && got != want) {
+      o.whole = false;
+      o.detail = "the read ended shown with a block or text out of its place";
+      const auto at = std::mismatch(got.blocks.begin(), got.blocks.end(), want.blocks.begin(), want.blocks.end());
+      if (at.first != got.blocks.end())
+        o.detail += " (the images differ from byte " + std::to_string(at.first - got.blocks.begin()) + ")";
+    }
+  } else {
+    clean = WriteRun(l, false);
+    ASSERT_TRUE(clean.whole) << clean.detail;
+    o = WriteRun(l, true);
+  }
+  faultsSeen += o.faults;
+  if (!o.whole) ++stopped;
+  EXPECT_TRUE(o.whole || o.stoppedSaid) << "seed " << seed << ": " << o.detail;
+  if (o.whole) {
+    EXPECT_LE(o.took, clean.took + int64_t(o.faults) * (6 * kTimeOutMs + 2 * 600)) << "seed " << seed;
+    EXPECT_LE(o.sent, clean.sent + size_t(4 * o.faults)) << "seed " << seed;
+  }
+}
+
 TEST(SequencerRandomLine, AReadAndAWriteEndWholeOrSayTheyStoppedAtABoundedCost) {
   int faultsSeen = 0, stopped = 0;
   const sim::SeedRange seeds = sim::SeedsToRun(1, kRuns);
-  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
-    const RunLine l = LineOf(seed);
-    const bool read = seed % 2 == 1;
-    SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ": " + (read ? "read, " : "write, ") + Describe(l));
-    Outcome clean, o;
-    if (read) {
-      ReadImage want, got;
-      clean = ReadRun(l, false, &want);
-      ASSERT_TRUE(clean.whole) << clean.detail;
-      o = ReadRun(l, true, &got);
-      if (o.whole && got != want) {
-        o.whole = false;
-        o.detail = "the read ended shown with a block or text out of its place";
-        const auto at = std::mismatch(got.blocks.begin(), got.blocks.end(), want.blocks.begin(), want.blocks.end());
-        if (at.first != got.blocks.end())
-          o.detail += " (the images differ from byte " + std::to_string(at.first - got.blocks.begin()) + ")";
-      }
-    } else {
-      clean = WriteRun(l, false);
-      ASSERT_TRUE(clean.whole) << clean.detail;
-      o = WriteRun(l, true);
-    }
-    faultsSeen += o.faults;
-    if (!o.whole) ++stopped;
-    EXPECT_TRUE(o.whole || o.stoppedSaid) << "seed " << seed << ": " << o.detail;
-    if (o.whole) {
-      EXPECT_LE(o.took, clean.took + int64_t(o.faults) * (6 * kTimeOutMs + 2 * 600)) << "seed " << seed;
-      EXPECT_LE(o.sent, clean.sent + size_t(4 * o.faults)) << "seed " << seed;
-    }
-  }
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) RunSeed(seed, faultsSeen, stopped);
   // The line did go wrong, and mostly the exchanges still ended whole.
   if (seeds.Runs() >= 12) {
     EXPECT_GT(faultsSeen, seeds.Runs());
     EXPECT_LT(stopped, seeds.Runs() / 2);
   }
+}
+
+// Seeds past the ones run above that once ended wrong: the page's last
+// write (DN) took the address's 0xFF answered twice, its own refusal right
+// behind it, and the page was said written (2004).
+TEST(SequencerRandomLine, SeedsThatOnceEndedWrongEndWholeOrSayTheyStopped) {
+  int faultsSeen = 0, stopped = 0;
+  for (const uint32_t seed : {2004u}) RunSeed(seed, faultsSeen, stopped);
 }
 
 // A clean line, an erased corrector (every chunk of one length answers the

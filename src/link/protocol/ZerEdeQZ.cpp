@@ -250,7 +250,6 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   retakePending_ = false;
   answersInDoubt_ = 0;
   if (headerLength == 1) verdictShownInDoubt_ = false;
-  otherVerdictBehind_ = false;
   strayFrom_ = 0;
   strayBytewise_ = false;
   // The last request went out more than once: the late echo or answer of a
@@ -301,13 +300,12 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
         // as the answer (its 0x00 as a write's refusal).
         if (holding_ && EchoExpected) EchoByte(packet[i]);
         accounted = rule_.CopyByte(packet[i]) || accounted;
-        if (HeaderLength == 1 && rule_.OtherVerdictAfterCandidate(packet + i, 1)) otherVerdictBehind_ = true;
-      }
-      // A run of writes whose end waits for the line: its last verdict was
-      // another write's.
-      if (otherVerdictBehind_ && handingOn_.askAgain && rule_.VerdictTakenAsCandidate()) {
-        VerdictInDoubt(1);
-        return;
+        // A run of writes whose end waits for the line (see HandOn): a
+        // verdict of the other byte behind its last one, that write's own.
+        if (handingOn_.askAgain && rule_.OtherVerdictAfterCandidate(packet + i, 1)) {
+          VerdictInDoubt(1);
+          return;
+        }
       }
       // A held answer has not been handed on: the line may still show it is
       // behind, and the transfer asks again instead.
@@ -1101,10 +1099,6 @@ void TZerEdeQZ::HandOn(uint64_t run, std::function<void()> handOn, std::function
   // were that byte a duplicate, comes by the latest the line's clean
   // verdicts came (the instrument answers in order).
   const bool verdict = !BreakFlag && rule_.VerdictTakenAsCandidate();
-  if (verdict && otherVerdictBehind_) {
-    VerdictInDoubt(1);
-    return;
-  }
   const int since = rule_.SinceCandidate();
   if (!verdict && (BreakFlag || since < 0 || candidatePoint_.run != run || !CanRetake())) {
     handOn();

@@ -349,9 +349,9 @@ class TZerEdeQZ {
   // verdict, were the byte taken a duplicate, comes right behind it (the
   // instrument answers in order), so `handOn` waits until the latest the
   // line's clean verdicts came and a byte's line time (the time-out at
-  // most). A verdict of another byte behind it meanwhile (or since the
-  // take) puts that write's verdict in doubt: the writes end as at a
-  // time-out (OnTimeOut, AnswersInDoubt 1), `handOn` dropped.
+  // most). A verdict of another byte behind it meanwhile puts that write's
+  // verdict in doubt: the writes end as at a time-out (OnTimeOut,
+  // AnswersInDoubt 1), `handOn` dropped.
   // BreakTransmit drops a waiting `handOn` (the caller stopped its run).
   // A request another transfer starts meanwhile ends the run: neither its
   // hand-on nor its going back runs in that exchange, and `cutOff` runs
@@ -715,9 +715,6 @@ class TZerEdeQZ {
   // The candidate is a verdict of another byte right after a write took a
   // candidate (see Judge): a byte behind it ends the writes as at a time-out.
   bool otherVerdictHeld_ = false;
-  // A verdict of another byte came behind a write's verdict taken as a
-  // candidate, after the take (see HandOn); until the next request starts.
-  bool otherVerdictBehind_ = false;
   void DropCandidate();
   int CandidateGuard() const;
   // The quiet of two bytes after a candidate (beyond what the rule says it

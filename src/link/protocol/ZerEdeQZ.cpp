@@ -300,6 +300,12 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
         // as the answer (its 0x00 as a write's refusal).
         if (holding_ && EchoExpected) EchoByte(packet[i]);
         accounted = rule_.CopyByte(packet[i]) || accounted;
+        // A run of writes whose end waits for the line (see HandOn): a
+        // verdict of the other byte behind its last one, that write's own.
+        if (handingOn_.askAgain && rule_.OtherVerdictAfterCandidate(packet + i, 1)) {
+          VerdictInDoubt(1);
+          return;
+        }
       }
       // A held answer has not been handed on: the line may still show it is
       // behind, and the transfer asks again instead.
@@ -1089,12 +1095,16 @@ void TZerEdeQZ::Retake() {
 
 void TZerEdeQZ::HandOn(uint64_t run, std::function<void()> handOn, std::function<void()> cutOff) {
   if (!handOn) return;
+  // The last write took the verdict before's byte again: its own verdict,
+  // were that byte a duplicate, comes by the latest the line's clean
+  // verdicts came (the instrument answers in order).
+  const bool verdict = !BreakFlag && rule_.VerdictTakenAsCandidate();
   const int since = rule_.SinceCandidate();
-  if (BreakFlag || since < 0 || candidatePoint_.run != run || !CanRetake()) {
+  if (!verdict && (BreakFlag || since < 0 || candidatePoint_.run != run || !CanRetake())) {
     handOn();
     return;
   }
-  if (since == 0) {
+  if (!verdict && since == 0) {
     // The candidate was the last answer before the hand-on: its request
     // asked again settles it (what else the line carries for it is its
     // own answer).

@@ -344,6 +344,14 @@ class TZerEdeQZ {
   //   request and the frame's line time (the time-out at most); a whole
   //   frame that shows the line behind meanwhile runs the candidate's point
   //   instead (`handOn` dropped).
+  // A run of writes hands on its end the same way: where its last write
+  // took the verdict before's byte again (a candidate), that write's own
+  // verdict, were the byte taken a duplicate, comes right behind it (the
+  // instrument answers in order), so `handOn` waits until the latest the
+  // line's clean verdicts came and a byte's line time (the time-out at
+  // most). A verdict of another byte behind it meanwhile puts that write's
+  // verdict in doubt: the writes end as at a time-out (OnTimeOut,
+  // AnswersInDoubt 1), `handOn` dropped.
   // BreakTransmit drops a waiting `handOn` (the caller stopped its run).
   // A request another transfer starts meanwhile ends the run: neither its
   // hand-on nor its going back runs in that exchange, and `cutOff` runs

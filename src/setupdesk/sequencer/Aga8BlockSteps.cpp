@@ -52,11 +52,13 @@ void Aga8BlockSteps::Reply(WriteStepHost& host, int length, const uint8_t* data)
     host.ErrorMessage();
     return;
   }
-  host.Log({" Installed  new data AGA8-92DC  ", " Установлены новые данные AGA8-92DC ",
-            " Встановлені нові данні AGA8-92DC "});
-  // Whole: nothing is left to say of it.
-  host.Tally() = SettingsWriteTally{};
   step = 303;
+  host.WhenLineLets([](WriteStepHost& end) {
+    end.Log({" Installed  new data AGA8-92DC  ", " Установлены новые данные AGA8-92DC ",
+             " Встановлені нові данні AGA8-92DC "});
+    // Whole: nothing is left to say of it.
+    end.Tally() = SettingsWriteTally{};
+  });
 }
 
 std::string Aga8BlockSteps::Field(WriteStepHost& host, uint16_t step) {

@@ -43,9 +43,11 @@ StepRequest PassportTextSteps::Request(WriteStepHost& host) {
     SendVariable(host, kNominalDiameterVariable, BytesOf(int16_t(*dn)));
     return StepRequest::kSent;
   }
-  host.Log({" STR data write - OK ", " Описание записано ", " Опис записано "});
-  // Whole: nothing is left to say of it.
-  host.Tally() = SettingsWriteTally{};
+  host.WhenLineLets([](WriteStepHost& end) {
+    end.Log({" STR data write - OK ", " Описание записано ", " Опис записано "});
+    // Whole: nothing is left to say of it.
+    end.Tally() = SettingsWriteTally{};
+  });
   return StepRequest::kNone;
 }
 

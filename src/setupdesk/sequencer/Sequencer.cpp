@@ -96,6 +96,8 @@ void TSequencer::NewRun() { rewindRun_ = proto_.NewRewindRun(); }
 // never waits for the line. Its two image halves are the read's only
 // requests of their length and its last two, so a candidate within reach
 // of its end is its last answer, asked again at once (TZerEdeQZ::HandOn).
+// A run of writes' end waits at most a verdict's pace and a couple of
+// bytes, while the sequencer asks nothing more.
 void TSequencer::HandOn(std::function<void()> handOn) { proto_.HandOn(rewindRun_, std::move(handOn)); }
 
 void TSequencer::SetReadPoint(TStepGroup& group, uint16_t step, std::function<void()> again) {

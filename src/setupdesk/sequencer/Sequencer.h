@@ -58,9 +58,10 @@ class TSequencer {
   // --- the frame ---
   // Sends the request of ExchangeStep (see the class comment).
   void Transf();
-  // A read step hands on what the read took for good (see
-  // TZerEdeQZ::HandOn): `handOn` runs once the line lets it, or the read
-  // goes back instead.
+  // A read step hands on what the read took for good, and a run of writes
+  // its end (see TZerEdeQZ::HandOn): `handOn` runs once the line lets it,
+  // or the read goes back instead, or the writes stop with the last verdict
+  // not confirmed.
   void HandOn(std::function<void()> handOn);
   // The reply event of the protocol: `length` data bytes at `data`.
   void ReceiveExecuted(int length, const uint8_t* data);

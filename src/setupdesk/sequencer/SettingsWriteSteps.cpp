@@ -674,7 +674,7 @@ StepRequest SettingsWriteSteps::EndRequest(WriteStepHost& host) {
     c.SetEnabled(box, false);
   }
   host.ReleaseWriteButton();
-  LogEnd(host);
+  host.WhenLineLets(LogEnd);
   return StepRequest::kNone;
 }
 

@@ -6,6 +6,7 @@
 // not carry (WriteControls). Tests give headless ones, so the steps run
 // against a simulated corrector without widgets.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -89,6 +90,10 @@ class WriteStepHost {
   virtual void StartRead() = 0;
   // A flash read whose answer must be `count` bytes.
   virtual void ReadFlash(uint32_t address, uint8_t count) = 0;
+  // A run of writes' end (what it says of the run and forgets): where the
+  // last write's verdict may have been the write before's duplicate, once
+  // the line had time to show it (TZerEdeQZ::HandOn); at once here.
+  virtual void WhenLineLets(std::function<void(WriteStepHost&)> end) { end(*this); }
 };
 
 }  // namespace setupdesk

@@ -58,6 +58,13 @@ class SequencerHost : public WriteStepHost {
   void ReleaseWriteButton() override { seq_.View().SetDown("adv_savedata", false); }
   void StartRead() override { seq_.StartRead(); }
   void ReadFlash(uint32_t address, uint8_t count) override { seq_.ReadFlash(address, count); }
+  void WhenLineLets(std::function<void(WriteStepHost&)> end) override {
+    seq_.HandOn([&seq = seq_, end = std::move(end)] {
+      SequencerHost host(seq);
+      end(host);
+      seq.View().SelectLastLogLine();
+    });
+  }
 
  private:
   TSequencer& seq_;

@@ -32,10 +32,13 @@
 //   repetition) or after a refusal byte it did not trust: never twice in
 //   a row with nothing between (a copy sent by the protocol's ask-again).
 // Each fault costs at most its lateness, a time-out and a few questions. A
-// failing run names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others.
+// failing run names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others,
+// and RANDOM_LINE_WIRE=1 prints each faulty run's wire (bytes and clock times).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -104,14 +107,38 @@ std::string Describe(const RunLine& l) {
 struct Rig : seqtest::Sequencer {
   linktest::DrivenClock clock;
   bool broken = false;  // the operator pressed the break
+  // RANDOM_LINE_WIRE: the wire is printed as the rig goes; marks_ holds the
+  // wire's length each time the clock moved on (the clock moves only once
+  // the line has settled, so every entry after a mark came at its time).
+  const bool printWire;
+  std::vector<std::pair<size_t, int64_t>> marks_;
 
-  explicit Rig(const RunLine& l, bool faulty) : Sequencer(Model(l.identical), false) {
+  explicit Rig(const RunLine& l, bool faulty) : Sequencer(Model(l.identical), false), printWire(faulty && faultyWire()) {
     Slave().SetEcho(l.echo);
     proto.Receiving_back = l.echo;
     Slave().SetTurnaround(l.turnaroundLo, l.turnaroundHi, l.seed);
-    clock.Follow([this] { return Slave().NextDue(); }, [this](int64_t t) { Slave().ReachTime(t); });
+    clock.Follow([this] { return Slave().NextDue(); },
+                 [this](int64_t t) {
+                   if (printWire) marks_.push_back({Slave().Log().size(), t});
+                   Slave().ReachTime(t);
+                 });
     if (faulty) Slave().SetRandomLine(l.faults);
   }
+  ~Rig() override {
+    if (!printWire) return;
+    const std::vector<sim::LogEntry> wire = Slave().Log();
+    size_t mark = 0;
+    int64_t at = 0;
+    for (size_t i = 0; i < wire.size(); ++i) {
+      while (mark < marks_.size() && marks_[mark].first <= i) at = marks_[mark++].second;
+      static const char* const kDirection[] = {"->", "<-", "bad", "other", "noise"};
+      std::printf("%8lld %-5s", static_cast<long long>(at), kDirection[wire[i].direction]);
+      for (uint8_t b : wire[i].bytes) std::printf(" %02X", b);
+      std::printf("\n");
+    }
+    std::printf("%s", LogText().c_str());
+  }
+  static bool faultyWire() { return std::getenv("RANDOM_LINE_WIRE") != nullptr; }
   void TestBody() override {}
 
   static std::shared_ptr<sim::InstrumentModel> Model(bool identical) {
@@ -371,41 +398,56 @@ Outcome WriteRun(const RunLine& l, bool faulty) {
   return out;
 }
 
+// The run of `seed`: a read on odd seeds, a write on even ones, against a
+// clean run of the same line.
+void RunSeed(uint32_t seed, int& faultsSeen, int& stopped) {
+  const RunLine l = LineOf(seed);
+  const bool read = seed % 2 == 1;
+  SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ": " + (read ? "read, " : "write, ") + Describe(l));
+  Outcome clean, o;
+  if (read) {
+    ReadImage want, got;
+    clean = ReadRun(l, false, &want);
+    ASSERT_TRUE(clean.whole) << clean.detail;
+    o = ReadRun(l, true, &got);
+    if (o.whole && got != want) {
+      o.whole = false;
+      o.detail = "the read ended shown with a block or text out of its place";
+      const auto at = std::mismatch(got.blocks.begin(), got.blocks.end(), want.blocks.begin(), want.blocks.end());
+      if (at.first != got.blocks.end())
+        o.detail += " (the images differ from byte " + std::to_string(at.first - got.blocks.begin()) + ")";
+    }
+  } else {
+    clean = WriteRun(l, false);
+    ASSERT_TRUE(clean.whole) << clean.detail;
+    o = WriteRun(l, true);
+  }
+  faultsSeen += o.faults;
+  if (!o.whole) ++stopped;
+  EXPECT_TRUE(o.whole || o.stoppedSaid) << "seed " << seed << ": " << o.detail;
+  if (o.whole) {
+    EXPECT_LE(o.took, clean.took + int64_t(o.faults) * (6 * kTimeOutMs + 2 * 600)) << "seed " << seed;
+    EXPECT_LE(o.sent, clean.sent + size_t(4 * o.faults)) << "seed " << seed;
+  }
+}
+
 TEST(SequencerRandomLine, AReadAndAWriteEndWholeOrSayTheyStoppedAtABoundedCost) {
   int faultsSeen = 0, stopped = 0;
   const sim::SeedRange seeds = sim::SeedsToRun(1, kRuns);
-  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
-    const RunLine l = LineOf(seed);
-    const bool read = seed % 2 == 1;
-    SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ": " + (read ? "read, " : "write, ") + Describe(l));
-    Outcome clean, o;
-    if (read) {
-      ReadImage want, got;
-      clean = ReadRun(l, false, &want);
-      ASSERT_TRUE(clean.whole) << clean.detail;
-      o = ReadRun(l, true, &got);
-      if (o.whole && got != want) {
-        o.whole = false;
-        o.detail = "the read ended shown with a block or text out of its place";
-      }
-    } else {
-      clean = WriteRun(l, false);
-      ASSERT_TRUE(clean.whole) << clean.detail;
-      o = WriteRun(l, true);
-    }
-    faultsSeen += o.faults;
-    if (!o.whole) ++stopped;
-    EXPECT_TRUE(o.whole || o.stoppedSaid) << "seed " << seed << ": " << o.detail;
-    if (o.whole) {
-      EXPECT_LE(o.took, clean.took + int64_t(o.faults) * (6 * kTimeOutMs + 2 * 600)) << "seed " << seed;
-      EXPECT_LE(o.sent, clean.sent + size_t(4 * o.faults)) << "seed " << seed;
-    }
-  }
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) RunSeed(seed, faultsSeen, stopped);
   // The line did go wrong, and mostly the exchanges still ended whole.
   if (seeds.Runs() >= 12) {
     EXPECT_GT(faultsSeen, seeds.Runs());
     EXPECT_LT(stopped, seeds.Runs() / 2);
   }
+}
+
+// Seeds past the ones run above that once ended wrong: the page's last
+// write (DN) took the address's 0xFF answered twice, its own refusal right
+// behind it, and the page was said written (2004).
+TEST(SequencerRandomLine, SeedsThatOnceEndedWrongEndWholeOrSayTheyStopped) {
+  int faultsSeen = 0, stopped = 0;
+  for (const uint32_t seed : {2004u}) RunSeed(seed, faultsSeen, stopped);
 }
 
 // A clean line, an erased corrector (every chunk of one length answers the

@@ -345,7 +345,8 @@ TEST_P(WriteNoise, NoiseIsNoRefusalAndNoFieldIsNamedTheCorrectorDidNotTake) {
 // The administrator's page to a corrector that answers in 200-250 ms: the
 // first text's 0xFF answered twice (the duplicate 20-200 ms behind), the
 // second text's verdict late (0.5-4 x the time-out, or a little), and a
-// refusal among the writes. The page ends written, or stopped at a refusal,
+// refusal among the writes (or a later write answered twice, the one after
+// it a little late). The page ends written, or stopped at a refusal,
 // or stopped as a failure said as one; its stop line names as taken only
 // fields whose own verdict was 0xFF, in order, and a field whose verdict
 // the line showed in doubt is said as not confirmed; no write goes again
@@ -357,6 +358,7 @@ struct DuplicateLateCase {
   std::set<size_t> refused;  // the corrector's places of refused writes
   int turnLo = 200, turnHi = 250;
   bool questionsUnanswered = false;  // the corrector never says who it is
+  int after = 0;  // the write answered twice, from 0 (the next one late, where lateMs)
 };
 
 void PrintTo(const DuplicateLateCase& c, std::ostream* out) { *out << c.name; }
@@ -378,6 +380,12 @@ const DuplicateLateCase kDuplicateLateCases[] = {
     // The same, the question never answered: the writes stop for it, and
     // the second text is not named taken either.
     {"DuplicatePastItsTurnThenARefusalLateWhileAQuestionGoesUnanswered", 146, 2190, {2}, 32, 34, true},
+    // The address's 0xFF answered twice, the duplicate as late as the
+    // corrector answers (80 ms) and taken for the last write's (DN)
+    // verdict after two bytes' quiet; DN's own refusal comes 10 ms past
+    // that, right behind it, with no write after it to show it on. The page
+    // ended said written, DN refused.
+    {"DuplicateTakenForTheLastWriteItsRefusalRightBehind", 87, 90, {6}, 80, 80, false, 4},
 };
 
 struct WriteDuplicateLate : AdminPage, ::testing::WithParamInterface<std::tuple<DuplicateLateCase, bool>> {
@@ -404,9 +412,9 @@ std::vector<std::string> Split(const std::string& list) {
 TEST_P(WriteDuplicateLate, AStopNamesOnlyFieldsWhoseOwnVerdictWasTaken) {
   const DuplicateLateCase& c = std::get<0>(GetParam());
   Slave().SetTurnaround(c.turnLo, c.turnHi, 7);
-  // Both After(0): the first write answered twice, the second late.
-  Slave().InjectFault(sim::Fault::Twice(c.dupMs).ForCode(0x95).After(0));
-  Slave().InjectFault(sim::Fault::LateBy(c.lateMs).ForCode(0x95).After(0));
+  // Both After(c.after): that write answered twice, the next late.
+  Slave().InjectFault(sim::Fault::Twice(c.dupMs).ForCode(0x95).After(c.after));
+  if (c.lateMs > 0) Slave().InjectFault(sim::Fault::LateBy(c.lateMs).ForCode(0x95).After(c.after));
   if (c.questionsUnanswered) Slave().InjectFault(sim::Fault::Drop(1000).ForCode(kIdentify));
   model->Change([&] { model->RefusedWrites = c.refused; });
   int repetitions = 0;

@@ -240,6 +240,11 @@ bool TAnswerRule::PastItsTurn(int64_t now, size_t length) const {
   return CandidateWait(now - turnaround_ - slack_, length) == 0;
 }
 
+bool TAnswerRule::LateAfterCandidate(const uint8_t* frame, size_t length, int64_t at) const {
+  return sinceCandidate_ == 0 && length > 1 && length == candidateAnswer_.size() &&
+         !Equal(candidateAnswer_, frame, length) && PastItsTurn(at, length);
+}
+
 bool TAnswerRule::Early(int64_t at) const {
   // Had the instrument answered the request before as late as it answered
   // it, its next copy would have come a send gap after that answer.

@@ -66,7 +66,15 @@
 //   is the late answer of the request the candidate was taken on: the
 //   candidate was the answer before's duplicate and the line is one answer
 //   behind (Behind); so is a frame of the candidate's length and other
-//   bytes while a request of another length is out. Once an answer of
+//   bytes while a request of another length is out. The protocol takes the
+//   same way, where the transfer can go back, a frame of the candidate's
+//   length and other bytes on the request right after the candidate that
+//   comes well past the line's pace (LateAfterCandidate): the late answer
+//   of either request, which nothing later may tell where this request's
+//   own answer is lost. A data frame shown so stands as the answer before
+//   for what follows (Behind with the frame): the candidate's request may
+//   have gone out more than once, and its copies' answers (its bytes
+//   again) are no answer of the request going on either. Once an answer of
 //   another length has been taken after the candidate, nothing can show
 //   that any more: the candidate's request's own answer would have come
 //   before it (a quick answer after a slow moment, sooner than the pace
@@ -274,6 +282,14 @@ class TAnswerRule {
   // that answers at once has the system's wake-ups for its pace); false
   // while none was learned.
   bool PastItsTurn(int64_t now, size_t length) const;
+  // A data frame of the candidate's length and of other bytes, on the
+  // request right after the one a candidate was taken on (the candidate
+  // the last answer), past its turn (PastItsTurn) at `at`: the candidate's
+  // request's own answer, late (the candidate its duplicate, this
+  // request's own answer lost), or this request's own, late. Its time shows
+  // nothing of which, and nothing later does where this request's answer
+  // was lost: the transfer asks again from the candidate's request.
+  bool LateAfterCandidate(const uint8_t* frame, size_t length, int64_t at) const;
   // The instruments' verdicts on a write: 0xFF taken, 0x00 refused (any
   // other byte is line noise, which shows nothing of whose verdict is whose).
   static bool IsVerdict(uint8_t b) { return b == 0xFF || b == 0x00; }

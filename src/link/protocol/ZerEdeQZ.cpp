@@ -889,7 +889,17 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
   auto awaitAgain = [this, acknowledgement] {
     if (!acknowledgement) AwaitAnswerAgain();
   };
-  switch (rule_.Judge(frame.data(), frame.size(), arrived, expected)) {
+  auto verdict = rule_.Judge(frame.data(), frame.size(), arrived, expected);
+  // Right after a candidate, later than the line answers: the late answer
+  // of the candidate's request or this request's own, which nothing later
+  // may tell (see TAnswerRule::LateAfterCandidate). Where the transfer can
+  // go back, it is taken as the line shown behind: this request's own
+  // answer is waited for (or asked again at the time-out), and the transfer
+  // then asks again from the candidate's request.
+  if (verdict == TAnswerRule::TVerdict::kAnswer && !acknowledgement &&
+      rule_.LateAfterCandidate(frame.data(), frame.size(), arrived) && CanRetake())
+    verdict = TAnswerRule::TVerdict::kBehind;
+  switch (verdict) {
     case TAnswerRule::TVerdict::kDuplicate:
       if (acknowledgement) {
         // The verdict before's byte again, sooner than the instrument can
@@ -922,8 +932,8 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
       if (!acknowledgement) HoldCandidate([this] { AskAgain(); }, false);
       return;
     case TAnswerRule::TVerdict::kBehind:
-      rule_.Behind();
       if (acknowledgement) {
+        rule_.Behind();
         // The write before took the verdict before's byte again, and this
         // is its own: no write is sent again to find out, so where the
         // caller listens for a failure the writes end as at a time-out
@@ -934,7 +944,12 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
       }
       // The late answer of the request a candidate was taken on: this
       // request's own answer still comes, under its running time-out, and
-      // once it has, the transfer asks again from that request.
+      // once it has, the transfer asks again from that request. Where that
+      // request went out more than once, its copies' answers (this frame's
+      // bytes again) may follow, sooner than this request's own can come:
+      // the frame stands as the answer before, so they are no answer of
+      // this request either.
+      rule_.Behind(frame.data(), frame.size());
       retakePending_ = true;
       awaitAgain();
       return;
@@ -1017,7 +1032,11 @@ void TZerEdeQZ::TakeFrame(const TReceiveExecuted& target, size_t length, int64_t
   TimeOutTimer->SetEnabled(false);
   const bool candidate = std::exchange(takingCandidate_, false);
   rule_.Take(AnswerBuffer, length, arrived, candidate);
-  if (candidate) candidatePoint_ = currentPoint_;
+  // While the transfer is about to go back to the request a candidate was
+  // taken on, an answer taken as a candidate (the bytes of the late answer
+  // that showed the line behind) is handed on to no one: the point to go
+  // back to stays that request's.
+  if (candidate && !retakePending_) candidatePoint_ = currentPoint_;
   takenTarget_ = &target;
   ++answersTaken_;
   // Whatever follows on this request is a copy's: dropped a byte at a time,

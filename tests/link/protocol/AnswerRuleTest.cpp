@@ -836,6 +836,10 @@ TEST_F(Rule, AnotherFrameSoonAfterACandidateShowsTheLineBehind) {
     int64_t in;         // the frame's time after its request left
     TVerdict verdict;
     size_t between = 16;  // the data length of the answers between
+    // Right after the candidate and well past its turn: the late answer of
+    // either read, which the protocol takes as the line behind where the
+    // transfer can go back (LateAfterCandidate).
+    bool late = false;
   } cases[] = {
       {"soon after a candidate", true, 0, 40, TVerdict::kBehind},
       {"in its turn after a candidate", true, 0, 250, TVerdict::kAnswer},
@@ -848,6 +852,9 @@ TEST_F(Rule, AnotherFrameSoonAfterACandidateShowsTheLineBehind) {
       // quick answer then (the pace learned at a slow moment) is no late one.
       {"soon, after a read of another length", true, 1, 0, TVerdict::kAnswer, 56},
       {"soon, after reads of the same and another length", true, 2, 0, TVerdict::kAnswer, 56},
+      {"well past its turn after a candidate", true, 0, 900, TVerdict::kAnswer, 16, true},
+      {"well past its turn, a read after the candidate", true, 1, 900, TVerdict::kAnswer},
+      {"well past its turn after an answer taken as such", false, 0, 900, TVerdict::kAnswer},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -866,6 +873,7 @@ TEST_F(Rule, AnotherFrameSoonAfterACandidateShowsTheLineBehind) {
     rule.Begin(third.data(), third.size());
     rule.Sent(at);
     EXPECT_EQ(Judge(z, at + c.in, 16), c.verdict);
+    EXPECT_EQ(rule.LateAfterCandidate(z.data(), z.size(), at + c.in), c.late);
     // Where no answer is awaited: the same reach, and never the taken
     // answer's own bytes.
     EXPECT_EQ(rule.ShowsBehind(z.data(), z.size()),

@@ -6,6 +6,7 @@
 // order, and the wire carries each chunk's request in order.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "link/LateLine.h"
@@ -71,13 +72,22 @@ constexpr uint16_t kChunkAt = 0x1000;
 constexpr int kChunk = 160;
 constexpr int kChunks = 12;
 
-// The first `erased` chunks erased (the same bytes chunk after chunk), the
-// others each their own.
-std::shared_ptr<sim::InstrumentModel> Corrector(int erased) {
+// `erased` chunks erased from chunk `erasedFrom` on (the same bytes chunk
+// after chunk; the first ones by default), the others each their own.
+std::shared_ptr<sim::InstrumentModel> Corrector(int erased, int erasedFrom = 0) {
   std::shared_ptr<sim::InstrumentModel> m = sim::MakeModel(0x0B01, 7);
-  for (int i = 0; i < kChunk * kChunks; ++i)
-    m->Ram[kChunkAt + i] = i / kChunk < erased ? 0xFF : uint8_t(i * 7 + i / kChunk);
+  for (int i = 0; i < kChunk * kChunks; ++i) {
+    const int k = i / kChunk;
+    m->Ram[kChunkAt + i] = k >= erasedFrom && k < erasedFrom + erased ? 0xFF : uint8_t(i * 7 + k);
+  }
   return m;
+}
+
+// The parameters a chunk's request begins with (its address), for a fault
+// on that chunk alone.
+Bytes ChunkAddress(int k) {
+  const uint16_t at = uint16_t(kChunkAt + k * kChunk);
+  return {uint8_t(at), uint8_t(at >> 8)};
 }
 
 Bytes ChunkRequest(int k) {
@@ -142,8 +152,8 @@ struct CorrectorRead {
 };
 
 void ReadChunks(bool echo, int erased, const std::vector<Fault>& faults, CorrectorRead& out,
-                bool stated = false, int turnaround = 0, bool rewinds = true) {
-  std::shared_ptr<sim::InstrumentModel> model = Corrector(erased);
+                bool stated = false, int turnaround = 0, bool rewinds = true, int erasedFrom = 0) {
+  std::shared_ptr<sim::InstrumentModel> model = Corrector(erased, erasedFrom);
   out.memory.assign(model->Ram.begin() + kChunkAt, model->Ram.begin() + kChunkAt + kChunks * kChunk);
   LateLine<RamReads> line(model, echo);
   line.proto.stated = stated;
@@ -696,6 +706,75 @@ TEST(AnsweredTwice, ADuplicateTakenForTheNextChunkIsAskedAgain) {
           }
         }
       }
+    }
+  }
+}
+
+// A duplicate taken for the next chunk, shown by the line in other ways
+// than above, each from a seed of the random line test:
+// - a chunk goes out three times, its first copy answered late and its
+//   second twice: the three frames come together (its answer and, as the
+//   protocol counts them, its two copies), and the third copy's answer,
+//   later, comes while the next chunk, its first copy late too, has gone
+//   out again: it is taken for it as a candidate. The next chunk's two
+//   answers then come together before the chunk after could be answered:
+//   the first shows the line behind, and the second (its bytes again) is no
+//   answer of the chunk after either. It was taken for it, and every
+//   answer after landed one chunk late (seed 1255). So where the chunk
+//   after answers those bytes too (an erased stretch from the candidate's
+//   chunk on): its answer, taken as a candidate while the read is about to
+//   go back, must not move the going back onto its own chunk;
+// - the duplicate comes at the chunk's pace, the chunk's own answer past the
+//   next chunk's turn and the next chunk's answer lost: whose late answer it
+//   is, the line cannot tell, so the read asks again from the chunk the
+//   duplicate was taken on. It was taken for the next chunk, the duplicate
+//   kept (seed 1428). So where the next chunk's answer is not lost but
+//   comes behind the late one, or later still, after the next chunk went
+//   out again (seed 1128, where taking the late answer and going back at
+//   once took the next chunk's late answer for the chunk asked again): the
+//   late answer is taken as one that shows the line behind, the next
+//   chunk's own answer waited for (or asked again at its time-out) before
+//   the read goes back.
+// Every chunk lands in its place, no time-out ends the read.
+struct ShownBehind {
+  const char* name;
+  int turnaround;          // from it to 50 ms more
+  int erased, erasedFrom;  // the erased stretch (see Corrector)
+  std::vector<Fault> faults;
+};
+
+TEST(AnsweredTwice, ADuplicateShownByCopiesOrALateAnswerIsAskedAgain) {
+  const Fault copiesLate[] = {Fault::LateBy(1888).ForCode(0x10).ForParams(ChunkAddress(6)),
+                              Fault::Twice(195).ForCode(0x10).ForParams(ChunkAddress(6)),
+                              Fault::LateBy(1200).ForCode(0x10).ForParams(ChunkAddress(6)),
+                              Fault::LateBy(1192).ForCode(0x10).ForParams(ChunkAddress(7))};
+  const Fault lateThenLost[] = {Fault::Twice(193).ForCode(0x10).ForParams(ChunkAddress(3)),
+                                Fault::LateBy(816).ForCode(0x10).ForParams(ChunkAddress(4)),
+                                Fault::Drop().ForCode(0x10).ForParams(ChunkAddress(5))};
+  const ShownBehind cases[] = {
+      {"both copies' answers late together", 250, 0, 0, {std::begin(copiesLate), std::end(copiesLate)}},
+      {"both copies' answers late together, an erased stretch from the chunk the duplicate was taken on", 250, 5, 7,
+       {std::begin(copiesLate), std::end(copiesLate)}},
+      {"the late answer past the next chunk's turn, its answer lost", 180, 0, 0,
+       {std::begin(lateThenLost), std::end(lateThenLost)}},
+      {"the late answer past the next chunk's turn, its answer right behind it", 180, 0, 0,
+       {std::begin(lateThenLost), std::end(lateThenLost) - 1}},
+      {"the late answer past the next chunk's turn, its answer 30 ms behind it", 180, 0, 0,
+       {lateThenLost[0], lateThenLost[1], Fault::LateBy(575).ForCode(0x10).ForParams(ChunkAddress(5))}},
+      {"the late answer past the next chunk's turn, its answer late as well, 108 ms behind it", 180, 0, 0,
+       {lateThenLost[0], lateThenLost[1], Fault::LateBy(653).ForCode(0x10).ForParams(ChunkAddress(5))}},
+      {"the late answer past the next chunk's turn, the answers of its three copies later still", 85, 0, 0,
+       {Fault::Twice(175).ForCode(0x10).ForParams(ChunkAddress(2)),
+        Fault::LateBy(2048).ForCode(0x10).ForParams(ChunkAddress(3)),
+        Fault::LateBy(2496).ForCode(0x10).ForParams(ChunkAddress(4))}},
+  };
+  for (const ShownBehind& c : cases) {
+    for (const bool echo : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (echo ? ", echo" : ", no echo"));
+      CorrectorRead read;
+      ReadChunks(echo, c.erased, c.faults, read, true, c.turnaround, true, c.erasedFrom);
+      ExpectEveryChunkInPlace(read);
+      EXPECT_EQ(read.timeOuts, 0);
     }
   }
 }

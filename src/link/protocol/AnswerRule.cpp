@@ -31,6 +31,15 @@ void TAnswerRule::Begin(const uint8_t* request, size_t length) {
   }
   current_ = TRunning{};
   current_.request.assign(request, request + length);
+  // A request asked again after the transfer went back: what was taken
+  // for it before.
+  const auto seen = std::find_if(takenBefore_.begin(), takenBefore_.end(),
+                                 [&](const TTaken& t) { return Equal(t.request, request, length); });
+  if (seen != takenBefore_.end()) {
+    current_.before = std::move(seen->answer);
+    takenBefore_.erase(seen);
+  }
+  if (takenBeforeLeft_ > 0 && --takenBeforeLeft_ == 0) takenBefore_.clear();
 }
 
 void TAnswerRule::Sent(int64_t now) { current_.sent.push_back(now); }
@@ -72,8 +81,10 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
   // line is not marked as one that answers twice: the verdict needs no
   // caution of the line's pace, and where the transfer's records repeat
   // after all the frame was the request's own (its answer, once taken of
-  // the same bytes, counts it: no copy of it is due).
-  if (current_.differs && current_.sent.size() <= 1) {
+  // the same bytes, counts it: no copy of it is due). So on a request asked
+  // again after the transfer went back, whose answer taken before was
+  // other bytes (see WentBack).
+  if ((current_.differs || AnsweredOtherwiseBefore(frame, length)) && current_.sent.size() <= 1) {
     current_.dropped.push_back({TBytes(frame, frame + length), now, true});
     return TVerdict::kDuplicate;
   }
@@ -298,6 +309,8 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
     const int64_t g = current_.sent[i] - current_.sent[i - 1];
     if (gap == 0 || g < gap) gap = g;
   }
+  lately_.push_back({current_.request, answer, candidate && length > 1});
+  if (lately_.size() > size_t(kBehindReach) + 2) lately_.erase(lately_.begin());
   last_ = TAnswered{};
   last_.request = current_.request;
   last_.answer = answer;
@@ -392,7 +405,22 @@ void TAnswerRule::HeldVerdictTaken(int64_t arrived) {
   Learn(1, arrived - current_.sent.front());
 }
 
+void TAnswerRule::WentBack() {
+  takenBefore_.clear();
+  const auto candidate =
+      std::find_if(lately_.rbegin(), lately_.rend(), [](const TTaken& t) { return t.candidate; });
+  if (candidate != lately_.rend())
+    takenBefore_.assign(std::make_move_iterator(candidate.base()), std::make_move_iterator(lately_.end()));
+  lately_.clear();
+  // The candidate's request goes first, then the requests after it in
+  // their turn; a transfer that goes elsewhere meets none of them.
+  takenBeforeLeft_ = 2 * int(takenBefore_.size()) + kBehindReach;
+}
+
 void TAnswerRule::Forget() {
+  lately_.clear();
+  takenBefore_.clear();
+  takenBeforeLeft_ = 0;
   twiceLeft_ = 0;
   sinceCandidate_ = -1;
   ackCandidate_ = false;

@@ -610,6 +610,78 @@ TEST_F(Rule, ARequestWhoseAnswerNeverRepeatsTakesNoFrameOfTheLastAnswersBytes) {
   EXPECT_EQ(Judge(x, kTimeOut + 1600, 16), TVerdict::kDuplicate);
 }
 
+// A transfer that goes back to the request a candidate was taken on asks
+// again the requests after it. Where one of them was answered before it went
+// back by other bytes than the answer before it now, a frame of that
+// answer's bytes on its first copy is the answer's duplicate, however late
+// (its own answer lost: a candidate taken on quiet was kept for it). Once it
+// has gone out again it is judged as on any request (memory that did change
+// into those bytes still reads whole). Where it was answered by those very
+// bytes, never reached, or the transfer went elsewhere for a few requests
+// first, nothing tells, and the frame is a candidate as before.
+TEST_F(Rule, ARequestAskedAgainAfterGoingBackTakesNoDuplicateWhereItWasAnsweredOtherwise) {
+  const Bytes a = y, b = x, c = Frame(Bytes(16, 0x22));
+  const struct {
+    const char* name;
+    bool reached;       // the third request was answered before going back
+    bool sameBytes;     // by the second's bytes
+    int elsewhere;      // requests of another transfer before it is asked again
+    TVerdict verdict;
+  } cases[] = {
+      {"answered by other bytes before", true, false, 0, TVerdict::kDuplicate},
+      {"answered by the same bytes before", true, true, 0, TVerdict::kCandidate},
+      {"never reached before", false, false, 0, TVerdict::kCandidate},
+      {"answered by other bytes, one request elsewhere first", true, false, 1, TVerdict::kDuplicate},
+      {"answered by other bytes, a few requests elsewhere first", true, false, 4, TVerdict::kCandidate},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    TAnswerRule r;
+    r.SetTurnaround(kTurnaround);
+    int64_t t = 0;
+    auto ask = [&](int n) {
+      const Bytes q = Request(n);
+      r.Begin(q.data(), q.size());
+      r.Sent(t);
+    };
+    auto answer = [&](const Bytes& f, bool candidate = false) {
+      t += 250;
+      r.Take(f.data(), f.size(), t, candidate);
+      ++t;
+    };
+    // The first request answered a (a clean exchange); a's duplicate taken
+    // as the second's answer; the third answered.
+    ask(1);
+    answer(a);
+    ask(2);
+    ASSERT_EQ(r.Judge(a.data(), a.size(), t + 250, 16), TVerdict::kCandidate);
+    answer(a, true);
+    if (k.reached) {
+      ask(3);
+      answer(k.sameBytes ? b : c);
+    }
+    // The line shows the candidate a duplicate: back to the second request.
+    r.Behind();
+    r.WentBack();
+    for (int e = 0; e < k.elsewhere; ++e) {
+      ask(10 + e);
+      answer(Frame(Bytes(16, uint8_t(0x40 + e))));
+    }
+    ask(2);
+    answer(b);
+    // The third asked again: b's duplicate comes, its own answer lost.
+    ask(3);
+    EXPECT_EQ(r.Judge(b.data(), b.size(), t + 300, 16), k.verdict);
+    if (k.verdict != TVerdict::kDuplicate) continue;
+    // Asked again at its time-out: the same bytes are judged as on any
+    // request, and taken of them, the frame dropped was its own.
+    r.Sent(t + kTimeOut);
+    EXPECT_EQ(r.Judge(b.data(), b.size(), t + kTimeOut + 250, 16), TVerdict::kCandidate);
+    r.Take(b.data(), b.size(), t + kTimeOut + 250, true);
+    EXPECT_EQ(r.Due(), 0);
+  }
+}
+
 // A frame of the last answer's bytes as late as the latest clean exchange
 // of its length (less the slack) needs no wait for the latest answer: the
 // request's own answer, not yet come, would come right behind it. Sooner,

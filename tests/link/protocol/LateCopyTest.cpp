@@ -700,6 +700,62 @@ TEST(AnsweredTwice, ADuplicateTakenForTheNextChunkIsAskedAgain) {
   }
 }
 
+// As above, the late answer right behind the duplicate (the duplicate a
+// turnaround behind its answer, taken at once for the next chunk's), so the
+// read goes back to the chunk it was taken on, having taken the chunk
+// after's own answer meanwhile. Asked again, that chunk is answered twice
+// once more and the chunk after's own answer is lost: the duplicate comes
+// where that answer could, the last answer's bytes, and nothing behind it
+// shows it. But the line did show that chunk's answer before the read went
+// back, other bytes: the duplicate is dropped and the chunk asked again at
+// its time-out. It was taken for that chunk, the read ending with a chunk
+// out of place (a random line's seed 1920).
+TEST(AnsweredTwice, AChunkAskedAgainAfterGoingBackKeepsNoDuplicateForTheAnswerItHadShown) {
+  // The requests from the chunk answered twice: it, the next (the duplicate
+  // taken for it) and the one after (its own answer taken), then back.
+  constexpr int kTwice = 6;
+  std::vector<Bytes> expected;
+  for (int k = 0; k < kChunks; ++k) {
+    expected.push_back(ChunkRequest(k));
+    if (k == kTwice + 2) {
+      expected.push_back(ChunkRequest(kTwice + 1));
+      expected.push_back(ChunkRequest(kTwice + 2));
+    }
+  }
+  for (const bool echo : {false, true}) {
+    for (const int turnaround : {60, 200}) {
+      for (const int again : {turnaround, 2 * turnaround, 200}) {
+        SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + ", turnaround " + std::to_string(turnaround) +
+                     " ms, the chunk asked again answered twice " + std::to_string(again) + " ms behind");
+        std::shared_ptr<sim::InstrumentModel> model = Corrector(0);
+        LateLine<RamReads> line(model, echo);
+        line.proto.stated = true;
+        line.device.Slave().SetTurnaround(turnaround, turnaround);
+        ChunkedRead read(line);
+        // The simulator's After counters count the requests no fault
+        // before them took.
+        for (const Fault& f : {Fault::Twice(turnaround).ForCode(0x10).After(kTwice),
+                               Fault::Twice(again).ForCode(0x10).After(kTwice + 2),
+                               Fault::Drop().ForCode(0x10).After(kTwice + 2)})
+          line.device.Slave().InjectFault(f);
+        read.Ask(0);
+        ASSERT_TRUE(line.Run([&] {
+          return int(read.chunks.size()) == kChunks || line.repetitions >= 60 || read.timeOuts > 0;
+        }));
+        ASSERT_TRUE(line.RunOut());
+        CorrectorRead got;
+        got.chunks = read.chunks;
+        got.memory.assign(model->Ram.begin() + kChunkAt, model->Ram.begin() + kChunkAt + kChunks * kChunk);
+        ExpectEveryChunkInPlace(got);
+        EXPECT_EQ(read.timeOuts, 0);
+        // The read went back once; the lost answer cost its chunk one resend.
+        EXPECT_EQ(line.RequestsAsked(), expected);
+        EXPECT_EQ(line.RequestsSent(), expected.size() + 1);
+      }
+    }
+  }
+}
+
 // Lines where a read's hand-on can wait (see below): the chunk two before
 // the last answered twice, the next late by `percent` of the time-out, with
 // and without echo; `body` runs on each.

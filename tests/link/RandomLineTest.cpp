@@ -548,11 +548,14 @@ TEST(RandomLine, ADuplicateBeforeALostAnswerEndsWholeOrStopped) {
 // asked again after a late answer, for the second chunk's answer before any
 // chunk's pace was known (609); a 07.01 read that went back to a chunk took
 // the duplicate of that chunk's answer for the next chunk's, lost, though
-// the line had shown the next chunk's own answer before going back (1920).
+// the line had shown the next chunk's own answer before going back (1920);
+// a 07.01 read learned the line's pace from a late answer taken before the
+// line showed it behind, and went back, but a later late answer then passed
+// for the next chunk's own under that pace (2316).
 TEST(RandomLine, SeedsThatOnceEndedShiftedEndWholeOrStopped) {
   int faultsSeen = 0, stopped = 0, runs = 0;
   for (const uint32_t seed : {122u, 132u, 134u, 294u, 420u, 490u, 534u, 594u, 609u, 618u, 654u, 681u, 684u, 694u,
-                              704u, 716u, 796u, 806u, 830u})
+                              704u, 716u, 796u, 806u, 830u, 2316u})
     EveryTransferOn(seed, faultsSeen, stopped);
   // Each seed draws the family its list is for.
   for (const uint32_t seed : {237u, 363u, 585u, 609u}) {

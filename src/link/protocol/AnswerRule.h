@@ -318,7 +318,7 @@ class TAnswerRule {
   // next. Each is consumed when its request begins again (see the
   // verdicts: the last answer's bytes on such a request whose answer was
   // other bytes), and all are forgotten once a few more requests have begun
-  // without meeting them.
+  // without meeting them. What they taught of the line's pace goes.
   void WentBack();
   // A write's verdict judged a duplicate by the line's pace (sooner than
   // the verdicts before it came) was held to the write's time-out with
@@ -376,6 +376,8 @@ class TAnswerRule {
     TBytes request;
     TBytes answer;
     bool candidate = false;
+    // What it taught of the line's pace (-1: nothing).
+    int64_t learned = -1;
   };
   std::vector<TTaken> lately_;
   // Answers taken after a candidate, kept as the transfer went back (see
@@ -440,6 +442,9 @@ class TAnswerRule {
   // What the line learned of a length is not this instrument's pace (an
   // exchange it answered once at a slow moment of its own): learned anew.
   void Relearn(size_t length);
+  // One exchange the line learned a length's pace from was no clean one
+  // after all: its time goes from what the line learned.
+  void Unlearn(size_t length, int64_t took);
   int64_t slack_ = 0;
 
   TAnswered last_;

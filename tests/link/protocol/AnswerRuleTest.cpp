@@ -682,6 +682,61 @@ TEST_F(Rule, ARequestAskedAgainAfterGoingBackTakesNoDuplicateWhereItWasAnsweredO
   }
 }
 
+// An answer taken after a candidate, before the line showed the candidate a
+// duplicate, may be the late answer of the candidate's request: taken on a
+// request asked once, of other bytes, it looks like a clean exchange, and
+// the line learned its lateness as the instrument's pace. Once the transfer
+// goes back, what those answers taught goes: the last answer's bytes sooner
+// than the instrument answers stay a duplicate. Kept, the late pace's
+// spread let such a frame (and a late answer right after the next request
+// left, no longer before its turn) pass, and a 07.01 read went on three
+// answers behind to its end (a random line's seed 2316).
+TEST_F(Rule, WhatAnswersTakenAfterACandidateTaughtGoesWhenTheTransferGoesBack) {
+  for (const bool wentBack : {true, false}) {
+    SCOPED_TRACE(wentBack ? "the transfer went back" : "no transfer went back");
+    TAnswerRule r;
+    r.SetTurnaround(kTurnaround);
+    int64_t t = 0;
+    auto ask = [&](int n) {
+      const Bytes q = Request(n);
+      r.Begin(q.data(), q.size());
+      r.Sent(t);
+    };
+    auto answer = [&](const Bytes& f, int64_t after, bool candidate = false) {
+      t += after;
+      r.Take(f.data(), f.size(), t, candidate);
+      ++t;
+    };
+    auto data = [](int n) { return Frame(Bytes(16, uint8_t(0x30 + n))); };
+    // Clean exchanges at the instrument's pace, 250.
+    for (int n = 1; n <= 4; ++n) {
+      ask(n);
+      answer(data(n), 250);
+    }
+    // The fourth answer's duplicate taken for the fifth; the fifth's own
+    // answer, late, taken 600 after the sixth left.
+    ask(5);
+    ASSERT_EQ(r.Judge(data(4).data(), data(4).size(), t + 250, 16), TVerdict::kCandidate);
+    answer(data(4), 250, true);
+    ask(6);
+    answer(data(5), 600);
+    r.Behind();
+    if (wentBack) {
+      r.WentBack();
+      ask(5);
+      answer(data(5), 250);
+      ask(6);
+      answer(data(6), 250);
+    }
+    // The seventh: the last answer's bytes 120 after it left, half the
+    // instrument's time.
+    ask(7);
+    const Bytes last = wentBack ? data(6) : data(5);
+    EXPECT_EQ(r.Judge(last.data(), last.size(), t + 120, 16),
+              wentBack ? TVerdict::kDuplicate : TVerdict::kCandidate);
+  }
+}
+
 // A frame of the last answer's bytes as late as the latest clean exchange
 // of its length (less the slack) needs no wait for the latest answer: the
 // request's own answer, not yet come, would come right behind it. Sooner,

@@ -610,6 +610,26 @@ TEST_F(Rule, ARequestWhoseAnswerNeverRepeatsTakesNoFrameOfTheLastAnswersBytes) {
   EXPECT_EQ(Judge(x, kTimeOut + 1600, 16), TVerdict::kDuplicate);
 }
 
+// Reads asked one after another on a rule, each sent at the time reached
+// and answered `after` it (a candidate where said); the next leaves right
+// behind the answer.
+struct Reads {
+  TAnswerRule r;
+  int64_t t = 0;
+  Reads() { r.SetTurnaround(kTurnaround); }
+  void Ask(int n) {
+    const Bytes q = Request(n);
+    r.Begin(q.data(), q.size());
+    r.Sent(t);
+  }
+  void Answer(const Bytes& f, int64_t after, bool candidate = false) {
+    t += after;
+    r.Take(f.data(), f.size(), t, candidate);
+    ++t;
+  }
+  TVerdict Judge(const Bytes& f, int64_t after) { return r.Judge(f.data(), f.size(), t + after, 16); }
+};
+
 // A transfer that goes back to the request a candidate was taken on asks
 // again the requests after it. Where one of them was answered before it went
 // back by other bytes than the answer before it now, a frame of that
@@ -636,49 +656,37 @@ TEST_F(Rule, ARequestAskedAgainAfterGoingBackTakesNoDuplicateWhereItWasAnsweredO
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    TAnswerRule r;
-    r.SetTurnaround(kTurnaround);
-    int64_t t = 0;
-    auto ask = [&](int n) {
-      const Bytes q = Request(n);
-      r.Begin(q.data(), q.size());
-      r.Sent(t);
-    };
-    auto answer = [&](const Bytes& f, bool candidate = false) {
-      t += 250;
-      r.Take(f.data(), f.size(), t, candidate);
-      ++t;
-    };
+    Reads m;
     // The first request answered a (a clean exchange); a's duplicate taken
     // as the second's answer; the third answered.
-    ask(1);
-    answer(a);
-    ask(2);
-    ASSERT_EQ(r.Judge(a.data(), a.size(), t + 250, 16), TVerdict::kCandidate);
-    answer(a, true);
+    m.Ask(1);
+    m.Answer(a, 250);
+    m.Ask(2);
+    ASSERT_EQ(m.Judge(a, 250), TVerdict::kCandidate);
+    m.Answer(a, 250, true);
     if (k.reached) {
-      ask(3);
-      answer(k.sameBytes ? b : c);
+      m.Ask(3);
+      m.Answer(k.sameBytes ? b : c, 250);
     }
     // The line shows the candidate a duplicate: back to the second request.
-    r.Behind();
-    r.WentBack();
+    m.r.Behind();
+    m.r.WentBack();
     for (int e = 0; e < k.elsewhere; ++e) {
-      ask(10 + e);
-      answer(Frame(Bytes(16, uint8_t(0x40 + e))));
+      m.Ask(10 + e);
+      m.Answer(Frame(Bytes(16, uint8_t(0x40 + e))), 250);
     }
-    ask(2);
-    answer(b);
+    m.Ask(2);
+    m.Answer(b, 250);
     // The third asked again: b's duplicate comes, its own answer lost.
-    ask(3);
-    EXPECT_EQ(r.Judge(b.data(), b.size(), t + 300, 16), k.verdict);
+    m.Ask(3);
+    EXPECT_EQ(m.Judge(b, 300), k.verdict);
     if (k.verdict != TVerdict::kDuplicate) continue;
     // Asked again at its time-out: the same bytes are judged as on any
     // request, and taken of them, the frame dropped was its own.
-    r.Sent(t + kTimeOut);
-    EXPECT_EQ(r.Judge(b.data(), b.size(), t + kTimeOut + 250, 16), TVerdict::kCandidate);
-    r.Take(b.data(), b.size(), t + kTimeOut + 250, true);
-    EXPECT_EQ(r.Due(), 0);
+    m.r.Sent(m.t + kTimeOut);
+    EXPECT_EQ(m.Judge(b, kTimeOut + 250), TVerdict::kCandidate);
+    m.Answer(b, kTimeOut + 250, true);
+    EXPECT_EQ(m.r.Due(), 0);
   }
 }
 
@@ -694,46 +702,32 @@ TEST_F(Rule, ARequestAskedAgainAfterGoingBackTakesNoDuplicateWhereItWasAnsweredO
 TEST_F(Rule, WhatAnswersTakenAfterACandidateTaughtGoesWhenTheTransferGoesBack) {
   for (const bool wentBack : {true, false}) {
     SCOPED_TRACE(wentBack ? "the transfer went back" : "no transfer went back");
-    TAnswerRule r;
-    r.SetTurnaround(kTurnaround);
-    int64_t t = 0;
-    auto ask = [&](int n) {
-      const Bytes q = Request(n);
-      r.Begin(q.data(), q.size());
-      r.Sent(t);
-    };
-    auto answer = [&](const Bytes& f, int64_t after, bool candidate = false) {
-      t += after;
-      r.Take(f.data(), f.size(), t, candidate);
-      ++t;
-    };
+    Reads m;
     auto data = [](int n) { return Frame(Bytes(16, uint8_t(0x30 + n))); };
     // Clean exchanges at the instrument's pace, 250.
     for (int n = 1; n <= 4; ++n) {
-      ask(n);
-      answer(data(n), 250);
+      m.Ask(n);
+      m.Answer(data(n), 250);
     }
     // The fourth answer's duplicate taken for the fifth; the fifth's own
     // answer, late, taken 600 after the sixth left.
-    ask(5);
-    ASSERT_EQ(r.Judge(data(4).data(), data(4).size(), t + 250, 16), TVerdict::kCandidate);
-    answer(data(4), 250, true);
-    ask(6);
-    answer(data(5), 600);
-    r.Behind();
+    m.Ask(5);
+    ASSERT_EQ(m.Judge(data(4), 250), TVerdict::kCandidate);
+    m.Answer(data(4), 250, true);
+    m.Ask(6);
+    m.Answer(data(5), 600);
+    m.r.Behind();
     if (wentBack) {
-      r.WentBack();
-      ask(5);
-      answer(data(5), 250);
-      ask(6);
-      answer(data(6), 250);
+      m.r.WentBack();
+      m.Ask(5);
+      m.Answer(data(5), 250);
+      m.Ask(6);
+      m.Answer(data(6), 250);
     }
     // The seventh: the last answer's bytes 120 after it left, half the
     // instrument's time.
-    ask(7);
-    const Bytes last = wentBack ? data(6) : data(5);
-    EXPECT_EQ(r.Judge(last.data(), last.size(), t + 120, 16),
-              wentBack ? TVerdict::kDuplicate : TVerdict::kCandidate);
+    m.Ask(7);
+    EXPECT_EQ(m.Judge(wentBack ? data(6) : data(5), 120), wentBack ? TVerdict::kDuplicate : TVerdict::kCandidate);
   }
 }
 

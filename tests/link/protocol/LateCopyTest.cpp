@@ -756,6 +756,51 @@ TEST(AnsweredTwice, AChunkAskedAgainAfterGoingBackKeepsNoDuplicateForTheAnswerIt
   }
 }
 
+// A chunk answered twice and the next chunk's answer late, so late that the
+// chunk after next's answer comes queued right behind it: the duplicate is
+// taken for the next chunk, the late answer for the one after (asked once,
+// answered by other bytes: a clean exchange by all it shows, of the late
+// answer's time) and its own answer behind it shows the line behind; the
+// read goes back. Later the same again, the late answer this time coming
+// shortly after the chunk after the duplicate's left: before its turn, had
+// the line kept only the instrument's own pace. It had learned the first
+// late answer's time as that pace, and took the late answer for that
+// chunk's own, the read going on one answer behind to its end (a random
+// line's seed 2316): going back, the line forgets what the answers taken
+// after the duplicate taught of its pace.
+TEST(AnsweredTwice, AReadThatWentBackLearnedNoPaceFromTheLateAnswerItTookBefore) {
+  constexpr int kTurnaround = 120;
+  for (const bool echo : {false, true}) {
+    for (const int late : {400, 660, 700, 760, 900}) {
+      SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + ", the second late answer " + std::to_string(late) +
+                   " ms late");
+      std::shared_ptr<sim::InstrumentModel> model = Corrector(0);
+      LateLine<RamReads> line(model, echo);
+      line.proto.stated = true;
+      line.device.Slave().SetTurnaround(kTurnaround, kTurnaround);
+      ChunkedRead read(line);
+      for (const Fault& f : {Fault::Twice(kTurnaround).ForCode(0x10).After(2),
+                             Fault::LateBy(500).ForCode(0x10).After(2),
+                             Fault::Twice(kTurnaround).ForCode(0x10).After(6),
+                             Fault::LateBy(late).ForCode(0x10).After(6)})
+        line.device.Slave().InjectFault(f);
+      read.Ask(0);
+      ASSERT_TRUE(line.Run([&] {
+        return int(read.chunks.size()) == kChunks || line.repetitions >= 60 || read.timeOuts > 0;
+      }));
+      ASSERT_TRUE(line.RunOut());
+      CorrectorRead got;
+      got.chunks = read.chunks;
+      got.memory.assign(model->Ram.begin() + kChunkAt, model->Ram.begin() + kChunkAt + kChunks * kChunk);
+      ExpectEveryChunkInPlace(got);
+      EXPECT_EQ(read.timeOuts, 0);
+      // Two chunks asked again each time the read went back, and one
+      // question more at most.
+      EXPECT_LE(line.RequestsSent(), size_t(kChunks + 5));
+    }
+  }
+}
+
 // Lines where a read's hand-on can wait (see below): the chunk two before
 // the last answered twice, the next late by `percent` of the time-out, with
 // and without echo; `body` runs on each.

@@ -141,13 +141,14 @@ struct CorrectorRead {
   int timeOuts = 0;          // the read's time-outs (it stopped)
 };
 
+// `turnaround`: the instrument's, from it to `spread` ms more.
 void ReadChunks(bool echo, int erased, const std::vector<Fault>& faults, CorrectorRead& out,
-                bool stated = false, int turnaround = 0, bool rewinds = true) {
+                bool stated = false, int turnaround = 0, bool rewinds = true, int spread = 50) {
   std::shared_ptr<sim::InstrumentModel> model = Corrector(erased);
   out.memory.assign(model->Ram.begin() + kChunkAt, model->Ram.begin() + kChunkAt + kChunks * kChunk);
   LateLine<RamReads> line(model, echo);
   line.proto.stated = stated;
-  if (turnaround > 0) line.device.Slave().SetTurnaround(turnaround, turnaround + 50, 3);
+  if (turnaround > 0) line.device.Slave().SetTurnaround(turnaround, turnaround + spread, 3);
   ChunkedRead read(line);
   read.rewinds = rewinds;
   for (const Fault& f : faults) line.device.Slave().InjectFault(f);
@@ -727,30 +728,18 @@ TEST(AnsweredTwice, AChunkAskedAgainAfterGoingBackKeepsNoDuplicateForTheAnswerIt
       for (const int again : {turnaround, 2 * turnaround, 200}) {
         SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + ", turnaround " + std::to_string(turnaround) +
                      " ms, the chunk asked again answered twice " + std::to_string(again) + " ms behind");
-        std::shared_ptr<sim::InstrumentModel> model = Corrector(0);
-        LateLine<RamReads> line(model, echo);
-        line.proto.stated = true;
-        line.device.Slave().SetTurnaround(turnaround, turnaround);
-        ChunkedRead read(line);
         // The simulator's After counters count the requests no fault
         // before them took.
-        for (const Fault& f : {Fault::Twice(turnaround).ForCode(0x10).After(kTwice),
-                               Fault::Twice(again).ForCode(0x10).After(kTwice + 2),
-                               Fault::Drop().ForCode(0x10).After(kTwice + 2)})
-          line.device.Slave().InjectFault(f);
-        read.Ask(0);
-        ASSERT_TRUE(line.Run([&] {
-          return int(read.chunks.size()) == kChunks || line.repetitions >= 60 || read.timeOuts > 0;
-        }));
-        ASSERT_TRUE(line.RunOut());
-        CorrectorRead got;
-        got.chunks = read.chunks;
-        got.memory.assign(model->Ram.begin() + kChunkAt, model->Ram.begin() + kChunkAt + kChunks * kChunk);
-        ExpectEveryChunkInPlace(got);
+        CorrectorRead read;
+        ReadChunks(echo, 0,
+                   {Fault::Twice(turnaround).ForCode(0x10).After(kTwice),
+                    Fault::Twice(again).ForCode(0x10).After(kTwice + 2), Fault::Drop().ForCode(0x10).After(kTwice + 2)},
+                   read, true, turnaround, true, 0);
+        ExpectEveryChunkInPlace(read);
         EXPECT_EQ(read.timeOuts, 0);
         // The read went back once; the lost answer cost its chunk one resend.
-        EXPECT_EQ(line.RequestsAsked(), expected);
-        EXPECT_EQ(line.RequestsSent(), expected.size() + 1);
+        EXPECT_EQ(read.asked, expected);
+        EXPECT_EQ(read.sent, expected.size() + 1);
       }
     }
   }
@@ -774,29 +763,16 @@ TEST(AnsweredTwice, AReadThatWentBackLearnedNoPaceFromTheLateAnswerItTookBefore)
     for (const int late : {400, 660, 700, 760, 900}) {
       SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + ", the second late answer " + std::to_string(late) +
                    " ms late");
-      std::shared_ptr<sim::InstrumentModel> model = Corrector(0);
-      LateLine<RamReads> line(model, echo);
-      line.proto.stated = true;
-      line.device.Slave().SetTurnaround(kTurnaround, kTurnaround);
-      ChunkedRead read(line);
-      for (const Fault& f : {Fault::Twice(kTurnaround).ForCode(0x10).After(2),
-                             Fault::LateBy(500).ForCode(0x10).After(2),
-                             Fault::Twice(kTurnaround).ForCode(0x10).After(6),
-                             Fault::LateBy(late).ForCode(0x10).After(6)})
-        line.device.Slave().InjectFault(f);
-      read.Ask(0);
-      ASSERT_TRUE(line.Run([&] {
-        return int(read.chunks.size()) == kChunks || line.repetitions >= 60 || read.timeOuts > 0;
-      }));
-      ASSERT_TRUE(line.RunOut());
-      CorrectorRead got;
-      got.chunks = read.chunks;
-      got.memory.assign(model->Ram.begin() + kChunkAt, model->Ram.begin() + kChunkAt + kChunks * kChunk);
-      ExpectEveryChunkInPlace(got);
+      CorrectorRead read;
+      ReadChunks(echo, 0,
+                 {Fault::Twice(kTurnaround).ForCode(0x10).After(2), Fault::LateBy(500).ForCode(0x10).After(2),
+                  Fault::Twice(kTurnaround).ForCode(0x10).After(6), Fault::LateBy(late).ForCode(0x10).After(6)},
+                 read, true, kTurnaround, true, 0);
+      ExpectEveryChunkInPlace(read);
       EXPECT_EQ(read.timeOuts, 0);
       // Two chunks asked again each time the read went back, and one
       // question more at most.
-      EXPECT_LE(line.RequestsSent(), size_t(kChunks + 5));
+      EXPECT_LE(read.sent, size_t(kChunks + 5));
     }
   }
 }

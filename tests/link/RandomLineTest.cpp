@@ -546,19 +546,24 @@ TEST(RandomLine, ADuplicateBeforeALostAnswerEndsWholeOrStopped) {
 // frame dropped for coming too soon, and took a later late answer for the
 // next request's (237); an R80 ring took a duplicate of its first chunk,
 // asked again after a late answer, for the second chunk's answer before any
-// chunk's pace was known (609). Past the first thousand: a K47 V4 hour log
-// whose duplicate was taken for a record asked twice, both copies' answers
-// coming late together, took the second (its bytes again) for the next
-// record's (1255); a 07.01 read took a duplicate at the chunk's pace, the
-// chunk's own answer coming past the next chunk's turn and the next
-// chunk's lost (1428), and an R80 ring the same with the next request's
-// two copies lost (1881); a first mend that went back at once on such a
-// late answer ended 1128, 1926 and 1989 (an R80 ring) shifted (1128: the
-// next request's own late answers taken for the request asked again).
+// chunk's pace was known (609); a 07.01 read that went back to a chunk took
+// the duplicate of that chunk's answer for the next chunk's, lost, though
+// the line had shown the next chunk's own answer before going back (1920);
+// a 07.01 read learned the line's pace from a late answer taken before the
+// line showed it behind, and went back, but a later late answer then passed
+// for the next chunk's own under that pace (2316). Past the first thousand:
+// a K47 V4 hour log whose duplicate was taken for a record asked twice, both
+// copies' answers coming late together, took the second (its bytes again)
+// for the next record's (1255); a 07.01 read took a duplicate at the chunk's
+// pace, the chunk's own answer coming past the next chunk's turn and the
+// next chunk's lost (1428), and an R80 ring the same with the next request's
+// two copies lost (1881); a first mend that went back at once on such a late
+// answer ended 1128, 1926 and 1989 (an R80 ring) shifted (1128: the next
+// request's own late answers taken for the request asked again).
 TEST(RandomLine, SeedsThatOnceEndedShiftedEndWholeOrStopped) {
   int faultsSeen = 0, stopped = 0, runs = 0;
   for (const uint32_t seed : {122u, 132u, 134u, 294u, 420u, 490u, 534u, 594u, 609u, 618u, 654u, 681u, 684u, 694u,
-                              704u, 716u, 796u, 806u, 830u, 1128u, 1255u, 1428u, 1926u})
+                              704u, 716u, 796u, 806u, 830u, 1128u, 1255u, 1428u, 1926u, 2316u})
     EveryTransferOn(seed, faultsSeen, stopped);
   // Each seed draws the family its list is for.
   for (const uint32_t seed : {237u, 363u, 585u, 609u, 1881u, 1989u}) {
@@ -568,7 +573,8 @@ TEST(RandomLine, SeedsThatOnceEndedShiftedEndWholeOrStopped) {
   }
   for (const uint32_t seed : {84u,  88u,  122u, 130u, 134u, 160u, 246u, 252u, 264u, 302u, 338u, 408u, 420u, 424u, 486u,
                               490u, 492u, 534u, 584u, 588u, 612u, 618u, 654u, 676u, 684u, 686u, 690u, 694u, 704u, 716u,
-                              732u, 736u, 744u, 756u, 796u, 800u, 806u, 830u, 872u, 884u, 916u, 938u, 978u}) {
+                              732u, 736u, 744u, 756u, 796u, 800u, 806u, 830u, 872u, 884u, 916u, 938u, 978u,
+                              1920u}) {
     const int before = runs;
     DuplicateThenLateOrLostOn(seed, [](const Family& f) { return f.rewinds; }, runs);
     EXPECT_GT(runs, before) << "seed " << seed;

@@ -31,6 +31,15 @@ void TAnswerRule::Begin(const uint8_t* request, size_t length) {
   }
   current_ = TRunning{};
   current_.request.assign(request, request + length);
+  // A request asked again after the transfer went back: what was taken
+  // for it before.
+  const auto seen = std::find_if(takenBefore_.begin(), takenBefore_.end(),
+                                 [&](const TTaken& t) { return Equal(t.request, request, length); });
+  if (seen != takenBefore_.end()) {
+    current_.before = std::move(seen->answer);
+    takenBefore_.erase(seen);
+  }
+  if (takenBeforeLeft_ > 0 && --takenBeforeLeft_ == 0) takenBefore_.clear();
 }
 
 void TAnswerRule::Sent(int64_t now) { current_.sent.push_back(now); }
@@ -72,8 +81,10 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
   // line is not marked as one that answers twice: the verdict needs no
   // caution of the line's pace, and where the transfer's records repeat
   // after all the frame was the request's own (its answer, once taken of
-  // the same bytes, counts it: no copy of it is due).
-  if (current_.differs && current_.sent.size() <= 1) {
+  // the same bytes, counts it: no copy of it is due). So on a request asked
+  // again after the transfer went back, whose answer taken before was
+  // other bytes (see WentBack).
+  if ((current_.differs || AnsweredOtherwiseBefore(frame, length)) && current_.sent.size() <= 1) {
     current_.dropped.push_back({TBytes(frame, frame + length), now, true});
     return TVerdict::kDuplicate;
   }
@@ -148,6 +159,31 @@ void TAnswerRule::Learn(size_t length, int64_t took) {
   it->taken[it->next] = took;
   it->next = (it->next + 1) % int(std::size(it->taken));
   ++it->count;
+}
+
+void TAnswerRule::Unlearn(size_t length, int64_t took) {
+  const auto it = std::find_if(timing_.begin(), timing_.end(), [&](const TTiming& t) { return t.length == length; });
+  if (it == timing_.end()) return;
+  // The samples kept, oldest first, less one of `took`.
+  const int size = int(std::size(it->taken));
+  const int kept = std::min(it->count, size);
+  std::vector<int64_t> samples;
+  for (int i = 0; i < kept; ++i) samples.push_back(it->taken[(it->next - kept + i + size) % size]);
+  const auto gone = std::find(samples.rbegin(), samples.rend(), took);
+  if (gone == samples.rend()) return;
+  samples.erase(std::next(gone).base());
+  if (samples.empty()) {
+    timing_.erase(it);
+    return;
+  }
+  TTiming t;
+  t.length = length;
+  for (const int64_t v : samples) {
+    t.taken[t.next] = v;
+    t.next = (t.next + 1) % size;
+    ++t.count;
+  }
+  *it = t;
 }
 
 void TAnswerRule::Relearn(size_t length) {
@@ -284,6 +320,7 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
   } else if (sinceCandidate_ >= 0 && ++sinceCandidate_ > kBehindReach) sinceCandidate_ = -1;
   ackCandidate_ = candidate && length == 1;
   if (length == 1 && !std::exchange(heldTake_, false)) heldVerdictsTaken_ = 0;
+  int64_t learned = -1;
   if (current_.sent.size() == 1 && current_.frames == 0 && current_.dropped.empty() && current_.paceDropped == 0 &&
       !current_.answered && !(Equal(last_.answer, frame, length) && AnotherQuestion())) {
     // A clean exchange: asked once, and answered by a frame no duplicate
@@ -291,7 +328,8 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
     // whose earlier frame was dropped for coming too soon is none: its
     // answer may be a late one, and a pace learned from it would let a
     // later late answer pass for the next request's own.
-    Learn(length, arrived - current_.sent.front());
+    learned = arrived - current_.sent.front();
+    Learn(length, learned);
     if (twiceLeft_ > 0) --twiceLeft_;
   }
   ++current_.frames;
@@ -303,6 +341,8 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
     const int64_t g = current_.sent[i] - current_.sent[i - 1];
     if (gap == 0 || g < gap) gap = g;
   }
+  lately_.push_back({current_.request, answer, candidate && length > 1, learned});
+  if (lately_.size() > size_t(kBehindReach) + 2) lately_.erase(lately_.begin());
   last_ = TAnswered{};
   last_.request = current_.request;
   last_.answer = answer;
@@ -397,7 +437,28 @@ void TAnswerRule::HeldVerdictTaken(int64_t arrived) {
   Learn(1, arrived - current_.sent.front());
 }
 
+void TAnswerRule::WentBack() {
+  takenBefore_.clear();
+  const auto candidate =
+      std::find_if(lately_.rbegin(), lately_.rend(), [](const TTaken& t) { return t.candidate; });
+  if (candidate != lately_.rend())
+    takenBefore_.assign(std::make_move_iterator(candidate.base()), std::make_move_iterator(lately_.end()));
+  // What those answers taught of the line's pace is none of it: one may
+  // have been the late answer of an earlier request, taken before the line
+  // showed it behind, and a pace that late would let a later late answer
+  // pass for the next request's own.
+  for (const TTaken& t : takenBefore_)
+    if (t.learned >= 0) Unlearn(t.answer.size(), t.learned);
+  lately_.clear();
+  // The candidate's request goes first, then the requests after it in
+  // their turn; a transfer that goes elsewhere meets none of them.
+  takenBeforeLeft_ = 2 * int(takenBefore_.size()) + kBehindReach;
+}
+
 void TAnswerRule::Forget() {
+  lately_.clear();
+  takenBefore_.clear();
+  takenBeforeLeft_ = 0;
   twiceLeft_ = 0;
   sinceCandidate_ = -1;
   ackCandidate_ = false;

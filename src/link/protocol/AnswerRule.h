@@ -117,7 +117,13 @@
 //   request has gone out again the frame is judged as on any request, and
 //   where its answer comes of those bytes after all the frame dropped was
 //   its own (no copy of it is due): a log whose records do repeat still
-//   reads whole (its read then stops saying so);
+//   reads whole (its read then stops saying so). So is such a frame on a
+//   request the transfer asks again after going back to a candidate's
+//   request (WentBack), where an answer of other bytes was taken for it
+//   before it went back: the line has shown that request's answer, and
+//   memory that changes between two reads of it into the bytes of the
+//   answer before is far rarer than a duplicate whose request's own
+//   answer is lost (the resend tells, as above);
 // - anything else is the request's answer (Answer). The same request asked
 //   again (the same frame, unanswered or with copies due) continues the
 //   earlier one: any of the copies' answers is as good as the other.
@@ -141,6 +147,7 @@
 // goes on until it is whole (a pause of a copy's line time and a turnaround
 // ends it). A copy later than that lands on the next request and is known
 // there by its bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -325,6 +332,14 @@ class TAnswerRule {
   bool CopyByte(uint8_t b);
   // Forgets what is due (a line given up: a port closed and opened anew).
   void Forget();
+  // The transfer goes back to the request the candidate within reach was
+  // taken on and asks again from there (TZerEdeQZ::Retake): the answers
+  // taken after the candidate are kept for their requests, asked again
+  // next. Each is consumed when its request begins again (see the
+  // verdicts: the last answer's bytes on such a request whose answer was
+  // other bytes), and all are forgotten once a few more requests have begun
+  // without meeting them. What they taught of the line's pace goes.
+  void WentBack();
   // A write's verdict judged a duplicate by the line's pace (sooner than
   // the verdicts before it came) was held to the write's time-out with
   // nothing behind it and is taken at `arrived`. One such may be a
@@ -371,7 +386,30 @@ class TAnswerRule {
     int paceDropped = 0;
     int64_t paceDroppedAt = 0;
     int twiceBefore = 0;
+    // The answer taken for this request before the transfer went back
+    // (empty: none, see WentBack).
+    TBytes before;
   };
+  // The last few answers taken, with their requests; `candidate`: taken
+  // as a candidate.
+  struct TTaken {
+    TBytes request;
+    TBytes answer;
+    bool candidate = false;
+    // What it taught of the line's pace (-1: nothing).
+    int64_t learned = -1;
+  };
+  std::vector<TTaken> lately_;
+  // Answers taken after a candidate, kept as the transfer went back (see
+  // WentBack), and the requests that may still begin before they go.
+  std::vector<TTaken> takenBefore_;
+  int takenBeforeLeft_ = 0;
+  // The current request was answered by other bytes than `frame` before
+  // the transfer went back.
+  bool AnsweredOtherwiseBefore(const uint8_t* frame, size_t length) const {
+    return !current_.before.empty() &&
+           !(current_.before.size() == length && std::equal(current_.before.begin(), current_.before.end(), frame));
+  }
   // The current request is another question than the one answered last
   // (another request, or one that hands its data out once).
   bool AnotherQuestion() const { return last_.request != current_.request || current_.handsOutOnce; }
@@ -424,6 +462,9 @@ class TAnswerRule {
   // What the line learned of a length is not this instrument's pace (an
   // exchange it answered once at a slow moment of its own): learned anew.
   void Relearn(size_t length);
+  // One exchange the line learned a length's pace from was no clean one
+  // after all: its time goes from what the line learned.
+  void Unlearn(size_t length, int64_t took);
   int64_t slack_ = 0;
 
   TAnswered last_;

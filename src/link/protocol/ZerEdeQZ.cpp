@@ -1101,6 +1101,7 @@ void TZerEdeQZ::Retake() {
   StopHandingOn();
   if (rewinds) {
     if (keep.target) kept_ = std::move(keep);
+    rule_.WentBack();
     askAgain();
     // Counted: a line that keeps answering behind ends in the caller's stop.
     NoteRepetition();

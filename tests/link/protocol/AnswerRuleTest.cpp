@@ -610,6 +610,127 @@ TEST_F(Rule, ARequestWhoseAnswerNeverRepeatsTakesNoFrameOfTheLastAnswersBytes) {
   EXPECT_EQ(Judge(x, kTimeOut + 1600, 16), TVerdict::kDuplicate);
 }
 
+// Reads asked one after another on a rule, each sent at the time reached
+// and answered `after` it (a candidate where said); the next leaves right
+// behind the answer.
+struct Reads {
+  TAnswerRule r;
+  int64_t t = 0;
+  Reads() { r.SetTurnaround(kTurnaround); }
+  void Ask(int n) {
+    const Bytes q = Request(n);
+    r.Begin(q.data(), q.size());
+    r.Sent(t);
+  }
+  void Answer(const Bytes& f, int64_t after, bool candidate = false) {
+    t += after;
+    r.Take(f.data(), f.size(), t, candidate);
+    ++t;
+  }
+  TVerdict Judge(const Bytes& f, int64_t after) { return r.Judge(f.data(), f.size(), t + after, 16); }
+};
+
+// A transfer that goes back to the request a candidate was taken on asks
+// again the requests after it. Where one of them was answered before it went
+// back by other bytes than the answer before it now, a frame of that
+// answer's bytes on its first copy is the answer's duplicate, however late
+// (its own answer lost: a candidate taken on quiet was kept for it). Once it
+// has gone out again it is judged as on any request (memory that did change
+// into those bytes still reads whole). Where it was answered by those very
+// bytes, never reached, or the transfer went elsewhere for a few requests
+// first, nothing tells, and the frame is a candidate as before.
+TEST_F(Rule, ARequestAskedAgainAfterGoingBackTakesNoDuplicateWhereItWasAnsweredOtherwise) {
+  const Bytes a = y, b = x, c = Frame(Bytes(16, 0x22));
+  const struct {
+    const char* name;
+    bool reached;       // the third request was answered before going back
+    bool sameBytes;     // by the second's bytes
+    int elsewhere;      // requests of another transfer before it is asked again
+    TVerdict verdict;
+  } cases[] = {
+      {"answered by other bytes before", true, false, 0, TVerdict::kDuplicate},
+      {"answered by the same bytes before", true, true, 0, TVerdict::kCandidate},
+      {"never reached before", false, false, 0, TVerdict::kCandidate},
+      {"answered by other bytes, one request elsewhere first", true, false, 1, TVerdict::kDuplicate},
+      {"answered by other bytes, a few requests elsewhere first", true, false, 4, TVerdict::kCandidate},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Reads m;
+    // The first request answered a (a clean exchange); a's duplicate taken
+    // as the second's answer; the third answered.
+    m.Ask(1);
+    m.Answer(a, 250);
+    m.Ask(2);
+    ASSERT_EQ(m.Judge(a, 250), TVerdict::kCandidate);
+    m.Answer(a, 250, true);
+    if (k.reached) {
+      m.Ask(3);
+      m.Answer(k.sameBytes ? b : c, 250);
+    }
+    // The line shows the candidate a duplicate: back to the second request.
+    m.r.Behind();
+    m.r.WentBack();
+    for (int e = 0; e < k.elsewhere; ++e) {
+      m.Ask(10 + e);
+      m.Answer(Frame(Bytes(16, uint8_t(0x40 + e))), 250);
+    }
+    m.Ask(2);
+    m.Answer(b, 250);
+    // The third asked again: b's duplicate comes, its own answer lost.
+    m.Ask(3);
+    EXPECT_EQ(m.Judge(b, 300), k.verdict);
+    if (k.verdict != TVerdict::kDuplicate) continue;
+    // Asked again at its time-out: the same bytes are judged as on any
+    // request, and taken of them, the frame dropped was its own.
+    m.r.Sent(m.t + kTimeOut);
+    EXPECT_EQ(m.Judge(b, kTimeOut + 250), TVerdict::kCandidate);
+    m.Answer(b, kTimeOut + 250, true);
+    EXPECT_EQ(m.r.Due(), 0);
+  }
+}
+
+// An answer taken after a candidate, before the line showed the candidate a
+// duplicate, may be the late answer of the candidate's request: taken on a
+// request asked once, of other bytes, it looks like a clean exchange, and
+// the line learned its lateness as the instrument's pace. Once the transfer
+// goes back, what those answers taught goes: the last answer's bytes sooner
+// than the instrument answers stay a duplicate. Kept, the late pace's
+// spread let such a frame (and a late answer right after the next request
+// left, no longer before its turn) pass, and a 07.01 read went on three
+// answers behind to its end (a random line's seed 2316).
+TEST_F(Rule, WhatAnswersTakenAfterACandidateTaughtGoesWhenTheTransferGoesBack) {
+  for (const bool wentBack : {true, false}) {
+    SCOPED_TRACE(wentBack ? "the transfer went back" : "no transfer went back");
+    Reads m;
+    auto data = [](int n) { return Frame(Bytes(16, uint8_t(0x30 + n))); };
+    // Clean exchanges at the instrument's pace, 250.
+    for (int n = 1; n <= 4; ++n) {
+      m.Ask(n);
+      m.Answer(data(n), 250);
+    }
+    // The fourth answer's duplicate taken for the fifth; the fifth's own
+    // answer, late, taken 600 after the sixth left.
+    m.Ask(5);
+    ASSERT_EQ(m.Judge(data(4), 250), TVerdict::kCandidate);
+    m.Answer(data(4), 250, true);
+    m.Ask(6);
+    m.Answer(data(5), 600);
+    m.r.Behind();
+    if (wentBack) {
+      m.r.WentBack();
+      m.Ask(5);
+      m.Answer(data(5), 250);
+      m.Ask(6);
+      m.Answer(data(6), 250);
+    }
+    // The seventh: the last answer's bytes 120 after it left, half the
+    // instrument's time.
+    m.Ask(7);
+    EXPECT_EQ(m.Judge(wentBack ? data(6) : data(5), 120), wentBack ? TVerdict::kDuplicate : TVerdict::kCandidate);
+  }
+}
+
 // A frame of the last answer's bytes as late as the latest clean exchange
 // of its length (less the slack) needs no wait for the latest answer: the
 // request's own answer, not yet come, would come right behind it. Sooner,

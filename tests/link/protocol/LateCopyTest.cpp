@@ -151,13 +151,14 @@ struct CorrectorRead {
   int timeOuts = 0;          // the read's time-outs (it stopped)
 };
 
+// `turnaround`: the instrument's, from it to `spread` ms more.
 void ReadChunks(bool echo, int erased, const std::vector<Fault>& faults, CorrectorRead& out,
-                bool stated = false, int turnaround = 0, bool rewinds = true, int erasedFrom = 0) {
+                bool stated = false, int turnaround = 0, bool rewinds = true, int erasedFrom = 0, int spread = 50) {
   std::shared_ptr<sim::InstrumentModel> model = Corrector(erased, erasedFrom);
   out.memory.assign(model->Ram.begin() + kChunkAt, model->Ram.begin() + kChunkAt + kChunks * kChunk);
   LateLine<RamReads> line(model, echo);
   line.proto.stated = stated;
-  if (turnaround > 0) line.device.Slave().SetTurnaround(turnaround, turnaround + 50, 3);
+  if (turnaround > 0) line.device.Slave().SetTurnaround(turnaround, turnaround + spread, 3);
   ChunkedRead read(line);
   read.rewinds = rewinds;
   for (const Fault& f : faults) line.device.Slave().InjectFault(f);
@@ -775,6 +776,82 @@ TEST(AnsweredTwice, ADuplicateShownByCopiesOrALateAnswerIsAskedAgain) {
       ReadChunks(echo, c.erased, c.faults, read, true, c.turnaround, true, c.erasedFrom);
       ExpectEveryChunkInPlace(read);
       EXPECT_EQ(read.timeOuts, 0);
+    }
+  }
+}
+
+// As above, the late answer right behind the duplicate (the duplicate a
+// turnaround behind its answer, taken at once for the next chunk's), so the
+// read goes back to the chunk it was taken on, having taken the chunk
+// after's own answer meanwhile. Asked again, that chunk is answered twice
+// once more and the chunk after's own answer is lost: the duplicate comes
+// where that answer could, the last answer's bytes, and nothing behind it
+// shows it. But the line did show that chunk's answer before the read went
+// back, other bytes: the duplicate is dropped and the chunk asked again at
+// its time-out. It was taken for that chunk, the read ending with a chunk
+// out of place (a random line's seed 1920).
+TEST(AnsweredTwice, AChunkAskedAgainAfterGoingBackKeepsNoDuplicateForTheAnswerItHadShown) {
+  // The requests from the chunk answered twice: it, the next (the duplicate
+  // taken for it) and the one after (its own answer taken), then back.
+  constexpr int kTwice = 6;
+  std::vector<Bytes> expected;
+  for (int k = 0; k < kChunks; ++k) {
+    expected.push_back(ChunkRequest(k));
+    if (k == kTwice + 2) {
+      expected.push_back(ChunkRequest(kTwice + 1));
+      expected.push_back(ChunkRequest(kTwice + 2));
+    }
+  }
+  for (const bool echo : {false, true}) {
+    for (const int turnaround : {60, 200}) {
+      for (const int again : {turnaround, 2 * turnaround, 200}) {
+        SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + ", turnaround " + std::to_string(turnaround) +
+                     " ms, the chunk asked again answered twice " + std::to_string(again) + " ms behind");
+        // The simulator's After counters count the requests no fault
+        // before them took.
+        CorrectorRead read;
+        ReadChunks(echo, 0,
+                   {Fault::Twice(turnaround).ForCode(0x10).After(kTwice),
+                    Fault::Twice(again).ForCode(0x10).After(kTwice + 2), Fault::Drop().ForCode(0x10).After(kTwice + 2)},
+                   read, true, turnaround, true, 0, 0);
+        ExpectEveryChunkInPlace(read);
+        EXPECT_EQ(read.timeOuts, 0);
+        // The read went back once; the lost answer cost its chunk one resend.
+        EXPECT_EQ(read.asked, expected);
+        EXPECT_EQ(read.sent, expected.size() + 1);
+      }
+    }
+  }
+}
+
+// A chunk answered twice and the next chunk's answer late, so late that the
+// chunk after next's answer comes queued right behind it: the duplicate is
+// taken for the next chunk, the late answer for the one after (asked once,
+// answered by other bytes: a clean exchange by all it shows, of the late
+// answer's time) and its own answer behind it shows the line behind; the
+// read goes back. Later the same again, the late answer this time coming
+// shortly after the chunk after the duplicate's left: before its turn, had
+// the line kept only the instrument's own pace. It had learned the first
+// late answer's time as that pace, and took the late answer for that
+// chunk's own, the read going on one answer behind to its end (a random
+// line's seed 2316): going back, the line forgets what the answers taken
+// after the duplicate taught of its pace.
+TEST(AnsweredTwice, AReadThatWentBackLearnedNoPaceFromTheLateAnswerItTookBefore) {
+  constexpr int kTurnaround = 120;
+  for (const bool echo : {false, true}) {
+    for (const int late : {400, 660, 700, 760, 900}) {
+      SCOPED_TRACE(std::string(echo ? "echo" : "no echo") + ", the second late answer " + std::to_string(late) +
+                   " ms late");
+      CorrectorRead read;
+      ReadChunks(echo, 0,
+                 {Fault::Twice(kTurnaround).ForCode(0x10).After(2), Fault::LateBy(500).ForCode(0x10).After(2),
+                  Fault::Twice(kTurnaround).ForCode(0x10).After(6), Fault::LateBy(late).ForCode(0x10).After(6)},
+                 read, true, kTurnaround, true, 0, 0);
+      ExpectEveryChunkInPlace(read);
+      EXPECT_EQ(read.timeOuts, 0);
+      // Two chunks asked again each time the read went back, and one
+      // question more at most.
+      EXPECT_LE(read.sent, size_t(kChunks + 5));
     }
   }
 }

@@ -262,6 +262,9 @@ class TAnswerRule {
     return length == 1 && ackCandidate_ && last_.answer.size() == 1 && frame[0] != last_.answer[0] &&
            IsVerdict(frame[0]);
   }
+  // The answer taken last is a write's verdict taken as a candidate: a
+  // verdict of another byte may still come (OtherVerdictAfterCandidate).
+  bool VerdictCandidateLast() const { return ackCandidate_ && last_.answer.size() == 1; }
   // A frame of `length` bytes that comes at `now` comes well past the
   // latest the line's clean exchanges of that length were answered after
   // the current request's last copy left (their spread, a turnaround and

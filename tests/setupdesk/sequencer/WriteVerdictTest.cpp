@@ -378,6 +378,12 @@ const DuplicateLateCase kDuplicateLateCases[] = {
     // The same, the question never answered: the writes stop for it, and
     // the second text is not named taken either.
     {"DuplicatePastItsTurnThenARefusalLateWhileAQuestionGoesUnanswered", 146, 2190, {2}, 32, 34, true},
+    // The refusal and the third write's 0xFF behind it come sooner: after
+    // the third write's time-out, before the question has left (in the
+    // few milliseconds it waits to go). They are looked at as the
+    // question's own window would: the second text is not named taken.
+    {"DuplicatePastItsTurnThenARefusalLateBeforeTheQuestionLeaves", 146, 1152, {2}, 32, 34},
+    {"DuplicatePastItsTurnThenARefusalLateBeforeAQuestionThatGoesUnanswered", 146, 1152, {2}, 32, 34, true},
 };
 
 struct WriteDuplicateLate : AdminPage, ::testing::WithParamInterface<std::tuple<DuplicateLateCase, bool>> {

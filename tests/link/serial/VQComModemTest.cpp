@@ -366,6 +366,39 @@ TEST(ModemSimulator, AnAbortReadTogetherWithTheDialEndsIt) {
   }
 }
 
+// A dial nobody answers, then the port's next element dials again while the
+// simulated modem's thread is held up (a busy machine): the line that aborts
+// the first dial and the next dial line come in one read. The abort spends
+// its byte; the next dial is dialled, not swallowed with it.
+TEST(ModemSimulator, ADialReadTogetherWithTheAbortBeforeItIsDialled) {
+  sim::Pty pty;
+  sim::HayesModemSim modem{pty.MasterFd(), std::make_shared<sim::ModemLines>()};
+  modem.SetDialScript({"", 5});
+  modem.Start();
+  const int port = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(port, 0);
+  const std::string first = "ATD5550101\r";
+  ASSERT_EQ(::write(port, first.data(), first.size()), ssize_t(first.size()));
+  ASSERT_TRUE(WaitUntil([&] { return modem.DialedNumber() == "5550101"; }));
+  modem.SetDialScript({"CONNECT 9600", 5});
+  const std::string next = "ATD5550102\rATD5550103\r";
+  ASSERT_EQ(::write(port, next.data(), next.size()), ssize_t(next.size()));
+  std::string answer;
+  EXPECT_TRUE(WaitUntil([&] {
+    char buffer[64];
+    pollfd p{port, POLLIN, 0};
+    if (::poll(&p, 1, 1) > 0 && (p.revents & POLLIN)) {
+      const ssize_t n = ::read(port, buffer, sizeof buffer);
+      if (n > 0) answer.append(buffer, size_t(n));
+    }
+    return answer.find("CONNECT") != std::string::npos;
+  })) << answer;
+  EXPECT_NE(answer.find("NO CARRIER"), std::string::npos) << answer;
+  EXPECT_EQ(modem.Commands(), (std::vector<std::string>{"ATD5550101", "ATD5550103"}));
+  modem.Stop();
+  ::close(port);
+}
+
 // A port that hangs up by dropping DTR, and raises it for the next call
 // before the simulated modem's thread looks again (a busy machine): the
 // drop still ends the call, and the dial sent after the rise is a command,

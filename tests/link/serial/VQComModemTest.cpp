@@ -399,6 +399,41 @@ TEST(ModemSimulator, ADialReadTogetherWithTheAbortBeforeItIsDialled) {
   ::close(port);
 }
 
+// A dial nobody answers, its port closed (DTR dropped) at once, before the
+// simulated modem's thread has looked at the dial (a busy machine), and
+// raised again for the next dial: the drop ends the first dial, after it
+// was made, and the next dial is dialled, not taken for an abort.
+TEST(ModemSimulator, ADtrDropRightAfterADialEndsItAndTheNextDialIsDialled) {
+  sim::Pty pty;
+  auto lines = std::make_shared<sim::ModemLines>();
+  sim::HayesModemSim modem{pty.MasterFd(), lines};
+  modem.SetDialScript({"", 5});
+  modem.Start();
+  const int port = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(port, 0);
+  lines->RecordEscape(ceSetDtr);
+  const std::string first = "ATD1\r";
+  ASSERT_EQ(::write(port, first.data(), first.size()), ssize_t(first.size()));
+  lines->RecordEscape(ceClrDtr);
+  lines->RecordEscape(ceSetDtr);
+  modem.SetDialScript({"CONNECT 9600", 5});
+  const std::string second = "ATD2\r";
+  ASSERT_EQ(::write(port, second.data(), second.size()), ssize_t(second.size()));
+  std::string answer;
+  EXPECT_TRUE(WaitUntil([&] {
+    char buffer[64];
+    pollfd p{port, POLLIN, 0};
+    if (::poll(&p, 1, 1) > 0 && (p.revents & POLLIN)) {
+      const ssize_t n = ::read(port, buffer, sizeof buffer);
+      if (n > 0) answer.append(buffer, size_t(n));
+    }
+    return answer.find("CONNECT") != std::string::npos;
+  })) << answer;
+  EXPECT_EQ(modem.Commands(), (std::vector<std::string>{"ATD1", "ATD2"}));
+  modem.Stop();
+  ::close(port);
+}
+
 // A port that hangs up by dropping DTR, and raises it for the next call
 // before the simulated modem's thread looks again (a busy machine): the
 // drop still ends the call, and the dial sent after the rise is a command,

@@ -110,6 +110,12 @@ struct WindowTest : ::testing::Test {
     }
     return false;
   }
+  // The command lines the modem took, a line each.
+  std::string ModemCommands() {
+    std::string out;
+    for (const std::string& c : rig.modem.Commands()) out += c + "\n";
+    return out;
+  }
   // How often the modem was asked to dial `number`.
   long Dials(const std::string& number) {
     const auto c = rig.modem.Commands();
@@ -409,10 +415,12 @@ TEST_F(WindowTest, AnElementWhoseLibraryNeverEndsAnAbandonedUpdateFailsWithoutAC
 TEST_F(WindowTest, ATreeWithTimeOutsOf0AndBelowRunsEveryElementToItsEnd) {
   form.reset();
   struct Row { const char* serial; const char* reach; const char* update; bool autoOn; };
+  // 103 and 104 are reached: their connection wait is far above what a
+  // loaded machine needs (scaled: 5 s), so only the update's wait ends them.
   const std::vector<Row> rows = {{"101", "0", "0", true},
                                  {"102", "-5", "-5", true},
-                                 {"103", "200000", "0", false},
-                                 {"104", "200000", "-5", false}};
+                                 {"103", "2500000", "0", false},
+                                 {"104", "2500000", "-5", false}};
   {
     platform::TIniFile f(dir.File("ConfTreeDefault.vqtree"));
     f.WriteInteger("groups", "Count", 1);
@@ -459,7 +467,8 @@ TEST_F(WindowTest, ATreeWithTimeOutsOf0AndBelowRunsEveryElementToItsEnd) {
     element(j)->Auto = true;
     ASSERT_TRUE(testsupport::WaitUntil([&] { return element(j)->Failed && Idle(); }, 30000))
         << form->Memo1->toPlainText().toStdString();
-    EXPECT_EQ(MemoCount("Ошибка обновления данных.A0"), j - 1) << form->Memo1->toPlainText().toStdString();
+    EXPECT_EQ(MemoCount("Ошибка обновления данных.A0"), j - 1)
+        << form->Memo1->toPlainText().toStdString() << "\nthe modem's commands:\n" << ModemCommands();
     ASSERT_TRUE(LibraryEnds(rows[j].serial, 1));
   }
   EXPECT_EQ(Updated(), (std::vector<std::string>{"103", "104"}));

@@ -245,15 +245,8 @@ void HayesModemSim::Run() {
       }
     }
     if (r > 0 && (fds[0].revents & POLLIN)) {
-      char buf[512];
-      ssize_t n = ::read(fd_, buf, sizeof buf);
-      if (n > 0) {
-        {
-          std::lock_guard<std::recursive_mutex> lk(m_);
-          received_.append(buf, static_cast<size_t>(n));
-        }
-        OnBytes(buf, static_cast<size_t>(n));
-      }
+      std::lock_guard<std::recursive_mutex> lk(m_);
+      ReadPending();
     } else if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR))) {
       ::poll(nullptr, 0, 10);  // no port on the other side yet
     }
@@ -310,9 +303,33 @@ void HayesModemSim::Timers() {
   Write(out);
 }
 
+void HayesModemSim::ReadPending() {
+  for (;;) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
+    char buf[512];
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n <= 0) return;
+    received_.append(buf, static_cast<size_t>(n));
+    OnBytes(buf, static_cast<size_t>(n));
+  }
+}
+
 void HayesModemSim::DtrFell() {
   std::lock_guard<std::recursive_mutex> lk(m_);
+  // What the port sent before it dropped DTR came first (a dial, say),
+  // however late this thread would have looked at it.
+  ReadPending();
   dtrWas_ = false;
+  if (mode_ == Mode::Dialing) {
+    // A dial not answered yet ends: the modem goes back on hook.
+    dialPending_ = false;
+    mode_ = Mode::Command;
+    std::string out;
+    Result(3, "NO CARRIER", out);
+    Write(out);
+    return;
+  }
   if (!carrier_) return;
   std::string out;
   mode_ = Mode::Command;
@@ -344,12 +361,19 @@ void HayesModemSim::OnBytes(const char* data, size_t n) {
     return;
   }
   if (mode_ == Mode::Dialing) {
-    // Any byte while dialling aborts the call.
+    // Any byte while dialling aborts the call, and the rest of the read
+    // goes with it (a caller's abort of a few bytes) up to the start of a
+    // command line: that line is a command, as it would be one read later
+    // (a busy machine reads a caller's abort and its next dial together).
     std::string out;
     dialPending_ = false;
     mode_ = Mode::Command;
     Result(3, "NO CARRIER", out);
     Write(out);
+    const std::string rest(data + 1, n - 1);
+    size_t at = rest.find("AT");
+    if (at == std::string::npos) at = rest.find("at");
+    if (at != std::string::npos) OnBytes(rest.data() + at, rest.size() - at);
     return;
   }
   std::string pass;

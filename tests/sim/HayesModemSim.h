@@ -23,9 +23,11 @@
 // A dial is answered after the scripted delay with the scripted result;
 // "CONNECT ..." raises the carrier CarrierDelayMs after the result line (a
 // real modem's order), an empty result keeps silent until a byte arrives,
-// which aborts the dial with NO CARRIER. On line, bytes go to OnData (on the
-// simulator's thread); "+++" framed by the guard time returns to command
-// state with OK; DropCarrier() ends the call with an in-band NO CARRIER.
+// which aborts the dial with NO CARRIER (a command line behind it in the same
+// read is a command), as does a drop of DTR.
+// On line, bytes go to OnData (on the simulator's thread); "+++" framed by
+// the guard time returns to command state with OK; DropCarrier() ends the
+// call with an in-band NO CARRIER.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -110,6 +112,8 @@ class HayesModemSim {
   // &D2: the port dropped DTR (on the port's thread, as it did): a call
   // ends (NO CARRIER) at once, not when this thread next looks.
   void DtrFell();
+  // Takes in every byte waiting on the line now, in order (m_ held).
+  void ReadPending();
   int NextTimeoutMs() const;
   std::chrono::milliseconds Guard() const;
   void StartDial();

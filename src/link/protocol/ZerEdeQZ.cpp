@@ -252,6 +252,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   if (headerLength == 1) verdictShownInDoubt_ = false;
   strayFrom_ = 0;
   strayBytewise_ = false;
+  gapFrameLeft_ = 0;
   // The last request went out more than once: the late echo or answer of a
   // copy may still come, before this request's echo.
   EchoChecked = SendCount > 1;
@@ -331,13 +332,25 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
     // may still show the line behind (gathered as stray bytes, handed on to
     // no one).
     if (BreakFlag) {
-      if (SendCount == 0 && PackageTimer->Enabled() && CanRetake())
-        BeforeTheRequest(packet, DeviceComm->GetLengthPacket());
+      if (SendCount == 0 && PackageTimer->Enabled()) {
+        if (CanRetake()) BeforeTheRequest(packet, DeviceComm->GetLengthPacket());
+        else GapVerdicts(packet, DeviceComm->GetLengthPacket());
+      }
       return;
     }
     routine(packet);
   };
   RestartAnswer();
+  if (headerLength != 1 && rule_.VerdictCandidateLast()) {
+    // A write's verdict may still come before this request leaves (the
+    // write stopped, this is the question after it): the gap is read a
+    // byte at a time, or a lone verdict would wait for a packet's length
+    // and go with what the send drops (the answer start is set again as
+    // it leaves).
+    strayBytewise_ = true;
+    strayPacketLength_ = DeviceComm->GetLengthPacket();
+    SetPacketLength(1);
+  }
   DeviceComm->SetReceiveType(rtPacket);
   PackageTimer->SetEnabled(true);
 }
@@ -353,6 +366,8 @@ void TZerEdeQZ::RestartAnswer() {
     SetPacketLength(HeaderLength);
     ReceiveState = 1;
   }
+  // Before the request has left, the line is read as BeforeTheRequest set it.
+  if (SendCount == 0 && strayBytewise_) SetPacketLength(1);
 }
 
 void TZerEdeQZ::WakeByteStep() {
@@ -1162,7 +1177,26 @@ void TZerEdeQZ::StrayVerdict(uint8_t b) {
   if (HeaderLength != 1 && rule_.OtherVerdictAfterCandidate(&b, 1)) verdictShownInDoubt_ = true;
 }
 
+void TZerEdeQZ::GapVerdicts(const uint8_t* bytes, int count) {
+  for (int i = 0; i < count; ++i) {
+    const uint8_t b = bytes[i];
+    if (gapFrameLeft_ < 0 && b <= kMaxAnswerData) {
+      gapFrameLeft_ = b + 3;  // the data, the address and the sum
+      continue;
+    }
+    if (gapFrameLeft_ > 0) {
+      --gapFrameLeft_;
+      continue;
+    }
+    // A length no frame has: the byte before it began none.
+    gapFrameLeft_ = 0;
+    if (b == MasterNetAddress) gapFrameLeft_ = -1;
+    else StrayVerdict(b);
+  }
+}
+
 void TZerEdeQZ::BeforeTheRequest(const uint8_t* bytes, int count) {
+  GapVerdicts(bytes, count);
   if (StrayBytes(bytes, count, true)) return;
   // A byte at a time, so a frame of any length comes whole before the send
   // (the answer start is set again as it leaves).

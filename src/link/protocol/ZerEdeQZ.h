@@ -689,6 +689,13 @@ class TZerEdeQZ {
   // (see VerdictShownInDoubt).
   void StrayVerdict(uint8_t b);
   bool verdictShownInDoubt_ = false;
+  // Bytes before a request that awaits no verdict has left (the gap after
+  // a write stopped, while the question goes out): each byte that begins
+  // no frame is judged by StrayVerdict, as in the question's own window.
+  // `gapFrameLeft_`: bytes of a frame still to come there (-1: its length
+  // byte next).
+  void GapVerdicts(const uint8_t* bytes, int count);
+  int gapFrameLeft_ = 0;
   std::vector<uint8_t> stray_;
   // Bytes before the request left: gathered as stray, and the request
   // waits for the line to be quiet (bounded; strayFrom_: since when).

@@ -366,6 +366,62 @@ TEST(ModemSimulator, AnAbortReadTogetherWithTheDialEndsIt) {
   }
 }
 
+// A dial nobody answers, then the port's next dial while the simulated
+// modem's thread is held up (a busy machine): the abort of the first dial
+// comes in one read with the next dial line, or the port drops DTR (its
+// close) right after the first dial, before the thread looked at it, and
+// raises it again. The first dial is made and ended; the next one is
+// dialled, never swallowed with the abort.
+struct NextDialCase {
+  const char* name;
+  const char* first;
+  bool dtrPulse;  // DTR dropped and raised right after the first dial
+  const char* next;
+  std::vector<std::string> commands;
+};
+
+TEST(ModemSimulator, TheNextDialAfterADialNobodyAnswersIsDialled) {
+  const NextDialCase cases[] = {
+      {"AnAbortAndTheNextDialInOneRead", "ATD5550101\r", false, "ATD5550102\rATD5550103\r",
+       {"ATD5550101", "ATD5550103"}},
+      {"ADtrDropBeforeTheModemLooked", "ATD1\r", true, "ATD2\r", {"ATD1", "ATD2"}},
+  };
+  for (const NextDialCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::Pty pty;
+    auto lines = std::make_shared<sim::ModemLines>();
+    sim::HayesModemSim modem{pty.MasterFd(), lines};
+    modem.SetDialScript({"", 5});
+    modem.Start();
+    const int port = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(port, 0);
+    lines->RecordEscape(ceSetDtr);
+    const std::string first(c.first), next(c.next);
+    ASSERT_EQ(::write(port, first.data(), first.size()), ssize_t(first.size()));
+    if (c.dtrPulse) {
+      lines->RecordEscape(ceClrDtr);
+      lines->RecordEscape(ceSetDtr);
+    } else {
+      ASSERT_TRUE(WaitUntil([&] { return modem.DialedNumber() == first.substr(3, first.size() - 4); }));
+    }
+    modem.SetDialScript({"CONNECT 9600", 5});
+    ASSERT_EQ(::write(port, next.data(), next.size()), ssize_t(next.size()));
+    std::string answer;
+    EXPECT_TRUE(WaitUntil([&] {
+      char buffer[64];
+      pollfd p{port, POLLIN, 0};
+      if (::poll(&p, 1, 1) > 0 && (p.revents & POLLIN)) {
+        const ssize_t n = ::read(port, buffer, sizeof buffer);
+        if (n > 0) answer.append(buffer, size_t(n));
+      }
+      return answer.find("CONNECT") != std::string::npos;
+    })) << answer;
+    EXPECT_EQ(modem.Commands(), c.commands);
+    modem.Stop();
+    ::close(port);
+  }
+}
+
 // A port that hangs up by dropping DTR, and raises it for the next call
 // before the simulated modem's thread looks again (a busy machine): the
 // drop still ends the call, and the dial sent after the rise is a command,

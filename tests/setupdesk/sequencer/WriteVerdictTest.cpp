@@ -386,6 +386,12 @@ const DuplicateLateCase kDuplicateLateCases[] = {
     // that, right behind it, with no write after it to show it on. The page
     // ended said written, DN refused.
     {"DuplicateTakenForTheLastWriteItsRefusalRightBehind", 87, 90, {6}, 80, 80, false, 4},
+    // The refusal and the third write's 0xFF behind it come sooner: after
+    // the third write's time-out, before the question has left (in the
+    // few milliseconds it waits to go). They are looked at as the
+    // question's own window would: the second text is not named taken.
+    {"DuplicatePastItsTurnThenARefusalLateBeforeTheQuestionLeaves", 146, 1152, {2}, 32, 34},
+    {"DuplicatePastItsTurnThenARefusalLateBeforeAQuestionThatGoesUnanswered", 146, 1152, {2}, 32, 34, true},
 };
 
 struct WriteDuplicateLate : AdminPage, ::testing::WithParamInterface<std::tuple<DuplicateLateCase, bool>> {

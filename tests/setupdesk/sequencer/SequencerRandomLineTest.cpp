@@ -32,10 +32,13 @@
 //   repetition) or after a refusal byte it did not trust: never twice in
 //   a row with nothing between (a copy sent by the protocol's ask-again).
 // Each fault costs at most its lateness, a time-out and a few questions. A
-// failing run names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others.
+// failing run names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others,
+// and RANDOM_LINE_WIRE=1 prints each faulty run's wire with the corrector's times.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -155,6 +158,35 @@ struct Rig : seqtest::Sequencer {
   }
 };
 
+// The faulty run's wire on stderr, where RANDOM_LINE_WIRE asks for it: each
+// frame with the corrector's clock (ms), a request by its code and address,
+// an answer by its length and first bytes.
+void PrintWire(Rig& r, const char* what) {
+  if (!std::getenv("RANDOM_LINE_WIRE")) return;
+  std::fprintf(stderr, "--- wire of the faulty %s\n", what);
+  for (const sim::LogEntry& e : r.Slave().Log()) {
+    const Bytes& b = e.bytes;
+    std::string line;
+    char part[64];
+    if (e.direction == sim::LogEntry::kFromMaster && b.size() > 5) {
+      uint32_t address = b[2] == 0x31 && b.size() >= 8 ? uint32_t(b[3] | b[4] << 8 | b[5] << 16 | uint32_t(b[6]) << 24)
+                                                        : uint32_t(b[3] | b[4] << 8);
+      std::snprintf(part, sizeof part, "> %02X at %u (%zu bytes)", b[2], unsigned(address), b.size());
+      line = part;
+    } else {
+      const char* kind = e.direction == sim::LogEntry::kToMaster ? "<" : e.direction == sim::LogEntry::kNoise ? "~" : "?";
+      std::snprintf(part, sizeof part, "%s %zu bytes:", kind, b.size());
+      line = part;
+      for (size_t k = 0; k < b.size() && k < 10; ++k) {
+        std::snprintf(part, sizeof part, " %02X", b[k]);
+        line += part;
+      }
+    }
+    std::fprintf(stderr, "%8lld %s\n", static_cast<long long>(e.ms), line.c_str());
+  }
+  for (const std::string& l : r.view.log) std::fprintf(stderr, "log:%s\n", l.c_str());
+}
+
 struct Outcome {
   bool whole = false;
   bool stoppedSaid = false;  // stopped, and said so
@@ -167,6 +199,7 @@ struct Outcome {
 // What a read leaves: the images and the controls' texts.
 struct ReadImage {
   Bytes blocks;
+  std::vector<std::pair<const char*, size_t>> starts;  // each block's name and first byte
   std::map<std::string, std::string> texts;
   bool operator==(const ReadImage&) const = default;
 };
@@ -174,16 +207,17 @@ struct ReadImage {
 ReadImage ImageOf(const Rig& r) {
   const setupdesk::CorrectorImages& b = r.state.Blocks;
   ReadImage i;
-  auto add = [&](const void* p, size_t n) {
+  auto add = [&](const char* name, const void* p, size_t n) {
+    i.starts.push_back({name, i.blocks.size()});
     const auto* c = static_cast<const uint8_t*>(p);
     i.blocks.insert(i.blocks.end(), c, c + n);
   };
-  add(&b.Passport, sizeof b.Passport);
-  add(&b.Edits, sizeof b.Edits);
-  add(&b.EventDates, sizeof b.EventDates);
-  add(&b.Composition, sizeof b.Composition);
-  add(&b.SetupRam, sizeof b.SetupRam);
-  add(&b.CurrentRam, sizeof b.CurrentRam);
+  add("Passport", &b.Passport, sizeof b.Passport);
+  add("Edits", &b.Edits, sizeof b.Edits);
+  add("EventDates", &b.EventDates, sizeof b.EventDates);
+  add("Composition", &b.Composition, sizeof b.Composition);
+  add("SetupRam", &b.SetupRam, sizeof b.SetupRam);
+  add("CurrentRam", &b.CurrentRam, sizeof b.CurrentRam);
   i.texts = r.view.texts;
   return i;
 }
@@ -212,6 +246,7 @@ Outcome ReadRun(const RunLine& l, bool faulty, ReadImage* image) {
   out.faults = r.Faults();
   const ReadImage got = ImageOf(r);
   if (image) *image = got;
+  if (faulty) PrintWire(r, "read");
   if (!idle) {
     out.detail = "the read neither ended nor stopped";
     return out;
@@ -278,6 +313,7 @@ Outcome WriteRun(const RunLine& l, bool faulty) {
   out.took = r.clock.Now() - start;
   out.sent = r.FramesSent();
   out.faults = r.Faults();
+  if (faulty) PrintWire(r, "write");
   if (!idle) {
     out.detail = "the write neither ended nor stopped, step " + std::to_string(r.state.ExchangeStep) + "\n" + r.LogText();
     return out;
@@ -387,6 +423,13 @@ TEST(SequencerRandomLine, AReadAndAWriteEndWholeOrSayTheyStoppedAtABoundedCost) 
       if (o.whole && got != want) {
         o.whole = false;
         o.detail = "the read ended shown with a block or text out of its place";
+        for (size_t k = 0; k < got.blocks.size() && k < want.blocks.size(); ++k)
+          if (got.blocks[k] != want.blocks[k]) {
+            auto block = want.starts.begin();
+            while (block + 1 != want.starts.end() && (block + 1)->second <= k) ++block;
+            o.detail += " (" + std::string(block->first) + " differs from its byte " + std::to_string(k - block->second) + ")";
+            break;
+          }
       }
     } else {
       clean = WriteRun(l, false);

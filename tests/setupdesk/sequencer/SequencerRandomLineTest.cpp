@@ -407,48 +407,63 @@ Outcome WriteRun(const RunLine& l, bool faulty) {
   return out;
 }
 
+// One seed's run, clean and on its faulty line: it ends whole at a bounded
+// cost or says it stopped. Counts its faults and whether it stopped.
+void RunSeed(uint32_t seed, int& faultsSeen, int& stopped) {
+  const RunLine l = LineOf(seed);
+  const bool read = seed % 2 == 1;
+  SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ": " + (read ? "read, " : "write, ") + Describe(l));
+  Outcome clean, o;
+  if (read) {
+    ReadImage want, got;
+    clean = ReadRun(l, false, &want);
+    ASSERT_TRUE(clean.whole) << clean.detail;
+    o = ReadRun(l, true, &got);
+    if (o.whole && got != want) {
+      o.whole = false;
+      o.detail = "the read ended shown with a block or text out of its place";
+      for (size_t k = 0; k < got.blocks.size() && k < want.blocks.size(); ++k)
+        if (got.blocks[k] != want.blocks[k]) {
+          auto block = want.starts.begin();
+          while (block + 1 != want.starts.end() && (block + 1)->second <= k) ++block;
+          o.detail += " (" + std::string(block->first) + " differs from its byte " + std::to_string(k - block->second) + ")";
+          break;
+        }
+    }
+  } else {
+    clean = WriteRun(l, false);
+    ASSERT_TRUE(clean.whole) << clean.detail;
+    o = WriteRun(l, true);
+  }
+  faultsSeen += o.faults;
+  if (!o.whole) ++stopped;
+  EXPECT_TRUE(o.whole || o.stoppedSaid) << "seed " << seed << ": " << o.detail;
+  if (o.whole) {
+    EXPECT_LE(o.took, clean.took + int64_t(o.faults) * (6 * kTimeOutMs + 2 * 600)) << "seed " << seed;
+    EXPECT_LE(o.sent, clean.sent + size_t(4 * o.faults)) << "seed " << seed;
+  }
+}
+
 TEST(SequencerRandomLine, AReadAndAWriteEndWholeOrSayTheyStoppedAtABoundedCost) {
   int faultsSeen = 0, stopped = 0;
   const sim::SeedRange seeds = sim::SeedsToRun(1, kRuns);
-  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) {
-    const RunLine l = LineOf(seed);
-    const bool read = seed % 2 == 1;
-    SCOPED_TRACE(std::string("seed ") + std::to_string(seed) + ": " + (read ? "read, " : "write, ") + Describe(l));
-    Outcome clean, o;
-    if (read) {
-      ReadImage want, got;
-      clean = ReadRun(l, false, &want);
-      ASSERT_TRUE(clean.whole) << clean.detail;
-      o = ReadRun(l, true, &got);
-      if (o.whole && got != want) {
-        o.whole = false;
-        o.detail = "the read ended shown with a block or text out of its place";
-        for (size_t k = 0; k < got.blocks.size() && k < want.blocks.size(); ++k)
-          if (got.blocks[k] != want.blocks[k]) {
-            auto block = want.starts.begin();
-            while (block + 1 != want.starts.end() && (block + 1)->second <= k) ++block;
-            o.detail += " (" + std::string(block->first) + " differs from its byte " + std::to_string(k - block->second) + ")";
-            break;
-          }
-      }
-    } else {
-      clean = WriteRun(l, false);
-      ASSERT_TRUE(clean.whole) << clean.detail;
-      o = WriteRun(l, true);
-    }
-    faultsSeen += o.faults;
-    if (!o.whole) ++stopped;
-    EXPECT_TRUE(o.whole || o.stoppedSaid) << "seed " << seed << ": " << o.detail;
-    if (o.whole) {
-      EXPECT_LE(o.took, clean.took + int64_t(o.faults) * (6 * kTimeOutMs + 2 * 600)) << "seed " << seed;
-      EXPECT_LE(o.sent, clean.sent + size_t(4 * o.faults)) << "seed " << seed;
-    }
-  }
+  for (uint32_t seed = seeds.first; seed <= seeds.last; ++seed) RunSeed(seed, faultsSeen, stopped);
   // The line did go wrong, and mostly the exchanges still ended whole.
   if (seeds.Runs() >= 12) {
     EXPECT_GT(faultsSeen, seeds.Runs());
     EXPECT_LT(stopped, seeds.Runs() / 2);
   }
+}
+
+// Seeds past the range above whose runs once ended shifted, each kept as a
+// case: reads where a request was answered twice and the next one's own
+// answer lost, the duplicate coming later than the corrector's pace (a
+// current-values chunk, 581; an edit record, 785 and 1063) and taken for
+// the lost answer.
+TEST(SequencerRandomLine, SeedsThatOnceEndedShiftedEndWholeOrSayTheyStopped) {
+  int faultsSeen = 0, stopped = 0;
+  for (const uint32_t seed : {581u, 785u, 1063u}) RunSeed(seed, faultsSeen, stopped);
+  EXPECT_GT(faultsSeen, 0);
 }
 
 // A clean line, an erased corrector (every chunk of one length answers the

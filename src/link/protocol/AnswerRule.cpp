@@ -179,8 +179,11 @@ bool TAnswerRule::InDoubt(int64_t now, size_t length) const {
   // Sooner than the pace: four exchanges show it (the quickest is a bound
   // learned from below only slowly).
   if (t->count >= 4 && took < least - (slack_ + least / 16 + (t->Most() - least))) return true;
-  // Later than the latest they allow, as the request's first frame.
-  return took > t->Latest() + slack_ && current_.frames == 0 && current_.dropped.empty();
+  // Later than the latest they allow, as the request's first frame, by
+  // more than the slack and half a turnaround: an instrument's or the
+  // system's moment a little slower than any the exchanges showed is no
+  // cause to ask again.
+  return took > t->Latest() + slack_ + turnaround_ / 2 && current_.frames == 0 && current_.dropped.empty();
 }
 
 bool TAnswerRule::SamePace(int64_t a, int64_t b) const {

@@ -232,8 +232,8 @@ class TAnswerRule {
   // (PutAside) and the request asked again once the latest its own answer
   // could come has passed.
   // So is one that came later than the latest the clean exchanges of its
-  // length allow (Latest, and the slack; three of them at least, Latest
-  // keeping an eighth beyond while few showed the pace) as the request's
+  // length allow (Latest, the slack and half a turnaround; three of them at
+  // least, Latest keeping an eighth beyond while few showed the pace) as the request's
   // first frame: the request's own answer did not come at the instrument's
   // pace, and the frame may as well be that answer, late, as the answer
   // before's duplicate (20 ms or more behind it) with the request's own

@@ -702,15 +702,16 @@ TEST_F(Rule, ACandidateSoonerThanTheLineEverAnsweredIsPutAsideAndAskedAgain) {
 }
 
 // A candidate later than the latest the line's clean exchanges allow (the
-// latest of them, their spread, while few showed it an eighth of it, and
-// the slack) as the request's first frame is in doubt too: the request's
+// latest of them, their spread, while few showed it an eighth of it, the
+// slack and half a turnaround) as the request's first frame is in doubt too: the request's
 // own answer did not come at its pace, and a duplicate of the answer
 // before whose request's own answer is lost would pass for it (nothing
 // comes behind it). Three exchanges of its length show the pace; the
 // answer to the request asked again tells, as above.
 TEST_F(Rule, ACandidateLaterThanTheLineEverAnsweredIsPutAsideAndAskedAgain) {
-  // Four reads: the latest 262 and the spread 12, and 262 / 64: 278 and
-  // the slack, 281. Three reads: 262 / 8 instead, 306 and the slack, 309.
+  // Four reads: the latest 262 and the spread 12, and 262 / 64: 278, and
+  // the slack and half a turnaround, 306. Three reads: 262 / 8 instead, 306
+  // and the same, 334.
   const struct {
     const char* name;
     int reads;     // clean exchanges before
@@ -719,11 +720,12 @@ TEST_F(Rule, ACandidateLaterThanTheLineEverAnsweredIsPutAsideAndAskedAgain) {
     bool damaged;  // a damaged frame of the request came before
     bool inDoubt;
   } cases[] = {
-      {"later than the latest and the slack", 4, 282, false, false, true},
-      {"the latest and the slack", 4, 281, false, false, false},
+      {"later than the latest, the slack and half a turnaround", 4, 307, false, false, true},
+      {"the latest, the slack and half a turnaround", 4, 306, false, false, false},
+      {"a little later than the latest", 4, 290, false, false, false},
       {"a duplicate 100 behind its answer, the request sent right behind", 4, 350, false, false, true},
-      {"three exchanges: later than their latest and an eighth", 3, 310, false, false, true},
-      {"three exchanges: within an eighth of their latest", 3, 300, false, false, false},
+      {"three exchanges: later than their latest and an eighth", 3, 335, false, false, true},
+      {"three exchanges: within half a turnaround of their latest", 3, 320, false, false, false},
       {"two exchanges only", 2, 500, false, false, false},
       {"on a request asked again", 4, 350, true, false, false},
       {"behind a damaged frame of the request", 4, 350, false, true, false},

@@ -379,6 +379,19 @@ struct Rule : ::testing::Test {
       r.Take(a.data(), a.size(), at + took);
     }
   }
+  // After `reads` clean reads, the next read (sent at 10000, and again 10
+  // later where `resent`; a damaged frame of it first where `damaged`) gets
+  // the last answer's bytes `at` after it left: a candidate, in doubt or not.
+  bool CandidateInDoubt(int reads, int64_t at, bool resent, bool damaged = false) {
+    TAnswerRule r;
+    CleanReads(r, reads);
+    r.Begin(second.data(), second.size());
+    r.Sent(10000);
+    if (resent) r.Sent(10000 + 10);
+    if (damaged) r.Damaged();
+    EXPECT_EQ(r.Judge(y.data(), y.size(), 10000 + at, 16), TVerdict::kCandidate);
+    return r.InDoubt(10000 + at, y.size());
+  }
   // The first read answered y 250 after it left (a clean exchange), the
   // second read sent at 251.
   void OneCleanExchangeThenTheSecondRead() {
@@ -673,13 +686,7 @@ TEST_F(Rule, ACandidateSoonerThanTheLineEverAnsweredIsPutAsideAndAskedAgain) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TAnswerRule r;
-    ASSERT_NO_FATAL_FAILURE(cleanReads(r, c.reads));
-    r.Begin(second.data(), second.size());
-    r.Sent(10000);
-    if (c.resent) r.Sent(10000 + 10);
-    ASSERT_EQ(r.Judge(y.data(), y.size(), 10000 + c.at, 16), TVerdict::kCandidate);
-    EXPECT_EQ(r.InDoubt(10000 + c.at, y.size()), c.inDoubt);
+    EXPECT_EQ(CandidateInDoubt(c.reads, c.at, c.resent), c.inDoubt);
   }
   // Put aside, the read asked again, and the answer of the same bytes: the
   // frame was the read's own, no copy of it is due. Of other bytes: the
@@ -703,11 +710,11 @@ TEST_F(Rule, ACandidateSoonerThanTheLineEverAnsweredIsPutAsideAndAskedAgain) {
 
 // A candidate later than the latest the line's clean exchanges allow (the
 // latest of them, their spread, while few showed it an eighth of it, the
-// slack and half a turnaround) as the request's first frame is in doubt too: the request's
-// own answer did not come at its pace, and a duplicate of the answer
-// before whose request's own answer is lost would pass for it (nothing
-// comes behind it). Three exchanges of its length show the pace; the
-// answer to the request asked again tells, as above.
+// slack and half a turnaround) as the request's first frame is in doubt
+// too: the request's own answer did not come at its pace, and a duplicate
+// of the answer before whose request's own answer is lost would pass for
+// it (nothing comes behind it). Three exchanges of its length show the
+// pace; the answer to the request asked again tells, as above.
 TEST_F(Rule, ACandidateLaterThanTheLineEverAnsweredIsPutAsideAndAskedAgain) {
   // Four reads: the latest 262 and the spread 12, and 262 / 64: 278, and
   // the slack and half a turnaround, 306. Three reads: 262 / 8 instead, 306
@@ -732,14 +739,7 @@ TEST_F(Rule, ACandidateLaterThanTheLineEverAnsweredIsPutAsideAndAskedAgain) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TAnswerRule r;
-    ASSERT_NO_FATAL_FAILURE(CleanReads(r, c.reads));
-    r.Begin(second.data(), second.size());
-    r.Sent(10000);
-    if (c.resent) r.Sent(10000 + 10);
-    if (c.damaged) r.Damaged();
-    ASSERT_EQ(r.Judge(y.data(), y.size(), 10000 + c.at, 16), TVerdict::kCandidate);
-    EXPECT_EQ(r.InDoubt(10000 + c.at, y.size()), c.inDoubt);
+    EXPECT_EQ(CandidateInDoubt(c.reads, c.at, c.resent, c.damaged), c.inDoubt);
   }
 }
 

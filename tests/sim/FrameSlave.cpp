@@ -99,7 +99,7 @@ void FrameSlave::AddLog(LogEntry::Direction direction, const Bytes& bytes) {
   const uint64_t us = uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
                                   std::chrono::steady_clock::now().time_since_epoch())
                                   .count());
-  log_.push_back({direction, bytes, platform::GetTickCount(), us});
+  log_.push_back({direction, bytes, platform::GetTickCount(), us, NowMs()});
   changed_.notify_all();
 }
 

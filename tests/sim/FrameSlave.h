@@ -205,6 +205,7 @@ struct LogEntry {
   Bytes bytes;
   uint32_t tick;  // platform::GetTickCount() when logged
   uint64_t us;    // a steady clock in microseconds, for measuring line timing
+  int64_t ms = 0; // the slave's clock (the test's, where it drives the slave)
 };
 
 class FrameSlave {

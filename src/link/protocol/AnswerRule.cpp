@@ -209,9 +209,17 @@ bool TAnswerRule::SoonerThanItsPace(size_t length, int64_t took) const {
 
 bool TAnswerRule::InDoubt(int64_t now, size_t length) const {
   const TTiming* t = TimingOf(length);
-  if (!t || t->count < 4 || current_.sent.size() != 1 || length <= 1) return false;
+  if (!t || t->count < 3 || current_.sent.size() != 1 || length <= 1) return false;
   const int64_t least = t->Least();
-  return now - current_.sent.front() < least - (slack_ + least / 16 + (t->Most() - least));
+  const int64_t took = now - current_.sent.front();
+  // Sooner than the pace: four exchanges show it (the quickest is a bound
+  // learned from below only slowly).
+  if (t->count >= 4 && took < least - (slack_ + least / 16 + (t->Most() - least))) return true;
+  // Later than the latest they allow, as the request's first frame, by
+  // more than the slack and half a turnaround: an instrument's or the
+  // system's moment a little slower than any the exchanges showed is no
+  // cause to ask again.
+  return took > t->Latest() + slack_ + turnaround_ / 2 && current_.frames == 0 && current_.dropped.empty();
 }
 
 bool TAnswerRule::SamePace(int64_t a, int64_t b) const {

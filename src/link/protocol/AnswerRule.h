@@ -246,6 +246,15 @@ class TAnswerRule {
   // later shows it. So where the request can go again, it is put aside
   // (PutAside) and the request asked again once the latest its own answer
   // could come has passed.
+  // So is one that came later than the latest the clean exchanges of its
+  // length allow (Latest, the slack and half a turnaround; three of them
+  // at least, Latest keeping an eighth beyond while few showed the pace)
+  // as the request's first frame: the request's own answer did not come at
+  // the instrument's pace, and the frame may as well be that answer, late,
+  // as the answer before's duplicate (20 ms or more behind it) with the
+  // request's own answer lost; nothing comes behind it then to show it.
+  // Asked again, the answer tells (one question, only where the line went
+  // wrong: a clean answer comes at its pace).
   bool InDoubt(int64_t now, size_t length) const;
   // The candidate that came at `at` is put aside, its request asked again:
   // where the answer comes of the same bytes, it was the request's own (an

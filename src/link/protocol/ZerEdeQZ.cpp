@@ -968,9 +968,10 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
       retakePending_ = true;
       awaitAgain();
       return;
-    case TAnswerRule::TVerdict::kCandidate:
+    case TAnswerRule::TVerdict::kCandidate: {
       TimeOutTimer->SetEnabled(false);
-      if (rule_.AtOnce(arrived, frame.size())) {
+      const bool inDoubt = !acknowledgement && rule_.InDoubt(arrived, frame.size());
+      if (!inDoubt && rule_.AtOnce(arrived, frame.size())) {
         // As late as the clean exchanges: no wait for the latest of them.
         // An instrument answers in order, so the request's own answer may
         // still come right behind a duplicate: where the transfer can ask
@@ -990,13 +991,13 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
         return;
       }
       // The rule's wait is on the timers' clock, the guard before scaling.
-      // A frame sooner than the line has ever answered is not taken on quiet
-      // alone: the request goes again (not a repetition), and its answer
-      // tells (see TAnswerRule::InDoubt). A write, a request that hands its
+      // A frame sooner than the line has ever answered, or as the request's
+      // first frame later, is not taken on quiet alone (nor at once): the
+      // request goes again (not a repetition), and its answer tells (see
+      // TAnswerRule::InDoubt). A write, a request that hands its
       // data out once, and a caller that has nothing sent again (Repetition
       // off) take it as before.
-      HoldCandidate([this, take = std::move(take), arrived,
-                     inDoubt = !acknowledgement && rule_.InDoubt(arrived, frame.size()), frame] {
+      HoldCandidate([this, take = std::move(take), arrived, inDoubt, frame] {
                       if (inDoubt && Repetition && !handsOutOnce_ && !BreakFlag) {
                         rule_.PutAside(frame.data(), frame.size(), arrived);
                         AskAgain();
@@ -1008,6 +1009,7 @@ void TZerEdeQZ::Judge(const std::vector<uint8_t>& frame, int expected, bool ackn
                     QuickGuard() + int(std::ceil(double(rule_.CandidateWait(now, frame.size())) / platform::TimeScale())));
       awaitAgain();
       return;
+    }
     case TAnswerRule::TVerdict::kForeign:
       TimeOutTimer->SetEnabled(false);
       ListenOn();

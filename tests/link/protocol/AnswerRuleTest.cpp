@@ -365,6 +365,33 @@ struct Rule : ::testing::Test {
     return rule.Judge(f.data(), f.size(), at, expected);
   }
   void Take(const Bytes& f, int64_t at) { rule.Take(f.data(), f.size(), at); }
+  // Reads answered 250 (and, the last, 262) after they left; each answer
+  // its own bytes, the last one `y`.
+  static void CleanReads(TAnswerRule& r, int reads) {
+    r.SetTurnaround(kTurnaround);
+    r.SetSlack(kQuick);
+    for (int k = 0; k < reads; ++k) {
+      const Bytes q = Request(10 + k), a = k + 1 == reads ? Frame(Bytes(16, 0x11)) : Frame(Bytes(16, uint8_t(k)));
+      const int64_t at = 1000 * k, took = k + 1 == reads ? 262 : 250;
+      r.Begin(q.data(), q.size());
+      r.Sent(at);
+      ASSERT_EQ(r.Judge(a.data(), a.size(), at + took, 16), TVerdict::kAnswer);
+      r.Take(a.data(), a.size(), at + took);
+    }
+  }
+  // After `reads` clean reads, the next read (sent at 10000, and again 10
+  // later where `resent`; a damaged frame of it first where `damaged`) gets
+  // the last answer's bytes `at` after it left: a candidate, in doubt or not.
+  bool CandidateInDoubt(int reads, int64_t at, bool resent, bool damaged = false) {
+    TAnswerRule r;
+    CleanReads(r, reads);
+    r.Begin(second.data(), second.size());
+    r.Sent(10000);
+    if (resent) r.Sent(10000 + 10);
+    if (damaged) r.Damaged();
+    EXPECT_EQ(r.Judge(y.data(), y.size(), 10000 + at, 16), TVerdict::kCandidate);
+    return r.InDoubt(10000 + at, y.size());
+  }
   // The first read answered y 250 after it left (a clean exchange), the
   // second read sent at 251.
   void OneCleanExchangeThenTheSecondRead() {
@@ -762,20 +789,7 @@ TEST_F(Rule, ACandidateAsLateAsTheCleanExchangesNeedsNoWait) {
 // were the request's own (no copy due), other bytes its answer (the first
 // copy's own answer may still come).
 TEST_F(Rule, ACandidateSoonerThanTheLineEverAnsweredIsPutAsideAndAskedAgain) {
-  // Reads answered 250 (and, the last, 262) after they left; each answer
-  // its own bytes, the last one `y`.
-  auto cleanReads = [](TAnswerRule& r, int reads) {
-    r.SetTurnaround(kTurnaround);
-    r.SetSlack(kQuick);
-    for (int k = 0; k < reads; ++k) {
-      const Bytes q = Request(10 + k), a = k + 1 == reads ? Frame(Bytes(16, 0x11)) : Frame(Bytes(16, uint8_t(k)));
-      const int64_t at = 1000 * k, took = k + 1 == reads ? 262 : 250;
-      r.Begin(q.data(), q.size());
-      r.Sent(at);
-      ASSERT_EQ(r.Judge(a.data(), a.size(), at + took, 16), TVerdict::kAnswer);
-      r.Take(a.data(), a.size(), at + took);
-    }
-  };
+  const auto cleanReads = &Rule::CleanReads;
   // 250 less the slack, a sixteenth of it and the spread of 12: 220.
   const struct {
     const char* name;
@@ -793,13 +807,7 @@ TEST_F(Rule, ACandidateSoonerThanTheLineEverAnsweredIsPutAsideAndAskedAgain) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TAnswerRule r;
-    ASSERT_NO_FATAL_FAILURE(cleanReads(r, c.reads));
-    r.Begin(second.data(), second.size());
-    r.Sent(10000);
-    if (c.resent) r.Sent(10000 + 10);
-    ASSERT_EQ(r.Judge(y.data(), y.size(), 10000 + c.at, 16), TVerdict::kCandidate);
-    EXPECT_EQ(r.InDoubt(10000 + c.at, y.size()), c.inDoubt);
+    EXPECT_EQ(CandidateInDoubt(c.reads, c.at, c.resent), c.inDoubt);
   }
   // Put aside, the read asked again, and the answer of the same bytes: the
   // frame was the read's own, no copy of it is due. Of other bytes: the
@@ -818,6 +826,41 @@ TEST_F(Rule, ACandidateSoonerThanTheLineEverAnsweredIsPutAsideAndAskedAgain) {
     EXPECT_EQ(v, same ? TVerdict::kCandidate : TVerdict::kAnswer);
     r.Take(answer.data(), answer.size(), 10000 + 300 + 250, v == TVerdict::kCandidate);
     EXPECT_EQ(r.Due(), same ? 0 : 1);
+  }
+}
+
+// A candidate later than the latest the line's clean exchanges allow (the
+// latest of them, their spread, while few showed it an eighth of it, the
+// slack and half a turnaround) as the request's first frame is in doubt
+// too: the request's own answer did not come at its pace, and a duplicate
+// of the answer before whose request's own answer is lost would pass for
+// it (nothing comes behind it). Three exchanges of its length show the
+// pace; the answer to the request asked again tells, as above.
+TEST_F(Rule, ACandidateLaterThanTheLineEverAnsweredIsPutAsideAndAskedAgain) {
+  // Four reads: the latest 262 and the spread 12, and 262 / 64: 278, and
+  // the slack and half a turnaround, 306. Three reads: 262 / 8 instead, 306
+  // and the same, 334.
+  const struct {
+    const char* name;
+    int reads;     // clean exchanges before
+    int64_t at;    // the frame of the last answer's bytes, after the request left
+    bool resent;   // the request went out twice before the frame came
+    bool damaged;  // a damaged frame of the request came before
+    bool inDoubt;
+  } cases[] = {
+      {"later than the latest, the slack and half a turnaround", 4, 307, false, false, true},
+      {"the latest, the slack and half a turnaround", 4, 306, false, false, false},
+      {"a little later than the latest", 4, 290, false, false, false},
+      {"a duplicate 100 behind its answer, the request sent right behind", 4, 350, false, false, true},
+      {"three exchanges: later than their latest and an eighth", 3, 335, false, false, true},
+      {"three exchanges: within half a turnaround of their latest", 3, 320, false, false, false},
+      {"two exchanges only", 2, 500, false, false, false},
+      {"on a request asked again", 4, 350, true, false, false},
+      {"behind a damaged frame of the request", 4, 350, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CandidateInDoubt(c.reads, c.at, c.resent, c.damaged), c.inDoubt);
   }
 }
 

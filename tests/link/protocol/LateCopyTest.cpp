@@ -858,16 +858,22 @@ TEST(AnsweredTwice, AReadThatWentBackLearnedNoPaceFromTheLateAnswerItTookBefore)
 
 // Lines where a read's hand-on can wait (see below): the chunk two before
 // the last answered twice, the next late by `percent` of the time-out, with
-// and without echo; `body` runs on each.
+// and without echo; `body` runs on each. A duplicate 50 ms behind its
+// answer comes later than the line's pace as the next chunk's first frame:
+// its chunk is asked again rather than the duplicate taken, so nothing
+// waits; 20 ms behind, within the pace, it is taken and the hand-on waits.
 void ForEachLineWhereTheHandOnWaits(const std::function<void(LateLine<RamReads>&)>& body) {
-  for (const bool echo : {false, true}) {
-    for (const int percent : {45, 95, 150, 300}) {
-      SCOPED_TRACE(std::to_string(percent) + " % of the time-out late" + (echo ? ", echo" : ", no echo"));
-      LateLine<RamReads> line(Corrector(0), echo);
-      line.proto.stated = true;
-      line.device.Slave().InjectFault(Fault::Twice(50).ForCode(0x10).After(kChunks - 3));
-      line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * percent / 100).ForCode(0x10).After(kChunks - 3));
-      body(line);
+  for (const int twiceMs : {50, 20}) {
+    for (const bool echo : {false, true}) {
+      for (const int percent : {45, 95, 150, 300}) {
+        SCOPED_TRACE(std::to_string(percent) + " % of the time-out late" + (echo ? ", echo" : ", no echo") +
+                     ", the duplicate " + std::to_string(twiceMs) + " ms behind");
+        LateLine<RamReads> line(Corrector(0), echo);
+        line.proto.stated = true;
+        line.device.Slave().InjectFault(Fault::Twice(twiceMs).ForCode(0x10).After(kChunks - 3));
+        line.device.Slave().InjectFault(Fault::LateBy(kTimeOut * percent / 100).ForCode(0x10).After(kChunks - 3));
+        body(line);
+      }
     }
   }
 }

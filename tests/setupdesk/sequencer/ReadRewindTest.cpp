@@ -224,46 +224,72 @@ TEST(ReadRewind, AnAnswerRightBehindTheDuplicateIsReadAndTheReadAskedAgain) {
   }
 }
 
-// A chunk answered twice, its duplicate sooner than the corrector has ever
-// answered a chunk but within the allowance the rule keeps for an
-// instrument's own unevenness, and the next chunk's own answer lost: no
-// answer comes behind the duplicate to show it, so taken on the line's
-// quiet it stood for that chunk (a current-values chunk holding the
-// chunk before's bytes, the read shown whole). The chunk is asked again
-// instead, and its own answer taken.
-TEST(ReadRewind, ADuplicateSoonerThanThePaceIsNotTakenForAChunkWhoseAnswerIsLost) {
-  const struct {
-    const char* name;
-    bool echo;
-    int turnaround;  // the corrector's, from this to 10 ms more
-    int twiceMs;     // the duplicate behind its answer
-  } cases[] = {
-      {"echo, turnaround 200-210 ms, the duplicate 150 ms behind", true, 200, 150},
-      {"no echo, turnaround 200-210 ms, the duplicate 165 ms behind", false, 200, 165},
-      {"echo, turnaround 100-110 ms, the duplicate 75 ms behind", true, 100, 75},
+// A request answered twice and the next one's own answer lost: no answer
+// comes behind the duplicate to show it, so taken on the line's quiet it
+// stands for the lost answer (a chunk or record holding the one before's
+// bytes, the read shown whole).
+struct LostBehindADuplicate {
+  const char* name;
+  bool echo;
+  int turnaround;  // the corrector's, from this to 10 ms more
+  int twiceMs;     // the duplicate behind its answer
+  uint8_t code;    // the duplicate's request is the `after`th of this code
+  int after;
+};
+
+// The request is asked again instead, not at its time-out, and its own
+// answer taken: every setting in place, each answer on the gauge once.
+void ExpectTheLostRequestAskedAgain(const LostBehindADuplicate& c) {
+  SCOPED_TRACE(c.name);
+  auto setUp = [&](ReadRewind& r) {
+    r.Slave().SetEcho(c.echo);
+    r.proto.Receiving_back = c.echo;
+    r.Slave().SetTurnaround(c.turnaround, c.turnaround + 10, 3);
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ReadRewind clean(Corrector4xxChangingRam());
-    clean.Slave().SetEcho(c.echo);
-    clean.proto.Receiving_back = c.echo;
-    clean.Slave().SetTurnaround(c.turnaround, c.turnaround + 10, 3);
-    ASSERT_NO_FATAL_FAILURE(clean.ReadWhole());
-    ReadRewind t(Corrector4xxChangingRam());
-    t.Slave().SetEcho(c.echo);
-    t.proto.Receiving_back = c.echo;
-    t.Slave().SetTurnaround(c.turnaround, c.turnaround + 10, 3);
-    // The fourth current-values chunk answered twice, the fifth's answer lost.
-    t.Slave().InjectFault(Fault::Twice(c.twiceMs).ForCode(kRam).After(9));
-    t.Slave().InjectFault(Fault::Drop().ForCode(kRam).After(9));
-    ASSERT_NO_FATAL_FAILURE(t.ReadWhole());
-    EXPECT_EQ(t.view.viewCurrentData, 1) << t.LogText();
-    EXPECT_EQ(Of(t.state.Blocks.SetupRam), Of(clean.state.Blocks.SetupRam));
-    EXPECT_EQ(Of(t.state.Blocks.CurrentRam), Of(clean.state.Blocks.CurrentRam));
-    EXPECT_EQ(t.view.gauge, clean.view.gauge);
-    // The lost chunk asked again at once, not at its time-out.
-    EXPECT_LT(t.clock.Now() - clean.clock.Now(), kTimeOutMs) << t.LogText();
-  }
+  ReadRewind clean(Corrector4xxChangingRam());
+  setUp(clean);
+  ASSERT_NO_FATAL_FAILURE(clean.ReadWhole());
+  ReadRewind t(Corrector4xxChangingRam());
+  setUp(t);
+  t.Slave().InjectFault(Fault::Twice(c.twiceMs).ForCode(c.code).After(c.after));
+  t.Slave().InjectFault(Fault::Drop().ForCode(c.code).After(c.after));
+  ASSERT_NO_FATAL_FAILURE(t.ReadWhole());
+  EXPECT_EQ(t.view.viewCurrentData, 1) << t.LogText();
+  EXPECT_EQ(Of(t.state.Blocks.SetupRam), Of(clean.state.Blocks.SetupRam));
+  EXPECT_EQ(Of(t.state.Blocks.CurrentRam), Of(clean.state.Blocks.CurrentRam));
+  EXPECT_EQ(Of(t.state.Blocks.Edits), Of(clean.state.Blocks.Edits));
+  EXPECT_EQ(t.view.gauge, clean.view.gauge);
+  EXPECT_LT(t.clock.Now() - clean.clock.Now(), kTimeOutMs) << t.LogText();
+}
+
+// The duplicate sooner than the corrector has ever answered a chunk but
+// within the allowance the rule keeps for an instrument's own unevenness
+// (the fourth current-values chunk answered twice, the fifth's answer lost).
+TEST(ReadRewind, ADuplicateSoonerThanThePaceIsNotTakenForAChunkWhoseAnswerIsLost) {
+  const LostBehindADuplicate cases[] = {
+      {"echo, turnaround 200-210 ms, the duplicate 150 ms behind", true, 200, 150, kRam, 9},
+      {"no echo, turnaround 200-210 ms, the duplicate 165 ms behind", false, 200, 165, kRam, 9},
+      {"echo, turnaround 100-110 ms, the duplicate 75 ms behind", true, 100, 75, kRam, 9},
+  };
+  for (const auto& c : cases) ExpectTheLostRequestAskedAgain(c);
+}
+
+// The duplicate later than the corrector has ever answered (the lost
+// answer's request went out right behind the answer duplicated): the
+// request's own answer did not come at its pace, and the frame may as well
+// be the answer before's duplicate. Taken on the line's quiet at once, it
+// left a current-values chunk, a settings chunk or an edit record holding
+// the bytes of the one before.
+TEST(ReadRewind, ADuplicateLaterThanThePaceIsNotTakenForARequestWhoseAnswerIsLost) {
+  const LostBehindADuplicate cases[] = {
+      {"echo, turnaround 25-35 ms, a current-values chunk's duplicate 100 ms behind", true, 25, 100, kRam, 9},
+      {"no echo, turnaround 40-50 ms, a current-values chunk's duplicate 120 ms behind", false, 40, 120, kRam, 9},
+      {"echo, turnaround 110-120 ms, a current-values chunk's duplicate 190 ms behind", true, 110, 190, kRam, 9},
+      // The third edit record answered twice, the fourth lost (a few
+      // answers of a record's length came before: the line's pace).
+      {"echo, turnaround 40-50 ms, an edit record's duplicate 100 ms behind", true, 40, 100, kFlash, 10},
+  };
+  for (const auto& c : cases) ExpectTheLostRequestAskedAgain(c);
 }
 
 // ------------------------------------------------------------ firmware 07.01

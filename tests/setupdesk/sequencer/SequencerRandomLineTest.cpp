@@ -33,7 +33,7 @@
 //   a row with nothing between (a copy sent by the protocol's ask-again).
 // Each fault costs at most its lateness, a time-out and a few questions. A
 // failing run names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others,
-// and RANDOM_LINE_WIRE=1 prints each faulty run's wire (bytes and clock times).
+// and RANDOM_LINE_WIRE=1 prints each faulty run's wire with the corrector's times.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,38 +107,14 @@ std::string Describe(const RunLine& l) {
 struct Rig : seqtest::Sequencer {
   linktest::DrivenClock clock;
   bool broken = false;  // the operator pressed the break
-  // RANDOM_LINE_WIRE: the wire is printed as the rig goes; marks_ holds the
-  // wire's length each time the clock moved on (the clock moves only once
-  // the line has settled, so every entry after a mark came at its time).
-  const bool printWire;
-  std::vector<std::pair<size_t, int64_t>> marks_;
 
-  explicit Rig(const RunLine& l, bool faulty) : Sequencer(Model(l.identical), false), printWire(faulty && faultyWire()) {
+  explicit Rig(const RunLine& l, bool faulty) : Sequencer(Model(l.identical), false) {
     Slave().SetEcho(l.echo);
     proto.Receiving_back = l.echo;
     Slave().SetTurnaround(l.turnaroundLo, l.turnaroundHi, l.seed);
-    clock.Follow([this] { return Slave().NextDue(); },
-                 [this](int64_t t) {
-                   if (printWire) marks_.push_back({Slave().Log().size(), t});
-                   Slave().ReachTime(t);
-                 });
+    clock.Follow([this] { return Slave().NextDue(); }, [this](int64_t t) { Slave().ReachTime(t); });
     if (faulty) Slave().SetRandomLine(l.faults);
   }
-  ~Rig() override {
-    if (!printWire) return;
-    const std::vector<sim::LogEntry> wire = Slave().Log();
-    size_t mark = 0;
-    int64_t at = 0;
-    for (size_t i = 0; i < wire.size(); ++i) {
-      while (mark < marks_.size() && marks_[mark].first <= i) at = marks_[mark++].second;
-      static const char* const kDirection[] = {"->", "<-", "bad", "other", "noise"};
-      std::printf("%8lld %-5s", static_cast<long long>(at), kDirection[wire[i].direction]);
-      for (uint8_t b : wire[i].bytes) std::printf(" %02X", b);
-      std::printf("\n");
-    }
-    std::printf("%s", LogText().c_str());
-  }
-  static bool faultyWire() { return std::getenv("RANDOM_LINE_WIRE") != nullptr; }
   void TestBody() override {}
 
   static std::shared_ptr<sim::InstrumentModel> Model(bool identical) {
@@ -182,6 +158,35 @@ struct Rig : seqtest::Sequencer {
   }
 };
 
+// The faulty run's wire on stderr, where RANDOM_LINE_WIRE asks for it: each
+// frame with the corrector's clock (ms), a request by its code and address,
+// an answer by its length and first bytes.
+void PrintWire(Rig& r, const char* what) {
+  if (!std::getenv("RANDOM_LINE_WIRE")) return;
+  std::fprintf(stderr, "--- wire of the faulty %s\n", what);
+  for (const sim::LogEntry& e : r.Slave().Log()) {
+    const Bytes& b = e.bytes;
+    std::string line;
+    char part[64];
+    if (e.direction == sim::LogEntry::kFromMaster && b.size() > 5) {
+      uint32_t address = b[2] == 0x31 && b.size() >= 8 ? uint32_t(b[3] | b[4] << 8 | b[5] << 16 | uint32_t(b[6]) << 24)
+                                                        : uint32_t(b[3] | b[4] << 8);
+      std::snprintf(part, sizeof part, "> %02X at %u (%zu bytes)", b[2], unsigned(address), b.size());
+      line = part;
+    } else {
+      const char* kind = e.direction == sim::LogEntry::kToMaster ? "<" : e.direction == sim::LogEntry::kNoise ? "~" : "?";
+      std::snprintf(part, sizeof part, "%s %zu bytes:", kind, b.size());
+      line = part;
+      for (size_t k = 0; k < b.size() && k < 10; ++k) {
+        std::snprintf(part, sizeof part, " %02X", b[k]);
+        line += part;
+      }
+    }
+    std::fprintf(stderr, "%8lld %s\n", static_cast<long long>(e.ms), line.c_str());
+  }
+  for (const std::string& l : r.view.log) std::fprintf(stderr, "log:%s\n", l.c_str());
+}
+
 struct Outcome {
   bool whole = false;
   bool stoppedSaid = false;  // stopped, and said so
@@ -194,6 +199,7 @@ struct Outcome {
 // What a read leaves: the images and the controls' texts.
 struct ReadImage {
   Bytes blocks;
+  std::vector<std::pair<const char*, size_t>> starts;  // each block's name and first byte
   std::map<std::string, std::string> texts;
   bool operator==(const ReadImage&) const = default;
 };
@@ -201,16 +207,17 @@ struct ReadImage {
 ReadImage ImageOf(const Rig& r) {
   const setupdesk::CorrectorImages& b = r.state.Blocks;
   ReadImage i;
-  auto add = [&](const void* p, size_t n) {
+  auto add = [&](const char* name, const void* p, size_t n) {
+    i.starts.push_back({name, i.blocks.size()});
     const auto* c = static_cast<const uint8_t*>(p);
     i.blocks.insert(i.blocks.end(), c, c + n);
   };
-  add(&b.Passport, sizeof b.Passport);
-  add(&b.Edits, sizeof b.Edits);
-  add(&b.EventDates, sizeof b.EventDates);
-  add(&b.Composition, sizeof b.Composition);
-  add(&b.SetupRam, sizeof b.SetupRam);
-  add(&b.CurrentRam, sizeof b.CurrentRam);
+  add("Passport", &b.Passport, sizeof b.Passport);
+  add("Edits", &b.Edits, sizeof b.Edits);
+  add("EventDates", &b.EventDates, sizeof b.EventDates);
+  add("Composition", &b.Composition, sizeof b.Composition);
+  add("SetupRam", &b.SetupRam, sizeof b.SetupRam);
+  add("CurrentRam", &b.CurrentRam, sizeof b.CurrentRam);
   i.texts = r.view.texts;
   return i;
 }
@@ -239,6 +246,7 @@ Outcome ReadRun(const RunLine& l, bool faulty, ReadImage* image) {
   out.faults = r.Faults();
   const ReadImage got = ImageOf(r);
   if (image) *image = got;
+  if (faulty) PrintWire(r, "read");
   if (!idle) {
     out.detail = "the read neither ended nor stopped";
     return out;
@@ -305,6 +313,7 @@ Outcome WriteRun(const RunLine& l, bool faulty) {
   out.took = r.clock.Now() - start;
   out.sent = r.FramesSent();
   out.faults = r.Faults();
+  if (faulty) PrintWire(r, "write");
   if (!idle) {
     out.detail = "the write neither ended nor stopped, step " + std::to_string(r.state.ExchangeStep) + "\n" + r.LogText();
     return out;
@@ -398,8 +407,8 @@ Outcome WriteRun(const RunLine& l, bool faulty) {
   return out;
 }
 
-// The run of `seed`: a read on odd seeds, a write on even ones, against a
-// clean run of the same line.
+// One seed's run, clean and on its faulty line: it ends whole at a bounded
+// cost or says it stopped. Counts its faults and whether it stopped.
 void RunSeed(uint32_t seed, int& faultsSeen, int& stopped) {
   const RunLine l = LineOf(seed);
   const bool read = seed % 2 == 1;
@@ -413,9 +422,13 @@ void RunSeed(uint32_t seed, int& faultsSeen, int& stopped) {
     if (o.whole && got != want) {
       o.whole = false;
       o.detail = "the read ended shown with a block or text out of its place";
-      const auto at = std::mismatch(got.blocks.begin(), got.blocks.end(), want.blocks.begin(), want.blocks.end());
-      if (at.first != got.blocks.end())
-        o.detail += " (the images differ from byte " + std::to_string(at.first - got.blocks.begin()) + ")";
+      for (size_t k = 0; k < got.blocks.size() && k < want.blocks.size(); ++k)
+        if (got.blocks[k] != want.blocks[k]) {
+          auto block = want.starts.begin();
+          while (block + 1 != want.starts.end() && (block + 1)->second <= k) ++block;
+          o.detail += " (" + std::string(block->first) + " differs from its byte " + std::to_string(k - block->second) + ")";
+          break;
+        }
     }
   } else {
     clean = WriteRun(l, false);
@@ -442,12 +455,17 @@ TEST(SequencerRandomLine, AReadAndAWriteEndWholeOrSayTheyStoppedAtABoundedCost) 
   }
 }
 
-// Seeds past the ones run above that once ended wrong: the page's last
-// write (DN) took the address's 0xFF answered twice, its own refusal right
-// behind it, and the page was said written (2004).
+// Seeds past the range above whose runs once ended wrong, each kept as a
+// case: reads where a request was answered twice and the next one's own
+// answer lost, the duplicate coming later than the corrector's pace (a
+// current-values chunk, 581; an edit record, 785 and 1063) and taken for
+// the lost answer; the page's last write (DN) took the address's 0xFF
+// answered twice, its own refusal right behind it, and the page was said
+// written (2004).
 TEST(SequencerRandomLine, SeedsThatOnceEndedWrongEndWholeOrSayTheyStopped) {
   int faultsSeen = 0, stopped = 0;
-  for (const uint32_t seed : {2004u}) RunSeed(seed, faultsSeen, stopped);
+  for (const uint32_t seed : {581u, 785u, 1063u, 2004u}) RunSeed(seed, faultsSeen, stopped);
+  EXPECT_GT(faultsSeen, 0);
 }
 
 // A clean line, an erased corrector (every chunk of one length answers the

@@ -7,10 +7,13 @@
 // acknowledged by its own verdict, none sent before the one before was
 // answered) or with a failure said as one (the caller's count of
 // repetitions stops it), never shifted, at a bounded cost. A failing run
-// names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others.
+// names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others,
+// and RANDOM_LINE_WIRE=1 prints each faulty run's wire.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -89,6 +92,29 @@ void Prepare(linktest::LateLine<Proto>& line, const RunLine& l, bool faulty, int
   line.device.Slave().SetRandomLine(f);
 }
 
+// A run's wire on stderr, where RANDOM_LINE_WIRE asks for it: each frame
+// with the instrument's clock (ms), a request by its code and first
+// parameters, an answer by its length and first bytes.
+inline void PrintWire(const sim::FrameSlave& slave) {
+  if (!std::getenv("RANDOM_LINE_WIRE")) return;
+  std::fprintf(stderr, "--- wire\n");
+  for (const sim::LogEntry& e : slave.Log()) {
+    const char* kind = e.direction == sim::LogEntry::kFromMaster ? ">"
+                       : e.direction == sim::LogEntry::kToMaster ? "<"
+                       : e.direction == sim::LogEntry::kNoise    ? "~"
+                                                                 : "?";
+    std::string line = kind;
+    char part[32];
+    std::snprintf(part, sizeof part, " %zu bytes:", e.bytes.size());
+    line += part;
+    for (size_t k = 0; k < e.bytes.size() && k < 12; ++k) {
+      std::snprintf(part, sizeof part, " %02X", e.bytes[k]);
+      line += part;
+    }
+    std::fprintf(stderr, "%8lld %s\n", static_cast<long long>(e.ms), line.c_str());
+  }
+}
+
 template <class Proto>
 void Finish(linktest::LateLine<Proto>& line, Outcome& out, int64_t start, const std::function<bool()>& ended) {
   EXPECT_TRUE(line.RunTransfer(ended));
@@ -98,6 +124,7 @@ void Finish(linktest::LateLine<Proto>& line, Outcome& out, int64_t start, const 
   EXPECT_TRUE(line.RunOut());
   out.sent = line.RequestsSent();
   for (const auto& [kind, n] : line.device.Slave().RandomFaults()) out.faults += n;
+  if (out.faults > 0) PrintWire(line.device.Slave());
 }
 
 // The one case the line cannot tell over memory that can repeat (a
@@ -559,14 +586,19 @@ TEST(RandomLine, ADuplicateBeforeALostAnswerEndsWholeOrStopped) {
 // next chunk's lost (1428), and an R80 ring the same with the next request's
 // two copies lost (1881); a first mend that went back at once on such a late
 // answer ended 1128, 1926 and 1989 (an R80 ring) shifted (1128: the next
-// request's own late answers taken for the request asked again).
+// request's own late answers taken for the request asked again). A read
+// that went back took, for the request it asked again, the late answer of a
+// request it had asked before going back, the instrument still answering
+// that one with the request asked again queued behind it: a 07.01 read
+// (3648) and an R80 ring, whose request after the one asked again then took
+// that one's late copies' answers (4977).
 TEST(RandomLine, SeedsThatOnceEndedShiftedEndWholeOrStopped) {
   int faultsSeen = 0, stopped = 0, runs = 0;
   for (const uint32_t seed : {122u, 132u, 134u, 294u, 420u, 490u, 534u, 594u, 609u, 618u, 654u, 681u, 684u, 694u,
-                              704u, 716u, 796u, 806u, 830u, 1128u, 1255u, 1428u, 1926u, 2316u})
+                              704u, 716u, 796u, 806u, 830u, 1128u, 1255u, 1428u, 1926u, 2316u, 3648u})
     EveryTransferOn(seed, faultsSeen, stopped);
   // Each seed draws the family its list is for.
-  for (const uint32_t seed : {237u, 363u, 585u, 609u, 1881u, 1989u}) {
+  for (const uint32_t seed : {237u, 363u, 585u, 609u, 1881u, 1989u, 4977u}) {
     const int before = runs;
     DuplicateThenLateOrLostOn(seed, IsR80Ring, runs);
     EXPECT_GT(runs, before) << "seed " << seed;

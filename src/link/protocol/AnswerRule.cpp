@@ -15,8 +15,12 @@ bool Equal(const std::vector<uint8_t>& a, const uint8_t* b, size_t length) {
 
 void TAnswerRule::Begin(const uint8_t* request, size_t length) {
   copyAt_ = echoAt_ = 0;
+  // The first request after going back: answers of requests asked before
+  // may still come ahead of its own.
+  const bool owed = std::exchange(owedAfterGoingBack_, false);
   if (!current_.answered && !current_.sent.empty() && Equal(current_.request, request, length)) {
     // Asked again before it was answered: the copies already out are its own.
+    current_.owed = current_.owed || owed;
     return;
   }
   if (!last_.answer.empty() && last_.due > 0 && Equal(last_.request, request, length)) {
@@ -26,10 +30,12 @@ void TAnswerRule::Begin(const uint8_t* request, size_t length) {
     current_.request = last_.request;
     current_.sent = last_.sent;
     current_.frames = last_.frames;
+    current_.owed = owed;
     last_ = TAnswered{};
     return;
   }
   current_ = TRunning{};
+  current_.owed = owed;
   current_.request.assign(request, request + length);
   // A request asked again after the transfer went back: what was taken
   // for it before.
@@ -74,6 +80,17 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
       return TVerdict::kBehind;
     if (length == 1 && expected < 0 && ackCandidate_ && IsVerdict(frame[0]) && VerdictBeforeItsTurn(now))
       return TVerdict::kBehind;
+    if (current_.owed && length > 1) {
+      // Asked again after going back, with answers of the requests asked
+      // before still on their way (the instrument answers every copy it
+      // received, in order): sooner than the instrument can answer this
+      // request, the frame is one of them; later, it may be one as well,
+      // this request's own queued right behind it. Taken only once the
+      // line has stayed quiet until the latest its own could come.
+      if (BeforeItsTurn(now, length)) return TVerdict::kDuplicate;
+      current_.held.assign(frame, frame + length);
+      return TVerdict::kCandidate;
+    }
     return TVerdict::kAnswer;
   }
   // The request's own answer is never the last answer's bytes: asked once,
@@ -90,7 +107,9 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
   }
   // On a line that answers twice, the second frame on a question asked
   // once completes its pair: nothing more is to come for it.
-  if (AnsweredTwice() && current_.sent.size() == 1 && current_.frames >= 1) return TVerdict::kAnswer;
+  // Not so where answers owed from before going back may still come: the
+  // frame before may have been one of them.
+  if (AnsweredTwice() && current_.sent.size() == 1 && current_.frames >= 1 && !current_.owed) return TVerdict::kAnswer;
   if (length > 1 ? BeforeItsTurn(now, length) : VerdictBeforeItsTurn(now)) {
     // The instrument cannot have answered this request yet: the last
     // answer's duplicate. Dropping a true answer that came sooner than the
@@ -108,6 +127,7 @@ TAnswerRule::TVerdict TAnswerRule::Judge(const uint8_t* frame, size_t length, in
     MarkTwice();
     return TVerdict::kDuplicate;
   }
+  current_.held.assign(frame, frame + length);
   return TVerdict::kCandidate;
 }
 
@@ -242,7 +262,8 @@ bool TAnswerRule::OwnAtItsPace(const uint8_t* frame, size_t length, int64_t arri
 
 bool TAnswerRule::AtOnce(int64_t now, size_t length) const {
   const TTiming* t = TimingOf(length);
-  if (!t || current_.sent.size() != 1 || current_.frames > 0 || !current_.dropped.empty() || AnsweredTwice())
+  if (!t || current_.sent.size() != 1 || current_.frames > 0 || !current_.dropped.empty() || AnsweredTwice() ||
+      current_.owed)
     return false;
   // No sooner than the latest the line's clean exchanges answered (less
   // the line's own unevenness): had the instrument not answered the
@@ -260,7 +281,7 @@ bool TAnswerRule::VerdictBeforeItsTurn(int64_t at) const {
 
 int64_t TAnswerRule::CandidateWait(int64_t now, size_t length) const {
   const TTiming* t = TimingOf(length);
-  if (!t || current_.sent.empty()) return AnsweredTwice() ? turnaround_ : 0;
+  if (!t || current_.sent.empty()) return AnsweredTwice() || current_.owed ? turnaround_ : 0;
   return std::max<int64_t>(0, current_.sent.back() + t->Latest() - now);
 }
 
@@ -341,6 +362,11 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
     if (twiceLeft_ > 0) --twiceLeft_;
   }
   ++current_.frames;
+  // Frames held and superseded on a request asked again after going back
+  // whose bytes are not its answer: answers owed from before going back,
+  // none of its copies'.
+  for (const TBytes& f : current_.superseded)
+    if (f != answer) --current_.frames;
   int own = ownAtPace ? 1 : 0;
   for (const TDropped& d : current_.dropped)
     if (d.frame == answer && (d.claimed || Early(d.at))) ++own;
@@ -398,6 +424,8 @@ void TAnswerRule::Behind(const uint8_t* frame, size_t length) {
 
 void TAnswerRule::Superseded() {
   ++current_.frames;
+  if (current_.owed && !current_.held.empty()) current_.superseded.push_back(current_.held);
+  current_.held.clear();
   // Two frames on a question asked once: the instrument answers twice.
   if (current_.sent.size() <= 1) MarkTwice();
 }
@@ -461,12 +489,16 @@ void TAnswerRule::WentBack() {
   // The candidate's request goes first, then the requests after it in
   // their turn; a transfer that goes elsewhere meets none of them.
   takenBeforeLeft_ = 2 * int(takenBefore_.size()) + kBehindReach;
+  // Whatever the instrument still owes for the requests asked so far comes
+  // before the answer of the request asked next.
+  owedAfterGoingBack_ = true;
 }
 
 void TAnswerRule::Forget() {
   lately_.clear();
   takenBefore_.clear();
   takenBeforeLeft_ = 0;
+  owedAfterGoingBack_ = false;
   twiceLeft_ = 0;
   sinceCandidate_ = -1;
   ackCandidate_ = false;

@@ -351,6 +351,14 @@ class TAnswerRule {
   // verdicts: the last answer's bytes on such a request whose answer was
   // other bytes), and all are forgotten once a few more requests have begun
   // without meeting them. What they taught of the line's pace goes.
+  // The instrument may still owe answers of the requests asked before
+  // going back (it answers every copy it received, in order, each after its
+  // own turnaround): they come ahead of the answer of the request asked
+  // next. On that request a frame sooner than its own answer can come is
+  // dropped as one of them (Duplicate), and any other is taken only as a
+  // candidate, once the line has stayed quiet until the latest its own can
+  // come: a frame behind it shows it was an owed one, and the frames so
+  // superseded of other bytes than its answer are none of its copies'.
   void WentBack();
   // A write's verdict judged a duplicate by the line's pace (sooner than
   // the verdicts before it came) was held to the write's time-out with
@@ -401,6 +409,13 @@ class TAnswerRule {
     // The answer taken for this request before the transfer went back
     // (empty: none, see WentBack).
     TBytes before;
+    // Asked first after the transfer went back: answers of the requests
+    // asked before may still come ahead of its own (see WentBack).
+    bool owed = false;
+    // The frame judged a candidate last, and those a frame behind them
+    // superseded while answers may be owed.
+    TBytes held;
+    std::vector<TBytes> superseded;
   };
   // The last few answers taken, with their requests; `candidate`: taken
   // as a candidate.
@@ -416,6 +431,9 @@ class TAnswerRule {
   // WentBack), and the requests that may still begin before they go.
   std::vector<TTaken> takenBefore_;
   int takenBeforeLeft_ = 0;
+  // The transfer went back: the next request begun is asked with answers
+  // still owed ahead of it.
+  bool owedAfterGoingBack_ = false;
   // The current request was answered by other bytes than `frame` before
   // the transfer went back.
   bool AnsweredOtherwiseBefore(const uint8_t* frame, size_t length) const {

@@ -856,6 +856,47 @@ TEST(AnsweredTwice, AReadThatWentBackLearnedNoPaceFromTheLateAnswerItTookBefore)
   }
 }
 
+// A read that goes back asks a chunk again while the instrument still owes
+// answers of chunks it asked before going back (it answers every copy it
+// received, in order, each after its own turnaround): a chunk answered
+// twice, its duplicate taken for the next chunk, whose own answer comes late
+// and is taken for the chunk after; that chunk's own answer (answered twice
+// as well) shows the line behind, and the read goes back to the chunk the
+// duplicate was taken on. The chunk after's own answer, late, is still on
+// its way: the request asked again is queued behind it. It came after the
+// chunk asked again had gone out twice, right ahead of both copies'
+// answers, and was taken for that chunk, the read ending with a chunk out
+// of place (a random line's seed 3648). Here it comes before the chunk
+// asked again could be answered, at its turn, and later than its resend;
+// or is lost. Every chunk lands in its place, no time-out ends the read.
+TEST(AnsweredTwice, AChunkAskedAgainAfterGoingBackTakesNoAnswerOwedFromBefore) {
+  struct Owed {
+    const char* name;
+    Fault owed;  // on the chunk after's own answer
+  };
+  const Owed cases[] = {
+      {"late, ahead of the chunk asked again's answers after its resend", Fault::LateBy(1672)},
+      {"late, ahead of the chunk asked again's first answer", Fault::LateBy(620)},
+      {"late, before the chunk asked again could be answered", Fault::LateBy(300)},
+      {"lost", Fault::Drop()},
+  };
+  for (const Owed& c : cases) {
+    for (const bool echo : {false, true}) {
+      SCOPED_TRACE(std::string("the owed answer ") + c.name + (echo ? ", echo" : ", no echo"));
+      Fault owed = c.owed;
+      CorrectorRead read;
+      ReadChunks(echo, 0,
+                 {Fault::Twice(132).ForCode(0x10).ForParams(ChunkAddress(8)),
+                  Fault::LateBy(344).ForCode(0x10).ForParams(ChunkAddress(9)),
+                  Fault::Twice(103).ForCode(0x10).ForParams(ChunkAddress(10)),
+                  owed.ForCode(0x10).ForParams(ChunkAddress(11))},
+                 read, true, 156, true, 0, 27);
+      ExpectEveryChunkInPlace(read);
+      EXPECT_EQ(read.timeOuts, 0);
+    }
+  }
+}
+
 // Lines where a read's hand-on can wait (see below): the chunk two before
 // the last answered twice, the next late by `percent` of the time-out, with
 // and without echo; `body` runs on each. A duplicate 50 ms behind its

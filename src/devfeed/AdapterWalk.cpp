@@ -191,13 +191,15 @@ void TAdapterWalk::InstallHandlers() {
   };
   a.OnReceiveExecuted = [](int16_t, char*) {};
   a.OnRepetition = [this, safe](int32_t c) { safe("repetition", [&] { Repetition(c); }); };
-  // The link gave an exchange of the walk up: it answered out of turn where
-  // nothing could be asked again (see AskFromHere). Not the update's: the
-  // link gives its exchanges up also between two of its requests, where
-  // nothing is lost, and the update goes on.
+  // The link gave an exchange up: it answered out of turn where nothing
+  // could be asked again (see AskFromHere), and the exchange has stopped.
+  // During the update it was the update's: the update ends failed, said
+  // once, and the walk goes on with its next entry (UpdateFailedProc);
+  // else the walk ends failed.
   a.OnTimeOut = [this, safe](void*) {
     safe("out of turn", [&] {
-      if (!update_.Running()) OutOfTurn();
+      if (update_.Running()) update_.LinkGaveUp();
+      else OutOfTurn();
     });
   };
   a.OnPortError = [this, safe](const std::string& reason) {

@@ -527,12 +527,15 @@ void TAdapterWalk::UpdateFailedProc(void* walk, uint8_t) {
   library::GuardHandler(self->variant_.Library, "update failed", [self] {
     if (!self->busy_) return;
     // The rows written so far stay and the walk goes on; the entry is named
-    // at the end with what the update said (a table it could not write).
+    // at the end with what the update said (a table it could not write, the
+    // link that gave its exchange up).
     const std::string fault = self->update_.TableFault();
     const std::string said = self->Request && self->Request->StatusLabel
                                  ? self->Request->StatusLabel->text().toStdString()
                                  : std::string();
-    self->SkipEntry(fault.empty() || said.empty() ? LangText(kTextUpdateFailed) : said);
+    const std::string failure = self->update_.Failure();
+    if (!fault.empty() && !said.empty()) self->SkipEntry(said);
+    else self->SkipEntry(failure.empty() ? LangText(kTextUpdateFailed) : failure);
   }, [self] { self->Abort(ErrorText()); });
 }
 

@@ -85,6 +85,8 @@ class TFK47_0B01_UpDateBaza : public QObject {
   bool Running() const { return running_; }
   // The first table that could not be opened in this update (empty: none).
   const std::string& TableFault() const { return tableFault_; }
+  // Why the update failed when no file did (see NoteFailure; empty: none).
+  const std::string& Failure() const { return failure_; }
 
   // The entry point's work: store the caller's record and callbacks, create
   // the missing tables and start the exchange.

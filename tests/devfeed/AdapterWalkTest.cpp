@@ -84,6 +84,21 @@ struct AdapterWalk : WalkFixture {
     adapterLink.Receiving_back = echo;
     return other;
   }
+  // An empty database and an adapter of three entries on the line,
+  // correctors 44, 45 and 46 (one module each), and the walk's request for
+  // them.
+  void ConnectThreeEntries() {
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    // Flash 0x10000, 0x50000, 0x90000; addresses 4, 5, 6.
+    for (int e = 0; e < 3; ++e)
+      adapter->AddModule(sim::ModuleInfoOf(threeEntries[e], 0x10000u + 0x40000u * uint32_t(e), uint8_t(4 + e)),
+                         &threeEntries[e]);
+    Connect(adapter);
+    FillRequest(3);
+  }
+  const sim::K47v4Archive threeEntries[3] = {Archive(44, 4, 1, 6), Archive(45, 5, 1, 7), Archive(46, 6, 1, 8)};
   // Each module's hour, day, month and alarm rows of corrector 1001 (folder
   // "1001&9"): all of `archive`'s, or, for a walk cut short, a beginning of
   // them.
@@ -499,15 +514,7 @@ TEST_F(AdapterWalk, AWalkCutShortEndsAsFailedNamingWhatWasNotRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.library) + " " + std::to_string(c.dropCode) + " after " + std::to_string(c.after) +
                  (c.hangUp ? " hang-up" : ""));
-    std::filesystem::remove_all(base.Path());
-    std::filesystem::create_directories(base.Path());
-    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
-    const sim::K47v4Archive a = Archive(44, 4, 1, 6), b = Archive(45, 5, 1, 7), d = Archive(46, 6, 1, 8);
-    adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
-    adapter->AddModule(sim::ModuleInfoOf(b, 0x50000, 5), &b);
-    adapter->AddModule(sim::ModuleInfoOf(d, 0x90000, 6), &d);
-    Connect(adapter);
-    FillRequest(3);
+    ConnectThreeEntries();
     status.clear();
     if (c.hangUp) {
       callbacks.calls.clear();
@@ -572,15 +579,7 @@ TEST_F(AdapterWalk, AnUpdateTheLinkGivesUpOrWhoseLineGoesEndsSaidOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.library) + (c.hangUp ? ", the line goes" : ", the link gives up"));
-    std::filesystem::remove_all(base.Path());
-    std::filesystem::create_directories(base.Path());
-    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
-    const sim::K47v4Archive a = Archive(44, 4, 1, 6), b = Archive(45, 5, 1, 7), d = Archive(46, 6, 1, 8);
-    adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
-    adapter->AddModule(sim::ModuleInfoOf(b, 0x50000, 5), &b);
-    adapter->AddModule(sim::ModuleInfoOf(d, 0x90000, 6), &d);
-    Connect(adapter);
-    FillRequest(3);
+    ConnectThreeEntries();
     request.Language = c.language;
     status.clear();
     callbacks.calls.clear();

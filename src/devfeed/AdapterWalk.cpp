@@ -191,13 +191,15 @@ void TAdapterWalk::InstallHandlers() {
   };
   a.OnReceiveExecuted = [](int16_t, char*) {};
   a.OnRepetition = [this, safe](int32_t c) { safe("repetition", [&] { Repetition(c); }); };
-  // The link gave an exchange of the walk up: it answered out of turn where
-  // nothing could be asked again (see AskFromHere). Not the update's: the
-  // link gives its exchanges up also between two of its requests, where
-  // nothing is lost, and the update goes on.
+  // The link gave an exchange up: it answered out of turn where nothing
+  // could be asked again (see AskFromHere), and the exchange has stopped.
+  // During the update it was the update's: the update ends failed, said
+  // once, and the walk goes on with its next entry (UpdateFailedProc);
+  // else the walk ends failed.
   a.OnTimeOut = [this, safe](void*) {
     safe("out of turn", [&] {
-      if (!update_.Running()) OutOfTurn();
+      if (update_.Running()) update_.LinkGaveUp();
+      else OutOfTurn();
     });
   };
   a.OnPortError = [this, safe](const std::string& reason) {
@@ -525,12 +527,15 @@ void TAdapterWalk::UpdateFailedProc(void* walk, uint8_t) {
   library::GuardHandler(self->variant_.Library, "update failed", [self] {
     if (!self->busy_) return;
     // The rows written so far stay and the walk goes on; the entry is named
-    // at the end with what the update said (a table it could not write).
+    // at the end with what the update said (a table it could not write, the
+    // link that gave its exchange up).
     const std::string fault = self->update_.TableFault();
     const std::string said = self->Request && self->Request->StatusLabel
                                  ? self->Request->StatusLabel->text().toStdString()
                                  : std::string();
-    self->SkipEntry(fault.empty() || said.empty() ? LangText(kTextUpdateFailed) : said);
+    const std::string failure = self->update_.Failure();
+    if (!fault.empty() && !said.empty()) self->SkipEntry(said);
+    else self->SkipEntry(failure.empty() ? LangText(kTextUpdateFailed) : failure);
   }, [self] { self->Abort(ErrorText()); });
 }
 

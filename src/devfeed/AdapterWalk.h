@@ -166,9 +166,9 @@ class TAdapterWalk : public QObject {
   // again). The registry files and the update hand on what cannot be taken
   // back: they set no point. A line out of turn during the walk's own
   // requests with no point to ask from ends the walk as failed (OutOfTurn);
-  // during the update the link's give-up is the update's (it comes also
-  // between two of its requests, where nothing is lost) and the walk is not
-  // told.
+  // during the update the link's give-up is the update's: the update ends
+  // failed, said once (TFK47_0B01_UpDateBaza::LinkGaveUp), and the walk
+  // names the entry not read and goes on.
   void AskFromHere(bool moduleInformation, std::function<void()> send);
   void OutOfTurn();
   // The walk's end waited for the line and another transfer asked on the

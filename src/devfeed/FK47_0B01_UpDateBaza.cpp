@@ -95,14 +95,7 @@ void TFK47_0B01_UpDateBaza::BindEvents() {
   // turn where nothing could be asked again, or a log read could not go
   // back): it has stopped, so the update ends failed, said so, not dated;
   // the rows stored so far stay.
-  p.OnTimeOut = [this, guard](void*) {
-    guard("out of turn", [&] {
-      if (!running_) return;
-      NoteFailure(library::OutOfTurnText(Device ? Device->SerialText : std::string(),
-                                         Device ? Device->PortName : std::string()));
-      Finish(false);
-    });
-  };
+  p.OnTimeOut = [this, guard](void*) { guard("out of turn", [&] { LinkGaveUp(); }); };
   p.OnReceivedIDDevice = [this, guard](SIDDevice* id) { guard("identity", [&] { ZerEdeQZ_K47V41ReceivedIDDevice(id); }); };
   p.OnReadLOGinFlash = [this, guard](SLOGinFlash_K47v4xx* b) { guard("pointers", [&] { ZerEdeQZ_K47V41ReadLOGinFlash(b); }); };
   p.OnCurrentData = [this, guard](SCurrentData* b) { guard("current", [&] { ZerEdeQZ_K47V41CurrentData(b); }); };
@@ -123,6 +116,13 @@ void TFK47_0B01_UpDateBaza::BindEvents() {
   p.OnReadLOGDayErr = [end](int, STEMPDayERRORSInFlash_K47v4xx*) { end(false); };
   p.OnReadLOGError = [end](int, SFormatError_K47v4xx*) { end(false); };
   p.OnReadLOGEdit = [end](int, SFormatEdit_K47v4xx*) { end(true); };
+}
+
+void TFK47_0B01_UpDateBaza::LinkGaveUp() {
+  if (!running_) return;
+  NoteFailure(library::OutOfTurnText(Device ? Device->SerialText : std::string(),
+                                     Device ? Device->PortName : std::string()));
+  Finish(false);
 }
 
 int TFK47_0B01_UpDateBaza::ModuleCount() const { return Device ? Device->AllModulesCounter : 0; }

@@ -85,6 +85,8 @@ class TFK47_0B01_UpDateBaza : public QObject {
   bool Running() const { return running_; }
   // The first table that could not be opened in this update (empty: none).
   const std::string& TableFault() const { return tableFault_; }
+  // Why the update failed when no file did (see NoteFailure; empty: none).
+  const std::string& Failure() const { return failure_; }
 
   // The entry point's work: store the caller's record and callbacks, create
   // the missing tables and start the exchange.
@@ -120,6 +122,14 @@ class TFK47_0B01_UpDateBaza : public QObject {
   // Ends a running update without a callback (the caller ends its own
   // operation): timers and the link stopped, tables closed.
   void Abandon();
+  // The link gave an exchange of the update up (OnTimeOut: the line
+  // answered out of turn where nothing could be asked again, or a log read
+  // could not go back): the exchange has stopped and nothing of the update
+  // goes on, so it ends failed, said once (the instrument and the port),
+  // not dated; the rows stored so far stay. The direct update's own link
+  // calls it; through an adapter the walk, which listens on the adapter's
+  // link, hands it on while the update runs.
+  void LinkGaveUp();
 
   // The adapter link of the running adapter update; null for a direct one.
   TZerEdeQZ_LK47V4* AdapterLink = nullptr;

@@ -84,6 +84,21 @@ struct AdapterWalk : WalkFixture {
     adapterLink.Receiving_back = echo;
     return other;
   }
+  // An empty database and an adapter of three entries on the line,
+  // correctors 44, 45 and 46 (one module each), and the walk's request for
+  // them.
+  void ConnectThreeEntries() {
+    std::filesystem::remove_all(base.Path());
+    std::filesystem::create_directories(base.Path());
+    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
+    // Flash 0x10000, 0x50000, 0x90000; addresses 4, 5, 6.
+    for (int e = 0; e < 3; ++e)
+      adapter->AddModule(sim::ModuleInfoOf(threeEntries[e], 0x10000u + 0x40000u * uint32_t(e), uint8_t(4 + e)),
+                         &threeEntries[e]);
+    Connect(adapter);
+    FillRequest(3);
+  }
+  const sim::K47v4Archive threeEntries[3] = {Archive(44, 4, 1, 6), Archive(45, 5, 1, 7), Archive(46, 6, 1, 8)};
   // Each module's hour, day, month and alarm rows of corrector 1001 (folder
   // "1001&9"): all of `archive`'s, or, for a walk cut short, a beginning of
   // them.
@@ -499,15 +514,7 @@ TEST_F(AdapterWalk, AWalkCutShortEndsAsFailedNamingWhatWasNotRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.library) + " " + std::to_string(c.dropCode) + " after " + std::to_string(c.after) +
                  (c.hangUp ? " hang-up" : ""));
-    std::filesystem::remove_all(base.Path());
-    std::filesystem::create_directories(base.Path());
-    auto adapter = std::make_shared<sim::K47AdapterModel>(0x0E00, 203);
-    const sim::K47v4Archive a = Archive(44, 4, 1, 6), b = Archive(45, 5, 1, 7), d = Archive(46, 6, 1, 8);
-    adapter->AddModule(sim::ModuleInfoOf(a, 0x10000, 4), &a);
-    adapter->AddModule(sim::ModuleInfoOf(b, 0x50000, 5), &b);
-    adapter->AddModule(sim::ModuleInfoOf(d, 0x90000, 6), &d);
-    Connect(adapter);
-    FillRequest(3);
+    ConnectThreeEntries();
     status.clear();
     if (c.hangUp) {
       callbacks.calls.clear();
@@ -543,6 +550,61 @@ TEST_F(AdapterWalk, AWalkCutShortEndsAsFailedNamingWhatWasNotRead) {
       EXPECT_NE(status.text().toStdString().find("(input/output error: the device or its cable may be unplugged)"),
                 std::string::npos)
           << status.text().toStdString();
+    }
+  }
+}
+
+// In the middle of entry 44's update (its logs: 60 flash reads on the
+// wire), the adapter's link gives the exchange up as it does where the line
+// answered out of turn and nothing can be asked again (the exchange
+// stopped, its time-out listener told), or the line goes. Given up, the
+// update ends failed, said once in the request's language with the entry's
+// corrector and the port, and the walk goes on: entries 45 and 46 are read
+// and dated, 44 is not. The line gone ends the walk with the port's reason.
+// (The walk heard no give-up while the update ran: nothing went on, no
+// callback came.)
+TEST_F(AdapterWalk, AnUpdateTheLinkGivesUpOrWhoseLineGoesEndsSaidOnce) {
+  testsupport::ScaledTime fast{0.05};
+  struct Case {
+    const char* library;
+    bool hangUp;
+    int language;
+    std::vector<std::string> said;  // in the walk's final status
+    int firstRead;                  // entries from this one on read whole (3: none)
+  };
+  const std::vector<Case> cases = {
+      {"devfeed0E00", false, 0, {"Read: 2, 3. Not read: 1 — ", "The line answered out of turn, the exchange is stopped: № 44"}, 1},
+      {"devfeed0C00", false, 1, {"Линия ответила не в очередь, обмен остановлен: № 44"}, 1},
+      {"devfeed0E00", true, 0, {"Read: none. Not read: 1 — № 44, ", "2, 3 — not reached."}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.library) + (c.hangUp ? ", the line goes" : ", the link gives up"));
+    ConnectThreeEntries();
+    request.Language = c.language;
+    status.clear();
+    callbacks.calls.clear();
+    auto proc = reinterpret_cast<TGetDeviceInfoProc>(EntryPoint(LibFolder(), c.library, entry::GetDeviceInfo));
+    proc(&request, callbacks.DonePair(), callbacks.ErrorPair());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Requests(0x31).size() >= 60; }, 60000));
+    ASSERT_TRUE(callbacks.calls.empty());
+    if (c.hangUp) {
+      pty->HangUp();
+    } else {
+      adapterLink.BreakTransmit();
+      const TNotifyEvent gaveUp = adapterLink.OnTimeOut;
+      ASSERT_TRUE(gaveUp);
+      gaveUp(&adapterLink);
+    }
+    ASSERT_TRUE(callbacks.Wait(120000)) << "no end said: " << status.text().toStdString();
+    ASSERT_TRUE(testsupport::PastLibrarySteps());
+    EXPECT_EQ(callbacks.calls, (Calls{{0, kResultWalkFailed}}));
+    for (const std::string& part : c.said)
+      EXPECT_NE(status.text().toStdString().find(part), std::string::npos) << status.text().toStdString();
+    const char* folders[] = {"44&4", "45&5", "46&6"};
+    for (int e = 0; e < 3; ++e) {
+      SCOPED_TRACE(folders[e]);
+      platform::TIniFile device(platform::JoinPath(Folder(folders[e]), registry::kDeviceFile));
+      EXPECT_EQ(device.ValueExists("DeviceInfo", "UserDateRead"), e >= c.firstRead);
     }
   }
 }

@@ -38,12 +38,26 @@ void TK47v4Reads::memory_copy_adv(void* destination, const void* source, uint16_
   if (length) std::memmove(destination, source, length);
 }
 
-void TK47v4Reads::Begin(TReceiveExecuted step) {
-  saved_ = protocol_.OnReceiveExecuted;
-  protocol_.OnReceiveExecuted = std::move(step);
+uint64_t TK47v4Reads::Begin(TReceiveExecuted step, uint64_t run) {
+  step_ = protocol_.InstallStep(run, std::move(step), [this, started = ++starts_] {
+    // Cut off under it (the exchange stopped, the port closed, another
+    // transfer asking while its end waited): the read where it stood takes
+    // nothing more. Not a later read's.
+    if (started != starts_) return;
+    step_ = 0;
+    send_ = nullptr;
+    blockRead_.Stop();
+    ringRead_.Stop();
+  });
+  return step_;
 }
 
-void TK47v4Reads::End() { protocol_.OnReceiveExecuted = saved_; }
+void TK47v4Reads::End() { End(step_); }
+
+void TK47v4Reads::End(uint64_t step) {
+  if (step == step_) step_ = 0;
+  protocol_.PutBackStep(step);
+}
 
 void TK47v4Reads::Stop() {
   // A request still out is never asked again, also a single answer's (the
@@ -58,13 +72,13 @@ void TK47v4Reads::Stop() {
 
 void TK47v4Reads::ReadBlock(k47v4::PiecePlan plan, void* block, size_t size,
                             std::function<void()> fire, Order order, TReceiveExecuted step) {
-  Begin(step ? std::move(step) : AnswerStep(this, &TK47v4Reads::ReceiveBlockPiece));
   run_ = protocol_.NewRewindRun();
+  const uint64_t installed = Begin(step ? std::move(step) : AnswerStep(this, &TK47v4Reads::ReceiveBlockPiece), run_);
   blockRead_.Start(std::move(plan), static_cast<uint8_t*>(block), size,
-                   [this, fire = std::move(fire), order] {
-                     if (order == Order::RestoreThenFire) End();
+                   [this, fire = std::move(fire), order, installed] {
+                     if (order == Order::RestoreThenFire) End(installed);
                      if (fire) fire();
-                     if (order == Order::FireThenRestore) End();
+                     if (order == Order::FireThenRestore) End(installed);
                    });
 }
 
@@ -199,15 +213,15 @@ void TK47v4Reads::StartLog(LogKind kind, const SLOGinFlash_K47v4xx& pointers, ui
   // The block has two alarm and two edit rings; any other module would read
   // past them.
   if (k47v4::PerModule(kind) && module > 1) return;
-  Begin(step ? std::move(step) : AnswerStep(this, &TK47v4Reads::ReceiveArrayLog));
+  run_ = protocol_.NewRewindRun();
+  const uint64_t installed = Begin(step ? std::move(step) : AnswerStep(this, &TK47v4Reads::ReceiveArrayLog), run_);
   if (k47v4::PerModule(kind)) logModule_ = module;
   const k47v4::LogRing ring = k47v4::RingOf(pointers, kind, module);
-  run_ = protocol_.NewRewindRun();
   ringRead_.Start(k47v4::PlanRingRead(ring.counter, last, count, ring.size, Capacity(kind)),
                   base + ring.address, k47v4::RecordSize(kind), k47v4::ProgressLabel(kind),
                   Buffer(kind), std::move(perRecord),
-                  [this, done = std::move(done)](int n, const uint8_t* first) {
+                  [this, done = std::move(done), installed](int n, const uint8_t* first) {
                     done(n, first);
-                    End();
+                    End(installed);
                   });
 }

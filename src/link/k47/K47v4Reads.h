@@ -3,9 +3,10 @@
 // variants make: the corrector read directly (TZerEdeQZ_K47V4) and its image
 // in an adapter's flash (TZerEdeQZ_LK47V4). The variants say where the
 // pieces and rings lie; this object runs the chunked transfers on their
-// protocol engine: it saves the caller's OnReceiveExecuted, installs its own
-// answer step, asks piece after piece, fires the variant's typed event and
-// puts the caller's handler back.
+// protocol engine: it installs its own answer step (TZerEdeQZ::InstallStep),
+// asks piece after piece, fires the variant's typed event and puts the
+// caller's handler back. A read cut off before its end has its step taken
+// out by the engine, and takes nothing more.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -101,10 +102,12 @@ class TK47v4Reads {
   // the caller's handler is back in place.
   void Stop();
   // Single answers that are not flash or RAM reads (the adapter's module
-  // information): save the caller's handler and install `step`; End puts it
-  // back.
-  void Begin(TReceiveExecuted step);
+  // information): install `step` (of rewind run `run`, 0: none) over the
+  // caller's handler; End puts the caller's back (the step of the latest
+  // Begin, or the one `step` names).
+  uint64_t Begin(TReceiveExecuted step, uint64_t run = 0);
   void End();
+  void End(uint64_t step);
 
   // The record buffers of the last reads (the day and month logs share one).
   STEMPHoureInFlash_K47v4xx* HourBuffer() const;
@@ -183,7 +186,10 @@ class TK47v4Reads {
 
   TZerEdeQZ& protocol_;
   QWidget* const& statusControl_;
-  TReceiveExecuted saved_;
+  // The step of the latest Begin (0: put back or cut), and a count of the
+  // Begins that tells a cut of an earlier one.
+  uint64_t step_ = 0;
+  uint64_t starts_ = 0;
   // The request out (Asking), sent again by Own.
   std::function<void()> send_;
   uint32_t answersTaken_ = 0;

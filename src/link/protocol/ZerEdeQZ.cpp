@@ -183,6 +183,59 @@ void TZerEdeQZ::BreakTransmit() {
   // A stopped run hands nothing on.
   StopHandingOn();
   if (lineRecheck_) lineRecheck_->Withdraw();
+  // Nothing of a stopped exchange goes on: the transfers' steps go, the
+  // handlers they found back in place for whatever is asked next.
+  CutSteps([](const TStep&) { return true; });
+}
+
+uint64_t TZerEdeQZ::InstallStep(uint64_t run, TReceiveExecuted step, std::function<void()> cut) {
+  const uint64_t id = ++stepIds_;
+  steps_.push_back({id, run, DeviceComm ? DeviceComm->Openings() : 0, OnReceiveExecuted, std::move(cut)});
+  OnReceiveExecuted = TStepCall{id, std::make_shared<const TReceiveExecuted>(std::move(step))};
+  return id;
+}
+
+void TZerEdeQZ::PutBackStep(uint64_t id) {
+  for (size_t i = 0; i < steps_.size(); ++i)
+    if (steps_[i].id == id) {
+      TakeStepOut(i);
+      return;
+    }
+}
+
+bool TZerEdeQZ::IsStep(const TReceiveExecuted& handler, uint64_t id) {
+  const TStepCall* call = handler.target<TStepCall>();
+  return call && call->id == id;
+}
+
+void TZerEdeQZ::TakeStepOut(size_t at) {
+  TStep step = std::move(steps_[at]);
+  steps_.erase(steps_.begin() + std::ptrdiff_t(at));
+  // A step installed over it found it: that one finds what it found.
+  for (TStep& later : steps_)
+    if (IsStep(later.found, step.id)) {
+      later.found = std::move(step.found);
+      return;
+    }
+  // A handler put in its place since is the caller's own: it stays.
+  if (IsStep(OnReceiveExecuted, step.id)) OnReceiveExecuted = std::move(step.found);
+}
+
+void TZerEdeQZ::CutSteps(const std::function<bool(const TStep&)>& cutOff) {
+  std::vector<std::function<void()>> cuts;
+  for (size_t i = steps_.size(); i-- > 0;) {
+    if (!cutOff(steps_[i])) continue;
+    cuts.push_back(std::move(steps_[i].cut));
+    TakeStepOut(i);
+  }
+  for (const std::function<void()>& cut : cuts)
+    if (cut) cut();
+}
+
+bool TZerEdeQZ::StartsInside(uint64_t run) const {
+  for (const TRewindPoint* p = &currentPoint_; p; p = p->outer.get())
+    if (p->run == run) return true;
+  return false;
 }
 
 void TZerEdeQZ::SetTransmitEnabled(void*) { BreakTransmit(); }
@@ -237,6 +290,9 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
   // still shows of its candidate concerns no one. It ends failed: its
   // cut-off runs once this start has returned, outside this exchange.
   if (handingOn_.askAgain && !askingLine_) {
+    // Its step goes now: this request's answer is never the run's.
+    const uint64_t ended = handingOn_.run;
+    CutSteps([ended](const TStep& step) { return step.run == ended; });
     std::function<void()> cutOff = std::move(handingOnCutOff_);
     StopHandingOn();
     rule_.ForgetCandidate();
@@ -262,6 +318,11 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
     // The port was closed and opened again (or another attached): what the
     // rule knew of the line may be another line's.
     openings_ = DeviceComm->Openings();
+    // A transfer that ran on the port before it was closed ends with it,
+    // unless this is its own request going on.
+    CutSteps([this](const TStep& step) {
+      return step.openings != openings_ && (step.run == 0 || !StartsInside(step.run));
+    });
     rule_.Forget();
     candidatePoint_ = {};
     kept_ = {};

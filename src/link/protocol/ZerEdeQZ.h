@@ -95,16 +95,19 @@
 //   (void(uint8_t* Packet)) that uses SetPacketLength, RestartAnswer, BadSum
 //   and the fields below (ReceiveState, AnswerBuffer, TimeOutTimer, ...).
 // - Chunked transfer convention (every multi-step Get/Read of a variant):
-//   1. save the current OnReceiveExecuted in the variant's own save slot and
-//      install the variant's step handler as OnReceiveExecuted;
+//   1. install the variant's step handler with InstallStep (the handler in
+//      place, the caller's, is kept by the protocol);
 //   2. set the step/chunk counter and request the first chunk with ReadRAM,
 //      ReadFlash or ReadFlashLarge;
 //   3. each OnReceiveExecuted(Length, Buffer) brings one chunk: copy it to its
 //      place, fire a per-chunk event where there is one, request the next;
 //   4. after the last chunk fire the typed completion event with a pointer to
 //      the assembled record (valid until the same read runs again) and put the
-//      saved handler back, in the order the operation prescribes.
-//   A transfer stopped by BreakTransmit never reaches step 4.
+//      caller's handler back (PutBackStep), in the order the operation
+//      prescribes.
+//   A transfer stopped by BreakTransmit never reaches step 4: the protocol
+//   takes its step out itself (see InstallStep), so the next exchange on the
+//   object never reaches the step of a transfer that ended.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -375,6 +378,28 @@ class TZerEdeQZ {
       if (failed) failed(this);
     };
   }
+  // A transfer's answer step (step 1 of the chunked transfer convention):
+  // `step` goes into OnReceiveExecuted, and the handler found there is kept
+  // to be put back (PutBackStep) when the transfer ends. A transfer cut off
+  // before its end has its step taken out by the protocol, the handler it
+  // found put back, so the next exchange's answer reaches that handler and
+  // never the step of a read that ended (to store it in that read's image,
+  // to ask that read's next chunk, or to be lost): when the exchange is
+  // stopped (BreakTransmit: the owner's stop, a port that failed, the link
+  // giving the exchange up), when a request of another run starts after the
+  // port was closed and opened again, and when another transfer asks while
+  // the run's end waits for the line (see HandOn). `cut` then runs, once:
+  // the transfer marks itself ended (no event, nothing asked again; a
+  // failure is said as the stop or the cut-off says it). `run`: the
+  // transfer's rewind run (0: it sets no point). Returns the step's id.
+  uint64_t InstallStep(uint64_t run, TReceiveExecuted step, std::function<void()> cut = nullptr);
+  // The transfer of step `id` ends: the handler it found goes back, unless
+  // another handler was put in the step's place since (that one stays); a
+  // step installed over it finds, when it ends, what this one found.
+  // Nothing for a step taken out already.
+  void PutBackStep(uint64_t id);
+  // Steps installed and not yet taken out.
+  size_t StepsStanding() const { return steps_.size(); }
   // What the request out expects, as its family's table says (see
   // SendFrame): the data length of its answer, 1 for an acknowledgement
   // (its one byte reaches OnReceiveExecuted), -1 where any length may come
@@ -754,6 +779,35 @@ class TZerEdeQZ {
   bool holding_ = false;
   std::function<void()> heldAnswer_;
   int32_t heldPacketLength_ = 1;
+
+  // The transfers' steps (see InstallStep), the latest last. A step in
+  // OnReceiveExecuted is a TStepCall of its id, so the protocol knows
+  // whether the handler in place is still that step.
+  struct TStep {
+    uint64_t id = 0;
+    uint64_t run = 0;
+    uint32_t openings = 0;  // the link's openings as it was installed
+    TReceiveExecuted found;
+    std::function<void()> cut;
+  };
+  struct TStepCall {
+    uint64_t id = 0;
+    std::shared_ptr<const TReceiveExecuted> step;
+    void operator()(int16_t length, char* buffer) const {
+      // The step may take itself out (and this call object with it).
+      const std::shared_ptr<const TReceiveExecuted> running = step;
+      if (*running) (*running)(length, buffer);
+    }
+  };
+  std::vector<TStep> steps_;
+  uint64_t stepIds_ = 0;
+  static bool IsStep(const TReceiveExecuted& handler, uint64_t id);
+  // Takes step `at` out: the handler it found goes where it stands.
+  void TakeStepOut(size_t at);
+  // Takes out the steps `cutOff` names, latest first, then runs their cuts.
+  void CutSteps(const std::function<bool(const TStep&)>& cutOff);
+  // The run of the request about to start, or one it runs inside.
+  bool StartsInside(uint64_t run) const;
 
   // Handlers this object leaves in the link check it first, so a link that
   // outlives its protocol object never calls into a destroyed one.

@@ -18,18 +18,18 @@ TNetVQ_FIFO::TNetVQ_FIFO(void* Owner) : TZerEdeQZ_6x6(Owner) {}
 
 void TNetVQ_FIFO::GetSignalFifo(SAnalogParametrFifo* parameters, uint16_t length) {
   if (!parameters) return;
-  SavedPointerRAM = OnPointerRAM;
-  OnPointerRAM = [this](SPointerRAM*) { SignalPointersRead(); };
   std::memcpy(&SignalParameters, parameters, sizeof SignalParameters);
   SignalRemaining = std::min(length, kSignalBufferBytes);
-  GetFPointerRAM(kSignalPointerBytes);
+  ReadPointerTable(kSignalPointerBytes, [this](SPointerRAM*) { SignalPointersRead(); });
 }
 
 void TNetVQ_FIFO::SignalPointersRead() {
-  OnPointerRAM = SavedPointerRAM;
-  SavedReceive = OnReceiveExecuted;
-  OnReceiveExecuted = [this](int16_t length, char* data) { SignalAnswer(length, data); };
   SignalStep = 0;
+  signalStep_ = InstallStep(0, [this](int16_t length, char* data) { SignalAnswer(length, data); },
+                            [this, started = ++signalStarts_] {
+                              // Cut off: it takes nothing more and says nothing.
+                              if (started == signalStarts_) SignalStep = 4;
+                            });
   WriteRAM(PointerBlock[8], sizeof SignalParameters, &SignalParameters);
 }
 
@@ -69,7 +69,7 @@ void TNetVQ_FIFO::SignalAnswer(int16_t length, char* data) {
     }
     case 3:
       SignalStep = 4;
-      OnReceiveExecuted = SavedReceive;
+      PutBackStep(signalStep_);
       Fire(OnGetSignal, SignalBuffer, int16_t(SignalLength));
       break;
     default:
@@ -87,7 +87,7 @@ void TNetVQ_FIFO::AnalogCommandAnswer(uint8_t* packet) {
 }
 
 void TNetVQ_FIFO::ClearHead_2618() {
-  ClearRun.Start(this, &SavedReceive, ZeroBlock2618,
+  ClearRun.Start(this, ZeroBlock2618,
                  r80log::ClearHeadWrites(FlashAddressMap2618[flashmap::kErrorLog2618],
                                          FlashAddressMap2618[flashmap::kEditLog2618]),
                  [this](char) { Fire(OnClearHead_2618, char(0)); });

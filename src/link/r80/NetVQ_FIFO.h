@@ -56,7 +56,8 @@ class TNetVQ_FIFO : public TZerEdeQZ_6x6 {
   void AskSignalChunk();
   void AnalogCommandAnswer(uint8_t* packet);
 
-  TR80PointerRAMEvent SavedPointerRAM;
-  TReceiveExecuted SavedReceive;  // this class's own save slot
+  // The signal read's step (see TZerEdeQZ::InstallStep).
+  uint64_t signalStep_ = 0;
+  uint64_t signalStarts_ = 0;
   ZeroWriteRun ClearRun;
 };

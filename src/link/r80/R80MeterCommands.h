@@ -72,18 +72,7 @@ class R80MeterCommands : public R80ReadsV2<Base, Layout> {
 
   // ------------------------------------------------ pointers and counters
   void GetFPointerRAM(int length) {
-    if constexpr (Layout::kPointerBlock) {
-      const uint8_t n = uint8_t(length == 0 ? 70 : length);
-      Read(BlockReadRun::kFlash, PointerBlock, sizeof PointerBlock, {{Map()[flashmap::kPointerTable], n, 0}},
-           [this](size_t got) {
-             std::memcpy(&PointerRAM, PointerBlock, std::min<size_t>(got, sizeof PointerRAM) / 2 * 2);
-             V2::Fire(OnPointerRAM, reinterpret_cast<SPointerRAM*>(PointerBlock));
-           });
-    } else {
-      (void)length;
-      Read(BlockReadRun::kFlash, &PointerRAM, sizeof PointerRAM, {{Map()[flashmap::kPointerTable], 38, 0}},
-           [this](size_t) { V2::Fire(OnPointerRAM, &PointerRAM); });
-    }
+    ReadPointerTable(length, [this](SPointerRAM* pointers) { V2::Fire(OnPointerRAM, pointers); });
   }
   void GetFArhives() {
     Read(BlockReadRun::kFlash, &Arhives, sizeof Arhives, {{Map()[flashmap::kArchiveCounters], 12, 0}},
@@ -270,15 +259,14 @@ class R80MeterCommands : public R80ReadsV2<Base, Layout> {
   void GetADCData() {
     Read(BlockReadRun::kFlash, ADCPointers, sizeof ADCPointers, {{Map()[flashmap::kPointerTable], 34, 0}},
          [this](size_t) {
-           this->SavedHandler = this->OnReceiveExecuted;
-           this->OnReceiveExecuted = [this](int16_t, char*) {
-             this->OnReceiveExecuted = this->SavedHandler;
+           adcStep_ = this->InstallStep(0, [this](int16_t, char*) {
+             this->PutBackStep(adcStep_);
              Read(BlockReadRun::kRam, ADCData, sizeof ADCData, {{ADCPointers[6], 32, 0}, {ADCPointers[14], 32, 32}},
                   [this](size_t) {
                     const TReceiveExecuted caller = this->OnReceiveExecuted;
                     if (caller) caller(64, ADCData);
                   });
-           };
+           });
            StartTermCalculation();
          });
   }
@@ -314,6 +302,8 @@ class R80MeterCommands : public R80ReadsV2<Base, Layout> {
   uint16_t ModuleHeads[r80log::kModules][r80log::kModuleHeadWordsV1]{};
   SErrorRecord ModulePages[r80log::kModules][r80log::kModulePagesV1][r80log::kRecordsPerPage]{};
   uint8_t ZeroBlock[1000];
+  // GetADCData's step for the calculation's acknowledgement.
+  uint64_t adcStep_ = 0;
   uint16_t PointerBlock[1000]{};  // the raw pointer-table answer at its start
   SArhives Arhives{};
   uint16_t ADCPointers[16]{};
@@ -323,13 +313,30 @@ class R80MeterCommands : public R80ReadsV2<Base, Layout> {
   static TFlashAddressMap& Map() { return Layout::Map(); }
   uint32_t Ptr(int word) const { return PointerRAM.Word[word]; }
 
+  // The pointer table read of GetFPointerRAM, its end going to `then`
+  // (OnPointerRAM's, or a transfer's that reads the table as its first step:
+  // a transfer cut off there leaves no handler of its own in the event).
+  void ReadPointerTable(int length, std::function<void(SPointerRAM*)> then) {
+    if constexpr (Layout::kPointerBlock) {
+      const uint8_t n = uint8_t(length == 0 ? 70 : length);
+      Read(BlockReadRun::kFlash, PointerBlock, sizeof PointerBlock, {{Map()[flashmap::kPointerTable], n, 0}},
+           [this, then = std::move(then)](size_t got) {
+             std::memcpy(&PointerRAM, PointerBlock, std::min<size_t>(got, sizeof PointerRAM) / 2 * 2);
+             then(reinterpret_cast<SPointerRAM*>(PointerBlock));
+           });
+    } else {
+      (void)length;
+      Read(BlockReadRun::kFlash, &PointerRAM, sizeof PointerRAM, {{Map()[flashmap::kPointerTable], 38, 0}},
+           [this, then = std::move(then)](size_t) { then(&PointerRAM); });
+    }
+  }
   void Read(BlockReadRun::Memory memory, void* image, size_t size, std::vector<BlockReadRun::Piece> pieces,
             BlockReadRun::Done done, size_t recordSize = 1) {
-    this->Blocks.Start(this, &this->SavedHandler, memory, image, size, std::move(pieces), std::move(done),
+    this->Blocks.Start(this, memory, image, size, std::move(pieces), std::move(done),
                        recordSize);
   }
   void Clear(std::vector<ZeroWriteRun::Write> writes, ZeroWriteRun::Done done) {
-    Zeros.Start(this, &this->SavedHandler, ZeroBlock, std::move(writes), std::move(done));
+    Zeros.Start(this, ZeroBlock, std::move(writes), std::move(done));
   }
 
   void ReadV1(const RingShape& shape, unsigned base, uint32_t counter, unsigned last, int count,

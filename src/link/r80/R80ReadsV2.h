@@ -95,7 +95,7 @@ class R80ReadsV2 : public Base {
     LogIndex = p;
     Step = 0;
     const uint32_t at = r80log::EditPageV2(D(), p);
-    this->Blocks.Start(this, &this->SavedHandler, BlockReadRun::kFlash, EditPagesV2[p], sizeof EditPagesV2[p],
+    this->Blocks.Start(this, BlockReadRun::kFlash, EditPagesV2[p], sizeof EditPagesV2[p],
                        {{at, 144, 0}, {at + 144, 144, 8 * sizeof(SEventRecordV2)}},
                        [this, p](size_t) { Fire(OnReceiveEditV2, EditPagesV2[p]); }, sizeof(SEventRecordV2));
   }
@@ -167,7 +167,7 @@ class R80ReadsV2 : public Base {
 
   void ReadLog(uint32_t address, uint8_t bytes, void* image, size_t imageSize, std::function<void()> fire,
                size_t recordSize = 1) {
-    Blocks.Start(this, &SavedHandler, BlockReadRun::kFlash, image, imageSize, {{address, bytes, 0}},
+    Blocks.Start(this, BlockReadRun::kFlash, image, imageSize, {{address, bytes, 0}},
                  [fire](size_t) { fire(); }, recordSize);
   }
 
@@ -194,7 +194,7 @@ class R80ReadsV2 : public Base {
     void* array = shape.outWidth == 2   ? static_cast<void*>(ShortArray)
                   : shape.outWidth == 8 ? static_cast<void*>(DLongArray)
                                         : static_cast<void*>(LongArray);
-    Ring.Start(this, &SavedHandler, shape, base, counter, last, count, array, kMaxRingRecords, std::move(request),
+    Ring.Start(this, shape, base, counter, last, count, array, kMaxRingRecords, std::move(request),
                std::move(done), &ProgressControl);
   }
 
@@ -224,7 +224,6 @@ class R80ReadsV2 : public Base {
     }
   }
 
-  TReceiveExecuted SavedHandler;  // the caller's OnReceiveExecuted during a transfer
   BlockReadRun Blocks;
   RingReadRun Ring;
 };

@@ -50,10 +50,9 @@ std::function<void()> CutOff(TZerEdeQZ* engine, std::function<bool()> over) {
 
 // ---------------------------------------------------------------- block reads
 
-void BlockReadRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, Memory memory, void* dest,
-                         size_t destSize, std::vector<Piece> pieces, Done done, size_t recordSize) {
+void BlockReadRun::Start(TZerEdeQZ* engine, Memory memory, void* dest, size_t destSize,
+                         std::vector<Piece> pieces, Done done, size_t recordSize) {
   engine_ = engine;
-  slot_ = slot;
   memory_ = memory;
   dest_ = static_cast<uint8_t*>(dest);
   destSize_ = destSize;
@@ -63,8 +62,12 @@ void BlockReadRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, Memory memor
   received_ = 0;
   done_ = std::move(done);
   run_ = engine_->NewRewindRun();
-  *slot_ = engine_->OnReceiveExecuted;
-  engine_->OnReceiveExecuted = [this](int16_t length, char* data) { Answer(length, data); };
+  standing_ = true;
+  step_ = engine_->InstallStep(
+      run_, [this](int16_t length, char* data) { Answer(length, data); },
+      [this, run = run_] {
+        if (run == run_) standing_ = false;
+      });
   Ask();
 }
 
@@ -84,7 +87,7 @@ void BlockReadRun::Ask() {
 }
 
 void BlockReadRun::Answer(int16_t length, const char* data) {
-  if (next_ >= pieces_.size()) return;
+  if (!standing_ || next_ >= pieces_.size()) return;
   const Piece& p = pieces_[next_];
   if (length != int(p.count)) {
     // Not this piece's answer (the engine takes none of another length; one
@@ -115,24 +118,27 @@ void BlockReadRun::Answer(int16_t length, const char* data) {
 
 void BlockReadRun::Finish(uint64_t run) {
   // Gone back meanwhile (it ends another time), or started again.
-  if (run != run_ || next_ < pieces_.size()) return;
-  engine_->OnReceiveExecuted = *slot_;
+  if (!standing_ || run != run_ || next_ < pieces_.size()) return;
+  standing_ = false;
+  engine_->PutBackStep(step_);
   Done done = std::move(done_);
   if (done) done(received_);
 }
 
 // ---------------------------------------------------------------- zero writes
 
-void ZeroWriteRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, const uint8_t* zeros,
-                         std::vector<Write> writes, Done done) {
+void ZeroWriteRun::Start(TZerEdeQZ* engine, const uint8_t* zeros, std::vector<Write> writes, Done done) {
   engine_ = engine;
-  slot_ = slot;
   zeros_ = zeros;
   writes_ = std::move(writes);
   next_ = 0;
   done_ = std::move(done);
-  *slot_ = engine_->OnReceiveExecuted;
-  engine_->OnReceiveExecuted = [this](int16_t length, char* data) { Answer(length, data); };
+  standing_ = true;
+  step_ = engine_->InstallStep(
+      0, [this](int16_t length, char* data) { Answer(length, data); },
+      [this, started = ++starts_] {
+        if (started == starts_) standing_ = false;
+      });
   Send();
 }
 
@@ -141,25 +147,24 @@ void ZeroWriteRun::Send() {
 }
 
 void ZeroWriteRun::Answer(int16_t length, const char* data) {
-  if (next_ >= writes_.size()) return;
+  if (!standing_ || next_ >= writes_.size()) return;
   const char ack = length > 0 ? data[0] : 0;
   if (++next_ < writes_.size()) {
     Send();
     return;
   }
-  engine_->OnReceiveExecuted = *slot_;
+  standing_ = false;
+  engine_->PutBackStep(step_);
   Done done = std::move(done_);
   if (done) done(ack);
 }
 
 // ---------------------------------------------------------------- ring reads
 
-void RingReadRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, const RingShape& shape,
-                        uint32_t base, uint32_t counter, uint32_t last, uint32_t count, void* array,
-                        uint32_t arrayRecords, Request request, Done done,
-                        QWidget* const* progress) {
+void RingReadRun::Start(TZerEdeQZ* engine, const RingShape& shape, uint32_t base, uint32_t counter,
+                        uint32_t last, uint32_t count, void* array, uint32_t arrayRecords, Request request,
+                        Done done, QWidget* const* progress) {
   engine_ = engine;
-  slot_ = slot;
   shape_ = shape;
   array_ = static_cast<uint8_t*>(array);
   arrayRecords_ = arrayRecords;
@@ -168,15 +173,19 @@ void RingReadRun::Start(TZerEdeQZ* engine, TReceiveExecuted* slot, const RingSha
   progress_ = progress;
   ending_ = false;
   run_ = engine_->NewRewindRun();
-  *slot_ = engine_->OnReceiveExecuted;
-  engine_->OnReceiveExecuted = [this](int16_t length, char* data) { Answer(length, data); };
+  standing_ = false;
   if (!StartRingRead(state_, shape_, base, counter, last, count)) {
-    // Nothing to ask: the caller's handler goes back first, then the event.
-    engine_->OnReceiveExecuted = *slot_;
+    // Nothing to ask: the event, the caller's handler in place.
     Done done = done_;
     if (done) done(0);
     return;
   }
+  standing_ = true;
+  step_ = engine_->InstallStep(
+      run_, [this](int16_t length, char* data) { Answer(length, data); },
+      [this, run = run_] {
+        if (run == run_) standing_ = false;
+      });
   Ask();
 }
 
@@ -194,7 +203,7 @@ void RingReadRun::Ask() {
 
 void RingReadRun::Answer(int16_t length, const char* data) {
   // Its end waits for the line: nothing is asked meanwhile.
-  if (ending_) return;
+  if (!standing_ || ending_) return;
   const uint32_t at = state_.RecordsReceived;
   const RingStep step = AdvanceRingRead(state_, shape_, length < 0 ? 0 : uint32_t(length),
                                         arrayRecords_ - std::min(at, arrayRecords_));
@@ -226,12 +235,14 @@ void RingReadRun::AskAgain() {
 }
 
 void RingReadRun::Finish() {
+  if (!standing_) return;
   ending_ = false;
-  // The event first, the caller's handler back after it returns.
+  standing_ = false;
+  // The event first, the caller's handler back after it returns (the event
+  // may start the next read: its step stands over this one's until then).
   Done done = done_;
-  TReceiveExecuted* slot = slot_;
   TZerEdeQZ* engine = engine_;
-  TReceiveExecuted saved = *slot;
+  const uint64_t step = step_;
   if (done) done(int(state_.RecordsReceived));
-  engine->OnReceiveExecuted = saved;
+  engine->PutBackStep(step);
 }

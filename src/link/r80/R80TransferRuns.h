@@ -1,10 +1,13 @@
 #pragma once
 // The multi-request transfers of the R80 protocol classes, written once:
 // a run of block reads into an image, a run of zero writes, and an archive
-// ring read. Each saves the caller's OnReceiveExecuted in the object's save
-// slot, installs its own step handler, and puts the saved handler back at
-// the end (before the completion for block reads and writes, after it for
-// ring reads). One run is active per object at a time.
+// ring read. Each installs its own step handler (TZerEdeQZ::InstallStep)
+// and puts the caller's handler back at the end (before the completion for
+// block reads and writes, after it for ring reads); a run cut off before its
+// end (the exchange stopped, the port closed and opened again, another
+// transfer asking while its end waits) has its step taken out by the engine
+// and takes nothing more: no event, nothing stored, nothing asked. One run
+// is active per object at a time.
 //
 // Every request of the reads says its answer's length (the engine has it
 // from the family's table, AnswerTable.h): the frames name no command, so a
@@ -56,8 +59,8 @@ class BlockReadRun {
   // An answer of its piece's length fills it, in whole records of
   // recordSize bytes, never past destSize; one of another length is asked
   // again (see above).
-  void Start(TZerEdeQZ* engine, TReceiveExecuted* slot, Memory memory, void* dest, size_t destSize,
-             std::vector<Piece> pieces, Done done, size_t recordSize = 1);
+  void Start(TZerEdeQZ* engine, Memory memory, void* dest, size_t destSize, std::vector<Piece> pieces, Done done,
+             size_t recordSize = 1);
 
  private:
   void Ask();
@@ -66,8 +69,10 @@ class BlockReadRun {
   void Finish(uint64_t run);
 
   TZerEdeQZ* engine_ = nullptr;
-  TReceiveExecuted* slot_ = nullptr;
   uint64_t run_ = 0;
+  // The run's step in the engine, and whether it still stands (not cut).
+  uint64_t step_ = 0;
+  bool standing_ = false;
   Memory memory_ = kFlash;
   uint8_t* dest_ = nullptr;
   size_t destSize_ = 0;
@@ -85,8 +90,7 @@ class ZeroWriteRun {
   using Done = std::function<void(char ack)>;
 
   // Each acknowledgement starts the next WriteFlashLarge from `zeros`.
-  void Start(TZerEdeQZ* engine, TReceiveExecuted* slot, const uint8_t* zeros,
-             std::vector<Write> writes, Done done);
+  void Start(TZerEdeQZ* engine, const uint8_t* zeros, std::vector<Write> writes, Done done);
   // Writes done so far (acknowledged).
   size_t Acknowledged() const { return next_; }
 
@@ -95,7 +99,9 @@ class ZeroWriteRun {
   void Answer(int16_t length, const char* data);
 
   TZerEdeQZ* engine_ = nullptr;
-  TReceiveExecuted* slot_ = nullptr;
+  uint64_t step_ = 0;
+  uint64_t starts_ = 0;
+  bool standing_ = false;
   const uint8_t* zeros_ = nullptr;
   std::vector<Write> writes_;
   size_t next_ = 0;
@@ -115,9 +121,9 @@ class RingReadRun {
   // repetition of the engine (OnRepetition; with Repetition off, OnTimeOut):
   // the read completes only with every record or stops where the caller
   // breaks it.
-  void Start(TZerEdeQZ* engine, TReceiveExecuted* slot, const RingShape& shape, uint32_t base,
-             uint32_t counter, uint32_t last, uint32_t count, void* array, uint32_t arrayRecords,
-             Request request, Done done, QWidget* const* progress);
+  void Start(TZerEdeQZ* engine, const RingShape& shape, uint32_t base, uint32_t counter, uint32_t last,
+             uint32_t count, void* array, uint32_t arrayRecords, Request request, Done done,
+             QWidget* const* progress);
   const RingReadState& State() const { return state_; }
 
  private:
@@ -127,8 +133,9 @@ class RingReadRun {
   void Finish();
 
   TZerEdeQZ* engine_ = nullptr;
-  TReceiveExecuted* slot_ = nullptr;
   uint64_t run_ = 0;
+  uint64_t step_ = 0;
+  bool standing_ = false;
   // The last chunk is in and the end waits for the line (see Answer).
   bool ending_ = false;
   RingShape shape_;

@@ -30,16 +30,14 @@ int TZerEdeQZ_L6x6::TableAnswerLength(uint8_t code, const uint8_t* params, int c
 }
 
 void TZerEdeQZ_L6x6::GetModuleInfoRAM(uint8_t Module) {
-  const TReceiveExecuted caller = OnReceiveExecuted;
-  SavedHandler = caller;
-  OnReceiveExecuted = [this](int16_t length, char* data) {
+  infoStep_ = InstallStep(0, [this](int16_t length, char* data) {
     AnswerBytesTaken = std::min<size_t>(std::max<int16_t>(length, 0), sizeof ModuleInfo);
     std::memcpy(&ModuleInfo, data, AnswerBytesTaken);
-    OnReceiveExecuted = SavedHandler;
+    PutBackStep(infoStep_);
     Fire(OnModuleInfoRAM, &ModuleInfo);
-  };
+  });
   if (!SendFrame(SlaveNetAddress, 0x81, &Module, 1, 2, [this](uint8_t* packet) { ReceivedData(packet); }))
-    OnReceiveExecuted = caller;
+    PutBackStep(infoStep_);
 }
 
 // ------------------------------------------------------------ stored blocks
@@ -54,7 +52,7 @@ void TZerEdeQZ_L6x6::ReadStored(unsigned B, uint16_t offset, void* image, size_t
     address += bytes;
     at += bytes;
   }
-  Blocks.Start(this, &SavedHandler, BlockReadRun::kFlash, image, size, std::move(plan),
+  Blocks.Start(this, BlockReadRun::kFlash, image, size, std::move(plan),
                [this, fire](size_t taken) {
                  AnswerBytesTaken = taken;
                  fire();

@@ -87,6 +87,8 @@ class TZerEdeQZ_L6x6 : public R80ReadsV2<TZerEdeQZ, R80LoggerLogLayout> {
   // late frame of another request, a short one) is never taken: the event
   // fires only with the whole record.
   size_t AnswerBytesTaken = 0;
+  // GetModuleInfoRAM's step (see TZerEdeQZ::InstallStep).
+  uint64_t infoStep_ = 0;
 
  protected:
   int TableAnswerLength(uint8_t code, const uint8_t* params, int count) const override;

@@ -228,18 +228,40 @@ bool TAnswerRule::SoonerThanItsPace(size_t length, int64_t took) const {
 }
 
 bool TAnswerRule::InDoubt(int64_t now, size_t length) const {
-  const TTiming* t = TimingOf(length);
-  if (!t || t->count < 3 || current_.sent.size() != 1 || length <= 1) return false;
-  const int64_t least = t->Least();
+  if (current_.sent.size() != 1) return false;
   const int64_t took = now - current_.sent.front();
+  const TTiming* t = TimingOf(length);
+  // Later than the pace only as the request's first frame.
+  return OffPace(length, took) && (took < t->Least() || (current_.frames == 0 && current_.dropped.empty()));
+}
+
+bool TAnswerRule::OffPace(size_t length, int64_t took) const {
+  const TTiming* t = TimingOf(length);
+  if (!t || t->count < 3 || length <= 1) return false;
+  const int64_t least = t->Least();
   // Sooner than the pace: four exchanges show it (the quickest is a bound
   // learned from below only slowly).
   if (t->count >= 4 && took < least - (slack_ + least / 16 + (t->Most() - least))) return true;
-  // Later than the latest they allow, as the request's first frame, by
-  // more than the slack and half a turnaround: an instrument's or the
-  // system's moment a little slower than any the exchanges showed is no
-  // cause to ask again.
-  return took > t->Latest() + slack_ + turnaround_ / 2 && current_.frames == 0 && current_.dropped.empty();
+  // Later than the latest they allow by more than the slack and half a
+  // turnaround: an instrument's or the system's moment a little slower
+  // than any the exchanges showed is no cause to ask again.
+  return took > t->Latest() + slack_ + turnaround_ / 2;
+}
+
+int64_t TAnswerRule::AsideAtItsPace(const uint8_t* frame, size_t length, int64_t arrived) const {
+  if (current_.sent.size() != 2 || current_.frames > 0 || current_.answered || length < 2 ||
+      arrived < current_.sent[1])
+    return -1;
+  const int64_t again = arrived - current_.sent[1];
+  for (const TDropped& d : current_.dropped) {
+    if (!d.aside || d.at >= current_.sent[1] || !Equal(d.frame, frame, length)) continue;
+    const int64_t first = d.at - current_.sent[0];
+    // Both as far off the pace, at the same pace: the instrument's own, not
+    // a duplicate's time (one whose request's own answer was lost has the
+    // resend answered at the instrument's pace, which the line knows).
+    if (SamePace(first, again) && OffPace(length, again)) return first;
+  }
+  return -1;
 }
 
 bool TAnswerRule::SamePace(int64_t a, int64_t b) const {
@@ -335,6 +357,13 @@ void TAnswerRule::Take(const uint8_t* frame, size_t length, int64_t arrived, boo
     if (SamePace(first, again)) Learn(length, first);
     Learn(length, again);
     twiceLeft_ = current_.twiceBefore;
+  }
+  // The frame put aside and the resend's answer at one pace off the line's:
+  // that pace is the instrument's now (see PutAside).
+  if (const int64_t first = ownAtPace ? -1 : AsideAtItsPace(frame, length, arrived); first >= 0) {
+    Relearn(length);
+    Learn(length, first);
+    Learn(length, arrived - current_.sent[1]);
   }
   if (candidate && length > 1) {
     sinceCandidate_ = 0;
@@ -492,6 +521,11 @@ void TAnswerRule::WentBack() {
   // Whatever the instrument still owes for the requests asked so far comes
   // before the answer of the request asked next.
   owedAfterGoingBack_ = true;
+}
+
+void TAnswerRule::ForgetPace() {
+  timing_.clear();
+  heldVerdictsTaken_ = 0;
 }
 
 void TAnswerRule::Forget() {

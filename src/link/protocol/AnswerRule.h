@@ -260,8 +260,14 @@ class TAnswerRule {
   // where the answer comes of the same bytes, it was the request's own (an
   // instrument that answered sooner than it had) and counts as the first
   // copy's answer; else it was a duplicate, and the answer is the other.
+  // Where the resend is answered by those bytes as far off the pace as the
+  // frame put aside came, both at the same pace (AsideAtItsPace), the
+  // line's pace of that length is no longer the instrument's (another on
+  // the line, which nothing said: a cable moved while the port stayed
+  // open): learned anew from the two. Kept, it would put aside every later
+  // answer of the same bytes, a question for each.
   void PutAside(const uint8_t* frame, size_t length, int64_t at) {
-    current_.dropped.push_back({TBytes(frame, frame + length), at, true});
+    current_.dropped.push_back({TBytes(frame, frame + length), at, true, true});
   }
   // A candidate that came at `now` needs no wait for the latest answer: on
   // a request asked once with no frame of it before, on a line that has not
@@ -344,6 +350,10 @@ class TAnswerRule {
   bool CopyByte(uint8_t b);
   // Forgets what is due (a line given up: a port closed and opened anew).
   void Forget();
+  // Forgets the line's pace alone: the next request goes to another
+  // instrument on the same line (another address), whose turnaround is
+  // its own; what is due of the last answer stays.
+  void ForgetPace();
   // The transfer goes back to the request the candidate within reach was
   // taken on and asks again from there (TZerEdeQZ::Retake): the answers
   // taken after the candidate are kept for their requests, asked again
@@ -391,6 +401,8 @@ class TAnswerRule {
     int64_t at = 0;
     // Dropped on a request whose answer never repeats the answer before.
     bool claimed = false;
+    // Put aside as off the line's pace (PutAside).
+    bool aside = false;
   };
   struct TRunning {
     TBytes request;
@@ -463,6 +475,13 @@ class TAnswerRule {
   // A duplicate would have had the request's own answer behind it (a first
   // copy's answer lost behind a duplicate leaves no copy due either).
   bool OwnAtItsPace(const uint8_t* frame, size_t length, int64_t arrived) const;
+  // A request's answer `took` after its copy left is off the line's pace
+  // of its length (sooner or later than it allows, see InDoubt).
+  bool OffPace(size_t length, int64_t took) const;
+  // The resend's answer (at `arrived`, the bytes of a frame put aside on
+  // the first copy) came as far off the pace as that frame, at the same
+  // pace: the time from the first copy to the frame put aside (-1: none).
+  int64_t AsideAtItsPace(const uint8_t* frame, size_t length, int64_t arrived) const;
   // Whether two times from a request's copy to its answer are the same pace,
   // within the instrument's own unevenness.
   bool SamePace(int64_t a, int64_t b) const;

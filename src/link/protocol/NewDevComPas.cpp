@@ -39,9 +39,16 @@ void TNewDevComPas::HandModemEventsToPort() {
   // The link's modem events as they are now (still empty at construction).
   TNotifyEvent connect = OnModemConnect;
   TNotifyEvent disconnect = OnModemDisconnect;
-  Port->OnConnect = connect ? TCommNotifyEvent([connect](TVQCustomComm* s) { connect(s); }) : TCommNotifyEvent();
-  Port->OnDisconnect =
-      disconnect ? TCommNotifyEvent([disconnect](TVQCustomComm* s) { disconnect(s); }) : TCommNotifyEvent();
+  // A carrier that rises or falls (a call answered, a hang-up from the far
+  // end) may leave the line to another instrument.
+  Port->OnConnect = [this, connect](TVQCustomComm* s) {
+    LineRenewed();
+    if (connect) connect(s);
+  };
+  Port->OnDisconnect = [this, disconnect](TVQCustomComm* s) {
+    LineRenewed();
+    if (disconnect) disconnect(s);
+  };
 }
 
 TNewDevComPas::~TNewDevComPas() {
@@ -387,6 +394,9 @@ void TNewDevComPas::DropWaitingInput() {
 }
 
 void TNewDevComPas::ModemCommand(const std::string& line) {
+  // The line is the modem's now: whoever answers after it (the next dial's
+  // instrument) may be another than before.
+  LineRenewed();
   SetReceiveType(rtAll);
   HandModemEventsToPort();
   std::string text = line + '\r';

@@ -57,10 +57,15 @@ class TNewDevComPas {
   void SetRTS(bool v);
   bool GetOpen() const;
   void SetOpen(bool v);
-  // How often the port has been opened: a protocol that sees it change
-  // knows the line was closed and opened again (perhaps onto another
-  // instrument) and forgets what it remembered of the line.
+  // How often the port has been opened, or the line has come to lead
+  // elsewhere while it stayed open (LineRenewed): a protocol that sees it
+  // change knows the line may be another instrument's now and forgets what
+  // it remembered of the line (its pace among it).
   uint32_t Openings() const { return openings_; }
+  // The line may lead to another instrument from now on though the port
+  // stays open: a modem command went out (a hang-up, a new dial), a
+  // gateway connected anew or to another device.
+  void LineRenewed() { ++openings_; }
   // The earliest moment (the timers' clock) by which every byte read from
   // the port so far had surely arrived: when the port's event thread last
   // saw input covering them, if that is sooner than `now`; else `now`. A

@@ -327,7 +327,13 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
     candidatePoint_ = {};
     kept_ = {};
     stray_.clear();
+  } else if (RequestLength > 0 && lastDestination_ >= 0 && TransmitBuffer[0] != lastDestination_) {
+    // Another address on the same line (the next corrector of a bus, an
+    // address searched): its turnaround is its own. What is due of the
+    // last answer stays (the instrument before may still answer a copy).
+    rule_.ForgetPace();
   }
+  if (RequestLength > 0) lastDestination_ = TransmitBuffer[0];
   rule_.Begin(TransmitBuffer, RequestLength);
   handsOutOnce_ = std::exchange(handsOutOnceNext_, false);
   if (handsOutOnce_) rule_.HandsOutOnce();

@@ -730,6 +730,9 @@ class TZerEdeQZ {
   int32_t strayPacketLength_ = 1;
   // The link's openings when the rule last saw them (see TNewDevCom::Openings).
   uint32_t openings_ = 0;
+  // The address the last request went to (-1: none yet): a request to
+  // another is another instrument's, whose pace the line has not shown.
+  int lastDestination_ = -1;
   void TakeAcknowledgement(uint8_t verdict, const TAcknowledgementTake& take, int64_t arrived);
   // Bytes of a frame that began with the master address on an
   // acknowledgement's answer (0: none gathered).

@@ -30,6 +30,9 @@ bool TNewTCPCom::GetServerConnect() const { return TcpMode ? SocketConnected() :
 void TNewTCPCom::SetServerConnect(bool on) {
   TcpMode = on;
   StatusDevTCPConnect = 0;
+  // A new connection (or the serial port again): the line may lead to
+  // another device than the one the protocol last spoke with.
+  LineRenewed();
   ClientSocket->abort();
   if (on) ClientSocket->connectToHost(QString::fromStdString(ServerName), static_cast<quint16>(ServerPort));
 }
@@ -72,6 +75,8 @@ std::string TNewTCPCom::ConnectRequest(uint32_t deviceNumber) {
 
 void TNewTCPCom::SetConnectTCP() {
   StatusDevTCPConnect = 0;
+  // The gateway connects the line to the device asked for, perhaps another.
+  LineRenewed();
   const std::string request = ConnectRequest(static_cast<uint32_t>(DevAddrName));
   SocketWrite(request.data(), static_cast<uint32_t>(request.size()));
 }

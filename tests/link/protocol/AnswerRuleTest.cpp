@@ -864,6 +864,70 @@ TEST_F(Rule, ACandidateLaterThanTheLineEverAnsweredIsPutAsideAndAskedAgain) {
   }
 }
 
+// Another instrument on the line, nothing said (a cable moved while the
+// port stayed open): the line's pace (250-262 after four clean reads) is
+// no longer its own. A frame of the last answer's bytes 600 after its
+// request left is put aside and the request asked again; where the resend
+// is answered by those bytes as late after it, the pace is that
+// instrument's and is learned anew, so the next such answer 600 after its
+// request is taken on quiet, not put aside again (a question for every
+// answer of erased memory). An answer at another time learns nothing. The
+// pace goes as well where the next request is for another address
+// (ForgetPace), while a copy still due of the last answer stays due.
+TEST_F(Rule, APaceThatIsNoLongerTheInstrumentsIsLearnedAnew) {
+  const struct {
+    const char* name;
+    int64_t again;      // the resend's answer of the same bytes, after it left (-1: none, the pace forgotten)
+    bool nextInDoubt;   // the next such answer, 600 after its request
+  } cases[] = {
+      {"the resend answered as late after it", 600, false},
+      {"the resend answered a little sooner, at the same pace", 540, false},
+      {"the resend answered at the line's pace", 255, true},
+      {"the resend answered off the pace, at another", 350, true},
+      {"the pace forgotten for another address", -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAnswerRule r;
+    CleanReads(r, 4);
+    if (c.again >= 0) {
+      r.Begin(second.data(), second.size());
+      r.Sent(10000);
+      ASSERT_EQ(r.Judge(y.data(), y.size(), 10600, 16), TVerdict::kCandidate);
+      ASSERT_TRUE(r.InDoubt(10600, y.size()));
+      r.PutAside(y.data(), y.size(), 10600);
+      r.Sent(10700);
+      ASSERT_EQ(r.Judge(y.data(), y.size(), 10700 + c.again, 16), TVerdict::kCandidate);
+      r.Take(y.data(), y.size(), 10700 + c.again, true);
+      // Counted as the request's own: no copy of it due.
+      EXPECT_EQ(r.Due(), 0);
+    } else {
+      // The last read resent before its answer came: a copy is due.
+      const Bytes q = Request(40);
+      r.Begin(q.data(), q.size());
+      r.Sent(10000);
+      r.Sent(10300);
+      ASSERT_EQ(r.Judge(y.data(), y.size(), 10400, 16), TVerdict::kCandidate);
+      r.Take(y.data(), y.size(), 10400);
+      ASSERT_EQ(r.Due(), 1);
+      r.ForgetPace();
+      EXPECT_EQ(r.Due(), 1);
+    }
+    const Bytes third = Request(3);
+    r.Begin(third.data(), third.size());
+    r.Sent(20000);
+    if (c.again < 0) {
+      // The copy due is still known by its bytes; the answer of the last
+      // answer's bytes waits for no pace of the instrument before.
+      EXPECT_EQ(r.Judge(y.data(), y.size(), 20100, 16), TVerdict::kCopy);
+      EXPECT_EQ(r.CandidateWait(20150, y.size()), 0);
+      continue;
+    }
+    ASSERT_EQ(r.Judge(y.data(), y.size(), 20600, 16), TVerdict::kCandidate);
+    EXPECT_EQ(r.InDoubt(20600, y.size()), c.nextInDoubt);
+  }
+}
+
 // How long a hold after a resend waits for a copy's first byte. The clean
 // exchange took 250 (its latest: that and an eighth while few showed it,
 // 281); the request's line time is 10. The copy's answer begins within the

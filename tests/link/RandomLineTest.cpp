@@ -7,10 +7,14 @@
 // acknowledged by its own verdict, none sent before the one before was
 // answered) or with a failure said as one (the caller's count of
 // repetitions stops it), never shifted, at a bounded cost. A failing run
-// names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others.
+// names its seed; RANDOM_LINE_SEEDS=first-last (or one seed) runs others,
+// and RANDOM_LINE_WIRE=1 prints each faulty run's wire with the instrument's
+// times.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -89,6 +93,28 @@ void Prepare(linktest::LateLine<Proto>& line, const RunLine& l, bool faulty, int
   line.device.Slave().SetRandomLine(f);
 }
 
+// A faulty run's wire on stderr, where RANDOM_LINE_WIRE asks for it: each
+// frame with the instrument's clock (ms), its direction ("> " a request,
+// "< " an answer, "~ " noise), its length and first bytes.
+template <class Proto>
+void PrintWire(linktest::LateLine<Proto>& line) {
+  if (!std::getenv("RANDOM_LINE_WIRE") || line.device.Slave().RandomFaults().empty()) return;
+  std::fprintf(stderr, "--- wire of the faulty run\n");
+  for (const sim::LogEntry& e : line.device.Slave().Log()) {
+    const char* kind = e.direction == sim::LogEntry::kFromMaster ? ">"
+                       : e.direction == sim::LogEntry::kToMaster ? "<"
+                       : e.direction == sim::LogEntry::kNoise    ? "~"
+                                                                 : "?";
+    std::string bytes;
+    char part[8];
+    for (size_t k = 0; k < e.bytes.size() && k < 12; ++k) {
+      std::snprintf(part, sizeof part, " %02X", e.bytes[k]);
+      bytes += part;
+    }
+    std::fprintf(stderr, "%8lld %s %zu bytes:%s\n", static_cast<long long>(e.ms), kind, e.bytes.size(), bytes.c_str());
+  }
+}
+
 template <class Proto>
 void Finish(linktest::LateLine<Proto>& line, Outcome& out, int64_t start, const std::function<bool()>& ended) {
   EXPECT_TRUE(line.RunTransfer(ended));
@@ -98,6 +124,7 @@ void Finish(linktest::LateLine<Proto>& line, Outcome& out, int64_t start, const 
   EXPECT_TRUE(line.RunOut());
   out.sent = line.RequestsSent();
   for (const auto& [kind, n] : line.device.Slave().RandomFaults()) out.faults += n;
+  PrintWire(line);
 }
 
 // The one case the line cannot tell over memory that can repeat (a

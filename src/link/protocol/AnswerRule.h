@@ -293,12 +293,10 @@ class TAnswerRule {
            IsVerdict(frame[0]);
   }
   // The answer taken last is a write's verdict taken as a candidate (the
-  // verdict before's byte again): that write's own verdict may still come
-  // right behind it (see TZerEdeQZ::HandOn).
-  bool VerdictTakenAsCandidate() const { return ackCandidate_; }
-  // The answer taken last is a write's verdict taken as a candidate: a
-  // verdict of another byte may still come (OtherVerdictAfterCandidate).
-  bool VerdictCandidateLast() const { return ackCandidate_ && last_.answer.size() == 1; }
+  // verdict before's byte again): that write's own verdict, a verdict of
+  // another byte, may still come right behind it (see TZerEdeQZ::HandOn,
+  // OtherVerdictAfterCandidate).
+  bool VerdictTakenAsCandidate() const { return ackCandidate_ && last_.answer.size() == 1; }
   // A frame of `length` bytes that comes at `now` comes well past the
   // latest the line's clean exchanges of that length were answered after
   // the current request's last copy left (their spread, a turnaround and

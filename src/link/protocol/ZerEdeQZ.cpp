@@ -408,7 +408,7 @@ void TZerEdeQZ::StartRequest(uint8_t headerLength, TAnswerRoutine routine) {
     routine(packet);
   };
   RestartAnswer();
-  if (headerLength != 1 && rule_.VerdictCandidateLast()) {
+  if (headerLength != 1 && rule_.VerdictTakenAsCandidate()) {
     // A write's verdict may still come before this request leaves (the
     // write stopped, this is the question after it): the gap is read a
     // byte at a time, or a lone verdict would wait for a packet's length

@@ -329,6 +329,9 @@ Outcome WriteRun(const RunLine& l, bool faulty) {
       if (f < 0) continue;
       last = f;
       if (c.accepted && std::find(taken.begin(), taken.end(), f) == taken.end()) taken.push_back(f);
+      // A refusal is the faulty run's own (its clean run has none) and
+      // costs the write sent once more where the line left it in doubt.
+      if (!c.accepted) ++out.faults;
     }
     for (int f = 0; f < 5; ++f) {
       const auto want = setupdesk::PassportTextValue(kTextFields[f], platform::ToCp1251(screen.texts[kFields[f].edit]));
@@ -461,10 +464,16 @@ TEST(SequencerRandomLine, AReadAndAWriteEndWholeOrSayTheyStoppedAtABoundedCost) 
 // current-values chunk, 581; an edit record, 785 and 1063) and taken for
 // the lost answer; the page's last write (DN) took the address's 0xFF
 // answered twice, its own refusal right behind it, and the page was said
-// written (2004).
+// written (2004). Writes whose one line fault (a late verdict, the
+// identification asked after it) was followed by the corrector's refusal
+// of the write sent again, a refusal the configurator rightly did not trust
+// and sent once more: one frame past the bound while the refusal was not
+// counted as the run's fault (488, 1722, 4320, 5006, 5240, 7920, 7988,
+// 8482, 8628).
 TEST(SequencerRandomLine, SeedsThatOnceEndedWrongEndWholeOrSayTheyStopped) {
   int faultsSeen = 0, stopped = 0;
-  for (const uint32_t seed : {581u, 785u, 1063u, 2004u}) RunSeed(seed, faultsSeen, stopped);
+  for (const uint32_t seed : {581u, 785u, 1063u, 2004u, 488u, 1722u, 4320u, 5006u, 5240u, 7920u, 7988u, 8482u, 8628u})
+    RunSeed(seed, faultsSeen, stopped);
   EXPECT_GT(faultsSeen, 0);
 }
 

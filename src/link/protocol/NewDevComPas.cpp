@@ -39,16 +39,9 @@ void TNewDevComPas::HandModemEventsToPort() {
   // The link's modem events as they are now (still empty at construction).
   TNotifyEvent connect = OnModemConnect;
   TNotifyEvent disconnect = OnModemDisconnect;
-  // A carrier that rises or falls (a call answered, a hang-up from the far
-  // end) may leave the line to another instrument.
-  Port->OnConnect = [this, connect](TVQCustomComm* s) {
-    LineRenewed();
-    if (connect) connect(s);
-  };
-  Port->OnDisconnect = [this, disconnect](TVQCustomComm* s) {
-    LineRenewed();
-    if (disconnect) disconnect(s);
-  };
+  Port->OnConnect = connect ? TCommNotifyEvent([connect](TVQCustomComm* s) { connect(s); }) : TCommNotifyEvent();
+  Port->OnDisconnect =
+      disconnect ? TCommNotifyEvent([disconnect](TVQCustomComm* s) { disconnect(s); }) : TCommNotifyEvent();
 }
 
 TNewDevComPas::~TNewDevComPas() {
